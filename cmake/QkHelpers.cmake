@@ -1,0 +1,26 @@
+# Small helpers shared by every component's CMakeLists.txt.
+
+# qk_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable whose
+# cases are registered with CTest one by one.
+function(qk_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT QK_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QK_TEST_BIN=${CMAKE_BINARY_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# qk_install_resources(<dir>): copies a component's res/*.json next to the
+# built libraries (lib/res), where the resource manager looks for them.
+function(qk_install_resources dir)
+  file(GLOB _res CONFIGURE_DEPENDS ${dir}/*.json)
+  foreach(_f ${_res})
+    get_filename_component(_n ${_f} NAME)
+    configure_file(${_f} ${QK_RES_DIR}/${_n} COPYONLY)
+  endforeach()
+endfunction()
