@@ -1,0 +1,173 @@
+// Tests of libdistinfo through dlopen, as a host uses it, including copies
+// of the library whose record was overwritten in place.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct Answers {
+    uint16_t language = 0;
+    uint16_t version = 0;
+    std::string transmitter;
+};
+
+// Loads the library at path, asks it, and unloads it.
+::testing::AssertionResult Ask(const std::string& path, Answers& out) {
+    void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib)
+        return ::testing::AssertionFailure() << ::dlerror();
+    auto language = reinterpret_cast<uint16_t (*)()>(::dlsym(lib, "GetLanguage"));
+    auto version = reinterpret_cast<uint16_t (*)()>(::dlsym(lib, "GetVersionNr"));
+    auto transmitter = reinterpret_cast<const char* (*)()>(::dlsym(lib, "GetTransmitter"));
+    if (!language || !version || !transmitter) {
+        ::dlclose(lib);
+        return ::testing::AssertionFailure() << "missing entry point";
+    }
+    out = {language(), version(), transmitter()};
+    ::dlclose(lib);
+    return ::testing::AssertionSuccess();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string kAddress = QK_DIST_TRANSMITTER;
+
+// The record as it must stand in the library file.
+std::string StoredRecord() {
+    std::string rec("LANG:1043\0\0\0", 12);
+    rec += std::string("VERNR:3643\0xxxxx\0\0\0\0", 20);
+    std::string trans = "TRANS:" + kAddress + '\0';
+    trans += std::string(106 - trans.size(), 'x') + '\0';
+    return rec + trans;
+}
+
+// A field of the given size: text, then NUL bytes.
+std::string FieldOf(std::string text, size_t size) {
+    text.resize(size, '\0');
+    return text;
+}
+
+class DistInfoPatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/distinfoXXXXXX";
+        ASSERT_TRUE(::mkdtemp(tmpl));
+        dir = tmpl;
+        image = ReadFile(QK_DISTINFO_LIB);
+        recordPos = image.find(StoredRecord());
+        ASSERT_NE(recordPos, std::string::npos) << "record not found in the library file";
+        ASSERT_EQ(image.find(StoredRecord(), recordPos + 1), std::string::npos) << "record twice";
+    }
+    void TearDown() override {
+        for (const std::string& f : written)
+            ::unlink(f.c_str());
+        ::rmdir(dir.c_str());
+    }
+
+    // A copy of the library with bytes overwritten at offset within the record.
+    std::string PatchedCopy(size_t offset, const std::string& bytes) {
+        std::string copy = image;
+        copy.replace(recordPos + offset, bytes.size(), bytes);
+        std::string path = dir + "/libdistinfo" + std::to_string(written.size()) + ".so";
+        std::ofstream(path, std::ios::binary) << copy;
+        written.push_back(path);
+        return path;
+    }
+
+    std::string dir;
+    std::string image;
+    size_t recordPos = 0;
+    std::vector<std::string> written;
+};
+
+} // namespace
+
+TEST(DistInfo, AnswersTheStoredRecordThroughDlopen) {
+    Answers a;
+    ASSERT_TRUE(Ask(QK_DISTINFO_LIB, a));
+    EXPECT_EQ(a.language, 1043);
+    EXPECT_EQ(a.version, 3643);
+    EXPECT_EQ(a.transmitter, kAddress);
+    EXPECT_EQ(a.transmitter.rfind("http://", 0), 0u);
+    EXPECT_EQ(a.transmitter.size() - a.transmitter.rfind("/cgi-bin/chtrans.exe"), 20u);
+}
+
+TEST(DistInfo, ExportsOnlyTheThreeFunctions) {
+    void* lib = ::dlopen(QK_DISTINFO_LIB, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(lib) << ::dlerror();
+    EXPECT_EQ(::dlsym(lib, "gDistRecord"), nullptr);
+    EXPECT_EQ(::dlsym(lib, "_Z11GetLanguagev"), nullptr); // C linkage, not C++
+    ::dlclose(lib);
+}
+
+TEST_F(DistInfoPatch, AnswersFollowTheRecordInTheFile) {
+    struct Case {
+        const char* what;
+        size_t offset;
+        std::string bytes;
+        uint16_t language, version;
+    };
+    const Case cases[] = {
+        {"other language", 0, FieldOf("LANG:1031", 12), 1031, 3643},
+        {"key only", 0, FieldOf("LANG:", 12), 0, 3643},
+        {"empty field", 0, FieldOf("", 12), 0, 3643},
+        {"digits then text", 0, FieldOf("LANG:12ab", 12), 12, 3643},
+        {"field without NUL", 0, "LANG:1234567", 1234567 & 0xFFFF, 3643},
+        {"version cut to 16 bits", 12, FieldOf("VERNR:70000", 20), 1043, 4464},
+        {"version key only", 12, FieldOf("VERNR:", 20), 1043, 0},
+        {"version not a number", 12, FieldOf("VERNR:abc", 20), 1043, 0},
+    };
+    for (const Case& c : cases) {
+        Answers a;
+        ASSERT_TRUE(Ask(PatchedCopy(c.offset, c.bytes), a)) << c.what;
+        EXPECT_EQ(a.language, c.language) << c.what;
+        EXPECT_EQ(a.version, c.version) << c.what;
+        EXPECT_EQ(a.transmitter, kAddress) << c.what;
+    }
+}
+
+TEST_F(DistInfoPatch, TransmitterIsReadFromTheRecord) {
+    const std::string other = "http://updates.example.org/cgi-bin/chtrans.exe";
+    Answers a;
+    ASSERT_TRUE(Ask(PatchedCopy(32, "TRANS:" + other + '\0'), a));
+    EXPECT_EQ(a.transmitter, other);
+    EXPECT_EQ(a.language, 1043);
+
+    // Without any NUL in the field the address would run on past the record.
+    ASSERT_TRUE(Ask(PatchedCopy(32, "TRANS:" + std::string(101, 'y')), a));
+    EXPECT_EQ(a.transmitter, "");
+}
+
+TEST(DistInfoHost, PrintsTheThreeValues) {
+    std::string cmd = std::string(QK_DISTINFO_HOST) + " " + QK_DISTINFO_LIB + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    char buf[512];
+    std::string out;
+    while (size_t n = std::fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
+    int status = ::pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_EQ(out, "Language: 1043\nVersion: 3643\nTransmitter: " + kAddress + "\n");
+
+    cmd = std::string(QK_DISTINFO_HOST) + " /nonexistent/libdistinfo.so 2>&1";
+    p = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    out.clear();
+    while (size_t n = std::fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
+    EXPECT_EQ(WEXITSTATUS(::pclose(p)), 1);
+    EXPECT_NE(out.find("cannot load"), std::string::npos) << out;
+}

@@ -1,0 +1,174 @@
+// Tests of the internet library loader with stand-in libraries (complete,
+// lacking one entry point, missing) and with the real libnetkit.so.
+#include "mail/INetWrapper.h"
+#include "platform/netkit/INetSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <link.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using qk::INetWrapper;
+using qk::String;
+
+namespace {
+
+const std::string kFull = std::string(FAKE_DIR) + "/libfakenetkit_full.so";
+const std::string kNoLdap = std::string(FAKE_DIR) + "/libfakenetkit_noldap.so";
+
+// Whether a module whose path ends in `file` is mapped into the process.
+bool IsMapped(const std::string& file)
+{
+    struct Search { std::string name; bool found = false; } search{fs::path(file).filename().string()};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_name && fs::path(info->dlpi_name).filename() == s->name)
+                s->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/inetwrapper_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        log = dir / "calls.log";
+        setenv("FAKE_NETKIT_LOG", log.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("FAKE_NETKIT_LOG");
+        fs::remove_all(dir);
+    }
+    std::string Calls() const
+    {
+        std::ifstream in(log);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    fs::path dir;
+    fs::path log;
+};
+
+TEST_F(LoaderTest, CompleteLibraryIsInitialisedOnceAndUnloaded)
+{
+    ASSERT_FALSE(IsMapped(kFull));
+    {
+        INetWrapper w{String(kFull)};
+        EXPECT_FALSE(IsMapped(kFull));   // the constructor loads nothing
+        EXPECT_EQ(Calls(), "");
+
+        EXPECT_NE(w.NewINetSession(), nullptr);
+        EXPECT_NE(w.NewINetHbci(), nullptr);
+        EXPECT_NE(w.NewINetCoreLDAPWrapper(), nullptr);
+        EXPECT_NE(w.NewPlugInManager(), nullptr);
+        // Arguments reach the entry points.
+        const String text("manager");
+        EXPECT_EQ(w.NewPlugInManager(text), &text);
+        int parent = 0;
+        auto* window = reinterpret_cast<qk::Window*>(&parent);
+        EXPECT_EQ(w.NewINetFileDialog(window, 3, nullptr), window);
+
+        EXPECT_TRUE(IsMapped(kFull));
+        EXPECT_EQ(Calls(), "init\n");
+    }
+    EXPECT_EQ(Calls(), "init\ncleanup\n");
+    EXPECT_FALSE(IsMapped(kFull));
+}
+
+TEST_F(LoaderTest, LibraryLackingOneEntryPointGivesNothing)
+{
+    INetWrapper w{String(kNoLdap)};
+    const std::vector<std::function<void*()>> factories = {
+        [&] { return static_cast<void*>(w.NewINetSession()); },
+        [&] { return w.NewINetHbci(); },
+        [&] { return w.NewINetCoreLDAPWrapper(); },
+        [&] { return w.NewPlugInManager(); },
+        [&] { return w.NewPlugInManager(String("x")); },
+        [&] { return w.NewINetFileDialog(nullptr, 0, nullptr); },
+    };
+    for (size_t i = 0; i < factories.size(); ++i) {
+        EXPECT_EQ(factories[i](), nullptr) << "factory " << i;
+        EXPECT_FALSE(IsMapped(kNoLdap)) << "factory " << i;
+    }
+    EXPECT_FALSE(w.Init());
+    EXPECT_EQ(Calls(), "");   // never initialised, so never cleaned up either
+}
+
+TEST_F(LoaderTest, FailedLoadIsRetriedOnTheNextCall)
+{
+    const fs::path module = dir / "libnetkit.so";
+    fs::copy_file(kNoLdap, module);
+    INetWrapper w{String(module.string())};
+    EXPECT_EQ(w.NewINetSession(), nullptr);
+
+    fs::remove(module);
+    fs::copy_file(kFull, module);   // the library gets repaired meanwhile
+    EXPECT_NE(w.NewINetSession(), nullptr);
+    EXPECT_EQ(Calls(), "init\n");
+}
+
+TEST_F(LoaderTest, MissingLibraryGivesNothingAndCallsNothing)
+{
+    {
+        INetWrapper w{String((dir / "nonexistent" / "libnetkit.so").string())};
+        EXPECT_EQ(w.NewINetSession(), nullptr);
+        EXPECT_EQ(w.NewINetSession(), nullptr);
+    }
+    {
+        INetWrapper never{String(kFull)};
+    }
+    EXPECT_EQ(Calls(), "");
+    EXPECT_FALSE(IsMapped(kFull));
+}
+
+TEST(RealNetkit, SessionFromTheLibraryBesideMailcore)
+{
+    EXPECT_TRUE(INetWrapper::INetIsAvailable());
+    INetWrapper w;
+    qk::INetSessionRef session(w.NewINetSession());
+    ASSERT_TRUE(session);
+    session->SetSocksProxy("proxy.example", 1080);
+    EXPECT_EQ(session->GetSocksProxyName(), "proxy.example");
+    EXPECT_EQ(session->GetSocksProxyPort(), 1080);
+    session.reset();   // released before the wrapper goes
+}
+
+TEST(RealNetkit, CEntryPointsFoundByName)
+{
+    using Create = INetWrapper* (*)();
+    using NewSession = qk::INetSession* (*)(INetWrapper*);
+    using Destroy = void (*)(INetWrapper*);
+    auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "CreateINetWrapper"));
+    auto newSession = reinterpret_cast<NewSession>(dlsym(RTLD_DEFAULT, "INetWrapperNewINetSession"));
+    auto destroy = reinterpret_cast<Destroy>(dlsym(RTLD_DEFAULT, "DestroyINetWrapper"));
+    ASSERT_TRUE(create && newSession && destroy);
+
+    INetWrapper* w = create();
+    ASSERT_NE(w, nullptr);
+    {
+        qk::INetSessionRef session(newSession(w));
+        EXPECT_TRUE(session);
+    }
+    EXPECT_EQ(newSession(nullptr), nullptr);
+    destroy(w);
+    destroy(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// Tests of the document archive's read side against ZIP files written by the
+// zip command and by Python's zipfile module.
+#include "platform/archive/SimpleFileArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using qk::SimpleFileArchive;
+using qk::String;
+
+namespace {
+
+int RunProgram(std::vector<std::string> args, const fs::path& cwd)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string ReadAll(qk::QkStream& s)
+{
+    std::string out(static_cast<size_t>(s.GetSize()), '\0');
+    s.Seek(0);
+    out.resize(s.Read(out.data(), out.size()));
+    return out;
+}
+
+class ArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/qkarchive_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Builds "zhelp" with the zip command from a small tree of pages.
+    fs::path MakeZipWithCommand()
+    {
+        const fs::path src = dir / "src";
+        WriteFile(src / "index.htm", "<html>Gr\xFC\xDF" "e</html>\n");
+        WriteFile(src / "sub/page 2.htm", std::string(5000, 'x') + "end");
+        WriteFile(src / "empty.txt", "");
+        const fs::path zipPath = dir / "zhelp";
+        EXPECT_EQ(RunProgram({"zip", "-q", "-r", "-X", zipPath.string(), "."}, src), 0);
+        // zip appends ".zip" when the name has no extension.
+        fs::rename(dir / "zhelp.zip", zipPath);
+        return zipPath;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ArchiveTest, ReadsEntriesWrittenByZip)
+{
+    SimpleFileArchive ar(String(MakeZipWithCommand().string()), 0x0105);
+    ASSERT_TRUE(ar.IsOpen());
+    EXPECT_EQ(ar.GetError(), qk::ERRCODE_NONE);
+
+    EXPECT_TRUE(ar.HasFile("index.htm"));
+    EXPECT_TRUE(ar.HasFile("sub/page 2.htm"));
+    EXPECT_FALSE(ar.HasFile("INDEX.HTM"));   // case matters
+    EXPECT_FALSE(ar.HasFile("missing.htm"));
+
+    auto s = ar.GetFile("index.htm");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(ReadAll(*s), "<html>Gr\xFC\xDF" "e</html>\n");
+
+    auto big = ar.GetFile("sub/page 2.htm");   // deflated by zip
+    ASSERT_TRUE(big);
+    EXPECT_EQ(ReadAll(*big), std::string(5000, 'x') + "end");
+
+    auto empty = ar.GetFile("empty.txt");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->GetSize(), 0u);
+
+    EXPECT_EQ(ar.GetFile("missing.htm"), nullptr);
+}
+
+TEST_F(ArchiveTest, EntryStreamIsReadOnlyAndSeekable)
+{
+    SimpleFileArchive ar(String(MakeZipWithCommand().string()), 0x0105);
+    auto s = ar.GetFile("index.htm");
+    ASSERT_TRUE(s);
+    s->Seek(6);
+    char buf[3];
+    ASSERT_EQ(s->Read(buf, 3), 3u);
+    EXPECT_EQ(std::string(buf, 3), "Gr\xFC");
+    EXPECT_EQ(s->Write("x", 1), 0u);
+    EXPECT_NE(s->GetError(), qk::ERRCODE_NONE);
+    EXPECT_EQ(s->Seek(1000), s->GetSize());
+}
+
+TEST_F(ArchiveTest, FailedOpenKeepsAnEmptyArchive)
+{
+    WriteFile(dir / "garbage", "this is not a zip file at all, just text\n");
+    struct Case { fs::path path; qk::ErrCode expected; };
+    const Case cases[] = {
+        {dir / "nonexistent", qk::ERRCODE_IO_NOTEXISTS},
+        {dir / "garbage", qk::ERRCODE_IO_GENERAL},
+        {dir, qk::ERRCODE_IO_ACCESSDENIED},
+    };
+    for (const auto& c : cases) {
+        SimpleFileArchive ar(String(c.path.string()), 0x0105);
+        EXPECT_FALSE(ar.IsOpen()) << c.path;
+        EXPECT_EQ(ar.GetError(), c.expected) << c.path;
+        EXPECT_EQ(ar.GetPath(), c.path.string());
+        EXPECT_FALSE(ar.HasFile("index.htm"));
+        EXPECT_EQ(ar.GetFile("index.htm"), nullptr);
+    }
+}
+
+TEST_F(ArchiveTest, DamagedEntryAnswersNone)
+{
+    const fs::path zipPath = MakeZipWithCommand();
+    // Flip bytes in the middle of the deflated page: its CRC no longer holds.
+    std::string bytes;
+    {
+        std::ifstream in(zipPath, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = bytes.find("page 2.htm");   // local header name
+    ASSERT_NE(at, std::string::npos);
+    for (size_t i = at + 14; i < at + 20; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    std::ofstream(zipPath, std::ios::binary | std::ios::trunc) << bytes;
+
+    SimpleFileArchive ar(String(zipPath.string()), 0x0105);
+    ASSERT_TRUE(ar.IsOpen());
+    EXPECT_TRUE(ar.HasFile("sub/page 2.htm"));
+    EXPECT_EQ(ar.GetFile("sub/page 2.htm"), nullptr);
+    EXPECT_TRUE(ar.GetFile("index.htm"));   // the other entries still read
+}
+
+TEST_F(ArchiveTest, HostileEntryNamesAreRefused)
+{
+    // Python's zipfile stores names as given, so the archive really holds
+    // entries called "../evil.txt" and "/abs.txt".
+    const fs::path zipPath = dir / "hostile.zip";
+    const std::string script =
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+        "    for n in ['../evil.txt', '/abs.txt', 'a/../../b.txt', 'ok.txt']:\n"
+        "        z.writestr(zipfile.ZipInfo(n), 'data of ' + n)\n";
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, zipPath.string()}, dir), 0);
+
+    SimpleFileArchive ar(String(zipPath.string()), 0x0105);
+    ASSERT_TRUE(ar.IsOpen());
+    EXPECT_TRUE(ar.HasFile("ok.txt"));
+    for (const char* name : {"../evil.txt", "/abs.txt", "a/../../b.txt"}) {
+        EXPECT_FALSE(ar.HasFile(name)) << name;
+        EXPECT_EQ(ar.GetFile(name), nullptr) << name;
+    }
+}
+
+TEST(ArchiveNames, ValidEntryNames)
+{
+    struct Case { std::string_view name; bool valid; };
+    const Case cases[] = {
+        {"index.htm", true},
+        {"sub/page.htm", true},
+        {"..foo/bar..htm", true},   // dots inside a component are fine
+        {"", false},
+        {"..", false},
+        {"../x", false},
+        {"a/../b", false},
+        {"a/..", false},
+        {"/etc/passwd", false},
+        {"a\\..\\b", false},
+        {std::string_view("a\0b", 3), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SimpleFileArchive::IsValidEntryName(c.name), c.valid) << c.name;
+}
+
+} // namespace

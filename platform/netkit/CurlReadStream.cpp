@@ -1,0 +1,191 @@
+// CurlReadStream: fetches a remote document whole through libcurl's multi
+// interface and then serves reads and seeks from memory.
+//
+// Invariants:
+//  1. After construction the transfer is over: either GetError() is set and
+//     the stream holds no bytes, or the bytes are the complete document.
+//  2. Only http, https and ftp are spoken, redirects included; other schemes
+//     (file:, dict:, ...) are refused, so a URL or a redirect from outside
+//     can't read local files through the session.
+//  3. The document is never held beyond MAX_DOCUMENT_SIZE bytes: the
+//     transfer is stopped as soon as it grows past it.
+//  4. Proxies come only from the session; the process environment
+//     (http_proxy, ...) is ignored, so an empty setting really means direct.
+#include "platform/netkit/CurlReadStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <curl/curl.h>
+#include <memory>
+#include <new>
+
+namespace qk::netkit {
+
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* h) const { curl_multi_cleanup(h); }
+};
+
+// What the write callback sees.
+struct Sink {
+    std::vector<uint8_t>* bytes;
+    bool tooLarge = false;
+};
+
+size_t WriteToSink(char* data, size_t size, size_t count, void* user)
+{
+    auto* sink = static_cast<Sink*>(user);
+    const size_t n = size * count;   // curl guarantees size == 1
+    if (sink->bytes->size() + n > CurlReadStream::MAX_DOCUMENT_SIZE) {
+        sink->tooLarge = true;
+        return 0;   // stops the transfer with CURLE_WRITE_ERROR
+    }
+    try {
+        sink->bytes->insert(sink->bytes->end(), data, data + n);
+    } catch (const std::bad_alloc&) {
+        sink->tooLarge = true;   // no exception may cross libcurl
+        return 0;
+    }
+    return n;
+}
+
+// "scheme://name[:port]"; a name that already carries a scheme keeps it.
+std::string ProxyUrl(const char* scheme, const String& name, uint16_t port)
+{
+    std::string url = name.find("://") == std::string::npos ? std::string(scheme) + "://" + name : std::string(name);
+    if (port != 0)
+        url += ":" + std::to_string(port);
+    return url;
+}
+
+ErrCode ErrorFor(CURLcode rc, long responseCode, bool tooLarge)
+{
+    if (tooLarge)
+        return ERRCODE_IO_GENERAL;
+    switch (rc) {
+    case CURLE_HTTP_RETURNED_ERROR:
+        if (responseCode == 404 || responseCode == 410)
+            return ERRCODE_IO_NOTEXISTS;
+        if (responseCode == 401 || responseCode == 403 || responseCode == 407)
+            return ERRCODE_IO_ACCESSDENIED;
+        return ERRCODE_IO_GENERAL;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return ERRCODE_IO_NOTEXISTS;
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_LOGIN_DENIED:
+        return ERRCODE_IO_ACCESSDENIED;
+    default:
+        return ERRCODE_IO_GENERAL;
+    }
+}
+
+} // namespace
+
+CurlReadStream::CurlReadStream(const String& url, uint16_t mode, const ProxySettings& proxies)
+{
+    if (mode & (STREAM_WRITE | STREAM_TRUNC)) {
+        SetError(ERRCODE_IO_ACCESSDENIED);
+        return;
+    }
+    Fetch(url, proxies);
+}
+
+void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
+{
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!easy || !multi) {
+        SetError(ERRCODE_IO_GENERAL);
+        return;
+    }
+    Sink sink{&m_bytes};
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, STALL_TIMEOUT_SECONDS);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToSink);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+
+    // Proxies (invariant 4): SOCKS alone is the proxy; SOCKS with HTTP is
+    // the way to the HTTP proxy; neither is a direct connection.
+    const bool http = !proxies.httpName.empty();
+    const bool socks = !proxies.socksName.empty();
+    const std::string httpUrl = http ? ProxyUrl("http", proxies.httpName, proxies.httpPort) : "";
+    const std::string socksUrl = socks ? ProxyUrl("socks5", proxies.socksName, proxies.socksPort) : "";
+    if (http) {
+        curl_easy_setopt(h, CURLOPT_PROXY, httpUrl.c_str());
+        if (socks)
+            curl_easy_setopt(h, CURLOPT_PRE_PROXY, socksUrl.c_str());
+    } else if (socks) {
+        curl_easy_setopt(h, CURLOPT_PROXY, socksUrl.c_str());
+    } else {
+        curl_easy_setopt(h, CURLOPT_PROXY, "");
+    }
+
+    if (curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
+        SetError(ERRCODE_IO_GENERAL);
+        return;
+    }
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+            break;
+        if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, /*timeout_ms=*/100, nullptr) != CURLM_OK)
+            break;
+    }
+    CURLcode result = CURLE_RECV_ERROR;   // when the loop broke off without a result
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
+            result = msg->data.result;
+    }
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &m_responseCode);
+    curl_multi_remove_handle(multi.get(), h);
+
+    if (result != CURLE_OK || sink.tooLarge) {
+        m_bytes.clear();
+        m_bytes.shrink_to_fit();
+        SetError(ErrorFor(result, m_responseCode, sink.tooLarge));
+    }
+}
+
+size_t CurlReadStream::GetData(void* p, size_t n)
+{
+    const size_t avail = m_bytes.size() - static_cast<size_t>(m_devicePos);
+    const size_t count = std::min(n, avail);
+    if (count > 0)
+        std::memcpy(p, m_bytes.data() + m_devicePos, count);
+    m_devicePos += count;
+    return count;
+}
+
+size_t CurlReadStream::PutData(const void*, size_t)
+{
+    SetError(ERRCODE_IO_ACCESSDENIED);
+    return 0;
+}
+
+uint64_t CurlReadStream::SeekPos(uint64_t pos)
+{
+    m_devicePos = std::min<uint64_t>(pos, m_bytes.size());
+    return m_devicePos;
+}
+
+bool CurlReadStream::SetSize(uint64_t)
+{
+    SetError(ERRCODE_IO_ACCESSDENIED);
+    return false;
+}
+
+} // namespace qk::netkit

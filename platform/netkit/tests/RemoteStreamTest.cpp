@@ -1,0 +1,233 @@
+// Tests of libnetkit's session and remote read streams, loaded with dlopen
+// as a host loads it, against Python servers on loopback.
+#include "LocalServer.h"
+
+#include "platform/netkit/INetSession.h"
+#include "platform/netkit/NetkitEntryPoints.h"
+#include "platform/netkit/QkBinding.h"
+#include "platform/netkit/QkRemoteStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
+
+using namespace qk;
+using netkit_test::LocalServer;
+using netkit_test::TempDir;
+
+namespace {
+
+std::string LibraryPath()
+{
+    return NETKIT_LIBRARY;   // the built libnetkit.so, set by the build
+}
+
+std::string ReadAll(QkStream& s)
+{
+    std::string out(static_cast<size_t>(s.GetSize()), '\0');
+    s.Seek(0);
+    out.resize(s.Read(out.data(), out.size()));
+    return out;
+}
+
+// Every byte value once, so that no byte is mangled on the way.
+std::string AllBytes()
+{
+    std::string s;
+    for (int i = 0; i < 256; ++i)
+        s.push_back(char(i));
+    return s + "\r\n\x1A tail";
+}
+
+class NetkitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        handle = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        init = reinterpret_cast<netkit::GlobalInitializeFn>(dlsym(handle, netkit::ENTRY_GLOBAL_INITIALIZE));
+        cleanup = reinterpret_cast<netkit::GlobalCleanupFn>(dlsym(handle, netkit::ENTRY_GLOBAL_CLEANUP));
+        newSession = reinterpret_cast<netkit::NewINetSessionFn>(dlsym(handle, netkit::ENTRY_NEW_SESSION));
+        ASSERT_TRUE(init && cleanup && newSession);
+        init();
+        session = INetSessionRef(newSession());
+        ASSERT_TRUE(session);
+
+        docs.Write("hello.txt", "Hello from the server\n");
+        docs.Write("bytes.bin", AllBytes());
+        // http.server maps a proxy request "GET http://host/x" to the file
+        // "http:/host/x" below its folder: a document only a request sent
+        // through the proxy can reach.
+        docs.Write("http:/help.invalid/proxied.txt", "came through the proxy");
+        server = std::make_unique<LocalServer>(std::vector<std::string>{
+            "-m", "http.server", "--bind", "127.0.0.1", "--directory", docs.Path(), "{port}"});
+        ASSERT_TRUE(server->IsRunning());
+        base = "http://127.0.0.1:" + std::to_string(server->Port()) + "/";
+    }
+
+    void TearDown() override
+    {
+        server.reset();
+        session.reset();
+        if (cleanup)
+            cleanup();
+        if (handle)
+            dlclose(handle);
+    }
+
+    ErrCode OpenError(const std::string& url)
+    {
+        return session->OpenReadStream(String(url), STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE)->GetError();
+    }
+
+    void* handle = nullptr;
+    netkit::GlobalInitializeFn init = nullptr;
+    netkit::GlobalCleanupFn cleanup = nullptr;
+    netkit::NewINetSessionFn newSession = nullptr;
+    INetSessionRef session;
+    TempDir docs;
+    std::unique_ptr<LocalServer> server;
+    std::string base;
+};
+
+TEST_F(NetkitTest, ReadsHttpDocumentsWhole)
+{
+    auto s = session->OpenReadStream(String(base + "bytes.bin"), 0x0405);
+    ASSERT_EQ(s->GetError(), ERRCODE_NONE);
+    EXPECT_EQ(s->SeekToEnd(), AllBytes().size());   // the size by seeking, as topic readers do
+    EXPECT_EQ(ReadAll(*s), AllBytes());
+
+    s->Seek(65);
+    char c = 0;
+    ASSERT_EQ(s->Read(&c, 1), 1u);
+    EXPECT_EQ(c, 'A');
+
+    EXPECT_EQ(s->Write("x", 1), 0u);   // read-only
+    EXPECT_NE(s->GetError(), ERRCODE_NONE);
+}
+
+TEST_F(NetkitTest, OpenFailuresAreStreamErrors)
+{
+    const std::string closed = "http://127.0.0.1:" + std::to_string(LocalServer::FreePort()) + "/x";
+    struct Case { std::string url; ErrCode expected; };
+    const Case cases[] = {
+        {base + "missing.htm", ERRCODE_IO_NOTEXISTS},    // 404
+        {closed, ERRCODE_IO_GENERAL},                    // nobody listens
+        {"file://" + docs.Path() + "/hello.txt", ERRCODE_IO_GENERAL},   // never local files
+        {"gopher://127.0.0.1/", ERRCODE_IO_GENERAL},
+        {"not a url", ERRCODE_IO_GENERAL},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OpenError(c.url), c.expected) << c.url;
+
+    auto w = session->OpenReadStream(String(base + "hello.txt"), STREAM_READWRITE);
+    EXPECT_EQ(w->GetError(), ERRCODE_IO_ACCESSDENIED);
+    EXPECT_EQ(w->GetSize(), 0u);
+}
+
+TEST_F(NetkitTest, HttpProxyCarriesTheRequest)
+{
+    const std::string url = "http://help.invalid/proxied.txt";
+    EXPECT_NE(OpenError(url), ERRCODE_NONE);   // the host does not exist
+
+    session->SetHttpProxy("127.0.0.1", server->Port());
+    EXPECT_EQ(session->GetHttpProxyName(), "127.0.0.1");
+    EXPECT_EQ(session->GetHttpProxyPort(), server->Port());
+    auto s = session->OpenReadStream(String(url), 0x0405);
+    ASSERT_EQ(s->GetError(), ERRCODE_NONE);
+    EXPECT_EQ(ReadAll(*s), "came through the proxy");
+}
+
+TEST_F(NetkitTest, SocksProxyIsUsedAlonePastAndBeforeHttpProxy)
+{
+    const uint16_t closed = LocalServer::FreePort();
+    session->SetSocksProxy("127.0.0.1", closed);
+    EXPECT_NE(OpenError(base + "hello.txt"), ERRCODE_NONE);   // through a dead SOCKS proxy
+
+    session->SetHttpProxy("127.0.0.1", server->Port());
+    EXPECT_NE(OpenError("http://help.invalid/proxied.txt"), ERRCODE_NONE);   // SOCKS first
+
+    session->SetSocksProxy("", 0);
+    EXPECT_EQ(OpenError("http://help.invalid/proxied.txt"), ERRCODE_NONE);
+}
+
+TEST_F(NetkitTest, EnvironmentProxyIsIgnored)
+{
+    const std::string dead = "http://127.0.0.1:" + std::to_string(LocalServer::FreePort());
+    setenv("http_proxy", dead.c_str(), 1);
+    setenv("ALL_PROXY", dead.c_str(), 1);
+    const ErrCode e = OpenError(base + "hello.txt");
+    unsetenv("http_proxy");
+    unsetenv("ALL_PROXY");
+    EXPECT_EQ(e, ERRCODE_NONE);
+}
+
+TEST_F(NetkitTest, FtpDocumentsAreRead)
+{
+    LocalServer ftp({"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "{port}", "-d", docs.Path()});
+    ASSERT_TRUE(ftp.IsRunning()) << "python3-pyftpdlib is needed";
+    const std::string ftpBase = "ftp://127.0.0.1:" + std::to_string(ftp.Port()) + "/";
+
+    auto s = session->OpenReadStream(String(ftpBase + "bytes.bin"), 0x0405);
+    ASSERT_EQ(s->GetError(), ERRCODE_NONE);
+    EXPECT_EQ(ReadAll(*s), AllBytes());
+    EXPECT_EQ(OpenError(ftpBase + "missing.bin"), ERRCODE_IO_NOTEXISTS);
+}
+
+TEST_F(NetkitTest, StreamsAndCodeOutliveTheLoader)
+{
+    auto s = session->OpenReadStream(String(base + "hello.txt"), 0x0405);
+    ASSERT_EQ(s->GetError(), ERRCODE_NONE);
+    session.reset();
+    cleanup();
+    cleanup = nullptr;
+    dlclose(handle);
+    handle = nullptr;
+    // The library pinned itself when initialised: its code stays for the
+    // objects it handed out.
+    void* again = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(again, nullptr);
+    if (again)
+        dlclose(again);
+    EXPECT_EQ(ReadAll(*s), "Hello from the server\n");
+}
+
+TEST_F(NetkitTest, SessionReferenceCounting)
+{
+    INetSession* raw = newSession();
+    EXPECT_EQ(raw->AddRef(), 1u);
+    EXPECT_EQ(raw->AddRef(), 2u);
+    EXPECT_EQ(raw->Release(), 1u);
+    {
+        INetSessionRef a(raw), b = a;
+        EXPECT_EQ(raw->AddRef(), 4u);
+        raw->Release();
+    }
+    EXPECT_EQ(raw->Release(), 0u);   // deleted here; ASan would see a second delete
+}
+
+TEST_F(NetkitTest, RemoteStreamGoesThroughTheBinding)
+{
+    QkBinding::SetSessionFactory(nullptr);
+    QkRemoteStream none(String(base + "hello.txt"), 0x0405);
+    EXPECT_EQ(none.GetError(), ERRCODE_IO_NOTEXISTS);
+
+    static INetSession* s_session;
+    s_session = session.get();
+    QkBinding::SetSessionFactory([]() { return s_session; });
+    ASSERT_TRUE(QkBinding::HasSessionFactory());
+
+    QkRemoteStream ok(String(base + "hello.txt"), 0x0405);
+    ASSERT_EQ(ok.GetError(), ERRCODE_NONE);
+    EXPECT_EQ(ReadAll(ok), "Hello from the server\n");
+    EXPECT_EQ(ok.GetURL(), base + "hello.txt");
+
+    QkRemoteStream missing(String(base + "missing.htm"), 0x0405);
+    EXPECT_EQ(missing.GetError(), ERRCODE_IO_NOTEXISTS);
+    EXPECT_EQ(missing.GetSize(), 0u);
+    QkBinding::SetSessionFactory(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// ResMgr: finding resource files, language fallback and typed lookups.
+//
+// A manager owns shared references to at most two parsed files: the file of
+// its language and, unless that language is English, the English file.
+// Lookups try them in that order; the first file holding the id answers,
+// even if its record is malformed (the error is reported, not hidden by the
+// fallback). The last error text is kept per manager under a mutex, so
+// concurrent lookups never corrupt it.
+#include "platform/resources/ResMgr.h"
+
+#include "platform/resources/ResFile.h"
+#include "platform/resources/ResReader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+
+namespace qk {
+
+namespace {
+
+// Language code by primary language (the low 10 bits of a Windows language
+// id), so that every regional variant (1031, 2055, 3079 ... for German)
+// shares its language's files.
+struct LangCode {
+    uint16_t primary;
+    const char* code;
+};
+constexpr LangCode kLangCodes[] = {
+    {0x06, "da"}, {0x07, "de"}, {0x09, "en"}, {0x0A, "es"}, {0x0B, "fi"}, {0x0C, "fr"},
+    {0x10, "it"}, {0x13, "nl"}, {0x14, "no"}, {0x16, "pt"}, {0x1D, "sv"},
+};
+constexpr const char* kFallbackLang = "en";
+
+bool IsFile(const String& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The folder of the shared object (or program) this code was linked into.
+// Each library links its own copy of this code, so the answer is the folder
+// of the library that asks.
+String OwnModuleDir() {
+    String path;
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&OwnModuleDir), &info) != 0 && info.dli_fname &&
+        info.dli_fname[0] != '\0') {
+        char resolved[PATH_MAX];
+        if (::realpath(info.dli_fname, resolved))
+            path = String(std::string(resolved));
+    }
+    if (path.empty()) {
+        char exe[PATH_MAX];
+        ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n > 0)
+            path = String(std::string(exe, size_t(n)));
+    }
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? String(".") : String(path.substr(0, slash));
+}
+
+// Folders searched for resource files, in order.
+std::vector<String> SearchDirs() {
+    std::vector<String> dirs;
+    if (const char* env = std::getenv("QK_RES_PATH")) {
+        std::string_view list(env);
+        while (!list.empty()) {
+            size_t colon = list.find(':');
+            std::string_view dir = list.substr(0, colon);
+            if (!dir.empty())
+                dirs.emplace_back(dir);
+            list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+        }
+    }
+    String own = OwnModuleDir();
+    dirs.push_back(own + "/res");
+    dirs.push_back(own + "/../lib/res"); // programs in bin/, resources beside lib/
+    return dirs;
+}
+
+String FindFile(const std::vector<String>& dirs, const String& name) {
+    for (const String& dir : dirs) {
+        String path(dir + "/" + name);
+        if (IsFile(path))
+            return path;
+    }
+    return String();
+}
+
+} // namespace
+
+class ResMgrImpl {
+public:
+    String aBase;
+    String aLangCode;
+    std::vector<std::shared_ptr<const ResFile>> aFiles; // own language first, then English
+    mutable std::mutex aErrorMutex;
+    mutable String aError;
+
+    void SetError(String text) const {
+        std::lock_guard lock(aErrorMutex);
+        aError = std::move(text);
+    }
+
+    // The first file holding id in section, or nullptr with an error set.
+    const ResFile* Locate(std::string_view section, uint32_t id, const nlohmann::json*& node) const {
+        for (const auto& file : aFiles) {
+            node = file->Find(section, id);
+            if (node)
+                return file.get();
+        }
+        String names;
+        for (const auto& file : aFiles)
+            names += (names.empty() ? "" : " or ") + file->GetName();
+        SetError(String("no " + std::string(section) + " entry " + std::to_string(id) + " in " + names));
+        return nullptr;
+    }
+
+    template <typename T, typename Read>
+    std::optional<T> Lookup(std::string_view section, uint32_t id, Read read) const {
+        const nlohmann::json* node = nullptr;
+        const ResFile* file = Locate(section, id, node);
+        if (!file)
+            return std::nullopt;
+        String error;
+        ResReader reader(file->GetDir());
+        std::optional<T> result = read(reader, *node, error);
+        if (!result)
+            SetError(String(file->GetName() + ": " + std::string(section) + " " + std::to_string(id) +
+                            ": " + error));
+        return result;
+    }
+};
+
+std::unique_ptr<ResMgr> ResMgr::CreateResMgr(std::string_view base, uint16_t language, String* error) {
+    auto fail = [&](String text) -> std::unique_ptr<ResMgr> {
+        if (error)
+            *error = std::move(text);
+        return nullptr;
+    };
+    if (base.empty() || base.find('/') != std::string_view::npos || base.find('\0') != std::string_view::npos)
+        return fail(String("invalid resource base name \"" + std::string(base) + "\""));
+
+    auto impl = std::make_unique<ResMgrImpl>();
+    impl->aBase = String(base);
+    std::vector<String> dirs = SearchDirs();
+    String missing;
+    for (String lang : {GetLang(language, 0), String(kFallbackLang)}) {
+        if (!impl->aFiles.empty() && lang == impl->aLangCode)
+            continue;
+        String name(impl->aBase + "364" + lang + ".json");
+        String path = FindFile(dirs, name);
+        if (path.empty()) {
+            missing += (missing.empty() ? "" : " or ") + name;
+            continue;
+        }
+        String loadError;
+        std::shared_ptr<const ResFile> file = ResFile::Load(path, loadError);
+        if (!file) {
+            // A broken file is an error even when another language could answer.
+            return fail(loadError);
+        }
+        if (impl->aFiles.empty())
+            impl->aLangCode = lang;
+        impl->aFiles.push_back(std::move(file));
+    }
+    if (impl->aFiles.empty()) {
+        String where;
+        for (const String& dir : dirs)
+            where += (where.empty() ? "" : ", ") + dir;
+        return fail(String("resource file " + missing + " not found in " + where));
+    }
+    return std::unique_ptr<ResMgr>(new ResMgr(std::move(impl)));
+}
+
+String ResMgr::GetLang(uint16_t language, uint16_t priority) {
+    if (priority == 0) {
+        uint16_t primary = language & 0x3FF;
+        for (const LangCode& l : kLangCodes)
+            if (l.primary == primary)
+                return String(std::string(l.code));
+    }
+    return String(std::string(kFallbackLang));
+}
+
+ResMgr::ResMgr(std::unique_ptr<ResMgrImpl> impl) : pImpl(std::move(impl)) {}
+ResMgr::~ResMgr() = default;
+
+std::optional<String> ResMgr::GetString(uint32_t id) const {
+    return pImpl->Lookup<String>("strings", id, [](const ResReader& r, const nlohmann::json& n, String& e) {
+        return r.ReadString(n, e);
+    });
+}
+
+bool ResMgr::HasString(uint32_t id) const {
+    for (const auto& file : pImpl->aFiles)
+        if (const nlohmann::json* node = file->Find("strings", id); node && node->is_string())
+            return true;
+    return false;
+}
+
+std::optional<std::vector<ResStringListEntry>> ResMgr::GetStringList(uint32_t id) const {
+    return pImpl->Lookup<std::vector<ResStringListEntry>>(
+        "stringlists", id,
+        [](const ResReader& r, const nlohmann::json& n, String& e) { return r.ReadStringList(n, e); });
+}
+
+std::optional<ResImage> ResMgr::GetImage(uint32_t id) const {
+    return pImpl->Lookup<ResImage>("images", id, [id](const ResReader& r, const nlohmann::json& n, String& e) {
+        return r.ReadImage(n, id, e);
+    });
+}
+
+std::optional<ResMenu> ResMgr::GetMenu(uint32_t id) const {
+    return pImpl->Lookup<ResMenu>("menus", id, [id](const ResReader& r, const nlohmann::json& n, String& e) {
+        return r.ReadMenu(n, id, e);
+    });
+}
+
+std::optional<ResToolBox> ResMgr::GetToolBox(uint32_t id) const {
+    return pImpl->Lookup<ResToolBox>("toolboxes", id,
+                                     [id](const ResReader& r, const nlohmann::json& n, String& e) {
+                                         return r.ReadToolBox(n, id, e);
+                                     });
+}
+
+std::optional<ResAccelerator> ResMgr::GetAccelerator(uint32_t id) const {
+    return pImpl->Lookup<ResAccelerator>("accelerators", id,
+                                         [id](const ResReader& r, const nlohmann::json& n, String& e) {
+                                             return r.ReadAccelerator(n, id, e);
+                                         });
+}
+
+namespace {
+auto DialogReader(uint32_t id, ResDialogType type) {
+    return [id, type](const ResReader& r, const nlohmann::json& n, String& e) {
+        return r.ReadDialog(n, id, type, e);
+    };
+}
+} // namespace
+
+std::optional<ResDialog> ResMgr::GetDialog(uint32_t id) const {
+    return pImpl->Lookup<ResDialog>("dialogs", id, DialogReader(id, ResDialogType::Dialog));
+}
+
+std::optional<ResDialog> ResMgr::GetTabDialog(uint32_t id) const {
+    return pImpl->Lookup<ResDialog>("tabdialogs", id, DialogReader(id, ResDialogType::TabDialog));
+}
+
+std::optional<ResDialog> ResMgr::GetTabPage(uint32_t id) const {
+    return pImpl->Lookup<ResDialog>("tabpages", id, DialogReader(id, ResDialogType::TabPage));
+}
+
+String ResMgr::GetError() const {
+    std::lock_guard lock(pImpl->aErrorMutex);
+    return pImpl->aError;
+}
+
+const String& ResMgr::GetBaseName() const { return pImpl->aBase; }
+const String& ResMgr::GetLangCode() const { return pImpl->aLangCode; }
+const String& ResMgr::GetFileName() const { return pImpl->aFiles.front()->GetPath(); }
+
+} // namespace qk

@@ -1,0 +1,336 @@
+// ZbxValue: a scripting value with conversions between its kinds.
+//
+// Invariants: aData.aString is used only for type 8 and aData.xObject only
+// for the object types; every other datum lives in the union. Readings never
+// change the datum; a reading that cannot be made leaves an error pending
+// (the first one sticks until ResetError) and answers 0 or empty.
+// Texts are read as numbers in the C form ('.' as decimal point, blanks
+// around allowed); booleans read as 1/0 and are written as "TRUE"/"FALSE".
+#include "platform/values/ZbxValue.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace qk {
+
+namespace {
+
+bool ParseNumber(const String& text, double& out)
+{
+    const char* begin = text.c_str();
+    while (*begin == ' ' || *begin == '\t')
+        ++begin;
+    if (*begin == '\0')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(begin, &end);
+    if (end == begin || errno == ERANGE)
+        return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0')
+        return false;
+    out = d;
+    return true;
+}
+
+String NumberText(double d)
+{
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+        return String::CreateFromInt64(static_cast<int64_t>(d));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+    return String(buf);
+}
+
+} // namespace
+
+ZbxValue::ZbxValue(const ZbxValue& other)
+    : nUser(other.nUser), aData(other.aData), nFlags(other.nFlags)
+{
+}
+
+ZbxValue& ZbxValue::operator=(const ZbxValue& other)
+{
+    if (this != &other) {
+        aData = other.aData;
+        SetModified(true);
+    }
+    return *this;
+}
+
+ZbxValue::~ZbxValue() = default;
+
+bool ZbxValue::Get(ZbxValues& v) const
+{
+    const uint16_t want = v.nType;
+    v.Clear();
+    if (want == ZBX_EMPTY || want == aData.nType) {
+        v = aData;
+        return true;
+    }
+    ZbxValue tmp(*this);
+    tmp.ResetError();
+    if (!tmp.Convert(want)) {
+        SetError(ZBX_ERR_TYPE_MISMATCH);
+        return false;
+    }
+    v = tmp.aData;
+    return true;
+}
+
+bool ZbxValue::Put(const ZbxValues& v)
+{
+    aData = v;
+    if (!aData.IsObject())
+        aData.xObject.reset();
+    if (aData.nType != ZBX_STRING)
+        aData.aString.clear();
+    SetModified(true);
+    return true;
+}
+
+void ZbxValue::PutEmpty() { aData.Clear(); SetModified(true); }
+void ZbxValue::PutNull() { aData.Clear(); aData.nType = ZBX_NULL; SetModified(true); }
+
+void ZbxValue::PutInteger(int16_t n)
+{
+    aData.Clear(); aData.nType = ZBX_INTEGER; aData.nInteger = n; SetModified(true);
+}
+
+void ZbxValue::PutLong(int32_t n)
+{
+    aData.Clear(); aData.nType = ZBX_LONG; aData.nLong = n; SetModified(true);
+}
+
+void ZbxValue::PutInt64(int64_t n)
+{
+    aData.Clear(); aData.nType = ZBX_INT64; aData.nInt64 = n; SetModified(true);
+}
+
+void ZbxValue::PutSingle(float f)
+{
+    aData.Clear(); aData.nType = ZBX_SINGLE; aData.fSingle = f; SetModified(true);
+}
+
+void ZbxValue::PutDouble(double f)
+{
+    aData.Clear(); aData.nType = ZBX_DOUBLE; aData.fDouble = f; SetModified(true);
+}
+
+void ZbxValue::PutDate(double day)
+{
+    aData.Clear(); aData.nType = ZBX_DATE; aData.fDouble = day; SetModified(true);
+}
+
+void ZbxValue::PutBool(bool b)
+{
+    aData.Clear(); aData.nType = ZBX_BOOL; aData.bBool = b; SetModified(true);
+}
+
+void ZbxValue::PutString(const String& s)
+{
+    aData.Clear(); aData.nType = ZBX_STRING; aData.aString = s; SetModified(true);
+}
+
+void ZbxValue::PutObject(std::shared_ptr<ZbxObject> obj, uint16_t type)
+{
+    aData.Clear();
+    aData.nType = (type == ZBX_OBJECT || type == ZBX_UNKNOWN) ? type : uint16_t(ZBX_OBJECTREF);
+    aData.xObject = std::move(obj);
+    SetModified(true);
+}
+
+bool ZbxValue::ReadNumber(double& out) const
+{
+    switch (aData.nType) {
+    case ZBX_EMPTY:
+    case ZBX_NULL: out = 0; return true;
+    case ZBX_INTEGER: out = aData.nInteger; return true;
+    case ZBX_LONG: out = aData.nLong; return true;
+    case ZBX_INT64: out = static_cast<double>(aData.nInt64); return true;
+    case ZBX_SINGLE: out = aData.fSingle; return true;
+    case ZBX_DOUBLE:
+    case ZBX_DATE: out = aData.fDouble; return true;
+    case ZBX_BOOL: out = aData.bBool ? 1 : 0; return true;
+    case ZBX_STRING: {
+        String upper = aData.aString.Upper();
+        upper.EraseLeadingAndTrailingChars(' ');
+        if (upper == "TRUE") { out = 1; return true; }
+        if (upper == "FALSE") { out = 0; return true; }
+        return ParseNumber(aData.aString, out);
+    }
+    default:
+        return false;
+    }
+}
+
+int16_t ZbxValue::GetInteger() const
+{
+    double d = 0;
+    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
+    d = std::nearbyint(d);
+    if (!(d >= std::numeric_limits<int16_t>::min() && d <= std::numeric_limits<int16_t>::max())) {
+        SetError(ZBX_ERR_OVERFLOW);
+        return 0;
+    }
+    return static_cast<int16_t>(d);
+}
+
+int32_t ZbxValue::GetLong() const
+{
+    if (aData.nType == ZBX_INT64) {
+        if (aData.nInt64 < std::numeric_limits<int32_t>::min()
+            || aData.nInt64 > std::numeric_limits<int32_t>::max()) {
+            SetError(ZBX_ERR_OVERFLOW);
+            return 0;
+        }
+        return static_cast<int32_t>(aData.nInt64);
+    }
+    double d = 0;
+    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
+    d = std::nearbyint(d);
+    if (!(d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max())) {
+        SetError(ZBX_ERR_OVERFLOW);
+        return 0;
+    }
+    return static_cast<int32_t>(d);
+}
+
+int64_t ZbxValue::GetInt64() const
+{
+    if (aData.nType == ZBX_INT64)
+        return aData.nInt64;
+    if (aData.nType == ZBX_STRING) {
+        // Whole numbers are read exactly; a double would lose digits.
+        const char* begin = aData.aString.c_str();
+        char* end = nullptr;
+        errno = 0;
+        const long long n = std::strtoll(begin, &end, 10);
+        if (end != begin && errno == 0) {
+            const char* rest = end;
+            while (*rest == ' ' || *rest == '\t')
+                ++rest;
+            if (*rest == '\0')
+                return n;
+        }
+    }
+    double d = 0;
+    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
+    d = std::nearbyint(d);
+    // 2^63 is exactly representable; anything at or above it overflows.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) {
+        SetError(ZBX_ERR_OVERFLOW);
+        return 0;
+    }
+    return static_cast<int64_t>(d);
+}
+
+float ZbxValue::GetSingle() const
+{
+    double d = 0;
+    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
+    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
+        SetError(ZBX_ERR_OVERFLOW);
+        return 0;
+    }
+    return static_cast<float>(d);
+}
+
+double ZbxValue::GetDouble() const
+{
+    double d = 0;
+    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
+    return d;
+}
+
+double ZbxValue::GetDate() const { return GetDouble(); }
+
+bool ZbxValue::GetBool() const
+{
+    double d = 0;
+    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return false; }
+    return d != 0;
+}
+
+String ZbxValue::GetString() const
+{
+    switch (aData.nType) {
+    case ZBX_EMPTY:
+    case ZBX_NULL: return String();
+    case ZBX_STRING: return aData.aString;
+    case ZBX_INTEGER: return String::CreateFromInt64(aData.nInteger);
+    case ZBX_LONG: return String::CreateFromInt64(aData.nLong);
+    case ZBX_INT64: return String::CreateFromInt64(aData.nInt64);
+    case ZBX_SINGLE: return NumberText(aData.fSingle);
+    case ZBX_DOUBLE:
+    case ZBX_DATE: return NumberText(aData.fDouble);
+    case ZBX_BOOL: return String(aData.bBool ? "TRUE" : "FALSE");
+    default:
+        SetError(ZBX_ERR_TYPE_MISMATCH);
+        return String();
+    }
+}
+
+std::shared_ptr<ZbxObject> ZbxValue::GetObject() const
+{
+    if (aData.IsObject())
+        return aData.xObject;
+    if (aData.nType != ZBX_EMPTY && aData.nType != ZBX_NULL)
+        SetError(ZBX_ERR_TYPE_MISMATCH);
+    return nullptr;
+}
+
+bool ZbxValue::Convert(uint16_t type)
+{
+    if (type == aData.nType)
+        return true;
+    const ZbxError before = eError;
+    eError = ZBX_ERR_NONE;
+    ZbxValue out;
+    switch (type) {
+    case ZBX_EMPTY: out.aData.Clear(); break;
+    case ZBX_NULL: out.PutNull(); break;
+    case ZBX_INTEGER: out.PutInteger(GetInteger()); break;
+    case ZBX_LONG: out.PutLong(GetLong()); break;
+    case ZBX_INT64: out.PutInt64(GetInt64()); break;
+    case ZBX_SINGLE: out.PutSingle(GetSingle()); break;
+    case ZBX_DOUBLE: out.PutDouble(GetDouble()); break;
+    case ZBX_DATE: out.PutDate(GetDate()); break;
+    case ZBX_BOOL: out.PutBool(GetBool()); break;
+    case ZBX_STRING: out.PutString(GetString()); break;
+    case ZBX_OBJECT:
+    case ZBX_UNKNOWN:
+    case ZBX_OBJECTREF:
+        if (!aData.IsObject())
+            SetError(ZBX_ERR_TYPE_MISMATCH);
+        else
+            out.PutObject(aData.xObject, type);
+        break;
+    default:
+        SetError(ZBX_ERR_TYPE_MISMATCH);
+        break;
+    }
+    const ZbxError err = eError;
+    eError = before;
+    if (err != ZBX_ERR_NONE) {
+        SetError(err);
+        return false;
+    }
+    aData = out.aData;
+    return true;
+}
+
+void ZbxValue::SetModified(bool b)
+{
+    if (b)
+        nFlags |= ZBX_FLAG_MODIFIED;
+    else
+        nFlags &= uint16_t(~ZBX_FLAG_MODIFIED);
+}
+
+} // namespace qk
