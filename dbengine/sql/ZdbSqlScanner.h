@@ -1,0 +1,82 @@
+// ZdbSqlScanner: splits one SQL statement into the tokens of the engine's
+// dialect and makes the tree node of every token that carries a value.
+#pragma once
+
+#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/sql/ZdbSqlParseNode.h"
+#include "platform/tools/String.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace qk {
+
+class ZdbSqlScanner {
+public:
+    // Longest token (identifier, number, blank run, comment) is one less.
+    static constexpr int kTokenBufferSize = 100;
+    // Longest text of a delimited name or string literal.
+    static constexpr size_t kMaxDelimitedLength = 299;
+    // Returned by Zdbyylex after a fatal scanner error.
+    static constexpr int kFatalToken = -2;
+    // Resource text with the ";"-separated localized keywords.
+    static constexpr uint16_t kLocalizedKeywordsId = 10041;
+
+    // Localized keywords from the engine's resource text 10041, read when
+    // first needed (the engine environment creates its parser, so reading
+    // it here would reenter the environment's construction).
+    ZdbSqlScanner();
+    // Localized keywords from `localizedKeywords`, in the order LIKE, NOT,
+    // NULL, TRUE, FALSE, IS, BETWEEN, OR, AND.
+    explicit ZdbSqlScanner(String localizedKeywords);
+    ~ZdbSqlScanner();
+    ZdbSqlScanner(const ZdbSqlScanner&) = delete;
+    ZdbSqlScanner& operator=(const ZdbSqlScanner&) = delete;
+
+    // Starts over on `statement`; status back to success.
+    void Initialize(const String& statement, bool international);
+
+    // The next token: a token number (257 to 342), a punctuation character,
+    // 0 at the end of the input or kFatalToken. `value` receives the token's
+    // node, or null for tokens without one.
+    int Zdbyylex(std::unique_ptr<ZdbSqlParseNode>& value);
+
+    // Records a diagnostic in the status record (13, "37000").
+    void Zdbyyerror(const char* message);
+
+    // The token of a localized keyword, 0 when `word` is none or the
+    // international flag is off.
+    [[nodiscard]] uint16_t CheckForIntlKeyword(std::string_view word) const;
+    // The localized text of one of the nine localized keywords (possibly
+    // empty); the English keyword for any other token.
+    [[nodiscard]] String GetInternationalKeywordString(uint16_t token) const;
+
+    [[nodiscard]] const ZdbStatus& Status() const { return aStatus; }
+
+    // Called by the generated automaton for each matched token.
+    int Comparison(const char* text, int length);
+    int Word(const char* text, int length);
+    int Number(const char* text, int length, ZdbSqlNodeType type);
+    int Delimited(const char* text, int length, ZdbSqlNodeType type);
+    int Unterminated();
+    int InvalidSymbol();
+    int Ignored(int length);
+
+private:
+    int Fatal(const char* message);
+    [[nodiscard]] const String& LocalizedKeywords() const;
+    void ResetAutomaton();
+
+    String aStatement;
+    mutable std::optional<String> aLocalizedKeywords;   // loaded on first use
+    ZdbStatus aStatus;
+    void* pScanner = nullptr;         // the automaton's state (yyscan_t)
+    void* pBuffer = nullptr;          // its input buffer (YY_BUFFER_STATE)
+    std::unique_ptr<ZdbSqlParseNode> pValue;   // node of the token being returned
+    bool bInternational = false;
+    bool bFatal = false;
+};
+
+} // namespace qk

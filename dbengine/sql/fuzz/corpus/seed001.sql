@@ -1,0 +1,1 @@
+SELECT a,t.b FROM t WHERE a=1

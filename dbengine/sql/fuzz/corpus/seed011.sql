@@ -1,0 +1,1 @@
+SELECT ALL t.* FROM t

@@ -1,0 +1,1 @@
+SELECT COUNT(*) FROM p:q.r x ORDER BY 2, a DESC

@@ -1,0 +1,1 @@
+SELECT a FROM t WHERE a LIKE 'x%' ESCAPE '\' AND b NOT LIKE '_y'

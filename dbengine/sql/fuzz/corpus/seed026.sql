@@ -1,0 +1,1 @@
+SELECT "select", `from x`, #a##b# FROM "t""q"

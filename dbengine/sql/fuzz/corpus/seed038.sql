@@ -1,0 +1,1 @@
+INSERT INTO t VALUES (NULL, 'it''s', 2.5, :p)

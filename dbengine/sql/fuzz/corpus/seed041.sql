@@ -1,0 +1,1 @@
+FETCH c INTO :a, ?, [b]

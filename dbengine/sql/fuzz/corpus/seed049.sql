@@ -1,0 +1,1 @@
+GRANT ALL ON t TO joe

@@ -1,0 +1,1 @@
+PREDICATE a LIKE x

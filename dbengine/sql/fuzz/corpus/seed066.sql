@@ -1,0 +1,1 @@
+SELECT _a FROM t

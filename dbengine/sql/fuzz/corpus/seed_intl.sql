@@ -1,0 +1,1 @@
+SELECT a FROM t WHERE a wie 'x%' und nicht b ist null
