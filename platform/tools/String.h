@@ -13,6 +13,8 @@
 
 namespace qk {
 
+enum CharSet : uint16_t;   // platform/tools/CharSet.h
+
 class String : public std::string {
 public:
     static constexpr size_t STRING_NOTFOUND = std::string::npos;
@@ -60,6 +62,10 @@ public:
     [[nodiscard]] int64_t ToInt64() const;
     [[nodiscard]] uint16_t ToUInt16() const;
     [[nodiscard]] double ToDouble() const;  // '.' as decimal separator; 0 when none
+    // Re-encodes the bytes from one character set to another (through
+    // UTF-8; what `to` cannot hold becomes "?"). Defined in CharSet.cpp.
+    String& Convert(CharSet from, CharSet to);
+
     static String CreateFromInt64(int64_t n) { return String(std::to_string(n)); }
     static String CreateFromUInt64(uint64_t n) { return String(std::to_string(n)); }
 };

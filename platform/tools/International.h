@@ -1,0 +1,67 @@
+// International: a language's conventions (date order, separators) and its
+// text collation; languages are numbered as Windows LCIDs (1033 = US English).
+#pragma once
+
+#include "platform/tools/CharSet.h"
+#include "platform/tools/String.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace qk {
+
+using LanguageType = uint16_t;
+inline constexpr LanguageType LANGUAGE_SYSTEM = 0;         // the process's locale
+inline constexpr LanguageType LANGUAGE_DONTKNOW = 1023;    // unset: also the process's locale
+inline constexpr LanguageType LANGUAGE_ENGLISH_US = 1033;
+inline constexpr LanguageType LANGUAGE_GERMAN = 1031;
+
+// Order of day, month and year in a short date.
+enum DateOrder : uint16_t { MDY = 0, DMY = 1, YMD = 2 };
+
+// Compare flags.
+inline constexpr uint16_t INTN_COMPARE_IGNORECASE = 0x0001;
+
+class International {
+public:
+    // `language` picks the collation, `formatLanguage` the date and number
+    // conventions (the same language when not given).
+    explicit International(LanguageType language = LANGUAGE_SYSTEM);
+    International(LanguageType language, LanguageType formatLanguage);
+    International(const International& other);
+    International& operator=(const International& other);
+    ~International();
+
+    [[nodiscard]] LanguageType GetLanguage() const { return m_language; }
+    [[nodiscard]] LanguageType GetFormatLanguage() const { return m_formatLanguage; }
+    // The ICU locale name used for a language ("de_CH"); "" is the root.
+    [[nodiscard]] static String GetLocaleName(LanguageType language);
+
+    [[nodiscard]] DateOrder GetDateFormat() const { return m_dateOrder; }
+    [[nodiscard]] const String& GetDateSep() const { return m_dateSep; }
+    [[nodiscard]] const String& GetTimeSep() const { return m_timeSep; }
+    [[nodiscard]] const String& GetNumThousandSep() const { return m_thousandSep; }
+    [[nodiscard]] const String& GetNumDecimalSep() const { return m_decimalSep; }
+
+    // Collation order of two texts: -1, 0 or 1. Texts are UTF-8 in memory
+    // whatever `charSet` says (conversion happens where texts enter); the
+    // argument is kept for callers that pass the set of their source.
+    [[nodiscard]] int Compare(std::string_view a, std::string_view b, uint16_t flags = 0,
+                              CharSet charSet = CHARSET_SYSTEM) const;
+
+private:
+    void init();
+
+    LanguageType m_language;
+    LanguageType m_formatLanguage;
+    DateOrder m_dateOrder = MDY;
+    String m_dateSep = "/";
+    String m_timeSep = ":";
+    String m_thousandSep = ",";
+    String m_decimalSep = ".";
+    struct Collators;                       // the ICU collators, kept out of this header
+    std::unique_ptr<Collators> m_collators; // null when ICU has none for the language
+};
+
+} // namespace qk

@@ -1,0 +1,315 @@
+// QkFileStream: files through POSIX descriptors, with buffered reads and
+// writes and share modes made of OFD byte-range locks.
+//
+// Share modes. Four lock bytes far past any real data stand for "open for
+// reading", "open for writing", "denies reading" and "denies writing". An
+// open takes a shared lock on the byte of each access it has and each denial
+// it makes, then asks (F_OFD_GETLK, which ignores its own locks) whether any
+// other open holds the opposite byte:
+//
+//   my access READ  <-> someone's DENY READ     my DENY READ  <-> someone's access READ
+//   my access WRITE <-> someone's DENY WRITE    my DENY WRITE <-> someone's access WRITE
+//
+// Locks are placed before the check, so two racing opens that conflict can
+// both fail but can never both succeed. OFD locks belong to the open file
+// description: two opens in one process conflict like two processes, and
+// closing the descriptor drops them. Nothing ever waits.
+//
+// Buffering. Invariants:
+//  1. m_filePos is the stream position (what QkStream::Tell says).
+//  2. m_writeBuf holds bytes for [m_writeStart, m_writeStart + size) not yet
+//     in the file; it is written out before any read, resize or close.
+//  3. m_readBuf holds the file's bytes at [m_readStart, +size); any write
+//     empties it.
+#include "platform/tools/QkFileStream.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qk {
+namespace {
+
+// Offsets of the share-mode lock bytes: the top of the off_t range, where no
+// file has data.
+constexpr off_t LOCK_BASE = std::numeric_limits<off_t>::max() - 8;
+constexpr off_t LOCK_ACCESS_READ = LOCK_BASE + 0;
+constexpr off_t LOCK_ACCESS_WRITE = LOCK_BASE + 1;
+constexpr off_t LOCK_DENY_READ = LOCK_BASE + 2;
+constexpr off_t LOCK_DENY_WRITE = LOCK_BASE + 3;
+
+constexpr size_t MIN_BUFFER = 512;
+
+bool placeShared(int fd, off_t at)
+{
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// True when another open file description holds a lock on byte `at`.
+bool heldByOther(int fd, off_t at)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return true;   // cannot tell: treat as a conflict rather than risk sharing
+    return fl.l_type != F_UNLCK;
+}
+
+} // namespace
+
+QkFileStream::QkFileStream(const std::string& path, uint16_t mode)
+{
+    Open(path, mode);
+}
+
+QkFileStream::~QkFileStream()
+{
+    Close();
+}
+
+bool QkFileStream::Open(const std::string& path, uint16_t mode)
+{
+    Close();
+    ResetError();
+    SyncPosition(0);
+    m_path = path;
+    m_mode = mode;
+    m_filePos = 0;
+    m_canWrite = (mode & STREAM_WRITE) != 0;
+    m_canRead = (mode & STREAM_READ) != 0 || !m_canWrite;
+
+    int flags = O_CLOEXEC;
+    if (m_canWrite) {
+        if (!(mode & STREAM_NOCREATE))
+            flags |= O_CREAT;
+        if (mode & STREAM_TRUNC)
+            flags |= O_TRUNC;
+    }
+    // Share locks need a readable descriptor, so writers open read-write
+    // when the file allows it.
+    int fd = ::open(path.c_str(), flags | (m_canWrite ? O_RDWR : O_RDONLY), 0666);
+    if (fd < 0 && m_canWrite && !m_canRead && errno == EACCES)
+        fd = ::open(path.c_str(), flags | O_WRONLY, 0666);
+    if (fd < 0) {
+        SetError(ErrCodeFromErrno(errno, m_canWrite));
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        SetError(m_canWrite ? ERRCODE_IO_CANTCREATE : ERRCODE_IO_NOTEXISTS);
+        return false;
+    }
+    m_fd = fd;
+    if (!takeShareLocks()) {
+        ::close(m_fd);
+        m_fd = -1;
+        SetError(ERRCODE_IO_LOCKVIOLATION);
+        return false;
+    }
+    return true;
+}
+
+bool QkFileStream::takeShareLocks()
+{
+    const int accmode = fcntl(m_fd, F_GETFL) & O_ACCMODE;
+    if (accmode == O_WRONLY)
+        return true;   // a write-only descriptor cannot hold shared locks
+    const bool denyRead = (m_mode & (STREAM_SHARE_DENYREAD | STREAM_SHARE_DENYALL)) != 0;
+    const bool denyWrite = (m_mode & (STREAM_SHARE_DENYWRITE | STREAM_SHARE_DENYALL)) != 0;
+
+    if (m_canRead && !placeShared(m_fd, LOCK_ACCESS_READ))
+        return false;
+    if (m_canWrite && !placeShared(m_fd, LOCK_ACCESS_WRITE))
+        return false;
+    if (denyRead && !placeShared(m_fd, LOCK_DENY_READ))
+        return false;
+    if (denyWrite && !placeShared(m_fd, LOCK_DENY_WRITE))
+        return false;
+
+    if (m_canRead && heldByOther(m_fd, LOCK_DENY_READ))
+        return false;
+    if (m_canWrite && heldByOther(m_fd, LOCK_DENY_WRITE))
+        return false;
+    if (denyRead && heldByOther(m_fd, LOCK_ACCESS_READ))
+        return false;
+    if (denyWrite && heldByOther(m_fd, LOCK_ACCESS_WRITE))
+        return false;
+    return true;
+}
+
+void QkFileStream::Close()
+{
+    if (m_fd < 0)
+        return;
+    if (!flushWrites())
+        SetError(ERRCODE_IO_CANTWRITE);
+    ::close(m_fd);
+    m_fd = -1;
+    m_readBuf.clear();
+    m_writeBuf.clear();
+}
+
+size_t QkFileStream::bufferLimit() const
+{
+    return std::max(GetBufferSize(), MIN_BUFFER);
+}
+
+bool QkFileStream::flushWrites()
+{
+    size_t done = 0;
+    while (done < m_writeBuf.size()) {
+        const ssize_t w = ::pwrite(m_fd, m_writeBuf.data() + done, m_writeBuf.size() - done,
+                                   off_t(m_writeStart + done));
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            SetError(ErrCodeFromErrno(errno, /*writing=*/true));
+            m_writeBuf.clear();
+            return false;
+        }
+        done += size_t(w);
+    }
+    m_writeBuf.clear();
+    return true;
+}
+
+size_t QkFileStream::GetData(void* p, size_t n)
+{
+    if (m_fd < 0) {
+        SetError(ERRCODE_IO_GENERAL);
+        return 0;
+    }
+    if (!m_canRead) {
+        SetError(ERRCODE_IO_ACCESSDENIED);
+        return 0;
+    }
+    if (!m_writeBuf.empty() && !flushWrites())
+        return 0;
+    auto* out = static_cast<char*>(p);
+    size_t got = 0;
+    while (got < n) {
+        // Serve from the read-ahead when it covers the position.
+        if (m_filePos >= m_readStart && m_filePos < m_readStart + m_readBuf.size()) {
+            const size_t off = size_t(m_filePos - m_readStart);
+            const size_t take = std::min(n - got, m_readBuf.size() - off);
+            std::memcpy(out + got, m_readBuf.data() + off, take);
+            got += take;
+            m_filePos += take;
+            continue;
+        }
+        const size_t want = n - got;
+        const bool direct = want >= bufferLimit();
+        char* dst = direct ? out + got : nullptr;
+        if (!direct) {
+            m_readBuf.resize(bufferLimit());
+            dst = m_readBuf.data();
+        }
+        const ssize_t r = ::pread(m_fd, dst, direct ? want : m_readBuf.size(), off_t(m_filePos));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            m_readBuf.clear();
+            SetError(ErrCodeFromErrno(errno));
+            break;
+        }
+        if (direct) {
+            if (r == 0)
+                break;
+            got += size_t(r);
+            m_filePos += uint64_t(r);
+        } else {
+            m_readBuf.resize(size_t(r));
+            m_readStart = m_filePos;
+            if (r == 0)
+                break;
+        }
+    }
+    return got;
+}
+
+size_t QkFileStream::PutData(const void* p, size_t n)
+{
+    if (m_fd < 0) {
+        SetError(ERRCODE_IO_GENERAL);
+        return 0;
+    }
+    if (!m_canWrite) {
+        SetError(ERRCODE_IO_ACCESSDENIED);
+        return 0;
+    }
+    m_readBuf.clear();
+    if (!m_writeBuf.empty() && m_writeStart + m_writeBuf.size() != m_filePos && !flushWrites())
+        return 0;
+    if (m_writeBuf.empty())
+        m_writeStart = m_filePos;
+    const auto* in = static_cast<const char*>(p);
+    m_writeBuf.insert(m_writeBuf.end(), in, in + n);
+    m_filePos += n;
+    if (m_writeBuf.size() >= bufferLimit() && !flushWrites())
+        return 0;
+    return n;
+}
+
+uint64_t QkFileStream::SeekPos(uint64_t pos)
+{
+    if (m_fd < 0)
+        return 0;
+    if (pos == std::numeric_limits<uint64_t>::max()) {
+        struct stat st {};
+        if (fstat(m_fd, &st) != 0) {
+            SetError(ErrCodeFromErrno(errno));
+            return m_filePos;
+        }
+        pos = uint64_t(st.st_size);
+        if (!m_writeBuf.empty())
+            pos = std::max<uint64_t>(pos, m_writeStart + m_writeBuf.size());
+    }
+    if (pos > uint64_t(LOCK_BASE))
+        pos = uint64_t(LOCK_BASE);   // the lock bytes are not data
+    m_filePos = pos;
+    return pos;
+}
+
+bool QkFileStream::FlushData()
+{
+    return m_fd < 0 || flushWrites();
+}
+
+bool QkFileStream::Sync()
+{
+    if (m_fd < 0 || !flushWrites())
+        return false;
+    if (::fsync(m_fd) != 0) {
+        SetError(ErrCodeFromErrno(errno, /*writing=*/true));
+        return false;
+    }
+    return true;
+}
+
+bool QkFileStream::SetSize(uint64_t n)
+{
+    if (m_fd < 0 || !m_canWrite || !flushWrites())
+        return false;
+    m_readBuf.clear();
+    if (n > uint64_t(LOCK_BASE) || ::ftruncate(m_fd, off_t(n)) != 0) {
+        SetError(ErrCodeFromErrno(errno, /*writing=*/true));
+        return false;
+    }
+    return true;
+}
+
+} // namespace qk

@@ -1,0 +1,124 @@
+// Tests of the character-set tables and conversions, checked against
+// Python's codecs as an independent reading of the same code pages.
+#include "platform/tools/CharSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+
+using namespace qk;
+
+namespace {
+
+struct SetName { CharSet cs; const char* pythonCodec; };
+const SetName kSets[] = {
+    {CHARSET_ANSI, "cp1252"},     {CHARSET_MAC, "mac_roman"},   {CHARSET_IBMPC_437, "cp437"},
+    {CHARSET_IBMPC_850, "cp850"}, {CHARSET_IBMPC_860, "cp860"}, {CHARSET_IBMPC_861, "cp861"},
+    {CHARSET_IBMPC_863, "cp863"}, {CHARSET_IBMPC_865, "cp865"},
+};
+
+// Python's decoding of bytes 0..255: one line per byte, the UTF-8 in hex, or
+// "-" when the codec leaves the byte undefined.
+std::vector<std::string> pythonTable(const char* codec)
+{
+    const std::string cmd = std::string("/usr/bin/python3 -c \"\n"
+        "import sys\n"
+        "for b in range(256):\n"
+        "    try: print(bytes([b]).decode('") + codec + "').encode('utf-8').hex())\n"
+        "    except UnicodeDecodeError: print('-')\n\"";
+    std::vector<std::string> lines;
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+    if (!p)
+        return lines;
+    char buf[64];
+    while (fgets(buf, sizeof buf, p.get())) {
+        std::string l(buf);
+        while (!l.empty() && (l.back() == '\n' || l.back() == '\r'))
+            l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+std::string hex(std::string_view s)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(CharSet, EveryByteDecodesLikePython)
+{
+    for (const SetName& set : kSets) {
+        const std::vector<std::string> expected = pythonTable(set.pythonCodec);
+        ASSERT_EQ(expected.size(), 256u) << set.pythonCodec;
+        for (int b = 0; b < 256; ++b) {
+            const std::string one(1, char(b));
+            const String ours = ConvertToUtf8(one, set.cs);
+            if (expected[b] == "-") {
+                EXPECT_EQ(ours, "?") << set.pythonCodec << " byte " << b;
+                continue;
+            }
+            EXPECT_EQ(hex(ours), expected[b]) << set.pythonCodec << " byte " << b;
+            // ...and every defined byte comes back unchanged.
+            EXPECT_EQ(ConvertFromUtf8(ours, set.cs), one) << set.pythonCodec << " byte " << b;
+        }
+    }
+}
+
+TEST(CharSet, KnownMappingsAndUnmappableCharacters)
+{
+    EXPECT_EQ(ConvertFromUtf8("\xE2\x82\xAC", CHARSET_ANSI), "\x80");   // U+20AC
+    EXPECT_EQ(ConvertToUtf8("\x80", CHARSET_ANSI), "\xE2\x82\xAC");
+    EXPECT_EQ(ConvertFromUtf8("Grüße", CHARSET_ANSI), "Gr\xFC\xDF" "e");
+    EXPECT_EQ(ConvertFromUtf8("Grüße", CHARSET_IBMPC_850), "Gr\x81\xE1" "e");
+    EXPECT_EQ(ConvertFromUtf8("é", CHARSET_MAC), "\x8E");
+    // A snowman and a CJK character fit no 8-bit set: one "?" each.
+    for (const SetName& set : kSets)
+        EXPECT_EQ(ConvertFromUtf8("a\xE2\x98\x83\xE4\xB8\xAD" "b", set.cs), "a??b") << set.pythonCodec;
+    // The system set is UTF-8 and passes text through.
+    EXPECT_EQ(ConvertFromUtf8("Grüße ☃", CHARSET_SYSTEM), "Grüße ☃");
+    EXPECT_EQ(ConvertToUtf8("Grüße ☃", CHARSET_SYSTEM), "Grüße ☃");
+    EXPECT_EQ(GetSystemCharSet(), CHARSET_SYSTEM);
+    // Between two 8-bit sets: ANSI ü (FC) is 81 in code page 850, € has no place there.
+    EXPECT_EQ(String("\xFC\x80").Convert(CHARSET_ANSI, CHARSET_IBMPC_850), "\x81?");
+}
+
+TEST(CharSet, InvalidUtf8BecomesQuestionMarks)
+{
+    struct Case { const char* in; const char* ansi; };
+    const Case cases[] = {
+        {"a\xFF" "b", "a?b"},
+        {"\xC3", "?"},                       // truncated two-byte sequence at the end
+        {"\xC3(", "?("},                     // lead byte followed by a non-continuation
+        {"\xC0\xAF", "??"},                  // overlong "/"
+        {"\xED\xA0\x80", "???"},             // UTF-16 surrogate
+        {"\xF4\x90\x80\x80", "????"},        // past U+10FFFF
+        {"\x80\x80", "??"},                  // stray continuation bytes
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConvertFromUtf8(c.in, CHARSET_ANSI), c.ansi) << hex(c.in);
+        EXPECT_EQ(ConvertFromUtf8(c.in, CHARSET_SYSTEM), c.ansi) << hex(c.in);
+        EXPECT_EQ(ConvertToUtf8(c.in, CHARSET_SYSTEM), c.ansi) << hex(c.in);
+    }
+}
+
+TEST(CharSet, NamesAndUnknownNumbers)
+{
+    EXPECT_STREQ(CharSetName(CHARSET_ANSI), "WINDOWS-1252");
+    EXPECT_STREQ(CharSetName(CHARSET_IBMPC_865), "CP865");
+    EXPECT_STREQ(CharSetName(CharSet(77)), "UTF-8");
+    EXPECT_TRUE(IsKnownCharSet(9));
+    EXPECT_FALSE(IsKnownCharSet(10));
+    // An unknown number converts like the system set instead of failing.
+    EXPECT_EQ(ConvertFromUtf8("ü\xFF", CharSet(77)), "ü?");
+}

@@ -1,0 +1,208 @@
+// Tests of the INI reader/writer: order and raw values kept, case-blind
+// names, malformed lines, atomic writes; Python's configparser reads back.
+#include "platform/tools/Config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace qk;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "qkcfg-XXXXXX").string();
+        dir = mkdtemp(tmpl.data());
+        path = dir + "/test.ini";
+    }
+    void TearDown() override { std::error_code ec; fs::remove_all(dir, ec); }
+    void write(const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
+    std::string read() const
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string dir, path;
+};
+
+const char* kSample =
+    ";QKH help configuration\r\n"
+    "top=before any group\r\n"
+    "[Keywords]\r\n"
+    "Zebra=3\r\n"
+    "apple = 1 ; not a comment\r\n"
+    "this line is malformed\r\n"
+    "Mango=a=b\r\n"
+    "\r\n"
+    "[Directories-UNIX]\n"
+    "Config-Dir=$(inst)/config\n"
+    "[broken\n"
+    "=no key\n"
+    "[keywords]\n"
+    "late=4\n";
+
+} // namespace
+
+TEST_F(ConfigTest, ReadsGroupsAndKeysInFileOrder)
+{
+    write(kSample);
+    Config cfg(path);
+    ASSERT_TRUE(cfg.IsFileRead());
+    EXPECT_EQ(cfg.GetGroupCount(), 2);
+    EXPECT_EQ(cfg.GetGroupName(0), "Keywords");
+    EXPECT_EQ(cfg.GetGroupName(1), "Directories-UNIX");
+    EXPECT_EQ(cfg.GetGroupName(2), "");
+
+    cfg.SetGroup("KEYWORDS");
+    ASSERT_EQ(cfg.GetKeyCount(), 4);   // the repeated [keywords] header joins the first
+    const std::pair<const char*, const char*> expected[] = {
+        {"Zebra", "3"}, {"apple", " 1 ; not a comment"}, {"Mango", "a=b"}, {"late", "4"}};
+    for (uint16_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(cfg.GetKeyName(i), expected[i].first);
+        EXPECT_EQ(cfg.ReadKey(i), expected[i].second);
+    }
+    EXPECT_EQ(cfg.ReadKey("APPLE"), " 1 ; not a comment");
+    EXPECT_EQ(cfg.ReadKey("missing", "dflt"), "dflt");
+    EXPECT_EQ(cfg.GetKeyName(9), "");
+
+    cfg.SetGroup("directories-unix");
+    EXPECT_EQ(cfg.ReadKey("config-dir"), "$(inst)/config");
+    cfg.SetGroup("");
+    EXPECT_EQ(cfg.ReadKey("top"), "before any group");
+    cfg.SetGroup("nope");
+    EXPECT_EQ(cfg.GetKeyCount(), 0);
+    EXPECT_FALSE(cfg.IsModified());
+}
+
+TEST_F(ConfigTest, WritesBackKeepingEverythingElse)
+{
+    write(kSample);
+    {
+        Config cfg(path);
+        cfg.SetGroup("keywords");
+        EXPECT_TRUE(cfg.WriteKey("zebra", "30"));       // changed in place, name kept
+        EXPECT_TRUE(cfg.WriteKey("Kiwi", " spaced "));  // appended after the last key
+        cfg.DeleteKey("mango");
+        cfg.SetGroup("Debug");
+        EXPECT_TRUE(cfg.WriteKey("System", "1"));       // new group at the end
+        EXPECT_FALSE(cfg.WriteKey("bad=name", "x"));
+        EXPECT_FALSE(cfg.WriteKey("name", "two\nlines"));
+        EXPECT_TRUE(cfg.Flush());
+    }
+    EXPECT_EQ(read(),
+              ";QKH help configuration\n"
+              "top=before any group\n"
+              "[Keywords]\n"
+              "Zebra=30\n"
+              "apple = 1 ; not a comment\n"
+              "this line is malformed\n"
+              "late=4\n"
+              "Kiwi= spaced \n"
+              "\n"
+              "[Directories-UNIX]\n"
+              "Config-Dir=$(inst)/config\n"
+              "[broken\n"
+              "=no key\n"
+              "\n"
+              "[Debug]\n"
+              "System=1\n");
+    Config again(path);
+    again.SetGroup("keywords");
+    EXPECT_EQ(again.ReadKey("kiwi"), " spaced ");
+    EXPECT_EQ(again.GetKeyCount(), 4);
+}
+
+TEST_F(ConfigTest, NewFileIsWrittenAtomicallyOnDestruction)
+{
+    const std::string nested = dir + "/new/dir/made.ini";
+    {
+        Config cfg(nested);
+        EXPECT_FALSE(cfg.IsFileRead());
+        cfg.SetGroup("Versions");
+        cfg.WriteKey("Quendra 4.0/364", "/opt/quendra");
+        cfg.WriteKey("Vellum", "x");
+    }
+    std::ifstream in(nested);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "[Versions]\nQuendra 4.0/364=/opt/quendra\nVellum=x\n");
+    // No temporary file is left behind.
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir + "/new/dir")) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(ConfigTest, PythonReadsWhatWeWrite)
+{
+    {
+        Config cfg(path);
+        cfg.SetGroup("Titles");
+        cfg.WriteKey("page1.htm", "Grüße & more");
+        cfg.WriteKey("page2.htm", "a=b; %c");
+    }
+    const std::string cmd = "/usr/bin/python3 -c \"import configparser,sys\n"
+                            "c=configparser.ConfigParser(interpolation=None)\n"
+                            "c.read(sys.argv[1], encoding='utf-8')\n"
+                            "print(c['Titles']['page1.htm']); print(c['Titles']['page2.htm'])\" " + path;
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+    ASSERT_TRUE(p);
+    char buf[256];
+    std::string out;
+    while (fgets(buf, sizeof buf, p.get()))
+        out += buf;
+    EXPECT_EQ(out, "Grüße & more\na=b; %c\n");
+}
+
+TEST_F(ConfigTest, FailedWriteKeepsChangesAndLeavesNoTemporary)
+{
+    // A directory where the file should be: the final rename cannot happen.
+    fs::create_directory(path);
+    Config cfg(path);
+    cfg.SetGroup("A");
+    cfg.WriteKey("k", "new");
+    EXPECT_FALSE(cfg.Flush());
+    EXPECT_TRUE(cfg.IsModified());
+    EXPECT_TRUE(fs::is_directory(path));
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);   // only the directory itself
+    fs::remove(path);
+    EXPECT_TRUE(cfg.Flush());
+    EXPECT_EQ(read(), "[A]\nk=new\n");
+}
+
+TEST(ConfigNames, DefaultDirectoryAndNames)
+{
+    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = oldXdg ? oldXdg : "";
+    setenv("XDG_CONFIG_HOME", "/tmp/xdg-test", 1);
+    EXPECT_EQ(Config::GetDefDirectory(), "/tmp/xdg-test");
+    unsetenv("XDG_CONFIG_HOME");
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(Config::GetDefDirectory(), "/home/someone/.config");
+    setenv("HOME", oldHome.c_str(), 1);
+    if (oldXdg)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    EXPECT_EQ(Config::GetConfigName("/etc/quendra", "zorpa"), "/etc/quendra/zorpa.ini");
+    EXPECT_EQ(Config::GetConfigName("/", "zhelp"), "/zhelp.ini");
+}

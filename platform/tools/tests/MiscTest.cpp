@@ -1,0 +1,139 @@
+// Tests of Library, Link, the application-data slots and QkRefBase.
+#include "platform/tools/AppData.h"
+#include "platform/tools/Library.h"
+#include "platform/tools/Link.h"
+#include "platform/tools/QkRefBase.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using namespace qk;
+
+TEST(Library, LoadsAndResolvesByName)
+{
+    Library m("libm.so.6");
+    ASSERT_TRUE(m.IsLoaded()) << m.GetErrorText();
+    auto cosine = m.GetFunction<double (*)(double)>("cos");
+    ASSERT_NE(cosine, nullptr);
+    EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+
+    EXPECT_EQ(m.GetFunction("no_such_function_here"), nullptr);
+    EXPECT_NE(m.GetErrorText(), "");
+    EXPECT_NE(m.GetFunction("sin"), nullptr);
+    EXPECT_EQ(m.GetErrorText(), "");
+
+    Library moved = std::move(m);
+    EXPECT_TRUE(moved.IsLoaded());
+    EXPECT_FALSE(m.IsLoaded());
+    EXPECT_EQ(m.GetFunction("cos"), nullptr);
+}
+
+TEST(Library, MissingLibraryIsAnOrdinaryFailure)
+{
+    for (const char* name : {"libdoes-not-exist-qk.so", "/nonexistent/dir/libx.so", "", "/etc/hostname"}) {
+        Library lib(name);
+        EXPECT_FALSE(lib.IsLoaded()) << name;
+        EXPECT_NE(lib.GetErrorText(), "") << name;
+        EXPECT_EQ(lib.GetFunction("anything"), nullptr);
+    }
+}
+
+namespace {
+struct Handler {
+    int calls = 0;
+    long OnValue(int* v) { ++calls; return *v * 2; }
+};
+}
+
+TEST(Link, EmptyLinksAreNotCalled)
+{
+    Link empty;
+    EXPECT_FALSE(empty.IsSet());
+    EXPECT_EQ(empty.Call(nullptr), 0);
+
+    Handler h;
+    const Link member = Link::Make<&Handler::OnValue>(&h);
+    ASSERT_TRUE(member.IsSet());
+    int v = 21;
+    EXPECT_EQ(member.Call(&v), 42);
+    EXPECT_EQ(h.calls, 1);
+    EXPECT_EQ(member, Link::Make<&Handler::OnValue>(&h));
+    Handler other;
+    EXPECT_FALSE(member == Link::Make<&Handler::OnValue>(&other));
+
+    long seen = 0;
+    Link lambda([&seen](void* p) { seen = *static_cast<int*>(p); return 7L; });
+    EXPECT_TRUE(lambda.IsSet());
+    EXPECT_EQ(lambda.Call(&v), 7);
+    EXPECT_EQ(seen, 21);
+    lambda.Clear();
+    EXPECT_FALSE(lambda.IsSet());
+}
+
+TEST(AppData, SlotsAreProcessWide)
+{
+    int a = 1, b = 2;
+    SetAppData(24, &a);
+    SetAppData(63, &b);
+    EXPECT_EQ(GetAppData(24), &a);
+    EXPECT_EQ(GetAppData(63), &b);
+    SetAppData(64, &a);   // out of range: ignored
+    EXPECT_EQ(GetAppData(64), nullptr);
+    std::thread t([] { EXPECT_NE(GetAppData(24), nullptr); });
+    t.join();
+    SetAppData(24, nullptr);
+    SetAppData(63, nullptr);
+    EXPECT_EQ(GetAppData(24), nullptr);
+}
+
+namespace {
+struct Counted : QkRefBase {
+    explicit Counted(int* deaths) : deaths(deaths) {}
+    ~Counted() override { ++*deaths; }
+    int* deaths;
+};
+struct Pooled : QkRefBase {
+    bool released = false;
+protected:
+    void QueryDelete() override { released = true; }   // kept for reuse
+};
+}
+
+TEST(QkRefBase, CountsAndDeletesOnLastRelease)
+{
+    int deaths = 0;
+    auto* obj = new Counted(&deaths);
+    EXPECT_EQ(obj->GetRefCount(), 0u);   // no reference taken yet
+    EXPECT_EQ(obj->ReleaseRef(), 0u);    // releasing an unheld object does nothing
+    EXPECT_EQ(deaths, 0);
+    {
+        QkRef<Counted> r1(obj);
+        QkRef<Counted> r2 = r1;
+        EXPECT_EQ(obj->GetRefCount(), 2u);
+        QkRef<Counted> r3 = std::move(r2);
+        EXPECT_FALSE(r2);
+        EXPECT_EQ(obj->GetRefCount(), 2u);
+    }
+    EXPECT_EQ(deaths, 1);
+
+    Pooled pool;
+    pool.AddRef();
+    EXPECT_EQ(pool.ReleaseRef(), 0u);
+    EXPECT_TRUE(pool.released);
+
+    // Many threads sharing one object delete it exactly once.
+    int shared = 0;
+    auto* s = new Counted(&shared);
+    QkRef<Counted> holder(s);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([s] { for (int k = 0; k < 10000; ++k) { QkRef<Counted> r(s); } });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(shared, 0);
+    holder.Clear();
+    EXPECT_EQ(shared, 1);
+}
