@@ -1,0 +1,56 @@
+// The frame of the operations that give each pixel a colour computed from
+// that pixel alone: whole image with progress pattern A, or the region of a
+// rectangle with pattern B.
+#pragma once
+
+#include "QkImageBase.h"
+#include "Rectangle.h"
+#include "ZimOpFrame.h"
+#include "ZimRegion.h"
+
+#include <cstring>
+
+namespace zim {
+
+// fn(src, dst) writes the three bytes of one output pixel from its input
+// pixel; palFn(palette) fixes the palette after a whole-image run. rect null:
+// whole image; else the rectangle clipped to the image (the rest is copied).
+template <class PixelFn, class PaletteFn>
+bool RunPixelMap(QkImageBase& img, uint16_t textId, const Rectangle* rect,
+                 ZimViewFrame* frame, PixelFn fn, PaletteFn palFn) {
+    if (!img.BeginProcessing(1))
+        return false;
+    const ZimBufferView in = img.InBuffer();
+    const ZimBufferView out = img.OutBuffer();
+    const uint32_t h = in.height;
+    if (!rect) {
+        ZimOpFrame op(frame, textId, 2 * h);
+        for (uint32_t r = 0; r < h; ++r) {
+            const uint8_t* s = in.Row(r);
+            uint8_t* d = out.Row(r);
+            for (uint32_t x = 0; x < in.width; ++x, s += 3, d += 3)
+                fn(s, d);
+            op.RowState(r, r + 1);
+        }
+        img.EndProcessing();
+        palFn(img.GetPalette());
+        return img.CreateOutBitmap(256, h, op.Progress());
+    }
+    const ZimRegion reg = ZimRegion::Of(*rect, in.width, h);
+    ZimOpFrame op(frame, textId, h + reg.rows);
+    std::memcpy(out.data, in.data, in.Bytes());
+    for (uint32_t i = 0; i < reg.rows; ++i) {
+        const uint32_t r = reg.firstRow + i;
+        const uint8_t* s = in.Pixel(r, reg.left);
+        uint8_t* d = out.Pixel(r, reg.left);
+        for (uint32_t x = 0; x < reg.cols; ++x, s += 3, d += 3)
+            fn(s, d);
+        op.RowState(i, i + 1);
+    }
+    img.EndProcessing();
+    return img.CreateOutBitmap(256, reg.rows, op.Progress());
+}
+
+inline void KeepPalette(ZimPalette&) {}
+
+} // namespace zim

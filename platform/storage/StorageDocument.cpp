@@ -1,0 +1,257 @@
+// StorageDocument: opening, committing and reverting one root storage.
+//
+// States of a document (functions behind each step):
+//
+//   [closed] --Open--> [clean] --change--> [modified] --Commit--> [clean]
+//                         ^                    |
+//                         +------Revert--------+   (transacted only)
+//   last handle gone: direct + modified -> save(); otherwise changes dropped
+//
+// Invariants:
+//  1. The file on disk is only ever replaced whole: save() writes a temporary
+//     file in the same folder, fsyncs it, renames it over the target and
+//     fsyncs the folder. A failure at any step removes the temporary file
+//     and leaves the old file untouched.
+//  2. A new file is created complete (an empty compound file) with link(),
+//     so "fail if present" holds even against a racing creator.
+//  3. m_snapshot (transacted documents) is the tree as last read or
+//     committed; it shares stream bytes with m_root until either changes.
+//  4. The share lock is held from before the file is read until the document
+//     dies, so what was read is what this open may overwrite.
+#include "platform/storage/StorageDocument.h"
+
+#include "platform/storage/CompoundFile.h"
+#include "platform/storage/QkStorage.h"
+#include "platform/storage/StorageNode.h"
+#include "platform/tools/QkStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace qk {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool writeAll(int fd, const std::vector<uint8_t>& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+ErrCode readFile(const String& path, std::vector<uint8_t>& out)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ErrCodeFromErrno(errno);
+    out.clear();
+    uint8_t buf[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            close(fd);
+            return ErrCodeFromErrno(err);
+        }
+        if (n == 0)
+            break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    close(fd);
+    return ERRCODE_NONE;
+}
+
+void syncFolder(const String& file)
+{
+    const String dir(fs::path(static_cast<const std::string&>(file)).parent_path().string());
+    const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Writes `bytes` to a fresh temporary file beside `target` and fsyncs it.
+ErrCode writeTemp(const String& target, const std::vector<uint8_t>& bytes, mode_t mode,
+                  String& tempName)
+{
+    const fs::path p(static_cast<const std::string&>(target));
+    String templ((p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string());
+    const int fd = mkostemp(templ.data(), O_CLOEXEC);
+    if (fd < 0)
+        return ErrCodeFromErrno(errno, true);
+    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        unlink(templ.c_str());
+        return err ? ErrCodeFromErrno(err, true) : ERRCODE_IO_CANTWRITE;
+    }
+    tempName = templ;
+    return ERRCODE_NONE;
+}
+
+bool exists(const String& path, struct stat& st)
+{
+    return stat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+std::shared_ptr<StorageDocument> StorageDocument::Open(const String& file, uint16_t streamMode,
+                                                       uint16_t storageMode, ErrCode& error)
+{
+    error = ERRCODE_NONE;
+    std::shared_ptr<StorageDocument> doc(new StorageDocument);
+    std::error_code ec;
+    const fs::path abs = fs::absolute(fs::path(file.empty() ? "" : file.c_str()), ec);
+    if (file.empty() || ec) {
+        error = ERRCODE_IO_NOTEXISTS;
+        return nullptr;
+    }
+    doc->m_path = String(abs.lexically_normal().string());
+    const fs::path resolved = fs::weakly_canonical(abs, ec);
+    doc->m_target = ec ? doc->m_path : String(resolved.string());
+    doc->m_writable = (streamMode & STREAM_WRITE) != 0;
+    doc->m_transacted = (storageMode & STORAGE_TRANSACTED) != 0;
+
+    struct stat st {};
+    const bool present = exists(doc->m_target, st);
+    if (present && S_ISDIR(st.st_mode)) {
+        error = ERRCODE_IO_ACCESSDENIED;
+        return nullptr;
+    }
+    if (present && (storageMode & STORAGE_FAILIFTHERE)) {
+        error = ERRCODE_IO_ALREADYEXISTS;
+        return nullptr;
+    }
+    const String folder(fs::path(static_cast<const std::string&>(doc->m_target)).parent_path().string());
+    if (!present) {
+        if ((streamMode & STREAM_NOCREATE) || !doc->m_writable) {
+            struct stat dst {};
+            error = exists(folder, dst) ? ERRCODE_IO_NOTEXISTS : ERRCODE_IO_NOTEXISTSPATH;
+            return nullptr;
+        }
+    }
+    if (doc->m_writable && ((present && access(doc->m_target.c_str(), W_OK) != 0) ||
+                            access(folder.c_str(), W_OK) != 0)) {
+        error = ErrCodeFromErrno(errno, true);
+        if (error == ERRCODE_IO_NOTEXISTS)
+            error = ERRCODE_IO_NOTEXISTSPATH;
+        return nullptr;
+    }
+    if ((error = doc->m_lock.Acquire(doc->m_target, streamMode)))
+        return nullptr;
+
+    bool created = false;
+    if (!present && (error = doc->create((storageMode & STORAGE_FAILIFTHERE) != 0, created)))
+        return nullptr;
+    if ((streamMode & STREAM_TRUNC) && doc->m_writable) {
+        doc->m_root = StorageNode::NewStorage(String());
+        doc->m_modified = !created;
+    } else if ((error = doc->load())) {
+        return nullptr;
+    }
+    if (doc->m_transacted)
+        doc->m_snapshot = doc->m_root->DeepCopy();
+    return doc;
+}
+
+StorageDocument::~StorageDocument()
+{
+    if (m_writable && !m_transacted && m_modified)
+        (void)save();
+}
+
+ErrCode StorageDocument::load()
+{
+    std::vector<uint8_t> bytes;
+    if (ErrCode e = readFile(m_target, bytes))
+        return e;
+    return CompoundFile::Read(bytes, m_root);
+}
+
+ErrCode StorageDocument::create(bool failIfThere, bool& created)
+{
+    created = false;
+    std::vector<uint8_t> bytes;
+    if (ErrCode e = CompoundFile::Write(*StorageNode::NewStorage(String()), bytes))
+        return e;
+    String temp;
+    if (ErrCode e = writeTemp(m_target, bytes, 0666 & ~0022, temp))
+        return e;
+    // link() fails when the name exists, unlike rename(): no racing creator
+    // loses its file.
+    const int rc = link(temp.c_str(), m_target.c_str());
+    const int err = errno;
+    unlink(temp.c_str());
+    if (rc == 0) {
+        created = true;
+        syncFolder(m_target);
+        return ERRCODE_NONE;
+    }
+    if (err == EEXIST)
+        return failIfThere ? ERRCODE_IO_ALREADYEXISTS : ERRCODE_NONE;
+    return ErrCodeFromErrno(err, true);
+}
+
+ErrCode StorageDocument::save()
+{
+    std::vector<uint8_t> bytes;
+    if (ErrCode e = CompoundFile::Write(*m_root, bytes))
+        return e;
+    struct stat st {};
+    const mode_t mode = exists(m_target, st) ? (st.st_mode & 07777) : mode_t(0644);
+    String temp;
+    if (ErrCode e = writeTemp(m_target, bytes, mode, temp))
+        return e;
+    if (rename(temp.c_str(), m_target.c_str()) != 0) {
+        const int err = errno;
+        unlink(temp.c_str());
+        return ErrCodeFromErrno(err, true);
+    }
+    syncFolder(m_target);
+    m_modified = false;
+    return ERRCODE_NONE;
+}
+
+ErrCode StorageDocument::Commit()
+{
+    if (!m_modified)
+        return ERRCODE_NONE;
+    if (!m_writable)
+        return ERRCODE_IO_ACCESSDENIED;
+    if (ErrCode e = save())
+        return e;
+    if (m_transacted)
+        m_snapshot = m_root->DeepCopy();
+    return ERRCODE_NONE;
+}
+
+void StorageDocument::Revert()
+{
+    if (!m_transacted || !m_modified)
+        return;
+    m_root->AssignFrom(*m_snapshot);
+    m_modified = false;
+}
+
+} // namespace qk
