@@ -1,0 +1,164 @@
+// HelpDocInfo: the open help document.
+//
+// Invariants: pMainTopic is null or an entry of pTopicTable; the topics of
+// pTopicTable belong to this document and are deleted with it. aFolderURL
+// ends in "/", so what follows it in a topic URL is a relative name (the
+// archive entry name, the sub-folder tested by CheckDynProgramSwitch).
+#include "help/HelpDocInfo.h"
+
+#include "help/HelpDLL.h"
+#include "help/HelpDebugWindow.h"
+#include "help/HelpDocReader.h"
+#include "help/HelpKeywordList.h"
+#include "help/HelpLocations.h"
+#include "help/HelpRemote.h"
+#include "help/HelpURL.h"
+#include "help/HelpUserStorage.h"
+#include "help/TopicTable.h"
+#include "platform/archive/SimpleFileArchive.h"
+#include "platform/tools/Config.h"
+#include "platform/tools/DirEntry.h"
+
+namespace qk {
+
+HelpDocInfo::HelpDocInfo() = default;
+
+HelpDocInfo::~HelpDocInfo()
+{
+    if (pTopicTable)
+        pTopicTable->Reset();
+}
+
+void HelpDocInfo::SetTopicTable(std::unique_ptr<TopicTable> table)
+{
+    if (pTopicTable)
+        pTopicTable->Reset();
+    pTopicTable = std::move(table);
+}
+
+int HelpDocInfo::ReadHeader(const String& file, bool headerOnly)
+{
+    aFileURL = file;
+    pReader = std::make_unique<HelpDocReader>(file);
+    const int result = pReader->ReadHeader(this, headerOnly);
+    if (result != HelpDocReader::READ_OK || headerOnly)
+        return result;
+    DirEntry archive(pReader->GetFileName());
+    archive.SetName("zhelp");
+    pArchive = HelpDLL::Get()->GetFileArchive(archive.GetFull());
+    return HelpDocReader::READ_OK;
+}
+
+String& HelpDocInfo::GetTitle(Topic* topic)
+{
+    if (pReader)
+        pReader->ScanTitles(this);
+    const size_t hash = topic->aURL.find('#');
+    if (topic->aTitle.empty() && hash != String::npos && pTopicTable) {
+        const uint32_t id = pTopicTable->FindURLTopic(String(topic->aURL.substr(0, hash)));
+        if (const Topic* page = pTopicTable->Get(id); page && page != topic)
+            topic->aTitle = page->aTitle;
+    }
+    return topic->aTitle;
+}
+
+HelpKeywordList* HelpDocInfo::GetKeywordList()
+{
+    if (!pKeywordList && pReader)
+        pReader->ScanKeywords(this);
+    return pKeywordList.get();
+}
+
+String HelpDocInfo::FindSwitchValue(const String& name)
+{
+    for (const auto& s : aSwitches)
+        if (s->aName.EqualsIgnoreCase(name) && !s->aValue.empty())
+            return s->aValue;
+    if (!name.EqualsIgnoreCase("System"))
+        return String();
+    Config helpIni(FindININame(false, nullptr));
+    helpIni.SetGroup("Debug");
+    String value = helpIni.ReadKey("System");
+    if (value.empty()) {
+        value = "UNIX";
+        aSwitches.push_back(std::make_unique<HelpSwitch>(String("System"), value));
+    }
+    return value;
+}
+
+void HelpDocInfo::CheckDynProgramSwitch(const String& url)
+{
+    if (!HasFlag(FLAG_DYNAMIC_PROGRAM_SWITCH) || aFolderURL.empty() || url.compare(0, aFolderURL.size(), aFolderURL) != 0)
+        return;
+    const String rest(url.substr(aFolderURL.size()));
+    // Only a page in a sub-folder names a program.
+    const size_t slash = rest.find('/');
+    if (slash == String::npos || slash == 0)
+        return;
+    const String folder(rest.substr(0, slash));
+    if (folder.EqualsIgnoreCase("common") || folder.EqualsIgnoreCase("velluser"))
+        return;
+    for (auto& s : aSwitches) {
+        if (s->aName.EqualsIgnoreCase("Program")) {
+            s->aValue = folder.substr(1);
+            return;
+        }
+    }
+}
+
+String HelpDocInfo::GetConfigName() const
+{
+    const auto path = HelpURL::ToPath(aFileURL);
+    DirEntry name(path ? DirEntry(*path).GetName() : HelpURL::GetLastName(aFileURL));
+    name.SetExtension("cfg");
+    return (DirEntry(HelpDLL::Get()->GetConfigDir()) + name).GetFull();
+}
+
+std::unique_ptr<QkStream> HelpDocInfo::CreateRemoteStream(const String& url) const
+{
+    if (pArchive && !aFolderURL.empty() && url.compare(0, aFolderURL.size(), aFolderURL) == 0)
+        if (auto s = pArchive->GetFile(String(url.substr(aFolderURL.size()))))
+            return s;
+    return ::qk::CreateRemoteStream(url);
+}
+
+bool HelpDocInfo::DoesURLExist(const String& url) const
+{
+    if (pArchive && !aFolderURL.empty() && url.compare(0, aFolderURL.size(), aFolderURL) == 0
+        && pArchive->HasFile(String(url.substr(aFolderURL.size()))))
+        return true;
+    if (!String(url.substr(0, 7)).EqualsIgnoreCase("file://"))
+        return ::qk::CreateRemoteStream(url) != nullptr;
+    const auto path = HelpURL::ToPath(url);
+    return path && DirEntry(*path).Exists();
+}
+
+void HelpDocInfo::CreateDebugWindow(bool /*minimized*/)
+{
+    pDebugWindow = std::make_unique<HelpDebugWindow>();
+    pDebugWindow->SetText(aFileURL);
+}
+
+void HelpDocInfo::ReadBookmarks()
+{
+    // Reading twice must not list every bookmark twice (and save them so).
+    aBookmarks.Clear();
+    HelpUserStorage::ReadBookmarks(GetConfigName(), aBookmarks);
+}
+
+bool HelpDocInfo::SaveBookmarks()
+{
+    return HelpUserStorage::SaveBookmarks(GetConfigName(), aBookmarks);
+}
+
+void HelpDocInfo::ReadAnnotations()
+{
+    HelpUserStorage::ReadAnnotations(GetConfigName(), aAnnotations);
+}
+
+bool HelpDocInfo::WriteAnnotations()
+{
+    return HelpUserStorage::WriteAnnotations(GetConfigName(), aAnnotations);
+}
+
+} // namespace qk

@@ -1,0 +1,107 @@
+// HelpDocInfo: one open help document: its reader, archive, URLs, header
+// texts, topics, keywords, switches, caches, history, bookmarks, annotations
+// and optional debug log. Owned by whoever opened it; UI thread only.
+#pragma once
+
+#include "help/AnnotationTable.h"
+#include "help/BookmarkList.h"
+#include "help/HTMLDocCache.h"
+#include "help/HelpSwitch.h"
+#include "help/TopicHistory.h"
+#include "platform/tools/Export.h"
+#include "platform/tools/QkStream.h"
+#include "platform/tools/String.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qk {
+
+class HelpDebugWindow;
+class HelpDocReader;
+class HelpKeywordList;
+class SimpleFileArchive;
+class Topic;
+class TopicTable;
+
+class QK_EXPORT HelpDocInfo {
+public:
+    // Flag bits.
+    static constexpr uint8_t FLAG_DYNAMIC_PROGRAM_SWITCH = 8;
+    static constexpr uint8_t FLAG_PLUGIN = 16;
+    static constexpr uint8_t FLAG_FORMATTING = 32;
+    static constexpr uint8_t FLAG_NO_WAIT_CURSOR = 64;
+    static constexpr uint8_t FLAG_LOAD_IMAGES = 128;
+    static constexpr uint16_t LANGUAGE_UNSET = 1023;
+
+    HelpDocInfo();
+    ~HelpDocInfo();
+    HelpDocInfo(const HelpDocInfo&) = delete;
+    HelpDocInfo& operator=(const HelpDocInfo&) = delete;
+
+    // Reads the help file: 0 read, 1 cannot be opened, 2 not a help file.
+    // A full read also opens the document archive "zhelp" beside the file.
+    int ReadHeader(const String& file, bool headerOnly);
+
+    [[nodiscard]] bool HasFlag(uint8_t flag) const { return (nFlags & flag) != 0; }
+    void SetFlag(uint8_t flag, bool on) { nFlags = on ? uint8_t(nFlags | flag) : uint8_t(nFlags & ~flag); }
+    // Replaces the topic table (the old one's topics are deleted).
+    void SetTopicTable(std::unique_ptr<TopicTable> table);
+
+    // The topic's title (the compiled file's titles are read first); an
+    // anchored topic without a title takes the title of its page.
+    String& GetTitle(Topic* topic);
+    // The keywords, read on first use; may be null.
+    HelpKeywordList* GetKeywordList();
+    // The first non-empty value of a switch named `name` (any case). For
+    // "System" without such a switch: the help ini's [Debug] System, else
+    // "UNIX" (then kept as a switch).
+    String FindSwitchValue(const String& name);
+    // With the dynamic-program-switch flag: a URL in a sub-folder of the
+    // document's folder sets the switch "Program" to the sub-folder's name
+    // without its first character ("common" and "velluser" excepted).
+    void CheckDynProgramSwitch(const String& url);
+
+    // The help user storage: <help config dir>/<help file name>.cfg.
+    [[nodiscard]] String GetConfigName() const;
+    // A stream on `url`: the document archive for URLs in the document's
+    // folder that it holds, otherwise the file system or the internet.
+    [[nodiscard]] std::unique_ptr<QkStream> CreateRemoteStream(const String& url) const;
+    [[nodiscard]] bool DoesURLExist(const String& url) const;
+
+    // Replaces the debug log (captioned with the file URL).
+    void CreateDebugWindow(bool minimized);
+
+    // Bookmarks and annotations in the help user storage. Reading replaces
+    // the bookmark list and adds to the annotations; writing answers false
+    // when the storage could not be written.
+    void ReadBookmarks();
+    bool SaveBookmarks();
+    void ReadAnnotations();
+    bool WriteAnnotations();
+
+    std::unique_ptr<HelpDocReader> pReader;
+    SimpleFileArchive* pArchive = nullptr;   // kept by HelpDLL, not owned
+    String aFolderURL;                       // ends in "/"
+    String aFileURL;
+    String aTitle;
+    String aCopyright;
+    uint16_t nLanguage = LANGUAGE_UNSET;
+    std::unique_ptr<TopicTable> pTopicTable;
+    Topic* pMainTopic = nullptr;             // an entry of pTopicTable
+    TopicHistory aHistory;
+    std::unique_ptr<HelpKeywordList> pKeywordList;
+    HelpSwitches aSwitches;
+    AnnotationTable aAnnotations;
+    BookmarkList aBookmarks;
+    std::vector<uint32_t> aSearchResults;
+    HTMLDocCache aDocumentCache;             // pages to parse ahead; no capacity
+    HTMLDocCache aTopicCache;                // parsed topics, capacity 10 or 0
+    uint32_t nDefTabWidth = 720;             // twips
+    uint32_t nHelpTreeMode = 0;              // 0 none, 1 "H2", 2 "ALL"
+    uint8_t nFlags = FLAG_LOAD_IMAGES;
+    std::unique_ptr<HelpDebugWindow> pDebugWindow;
+};
+
+} // namespace qk

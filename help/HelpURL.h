@@ -1,0 +1,41 @@
+// HelpURL: the URL helpers of the help library (file URLs of help files,
+// folder URLs, resolving relative topic URLs, back to file paths).
+//
+// Form used throughout the library: a file URL is "file://" followed by the
+// absolute path, every byte outside the unreserved set and "/" written as
+// %XX. A folder URL always ends in "/", so a relative URL joined to it as
+// plain text gives an absolute URL, and what follows the folder URL is a
+// relative name ("pages/a.htm") usable as an archive entry name.
+#pragma once
+
+#include "platform/tools/String.h"
+
+#include <optional>
+#include <string_view>
+
+namespace qk {
+
+class HelpURL {
+public:
+    // The file URL of `path`, made absolute against the current directory;
+    // none when the current directory is unknown.
+    [[nodiscard]] static std::optional<String> FromPath(std::string_view path);
+    // The path of a file URL with %XX decoded; none for another protocol.
+    [[nodiscard]] static std::optional<String> ToPath(std::string_view url);
+    // Whether `url` starts with a scheme ("http:", "file:") and is thus absolute.
+    [[nodiscard]] static bool HasScheme(std::string_view url);
+    // The scheme in lower case ("file"); "" when there is none.
+    [[nodiscard]] static String GetProtocol(std::string_view url);
+    // Everything up to and including the last "/" of the path part, when the
+    // URL has a scheme and a path with a name; none otherwise.
+    [[nodiscard]] static std::optional<String> GetFolder(std::string_view url);
+    // The last path segment ("a.htm" for ".../a.htm#x").
+    [[nodiscard]] static String GetLastName(std::string_view url);
+    // `rel` resolved against `folder` (a folder URL): an absolute URL stays as
+    // it is; "/x" goes to the root of the folder's host; anything else is
+    // appended and "." and ".." segments are removed. None for an empty text
+    // or a ".." that climbs above the root.
+    [[nodiscard]] static std::optional<String> Resolve(std::string_view folder, std::string_view rel);
+};
+
+} // namespace qk

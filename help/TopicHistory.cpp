@@ -1,0 +1,48 @@
+// TopicHistory: back/forward list.
+//
+// Invariant: nCurrent <= m_list.size(); nCurrent == 0 only when the list is
+// empty (after Insert) or after DeleteFromCurrent emptied it.
+#include "help/TopicHistory.h"
+
+namespace qk {
+
+void TopicHistory::Insert(std::unique_ptr<TopicHistoryInfo> info)
+{
+    // The 16-bit position caps the history; the oldest entry makes room.
+    m_list.resize(nCurrent);
+    if (m_list.size() >= 0xFFFF) {
+        m_list.erase(m_list.begin());
+        --nCurrent;
+    }
+    m_list.push_back(std::move(info));
+    nCurrent = uint16_t(m_list.size());
+}
+
+void TopicHistory::DeleteFromCurrent(bool includingCurrent)
+{
+    if (includingCurrent) {
+        if (nCurrent > 0)
+            --nCurrent;
+    } else {
+        nCurrent = 0;
+    }
+    m_list.resize(nCurrent);
+}
+
+TopicHistoryInfo* TopicHistory::GoBack()
+{
+    if (!CanGoBack())
+        return nullptr;
+    --nCurrent;
+    return GetCurrent();
+}
+
+TopicHistoryInfo* TopicHistory::GoForward()
+{
+    if (!CanGoForward())
+        return nullptr;
+    ++nCurrent;
+    return GetCurrent();
+}
+
+} // namespace qk

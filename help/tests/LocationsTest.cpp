@@ -1,0 +1,110 @@
+// Ini lookup, config directory, help file search, archives, resources.
+#include "help/tests/HelpTestUtil.h"
+
+#include "help/AppProcess.h"
+#include "help/HelpDLL.h"
+#include "help/HelpLocations.h"
+#include "help/HelpResId.h"
+#include "platform/archive/SimpleFileArchive.h"
+#include "platform/resources/ResMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace qk {
+namespace {
+
+using test::TempDir;
+using test::WriteFile;
+
+class HelpLocations : public ::testing::Test {
+protected:
+    void SetUp() override { test::ResetHelpEnvironment(m_home.path()); }
+    std::string home(const std::string& name) const { return m_home / name; }
+    TempDir m_home;
+};
+
+TEST_F(HelpLocations, NothingAnywhereGivesHelpIniAndCaches)
+{
+    const String expected(home("zhelp.ini"));
+    EXPECT_EQ(FindININame(true, nullptr), expected);
+    EXPECT_EQ(FindININame(false, nullptr), expected);
+    WriteFile(home("zorpa.ini"), "[Directories-UNIX]\n");
+    EXPECT_EQ(FindININame(true, nullptr), expected);   // cached, never looked up again
+}
+
+TEST_F(HelpLocations, SuiteIniInConfigHome)
+{
+    WriteFile(home("zorpa.ini"), "[Directories-UNIX]\nConfig-Dir=/opt/conf\n");
+    EXPECT_EQ(FindININame(true, nullptr), home("zorpa.ini"));
+    EXPECT_EQ(FindININame(false, nullptr), home("zhelp.ini"));
+    // With a file name: the configured directory, nothing cached.
+    EXPECT_EQ(FindININame(true, "other.ini"), "/opt/conf/other.ini");
+    EXPECT_EQ(HelpDLL::Get()->GetConfigDir(), "/opt/conf/help");
+}
+
+TEST_F(HelpLocations, VersionRegistry)
+{
+    TempDir install;
+    // Only a "Vell..." key: its value is the install directory. The suite
+    // ini is missing there, so the suite lookup answers the help ini.
+    WriteFile(home("qkversion.ini"), "[Versions]\nOther=/nowhere\nvELL Office=" + install.path().string() + "\n");
+    EXPECT_EQ(FindININame(true, nullptr), install / "zhelp.ini");
+    EXPECT_EQ(FindININame(false, nullptr), install / "zhelp.ini");
+}
+
+TEST_F(HelpLocations, VersionRegistryByAppName)
+{
+    TempDir install;
+    WriteFile(install / "zorpa.ini", "");
+    WriteFile(home("qkversion.ini"),
+              "[Versions]\nVell=/wrong\n" + std::string(AppProcess::GetAppName()) + "=" + install.path().string() + "\n");
+    EXPECT_EQ(FindININame(true, nullptr), install / "zorpa.ini");
+}
+
+TEST_F(HelpLocations, ConfigDirWithoutSettingIsTheIniFolder)
+{
+    EXPECT_EQ(HelpDLL::Get()->GetConfigDir(), m_home.path().string());
+}
+
+TEST_F(HelpLocations, FindHelpFileAlongSearchPaths)
+{
+    TempDir a;
+    TempDir b;
+    WriteFile(b / "x.hcf", ";QKH");
+    setenv("HELP", (a.path().string() + ":/nowhere").c_str(), 1);
+    setenv("HELPPATH", ("/nowhere::" + b.path().string()).c_str(), 1);
+    EXPECT_EQ(FindHelpFile(String("x.hcf")), b / "x.hcf");
+    WriteFile(a / "x.hcf", ";QKH");
+    EXPECT_EQ(FindHelpFile(String("x.hcf")), a / "x.hcf");   // HELP comes first
+    // Nowhere: the name made absolute against the current directory.
+    EXPECT_EQ(FindHelpFile(String("missing.hcf")), (std::filesystem::current_path() / "missing.hcf").string());
+}
+
+TEST_F(HelpLocations, ArchivesAreKeptPerPathIgnoringCase)
+{
+    TempDir dir;
+    HelpDLL* dll = HelpDLL::Get();
+    SimpleFileArchive* a = dll->GetFileArchive(String(dir / "zhelp"));
+    EXPECT_EQ(dll->GetFileArchive(String(dir / "ZHELP")), a);
+    EXPECT_FALSE(a->IsOpen());   // a missing archive is still kept
+    // Made later: ResetFileArchives reopens in place.
+    test::MakeArchive(dir / "zhelp", {"data/sample/intro.htm"});
+    dll->ResetFileArchives();
+    SimpleFileArchive* again = dll->GetFileArchive(String(dir / "zhelp"));
+    EXPECT_TRUE(again->HasFile(String("intro.htm")));
+}
+
+TEST_F(HelpLocations, ResourceTexts)
+{
+    const ResId id = HelpResId(14601);
+    ASSERT_NE(id.GetResMgr(), nullptr);
+    EXPECT_EQ(id.GetRT(), RSC_NOTYPE);
+    const auto text = id.GetResMgr()->GetString(id.GetId());
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("XX"), String::npos);
+}
+
+} // namespace
+} // namespace qk

@@ -1,0 +1,64 @@
+// The internet session of the help library through the mail library's
+// loader (linked into this test, as a host would have it loaded), and topic
+// streams from a local HTTP server.
+#include "help/tests/HelpTestUtil.h"
+
+#include "help/HelpDLL.h"
+#include "help/HelpRemote.h"
+#include "platform/netkit/INetSession.h"
+#include "platform/netkit/tests/LocalServer.h"
+
+#include <gtest/gtest.h>
+
+namespace qk {
+namespace {
+
+using test::TempDir;
+
+class HelpSession : public ::testing::Test {
+protected:
+    void SetUp() override { test::ResetHelpEnvironment(m_home.path()); }
+    void TearDown() override { test::ResetHelpEnvironment(m_home.path()); }
+    TempDir m_home;
+};
+
+TEST_F(HelpSession, NeedsTheSuiteIni)
+{
+    EXPECT_EQ(HelpSessionFactory(), nullptr);
+}
+
+TEST_F(HelpSession, ProxiesFromTheSuiteIni)
+{
+    test::WriteFile(m_home / "zorpa.ini",
+                    "[INet-UNIX]\nHTTPProxyName=proxy.example\nHTTPProxyPort=8080\n"
+                    "SOCKSProxyName=socks.example\nSOCKSProxyPort=70000\n");
+    INetSession* s = HelpSessionFactory();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetHttpProxyName(), "proxy.example");
+    EXPECT_EQ(s->GetHttpProxyPort(), 8080);
+    EXPECT_EQ(s->GetSocksProxyName(), "socks.example");
+    EXPECT_EQ(s->GetSocksProxyPort(), 65535);   // out of range: saturated
+    EXPECT_EQ(HelpSessionFactory(), s);         // one session per process
+}
+
+TEST_F(HelpSession, RemoteTopicStream)
+{
+    test::WriteFile(m_home / "zorpa.ini", "[INet-UNIX]\nHTTPProxyName=\n");
+    const std::string root = std::filesystem::absolute("data/sample").string();
+    netkit_test::LocalServer server({"-m", "http.server", "{port}", "--bind", "127.0.0.1", "--directory", root});
+    ASSERT_TRUE(server.IsRunning());
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+
+    auto s = CreateRemoteStream(String(base + "intro.htm"));
+    ASSERT_NE(s, nullptr);
+    std::string text;
+    char buf[512];
+    size_t n = 0;
+    while ((n = s->Read(buf, sizeof(buf))) > 0)
+        text.append(buf, n);
+    EXPECT_EQ(text, test::ReadFile("data/sample/intro.htm"));
+    EXPECT_EQ(CreateRemoteStream(String(base + "missing.htm")), nullptr);
+}
+
+} // namespace
+} // namespace qk
