@@ -1,0 +1,347 @@
+// ZdbConnection: the connection base.
+//
+// Invariants:
+//  1. nTransactions counts open BeginTrans levels; only the outermost
+//     BeginTrans turns auto-commit off and only the last CommitTrans commits.
+//  2. Every cursor and table on the lists is alive; each leaves the list in
+//     its Delete(), and Close() deletes those still on them.
+//  3. aTypeInfo is either empty or the driver's full list.
+#include "dbengine/core/ZdbConnection.h"
+
+#include "dbengine/core/ZdbCursor.h"
+#include "dbengine/core/ZdbResId.h"
+#include "dbengine/core/ZdbSqlSupport.h"
+#include "dbengine/core/ZdbTable.h"
+#include "dbengine/core/ZdbTools.h"
+
+#include <algorithm>
+
+namespace qk {
+
+ZdbConnection::ZdbConnection(const String& connect, const ZdbDatabaseImpl*)
+    : aParser(connect, ';', '=', true)
+{
+    aOwner = aParser.OptionString("OWNER");
+    SetCharacterSet(aParser.OptionString("CHARSET"));
+}
+
+ZdbConnection::~ZdbConnection() = default;
+
+ZdbSqlParser* ZdbConnection::SqlParser() const
+{
+    return xEnvironment->SqlParser();
+}
+
+bool ZdbConnection::SetCharacterSet(const String& name)
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    struct Entry { const char* name; CharSet set; };
+    static const Entry table[] = {
+        {"ANSI", CHARSET_ANSI}, {"MAC", CHARSET_MAC}, {"IBMPC", CHARSET_IBMPC_850},
+        {"DOS", CHARSET_IBMPC_850}, {"IBMPC_437", CHARSET_IBMPC_437},
+        {"IBMPC_850", CHARSET_IBMPC_850}, {"IBMPC_860", CHARSET_IBMPC_860},
+        {"IBMPC_861", CHARSET_IBMPC_861}, {"IBMPC_863", CHARSET_IBMPC_863},
+        {"IBMPC_865", CHARSET_IBMPC_865}, {"SYSTEM", CHARSET_SYSTEM},
+    };
+    for (const Entry& e : table) {
+        if (name.EqualsIgnoreCase(e.name)) {
+            eCharSet = e.set;
+            return true;
+        }
+    }
+    aStatus.eCode = ZDB_ERROR;
+    return false;
+}
+
+bool ZdbConnection::IsCapable(ZdbCapability capability) const
+{
+    if (capability == 4)
+        return IsCapable(5) || IsCapable(6);
+    return capability == 35;
+}
+
+long ZdbConnection::GetDatabaseLimits(ZdbDatabaseLimit) const { return 0; }
+bool ZdbConnection::GetDatabaseName(String&, bool) { return false; }
+long ZdbConnection::MaxColumnsInTable() const { return 0; }
+
+bool ZdbConnection::SetIsolationLevel(ZdbIsolationLevel)
+{
+    aStatus.SetDriverNotCapableError();
+    return false;
+}
+
+String ZdbConnection::Options() const
+{
+    // Compose opens every option with the separator; the text handed on
+    // has none at its start.
+    String out;
+    aParser.Compose(out);
+    while (!out.empty() && out.front() == ';')
+        out.erase(0, 1);
+    return out;
+}
+
+bool ZdbConnection::Open(const String& connect)
+{
+    if (bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    // The new text is checked on a scratch parser first, so a refused text
+    // leaves the connection's options as they were.
+    const String type = aParser.OptionString("TYP");
+    CommandParser candidate("TYP=" + type + ";" + connect, ';', '=', true);
+    if (candidate.OptionString("TYP") != type) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aParser.Clear();
+    aParser.Parse("TYP=" + type + ";" + connect);
+    aOwner = aParser.OptionString("OWNER");
+    // A text without CHARSET keeps the character set in use.
+    if (aParser.Exists("CHARSET"))
+        SetCharacterSet(aParser.OptionString("CHARSET"));
+    else
+        aStatus.eCode = ZDB_SUCCESS;
+    return Open();
+}
+
+bool ZdbConnection::Open()
+{
+    if (aStatus.eCode == ZDB_ERROR)
+        return false;
+    ZdbEnvironment& env = *xEnvironment;
+    env.aBeginLink.Call(this);
+
+    const String uid = aParser.OptionString("UID");
+    const String pwd = aParser.OptionString("PWD");
+    if (!uid.empty() && pwd.empty()) {
+        String password;
+        if (!env.aPasswordLink.IsSet() || env.aPasswordLink.Call(&password) == 0) {
+            aStatus.Set(ZDB_NO_DATA);
+            env.aEndLink.Call(this);
+            return false;
+        }
+        String text = Options() + ";PWD=" + password;
+        while (!text.empty() && text.front() == ';')
+            text.erase(0, 1);
+        while (!text.empty() && text.back() == ';')
+            text.pop_back();
+        aParser.Clear();
+        aParser.Parse(text);
+    }
+
+    bOpen = OpenImpl();
+    if (bOpen) {
+        SetAutoCommit(true);
+    } else if (StatusOk()) {
+        aStatus.Set(ZDB_ERROR, "01000",
+                    ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0, String());
+    }
+    env.aEndLink.Call(this);
+    return bOpen;
+}
+
+bool ZdbConnection::Close()
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    // Delete() unlists each object, so always take the last one.
+    while (!aCursors.empty())
+        aCursors.back()->Delete();
+    while (!aTables.empty())
+        aTables.back()->Delete();
+    CloseImpl();
+    bOpen = false;
+    nTransactions = 0;
+    aTypeInfo.clear();
+    return true;
+}
+
+void ZdbConnection::Delete()
+{
+    if (bOpen)
+        Close();
+    delete this;
+}
+
+bool ZdbConnection::ExecuteSQL(const String& sql)
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    ZdbCursor* cursor = CreateCursor(ZDB_CURSOR_ON_STATEMENT, 2, ZDB_CURSOR_READONLY);
+    if (!cursor || !StatusOk()) {
+        if (cursor)
+            cursor->Delete();
+        return false;
+    }
+    ZdbEnvironment& env = *xEnvironment;
+    env.aBeginLink.Call(this);
+    if (!cursor->Open(sql))
+        aStatus = cursor->Status();
+    cursor->Delete();
+    env.aEndLink.Call(this);
+    return StatusOk();
+}
+
+ZdbColumnsRef ZdbConnection::DescribeResult(const String& sql, ZdbCursorObject kind)
+{
+    String text = sql;
+#if ZDB_HAVE_SQL_PARSER
+    if (kind != ZDB_CURSOR_ON_TABLE && SqlParser()) {
+        ZdbSqlParser& parser = *SqlParser();
+        std::unique_ptr<ZdbSqlParseNode> tree = parser.ParseTree(sql, false);
+        if (tree && tree->IsRule(ZdbSqlParseNode::select_statement)
+            && (tree->FindRule(ZdbSqlParseNode::parameter)
+                || tree->FindRule(ZdbSqlParseNode::parameter_ref))) {
+            // Parameters stand in WHERE and later clauses: describe the
+            // select list over the FROM clause alone.
+            const ZdbSqlParseNode* from = tree->FindRule(ZdbSqlParseNode::from_clause);
+            if (from) {
+                String columns;
+                if (const ZdbSqlParseNode* list = tree->FindRule(ZdbSqlParseNode::scalar_exp_commalist))
+                    list->ParseNodeToStr(columns, *this, false);
+                else
+                    columns = "*";
+                String fromText;
+                from->ParseNodeToStr(fromText, *this, false);
+                text = "SELECT " + columns + " " + fromText;
+            }
+        }
+    }
+#endif
+    aStatus.eCode = ZDB_SUCCESS;
+    ZdbCursor* cursor = CreateCursor(kind, 2, ZDB_CURSOR_READONLY | ZDB_CURSOR_NOEMULATION);
+    if (!cursor || !StatusOk()) {
+        if (cursor)
+            cursor->Delete();
+        return nullptr;
+    }
+    ZdbEnvironment& env = *xEnvironment;
+    env.aBeginLink.Call(this);
+    ZdbColumnsRef result;
+    if (cursor->Prepare(text) && cursor->DescribeResult())
+        result = cursor->ResultColumns();
+    aStatus = cursor->Status();
+    cursor->Delete();
+    env.aEndLink.Call(this);
+    return result;
+}
+
+bool ZdbConnection::BeginTrans()
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    // A counter left below 0 by unpaired commits is taken as no transaction:
+    // the new one must switch auto-commit off.
+    if (nTransactions < 0)
+        nTransactions = 0;
+    if (nTransactions == 0)
+        SetAutoCommit(false);
+    if (StatusOk())
+        ++nTransactions;
+    return StatusOk();
+}
+
+bool ZdbConnection::CommitTrans()
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    if (nTransactions <= 0) {
+        // Nothing to commit: an unpaired call is a sequence error.
+        nTransactions = 0;
+        aStatus.SetSequenceError();
+        return false;
+    }
+    if (--nTransactions == 0) {
+        CommitImpl();
+        SetAutoCommit(true);
+    }
+    return StatusOk();
+}
+
+bool ZdbConnection::RollbackTrans()
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    nTransactions = 0;
+    RollbackImpl();
+    SetAutoCommit(true);
+    return StatusOk();
+}
+
+String ZdbConnection::IdentifierQuotation(const String& name) const
+{
+    if (!cIdentifierQuote)
+        return name;
+    // An inner quote character is doubled, as SQL reads delimited names.
+    const String q(1, cIdentifierQuote);
+    return ZdbTools::SetQuotation(name, q, q + q);
+}
+
+String ZdbConnection::StringQuotation(const String& text)
+{
+    return ZdbTools::SetQuotation(text, "'", "''");
+}
+
+String ZdbConnection::QuoteTableName(const String& name) const
+{
+    String rest = name;
+    String result;
+    if (IsCapable(21) && rest.GetTokenCount(cCatalogSeparator) >= 2) {
+        const String catalog = rest.GetToken(0, cCatalogSeparator);
+        result = IdentifierQuotation(catalog) + String(1, cCatalogSeparator);
+        rest.erase(0, catalog.size() + 1);
+    }
+    if (IsCapable(18) && rest.GetTokenCount('.') == 2)
+        result += IdentifierQuotation(rest.GetToken(0, '.')) + "." + IdentifierQuotation(rest.GetToken(1, '.'));
+    else
+        result += IdentifierQuotation(rest);
+    return result;
+}
+
+bool ZdbConnection::IsSQLNameValid(const String& name) const
+{
+    if (name.empty())
+        return true;
+    if (name[0] >= '0' && name[0] <= '9')
+        return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_' || aNameCharacters.find(c) != String::npos;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+const ZdbTypeInfoList& ZdbConnection::GetTypeInfo() const
+{
+    if (aTypeInfo.empty())
+        const_cast<ZdbConnection*>(this)->FillTypeList(aTypeInfo);
+    return aTypeInfo;
+}
+
+bool ZdbConnection::IsTypeAvailable(ZdbDatabaseType type) const
+{
+    if (type == ZDB_TYPE_BOOKMARK)
+        return true;
+    for (const auto& info : aTypeInfo)
+        if (info->eType == type || (type == ZDB_TYPE_CURRENCY && info->bMoney))
+            return true;
+    return false;
+}
+
+void ZdbConnection::RegisterCursor(ZdbCursor* cursor) { aCursors.push_back(cursor); }
+
+void ZdbConnection::UnregisterCursor(ZdbCursor* cursor)
+{
+    aCursors.erase(std::remove(aCursors.begin(), aCursors.end(), cursor), aCursors.end());
+}
+
+void ZdbConnection::RegisterTable(ZdbTable* table) { aTables.push_back(table); }
+
+void ZdbConnection::UnregisterTable(ZdbTable* table)
+{
+    aTables.erase(std::remove(aTables.begin(), aTables.end(), table), aTables.end());
+}
+
+} // namespace qk

@@ -1,0 +1,998 @@
+// ZdbDatabaseImpl: loading, creating and opening database documents, their
+// storage transactions and their catalog.
+//
+// Invariants:
+//  1. Every read or write of the file happens inside a storage transaction:
+//     xRoot exists exactly while nTransDepth > 0; nested BeginTrans calls
+//     only count, and the outermost EndTrans commits or drops the changes.
+//  2. A catalog storage (aCatalogs) is held only inside a transaction, and
+//     is released before the transaction that opened it ends, so its key
+//     directory is written before the root commits.
+//  3. The name lists mirror the catalog storages after every successful
+//     change; a failed change leaves lists and file as they were.
+//  4. pConnection exists only while the document is open.
+//
+// Transactions (BeginTrans/EndTrans):
+//
+//   none --BeginTrans(write)--> write root (deny-all) --EndTrans(commit)--> none
+//     |                             |  --EndTrans(no commit): Revert------> none
+//     +---BeginTrans(read)---> read root (deny-none) --EndTrans-----------> none
+//   a write root that is refused at once (lock violation) makes Open()
+//   fall back to a read root; waiting requests retry for LOCK_WAIT_SECONDS.
+#include "dbengine/core/ZdbDatabaseImpl.h"
+
+#include "dbengine/core/CommandParser.h"
+#include "dbengine/core/ZdbCursor.h"
+#include "dbengine/core/ZdbDatabase.h"
+#include "dbengine/core/ZdbQuery.h"
+#include "dbengine/core/ZdbResId.h"
+#include "dbengine/core/ZdbTable.h"
+#include "platform/storage/QkStorage.h"
+#include "platform/storage/QkStorageStream.h"
+#include "platform/tools/CharSet.h"
+#include "platform/tools/DirEntry.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace qk {
+
+namespace {
+
+constexpr const char* CONNECTION_STREAM = "Connection";
+constexpr const char* DOC_INFO_STREAM = "KolbiDocument";
+constexpr const char* CONTENT_STREAM = "Content";
+constexpr const char* DOC_INFO_PREFIX = "Version=0x0002;";
+constexpr char TABLE_LIST_SEPARATOR = '\v';   // character 11 between table names
+constexpr auto LOCK_RETRY_PAUSE = std::chrono::milliseconds(100);
+
+const char* CatalogName(DBObject kind)
+{
+    switch (kind) {
+    case DBOBJECT_TABLE: return "Table";
+    case DBOBJECT_QUERY: return "Query";
+    case DBOBJECT_FORM: return "Form";
+    case DBOBJECT_REPORT: return "Report";
+    }
+    return "";
+}
+
+ZdbFileType FileType(DBObject kind)
+{
+    switch (kind) {
+    case DBOBJECT_TABLE: return ZDB_FILE_TABLE;
+    case DBOBJECT_QUERY: return ZDB_FILE_QUERY;
+    case DBOBJECT_FORM: return ZDB_FILE_FORM;
+    case DBOBJECT_REPORT: return ZDB_FILE_REPORT;
+    }
+    return ZDB_FILE_DATABASE;
+}
+
+bool IsKeyed(DBObject kind) { return kind == DBOBJECT_TABLE || kind == DBOBJECT_QUERY; }
+
+bool FileExists(const String& file) { return DirEntry(file).Exists(FSYS_KIND_FILE); }
+
+String StripSeparators(String text)
+{
+    while (!text.empty() && text.front() == ';')
+        text.erase(0, 1);
+    while (!text.empty() && text.back() == ';')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+ZdbDatabaseImpl::ZdbDatabaseImpl(ZdbDatabase* handle) : pHandle(handle) {}
+
+ZdbDatabaseImpl::~ZdbDatabaseImpl()
+{
+    Close();
+}
+
+void ZdbDatabaseImpl::Delete() {}
+
+String ZdbDatabaseImpl::DocumentFileName(const String& name)
+{
+    DirEntry e(name);
+    e.SetExtension("zdb");
+    e.ToAbs();
+    return e.GetFull();
+}
+
+void ZdbDatabaseImpl::CallLinks(bool begin)
+{
+    void* arg = pHandle ? static_cast<void*>(pHandle) : static_cast<void*>(this);
+    if (begin) {
+        xEnvironment->aBeginLink.Call(arg);
+        xEnvironment->aProgressLink.Call(arg);
+    }
+}
+
+void ZdbDatabaseImpl::EndLink()
+{
+    xEnvironment->aEndLink.Call(pHandle ? static_cast<void*>(pHandle) : static_cast<void*>(this));
+}
+
+ZdbDatabaseImpl::CatalogStorage& ZdbDatabaseImpl::Catalog(DBObject kind)
+{
+    return aCatalogs[std::clamp(int(kind), 0, 3)];
+}
+
+ZdbHashStringList& ZdbDatabaseImpl::NameList(DBObject kind)
+{
+    switch (kind) {
+    case DBOBJECT_QUERY: return aQueryNames;
+    case DBOBJECT_FORM: return aFormNames;
+    case DBOBJECT_REPORT: return aReportNames;
+    default: return aTableNames;
+    }
+}
+
+void ZdbDatabaseImpl::RegisterQuery(ZdbQuery* query) { aQueries.push_back(query); }
+
+void ZdbDatabaseImpl::UnregisterQuery(ZdbQuery* query)
+{
+    aQueries.erase(std::remove(aQueries.begin(), aQueries.end(), query), aQueries.end());
+}
+
+void ZdbDatabaseImpl::DisposeConnection()
+{
+    if (pConnection) {
+        pConnection->Delete();
+        pConnection = nullptr;
+    }
+}
+
+// ---- storage transactions ------------------------------------------------
+
+bool ZdbDatabaseImpl::BeginTrans(bool write, bool wait)
+{
+    if (xRoot) {
+        ++nTransDepth;
+        return true;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    const auto start = std::chrono::steady_clock::now();
+    // Retries must not run the host's error link each time: it runs once,
+    // for the failure that is finally reported.
+    const Link errorLink = aStatus.aErrorLink;
+    aStatus.aErrorLink.Clear();
+    bool held = false;
+    for (;;) {
+        if (!FileExists(aName)) {
+            aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_DATABASE, aName);
+            break;
+        }
+        QkRef<ZdbStorage> root(new ZdbStorage(aStatus, aName, write ? MODE_WRITE_TRANS : MODE_READ_TRANS,
+                                              write ? STORAGE_TRANSACTED : 0));
+        if (root->IsValid()) {
+            xRoot = root;
+            nTransDepth = 1;
+            bWriteTrans = write;
+            held = true;
+            break;
+        }
+        const bool locked = ErrClass(root->PlatformError()) == ERRCODE_IO_LOCKVIOLATION;
+        if (locked) {
+            String text = ZdbResId(10056);
+            text.SearchAndReplace("#", aName);
+            aStatus.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, String());
+        }
+        // Only a lock can go away by waiting; a write-protected file or a
+        // broken document stays as it is.
+        if (!locked || !wait || (write && access(aName.c_str(), W_OK) != 0))
+            break;
+        if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(LOCK_WAIT_SECONDS))
+            break;
+        std::this_thread::sleep_for(LOCK_RETRY_PAUSE);
+    }
+    aStatus.aErrorLink = errorLink;
+    if (!held)
+        aStatus.Set(aStatus.eCode, aStatus.aSqlState, aStatus.aMessage, aStatus.nNativeError,
+                    aStatus.aContext);
+    return held;
+}
+
+bool ZdbDatabaseImpl::EndTrans(bool commit)
+{
+    if (!xRoot)
+        return false;
+    if (nTransDepth > 1) {
+        --nTransDepth;
+        return true;
+    }
+    bool ok = true;
+    if (commit)
+        ok = xRoot->Commit();
+    else if (bWriteTrans)
+        ok = xRoot->Revert();
+    xRoot.Clear();
+    nTransDepth = 0;
+    bWriteTrans = false;
+    return ok;
+}
+
+ZdbStorage* ZdbDatabaseImpl::OpenStorage(DBObject kind, bool readOnly)
+{
+    CatalogStorage& c = Catalog(kind);
+    if (c.nRefs > 0) {
+        ++c.nRefs;
+        return c.xStorage.get();
+    }
+    if (!BeginTrans(!readOnly, true))
+        return nullptr;
+    c.xStorage = xRoot->OpenStorage(ZDB_FILE_DATABASE, CatalogName(kind),
+                                    readOnly ? MODE_ELEMENT_READ : MODE_CREATE, 0);
+    if (!c.xStorage) {
+        EndTrans(false);
+        return nullptr;
+    }
+    c.nRefs = 1;
+    return c.xStorage.get();
+}
+
+bool ZdbDatabaseImpl::ReleaseStorage(DBObject kind, bool commit)
+{
+    CatalogStorage& c = Catalog(kind);
+    if (c.nRefs == 0)
+        return false;
+    if (--c.nRefs > 0)
+        return true;
+    c.xStorage.Clear();
+    return EndTrans(commit);
+}
+
+QkRef<ZdbStorage> ZdbDatabaseImpl::OpenStorage(ZdbStorage& parent, const String& name, uint16_t mode,
+                                               uint16_t storageMode)
+{
+    ZdbFileType type = ZDB_FILE_DATABASE;
+    for (int k = 0; k < 4; ++k)
+        if (aCatalogs[k].xStorage.get() == &parent)
+            type = FileType(DBObject(k));
+    return parent.OpenStorage(type, name, mode, storageMode);
+}
+
+QkRef<QkStorageStream> ZdbDatabaseImpl::OpenStream(ZdbStorage& storage, const String& name,
+                                                             uint16_t mode)
+{
+    // "Dir" is the storage's key directory; a host stream of that name
+    // would overwrite it.
+    if (name.EqualsIgnoreCase("Dir")) {
+        aStatus.IsFileError(ERRCODE_IO_CANTCREATE, ZDB_FILE_DATABASE, name);
+        return QkRef<QkStorageStream>();
+    }
+    return storage.OpenStream(ZDB_FILE_DATABASE, name, mode);
+}
+
+QkRef<QkStorageStream> ZdbDatabaseImpl::OpenContent(ZdbStorage& storage, uint16_t mode)
+{
+    return OpenStream(storage, CONTENT_STREAM, mode);
+}
+
+bool ZdbDatabaseImpl::RenameStorage(const String& oldName, const String& newName, DBObject kind)
+{
+    ZdbStorage* st = OpenStorage(kind, false);
+    if (!st)
+        return false;
+    if (!st->Rename(FileType(kind), oldName, newName, IsKeyed(kind))) {
+        ReleaseStorage(kind, false);
+        return false;
+    }
+    if (!ReleaseStorage(kind, true))
+        return false;
+    NameList(kind).Remove(oldName);
+    NameList(kind).Append(newName);
+    return true;
+}
+
+bool ZdbDatabaseImpl::RemoveStorage(const String& name, DBObject kind)
+{
+    ZdbStorage* st = OpenStorage(kind, false);
+    if (!st)
+        return false;
+    if (!st->Remove(FileType(kind), name, IsKeyed(kind))) {
+        ReleaseStorage(kind, false);
+        return false;
+    }
+    if (!ReleaseStorage(kind, true))
+        return false;
+    NameList(kind).Remove(name);
+    return true;
+}
+
+bool ZdbDatabaseImpl::ReadList(DBObject kind)
+{
+    ZdbStorage* st = OpenStorage(kind, true);
+    if (!st)
+        return false;
+    if (IsKeyed(kind))
+        st->GetStorageNameList(NameList(kind));
+    else
+        st->GetStreamNameList(NameList(kind));
+    ReleaseStorage(kind, false);
+    return true;
+}
+
+// ---- streams of the root ----------------------------------------------------
+
+bool ZdbDatabaseImpl::Read(QkStream& stream, String& text)
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    stream.SetCharSet(CHARSET_ANSI);
+    stream >> text;
+    return !aStatus.IsFileError(stream, ZDB_FILE_DATABASE, aName);
+}
+
+bool ZdbDatabaseImpl::Write(QkStream& stream, const String& text)
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    stream.SetCharSet(CHARSET_ANSI);
+    stream << text;
+    stream.Flush();
+    return !aStatus.IsFileError(stream, ZDB_FILE_DATABASE, aName);
+}
+
+bool ZdbDatabaseImpl::ReadDocInfo(QkStream* stream)
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    String line;
+    if (stream && stream->ReadLine(line)) {
+        line = ConvertToUtf8(line, CHARSET_ANSI);
+        if (line.GetTokenCount(';') == 2) {
+            aTitle = line.GetToken(1, ';');
+            return true;
+        }
+    }
+    aTitle = DirEntry(aName).GetBase();
+    return true;
+}
+
+bool ZdbDatabaseImpl::WriteDocInfo(QkStream& stream)
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    stream.WriteLine(ConvertFromUtf8(String(DOC_INFO_PREFIX) + aTitle, CHARSET_ANSI));
+    stream.Flush();
+    return !aStatus.IsFileError(stream, ZDB_FILE_DATABASE, aName);
+}
+
+String ZdbDatabaseImpl::StoredConnectStr(const String& text) const
+{
+    // A password never goes into the file: the password link asks for it
+    // when the document is opened.
+    const CommandParser parser(text, ';', '=', true);
+    if (!parser.Exists("PWD"))
+        return text;
+    String out;
+    parser.Compose(out, "PWD");
+    return StripSeparators(out);
+}
+
+// ---- loading and opening ----------------------------------------------------
+
+bool ZdbDatabaseImpl::Load(const String& name)
+{
+    if (bLoaded) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    if (name.empty()) {
+        aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_DATABASE, name);
+        return false;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    aName = DocumentFileName(name);
+    if (!BeginTrans(false, true))
+        return false;
+    LoadImpl();
+    if (!EndTrans(false))
+        return false;
+    return bLoaded;
+}
+
+bool ZdbDatabaseImpl::LoadImpl()
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    if (bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    if (!aFile.IsOpen())
+        aFile.Open(aName, STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE);
+
+    // Missing streams are no error: such a document has an empty connect
+    // string and the file's base name as its title.
+    QkStorage& root = *xRoot->Storage();
+    aConnectStr.clear();
+    if (root.IsStream(CONNECTION_STREAM)) {
+        auto stream = xRoot->OpenStream(ZDB_FILE_DATABASE, CONNECTION_STREAM, MODE_READ_TRANS);
+        if (!stream || !Read(*stream, aConnectStr))
+            return false;
+    }
+    bLoaded = true;
+    AdjustConnectStr(true);
+    bLoaded = false;
+
+    QkRef<QkStorageStream> info;
+    if (root.IsStream(DOC_INFO_STREAM))
+        info = xRoot->OpenStream(ZDB_FILE_DATABASE, DOC_INFO_STREAM, MODE_READ_TRANS);
+    ReadDocInfo(info.get());
+    aStatus.eCode = ZDB_SUCCESS;
+    bLoaded = true;
+    return true;
+}
+
+bool ZdbDatabaseImpl::Open(const String& name)
+{
+    if (bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    if (name.empty()) {
+        aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_DATABASE, name);
+        return false;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    aName = DocumentFileName(name);
+    return Open();
+}
+
+bool ZdbDatabaseImpl::Open()
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    if (bOpen)
+        return true;
+    CallLinks(true);
+    const bool writable = BeginTrans(true, false);
+    if (!writable && !BeginTrans(false, true)) {
+        EndLink();
+        return false;
+    }
+    if (!bLoaded && !LoadImpl()) {
+        EndTrans(false);
+        EndLink();
+        return false;
+    }
+    pConnection = xEnvironment->CreateConnection(aConnectStr, this);
+    if (pConnection) {
+        if (!pConnection->Open()) {
+            aStatus = pConnection->Status();
+            DisposeConnection();
+        }
+    } else if (xEnvironment->aStatus.IsOk()) {
+        // No driver for the connect string's TYP: an open that fails must
+        // say so in the status.
+        aStatus.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()),
+                    0, aConnectStr);
+    } else {
+        aStatus = xEnvironment->aStatus;
+    }
+    bOpen = pConnection != nullptr;
+    if (bOpen) {
+        bReadOnly = !writable;
+        ReadList(DBOBJECT_QUERY);
+        ReadList(DBOBJECT_FORM);
+        ReadList(DBOBJECT_REPORT);
+        if (writable && UpdateTables(nullptr)) {
+            if (xRoot->Version() == 0) {
+                for (DBObject kind : {DBOBJECT_QUERY, DBOBJECT_FORM, DBOBJECT_REPORT})
+                    if (!xRoot->Storage()->IsContained(CatalogName(kind)))
+                        xRoot->OpenStorage(ZDB_FILE_DATABASE, CatalogName(kind), MODE_NEW_ELEMENT,
+                                           STORAGE_FAILIFTHERE);
+            }
+            EndTrans(true);
+        } else {
+            ReadList(DBOBJECT_TABLE);
+            EndTrans(false);
+        }
+        aStatus.eCode = ZDB_SUCCESS;
+    } else {
+        EndTrans(false);
+    }
+    EndLink();
+    return bOpen;
+}
+
+bool ZdbDatabaseImpl::Close()
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    while (!aQueries.empty())
+        aQueries.back()->Delete();
+    aTableNames.Clear();
+    aQueryNames.Clear();
+    aFormNames.Clear();
+    aReportNames.Clear();
+    DisposeConnection();
+    aFile.Close();
+    for (CatalogStorage& c : aCatalogs) {
+        c.xStorage.Clear();
+        c.nRefs = 0;
+    }
+    xRoot.Clear();
+    nTransDepth = 0;
+    bOpen = false;
+    return true;
+}
+
+bool ZdbDatabaseImpl::Create(const String& name, const String& title, const String& connect)
+{
+    if (bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    CallLinks(true);
+    const String file = DocumentFileName(name);
+    const bool existed = FileExists(file);
+    const String previousName = aName;
+    aName = file;
+    xRoot = QkRef<ZdbStorage>(new ZdbStorage(aStatus, file, MODE_CREATE,
+                                             STORAGE_TRANSACTED | STORAGE_FAILIFTHERE));
+    nTransDepth = 1;
+    bWriteTrans = true;
+    bool ok = xRoot->IsValid();
+    for (DBObject kind : {DBOBJECT_TABLE, DBOBJECT_QUERY, DBOBJECT_FORM, DBOBJECT_REPORT}) {
+        if (ok)
+            ok = static_cast<bool>(xRoot->OpenStorage(ZDB_FILE_DATABASE, CatalogName(kind),
+                                                      MODE_NEW_ELEMENT, STORAGE_FAILIFTHERE));
+    }
+    if (ok)
+        ok = static_cast<bool>(xRoot->OpenStream(ZDB_FILE_DATABASE, CONNECTION_STREAM, MODE_ELEMENT_RW));
+    if (ok) {
+        bLoaded = true;
+        ok = AlterConnection(connect);
+        bLoaded = false;
+    }
+    if (ok) {
+        auto info = xRoot->OpenStream(ZDB_FILE_DATABASE, DOC_INFO_STREAM, MODE_ELEMENT_RW);
+        const String oldTitle = aTitle;
+        aTitle = title;
+        ok = info && WriteDocInfo(*info);
+        if (!ok)
+            aTitle = oldTitle;
+    }
+    if (ok)
+        ok = EndTrans(true);
+    if (!ok) {
+        xRoot.Clear();
+        nTransDepth = 0;
+        bWriteTrans = false;
+        if (!existed)
+            DirEntry(file).Kill();
+        aName = previousName;
+        EndLink();
+        return false;
+    }
+    aConnectStr = connect;
+    bLoaded = true;
+    EndLink();
+    return true;
+}
+
+// ---- changes of the document ------------------------------------------------
+
+bool ZdbDatabaseImpl::AlterConnection(const String& connect)
+{
+    if (!bLoaded) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    if (!BeginTrans(true, true))
+        return false;
+    const CommandParser parser(connect, ';', '=', true);
+    String stored;
+    if (parser.Exists("TABLE")) {
+        const String tables = parser.OptionString("TABLE");
+        if (!UpdateTables(&tables)) {
+            EndTrans(false);
+            return false;
+        }
+        parser.Compose(stored, "TABLE");
+        stored = StripSeparators(stored) + ";TBL_FILTER";
+        bTableFilter = true;
+    } else {
+        // Dropping the filter keeps the tables' storages: the next
+        // synchronisation adds what the data source lists.
+        bTableFilter = false;
+        stored = connect;
+    }
+    {
+        auto stream = xRoot->OpenStream(ZDB_FILE_DATABASE, CONNECTION_STREAM, MODE_ELEMENT_REWRITE);
+        if (!stream || !Write(*stream, StoredConnectStr(stored))) {
+            stream.Clear();
+            EndTrans(false);
+            return false;
+        }
+    }
+    aConnectStr = connect;
+    return EndTrans(true);
+}
+
+void ZdbDatabaseImpl::AdjustConnectStr(bool read)
+{
+    if (!read && !bTableFilter)
+        return;
+    if (read)
+        bTableFilter = CommandParser(aConnectStr, ';', '=', true).Exists("TBL_FILTER");
+    if (!bTableFilter)
+        return;
+    ReadList(DBOBJECT_TABLE);
+    String composed;
+    CommandParser(aConnectStr, ';', '=', true).Compose(composed, "TBL_FILTER");
+    String tables;
+    for (size_t i = 0; i < aTableNames.Count(); ++i) {
+        if (i > 0)
+            tables += TABLE_LIST_SEPARATOR;
+        tables += aTableNames.At(i).GetString();
+    }
+    aConnectStr = StripSeparators(composed) + ";TABLE=" + tables;
+}
+
+bool ZdbDatabaseImpl::AlterTitle(const String& title)
+{
+    if (!bLoaded) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    if (!BeginTrans(true, true))
+        return false;
+    const String oldTitle = aTitle;
+    bool ok;
+    {
+        auto stream = xRoot->OpenStream(ZDB_FILE_DATABASE, DOC_INFO_STREAM, MODE_ELEMENT_REWRITE);
+        aTitle = title;
+        ok = stream && WriteDocInfo(*stream);
+    }
+    if (ok && EndTrans(true))
+        return true;
+    if (!ok)
+        EndTrans(false);
+    aTitle = oldTitle;
+    return false;
+}
+
+bool ZdbDatabaseImpl::Rename(const String& newName)
+{
+    if (!bLoaded) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    CallLinks(true);
+    aStatus.eCode = ZDB_SUCCESS;
+    aFile.Close();
+    const String target = DocumentFileName(newName);
+    // The move never replaces an existing file.
+    if (FileExists(target) || !DirEntry(aName).MoveTo(DirEntry(target))) {
+        aStatus.IsFileError(FileExists(target) ? ERRCODE_IO_ALREADYEXISTS : ErrCodeFromErrno(errno),
+                            ZDB_FILE_DATABASE, aName);
+        aFile.Open(aName, STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE);
+        EndLink();
+        return false;
+    }
+    aName = target;
+    aFile.Open(aName, STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE);
+    EndLink();
+    return true;
+}
+
+bool ZdbDatabaseImpl::Drop() { return Drop(String()); }
+
+bool ZdbDatabaseImpl::Drop(const String& name)
+{
+    CallLinks(true);
+    aStatus.eCode = ZDB_SUCCESS;
+    aFile.Close();
+    const String file = name.empty() ? aName : DocumentFileName(name);
+    if (unlink(file.c_str()) != 0 && errno != ENOENT) {
+        const ErrCode e = ErrCodeFromErrno(errno, true);
+        if (e == ERRCODE_IO_ACCESSDENIED || e == ERRCODE_IO_WRITEPROTECTED)
+            aStatus.IsFileError(e, ZDB_FILE_DATABASE, file);
+        else
+            aStatus.Set(ZDB_ERROR);
+    }
+    EndLink();
+    return aStatus.IsOk();
+}
+
+// ---- catalog ----------------------------------------------------------------
+
+bool ZdbDatabaseImpl::ListedByConnection(const String& name)
+{
+    if (!pConnection)
+        return false;
+    String table, remarks;
+    for (bool more = pConnection->GetTableName(table, remarks, true, ZDB_TABLES); more;
+         more = pConnection->GetTableName(table, remarks, false, ZDB_TABLES)) {
+        if (table.EqualsIgnoreCase(name))
+            return true;
+    }
+    return false;
+}
+
+bool ZdbDatabaseImpl::UpdateTables(const String* tables)
+{
+    if (!bLoaded) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    CallLinks(true);
+    aStatus.eCode = ZDB_SUCCESS;
+    if (!tables && !bOpen && !Open()) {
+        EndLink();
+        return false;
+    }
+    ZdbStorage* st = OpenStorage(DBOBJECT_TABLE, false);
+    if (!st) {
+        EndLink();
+        return false;
+    }
+    st->GetStorageNameList(aTableNames);
+
+    std::vector<String> wanted;
+    bool adding = true;
+    if (tables) {
+        for (size_t i = 0; i < tables->GetTokenCount(TABLE_LIST_SEPARATOR); ++i) {
+            const String t = tables->GetToken(i, TABLE_LIST_SEPARATOR);
+            if (t.empty())
+                break;
+            wanted.push_back(t);
+        }
+    } else if (pConnection) {
+        String table, remarks;
+        for (bool more = pConnection->GetTableName(table, remarks, true, ZDB_TABLES); more;
+             more = pConnection->GetTableName(table, remarks, false, ZDB_TABLES))
+            wanted.push_back(table);
+        adding = !bTableFilter;
+    }
+    auto isWanted = [&wanted](const String& name) {
+        return std::any_of(wanted.begin(), wanted.end(),
+                           [&name](const String& w) { return w.EqualsIgnoreCase(name); });
+    };
+
+    // Only a host's own table list removes tables from the catalog. A data
+    // source that fails to list a table (a wrong or unreachable directory)
+    // never takes the table's storage, with the host's content, with it.
+    bool ok = true;
+    if (tables && !wanted.empty()) {
+        for (size_t i = aTableNames.Count(); ok && i-- > 0;) {
+            const String name = aTableNames.At(i).GetString();
+            if (!isWanted(name))
+                ok = st->Remove(ZDB_FILE_TABLE, name, true);
+        }
+    }
+    if (ok && adding) {
+        for (size_t i = wanted.size(); ok && i-- > 0;) {
+            if (!aTableNames.Find(wanted[i]))
+                ok = static_cast<bool>(st->OpenStorage(ZDB_FILE_TABLE, wanted[i], MODE_ELEMENT_RW, 0));
+        }
+    }
+    st->GetStorageNameList(aTableNames);
+    EndLink();
+    if (!ok) {
+        ReleaseStorage(DBOBJECT_TABLE, false);
+        ReadList(DBOBJECT_TABLE);
+        return false;
+    }
+    return ReleaseStorage(DBOBJECT_TABLE, true);
+}
+
+void ZdbDatabaseImpl::UpdateTableStorage(const String& table)
+{
+    CatalogStorage& c = Catalog(DBOBJECT_TABLE);
+    if (!c.xStorage)
+        return;
+    ZdbTable* t = OpenTable(table);
+    if (!t)
+        return;
+    if (QkRef<ZdbStorage> sub = c.xStorage->OpenStorage(ZDB_FILE_TABLE, table, MODE_ELEMENT_RW, 0)) {
+        std::vector<String> names;
+        sub->GetStorageNameList(names);
+        for (const String& n : names)
+            if (t->Columns()->ColumnNumber(n) == ZdbColumns::NOT_FOUND)
+                sub->Remove(ZDB_FILE_TABLE, n, true);
+    }
+    t->Delete();
+}
+
+bool ZdbDatabaseImpl::HasObject(DBObject kind, const String& name) const
+{
+    switch (kind) {
+    case DBOBJECT_TABLE: return aTableNames.Find(GetFullTableName(name)) != nullptr;
+    case DBOBJECT_QUERY: return aQueryNames.Find(name) != nullptr;
+    case DBOBJECT_FORM: return aFormNames.Find(name) != nullptr;
+    case DBOBJECT_REPORT: return aReportNames.Find(name) != nullptr;
+    }
+    return false;
+}
+
+bool ZdbDatabaseImpl::IsUniqueName(DBObject kind, const String& name)
+{
+    switch (kind) {
+    case DBOBJECT_TABLE:
+    case DBOBJECT_QUERY:
+        if (HasObject(DBOBJECT_TABLE, name) || HasObject(DBOBJECT_QUERY, name))
+            return false;
+        return !(bTableFilter && bOpen && ListedByConnection(GetFullTableName(name)));
+    case DBOBJECT_FORM:
+    case DBOBJECT_REPORT:
+        return !HasObject(kind, name);
+    }
+    return true;
+}
+
+String ZdbDatabaseImpl::GetUniqueName(DBObject kind, const String& base)
+{
+    if (!bOpen)
+        return base;
+    const size_t limit = kind == DBOBJECT_TABLE && pConnection
+        ? size_t(std::max(0L, pConnection->GetDatabaseLimits(5))) : 0;
+    String stem = base;
+    long n = 1;
+    // Each round either finds a free name or lengthens the counter or
+    // shortens the stem, so the search ends; a limit too small for any
+    // candidate ends it with that candidate.
+    for (;;) {
+        String candidate = stem + String::CreateFromInt64(n);
+        while (limit && candidate.size() > limit && !stem.empty()) {
+            stem.pop_back();
+            n = 1;
+            candidate = stem + "1";
+        }
+        if (limit && candidate.size() > limit)
+            return candidate;
+        bool taken = false;
+        switch (kind) {
+        case DBOBJECT_TABLE:
+        case DBOBJECT_QUERY:
+            taken = HasObject(DBOBJECT_TABLE, candidate) || HasObject(DBOBJECT_QUERY, candidate)
+                || (bTableFilter && ListedByConnection(candidate));
+            break;
+        case DBOBJECT_FORM:
+        case DBOBJECT_REPORT:
+            taken = HasObject(kind, candidate);
+            break;
+        }
+        if (!taken)
+            return candidate;
+        ++n;
+    }
+}
+
+bool ZdbDatabaseImpl::Actualize(DBObject kind)
+{
+    if (kind == DBOBJECT_TABLE && !bReadOnly)
+        return UpdateTables(nullptr);
+    return ReadList(kind);
+}
+
+void ZdbDatabaseImpl::Add(const String& name, DBObject kind)
+{
+    if (kind == DBOBJECT_TABLE) {
+        aTableNames.Append(name);
+        AdjustConnectStr(false);
+    } else if (kind == DBOBJECT_QUERY) {
+        aQueryNames.Append(name);
+    }
+}
+
+void ZdbDatabaseImpl::Drop(const String& name, DBObject kind)
+{
+    if (kind == DBOBJECT_TABLE || kind == DBOBJECT_QUERY)
+        NameList(kind).Remove(name);
+}
+
+// ---- cursors, tables and queries --------------------------------------------
+
+ZdbCursor* ZdbDatabaseImpl::CreateCursor(ZdbCursorObject object, ZdbCursorType type, uint16_t options)
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return nullptr;
+    }
+    return pConnection->CreateCursor(object, type, options);
+}
+
+ZdbCursor* ZdbDatabaseImpl::OpenCursor(const String& name, ZdbCursorType type, uint16_t options)
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return nullptr;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    ZdbCursor* cursor = nullptr;
+    bool opened = false;
+    if (HasObject(DBOBJECT_TABLE, name)) {
+        cursor = pConnection->CreateCursor(ZDB_CURSOR_ON_TABLE, type, options);
+        opened = cursor && cursor->Open(name);
+    } else if (HasObject(DBOBJECT_QUERY, name)) {
+        ZdbQuery* query = OpenQuery(name);
+        if (!query)
+            return nullptr;
+        cursor = pConnection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, type, options);
+        opened = cursor && cursor->Open(query->Statement());
+        query->Delete();
+    } else {
+        aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, name);
+        return nullptr;
+    }
+    if (!cursor) {
+        aStatus = pConnection->Status();
+        return nullptr;
+    }
+    if (!opened) {
+        aStatus = cursor->Status();
+        cursor->Delete();
+        return nullptr;
+    }
+    return cursor;
+}
+
+ZdbTable* ZdbDatabaseImpl::CreateTable()
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return nullptr;
+    }
+    ZdbTable* table = pConnection->CreateTable();
+    aStatus = pConnection->Status();
+    if (table)
+        table->SetDatabase(this);
+    return table;
+}
+
+ZdbTable* ZdbDatabaseImpl::OpenTable(const String& name)
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return nullptr;
+    }
+    if (!HasObject(DBOBJECT_TABLE, name)) {
+        aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, name);
+        return nullptr;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    ZdbTable* table = CreateTable();
+    if (!table)
+        return nullptr;
+    if (!table->Open(name, String())) {
+        aStatus = table->Status();
+        table->Delete();
+        return nullptr;
+    }
+    return table;
+}
+
+String ZdbDatabaseImpl::GetFullTableName(const String& name) const
+{
+    return pConnection ? ZdbTable::GetFullName(*pConnection, name, String()) : name;
+}
+
+ZdbQuery* ZdbDatabaseImpl::CreateQuery()
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return nullptr;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    return new ZdbQuery(*this);
+}
+
+ZdbQuery* ZdbDatabaseImpl::OpenQuery(const String& name)
+{
+    ZdbQuery* query = CreateQuery();
+    if (!query)
+        return nullptr;
+    if (!query->Open(name)) {
+        aStatus = query->Status();
+        query->Delete();
+        return nullptr;
+    }
+    return query;
+}
+
+} // namespace qk

@@ -1,0 +1,35 @@
+// ZdbObj: abstract base of the engine objects that own a status record
+// (connections, cursors, tables, indexes, stored queries, documents).
+#pragma once
+
+#include "dbengine/core/ZdbStatus.h"
+#include "platform/tools/Export.h"
+
+namespace qk {
+
+class QK_EXPORT ZdbObj {
+public:
+    ZdbObj() = default;
+    ZdbObj(const ZdbObj&) = delete;
+    ZdbObj& operator=(const ZdbObj&) = delete;
+    virtual ~ZdbObj();
+
+    virtual bool Open() = 0;
+    virtual bool Close() = 0;
+    // Disposes of the object: it unregisters itself from its owner and
+    // deletes itself. The caller must not touch it afterwards.
+    virtual void Delete() = 0;
+
+    [[nodiscard]] const ZdbStatus& Status() const { return aStatus; }
+    [[nodiscard]] ZdbStatus& Status() { return aStatus; }
+    [[nodiscard]] bool IsOpen() const { return bOpen; }
+
+protected:
+    // True when the status code is 10 or 11.
+    [[nodiscard]] bool StatusOk() const { return aStatus.IsOk(); }
+
+    ZdbStatus aStatus;
+    bool bOpen = false;
+};
+
+} // namespace qk

@@ -1,0 +1,195 @@
+// ZdbQuery: stored queries of a database document.
+//
+// Invariants: an open query's name is in the document's query list and its
+// fields hold what the file holds; every change runs in its own write
+// transaction and takes effect in the fields only once committed, so a
+// failed write leaves fields, catalog and file as they were.
+#include "dbengine/core/ZdbQuery.h"
+
+#include "dbengine/core/ZdbDatabaseImpl.h"
+#include "platform/storage/QkStorage.h"
+#include "platform/storage/QkStorageStream.h"
+
+namespace qk {
+
+namespace {
+constexpr const char* SQL_STREAM = "SQL";
+}
+
+ZdbQuery::ZdbQuery(ZdbDatabaseImpl& database) : rDatabase(database)
+{
+    rDatabase.RegisterQuery(this);
+}
+
+ZdbQuery::~ZdbQuery() = default;
+
+void ZdbQuery::Delete()
+{
+    rDatabase.UnregisterQuery(this);
+    delete this;
+}
+
+bool ZdbQuery::Close()
+{
+    if (bOpen) {
+        bOpen = false;
+        aStatus.eCode = ZDB_SUCCESS;
+        aQueryName.clear();
+        aStatement.clear();
+    }
+    return true;
+}
+
+bool ZdbQuery::Open(const String& name)
+{
+    if (bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aQueryName = name;
+    return Open();
+}
+
+bool ZdbQuery::Open()
+{
+    if (bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    ZdbStorage* queries = rDatabase.OpenStorage(DBOBJECT_QUERY, true);
+    if (!queries) {
+        aStatus = rDatabase.Status();
+        return false;
+    }
+    {
+        QkRef<ZdbStorage> sub = queries->OpenStorage(ZDB_FILE_QUERY, aQueryName,
+                                                     ZdbDatabaseImpl::MODE_ELEMENT_READ, 0);
+        QkRef<QkStorageStream> stream =
+            sub ? sub->OpenStream(ZDB_FILE_QUERY, SQL_STREAM, ZdbDatabaseImpl::MODE_ELEMENT_READ) : QkRef<QkStorageStream>();
+        if (stream) {
+            uint8_t flag = 0;
+            String statement;
+            stream->SetCharSet(CHARSET_ANSI);
+            *stream >> flag >> statement;
+            if (!rDatabase.Status().IsFileError(*stream, ZDB_FILE_QUERY, aQueryName)) {
+                nQueryFlag = flag;
+                aStatement = statement;
+                bOpen = true;
+            }
+        }
+    }
+    aStatus = rDatabase.Status();
+    rDatabase.ReleaseStorage(DBOBJECT_QUERY, false);
+    return bOpen;
+}
+
+bool ZdbQuery::Store(const String& name, const String& statement, uint8_t flag, bool create)
+{
+    ZdbStorage* queries = rDatabase.OpenStorage(DBOBJECT_QUERY, false);
+    if (!queries) {
+        aStatus = rDatabase.Status();
+        return false;
+    }
+    bool written = false;
+    {
+        QkRef<ZdbStorage> sub = queries->OpenStorage(ZDB_FILE_QUERY, name, ZdbDatabaseImpl::MODE_ELEMENT_RW,
+                                                     create ? STORAGE_FAILIFTHERE : 0);
+        QkRef<QkStorageStream> stream = sub
+            ? sub->OpenStream(ZDB_FILE_QUERY, SQL_STREAM,
+                              create ? ZdbDatabaseImpl::MODE_ELEMENT_RW : ZdbDatabaseImpl::MODE_ELEMENT_REWRITE)
+            : QkRef<QkStorageStream>();
+        if (stream) {
+            stream->SetCharSet(CHARSET_ANSI);
+            *stream << flag << statement;
+            stream->Flush();
+            written = !rDatabase.Status().IsFileError(*stream, ZDB_FILE_QUERY, name);
+        }
+    }
+    written = written && rDatabase.Status().IsOk();
+    const bool committed = rDatabase.ReleaseStorage(DBOBJECT_QUERY, written);
+    aStatus = rDatabase.Status();
+    return written && committed;
+}
+
+bool ZdbQuery::Create(const String& name, const String& statement, uint8_t flag)
+{
+    if (bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    if (!Store(name, statement, flag, true))
+        return false;
+    aStatement = statement;
+    aQueryName = name;
+    nQueryFlag = flag;
+    rDatabase.Add(name, DBOBJECT_QUERY);
+    bOpen = true;
+    return true;
+}
+
+bool ZdbQuery::Alter(const String& statement, uint8_t flag)
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    if (!Store(aQueryName, statement, flag, false))
+        return false;
+    aStatement = statement;
+    nQueryFlag = flag;
+    return true;
+}
+
+bool ZdbQuery::Rename(const String& newName)
+{
+    aStatus.eCode = ZDB_SUCCESS;
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    if (newName == aQueryName)
+        return true;
+    // A change of case only is the same name: it is unique by itself.
+    if (!newName.EqualsIgnoreCase(aQueryName) && !rDatabase.IsUniqueName(DBOBJECT_QUERY, newName)) {
+        aStatus.IsFileError(ERRCODE_IO_ALREADYEXISTS, ZDB_FILE_QUERY, aQueryName);
+        return false;
+    }
+    if (!rDatabase.RenameStorage(aQueryName, newName, DBOBJECT_QUERY)) {
+        aStatus = rDatabase.Status();
+        return false;
+    }
+    aQueryName = newName;
+    return true;
+}
+
+bool ZdbQuery::Drop()
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    const bool ok = rDatabase.RemoveStorage(aQueryName, DBOBJECT_QUERY);
+    aStatus = rDatabase.Status();
+    if (ok)
+        Close();
+    return ok;
+}
+
+bool ZdbQuery::Drop(const String& name)
+{
+    if (bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aQueryName = name;
+    bOpen = true;
+    const bool ok = Drop();
+    bOpen = false;
+    return ok;
+}
+
+} // namespace qk

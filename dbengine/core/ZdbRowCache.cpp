@@ -1,0 +1,373 @@
+// ZdbRowCache: a window of rows over a cursor.
+//
+// Invariants:
+//  1. aSlots has nSize entries; each is empty (not loaded), one of the three
+//     marker rows, or a copy of a fetched row.
+//  2. nDriverSlot is the slot whose row the underlying cursor stands on;
+//     nCurrent the slot of the cursor's current row.
+//  3. A before-first marker is only ever followed, and an after-last marker
+//     only preceded, by rows in result order.
+// Moves inside the window make no driver call; leaving it shifts it by
+// nHalf slots.
+#include "dbengine/core/ZdbRowCache.h"
+
+#include "dbengine/core/ZdbCursor.h"
+
+#include <algorithm>
+
+namespace qk {
+
+ZdbRowCache::ZdbRowCache(ZdbCursor& cursor, uint16_t size)
+    : rCursor(cursor), xBeforeFirst(std::make_shared<ZdbRow>(nullptr, false)),
+      xAfterLast(std::make_shared<ZdbRow>(nullptr, false)),
+      xDeleted(std::make_shared<ZdbRow>(nullptr, false)), nSize(std::max<uint16_t>(size, 3)),
+      nHalf(std::max<uint16_t>(1, uint16_t(nSize / 2 > 1 ? nSize / 2 - 1 : 1))), aSlots(nSize)
+{
+    const ZdbRowCache* old = cursor.RowCache();
+    const bool beforeFirst = !cursor.IsOpen() || (old ? old->IsBeforeFirst() : cursor.IsBOF());
+    const bool afterLast = old ? old->IsAfterLast() : cursor.IsEOF();
+    if (beforeFirst)
+        aSlots[0] = xBeforeFirst;
+    else if (afterLast)
+        aSlots[0] = xAfterLast;
+    else if (old && old->Slot(old->CurrentSlot()))
+        aSlots[0] = std::make_shared<ZdbRow>(*old->Slot(old->CurrentSlot()));
+    else if (cursor.ResultRow())
+        aSlots[0] = std::make_shared<ZdbRow>(*cursor.ResultRow());
+    else
+        aSlots[0] = xBeforeFirst;
+}
+
+ZdbRowCache::~ZdbRowCache() = default;
+
+bool ZdbRowCache::IsSkipped(const ZdbRowRef& r) const
+{
+    if (!r)
+        return false;
+    if (r == xDeleted)
+        return true;
+    return !IsMarker(r) && r->bDeleted && !(rCursor.GetOptions() & ZDB_CURSOR_SHOWDELETED);
+}
+
+void ZdbRowCache::Clear(bool forward, uint16_t from)
+{
+    if (forward) {
+        for (size_t i = from; i < nSize; ++i)
+            aSlots[i].reset();
+    } else {
+        for (long i = std::min<long>(from, nSize - 1); i >= 0; --i)
+            aSlots[size_t(i)].reset();
+    }
+}
+
+void ZdbRowCache::ClearAll() { Clear(true, 0); }
+
+bool ZdbRowCache::Fetch(ZdbCursorPosition pos, long n)
+{
+    if (rCursor.DoMove(pos, n, false, false)) {
+        ZdbRowRef& slot = aSlots[nDriverSlot];
+        if (IsVisible(slot) && slot->Columns() == rCursor.ResultRow()->Columns())
+            slot->Clone(*rCursor.ResultRow());
+        else
+            slot = std::make_shared<ZdbRow>(*rCursor.ResultRow());
+        return true;
+    }
+    switch (pos) {
+    case ZDB_POS_PRIOR:
+        aSlots[nDriverSlot] = xBeforeFirst;
+        if (nDriverSlot > 0)
+            Clear(false, uint16_t(nDriverSlot - 1));
+        break;
+    case ZDB_POS_RELATIVE:
+        if (n < 0) {
+            aSlots[nDriverSlot] = xBeforeFirst;
+            if (nDriverSlot > 0)
+                Clear(false, uint16_t(nDriverSlot - 1));
+        } else {
+            aSlots[nDriverSlot] = xAfterLast;
+            Clear(true, uint16_t(nDriverSlot + 1));
+        }
+        break;
+    case ZDB_POS_LAST:
+        ClearAll();
+        aSlots[0] = xBeforeFirst;
+        aSlots[1] = xAfterLast;
+        nCurrent = nDriverSlot = 1;
+        break;
+    case ZDB_POS_FIRST:
+    case ZDB_POS_ABSOLUTE:
+        ClearAll();
+        aSlots[0] = xBeforeFirst;
+        aSlots[1] = xAfterLast;
+        nCurrent = nDriverSlot = 0;
+        break;
+    default:
+        aSlots[nDriverSlot] = xAfterLast;
+        Clear(true, uint16_t(nDriverSlot + 1));
+        break;
+    }
+    rCursor.aStatus.eCode = ZDB_SUCCESS;
+    return false;
+}
+
+void ZdbRowCache::Shift(ZdbDirection dir, uint16_t n)
+{
+    if (n == 0)
+        n = nHalf;
+    n = std::min<uint16_t>(n, uint16_t(nSize - 1));
+    if (dir == FORWARD) {
+        if (nDriverSlot < n) {
+            if (rCursor.IsBOF() && aSlots[nDriverSlot] == xBeforeFirst) {
+                ++nDriverSlot;
+                if (!Fetch(ZDB_POS_FIRST, 1))
+                    return;
+            }
+            while (nDriverSlot < n && !rCursor.IsBOF() && !rCursor.IsEOF()) {
+                ++nDriverSlot;
+                Fetch(ZDB_POS_NEXT, 1);
+            }
+        }
+        std::rotate(aSlots.begin(), aSlots.begin() + n, aSlots.end());
+        Clear(true, uint16_t(nSize - n));
+        nCurrent = uint16_t(nCurrent >= n ? nCurrent - n : 0);
+        nDriverSlot = uint16_t(nDriverSlot >= n ? nDriverSlot - n : 0);
+    } else {
+        if (nDriverSlot >= nSize - n) {
+            if (rCursor.IsEOF() && aSlots[nDriverSlot] == xAfterLast) {
+                --nDriverSlot;
+                if (!Fetch(ZDB_POS_LAST, 1))
+                    return;
+            }
+            while (nDriverSlot >= nSize - n && !rCursor.IsBOF() && !rCursor.IsEOF()) {
+                --nDriverSlot;
+                Fetch(ZDB_POS_PRIOR, 1);
+            }
+        }
+        std::rotate(aSlots.rbegin(), aSlots.rbegin() + n, aSlots.rend());
+        Clear(false, uint16_t(n - 1));
+        nCurrent = uint16_t(std::min<int>(nCurrent + n, nSize - 1));
+        nDriverSlot = uint16_t(std::min<int>(nDriverSlot + n, nSize - 1));
+    }
+}
+
+void ZdbRowCache::Fill(ZdbDirection dir, uint16_t n)
+{
+    long d = long(nCurrent) - long(nDriverSlot);
+    if (d < 0) {
+        if (aSlots[nDriverSlot] == xAfterLast) {
+            --nDriverSlot;
+            if (!Fetch(ZDB_POS_LAST, 1))
+                return;
+            Clear(true, uint16_t(nDriverSlot + 1));
+            ++d;
+        }
+        nDriverSlot = nCurrent;
+        if (d != 0 && !Fetch(ZDB_POS_RELATIVE, d))
+            return;
+    } else if (d == 0) {
+        if (rCursor.IsBOF() && !rCursor.IsEOF()) {
+            if (!Fetch(ZDB_POS_FIRST, 1))
+                return;
+        } else if (rCursor.IsEOF() && !rCursor.IsBOF()) {
+            if (!Fetch(ZDB_POS_LAST, 1))
+                return;
+        } else if (!aSlots[nCurrent]) {
+            if (!Fetch(dir == FORWARD ? ZDB_POS_NEXT : ZDB_POS_PRIOR, 1))
+                return;
+        }
+    } else {
+        if (aSlots[nDriverSlot] == xBeforeFirst) {
+            ++nDriverSlot;
+            if (!Fetch(ZDB_POS_FIRST, 1))
+                return;
+            --d;
+        }
+        nDriverSlot = nCurrent;
+        if (d != 0 && !Fetch(ZDB_POS_RELATIVE, d))
+            return;
+    }
+    long ahead = n == 0 ? nSize : long(n) - 1;
+    while (ahead-- > 0) {
+        if (dir == FORWARD) {
+            if (nDriverSlot + 1 >= nSize || aSlots[nDriverSlot] == xAfterLast)
+                break;
+            ++nDriverSlot;
+            if (aSlots[nDriverSlot] && aSlots[nDriverSlot] != xDeleted)
+                break;   // already loaded
+            if (!Fetch(ZDB_POS_NEXT, 1))
+                break;
+        } else {
+            if (nDriverSlot == 0 || aSlots[nDriverSlot] == xBeforeFirst)
+                break;
+            --nDriverSlot;
+            if (aSlots[nDriverSlot] && aSlots[nDriverSlot] != xDeleted)
+                break;
+            if (!Fetch(ZDB_POS_PRIOR, 1))
+                break;
+        }
+    }
+}
+
+bool ZdbRowCache::ImplPositionRelative(ZdbDirection dir)
+{
+    const ZdbRowRef& cur = aSlots[nCurrent];
+    if ((dir == BACKWARD && cur == xBeforeFirst) || (dir == FORWARD && cur == xAfterLast))
+        return false;
+    if (dir == BACKWARD) {
+        if (nCurrent == 0)
+            Shift(BACKWARD, nHalf);
+        --nCurrent;
+    } else {
+        if (nCurrent + 1 >= nSize)
+            Shift(FORWARD, nHalf);
+        ++nCurrent;
+    }
+    while (IsSkipped(aSlots[nCurrent])) {
+        if (dir == FORWARD) {
+            aSlots.erase(aSlots.begin() + nCurrent);
+            aSlots.emplace_back();
+            if (nDriverSlot > nCurrent)
+                --nDriverSlot;
+        } else {
+            aSlots.erase(aSlots.begin() + nCurrent);
+            aSlots.insert(aSlots.begin(), ZdbRowRef());
+            if (nDriverSlot < nCurrent)
+                ++nDriverSlot;
+        }
+    }
+    if (!aSlots[nCurrent])
+        Fill(dir, nHalf);
+    return aSlots[nCurrent] && !IsMarker(aSlots[nCurrent]);
+}
+
+void ZdbRowCache::SetCursorRow(bool ok)
+{
+    if (ok)
+        rCursor.xCurrentRow = aSlots[nCurrent];
+    else
+        rCursor.xCurrentRow.reset();
+}
+
+bool ZdbRowCache::PositionRelative(ZdbDirection dir, unsigned long n)
+{
+    bool ok = true;
+    for (unsigned long i = 0; i < n && ok; ++i)
+        ok = ImplPositionRelative(dir);
+    ok = ok && aSlots[nCurrent] && !IsMarker(aSlots[nCurrent]);
+    SetCursorRow(ok);
+    if (ok)
+        rCursor.eEditMode = ZdbCursor::MODE_ON_ROW;
+    return ok;
+}
+
+bool ZdbRowCache::PositionAbsolute(unsigned long n)
+{
+    if (n == 0 || n == 1) {
+        auto it = std::find(aSlots.begin(), aSlots.end(), xBeforeFirst);
+        if (it != aSlots.end() && it + 1 != aSlots.end() && IsVisible(*(it + 1))) {
+            nCurrent = uint16_t(it + 1 - aSlots.begin());
+        } else {
+            ClearAll();
+            aSlots[0] = xBeforeFirst;
+            nCurrent = nDriverSlot = 1;
+            if (Fetch(ZDB_POS_FIRST, 1))
+                Fill(FORWARD, nHalf);
+        }
+    } else if (n == 0xFFFFFFFFul) {
+        auto it = std::find(aSlots.rbegin(), aSlots.rend(), xAfterLast);
+        if (it != aSlots.rend() && it + 1 != aSlots.rend() && IsVisible(*(it + 1))) {
+            nCurrent = uint16_t(aSlots.rend() - (it + 1) - 1);
+        } else {
+            ClearAll();
+            aSlots[nSize - 1] = xAfterLast;
+            nCurrent = nDriverSlot = uint16_t(nSize - 2);
+            if (Fetch(ZDB_POS_LAST, 1))
+                Fill(BACKWARD, nHalf);
+        }
+    } else {
+        ClearAll();
+        nCurrent = nDriverSlot = 0;
+        if (Fetch(ZDB_POS_ABSOLUTE, long(n)))
+            Fill(FORWARD, nHalf);
+    }
+    const bool ok = aSlots[nCurrent] && !IsMarker(aSlots[nCurrent]);
+    SetCursorRow(ok);
+    return ok;
+}
+
+uint16_t ZdbRowCache::CountUserObsolete(uint16_t a, uint16_t b) const
+{
+    uint16_t count = 0;
+    for (uint16_t i = std::min(a, b); i < std::max(a, b); ++i)
+        if (aSlots[i] == xDeleted)
+            ++count;
+    return count;
+}
+
+bool ZdbRowCache::Refresh()
+{
+    const ZdbRowRef& cur = aSlots[nCurrent];
+    if (!cur || cur == xBeforeFirst || cur == xAfterLast) {
+        rCursor.aStatus.SetSequenceError();
+        return false;
+    }
+    if (IsSkipped(cur)) {
+        rCursor.aStatus.eCode = ZDB_NO_DATA;
+        return false;
+    }
+    long d = long(nCurrent) - long(nDriverSlot);
+    const long obsolete = CountUserObsolete(nCurrent, nDriverSlot);
+    if (d < 0)
+        d += obsolete;
+    else if (d > 0)
+        d -= obsolete;
+    rCursor.DoMove(ZDB_POS_RELATIVE, d, false, false);
+    if (!rCursor.aStatus.IsOk())
+        return false;
+    aSlots[nCurrent]->Clone(*rCursor.ResultRow());
+    rCursor.xCurrentRow = aSlots[nCurrent];
+    nDriverSlot = nCurrent;
+    return true;
+}
+
+void ZdbRowCache::RowInserted()
+{
+    for (ZdbRowRef& r : aSlots)
+        if (r == xAfterLast)
+            r.reset();
+}
+
+void ZdbRowCache::RowDeleted()
+{
+    aSlots[nCurrent] = xDeleted;
+    if (nCurrent + 1 >= nSize)
+        Shift(FORWARD, 1);
+    ++nDriverSlot;
+    if (nDriverSlot < nSize) {
+        Fetch(ZDB_POS_NEXT, 1);
+    } else {
+        nDriverSlot = uint16_t(nSize - 1);
+    }
+}
+
+bool ZdbRowCache::IsOnFirst() const
+{
+    if (nCurrent == 0 || IsMarker(aSlots[nCurrent]) || !aSlots[nCurrent])
+        return false;
+    long i = long(nCurrent) - 1;
+    while (i > 0 && IsSkipped(aSlots[size_t(i)]))
+        --i;
+    return aSlots[size_t(i)] == xBeforeFirst;
+}
+
+bool ZdbRowCache::IsOnLast() const
+{
+    if (nCurrent + 1 >= nSize || IsMarker(aSlots[nCurrent]) || !aSlots[nCurrent])
+        return false;
+    size_t i = nCurrent + 1u;
+    while (i + 1 < nSize && IsSkipped(aSlots[i]))
+        ++i;
+    return aSlots[i] == xAfterLast;
+}
+
+} // namespace qk

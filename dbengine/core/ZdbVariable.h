@@ -1,0 +1,47 @@
+// ZdbVariable: the value of one column, a scripting value with text
+// comparison and LIKE matching. Held by counted reference (rows hold one per
+// slot).
+#pragma once
+
+#include "platform/tools/CharSet.h"
+#include "platform/tools/Export.h"
+#include "platform/values/ZbxValue.h"
+
+#include <memory>
+
+namespace qk {
+
+class QK_EXPORT ZdbVariable : public ZbxValue {
+public:
+    static constexpr uint32_t CREATOR = 0x2058425A;
+    static constexpr uint16_t VERSION = 1;
+    static constexpr uint16_t CLASS_ID = 0x4E4E;
+
+    ZdbVariable() = default;
+    ZdbVariable(const ZdbVariable& other) = default;
+    ZdbVariable& operator=(const ZdbVariable& other) = default;
+    ~ZdbVariable() override;
+
+    [[nodiscard]] uint32_t GetCreator() const override { return CREATOR; }
+    [[nodiscard]] uint16_t GetVersion() const override { return VERSION; }
+    [[nodiscard]] uint16_t GetClassId() const override { return CLASS_ID; }
+
+    bool Get(ZbxValues& v) const override;
+    bool Put(const ZbxValues& v) override;
+
+    // <0, 0, >0 comparing this value's text with the other's.
+    [[nodiscard]] int Compare(const ZdbVariable& other, CharSet charSet) const;
+    // The same ignoring case.
+    [[nodiscard]] int ICompare(const ZdbVariable& other, CharSet charSet) const;
+
+    // This value is the LIKE pattern; `text` the value tested.
+    [[nodiscard]] bool Match(const ZdbVariable& text, char escape) const;
+    [[nodiscard]] bool Match(const String& text, char escape) const;
+
+private:
+    [[nodiscard]] String Text() const;
+};
+
+using ZdbVariableRef = std::shared_ptr<ZdbVariable>;
+
+} // namespace qk

@@ -1,0 +1,110 @@
+// SQL literal tools: quoting, LIKE, literals and date/number parsing.
+#include "dbengine/core/ZdbTools.h"
+#include "dbengine/core/ZdbVariable.h"
+
+#include <gtest/gtest.h>
+
+using namespace qk;
+
+TEST(ZdbTools, QuotationDoublesInnerQuotes)
+{
+    EXPECT_EQ(ZdbTools::SetQuotation("it's", "'", "''"), "'it''s'");
+    EXPECT_EQ(ZdbTools::SetQuotation("", "'", "''"), "''");
+    EXPECT_EQ(ZdbTools::SetQuotation("''", "'", "''"), "''''''");
+    EXPECT_EQ(ZdbTools::SetQuotation("a\"b", "\"", "\"\""), "\"a\"\"b\"");
+    EXPECT_EQ(ZdbTools::SetQuotation("x", "", ""), "x");
+}
+
+TEST(ZdbTools, Like)
+{
+    struct Case { const char* pattern; const char* text; bool match; };
+    const Case cases[] = {
+        {"A%C", "abc", true},
+        {"a%c", "ABC", true},       // case is ignored after a % too
+        {"a%c", "abc", true},
+        {"a_c", "ac", false},
+        {"a_c", "abc", true},
+        {"100\\%", "100%", true},
+        {"100\\%", "1000", false},
+        {"%", "", true},
+        {"%", "anything", true},
+        {"", "", true},
+        {"", "x", false},
+        {"%AAB", "aaab", true},     // needs backtracking
+        {"%b%", "abc", true},
+        {"a%", "b", false},
+        {"_", "", false},
+        {"a\\_c", "a_c", true},
+        {"a\\_c", "abc", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZdbTools::Match(c.pattern, c.text, '\\'), c.match) << c.pattern << " / " << c.text;
+}
+
+TEST(ZdbTools, Literals)
+{
+    ZdbVariable null;
+    null.PutNull();
+    for (ZdbDatabaseType t : {ZDB_TYPE_CHAR, ZDB_TYPE_INTEGER, ZDB_TYPE_DATE, ZDB_TYPE_BIT})
+        EXPECT_EQ(ZdbTools::DBString(t, null, true), " NULL ");
+
+    ZdbVariable v;
+    v.PutString("O'Brien");
+    EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_VARCHAR, v, true), "'O''Brien'");
+    EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_VARCHAR, v, false), "O'Brien");
+    v.PutString("x'); DROP TABLE t; --");
+    EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_LONGVARCHAR, v, true), "'x''); DROP TABLE t; --'");
+
+    v.PutLong(5);
+    EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_BIT, v, true), "TRUE");
+    v.PutLong(0);
+    EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_BIT, v, true), "FALSE");
+
+    v.PutDate(ZdbTools::DayNumber(2000, 1, 1) + 0.5);
+    EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_DATE, v, true), "'2000/01/01'");
+    EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_TIME, v, false), "12:00:00");
+    EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_TIMESTAMP, v, true), "'2000/01/01 12:00:00'");
+    EXPECT_EQ(ZdbTools::DayNumber(1900, 1, 1), 2.0);
+    EXPECT_EQ(ZdbTools::DayNumber(2000, 1, 1), 36526.0);
+}
+
+TEST(ZdbTools, DatesAndNumbersFollowTheLocale)
+{
+    const International saved = ZdbTools::GetInternational();
+    ZdbTools::SetInternational(International(LANGUAGE_GERMAN));
+
+    ZdbVariable v;
+    double d = 0;
+    v.PutString("31.12.98 13:05");
+    EXPECT_TRUE(ZdbTools::DBDateTime(d, ZDB_TYPE_VARCHAR, v));
+    EXPECT_DOUBLE_EQ(d, ZdbTools::DayNumber(1998, 12, 31) + (13 * 3600 + 5 * 60) / 86400.0);
+
+    v.PutString("31.13.98");                 // no month 13: not a date
+    EXPECT_FALSE(ZdbTools::DBDateTime(d, ZDB_TYPE_VARCHAR, v));
+    EXPECT_EQ(d, 0.0);
+
+    v.PutString("1998/12/31");                // year first whatever the locale
+    EXPECT_TRUE(ZdbTools::DBDateTime(d, ZDB_TYPE_VARCHAR, v));
+    EXPECT_DOUBLE_EQ(d, ZdbTools::DayNumber(1998, 12, 31));
+
+    v.PutString("1/2");
+    EXPECT_FALSE(ZdbTools::DBDateTime(d, ZDB_TYPE_VARCHAR, v));
+
+    EXPECT_EQ(ZdbTools::DBDouble("1.234,5"), "1234.5");
+    v.PutDouble(1234.5);                      // a number is already in C form
+    EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_DOUBLE, v, true), "1234.5");
+    v.PutString("1.234,5");
+    EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_DOUBLE, v, true), "1234.5");
+    ZdbTools::SetInternational(saved);
+
+    v.PutString("12:30:15");
+    EXPECT_FALSE(ZdbTools::DBTime(d, ZDB_TYPE_CHAR, v));
+    EXPECT_DOUBLE_EQ(d, (12 * 3600 + 30 * 60 + 15) / 86400.0);
+
+    const char* p = "12:30";
+    EXPECT_EQ(GetNumber(p), 12);
+    EXPECT_STREQ(p, "30");
+    const char* q = "x1";
+    EXPECT_EQ(GetNumber(q), 0);
+    EXPECT_STREQ(q, "x1");
+}
