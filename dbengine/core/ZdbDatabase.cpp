@@ -100,5 +100,7 @@ bool ZdbDatabase::RenameStorage(const String& oldName, const String& newName, DB
 }
 
 bool ZdbDatabase::RemoveStorage(const String& name, DBObject kind) { return pImpl->RemoveStorage(name, kind); }
+QkNumberFormatter& ZdbDatabase::GetFormatter() { return pImpl->GetFormatter(); }
+bool ZdbDatabase::AlterFormatter() { return pImpl->AlterFormatter(); }
 
 } // namespace qk

@@ -6,6 +6,7 @@
 
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbTypes.h"
+#include "platform/numberformat/QkNumberFormatter.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/QkRefBase.h"
 #include "platform/tools/String.h"
@@ -73,6 +74,8 @@ public:
     // handle (null once deleted), the second the references left.
     virtual ZdbDatabase* ReleaseReference();
     virtual uint32_t ReleaseRef();
+    // The document's number formatter; AlterFormatter stores its settings.
+    [[nodiscard]] virtual QkNumberFormatter& GetFormatter();
 
     // Storage access for hosts (forms, reports, per-table content).
     ZdbStorage* OpenStorage(DBObject kind, bool readOnly);
@@ -81,6 +84,8 @@ public:
     QkRef<QkStorageStream> OpenContent(ZdbStorage& storage, uint16_t mode);
     bool RenameStorage(const String& oldName, const String& newName, DBObject kind);
     bool RemoveStorage(const String& name, DBObject kind);
+    // Writes the formatter's settings into the document (stream "Format").
+    bool AlterFormatter();
 
     [[nodiscard]] ZdbDatabaseImpl& Impl() const { return *pImpl; }
 

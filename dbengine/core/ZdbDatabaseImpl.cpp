@@ -45,6 +45,7 @@ namespace {
 constexpr const char* CONNECTION_STREAM = "Connection";
 constexpr const char* DOC_INFO_STREAM = "KolbiDocument";
 constexpr const char* CONTENT_STREAM = "Content";
+constexpr const char* FORMAT_STREAM = "Format";
 constexpr const char* DOC_INFO_PREFIX = "Version=0x0002;";
 constexpr char TABLE_LIST_SEPARATOR = '\v';   // character 11 between table names
 constexpr auto LOCK_RETRY_PAUSE = std::chrono::milliseconds(100);
@@ -420,6 +421,14 @@ bool ZdbDatabaseImpl::LoadImpl()
     if (root.IsStream(DOC_INFO_STREAM))
         info = xRoot->OpenStream(ZDB_FILE_DATABASE, DOC_INFO_STREAM, MODE_READ_TRANS);
     ReadDocInfo(info.get());
+
+    // A "Format" stream that is missing or unreadable leaves the default
+    // formatter; Load keeps the formatter's settings unless the whole form
+    // was sound.
+    if (root.IsStream(FORMAT_STREAM)) {
+        if (auto format = xRoot->OpenStream(ZDB_FILE_DATABASE, FORMAT_STREAM, MODE_READ_TRANS))
+            aFormatter.Load(*format);
+    }
     aStatus.eCode = ZDB_SUCCESS;
     bLoaded = true;
     return true;
@@ -653,6 +662,30 @@ bool ZdbDatabaseImpl::AlterTitle(const String& title)
     if (!ok)
         EndTrans(false);
     aTitle = oldTitle;
+    return false;
+}
+
+bool ZdbDatabaseImpl::AlterFormatter()
+{
+    if (!bLoaded) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    if (!BeginTrans(true, true))
+        return false;
+    bool ok = false;
+    {
+        auto stream = xRoot->OpenStream(ZDB_FILE_DATABASE, FORMAT_STREAM, MODE_ELEMENT_REWRITE);
+        if (stream) {
+            ok = aFormatter.Save(*stream);
+            stream->Flush();
+            ok = ok && !aStatus.IsFileError(*stream, ZDB_FILE_DATABASE, FORMAT_STREAM);
+        }
+    }
+    if (ok)
+        return EndTrans(true);
+    EndTrans(false);
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "dbengine/core/ZdbHashString.h"
 #include "dbengine/core/ZdbObj.h"
 #include "dbengine/core/ZdbStorage.h"
+#include "platform/numberformat/QkNumberFormatter.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/QkFileStream.h"
 
@@ -53,6 +54,7 @@ public:
     bool Rename(const String& newName);
     bool AlterTitle(const String& title);
     bool AlterConnection(const String& connect);
+    bool AlterFormatter();
 
     ZdbCursor* CreateCursor(ZdbCursorObject object, ZdbCursorType type, uint16_t options);
     ZdbCursor* OpenCursor(const String& name, ZdbCursorType type, uint16_t options);
@@ -106,6 +108,7 @@ public:
     [[nodiscard]] ZdbConnection* Connection() const { return pConnection; }
     [[nodiscard]] bool IsReadOnly() const { return bReadOnly; }
     [[nodiscard]] bool IsLoaded() const { return bLoaded; }
+    [[nodiscard]] QkNumberFormatter& GetFormatter() { return aFormatter; }
     [[nodiscard]] ZdbEnvironment& Environment() const { return *xEnvironment; }
 
     // Query objects made on this document register themselves.
@@ -137,6 +140,7 @@ private:
     QkRef<ZdbStorage> xRoot;              // only while a storage transaction runs
     CatalogStorage aCatalogs[4];          // table, query, form, report
     ZdbConnection* pConnection = nullptr; // owned; disposed of with Delete()
+    QkNumberFormatter aFormatter;         // the process's language until "Format" is read
     ZdbHashStringList aTableNames;
     ZdbHashStringList aQueryNames;
     ZdbHashStringList aFormNames;

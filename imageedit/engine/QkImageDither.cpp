@@ -11,6 +11,7 @@
 #include "ZimPixel.h"
 #include "ZimPopularity.h"
 #include "ZimRegion.h"
+#include "ZimRowLoop.h"
 
 #include <array>
 #include <cstring>
@@ -165,38 +166,19 @@ bool QkImage::ImpPoster(uint16_t colours, const Rectangle& rect, ZimViewFrame* f
     // No colour leaves nothing to map to.
     if (colours == 0)
         return false;
-    std::unique_ptr<ZimPopularity> pop;
-    try {
-        pop = std::make_unique<ZimPopularity>(colours);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (!BeginProcessing(1))
+    const std::unique_ptr<ZimPopularity> pop = ZimPopularity::Create(colours);
+    if (!pop || !BeginProcessing(1))
         return false;
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
     ZimOpFrame op(frame, TEXT_POSTER, 2 * (in.height + reg.rows));
     std::memcpy(out.data, in.data, in.Bytes());
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint8_t* s = in.Pixel(reg.firstRow + i, reg.left);
-        for (uint32_t x = 0; x < reg.cols; ++x, s += 3)
-            pop->Count(s);
-        op.RowState(i, i + 1);
-    }
+    ScanRegionPixels(in, reg, op, [&](const uint8_t* s) { pop->Count(s); });
     pop->ChooseEntries();
     pop->MapBins();
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint8_t* s = in.Pixel(reg.firstRow + i, reg.left);
-        uint8_t* d = out.Pixel(reg.firstRow + i, reg.left);
-        for (uint32_t x = 0; x < reg.cols; ++x, s += 3, d += 3) {
-            const ZimPaletteEntry& e = pop->EntryOf(s);
-            d[0] = e.blue;
-            d[1] = e.green;
-            d[2] = e.red;
-        }
-        op.RowState(i, reg.rows + i);
-    }
+    MapRegionPixels(in, out, reg, op, /*base=*/reg.rows,
+                    [&](const uint8_t* s, uint8_t* d) { pop->MapPixel(s, d); });
     EndProcessing();
     return CreateOutBitmap(256, 2 * reg.rows, op.Progress());
 }

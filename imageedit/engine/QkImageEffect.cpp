@@ -12,6 +12,7 @@
 #include "ZimPopularity.h"
 #include "ZimRandom.h"
 #include "ZimRegion.h"
+#include "ZimRowLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,13 +190,10 @@ bool QkImage::ImpCharcoal(ZimViewFrame* frame) {
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     auto lum = [&](uint32_t row, uint32_t col) { return int(in.Pixel(row, col)[0]); };
-    for (uint32_t y = 1; y + 1 < h; ++y) {
-        for (uint32_t x = 1; x + 1 < w; ++x) {
-            uint8_t* d = out.Pixel(y, x);
-            d[0] = d[1] = d[2] = CharcoalShade(y, x, lum);
-        }
-        op.RowState(y, h + y);
-    }
+    ForInteriorPixels(w, h, op, /*base=*/h, [&](uint32_t y, uint32_t x) {
+        uint8_t* d = out.Pixel(y, x);
+        d[0] = d[1] = d[2] = CharcoalShade(y, x, lum);
+    });
     CopyImageEdges(out);
     EndProcessing();
     ZimPalette& pal = GetPalette();
@@ -217,14 +215,10 @@ bool QkImage::ImpCharcoal(const Rectangle& rect, ZimViewFrame* frame) {
     ZimOpFrame op(frame, TEXT_CHARCOAL, h + reg.rows);
     std::memcpy(out.data, in.data, in.Bytes());
     auto lum = [&](uint32_t row, uint32_t col) { return int(Luminance(in.Pixel(row, col))); };
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint32_t y = reg.firstRow + i;
-        for (uint32_t x = reg.left; x <= reg.right; ++x) {
-            uint8_t* d = out.Pixel(y, x);
-            d[0] = d[1] = d[2] = CharcoalShade(y, x, lum);
-        }
-        op.RowState(i, i + 1);
-    }
+    ForRegionPixels(reg, op, /*base=*/1, [&](uint32_t y, uint32_t x) {
+        uint8_t* d = out.Pixel(y, x);
+        d[0] = d[1] = d[2] = CharcoalShade(y, x, lum);
+    });
     CopyRegionEdges(out, ZimRegion::Of(rect, w, h));
     EndProcessing();
     return CreateOutBitmap(256, reg.rows, op.Progress());
@@ -238,13 +232,8 @@ bool QkImage::Popart(const Rectangle& rect, ZimViewFrame* frame) {
 
 bool QkImage::ImpPopart(const Rectangle* rect, ZimViewFrame* frame) {
     constexpr uint32_t ENTRIES = 256;
-    std::unique_ptr<ZimPopularity> pop;
-    try {
-        pop = std::make_unique<ZimPopularity>(ENTRIES);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (!BeginProcessing(1))
+    const std::unique_ptr<ZimPopularity> pop = ZimPopularity::Create(ENTRIES);
+    if (!pop || !BeginProcessing(1))
         return false;
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
@@ -255,12 +244,7 @@ bool QkImage::ImpPopart(const Rectangle* rect, ZimViewFrame* frame) {
     if (rect)
         std::memcpy(out.data, in.data, in.Bytes());
 
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint8_t* s = in.Pixel(reg.firstRow + i, reg.left);
-        for (uint32_t x = 0; x < reg.cols; ++x, s += 3)
-            pop->Count(s);
-        op.RowState(i, i + 1);
-    }
+    ScanRegionPixels(in, reg, op, [&](const uint8_t* s) { pop->Count(s); });
     pop->ChooseEntries();
     pop->MapBins();
 
@@ -282,17 +266,8 @@ bool QkImage::ImpPopart(const Rectangle* rect, ZimViewFrame* frame) {
         if (!used[i])
             pop->SetMap(randomBin(), i);
 
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint8_t* s = in.Pixel(reg.firstRow + i, reg.left);
-        uint8_t* d = out.Pixel(reg.firstRow + i, reg.left);
-        for (uint32_t x = 0; x < reg.cols; ++x, s += 3, d += 3) {
-            const ZimPaletteEntry& e = pop->EntryOf(s);
-            d[0] = e.blue;
-            d[1] = e.green;
-            d[2] = e.red;
-        }
-        op.RowState(i, base + i);
-    }
+    MapRegionPixels(in, out, reg, op, base,
+                    [&](const uint8_t* s, uint8_t* d) { pop->MapPixel(s, d); });
     EndProcessing();
     if (!rect) {
         ZimPalette& pal = GetPalette();

@@ -12,6 +12,7 @@
 #include "ZimOpFrame.h"
 #include "ZimPixel.h"
 #include "ZimRegion.h"
+#include "ZimRowLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,10 +29,6 @@ constexpr uint16_t TEXT_NOISE = 30065;
 
 constexpr int16_t SMOOTH_KERNEL[9] = {1, 2, 1, 2, 5, 2, 1, 2, 1};
 constexpr int16_t SMOOTH_DIVISOR = 17;
-
-uint32_t GivenRows(const Rectangle& rect) {
-    return uint32_t(std::min<int64_t>(rect.GetHeight(), 0x7fffffff));
-}
 
 // One output pixel of the convolution at buffer row y, column x.
 inline void ConvolvePixel(const ZimBufferView& in, uint8_t* d, uint32_t y, uint32_t x,
@@ -84,11 +81,9 @@ bool QkImage::Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset,
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid() || in.width < 3 || in.height < 3 || divisor == 0)
         return false;
-    for (uint32_t y = 1; y + 1 < in.height; ++y) {
-        for (uint32_t x = 1; x + 1 < in.width; ++x)
-            ConvolvePixel(in, out.Pixel(y, x), y, x, kernel, divisor, offset);
-        op.RowState(y, y + base);
-    }
+    ForInteriorPixels(in.width, in.height, op, base, [&](uint32_t y, uint32_t x) {
+        ConvolvePixel(in, out.Pixel(y, x), y, x, kernel, divisor, offset);
+    });
     CopyImageEdges(out);
     return true;
 }
@@ -101,12 +96,9 @@ bool QkImage::Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset,
         return false;
     std::memcpy(out.data, in.data, in.Bytes());
     const ZimRegion reg = ZimRegion::Inner(rect, in.width, in.height);
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint32_t y = reg.firstRow + i;
-        for (uint32_t x = reg.left; x <= reg.right; ++x)
-            ConvolvePixel(in, out.Pixel(y, x), y, x, kernel, divisor, offset);
-        op.RowState(i, i + base);
-    }
+    ForRegionPixels(reg, op, base, [&](uint32_t y, uint32_t x) {
+        ConvolvePixel(in, out.Pixel(y, x), y, x, kernel, divisor, offset);
+    });
     return true;
 }
 
@@ -122,7 +114,7 @@ bool RunConvolution(QkImage& img, uint16_t textId, const Rectangle& rect, ZimVie
         return false;
     const uint32_t h = img.GetHeight();
     const bool isWhole = rect.IsEmpty();
-    const uint32_t span = isWhole ? h : GivenRows(rect);
+    const uint32_t span = isWhole ? h : ZimRegion::GivenRows(rect);
     ZimOpFrame op(frame, textId, h + span);
     if (!(isWhole ? whole(op) : inRect(op)))
         return false;
@@ -193,30 +185,26 @@ bool QkImage::ImpEmboss(float azimuth, float elevation, uint16_t depth, const Re
     const int nzlz = nz * lz;
     const uint8_t flatShade = ClampByte(lz);
 
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint32_t y = reg.firstRow + i;
-        for (uint32_t x = reg.left; x <= reg.right; ++x) {
-            auto lum = [&](uint32_t row, uint32_t col) { return int(Luminance(in.Pixel(row, col))); };
-            const int nx = lum(y - 1, x - 1) + lum(y, x - 1) + lum(y + 1, x - 1) -
-                           lum(y - 1, x + 1) - lum(y, x + 1) - lum(y + 1, x + 1);
-            const int ny = lum(y + 1, x - 1) + lum(y + 1, x) + lum(y + 1, x + 1) -
-                           lum(y - 1, x - 1) - lum(y - 1, x) - lum(y - 1, x + 1);
-            uint8_t shade;
-            if (nx == 0 && ny == 0) {
-                shade = flatShade;
-            } else {
-                const int d = nx * lx + ny * ly + nzlz;
-                if (d < 0)
-                    shade = 0;
-                else
-                    shade = TruncClamp(double(d) /
-                                       std::sqrt(double(nx * nx + ny * ny + nz2) + 0.00001));
-            }
-            uint8_t* p = out.Pixel(y, x);
-            p[0] = p[1] = p[2] = shade;
+    auto lum = [&](uint32_t row, uint32_t col) { return int(Luminance(in.Pixel(row, col))); };
+    ForRegionPixels(reg, op, /*base=*/1, [&](uint32_t y, uint32_t x) {
+        const int nx = lum(y - 1, x - 1) + lum(y, x - 1) + lum(y + 1, x - 1) -
+                       lum(y - 1, x + 1) - lum(y, x + 1) - lum(y + 1, x + 1);
+        const int ny = lum(y + 1, x - 1) + lum(y + 1, x) + lum(y + 1, x + 1) -
+                       lum(y - 1, x - 1) - lum(y - 1, x) - lum(y - 1, x + 1);
+        uint8_t shade;
+        if (nx == 0 && ny == 0) {
+            shade = flatShade;
+        } else {
+            const int d = nx * lx + ny * ly + nzlz;
+            if (d < 0)
+                shade = 0;
+            else
+                shade = TruncClamp(double(d) /
+                                   std::sqrt(double(nx * nx + ny * ny + nz2) + 0.00001));
         }
-        op.RowState(i, i + 1);
-    }
+        uint8_t* p = out.Pixel(y, x);
+        p[0] = p[1] = p[2] = shade;
+    });
 
     CopyRegionEdges(out, edge);
     EndProcessing();
@@ -238,11 +226,8 @@ bool QkImage::ImpRemoveNoise(ZimViewFrame* frame) {
         return false;
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
-    for (uint32_t y = 1; y + 1 < h; ++y) {
-        for (uint32_t x = 1; x + 1 < w; ++x)
-            MedianPixel(in, out.Pixel(y, x), y, x);
-        op.RowState(y, y + 1);
-    }
+    ForInteriorPixels(w, h, op, /*base=*/1,
+                      [&](uint32_t y, uint32_t x) { MedianPixel(in, out.Pixel(y, x), y, x); });
     // Border pixels take the value of the nearest interior pixel.
     for (uint32_t y = 1; y + 1 < h; ++y) {
         std::memcpy(out.Pixel(y, 0), out.Pixel(y, 1), 3);
@@ -265,12 +250,8 @@ bool QkImage::ImpRemoveNoise(const Rectangle& rect, ZimViewFrame* frame) {
     const ZimRegion reg = ZimRegion::Inner(rect, w, h);
     ZimOpFrame op(frame, TEXT_NOISE, h + reg.rows);
     std::memcpy(out.data, in.data, in.Bytes());
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint32_t y = reg.firstRow + i;
-        for (uint32_t x = reg.left; x <= reg.right; ++x)
-            MedianPixel(in, out.Pixel(y, x), y, x);
-        op.RowState(i, i + 1);
-    }
+    ForRegionPixels(reg, op, /*base=*/1,
+                    [&](uint32_t y, uint32_t x) { MedianPixel(in, out.Pixel(y, x), y, x); });
     EndProcessing();
     return CreateOutBitmap(256, reg.rows, op.Progress());
 }

@@ -12,6 +12,7 @@
 #include "ZimPixel.h"
 #include "ZimPixelMap.h"
 #include "ZimRegion.h"
+#include "ZimRowLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,10 +71,23 @@ void Complement(uint8_t* p) {
     p[2] = uint8_t(255 - p[2]);
 }
 
-// Range of a progress over the given rectangle's own rows (pattern D).
-uint32_t GivenRows(const Rectangle& rect) {
-    return uint32_t(std::min<int64_t>(rect.GetHeight(), 0x7fffffff));
-}
+// A pixel's luminance Y becomes table[Y]: each channel moves by table[Y] - Y.
+class LuminanceShift {
+public:
+    explicit LuminanceShift(const uint8_t* table) {
+        for (int i = 0; i < 256; ++i)
+            maDelta[i] = int16_t(table[i] - i);
+    }
+    void operator()(const uint8_t* s, uint8_t* d) const {
+        const int dy = maDelta[Luminance(s)];
+        d[0] = ClampByte(s[0] + dy);
+        d[1] = ClampByte(s[1] + dy);
+        d[2] = ClampByte(s[2] + dy);
+    }
+
+private:
+    int16_t maDelta[256];
+};
 
 } // namespace
 
@@ -255,20 +269,7 @@ bool QkImage::TransformLuminance(const uint8_t* table, uint32_t base, ZimOpFrame
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid())
         return false;
-    int16_t delta[256];
-    for (int i = 0; i < 256; ++i)
-        delta[i] = int16_t(table[i] - i);
-    for (uint32_t r = 0; r < in.height; ++r) {
-        const uint8_t* s = in.Row(r);
-        uint8_t* d = out.Row(r);
-        for (uint32_t x = 0; x < in.width; ++x, s += 3, d += 3) {
-            const int dy = delta[Luminance(s)];
-            d[0] = ClampByte(s[0] + dy);
-            d[1] = ClampByte(s[1] + dy);
-            d[2] = ClampByte(s[2] + dy);
-        }
-        op.RowState(r, r + base);
-    }
+    MapImagePixels(in, out, op, base, LuminanceShift(table));
     return true;
 }
 
@@ -278,22 +279,9 @@ bool QkImage::TransformLuminance(const uint8_t* table, const Rectangle& rect, ui
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid())
         return false;
-    int16_t delta[256];
-    for (int i = 0; i < 256; ++i)
-        delta[i] = int16_t(table[i] - i);
     std::memcpy(out.data, in.data, in.Bytes());
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint8_t* s = in.Pixel(reg.firstRow + i, reg.left);
-        uint8_t* d = out.Pixel(reg.firstRow + i, reg.left);
-        for (uint32_t x = 0; x < reg.cols; ++x, s += 3, d += 3) {
-            const int dy = delta[Luminance(s)];
-            d[0] = ClampByte(s[0] + dy);
-            d[1] = ClampByte(s[1] + dy);
-            d[2] = ClampByte(s[2] + dy);
-        }
-        op.RowState(i, i + base);
-    }
+    MapRegionPixels(in, out, reg, op, base, LuminanceShift(table));
     return true;
 }
 
@@ -325,7 +313,7 @@ bool QkImage::AdjustLuminance(float amount, const Rectangle& rect, ZimViewFrame*
     const Table t = OffsetTable(amount);
     if (!BeginProcessing(1))
         return false;
-    const uint32_t given = GivenRows(rect);
+    const uint32_t given = ZimRegion::GivenRows(rect);
     ZimOpFrame op(frame, TEXT_LUMINANCE, GetHeight() + given);
     const bool ok = TransformLuminance(t.v, rect, 0, op);
     EndProcessing();
@@ -419,7 +407,7 @@ bool QkImage::GammaCorrection(float gamma, const Rectangle& rect, ZimViewFrame* 
         TransformPaletteLuminance(t.v, GetPalette());
         return CreateOutBitmap(256, h, op.Progress()) && ok;
     }
-    const uint32_t given = GivenRows(rect);
+    const uint32_t given = ZimRegion::GivenRows(rect);
     ZimOpFrame op(frame, TEXT_GAMMA, h + given);
     const bool ok = TransformLuminance(t.v, rect, 0, op);
     EndProcessing();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace zim {
 
@@ -15,17 +16,13 @@ inline uint8_t Luminance(uint8_t blue, uint8_t green, uint8_t red) {
 
 // trunc(clamp(v)) to 0 .. 255: 0 below 0, 255 above, else truncated toward
 // zero. A NaN gives 0 (the float comparisons make it "not above 0").
-inline uint8_t TruncClamp(float v) {
-    if (!(v > 0.0f))
+// Compared in the argument's own precision (float or double).
+template <class F>
+    requires std::is_floating_point_v<F>
+inline uint8_t TruncClamp(F v) {
+    if (!(v > F(0)))
         return 0;
-    if (v >= 255.0f)
-        return 255;
-    return uint8_t(v);
-}
-inline uint8_t TruncClamp(double v) {
-    if (!(v > 0.0))
-        return 0;
-    if (v >= 255.0)
+    if (v >= F(255))
         return 255;
     return uint8_t(v);
 }

@@ -7,6 +7,7 @@
 #include "Rectangle.h"
 #include "ZimOpFrame.h"
 #include "ZimRegion.h"
+#include "ZimRowLoop.h"
 
 #include <cstring>
 
@@ -25,13 +26,7 @@ bool RunPixelMap(QkImageBase& img, uint16_t textId, const Rectangle* rect,
     const uint32_t h = in.height;
     if (!rect) {
         ZimOpFrame op(frame, textId, 2 * h);
-        for (uint32_t r = 0; r < h; ++r) {
-            const uint8_t* s = in.Row(r);
-            uint8_t* d = out.Row(r);
-            for (uint32_t x = 0; x < in.width; ++x, s += 3, d += 3)
-                fn(s, d);
-            op.RowState(r, r + 1);
-        }
+        MapImagePixels(in, out, op, /*base=*/1, fn);
         img.EndProcessing();
         palFn(img.GetPalette());
         return img.CreateOutBitmap(256, h, op.Progress());
@@ -39,14 +34,7 @@ bool RunPixelMap(QkImageBase& img, uint16_t textId, const Rectangle* rect,
     const ZimRegion reg = ZimRegion::Of(*rect, in.width, h);
     ZimOpFrame op(frame, textId, h + reg.rows);
     std::memcpy(out.data, in.data, in.Bytes());
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint32_t r = reg.firstRow + i;
-        const uint8_t* s = in.Pixel(r, reg.left);
-        uint8_t* d = out.Pixel(r, reg.left);
-        for (uint32_t x = 0; x < reg.cols; ++x, s += 3, d += 3)
-            fn(s, d);
-        op.RowState(i, i + 1);
-    }
+    MapRegionPixels(in, out, reg, op, /*base=*/1, fn);
     img.EndProcessing();
     return img.CreateOutBitmap(256, reg.rows, op.Progress());
 }

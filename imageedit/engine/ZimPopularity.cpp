@@ -4,7 +4,17 @@
 // per pixel; pixels are then mapped through the 512-entry table.
 #include "ZimPopularity.h"
 
+#include <new>
+
 namespace zim {
+
+std::unique_ptr<ZimPopularity> ZimPopularity::Create(uint32_t n) {
+    try {
+        return std::make_unique<ZimPopularity>(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 void ZimPopularity::ChooseEntries() {
     for (auto& entry : maEntries) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zim {
@@ -26,6 +27,8 @@ public:
 
     // Tables for n entries (n >= 1); may throw std::bad_alloc.
     explicit ZimPopularity(uint32_t n) : maEntries(n) {}
+    // The same, or null when memory runs out.
+    static std::unique_ptr<ZimPopularity> Create(uint32_t n);
 
     void Count(const uint8_t* bgr) { ++maHist[Bin(bgr)]; }
     // Entry k = the colour of the most counted bin left (lowest bin on ties,
@@ -40,6 +43,13 @@ public:
     void SetMap(uint32_t bin, uint16_t entry) { maMap[bin] = entry; }
     [[nodiscard]] const ZimPaletteEntry& EntryOf(const uint8_t* bgr) const {
         return maEntries[maMap[Bin(bgr)]];
+    }
+    // Writes the colour of the entry of pixel `bgr` to `out` (blue, green, red).
+    void MapPixel(const uint8_t* bgr, uint8_t* out) const {
+        const ZimPaletteEntry& e = EntryOf(bgr);
+        out[0] = e.blue;
+        out[1] = e.green;
+        out[2] = e.red;
     }
 
 private:

@@ -4,6 +4,9 @@
 // walked from the region's bottom image row upwards, in increasing buffer row.
 #include "ZimRegion.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace zim {
 
 namespace {
@@ -42,6 +45,10 @@ ZimRegion ZimRegion::Inner(const Rectangle& rect, uint32_t width, uint32_t heigh
     Rectangle r = rect;
     r.Intersection(Rectangle(1, 1, int32_t(width - 2), int32_t(height - 2)));
     return FromClipped(r, height);
+}
+
+uint32_t ZimRegion::GivenRows(const Rectangle& rect) {
+    return uint32_t(std::min<int64_t>(rect.GetHeight(), 0x7fffffff));
 }
 
 } // namespace zim

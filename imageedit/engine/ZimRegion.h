@@ -25,6 +25,9 @@ struct ZimRegion {
     static ZimRegion Inner(const Rectangle& rect, uint32_t width, uint32_t height);
     // The rectangle of the whole image.
     static Rectangle ImageRect(uint32_t width, uint32_t height);
+    // The rows of rect as it was given (not clipped), for a progress range:
+    // its height, at most 2^31 - 1.
+    static uint32_t GivenRows(const Rectangle& rect);
 };
 
 } // namespace zim

@@ -2,19 +2,12 @@
 // initialise and cleanup calls to the file named by $FAKE_NETKIT_LOG and
 // answers recognisable values from its factories. Built once with all nine
 // entry points and once without "NewINetCoreLDAPWrapper".
+#include "platform/netkit/NetkitEntryPoints.h"
 #include "platform/tools/Export.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-namespace qk {
-class INetSession;
-class Link;
-class ResMgr;
-class String;
-class Window;
-} // namespace qk
 
 namespace {
 

@@ -12,7 +12,7 @@
 //     (libzip also checks the CRC at the end of the entry).
 #include "platform/archive/SimpleFileArchive.h"
 
-#include "platform/archive/ArchiveEntryStream.h"
+#include "platform/tools/QkMemoryReadStream.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -111,7 +111,7 @@ std::unique_ptr<QkStream> SimpleFileArchive::GetFile(const String& name) const
     char extra;
     if (zip_fread(file.get(), &extra, 1) != 0)
         return nullptr;   // longer than stated, or the CRC check at the end failed
-    return std::make_unique<ArchiveEntryStream>(std::move(bytes));
+    return std::make_unique<QkMemoryReadStream>(std::move(bytes));
 }
 
 } // namespace qk

@@ -13,11 +13,10 @@
 //     (http_proxy, ...) is ignored, so an empty setting really means direct.
 #include "platform/netkit/CurlReadStream.h"
 
-#include <algorithm>
-#include <cstring>
 #include <curl/curl.h>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace qk::netkit {
 
@@ -102,7 +101,8 @@ void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
         SetError(ERRCODE_IO_GENERAL);
         return;
     }
-    Sink sink{&m_bytes};
+    std::vector<uint8_t> bytes;
+    Sink sink{&bytes};
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
@@ -153,39 +153,10 @@ void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &m_responseCode);
     curl_multi_remove_handle(multi.get(), h);
 
-    if (result != CURLE_OK || sink.tooLarge) {
-        m_bytes.clear();
-        m_bytes.shrink_to_fit();
+    if (result != CURLE_OK || sink.tooLarge)
         SetError(ErrorFor(result, m_responseCode, sink.tooLarge));
-    }
-}
-
-size_t CurlReadStream::GetData(void* p, size_t n)
-{
-    const size_t avail = m_bytes.size() - static_cast<size_t>(m_devicePos);
-    const size_t count = std::min(n, avail);
-    if (count > 0)
-        std::memcpy(p, m_bytes.data() + m_devicePos, count);
-    m_devicePos += count;
-    return count;
-}
-
-size_t CurlReadStream::PutData(const void*, size_t)
-{
-    SetError(ERRCODE_IO_ACCESSDENIED);
-    return 0;
-}
-
-uint64_t CurlReadStream::SeekPos(uint64_t pos)
-{
-    m_devicePos = std::min<uint64_t>(pos, m_bytes.size());
-    return m_devicePos;
-}
-
-bool CurlReadStream::SetSize(uint64_t)
-{
-    SetError(ERRCODE_IO_ACCESSDENIED);
-    return false;
+    else
+        SetBytes(std::move(bytes));
 }
 
 } // namespace qk::netkit

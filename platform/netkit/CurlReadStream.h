@@ -3,15 +3,14 @@
 #pragma once
 
 #include "platform/netkit/ProxySettings.h"
-#include "platform/tools/QkStream.h"
+#include "platform/tools/QkMemoryReadStream.h"
 #include "platform/tools/String.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace qk::netkit {
 
-class CurlReadStream : public QkStream {
+class CurlReadStream : public QkMemoryReadStream {
 public:
     // Documents larger than this are refused (ERRCODE_IO_GENERAL).
     static constexpr uint64_t MAX_DOCUMENT_SIZE = 64ull * 1024 * 1024;
@@ -27,17 +26,9 @@ public:
     // The server's reply code (HTTP status, FTP reply), 0 when none came.
     [[nodiscard]] long GetResponseCode() const { return m_responseCode; }
 
-protected:
-    size_t GetData(void* p, size_t n) override;
-    size_t PutData(const void* p, size_t n) override;
-    uint64_t SeekPos(uint64_t pos) override;
-    bool SetSize(uint64_t n) override;
-
 private:
     void Fetch(const String& url, const ProxySettings& proxies);
 
-    std::vector<uint8_t> m_bytes;
-    uint64_t m_devicePos = 0;   // always <= m_bytes.size()
     long m_responseCode = 0;
 };
 

@@ -16,6 +16,7 @@
 //     over all four bytes, i.e. when no one else holds any.
 #include "platform/storage/ShareLock.h"
 
+#include "platform/tools/OfdShareLock.h"
 #include "platform/tools/QkStream.h"
 
 #include <fcntl.h>
@@ -29,33 +30,7 @@ namespace qk {
 
 namespace {
 
-constexpr off_t ACCESS_READ = 0;
-constexpr off_t ACCESS_WRITE = 1;
-constexpr off_t DENY_READ = 2;
-constexpr off_t DENY_WRITE = 3;
 constexpr int MAX_TRIES = 8;
-
-bool lockByte(int fd, short type, off_t at, off_t len = 1)
-{
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = at;
-    fl.l_len = len;
-    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
-bool heldByOther(int fd, off_t at)
-{
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = at;
-    fl.l_len = 1;
-    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
-        return true;   // cannot tell: a conflict rather than a risk
-    return fl.l_type != F_UNLCK;
-}
 
 bool sameInode(int fd, const String& path)
 {
@@ -80,13 +55,15 @@ String ShareLock::LockFileName(const String& document)
 ErrCode ShareLock::Acquire(const String& document, uint16_t streamMode)
 {
     Release();
-    const bool read = (streamMode & STREAM_READ) != 0;
     const bool write = (streamMode & STREAM_WRITE) != 0;
     const bool denyAll = (streamMode & STREAM_SHARE_DENYALL) != 0;
     const bool noShareBits = (streamMode & 0xF00) == 0;
-    const bool denyRead = denyAll || (streamMode & STREAM_SHARE_DENYREAD);
+    OfdShareLock share;
+    share.read = (streamMode & STREAM_READ) != 0;
+    share.write = write;
+    share.denyRead = denyAll || (streamMode & STREAM_SHARE_DENYREAD);
     // A writer that names no share mode still keeps other writers out.
-    const bool denyWrite = denyAll || (streamMode & STREAM_SHARE_DENYWRITE) || (write && noShareBits);
+    share.denyWrite = denyAll || (streamMode & STREAM_SHARE_DENYWRITE) || (write && noShareBits);
     const String path = LockFileName(document);
 
     for (int attempt = 0; attempt < MAX_TRIES; ++attempt) {
@@ -98,11 +75,7 @@ ErrCode ShareLock::Acquire(const String& document, uint16_t streamMode)
                 return ERRCODE_NONE;   // read-only folder: no writer can commit here
             return ErrCodeFromErrno(errno, true);
         }
-        const bool placed = (!read || lockByte(fd, F_RDLCK, ACCESS_READ)) &&
-                            (!write || lockByte(fd, F_RDLCK, ACCESS_WRITE)) &&
-                            (!denyRead || lockByte(fd, F_RDLCK, DENY_READ)) &&
-                            (!denyWrite || lockByte(fd, F_RDLCK, DENY_WRITE));
-        if (!placed) {
+        if (!share.PlaceLocks(fd, /*base=*/0)) {
             // Only a last holder removing the file locks exclusively: wait a
             // moment and open whatever file the path names then.
             const int err = errno;
@@ -116,11 +89,7 @@ ErrCode ShareLock::Acquire(const String& document, uint16_t streamMode)
             close(fd);   // removed or replaced by its last holder meanwhile
             continue;
         }
-        const bool conflict = (read && heldByOther(fd, DENY_READ)) ||
-                              (write && heldByOther(fd, DENY_WRITE)) ||
-                              (denyRead && heldByOther(fd, ACCESS_READ)) ||
-                              (denyWrite && heldByOther(fd, ACCESS_WRITE));
-        if (conflict) {
+        if (share.Conflicts(fd, /*base=*/0)) {
             close(fd);
             return ERRCODE_IO_LOCKVIOLATION;
         }
@@ -138,7 +107,7 @@ void ShareLock::Release()
     // An exclusive lock over every byte succeeds only when no one else holds
     // one; then the file can go (a newcomer that opened it meanwhile finds
     // the inode gone and retries).
-    if (lockByte(m_fd, F_WRLCK, 0, 4) && sameInode(m_fd, m_path))
+    if (OfdShareLock::Lock(m_fd, F_WRLCK, 0, 4) && sameInode(m_fd, m_path))
         unlink(m_path.c_str());
     close(m_fd);
     m_fd = -1;

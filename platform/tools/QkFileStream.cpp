@@ -23,6 +23,8 @@
 //     empties it.
 #include "platform/tools/QkFileStream.h"
 
+#include "platform/tools/OfdShareLock.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -38,35 +40,8 @@ namespace {
 // Offsets of the share-mode lock bytes: the top of the off_t range, where no
 // file has data.
 constexpr off_t LOCK_BASE = std::numeric_limits<off_t>::max() - 8;
-constexpr off_t LOCK_ACCESS_READ = LOCK_BASE + 0;
-constexpr off_t LOCK_ACCESS_WRITE = LOCK_BASE + 1;
-constexpr off_t LOCK_DENY_READ = LOCK_BASE + 2;
-constexpr off_t LOCK_DENY_WRITE = LOCK_BASE + 3;
 
 constexpr size_t MIN_BUFFER = 512;
-
-bool placeShared(int fd, off_t at)
-{
-    struct flock fl {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = at;
-    fl.l_len = 1;
-    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
-// True when another open file description holds a lock on byte `at`.
-bool heldByOther(int fd, off_t at)
-{
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = at;
-    fl.l_len = 1;
-    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
-        return true;   // cannot tell: treat as a conflict rather than risk sharing
-    return fl.l_type != F_UNLCK;
-}
 
 } // namespace
 
@@ -128,27 +103,12 @@ bool QkFileStream::takeShareLocks()
     const int accmode = fcntl(m_fd, F_GETFL) & O_ACCMODE;
     if (accmode == O_WRONLY)
         return true;   // a write-only descriptor cannot hold shared locks
-    const bool denyRead = (m_mode & (STREAM_SHARE_DENYREAD | STREAM_SHARE_DENYALL)) != 0;
-    const bool denyWrite = (m_mode & (STREAM_SHARE_DENYWRITE | STREAM_SHARE_DENYALL)) != 0;
-
-    if (m_canRead && !placeShared(m_fd, LOCK_ACCESS_READ))
-        return false;
-    if (m_canWrite && !placeShared(m_fd, LOCK_ACCESS_WRITE))
-        return false;
-    if (denyRead && !placeShared(m_fd, LOCK_DENY_READ))
-        return false;
-    if (denyWrite && !placeShared(m_fd, LOCK_DENY_WRITE))
-        return false;
-
-    if (m_canRead && heldByOther(m_fd, LOCK_DENY_READ))
-        return false;
-    if (m_canWrite && heldByOther(m_fd, LOCK_DENY_WRITE))
-        return false;
-    if (denyRead && heldByOther(m_fd, LOCK_ACCESS_READ))
-        return false;
-    if (denyWrite && heldByOther(m_fd, LOCK_ACCESS_WRITE))
-        return false;
-    return true;
+    OfdShareLock share;
+    share.read = m_canRead;
+    share.write = m_canWrite;
+    share.denyRead = (m_mode & (STREAM_SHARE_DENYREAD | STREAM_SHARE_DENYALL)) != 0;
+    share.denyWrite = (m_mode & (STREAM_SHARE_DENYWRITE | STREAM_SHARE_DENYALL)) != 0;
+    return share.PlaceLocks(m_fd, LOCK_BASE) && !share.Conflicts(m_fd, LOCK_BASE);
 }
 
 void QkFileStream::Close()

@@ -47,6 +47,29 @@ String NumberText(double d)
     return String(buf);
 }
 
+// Clears the datum and stores `value` as the given type in `field`.
+template <typename T>
+void Assign(ZbxValues& data, uint16_t type, T ZbxValues::*field, const T& value)
+{
+    data.Clear();
+    data.nType = type;
+    data.*field = value;
+}
+
+// Rounds `d` to the nearest whole number and stores it in `out` when it
+// fits the signed type T (whose range is [min, -min) exactly in a double);
+// else false with `out` left at 0.
+template <typename T>
+bool FitWhole(double d, T& out)
+{
+    constexpr double low = static_cast<double>(std::numeric_limits<T>::min());
+    d = std::nearbyint(d);
+    if (!(d >= low && d < -low))
+        return false;
+    out = static_cast<T>(d);
+    return true;
+}
+
 } // namespace
 
 ZbxValue::ZbxValue(const ZbxValue& other)
@@ -97,45 +120,14 @@ bool ZbxValue::Put(const ZbxValues& v)
 void ZbxValue::PutEmpty() { aData.Clear(); SetModified(true); }
 void ZbxValue::PutNull() { aData.Clear(); aData.nType = ZBX_NULL; SetModified(true); }
 
-void ZbxValue::PutInteger(int16_t n)
-{
-    aData.Clear(); aData.nType = ZBX_INTEGER; aData.nInteger = n; SetModified(true);
-}
-
-void ZbxValue::PutLong(int32_t n)
-{
-    aData.Clear(); aData.nType = ZBX_LONG; aData.nLong = n; SetModified(true);
-}
-
-void ZbxValue::PutInt64(int64_t n)
-{
-    aData.Clear(); aData.nType = ZBX_INT64; aData.nInt64 = n; SetModified(true);
-}
-
-void ZbxValue::PutSingle(float f)
-{
-    aData.Clear(); aData.nType = ZBX_SINGLE; aData.fSingle = f; SetModified(true);
-}
-
-void ZbxValue::PutDouble(double f)
-{
-    aData.Clear(); aData.nType = ZBX_DOUBLE; aData.fDouble = f; SetModified(true);
-}
-
-void ZbxValue::PutDate(double day)
-{
-    aData.Clear(); aData.nType = ZBX_DATE; aData.fDouble = day; SetModified(true);
-}
-
-void ZbxValue::PutBool(bool b)
-{
-    aData.Clear(); aData.nType = ZBX_BOOL; aData.bBool = b; SetModified(true);
-}
-
-void ZbxValue::PutString(const String& s)
-{
-    aData.Clear(); aData.nType = ZBX_STRING; aData.aString = s; SetModified(true);
-}
+void ZbxValue::PutInteger(int16_t n) { Assign(aData, ZBX_INTEGER, &ZbxValues::nInteger, n); SetModified(true); }
+void ZbxValue::PutLong(int32_t n) { Assign(aData, ZBX_LONG, &ZbxValues::nLong, n); SetModified(true); }
+void ZbxValue::PutInt64(int64_t n) { Assign(aData, ZBX_INT64, &ZbxValues::nInt64, n); SetModified(true); }
+void ZbxValue::PutSingle(float f) { Assign(aData, ZBX_SINGLE, &ZbxValues::fSingle, f); SetModified(true); }
+void ZbxValue::PutDouble(double f) { Assign(aData, ZBX_DOUBLE, &ZbxValues::fDouble, f); SetModified(true); }
+void ZbxValue::PutDate(double day) { Assign(aData, ZBX_DATE, &ZbxValues::fDouble, day); SetModified(true); }
+void ZbxValue::PutBool(bool b) { Assign(aData, ZBX_BOOL, &ZbxValues::bBool, b); SetModified(true); }
+void ZbxValue::PutString(const String& s) { Assign(aData, ZBX_STRING, &ZbxValues::aString, s); SetModified(true); }
 
 void ZbxValue::PutObject(std::shared_ptr<ZbxObject> obj, uint16_t type)
 {
@@ -173,12 +165,10 @@ int16_t ZbxValue::GetInteger() const
 {
     double d = 0;
     if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
-    d = std::nearbyint(d);
-    if (!(d >= std::numeric_limits<int16_t>::min() && d <= std::numeric_limits<int16_t>::max())) {
+    int16_t n = 0;
+    if (!FitWhole(d, n))
         SetError(ZBX_ERR_OVERFLOW);
-        return 0;
-    }
-    return static_cast<int16_t>(d);
+    return n;
 }
 
 int32_t ZbxValue::GetLong() const
@@ -193,12 +183,10 @@ int32_t ZbxValue::GetLong() const
     }
     double d = 0;
     if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
-    d = std::nearbyint(d);
-    if (!(d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max())) {
+    int32_t n = 0;
+    if (!FitWhole(d, n))
         SetError(ZBX_ERR_OVERFLOW);
-        return 0;
-    }
-    return static_cast<int32_t>(d);
+    return n;
 }
 
 int64_t ZbxValue::GetInt64() const
@@ -221,13 +209,10 @@ int64_t ZbxValue::GetInt64() const
     }
     double d = 0;
     if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
-    d = std::nearbyint(d);
-    // 2^63 is exactly representable; anything at or above it overflows.
-    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) {
+    int64_t n = 0;
+    if (!FitWhole(d, n))
         SetError(ZBX_ERR_OVERFLOW);
-        return 0;
-    }
-    return static_cast<int64_t>(d);
+    return n;
 }
 
 float ZbxValue::GetSingle() const

@@ -1,4 +1,4 @@
-// ArchiveEntryStream: a read-only stream over the bytes of one archive entry.
+// QkMemoryReadStream: a read-only QkStream over bytes it owns.
 #pragma once
 
 #include "platform/tools/QkStream.h"
@@ -8,11 +8,15 @@
 
 namespace qk {
 
-class ArchiveEntryStream : public QkStream {
+class QkMemoryReadStream : public QkStream {
 public:
-    explicit ArchiveEntryStream(std::vector<uint8_t> bytes);
+    explicit QkMemoryReadStream(std::vector<uint8_t> bytes = {});
 
 protected:
+    // Replaces the bytes and goes back to position 0; for streams that get
+    // their bytes only after construction.
+    void SetBytes(std::vector<uint8_t> bytes);
+
     size_t GetData(void* p, size_t n) override;
     size_t PutData(const void* p, size_t n) override;
     uint64_t SeekPos(uint64_t pos) override;

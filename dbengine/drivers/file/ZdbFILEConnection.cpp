@@ -1,0 +1,186 @@
+// ZdbFILEConnection: the folder of a file data source.
+//
+// Invariants: aDirectory is absolute once the listing exists; FileEntry only
+// ever answers paths directly inside aDirectory, so no table name taken from
+// SQL text reaches a file elsewhere.
+#include "dbengine/drivers/file/ZdbFILEConnection.h"
+
+#include "dbengine/core/ZdbResId.h"
+#include "dbengine/drivers/file/ZdbFILECursor.h"
+#include "platform/tools/FileStat.h"
+
+namespace qk {
+
+namespace {
+
+void SetConnectError(ZdbStatus& status, uint16_t text)
+{
+    status.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(ZdbResId(text).ToString().c_str()), 0,
+               String());
+}
+
+bool HasWildcard(const String& s)
+{
+    return s.find_first_of("*?") != String::npos;
+}
+
+} // namespace
+
+ZdbFILEConnection::ZdbFILEConnection(const String& connect, const char* defaultExtension,
+                                     const ZdbDatabaseImpl* database)
+    : ZdbConnection(connect, database)
+{
+    // No CHARSET means the system set, not an unknown one.
+    if (aParser.OptionString("CHARSET").empty())
+        aStatus.eCode = ZDB_SUCCESS;
+    if (!StatusOk()) {
+        aStatus.Set(ZDB_ERROR, "01000",
+                    ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0, aParser.OptionString("CHARSET"));
+        return;
+    }
+    bNoFileNameLimit = aParser.OptionBool("NOFILENAMELIMIT");
+    const String dsn = aParser.OptionString("DSN");
+    const DirEntry entry(dsn);
+    String pattern;
+    if (HasWildcard(dsn)) {
+        aDirectory = entry.GetPath().GetFull();
+        aExtension = entry.GetExtension();
+        pattern = entry.GetName();
+    } else {
+        const FileStat stat(entry);
+        if (!dsn.empty() && stat.IsDir()) {
+            aDirectory = entry.GetFull();
+            aExtension = aParser.Exists("EXT") ? aParser.OptionString("EXT") : String(defaultExtension);
+        } else if (!dsn.empty() && stat.Exists()) {
+            aDirectory = entry.GetPath().GetFull();
+            aExtension = entry.GetExtension();
+        } else {
+            SetConnectError(aStatus, 10034);
+            return;
+        }
+        if (!aExtension.empty())
+            pattern = "*." + aExtension;
+    }
+    if (HasWildcard(aExtension)) {
+        SetConnectError(aStatus, 10038);
+        return;
+    }
+    BuildListing(pattern, database);
+}
+
+ZdbFILEConnection::~ZdbFILEConnection() = default;
+
+void ZdbFILEConnection::BuildListing(const String& pattern, const ZdbDatabaseImpl*)
+{
+    // Relative folders are taken relative to the current directory.
+    DirEntry dir(aDirectory);
+    if (!dir.ToAbs())
+        return;
+    aDirectory = dir.GetFull();
+    pListing = std::make_unique<Dir>(dir, pattern.empty() ? WildCard() : WildCard(pattern), FSYS_KIND_FILE,
+                                     FSYS_SORT_NAME);
+}
+
+String ZdbFILEConnection::ServerNames(ZdbStatus&)
+{
+    return String("*");
+}
+
+std::optional<DirEntry> ZdbFILEConnection::FileEntry(const String& name) const
+{
+    if (name.empty() || name == "." || name == ".." || name.find_first_of(String("/\\\0", 3)) != String::npos)
+        return std::nullopt;
+    DirEntry entry = DirEntry(aDirectory) + DirEntry(name);
+    if (!aExtension.empty())
+        entry.SetExtension(aExtension);
+    // A name such as "..txt" stays inside; what matters is that the entry's
+    // folder is ours.
+    if (!(entry.GetPath() == DirEntry(aDirectory)))
+        return std::nullopt;
+    return entry;
+}
+
+bool ZdbFILEConnection::OpenImpl()
+{
+    return pListing && DirEntry(aDirectory).Exists(FSYS_KIND_DIR);
+}
+
+bool ZdbFILEConnection::CloseImpl() { return true; }
+
+bool ZdbFILEConnection::SetAutoCommit(bool) { return true; }
+
+bool ZdbFILEConnection::CommitImpl()
+{
+    aStatus.Set(ZDB_ERROR);
+    return false;
+}
+
+bool ZdbFILEConnection::RollbackImpl()
+{
+    aStatus.Set(ZDB_ERROR);
+    return false;
+}
+
+bool ZdbFILEConnection::GetTableName(String& name, String&, bool first, ZdbTableType type)
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    if (!pListing)
+        return false;
+    if (first) {
+        pListing->Update();
+        nListPosition = 0;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    if (type == ZDB_VIEWS)
+        return false;
+    while (nListPosition < pListing->Count()) {
+        const DirEntry& e = (*pListing)[nListPosition++];
+        if (!aExtension.empty()) {
+            name = e.GetBase();
+            return true;
+        }
+        if (e.GetExtension().empty()) {
+            name = e.GetName();
+            return true;
+        }
+    }
+    return false;
+}
+
+ZdbCursor* ZdbFILEConnection::CreateCursor(ZdbCursorObject object, ZdbCursorType type, uint16_t options)
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return nullptr;
+    }
+    return new ZdbFILECursor(*this, object, type, options);
+}
+
+bool ZdbFILEConnection::CreateDatabaseImpl(const String& name, const String&)
+{
+    if (name.empty() || !DirEntry(name).MakeDir())
+        aStatus.Set(ZDB_ERROR);
+    return StatusOk();
+}
+
+bool ZdbFILEConnection::DropDatabaseImpl(const String& name)
+{
+    if (name.empty())
+        return true;
+    const DirEntry dir(name);
+    Dir listing(dir, WildCard(), FSYS_KIND_ALL, FSYS_SORT_NAME);
+    for (size_t i = listing.Count(); i-- > 0;)
+        listing[i].Kill();
+    dir.Kill();
+    return true;
+}
+
+bool ZdbFILEConnection::UseDatabaseImpl(const String& name)
+{
+    return DirEntry(name).SetCWD();
+}
+
+} // namespace qk

@@ -1,0 +1,56 @@
+// ZdbFILEConnection: base of the connections whose tables are files of one
+// folder: finds the folder from the connect string (DSN as a folder, a file
+// in it or a name pattern; EXT; NOFILENAMELIMIT), lists the table files,
+// maps table names to paths inside the folder and makes the file cursor.
+#pragma once
+
+#include "dbengine/core/ZdbConnection.h"
+#include "platform/tools/Dir.h"
+#include "platform/tools/DirEntry.h"
+
+#include <memory>
+#include <optional>
+
+namespace qk {
+
+class ZdbFILEConnection : public ZdbConnection {
+public:
+    ~ZdbFILEConnection() override;
+
+    bool GetTableName(String& name, String& remarks, bool first, ZdbTableType type) override;
+    ZdbCursor* CreateCursor(ZdbCursorObject object, ZdbCursorType type, uint16_t options) override;
+
+    // The file of table `name` inside the folder, with the table extension;
+    // none for a name that is empty, absolute, holds "/", "\" or NUL, or is
+    // "." or "..": table names come from SQL text and never leave the folder.
+    [[nodiscard]] std::optional<DirEntry> FileEntry(const String& name) const;
+    // File drivers offer no list of data sources: any folder is one.
+    static String ServerNames(ZdbStatus& status);
+
+    [[nodiscard]] const String& Extension() const { return aExtension; }
+    [[nodiscard]] const String& DirectoryPath() const { return aDirectory; }
+    [[nodiscard]] bool NoFileNameLimit() const { return bNoFileNameLimit; }
+
+protected:
+    ZdbFILEConnection(const String& connect, const char* defaultExtension, const ZdbDatabaseImpl* database);
+
+    bool SetAutoCommit(bool on) override;
+    bool CommitImpl() override;
+    bool RollbackImpl() override;
+    bool OpenImpl() override;
+    bool CloseImpl() override;
+    bool CreateDatabaseImpl(const String& name, const String& options) override;
+    bool DropDatabaseImpl(const String& name) override;
+    bool UseDatabaseImpl(const String& name) override;
+
+private:
+    void BuildListing(const String& pattern, const ZdbDatabaseImpl* database);
+
+    String aExtension;          // without the dot; may be empty
+    String aDirectory;          // absolute path of the folder
+    std::unique_ptr<Dir> pListing;
+    size_t nListPosition = 0;
+    bool bNoFileNameLimit = false;
+};
+
+} // namespace qk

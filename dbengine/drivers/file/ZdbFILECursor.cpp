@@ -1,0 +1,514 @@
+// ZdbFILECursor: statement preparation: statement kind, the one table, the
+// result columns, INSERT/UPDATE values, parameters, WHERE code, ORDER BY.
+//
+// Invariants:
+//  1. After a successful PrepareImpl the table is open and described,
+//     xTableColumns holds its ZdbFILEColumn descriptions, and the WHERE
+//     clause is compiled against them.
+//  2. Every value of the assignment row carries in nUser the number of the
+//     parameter it receives at open, or NO_PARAMETER for a literal.
+//  3. Positioned UPDATE and DELETE (WHERE CURRENT OF) are refused: nothing
+//     in a file table ties them to another cursor's row, and running them
+//     as searched statements would change every row.
+#include "dbengine/drivers/file/ZdbFILECursor.h"
+
+#include "dbengine/core/ZdbResId.h"
+#include "dbengine/core/ZdbTools.h"
+#include "dbengine/drivers/file/ZdbFILEColumn.h"
+#include "dbengine/drivers/file/ZdbFILEConnection.h"
+#include "dbengine/drivers/file/ZdbFILETable.h"
+#include "dbengine/drivers/file/ZdbKeySet.h"
+#include "dbengine/sql/ZdbSqlParseNode.h"
+#include "dbengine/sql/ZdbSqlParser.h"
+#include "dbengine/sql/predicate/ZdbSQLAnalyzer.h"
+
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+
+namespace qk {
+
+namespace {
+
+using Rule = ZdbSqlParseNode::Rule;
+
+void SetError(ZdbStatus& status, const char* state, uint16_t text)
+{
+    status.Set(ZDB_ERROR, state, ZdbStatus::CreateErrorMessage(ZdbResId(text).ToString().c_str()), 0, String());
+}
+
+bool IsLiteralNode(const ZdbSqlParseNode& n)
+{
+    const ZdbSqlNodeType t = n.GetNodeType();
+    return t == SQL_NODE_STRING || t == SQL_NODE_INTNUM || t == SQL_NODE_APPROXNUM;
+}
+
+std::atomic<uint32_t> gCursorNumber{0};
+
+} // namespace
+
+ZdbFILECursor::ZdbFILECursor(ZdbFILEConnection& connection, ZdbCursorObject object, ZdbCursorType type,
+                             uint16_t options)
+    : ZdbCursor(connection, object, type, uint16_t(options | ZDB_CURSOR_PARSE)),
+      pAnalyzer(std::make_unique<ZdbSQLAnalyzer>(*this)),
+      bShowDeleted(connection.Parser().OptionBool("deleted")),
+      xTableColumns(std::make_shared<ZdbColumns>())
+{
+    aKeyColumns.fill(NO_KEY);
+    aKeyDirections.fill(1);
+}
+
+ZdbFILECursor::~ZdbFILECursor()
+{
+    CloseImpl();
+}
+
+bool ZdbFILECursor::Cancel()
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    aStatus.eCode = ZDB_SUCCESS;
+    return true;
+}
+
+bool ZdbFILECursor::DriverTranslate()
+{
+    eKind = KIND_NONE;
+    const ZdbSqlParseNode* root = pParseTree.get();
+    if (!root) {
+        aStatus.SetInvalidStatement();
+        return false;
+    }
+    if (root->IsRule(Rule::select_statement)) {
+        eKind = KIND_SELECT;
+    } else if (root->IsRule(Rule::insert_statement)) {
+        eKind = KIND_INSERT;
+    } else if (root->IsRule(Rule::update_statement_searched)) {
+        eKind = KIND_UPDATE;
+    } else if (root->IsRule(Rule::delete_statement_searched)) {
+        eKind = KIND_DELETE;
+    } else if (root->IsRule(Rule::update_statement_positioned) || root->IsRule(Rule::delete_statement_positioned)) {
+        aStatus.SetDriverNotCapableError();
+        return false;
+    } else {
+        aStatus.SetInvalidStatement();
+        return false;
+    }
+    return true;
+}
+
+bool ZdbFILECursor::PrepareImpl()
+{
+    // A cursor prepared before starts from scratch.
+    CloseImpl();
+    xParameterColumns = std::make_shared<ZdbColumns>();
+    xResultColumns = std::make_shared<ZdbColumns>();
+    xResultRow.reset();
+    xParameterRow.reset();
+
+    Translate();
+    if (!StatusOk())
+        return false;
+    if (aCursorName.empty())
+        aCursorName = "C" + String::CreateFromUInt64(++gCursorNumber);
+
+    String name;
+    GetTableName(name, aCorrelationName);
+    if (!StatusOk())
+        return false;
+
+    auto* table = dynamic_cast<ZdbFILETable*>(rConnection.CreateTable());
+    if (!table) {
+        aStatus = rConnection.Status();
+        if (StatusOk())
+            aStatus.Set(ZDB_ERROR);
+        return false;
+    }
+    pTable = table;
+    if (!pTable->Open(name, String())) {
+        aStatus = pTable->Status();
+        pTable->Delete();
+        pTable = nullptr;
+        xTableColumns = std::make_shared<ZdbColumns>();
+        return false;
+    }
+    xTableColumns = pTable->DescribedColumns();
+
+    GetAssignValues();
+    if (StatusOk())
+        AnylizeSQL();
+    if (StatusOk())
+        DescribeParameter();
+    if (StatusOk())
+        BindParameter();
+    return StatusOk();
+}
+
+void ZdbFILECursor::GetTableName(String& name, String& correlationName)
+{
+    name.clear();
+    correlationName.clear();
+    const ZdbSqlParseNode* root = pParseTree.get();
+    if (!root) {
+        aStatus.SetInvalidStatement();
+        return;
+    }
+    const ZdbSqlParseNode* tableName = nullptr;
+    if (root->IsRule(Rule::select_statement)) {
+        const ZdbSqlParseNode* tableExp = root->GetChild(3);
+        const ZdbSqlParseNode* from = tableExp ? tableExp->GetChild(0) : nullptr;
+        const ZdbSqlParseNode* list = from ? from->GetChild(1) : nullptr;
+        if (!list) {
+            aStatus.SetInvalidStatement();
+            return;
+        }
+        if (list->Count() != 1) {
+            aStatus.SetStatementTooComplex();
+            return;
+        }
+        const ZdbSqlParseNode* ref = list->GetChild(0);
+        if (ref->IsRule(Rule::table_ref) && ref->Count() == 2) {
+            tableName = ref->GetChild(0);
+            const ZdbSqlParseNode* range = ref->GetChild(1);
+            if (range->GetChild(0))
+                correlationName = range->GetChild(0)->GetText();
+        } else if (ref->IsRule(Rule::table_name)) {
+            tableName = ref;
+        }
+    } else if (root->IsRule(Rule::insert_statement) || root->IsRule(Rule::delete_statement_searched)) {
+        tableName = root->GetChild(2);
+    } else if (root->IsRule(Rule::update_statement_searched)) {
+        tableName = root->GetChild(1);
+    }
+    if (!tableName || !tableName->IsRule(Rule::table_name)
+        || (tableName->Count() != 1 && tableName->Count() != 3)) {
+        aStatus.SetInvalidStatement();
+        return;
+    }
+    name = tableName->GetChild(tableName->Count() - 1)->GetText();
+    if (correlationName.empty())
+        correlationName = name;
+}
+
+uint16_t ZdbFILECursor::ResolveColumn(const ZdbSqlParseNode& columnRef, bool allowBookmark)
+{
+    String name;
+    if (columnRef.Count() == 1) {
+        name = columnRef.GetChild(0)->GetText();
+    } else if (columnRef.Count() == 3) {
+        if (columnRef.GetChild(0)->GetText() != aCorrelationName) {
+            SetError(aStatus, "S1000", 10026);
+            return NO_KEY;
+        }
+        name = columnRef.GetChild(2)->GetText();
+    } else {
+        aStatus.SetInvalidStatement();
+        return NO_KEY;
+    }
+    const uint16_t n = xTableColumns->ColumnNumber(name);
+    if (n != ZdbColumns::NOT_FOUND)
+        return n;
+    const ZdbColumn* bookmark = xTableColumns->GetObject(0);
+    if (allowBookmark && bookmark && bookmark->GetName().EqualsIgnoreCase(name))
+        return 0;
+    SetError(aStatus, "S0022", 10027);
+    return NO_KEY;
+}
+
+bool ZdbFILECursor::DescribeResult()
+{
+    if (xResultColumns->Count() <= 1)
+        GetColumnNames();
+    return StatusOk();
+}
+
+void ZdbFILECursor::AddResultColumn(const ZdbColumn& tableColumn, long& generated)
+{
+    std::unique_ptr<ZdbFILEColumn> column;
+    const uint16_t earlier = xResultColumns->ColumnNumber(tableColumn.GetName());
+    if (earlier != ZdbColumns::NOT_FOUND) {
+        column = std::make_unique<ZdbFILEColumn>("expr" + String::CreateFromInt64(++generated), tableColumn);
+        column->SetFlags(uint8_t(column->GetFlags() & ~ZDB_COLUMN_UPDATABLE));
+        ZdbColumn* first = xResultColumns->GetObject(earlier);
+        first->SetFlags(uint8_t(first->GetFlags() & ~ZDB_COLUMN_UPDATABLE));
+    } else {
+        column = std::make_unique<ZdbFILEColumn>(tableColumn);
+    }
+    column->SetPosition(xResultColumns->Count());
+    xResultColumns->Insert(std::move(column));
+}
+
+void ZdbFILECursor::GetColumnNames()
+{
+    const ZdbSqlParseNode* root = pParseTree.get();
+    if (!root || !root->IsRule(Rule::select_statement))
+        return;
+    long generated = 0;
+    auto addAll = [&] {
+        for (uint16_t k = 1; k < xTableColumns->Count(); ++k)
+            AddResultColumn(*xTableColumns->GetObject(k), generated);
+    };
+    const ZdbSqlParseNode* selection = root->GetChild(2);
+    if (selection && selection->IsPunctuation("*")) {
+        addAll();
+    } else if (selection && selection->IsRule(Rule::scalar_exp_commalist)) {
+        for (size_t i = 0; i < selection->Count() && StatusOk(); ++i) {
+            const ZdbSqlParseNode* e = selection->GetChild(i);
+            if (e->IsRule(Rule::column_ref)) {
+                if (e->Count() == 3 && e->GetChild(2)->IsPunctuation("*")) {
+                    if (e->GetChild(0)->GetText() != aCorrelationName)
+                        SetError(aStatus, "S1000", 10026);
+                    else
+                        addAll();
+                    continue;
+                }
+                const uint16_t n = ResolveColumn(*e, false);
+                if (n != NO_KEY)
+                    AddResultColumn(*xTableColumns->GetObject(n), generated);
+            } else if (e->IsRule(Rule::function_ref) && e->GetChild(0)
+                       && e->GetChild(0)->GetText().EqualsIgnoreCase("COUNT") && e->GetChild(2)
+                       && e->GetChild(2)->IsPunctuation("*") && eKind == KIND_SELECT) {
+                auto column = std::make_unique<ZdbFILEColumn>("COUNT(*)", ZDB_TYPE_INTEGER, 0, 0, 0);
+                column->SetPosition(uint16_t(i + 1));
+                xResultColumns->Insert(std::move(column));
+                eKind = KIND_COUNT;
+            } else {
+                aStatus.SetStatementTooComplex();
+            }
+        }
+    } else {
+        aStatus.SetInvalidStatement();
+    }
+    if (StatusOk() && eKind == KIND_COUNT && xResultColumns->Count() != 2)
+        aStatus.SetInvalidStatement();
+}
+
+void ZdbFILECursor::GetAssignValues()
+{
+    const ZdbSqlParseNode* root = pParseTree.get();
+    if (eKind != KIND_INSERT && eKind != KIND_UPDATE)
+        return;
+    xAssignRow = std::make_shared<ZdbRow>(xTableColumns, true);
+    for (uint16_t k = 0; k < xAssignRow->Count(); ++k)
+        if (ZdbVariable* v = xAssignRow->Variable(k))
+            v->nUser = NO_PARAMETER;
+
+    if (eKind == KIND_INSERT) {
+        std::vector<String> targets;
+        const ZdbSqlParseNode* columns = root->GetChild(3);
+        if (columns && columns->Count() > 0) {
+            const ZdbSqlParseNode* list = columns->GetChild(1);
+            for (size_t i = 0; list && i < list->Count(); ++i)
+                targets.push_back(list->GetChild(i)->GetChild(0) ? list->GetChild(i)->GetChild(0)->GetText()
+                                                                  : list->GetChild(i)->GetText());
+        } else {
+            for (uint16_t k = 1; k < xTableColumns->Count(); ++k)
+                targets.push_back(xTableColumns->GetObject(k)->GetName());
+        }
+        const ZdbSqlParseNode* source = root->GetChild(4);
+        static const uint16_t tokenValues = ZdbSqlParser::StrToTokenID("VALUES");
+        if (!source || !source->GetChild(0) || !source->GetChild(0)->IsToken(tokenValues)) {
+            if (source && source->IsRule())
+                aStatus.SetStatementTooComplex();
+            else
+                aStatus.SetInvalidStatement();
+            return;
+        }
+        const ZdbSqlParseNode* values = source->GetChild(2);
+        if (!values || values->Count() != targets.size()) {
+            aStatus.SetInvalidStatement();
+            return;
+        }
+        for (size_t i = 0; i < targets.size() && StatusOk(); ++i)
+            AssignValue(targets[i], *values->GetChild(i));
+        return;
+    }
+    const ZdbSqlParseNode* list = root->GetChild(3);
+    for (size_t i = 0; list && i < list->Count() && StatusOk(); ++i) {
+        const ZdbSqlParseNode* a = list->GetChild(i);
+        const ZdbSqlParseNode* column = a->GetChild(0);
+        const ZdbSqlParseNode* value = a->GetChild(2);
+        if (!column || !column->GetChild(0) || !value) {
+            aStatus.SetInvalidStatement();
+            return;
+        }
+        AssignValue(column->GetChild(0)->GetText(), *value);
+    }
+}
+
+void ZdbFILECursor::AssignValue(const String& column, const ZdbSqlParseNode& value)
+{
+    static const uint16_t tokenNull = ZdbSqlParser::StrToTokenID("NULL");
+    if (IsLiteralNode(value)) {
+        SetAssignValue(column, value.GetText(), false, NO_PARAMETER);
+    } else if (value.IsToken(tokenNull)) {
+        SetAssignValue(column, String(), true, NO_PARAMETER);
+    } else if (value.IsRule(Rule::parameter)) {
+        const uint16_t k = xTableColumns->ColumnNumber(column);
+        const uint32_t n = AddParameter(value, k != ZdbColumns::NOT_FOUND ? xTableColumns->GetObject(k) : nullptr);
+        SetAssignValue(column, String(), true, n);
+    } else {
+        aStatus.SetStatementTooComplex();
+    }
+}
+
+void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bool noValue, uint32_t parameter)
+{
+    const uint16_t k = xTableColumns->ColumnNumber(column);
+    ZdbVariable* v = k != ZdbColumns::NOT_FOUND ? xAssignRow->Variable(k) : nullptr;
+    if (!v) {
+        SetError(aStatus, "S0022", 10027);
+        return;
+    }
+    v->nUser = parameter;
+    if (noValue) {
+        v->PutNull();
+        return;
+    }
+    switch (xTableColumns->GetObject(k)->GetType()) {
+    case ZDB_TYPE_LONG: case ZDB_TYPE_TINYINT: case ZDB_TYPE_SMALLINT: case ZDB_TYPE_INTEGER:
+        v->PutLong(static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
+        break;
+    case ZDB_TYPE_CHAR: case ZDB_TYPE_VARCHAR:
+        v->PutString(value);
+        break;
+    case ZDB_TYPE_DECIMAL: case ZDB_TYPE_NUMERIC: case ZDB_TYPE_REAL: case ZDB_TYPE_FLOAT:
+    case ZDB_TYPE_DOUBLE: {
+        double d = 0;
+        std::from_chars(value.data(), value.data() + value.size(), d);
+        v->PutDouble(d);
+        break;
+    }
+    case ZDB_TYPE_DATE: case ZDB_TYPE_TIME: case ZDB_TYPE_TIMESTAMP: {
+        // The literal is read as a date (or time) text rather than stored
+        // as day 0.
+        ZdbVariable text;
+        text.PutString(value);
+        v->PutDate(ZdbTools::ToDouble(ZDB_TYPE_VARCHAR, text));
+        break;
+    }
+    case ZDB_TYPE_BIT:
+        if (value == "TRUE" || value == "true" || value == "1")
+            v->PutBool(true);
+        else if (value == "FALSE" || value == "false" || value == "0")
+            v->PutBool(false);
+        else
+            aStatus.Set(ZDB_ERROR);
+        break;
+    default:
+        aStatus.SetDriverNotCapableError();
+        break;
+    }
+}
+
+uint32_t ZdbFILECursor::AddParameter(const ZdbSqlParseNode& parameter, const ZdbColumn* column)
+{
+    const uint16_t n = xParameterColumns->Count();
+    String name;
+    const ZdbSqlParseNode* first = parameter.GetChild(0);
+    if (first && first->IsPunctuation("?")) {
+        if (size_t(n - 1) < aParameterNames.GetTokenCount(';'))
+            name = aParameterNames.GetToken(n - 1, ';');
+        if (name.empty())
+            name = "?";
+    } else if (parameter.GetChild(1)) {
+        name = parameter.GetChild(1)->GetText();
+    }
+    std::unique_ptr<ZdbColumn> c;
+    if (column)
+        c = std::make_unique<ZdbColumn>(name, column->GetType(), column->GetLength(), column->GetScale(),
+                                        uint8_t(column->GetFlags() & ZDB_COLUMN_NULLABLE));
+    else
+        c = std::make_unique<ZdbColumn>(name, ZDB_TYPE_VARCHAR, 255, 0, ZDB_COLUMN_NULLABLE);
+    c->SetPosition(n);
+    xParameterColumns->Insert(std::move(c));
+    return n;
+}
+
+void ZdbFILECursor::AnylizeSQL()
+{
+    const ZdbSqlParseNode* root = pParseTree.get();
+    if (!root)
+        return;
+    pAnalyzer->Start(root);
+    if (!StatusOk() || !root->IsRule(Rule::select_statement))
+        return;
+    const ZdbSqlParseNode* tableExp = root->GetChild(3);
+    const ZdbSqlParseNode* orderBy = tableExp ? tableExp->GetChild(4) : nullptr;
+    if (!orderBy || orderBy->Count() == 0)
+        return;
+    const ZdbSqlParseNode* list = orderBy->GetChild(2);
+    for (size_t i = 0; list && i < list->Count() && StatusOk(); ++i)
+        SetOrderbyColumn(i, list->GetChild(i)->GetChild(0), list->GetChild(i)->GetChild(1));
+}
+
+void ZdbFILECursor::SetOrderbyColumn(size_t i, const ZdbSqlParseNode* column, const ZdbSqlParseNode* direction)
+{
+    if (i >= ZDB_MAX_SORT_KEYS || !column || !column->IsRule(Rule::column_ref)) {
+        aStatus.SetStatementTooComplex();
+        return;
+    }
+    const uint16_t n = ResolveColumn(*column, true);
+    if (n == NO_KEY)
+        return;
+    static const uint16_t tokenDesc = ZdbSqlParser::StrToTokenID("DESC");
+    aKeyColumns[i] = n;
+    aKeyDirections[i] = direction && direction->IsToken(tokenDesc) ? 0 : 1;
+}
+
+bool ZdbFILECursor::DescribeParameter()
+{
+    if (xParameterColumns->Count() > 1)
+        pAnalyzer->DescribeParam(xParameterColumns);
+    return StatusOk();
+}
+
+void ZdbFILECursor::BindParameter()
+{
+    if (xParameterColumns->Count() > 1)
+        xParameterRow = std::make_shared<ZdbRow>(xParameterColumns, true);
+}
+
+void ZdbFILECursor::Bind()
+{
+    if (xTableRow || !xResultRow)
+        return;
+    xTableRow = std::make_shared<ZdbRow>(xTableColumns, false);
+    xTableRow->BindVariable(0);
+    xResultRow->BindVariable(0, xTableRow->VariableRef(0));
+    for (uint16_t k = 1; k < xResultColumns->Count(); ++k) {
+        const auto* column = dynamic_cast<const ZdbFILEColumn*>(xResultColumns->GetObject(k));
+        const uint16_t t = column ? xTableColumns->ColumnNumber(column->SourceName()) : ZdbColumns::NOT_FOUND;
+        if (t == ZdbColumns::NOT_FOUND)
+            continue;
+        xTableRow->BindVariable(t);
+        xResultRow->BindVariable(k, xTableRow->VariableRef(t));
+    }
+}
+
+void ZdbFILECursor::UnBind() {}
+
+bool ZdbFILECursor::CloseImpl()
+{
+    pResultKeys.reset();
+    pPreselection.reset();
+    pSortIndex.reset();
+    pAnalyzer->Clean();
+    xSearchRow.reset();
+    xTableRow.reset();
+    xAssignRow.reset();
+    if (pTable) {
+        pTable->Delete();
+        pTable = nullptr;
+    }
+    xTableColumns = std::make_shared<ZdbColumns>();
+    aKeyColumns.fill(NO_KEY);
+    aKeyDirections.fill(1);
+    nCountedRows = -1;
+    nCurrentIndex = -1;
+    return true;
+}
+
+} // namespace qk

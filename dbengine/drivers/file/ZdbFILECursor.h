@@ -1,0 +1,121 @@
+// ZdbFILECursor: the one cursor of the file drivers: runs SELECT (with
+// COUNT(*) and ORDER BY), INSERT, UPDATE and DELETE on exactly one table
+// file, with the WHERE clause compiled by the SQL analyzer.
+#pragma once
+
+#include "dbengine/core/ZdbCursor.h"
+#include "dbengine/drivers/file/ZdbFILESortIndex.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace qk {
+
+class ZdbFILEConnection;
+class ZdbFILETable;
+class ZdbKeySet;
+class ZdbSQLAnalyzer;
+struct ZdbFILEKeyValue;
+
+class ZdbFILECursor : public ZdbCursor {
+public:
+    // What the prepared statement does.
+    enum StatementKind : int32_t {
+        KIND_NONE = 0,
+        KIND_SELECT = 1,
+        KIND_COUNT = 2,    // SELECT COUNT(*)
+        KIND_INSERT = 3,
+        KIND_UPDATE = 4,
+        KIND_DELETE = 5,
+    };
+    static constexpr uint16_t NO_KEY = 0xFFFF;
+    // Parameter number of an assignment value that is a literal.
+    static constexpr uint32_t NO_PARAMETER = 0xFFFFFFFFu;
+
+    ZdbFILECursor(ZdbFILEConnection& connection, ZdbCursorObject object, ZdbCursorType type, uint16_t options);
+    ~ZdbFILECursor() override;
+
+    bool Cancel() override;
+    bool DescribeResult() override;
+    bool DescribeParameter() override;
+
+    // The file cursor never knows the table's row count in advance.
+    [[nodiscard]] virtual long MaxRowCount() const { return -1; }
+
+    [[nodiscard]] StatementKind Kind() const { return eKind; }
+    [[nodiscard]] const String& CursorName() const { return aCursorName; }
+    [[nodiscard]] const String& CorrelationName() const { return aCorrelationName; }
+    [[nodiscard]] const ZdbColumnsRef& TableColumns() const { return xTableColumns; }
+    [[nodiscard]] ZdbFILETable* Table() const { return pTable; }
+    [[nodiscard]] ZdbSQLAnalyzer& Analyzer() const { return *pAnalyzer; }
+    [[nodiscard]] uint16_t OrderKeyColumn(int i) const { return aKeyColumns[size_t(i)]; }
+    [[nodiscard]] uint8_t OrderKeyDirection(int i) const { return aKeyDirections[size_t(i)]; }
+    [[nodiscard]] long CountedRows() const { return nCountedRows; }
+    [[nodiscard]] const ZdbRowRef& AssignmentRow() const { return xAssignRow; }
+
+protected:
+    bool PrepareImpl() override;
+    bool OpenImpl() override;
+    bool CloseImpl() override;
+    bool InsertImpl() override;
+    bool UpdateImpl() override;
+    bool DeleteImpl() override;
+    bool MoveImpl(ZdbCursorPosition pos, long n, ZdbCursorMode& mode) override;
+    bool DetermineRowCountImpl(long& count) override;
+    bool SetUpdatableImpl(bool on) override;
+    void UnBind() override;
+    void Bind() override;
+    bool PrepareForUpdate() override;
+    bool DriverTranslate() override;
+    virtual void BindParameter();
+
+private:
+    // Preparation.
+    void GetTableName(String& name, String& correlationName);
+    void GetColumnNames();
+    void AddResultColumn(const ZdbColumn& tableColumn, long& generated);
+    void AnylizeSQL();
+    void SetOrderbyColumn(size_t i, const ZdbSqlParseNode* column, const ZdbSqlParseNode* direction);
+    void GetAssignValues();
+    void AssignValue(const String& column, const ZdbSqlParseNode& value);
+    void SetAssignValue(const String& column, const String& value, bool noValue, uint32_t parameter);
+    uint32_t AddParameter(const ZdbSqlParseNode& parameter, const ZdbColumn* column);
+    // The table column called `name` (qualifier checked against the
+    // correlation name); NO_KEY with the status set when there is none.
+    uint16_t ResolveColumn(const ZdbSqlParseNode& columnRef, bool allowBookmark);
+
+    // Execution.
+    void CopyParameters();
+    void SelectOpen();
+    void ScanLoop(bool counting);
+    void ExecuteRow(ZdbCursorPosition position, long n, bool scan);
+    void MoveSelect(ZdbCursorPosition pos, long n);
+    void MoveCount(ZdbCursorPosition pos, long n);
+    void CorrectIndexAfterNoData(ZdbCursorPosition pos, long n, long saved);
+    std::unique_ptr<ZdbFILEKeyValue> GetOrderbyKeyValue(const ZdbRow& row) const;
+    void Progress(int& counter);
+    bool TableOk();
+    void TakeTableStatus();
+
+    std::unique_ptr<ZdbSQLAnalyzer> pAnalyzer;
+    std::array<uint16_t, ZDB_MAX_SORT_KEYS> aKeyColumns;
+    std::array<uint8_t, ZDB_MAX_SORT_KEYS> aKeyDirections;
+    std::unique_ptr<ZdbFILESortIndex> pSortIndex;
+    std::unique_ptr<ZdbKeySet> pResultKeys;
+    std::unique_ptr<ZdbKeySet> pPreselection;
+    size_t nPreselectPos = 0;       // next element of the pre-selection to read
+    StatementKind eKind = KIND_NONE;
+    bool bShowDeleted = false;
+    String aCursorName;
+    String aCorrelationName;
+    ZdbRowRef xAssignRow;
+    ZdbRowRef xSearchRow;
+    ZdbRowRef xTableRow;
+    long nCountedRows = -1;
+    long nCurrentIndex = -1;
+    ZdbColumnsRef xTableColumns;
+    ZdbFILETable* pTable = nullptr;   // owned; disposed of with Delete()
+};
+
+} // namespace qk

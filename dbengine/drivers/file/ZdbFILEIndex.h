@@ -1,0 +1,55 @@
+// ZdbFILEIndex: base of the indexes of file tables, and
+// ZdbFILEIndexIterator, the walk over the records whose key satisfies one
+// comparison (or over all keys in key order).
+#pragma once
+
+#include "dbengine/core/ZdbIndex.h"
+#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/core/ZdbVariable.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace qk {
+
+class ZdbBoolOperator;
+class ZdbFILEIndex;
+class ZdbFILETable;
+class ZdbOperand;
+
+class ZdbFILEIndexIterator {
+public:
+    // `op` and `operand` null: every key in ascending order.
+    ZdbFILEIndexIterator(ZdbBoolOperator* op, const ZdbOperand* operand, ZdbFILEIndex& index)
+        : pOperator(op), pOperand(operand), rIndex(index) {}
+    virtual ~ZdbFILEIndexIterator();
+
+    // Record numbers; ZDB_NO_RECORD when there is none (further).
+    virtual uint32_t First() = 0;
+    virtual uint32_t Next() = 0;
+
+    // Usable when the code is 10 or 11.
+    ZdbStatus aStatus;
+
+protected:
+    ZdbBoolOperator* pOperator;
+    const ZdbOperand* pOperand;
+    ZdbFILEIndex& rIndex;
+};
+
+class ZdbFILEIndex : public ZdbIndex {
+public:
+    explicit ZdbFILEIndex(ZdbFILETable& table);
+    ~ZdbFILEIndex() override;
+
+    virtual bool Insert(uint32_t record, const ZdbVariable& key) = 0;
+    virtual bool Update(uint32_t record, const ZdbVariable& oldKey, const ZdbVariable& newKey) = 0;
+    virtual bool Delete(uint32_t record, const ZdbVariable& key) = 0;
+    virtual bool Find(uint32_t record, const ZdbVariable& key) = 0;
+    virtual bool Lock(bool readOnly, bool convert) = 0;
+    virtual void UnLock() = 0;
+    // A new iterator, owned by the caller; check its status before use.
+    virtual std::unique_ptr<ZdbFILEIndexIterator> CreateIterator(ZdbBoolOperator* op, const ZdbOperand* operand) = 0;
+};
+
+} // namespace qk

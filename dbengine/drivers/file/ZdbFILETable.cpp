@@ -1,0 +1,92 @@
+// ZdbFILETable: the table base of the file drivers.
+//
+// Invariants: the file is open only while a cursor holds a lock (and
+// briefly while the table is described); the lock mode is 1 (read-only)
+// whenever no lock is held.
+#include "dbengine/drivers/file/ZdbFILETable.h"
+
+#include "dbengine/drivers/file/ZdbFILEConnection.h"
+
+namespace qk {
+
+ZdbFILETable::ZdbFILETable(ZdbFILEConnection& connection) : ZdbTable(connection) {}
+
+ZdbFILETable::~ZdbFILETable() = default;
+
+ZdbFILEConnection& ZdbFILETable::FileConnection() const
+{
+    return static_cast<ZdbFILEConnection&>(rConnection);
+}
+
+bool ZdbFILETable::Cancel()
+{
+    if (!bOpen)
+        aStatus.SetSequenceError();
+    return bOpen;
+}
+
+bool ZdbFILETable::Lock(uint16_t mode)
+{
+    if (mode & ZDB_LOCK_READONLY)
+        mode &= uint16_t(~ZDB_LOCK_DEFERFLUSH);
+    nLockMode = mode;
+    return true;
+}
+
+void ZdbFILETable::Release()
+{
+    FileClose();
+    nLockMode = ZDB_LOCK_READONLY;
+}
+
+bool ZdbFILETable::InsertRow(ZdbRow&)
+{
+    aStatus.SetDriverNotCapableError();
+    return false;
+}
+
+bool ZdbFILETable::UpdateRow(const ZdbRow&, ZdbRow*)
+{
+    aStatus.SetDriverNotCapableError();
+    return false;
+}
+
+bool ZdbFILETable::DeleteRow()
+{
+    aStatus.SetDriverNotCapableError();
+    return false;
+}
+
+void ZdbFILETable::ExtDescribeColumns() {}
+
+bool ZdbFILETable::OpenImpl()
+{
+    if (FileOpen(true) && DescribeColumns())
+        xColumns = std::make_shared<ZdbColumns>(*xStoredColumns);
+    FileClose();
+    return StatusOk();
+}
+
+void ZdbFILETable::CloseImpl()
+{
+    FileClose();
+    nLockMode = ZDB_LOCK_READONLY;
+}
+
+void ZdbFILETable::SetNames(const String& name, const String&)
+{
+    aName = name;
+}
+
+bool ZdbFILETable::RenameImpl(const String& newName)
+{
+    const std::optional<DirEntry> from = FileConnection().FileEntry(aName);
+    const std::optional<DirEntry> to = FileConnection().FileEntry(newName);
+    if (!from || !to || !from->MoveTo(*to)) {
+        aStatus.Set(ZDB_ERROR);
+        return false;
+    }
+    return true;
+}
+
+} // namespace qk

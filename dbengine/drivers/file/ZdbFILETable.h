@@ -1,0 +1,63 @@
+// ZdbFILETable: base of the tables kept one per file in a file connection's
+// folder: the record hooks every file driver implements (seek, fetch,
+// insert, update, delete, describe) and the lock mode of the current access.
+//
+// Record numbers are unsigned 32-bit values chosen by the driver; value 0 of
+// every fetched row holds the record's number, and SeekRow with position 6
+// returns to it.
+#pragma once
+
+#include "dbengine/core/ZdbRow.h"
+#include "dbengine/core/ZdbTable.h"
+
+#include <cstdint>
+
+namespace qk {
+
+class ZdbFILEConnection;
+
+// Lock mode bits.
+inline constexpr uint16_t ZDB_LOCK_READONLY = 1;
+inline constexpr uint16_t ZDB_LOCK_DEFERFLUSH = 4;
+
+class ZdbFILETable : public ZdbTable {
+public:
+    explicit ZdbFILETable(ZdbFILEConnection& connection);
+    ~ZdbFILETable() override;
+
+    bool Cancel() override;
+
+    // Makes the table usable in `mode`; bit 4 is dropped when bit 1 is set.
+    virtual bool Lock(uint16_t mode);
+    virtual void Release();
+    // Positions on a record: 0 next, 1 prior, 2 first, 3 last, 4 relative,
+    // 5 absolute, 6 the record numbered n. Off either end: status 12.
+    virtual bool SeekRow(ZdbCursorPosition position, long n) = 0;
+    // Reads the positioned record into the values `row` already holds
+    // (value 0 = record number); `convert` turns texts into the system set.
+    virtual bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) = 0;
+    virtual bool InsertRow(ZdbRow& row);
+    virtual bool UpdateRow(const ZdbRow& newValues, ZdbRow* oldRow);
+    virtual bool DeleteRow();
+    // Fills the stored column list with one ZdbFILEColumn per field.
+    virtual bool DescribeColumns() = 0;
+    virtual void ExtDescribeColumns();
+    virtual bool FileOpen(bool readOnly) = 0;
+    virtual void FileClose() = 0;
+    [[nodiscard]] virtual bool IsFileOpen() const = 0;
+
+    [[nodiscard]] uint16_t LockMode() const { return nLockMode; }
+    [[nodiscard]] ZdbFILEConnection& FileConnection() const;
+    // The described columns (ZdbFILEColumn each).
+    [[nodiscard]] const ZdbColumnsRef& DescribedColumns() const { return xStoredColumns; }
+
+protected:
+    bool OpenImpl() override;
+    void CloseImpl() override;
+    void SetNames(const String& name, const String& catalog) override;
+    bool RenameImpl(const String& name) override;
+
+    uint16_t nLockMode = ZDB_LOCK_READONLY;
+};
+
+} // namespace qk

@@ -1,0 +1,108 @@
+// ZdbFLATConnection: options and capabilities of the text driver.
+//
+// The driver registers itself as a built-in driver type of every engine
+// environment (TYP=TXT) when the engine library is loaded.
+#include "dbengine/drivers/flat/ZdbFLATConnection.h"
+
+#include "dbengine/core/ZdbEnvironment.h"
+#include "dbengine/drivers/flat/ZdbFLATTable.h"
+
+#include <cctype>
+
+namespace qk {
+
+namespace {
+
+char DelimiterOption(const CommandParser& options, const char* key, char fallback)
+{
+    const String& value = options.OptionString(key);
+    if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0])))
+        return static_cast<char>(options.OptionInt(key));
+    if (!value.empty())
+        return value[0];
+    return fallback;
+}
+
+ZdbConnection* MakeConnection(const String& connect, const ZdbDatabaseImpl* database)
+{
+    return new ZdbFLATConnection(connect, database);
+}
+
+// Every environment made after the library is loaded knows TYP=TXT.
+const bool gRegistered = (ZdbEnvironment::AddBuiltinDriver("TXT", &MakeConnection), true);
+
+} // namespace
+
+ZdbFLATConnection::ZdbFLATConnection(const String& connect, const ZdbDatabaseImpl* database)
+    : ZdbFILEConnection(connect, "txt", database)
+{
+    (void)gRegistered;
+    aStatus.aSource = "Zdb FLAT Driver";
+    bHeader = aParser.OptionBool("HDR");
+    cFieldDelimiter = DelimiterOption(aParser, "DEL", ';');
+    cStringDelimiter = DelimiterOption(aParser, "STR", '"');
+    cDecimalDelimiter = DelimiterOption(aParser, "DECDEL", 0);
+    cThousandsDelimiter = DelimiterOption(aParser, "THODEL", 0);
+}
+
+ZdbFLATConnection::~ZdbFLATConnection() = default;
+
+void ZdbFLATConnection::Register(ZdbEnvironment& environment)
+{
+    environment.RegisterDriver("TXT", &MakeConnection);
+}
+
+bool ZdbFLATConnection::IsCapable(ZdbCapability capability) const
+{
+    switch (capability) {
+    case 4:
+        return false;
+    case 7: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 25:
+        return true;
+    default:
+        return ZdbConnection::IsCapable(capability);
+    }
+}
+
+ZdbTable* ZdbFLATConnection::CreateTable()
+{
+    if (!bOpen) {
+        aStatus.SetSequenceError();
+        return nullptr;
+    }
+    return new ZdbFLATTable(*this);
+}
+
+void ZdbFLATConnection::FillTypeList(ZdbTypeInfoList& list)
+{
+    struct Entry {
+        const char* name;
+        ZdbDatabaseType type;
+        long precision;
+        uint8_t scale;
+        bool nullable;
+    };
+    static const Entry entries[] = {
+        {"CHAR", ZDB_TYPE_CHAR, 255, 0, false},
+        {"VARCHAR", ZDB_TYPE_VARCHAR, 255, 0, false},
+        {"LONGVARCHAR", ZDB_TYPE_LONGVARCHAR, 65535, 0, false},
+        {"DECIMAL", ZDB_TYPE_DECIMAL, 15, 15, false},
+        {"NUMERIC", ZDB_TYPE_NUMERIC, 15, 15, false},
+        {"DOUBLE", ZDB_TYPE_DOUBLE, 0, 0, true},
+        {"INTEGER", ZDB_TYPE_INTEGER, 0, 0, true},
+        {"DATE", ZDB_TYPE_DATE, 0, 0, true},
+        {"DATETIME", ZDB_TYPE_TIMESTAMP, 0, 0, true},
+        {"TIME", ZDB_TYPE_TIME, 0, 0, true},
+    };
+    for (const Entry& e : entries) {
+        auto info = std::make_unique<ZdbTypeInfo>();
+        info->eType = e.type;
+        info->aName = e.name;
+        info->nPrecision = e.precision;
+        info->nMaxScale = e.scale;
+        info->bNullable = e.nullable;
+        list.push_back(std::move(info));
+    }
+}
+
+} // namespace qk

@@ -1,0 +1,386 @@
+// ZdbFLATTable: reading text tables.
+//
+// Invariants: aBuffer holds the file's bytes from nBufferStart (never more
+// than the file has); nNextLine only moves with next/first moves, so a
+// bookmark move in between does not disturb a forward scan. Every line read
+// is a row, the last one too when it has no line end.
+#include "dbengine/drivers/flat/ZdbFLATTable.h"
+
+#include "dbengine/core/ZdbResId.h"
+#include "dbengine/drivers/flat/ZdbFLATConnection.h"
+#include "dbengine/drivers/flat/ZdbFLATDateFormat.h"
+#include "dbengine/drivers/file/ZdbFILEColumn.h"
+#include "platform/tools/FileStat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace qk {
+
+namespace {
+
+// "  12 " -> "12": surrounding blanks do not make a number unreadable.
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+ZdbFLATTable::ZdbFLATTable(ZdbFLATConnection& connection) : ZdbFILETable(connection)
+{
+    aStatus.aSource = "Zdb FLAT Driver";
+}
+
+ZdbFLATTable::~ZdbFLATTable() = default;
+
+ZdbFLATConnection& ZdbFLATTable::FlatConnection() const
+{
+    return static_cast<ZdbFLATConnection&>(rConnection);
+}
+
+void ZdbFLATTable::SetStreamError()
+{
+    const ErrCode e = aStream.GetError();
+    aStream.ResetError();
+    if (!aStatus.IsFileError(e ? e : ERRCODE_IO_GENERAL, ZDB_FILE_TABLE, aName))
+        aStatus.Set(ZDB_ERROR);
+}
+
+bool ZdbFLATTable::FileOpen(bool)
+{
+    FileClose();
+    aStatus.eCode = ZDB_SUCCESS;
+    const std::optional<DirEntry> entry = FileConnection().FileEntry(aName);
+    if (!entry) {
+        aStatus.IsFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE, aName);
+        return false;
+    }
+    const FileStat stat(*entry);
+    if (stat.Exists() && !stat.IsFile()) {
+        aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, aName);
+        return false;
+    }
+    if (!aStream.Open(entry->GetFull(), STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE)) {
+        SetStreamError();
+        aStream.Close();
+        return false;
+    }
+    nFileSize = aStream.GetSize();
+    aBuffer.clear();
+    nBufferStart = 0;
+    nBufferChunk = 1024;
+    return true;
+}
+
+void ZdbFLATTable::FileClose()
+{
+    if (aStream.IsOpen())
+        aStream.Close();
+    aBuffer.clear();
+}
+
+bool ZdbFLATTable::Lock(uint16_t mode)
+{
+    if (!IsFileOpen() && !FileOpen(true))
+        return false;
+    // The file is only ever opened for reading.
+    mode |= ZDB_LOCK_READONLY;
+    nFileSize = aStream.GetSize();
+    if (aStream.GetError()) {
+        aStream.ResetError();
+        return false;
+    }
+    nBufferChunk = nFileSize <= 100000 ? 4096 : 16384;
+    nLineStart = 0;
+    nNextLine = 0;
+    return ZdbFILETable::Lock(mode);
+}
+
+bool ZdbFLATTable::FillBuffer(uint64_t pos)
+{
+    aBuffer.resize(nBufferChunk);
+    aStream.Seek(pos);
+    const size_t got = aStream.Read(aBuffer.data(), aBuffer.size());
+    if (aStream.GetError()) {
+        SetStreamError();
+        aBuffer.clear();
+        return false;
+    }
+    aBuffer.resize(got);
+    nBufferStart = pos;
+    return true;
+}
+
+ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next)
+{
+    aLine.clear();
+    if (pos >= nFileSize)
+        return ReadResult::End;
+    uint64_t at = pos;
+    for (;;) {
+        if (at < nBufferStart || at >= nBufferStart + aBuffer.size()) {
+            if (at >= nFileSize)
+                break;   // last line without a line end
+            if (!FillBuffer(at))
+                return ReadResult::Error;
+            if (aBuffer.empty())
+                break;
+        }
+        const size_t off = size_t(at - nBufferStart);
+        const char* begin = aBuffer.data() + off;
+        const size_t avail = aBuffer.size() - off;
+        const void* nl = std::memchr(begin, '\n', avail);
+        const size_t take = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
+        if (aLine.size() + take > MAX_LINE) {
+            aStatus.Set(ZDB_ERROR, "S1000",
+                        ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0, aName);
+            return ReadResult::Error;
+        }
+        aLine.append(begin, take);
+        at += take;
+        if (nl) {
+            ++at;
+            break;
+        }
+    }
+    if (!aLine.empty() && aLine.back() == '\r')
+        aLine.pop_back();
+    next = at;
+    return ReadResult::Line;
+}
+
+bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next)
+{
+    if (pos > 0xFFFFFFFEull) {
+        // Record numbers are 32-bit offsets: rows beyond 4 GiB cannot be named.
+        aStatus.Set(ZDB_ERROR, "S1000", ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0,
+                    aName);
+        return false;
+    }
+    switch (ReadLineAt(pos, next)) {
+    case ReadResult::Line:
+        nLineStart = uint32_t(pos);
+        return true;
+    case ReadResult::End:
+        aStatus.eCode = ZDB_NO_DATA;
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
+{
+    if (!IsFileOpen()) {
+        aStatus.SetSequenceError();
+        return false;
+    }
+    switch (position) {
+    case ZDB_POS_FIRST:
+        nNextLine = 0;
+        [[fallthrough]];
+    case ZDB_POS_NEXT: {
+        if (nNextLine == 0 && FlatConnection().HasHeader()) {
+            uint64_t next = 0;
+            const ReadResult r = ReadLineAt(0, next);
+            if (r == ReadResult::Error)
+                return false;
+            if (r == ReadResult::End) {
+                aStatus.eCode = ZDB_NO_DATA;
+                return false;
+            }
+            nNextLine = next;
+        }
+        uint64_t next = 0;
+        if (!ReadCurrent(nNextLine, next))
+            return false;
+        nNextLine = next;
+        return true;
+    }
+    case ZDB_POS_BOOKMARK: {
+        if (n < 0) {
+            aStatus.eCode = ZDB_NO_DATA;
+            return false;
+        }
+        uint64_t next = 0;
+        return ReadCurrent(uint64_t(n), next);
+    }
+    default:
+        aStatus.SetDriverNotCapableError();
+        return false;
+    }
+}
+
+String ZdbFLATTable::ConvertText(const String& raw, bool convert) const
+{
+    if (!convert)
+        return raw;
+    CharSet cs = rConnection.GetCharSet();
+    if (cs == CHARSET_DONTKNOW)
+        cs = CHARSET_SYSTEM;
+    // For the system set this also replaces invalid UTF-8 by "?".
+    return ConvertToUtf8(raw, cs);
+}
+
+bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)
+{
+    const ZdbFLATConnection& c = FlatConnection();
+    if (ZdbVariable* v = row.Variable(0)) {
+        v->PutInt64(nLineStart);
+        v->SetModified(false);
+    }
+    row.bDeleted = false;
+    const uint16_t count = std::min(columns.Count(), row.Count());
+    for (uint16_t k = 1; k < count; ++k) {
+        ZdbVariable* v = row.Variable(k);
+        if (!v)
+            continue;
+        const String text = aLine.GetToken(uint16_t(k - 1), c.FieldDelimiter(), c.StringDelimiter());
+        const ZdbDatabaseType type = columns.GetObject(k)->GetType();
+        if (text.empty()) {
+            v->PutNull();
+        } else if (type == ZDB_TYPE_DECIMAL || type == ZDB_TYPE_NUMERIC || type == ZDB_TYPE_INTEGER
+                   || type == ZDB_TYPE_DOUBLE) {
+            String number;
+            number.reserve(text.size());
+            for (char ch : text) {
+                if (c.DecimalDelimiter() && ch == c.DecimalDelimiter())
+                    number += '.';
+                else if (!(c.ThousandsDelimiter() && ch == c.ThousandsDelimiter()))
+                    number += ch;
+            }
+            const std::string_view s = Trim(number);
+            const char* end = s.data() + s.size();
+            // Text that is no number in a number column reads as NULL rather
+            // than as a made-up 0.
+            if (c.DecimalDelimiter()) {
+                double d = 0;
+                const auto r = std::from_chars(s.data(), end, d);
+                if (r.ec == std::errc() && r.ptr == end)
+                    v->PutDouble(d);
+                else
+                    v->PutNull();
+            } else {
+                int64_t i = 0;
+                const char* begin = s.data() + (!s.empty() && s.front() == '+' ? 1 : 0);
+                const auto r = std::from_chars(begin, end, i);
+                if (r.ec == std::errc() && r.ptr == end && begin != end) {
+                    if (i >= INT32_MIN && i <= INT32_MAX)
+                        v->PutLong(int32_t(i));
+                    else
+                        v->PutInt64(i);
+                } else {
+                    v->PutNull();
+                }
+            }
+        } else if (type == ZDB_TYPE_DATE || type == ZDB_TYPE_TIME || type == ZDB_TYPE_TIMESTAMP) {
+            double value = 0;
+            if (ZdbFLATDateFormat::Recognize(Trim(text), value) != ZDB_TYPE_OTHER)
+                v->PutDate(value);
+            else
+                v->PutNull();
+        } else {
+            v->PutString(ConvertText(text, convert));
+        }
+        v->SetModified(false);
+    }
+    return StatusOk();
+}
+
+bool ZdbFLATTable::DescribeColumns()
+{
+    if (xStoredColumns->Count() > 1)
+        return true;
+    const ZdbFLATConnection& c = FlatConnection();
+    const char del = c.FieldDelimiter();
+    const char str = c.StringDelimiter();
+    const char decdel = c.DecimalDelimiter();
+    const char thodel = c.ThousandsDelimiter();
+
+    uint64_t next = 0;
+    const ReadResult first = ReadLineAt(0, next);
+    if (first == ReadResult::Error)
+        return false;
+    const ZdbFLATString header = aLine;
+    ZdbFLATString data;
+    if (c.HasHeader()) {
+        uint64_t after = 0;
+        if (ReadLineAt(next, after) == ReadResult::Error)
+            return false;
+        data = aLine;
+    } else {
+        data = header;
+    }
+    const uint16_t n = header.GetTokenCount(del, str);
+    if (n == 0) {
+        // An empty file (or empty first line) names no columns.
+        String text = ZdbResId(10020).ToString();
+        text.SearchAndReplaceAll("%%t", ZdbStatus::TypeToString(ZDB_FILE_TABLE));
+        text.SearchAndReplaceAll("%%d", aName);
+        aStatus.Set(ZDB_ERROR, "S1000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, aName);
+        return false;
+    }
+    for (uint16_t i = 0; i < n; ++i) {
+        String name = c.HasHeader() ? ConvertText(header.GetToken(i, del, str), true)
+                                    : "C" + String::CreateFromInt64(i + 1);
+        const String raw = data.GetToken(i, del, 0);
+        const String text = data.GetToken(i, del, str);
+        ZdbDatabaseType type = ZDB_TYPE_VARCHAR;
+        long length = 255;
+        uint8_t scale = 0;
+        if (!raw.empty() && !(str && raw[0] == str) && !text.empty()) {
+            bool numeric = true;
+            int decimals = 0;
+            for (char ch : text) {
+                if (decdel && ch == decdel)
+                    ++decimals;
+                else if (!(thodel && ch == thodel) && !std::isdigit(static_cast<unsigned char>(ch))) {
+                    numeric = false;
+                    break;
+                }
+            }
+            if (decimals > 1)
+                numeric = false;
+            if (numeric && thodel) {
+                // Integer parts of four or more digits must be grouped by threes.
+                const size_t cut = decdel ? text.find(decdel) : String::npos;
+                const String integer = text.substr(0, cut);
+                for (long k = long(integer.size()) - 4; k >= 0 && numeric; k -= 4)
+                    numeric = integer[size_t(k)] == thodel && k != 0;
+            }
+            if (numeric) {
+                if (!decdel) {
+                    type = ZDB_TYPE_INTEGER;
+                } else if (decimals == 0) {
+                    type = ZDB_TYPE_DOUBLE;
+                } else {
+                    type = ZDB_TYPE_DECIMAL;
+                    length = 15;
+                    scale = 2;
+                }
+            } else {
+                double value = 0;
+                const ZdbDatabaseType t = ZdbFLATDateFormat::Recognize(text, value);
+                if (t != ZDB_TYPE_OTHER)
+                    type = t;
+            }
+        }
+        const bool isNumber = type == ZDB_TYPE_INTEGER || type == ZDB_TYPE_DOUBLE || type == ZDB_TYPE_DECIMAL;
+        auto column = std::make_unique<ZdbFILEColumn>(name, type, isNumber ? length : (type == ZDB_TYPE_VARCHAR ? 255 : 0),
+                                                      scale, isNumber ? 0 : ZDB_COLUMN_NULLABLE);
+        column->SetPosition(uint16_t(i + 1));
+        xStoredColumns->Insert(std::move(column));
+    }
+    return StatusOk();
+}
+
+} // namespace qk

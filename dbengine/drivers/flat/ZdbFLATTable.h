@@ -1,0 +1,60 @@
+// ZdbFLATTable: a delimited text file read as a table: one row per line, an
+// optional header line naming the columns, column types guessed from the
+// first data line. Read-only; the record number of a row is the byte offset
+// at which its line starts.
+//
+// Text table file: lines end in "\n" (a "\r" before it is dropped; the last
+// line may lack its "\n"). With HDR the first line is the header.
+//   name;amount;day          <- header (HDR=1)
+//   Smith;1,5;01.02.1997     <- record number 17
+#pragma once
+
+#include "dbengine/drivers/file/ZdbFILETable.h"
+#include "dbengine/drivers/flat/ZdbFLATString.h"
+#include "platform/tools/QkFileStream.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qk {
+
+class ZdbFLATConnection;
+
+class ZdbFLATTable : public ZdbFILETable {
+public:
+    // Longest line read; a longer one is refused as damaged data.
+    static constexpr size_t MAX_LINE = 16u << 20;
+
+    explicit ZdbFLATTable(ZdbFLATConnection& connection);
+    ~ZdbFLATTable() override;
+
+    bool Lock(uint16_t mode) override;
+    bool SeekRow(ZdbCursorPosition position, long n) override;
+    bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) override;
+    bool DescribeColumns() override;
+    bool FileOpen(bool readOnly) override;
+    void FileClose() override;
+    [[nodiscard]] bool IsFileOpen() const override { return aStream.IsOpen(); }
+
+private:
+    enum class ReadResult { Line, End, Error };
+    // Reads the line starting at `pos` into aLine; `next` is where the
+    // following line starts.
+    ReadResult ReadLineAt(uint64_t pos, uint64_t& next);
+    bool FillBuffer(uint64_t pos);
+    bool ReadCurrent(uint64_t pos, uint64_t& next);
+    void SetStreamError();
+    [[nodiscard]] ZdbFLATConnection& FlatConnection() const;
+    [[nodiscard]] String ConvertText(const String& raw, bool convert) const;
+
+    uint32_t nLineStart = 0;    // record number of the current row
+    uint64_t nNextLine = 0;     // where the next forward read starts
+    uint64_t nFileSize = 0;
+    ZdbFLATString aLine;        // the line read last
+    QkFileStream aStream;
+    std::vector<char> aBuffer;  // file bytes from nBufferStart
+    uint64_t nBufferStart = 0;
+    size_t nBufferChunk = 1024;
+};
+
+} // namespace qk

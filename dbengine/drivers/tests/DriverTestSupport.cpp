@@ -1,0 +1,182 @@
+// Helpers for the driver tests.
+#include "DriverTestSupport.h"
+
+#include "dbengine/drivers/flat/ZdbFLATConnection.h"
+#include "platform/tools/DirEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qk::test {
+
+TempDir::TempDir()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zdbdrv-XXXXXX").string();
+    const char* made = mkdtemp(tmpl.data());
+    EXPECT_NE(made, nullptr);
+    aPath = tmpl;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(aPath, ec);
+}
+
+void TempDir::Write(const std::string& name, const std::string& content) const
+{
+    std::ofstream out(aPath + "/" + name, std::ios::binary);
+    out << content;
+}
+
+std::string Normalize(const std::string& text)
+{
+    if (text.empty())
+        return text;
+    char* end = nullptr;
+    const double d = std::strtod(text.c_str(), &end);
+    if (end && *end == 0 && text.find_first_not_of("0123456789.-+eE") == std::string::npos) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", d);
+        return buf;
+    }
+    return text;
+}
+
+Connection::Connection(const std::string& connect)
+{
+    // Statically linked tests pull the driver in by naming it.
+    ZdbFLATConnection::Register(*xEnvironment);
+    pConnection = xEnvironment->CreateConnection(connect);
+    if (!pConnection)
+        aError = xEnvironment->aStatus.aSqlState + " " + xEnvironment->aStatus.aMessage;
+    if (pConnection && !pConnection->Open()) {
+        aError = pConnection->Status().aSqlState + " " + pConnection->Status().aMessage;
+        pConnection->Delete();
+        pConnection = nullptr;
+    }
+}
+
+Connection::~Connection()
+{
+    if (pConnection) {
+        pConnection->Close();
+        pConnection->Delete();
+    }
+}
+
+QueryResult RunQuery(ZdbConnection& connection, const std::string& sql)
+{
+    QueryResult result;
+    ZdbCursor* cursor = connection.CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    if (!cursor) {
+        result.eCode = connection.Status().eCode;
+        return result;
+    }
+    const bool ok = cursor->Open(sql);
+    // An empty result leaves "no data" from the first move.
+    result.eCode = ok && cursor->Status().eCode == ZDB_NO_DATA ? ZDB_SUCCESS : cursor->Status().eCode;
+    result.aSqlState = cursor->Status().aSqlState;
+    result.aMessage = cursor->Status().aMessage;
+    if (ok) {
+        const ZdbColumnsRef& columns = cursor->ResultColumns();
+        for (uint16_t k = 1; k < columns->Count(); ++k)
+            result.aColumns.push_back(columns->GetObject(k)->GetName());
+        // Open has moved to the first row already.
+        bool on = cursor->CurrentRow() != nullptr;
+        while (on) {
+            std::vector<std::string> row;
+            for (uint16_t k = 1; k < columns->Count(); ++k) {
+                const ZdbVariable* v = cursor->Variable(k);
+                row.push_back(!v || v->IsNull() || v->IsEmpty() ? "NULL" : Normalize(v->GetString()));
+            }
+            result.aRows.push_back(std::move(row));
+            on = cursor->Move(ZDB_POS_NEXT, 1);
+        }
+        if (!cursor->Status().IsOk() && cursor->Status().eCode != ZDB_NO_DATA)
+            result.eCode = cursor->Status().eCode;
+    }
+    cursor->Delete();
+    return result;
+}
+
+namespace {
+
+// Runs sqlite3 with `database` and the statement file as standard input;
+// the output goes to `outFile`.
+int RunSqliteFile(const std::string& database, const std::string& scriptFile, const std::string& outFile)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, scriptFile.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> args = {"sqlite3", "-batch", "-bail", database};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+Rows RunSqlite(const std::string& database, const std::string& sql)
+{
+    const std::string script = database + ".sql";
+    const std::string out = database + ".out";
+    {
+        std::ofstream s(script);
+        s << ".nullvalue NULL\n.separator |\n" << sql << ";\n";
+    }
+    EXPECT_EQ(RunSqliteFile(database, script, out), 0) << sql;
+    Rows rows;
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> row;
+        std::stringstream ss(line);
+        std::string field;
+        size_t start = 0;
+        for (;;) {
+            const size_t at = line.find('|', start);
+            row.push_back(Normalize(line.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+            if (at == std::string::npos)
+                break;
+            start = at + 1;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void ImportIntoSqlite(const std::string& database, const std::string& table, const std::string& csvFile,
+                      const std::string& createStatement)
+{
+    const std::string script = database + ".import.sql";
+    {
+        std::ofstream s(script);
+        s << createStatement << ";\n.mode csv\n.separator \";\"\n.import --skip 1 " << csvFile << " " << table
+          << "\n";
+    }
+    EXPECT_EQ(RunSqliteFile(database, script, database + ".import.out"), 0);
+}
+
+} // namespace qk::test

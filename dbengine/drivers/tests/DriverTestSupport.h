@@ -1,0 +1,71 @@
+// Helpers for the driver tests: a scratch folder of text tables, opening a
+// text connection through the engine environment, running a statement and
+// collecting its rows as normalized text, and the same through sqlite3.
+#pragma once
+
+#include "dbengine/core/ZdbConnection.h"
+#include "dbengine/core/ZdbCursor.h"
+#include "dbengine/core/ZdbEnvironmentRef.h"
+
+#include <string>
+#include <vector>
+
+namespace qk::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    void Write(const std::string& name, const std::string& content) const;
+    [[nodiscard]] const std::string& Path() const { return aPath; }
+
+private:
+    std::string aPath;
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+struct QueryResult {
+    ZdbStatusCode eCode = ZDB_SUCCESS;
+    String aSqlState;
+    String aMessage;
+    std::vector<std::string> aColumns;   // names, bookmark excluded
+    Rows aRows;
+};
+
+// A number as "%.15g", any other text as it is; NULL as "NULL".
+std::string Normalize(const std::string& text);
+
+// An open connection, deleted with the holder.
+class Connection {
+public:
+    explicit Connection(const std::string& connect);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    [[nodiscard]] ZdbConnection* Get() const { return pConnection; }
+    [[nodiscard]] ZdbConnection* operator->() const { return pConnection; }
+    // Why there is no connection.
+    [[nodiscard]] const String& Error() const { return aError; }
+
+private:
+    ZdbEnvironmentRef xEnvironment;
+    ZdbConnection* pConnection = nullptr;
+    String aError;
+};
+
+// Opens `sql` on a new cursor and reads every row by moving next.
+QueryResult RunQuery(ZdbConnection& connection, const std::string& sql);
+// The rows sqlite3 gives for `sql` on `database` (list mode, NULL shown as
+// "NULL"); the statement text goes through a file, never a shell.
+Rows RunSqlite(const std::string& database, const std::string& sql);
+// Creates `database` with table `table` imported from `csvFile` (";" as
+// separator, first line = column names).
+void ImportIntoSqlite(const std::string& database, const std::string& table, const std::string& csvFile,
+                      const std::string& createStatement);
+
+} // namespace qk::test

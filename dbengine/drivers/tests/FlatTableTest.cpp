@@ -1,0 +1,172 @@
+// The text driver through SQL: type guessing, options, moves over the lazily
+// grown result, bookmarks, and the statements a read-only driver refuses.
+#include "DriverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qk::test {
+namespace {
+
+std::vector<ZdbDatabaseType> Types(ZdbConnection& c, const std::string& table)
+{
+    std::vector<ZdbDatabaseType> types;
+    ZdbCursor* cursor = c.CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    if (cursor->Open("SELECT * FROM " + table))
+        for (uint16_t k = 1; k < cursor->ResultColumns()->Count(); ++k)
+            types.push_back(cursor->ResultColumns()->GetObject(k)->GetType());
+    cursor->Delete();
+    return types;
+}
+
+TEST(FlatTable, TypeGuessingFollowsTheOptions)
+{
+    TempDir dir;
+    dir.Write("t.txt", "1;abc;1.5;01.02.1997;1,234;1234;42\n");
+    using V = std::vector<ZdbDatabaseType>;
+    const struct {
+        const char* options;
+        V types;
+    } cases[] = {
+        {"", V{ZDB_TYPE_INTEGER, ZDB_TYPE_VARCHAR, ZDB_TYPE_VARCHAR, ZDB_TYPE_DATE, ZDB_TYPE_VARCHAR,
+               ZDB_TYPE_INTEGER, ZDB_TYPE_INTEGER}},
+        {"DECDEL=.;", V{ZDB_TYPE_DOUBLE, ZDB_TYPE_VARCHAR, ZDB_TYPE_DECIMAL, ZDB_TYPE_DATE, ZDB_TYPE_VARCHAR,
+                        ZDB_TYPE_DOUBLE, ZDB_TYPE_DOUBLE}},
+        {"THODEL=,;", V{ZDB_TYPE_INTEGER, ZDB_TYPE_VARCHAR, ZDB_TYPE_VARCHAR, ZDB_TYPE_DATE, ZDB_TYPE_INTEGER,
+                        ZDB_TYPE_VARCHAR, ZDB_TYPE_INTEGER}},
+    };
+    for (const auto& k : cases) {
+        Connection c(std::string("TYP=TXT;") + k.options + "DSN=" + dir.Path());
+        ASSERT_NE(c.Get(), nullptr) << c.Error();
+        EXPECT_EQ(Types(*c.Get(), "t"), k.types) << k.options;
+    }
+    Connection c("TYP=TXT;THODEL=,;DSN=" + dir.Path());
+    const QueryResult r = RunQuery(*c.Get(), "SELECT C1, C5 FROM t WHERE C5 = 1234");
+    ASSERT_EQ(r.eCode, ZDB_SUCCESS) << r.aMessage;
+    EXPECT_EQ(r.aRows, (Rows{{"1", "1234"}}));
+}
+
+TEST(FlatTable, DelimiterOptionsAndShortHeader)
+{
+    TempDir dir;
+    dir.Write("tab.txt", "a\tb\n1\t2\n");
+    dir.Write("bar.txt", "a|b\n3|4\n");
+    dir.Write("short.txt", "a;b\n1;2;3\n");
+    dir.Write("empty.txt", "a;b\n");
+    Connection tab("TYP=TXT;HDR=1;DEL=9;DSN=" + dir.Path());
+    EXPECT_EQ(RunQuery(*tab.Get(), "SELECT b FROM tab").aRows, (Rows{{"2"}}));
+    Connection bar("TYP=TXT;HDR=yes;DEL=|;DSN=" + dir.Path());
+    EXPECT_EQ(RunQuery(*bar.Get(), "SELECT a, b FROM bar").aRows, (Rows{{"3", "4"}}));
+    Connection semi("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    const QueryResult s = RunQuery(*semi.Get(), "SELECT * FROM short");
+    EXPECT_EQ(s.aColumns, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(s.aRows, (Rows{{"1", "2"}}));
+    const QueryResult e = RunQuery(*semi.Get(), "SELECT * FROM empty");
+    EXPECT_EQ(e.eCode, ZDB_SUCCESS);
+    EXPECT_TRUE(e.aRows.empty());
+    const QueryResult n = RunQuery(*semi.Get(), "SELECT COUNT(*) FROM empty");
+    EXPECT_EQ(n.aRows, (Rows{{"0"}}));
+}
+
+TEST(FlatTable, MovesOverTheGrowingResult)
+{
+    TempDir dir;
+    dir.Write("t.txt", "k;v\n1;a\n2;b\n3;c\n4;d\n5;e");   // last line without a line end
+    Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    ZdbCursor* cur = c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    ASSERT_TRUE(cur->Open("SELECT v FROM t WHERE k <> 3"));
+    auto value = [&] { return std::string(cur->Variable(1)->GetString()); };
+    EXPECT_EQ(value(), "a");
+    const int64_t firstBookmark = cur->Variable(0)->GetInt64();
+    EXPECT_EQ(firstBookmark, 4);   // byte offset of the first data line
+    ASSERT_TRUE(cur->Move(ZDB_POS_NEXT));
+    ASSERT_TRUE(cur->Move(ZDB_POS_NEXT));
+    EXPECT_EQ(value(), "d");
+    ASSERT_TRUE(cur->Move(ZDB_POS_PRIOR));
+    EXPECT_EQ(value(), "b");
+    ASSERT_TRUE(cur->Move(ZDB_POS_LAST));
+    EXPECT_EQ(value(), "e");
+    EXPECT_EQ(cur->GetRowCount(), 4);
+    EXPECT_FALSE(cur->Move(ZDB_POS_NEXT));
+    ASSERT_TRUE(cur->Move(ZDB_POS_PRIOR));
+    EXPECT_EQ(value(), "e");
+    ASSERT_TRUE(cur->Move(ZDB_POS_BOOKMARK, long(firstBookmark)));
+    EXPECT_EQ(value(), "a");
+    ASSERT_TRUE(cur->Move(ZDB_POS_ABSOLUTE, 3));
+    EXPECT_EQ(value(), "d");
+    cur->Delete();
+}
+
+TEST(FlatTable, ChangesAreRefused)
+{
+    TempDir dir;
+    dir.Write("t.txt", "k;v\n1;a\n2;b\n");
+    const std::string before = "k;v\n1;a\n2;b\n";
+    Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    const struct {
+        const char* sql;
+        ZdbStatusCode code;
+        const char* state;
+    } cases[] = {
+        {"INSERT INTO t VALUES (3, 'c')", ZDB_ERROR, "S1C00"},
+        {"INSERT INTO t VALUES (3)", ZDB_ERROR, "S1000"},
+        {"UPDATE t SET v = 'x' WHERE k = 2", ZDB_ERROR, "S1C00"},
+        {"UPDATE t SET v = 'x' WHERE k = 9", ZDB_SUCCESS, ""},
+        {"DELETE FROM t WHERE k = 1", ZDB_ERROR, "S1C00"},
+        // Nothing ties a positioned statement to another cursor's row here.
+        {"DELETE FROM t WHERE CURRENT OF c1", ZDB_ERROR, "S1C00"},
+        {"UPDATE t SET v = 'x' WHERE CURRENT OF c1", ZDB_ERROR, "S1C00"},
+    };
+    for (const auto& k : cases) {
+        ZdbCursor* cur = c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, 0);
+        cur->Open(k.sql);
+        EXPECT_EQ(cur->Status().eCode, k.code) << k.sql;
+        if (k.code == ZDB_ERROR) {
+            EXPECT_EQ(cur->Status().aSqlState, k.state) << k.sql;
+        }
+        cur->Delete();
+    }
+    ZdbCursor* cur = c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, 0);
+    ASSERT_TRUE(cur->Open("SELECT * FROM t"));
+    EXPECT_FALSE(cur->IsUpdatable());
+    EXPECT_FALSE(cur->SetUpdatable(true));
+    cur->Delete();
+}
+
+TEST(FlatTable, PreparationErrors)
+{
+    TempDir dir;
+    dir.Write("t.txt", "a;b\n1;2\n");
+    dir.Write("u.txt", "a;b\n1;2\n");
+    Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    const struct {
+        const char* sql;
+        const char* state;
+        const char* message;
+    } cases[] = {
+        {"SELECT * FROM t, u", "S1000", "too complex"},
+        {"SELECT t.a FROM t x", "S1000", "qualifier"},
+        {"SELECT zz FROM t", "S0022", "Unknown column"},
+        {"SELECT COUNT(*), a FROM t", "S1000", "Invalid"},
+        {"SELECT a FROM t ORDER BY 1", "S1000", "too complex"},
+        {"SELECT a FROM t WHERE 1 = a", "S1000", "too complex"},
+        {"SELECT a FROM t WHERE NOT a = 1", "S1000", "too complex"},
+        {"SELECT a FROM t WHERE a BETWEEN 1 AND 2", "S1000", "too complex"},
+        {"SELECT a FROM t WHERE a LIKE TRUE", "S1000", "Invalid"},
+        {"SELECT a FROM t WHERE 1 LIKE 'x'", "S1000", "Invalid"},
+        {"SELECT a FROM t WHERE zz = 1", "S1000", "Invalid"},
+        {"SELECT a FROM t WHERE a = '1'", "S1C00", "wrong type"},
+        {"SELECT a FROM t ORDER BY a, b, a, b, a, b, a, b, a, b, a", "S1000", "too complex"},
+    };
+    for (const auto& k : cases) {
+        const QueryResult r = RunQuery(*c.Get(), k.sql);
+        EXPECT_EQ(r.eCode, ZDB_ERROR) << k.sql;
+        EXPECT_EQ(r.aSqlState, k.state) << k.sql;
+        EXPECT_NE(r.aMessage.find(k.message), std::string::npos) << k.sql << ": " << r.aMessage;
+    }
+    const QueryResult dup = RunQuery(*c.Get(), "SELECT a, a, x.b FROM t x WHERE x.a = b");
+    EXPECT_EQ(dup.aColumns, (std::vector<std::string>{"a", "expr1", "b"}));
+    EXPECT_EQ(dup.aRows, (Rows{}));
+}
+
+} // namespace
+} // namespace qk::test

@@ -1,0 +1,79 @@
+// ORDER BY: the sort index and its capacity.
+#include "DriverTestSupport.h"
+
+#include "dbengine/drivers/file/ZdbFILESortIndex.h"
+#include "dbengine/drivers/file/ZdbKeySet.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace qk {
+namespace {
+
+std::unique_ptr<ZdbFILEKeyValue> Entry(uint32_t record, double a, const char* b)
+{
+    auto e = std::make_unique<ZdbFILEKeyValue>();
+    e->nRecord = record;
+    e->aKeys.resize(2);
+    e->aKeys[0].fNumber = a;
+    e->aKeys[1].aText = b;
+    return e;
+}
+
+std::vector<uint32_t> Sorted(ZdbFILESortIndex& index)
+{
+    std::unique_ptr<ZdbKeySet> keys = index.CreateKeySet();
+    EXPECT_TRUE(keys->IsComplete());
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < keys->Count(); ++i)
+        out.push_back(keys->At(i));
+    return out;
+}
+
+TEST(SortIndex, KeysDirectionsNullsAndCapacity)
+{
+    const std::array<uint8_t, ZDB_MAX_SORT_KEYS> dirs{1, 0};
+    ZdbFILESortIndex index({ZDB_KEY_NUMBER, ZDB_KEY_TEXT}, dirs, 5, CHARSET_SYSTEM);
+    const double nullNumber = std::numeric_limits<double>::lowest();
+    const struct { uint32_t r; double a; const char* b; } rows[] = {
+        {1, 2, "b"}, {2, 1, "a"}, {3, 2, "c"}, {4, nullNumber, ""}, {5, -1e308, "z"}};
+    for (const auto& row : rows) {
+        auto e = Entry(row.r, row.a, row.b);
+        ASSERT_TRUE(index.AddKeyValue(e));
+    }
+    auto extra = Entry(6, 0, "");
+    EXPECT_FALSE(index.AddKeyValue(extra));
+    EXPECT_NE(extra, nullptr);   // still the caller's
+    EXPECT_EQ(index.Count(), 5u);
+    EXPECT_EQ(Sorted(index), (std::vector<uint32_t>{4, 5, 2, 3, 1}));
+    EXPECT_EQ(index.GetValue(1), 4u);
+
+    ZdbFILESortIndex unsorted({ZDB_KEY_NONE}, dirs, 5, CHARSET_SYSTEM);
+    for (uint32_t r : {9u, 3u, 7u}) {
+        auto e = Entry(r, 0, "");
+        unsorted.AddKeyValue(e);
+    }
+    EXPECT_EQ(unsorted.GetValue(2), 3u);
+    EXPECT_EQ(Sorted(unsorted), (std::vector<uint32_t>{9, 3, 7}));
+}
+
+TEST(SortIndex, SortedReadBeyondCapacityFails)
+{
+    test::TempDir dir;
+    std::string content = "n\n";
+    content.reserve(ZDB_SORT_CAPACITY * 2 + 8);
+    for (uint32_t i = 0; i <= ZDB_SORT_CAPACITY; ++i)
+        content += "1\n";
+    dir.Write("big.txt", content);
+    test::Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    const test::QueryResult sorted = test::RunQuery(*c.Get(), "SELECT n FROM big ORDER BY n");
+    EXPECT_EQ(sorted.eCode, ZDB_ERROR);
+    EXPECT_EQ(sorted.aSqlState, "S1C00");
+    // One row fewer fits.
+    const test::QueryResult fits = test::RunQuery(*c.Get(), "SELECT COUNT(*) FROM big WHERE n = 1");
+    EXPECT_EQ(fits.aRows, (test::Rows{{std::to_string(ZDB_SORT_CAPACITY + 1)}}));
+}
+
+} // namespace
+} // namespace qk

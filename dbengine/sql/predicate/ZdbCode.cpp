@@ -1,0 +1,42 @@
+// ZdbCode: the root item, the value stack and the code list.
+//
+// Invariants: a code list owns its items for its whole life; the stack owns
+// only the results operators pushed, and releases each when it is popped.
+#include "dbengine/sql/predicate/ZdbCode.h"
+
+#include "dbengine/sql/predicate/ZdbOperand.h"
+
+namespace qk {
+
+ZdbCode::~ZdbCode() = default;
+
+ZdbCodeType ZdbCode::StaticType()
+{
+    static const char tag = 0;
+    return &tag;
+}
+
+void ZdbCodeStack::PushOwned(std::unique_ptr<ZdbOperand> result)
+{
+    ZdbOperand* p = result.get();
+    aItems.push_back(Item{p, std::move(result)});
+}
+
+ZdbCodeStack::Item ZdbCodeStack::Pop()
+{
+    if (aItems.empty())
+        return Item{};
+    Item top = std::move(aItems.back());
+    aItems.pop_back();
+    return top;
+}
+
+ZdbCodeList::~ZdbCodeList() = default;
+
+ZdbCode* ZdbCodeList::Append(std::unique_ptr<ZdbCode> item)
+{
+    aItems.push_back(std::move(item));
+    return aItems.back().get();
+}
+
+} // namespace qk

@@ -1,0 +1,32 @@
+// ZdbPredicateInterpreter: runs postfix WHERE code on its stack.
+//
+// Invariant: the stack is empty between evaluations.
+#include "dbengine/sql/predicate/ZdbPredicateInterpreter.h"
+
+#include "dbengine/sql/predicate/ZdbOperand.h"
+#include "dbengine/sql/predicate/ZdbOperator.h"
+
+namespace qk {
+
+bool ZdbPredicateInterpreter::Evaluate(const ZdbCodeList& list)
+{
+    if (list.Empty())
+        return true;
+    Clear();
+    const ZdbCodeType operandType = ZdbOperand::StaticType();
+    for (size_t i = 0; i < list.Count(); ++i) {
+        ZdbCode* item = list.Get(i);
+        if (item->IsA(operandType))
+            Push(static_cast<ZdbOperand*>(item));
+        else
+            static_cast<ZdbOperator*>(item)->Exec(*this);
+    }
+    const bool wellFormed = Count() == 1;
+    Item top = Pop();
+    const ZdbVariable* v = top.pOperand ? top.pOperand->Value() : nullptr;
+    const bool result = wellFormed && v && v->GetBool();
+    Clear();
+    return result;
+}
+
+} // namespace qk

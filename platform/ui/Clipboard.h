@@ -1,0 +1,34 @@
+// Clipboard: the system clipboard with plain text, RTF (format 10) and
+// bitmaps.
+#pragma once
+
+#include "platform/tools/String.h"
+#include "platform/ui/Bitmap.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qk {
+
+// Clipboard formats as the components number them.
+inline constexpr uint32_t FORMAT_STRING = 1;
+inline constexpr uint32_t FORMAT_BITMAP = 2;
+inline constexpr uint32_t FORMAT_RTF = 10;
+
+class Clipboard {
+public:
+    // Everything copied after Clear() up to the next Clear() forms one
+    // clipboard content (text and RTF together).
+    static void Clear();
+    static void CopyString(const String& text);
+    // data: the raw bytes in the given format (RTF: the RTF text).
+    static bool CopyData(uint32_t format, const std::string& data);
+    static void CopyBitmap(const Bitmap& bmp);
+    [[nodiscard]] static bool HasFormat(uint32_t format);
+    [[nodiscard]] static String PasteString();
+    [[nodiscard]] static std::optional<std::string> PasteData(uint32_t format);
+    [[nodiscard]] static Bitmap PasteBitmap();
+};
+
+} // namespace qk

@@ -1,0 +1,30 @@
+// ComboBox: an edit field with a drop-down list of entries.
+#pragma once
+
+#include "platform/ui/Control.h"
+
+class QComboBox;
+
+namespace qk {
+
+class ComboBox : public Control {
+public:
+    ComboBox(Window* parent, WinBits style = 0);
+    uint16_t InsertEntry(const String& text, uint16_t pos = 0xFFFF);
+    void RemoveEntry(uint16_t pos);
+    void Clear();
+    [[nodiscard]] uint16_t GetEntryCount() const;
+    [[nodiscard]] String GetEntry(uint16_t pos) const;
+    void SetSelectHdl(Hdl h) { selectHdl_ = std::move(h); }
+    void SetModifyHdl(Hdl h) { modifyHdl_ = std::move(h); }
+
+protected:
+    void SetNativeText(const QString& text) override;
+    QString GetNativeText() const override;
+
+private:
+    QComboBox* Native() const;
+    Hdl selectHdl_, modifyHdl_;
+};
+
+} // namespace qk

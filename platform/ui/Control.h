@@ -1,0 +1,35 @@
+// Control: a window over a native Qt widget (button, list, edit ...), placed
+// in a dialog by its local id.
+#pragma once
+
+#include "platform/ui/Hdl.h"
+#include "platform/ui/Window.h"
+
+namespace qk {
+
+class Control : public Window {
+public:
+    [[nodiscard]] uint16_t GetLocalId() const { return localId_; }
+    void SetLocalId(uint16_t id) { localId_ = id; }
+    // The label or contents text of the control.
+    void SetText(const String& text);
+    [[nodiscard]] String GetText() const;
+    void SetGetFocusHdl(Hdl h) { getFocusHdl_ = std::move(h); }
+    void SetLoseFocusHdl(Hdl h) { loseFocusHdl_ = std::move(h); }
+    void GetFocus() override { CallHdl(getFocusHdl_, this); }
+    void LoseFocus() override { CallHdl(loseFocusHdl_, this); }
+
+protected:
+    Control(Window* parent, QWidget* native, WinBits style) : Window(parent, native, style) {}
+    virtual void SetNativeText(const QString& text);
+    [[nodiscard]] virtual QString GetNativeText() const;
+
+private:
+    uint16_t localId_ = 0;
+    Hdl getFocusHdl_, loseFocusHdl_;
+};
+
+// The visible text of a resource label: "~" marks the mnemonic, "~~" a tilde.
+QString MnemonicText(const String& text);
+
+} // namespace qk

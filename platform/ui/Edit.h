@@ -1,0 +1,26 @@
+// Edit: a one-line text field.
+#pragma once
+
+#include "platform/ui/Control.h"
+
+class QLineEdit;
+
+namespace qk {
+
+class Edit : public Control {
+public:
+    Edit(Window* parent, WinBits style = 0);
+    void SetMaxTextLen(uint16_t len);   // 0: no limit
+    void SetReadOnly(bool on = true);
+    void SetModifyHdl(Hdl h) { modifyHdl_ = std::move(h); }
+
+protected:
+    void SetNativeText(const QString& text) override;
+    QString GetNativeText() const override;
+
+private:
+    QLineEdit* Native() const;
+    Hdl modifyHdl_;
+};
+
+} // namespace qk

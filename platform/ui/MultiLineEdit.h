@@ -1,0 +1,28 @@
+// MultiLineEdit: a text field of several lines ("\n" separates them).
+#pragma once
+
+#include "platform/ui/Control.h"
+
+class QPlainTextEdit;
+
+namespace qk {
+
+class MultiLineEdit : public Control {
+public:
+    MultiLineEdit(Window* parent, WinBits style = 0);
+    void SetReadOnly(bool on = true);
+    void SetModifyHdl(Hdl h) { modifyHdl_ = std::move(h); }
+    // Inserts the clipboard's text at the cursor.
+    void Paste();
+
+protected:
+    void SetNativeText(const QString& text) override;
+    QString GetNativeText() const override;
+
+private:
+    QPlainTextEdit* Native() const;
+    Hdl modifyHdl_;
+    bool settingText_ = false;
+};
+
+} // namespace qk

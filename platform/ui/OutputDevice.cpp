@@ -1,0 +1,511 @@
+// OutputDevice: map-mode arithmetic and the drawing operations over QPainter.
+//
+// Invariants:
+//  1. Every coordinate is converted to pixels here, with integer arithmetic
+//     that rounds half away from zero; QPainter only ever sees pixels, so
+//     the pixels hit are the same on every device of the same resolution.
+//  2. A painter is opened on the target on demand and kept until Flush() (or,
+//     for a printer, until the job ends). Anything that reads the pixels or
+//     replaces the target flushes first.
+//  3. Drawing never leaves the target: QPainter clips to the paint device,
+//     and an optional clip rectangle further restricts it.
+#include "platform/ui/OutputDevice.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPolygon>
+
+#include <cmath>
+
+namespace qk {
+
+const MapMode OutputDevice::kPixelMode{};
+
+namespace {
+
+using i128 = __int128;
+
+long RoundDiv(i128 n, i128 d)
+{
+    if (d < 0) { n = -n; d = -d; }
+    if (d == 0)
+        return 0;
+    i128 q = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
+    if (q > i128(LONG_MAX)) return LONG_MAX;
+    if (q < i128(LONG_MIN)) return LONG_MIN;
+    return long(q);
+}
+
+// pixel = logic * k, with k = scale * dpi / unitsPerInch as num/den.
+void PixelFactor(const MapMode& m, long dpi, bool xAxis, i128& num, i128& den)
+{
+    Fraction f = xAxis ? m.GetScaleX() : m.GetScaleY();
+    long fn = f.IsValid() ? f.GetNumerator() : 1;
+    long fd = f.IsValid() ? f.GetDenominator() : 1;
+    long un = 0, ud = 1;
+    MapMode::UnitsPerInch(m.GetMapUnit(), un, ud);
+    if (un == 0) {   // pixels
+        num = fn;
+        den = fd;
+        return;
+    }
+    num = i128(fn) * dpi * ud;
+    den = i128(fd) * un;
+}
+
+QRect ToQRect(const Rectangle& r)
+{
+    auto c = [](long v) { return int(std::clamp(v, -1000000000L, 1000000000L)); };
+    return QRect(QPoint(c(r.left), c(r.top)), QPoint(c(r.right), c(r.bottom)));
+}
+
+QColor ToQColor(Color c) { return QColor::fromRgb(c.GetRed(), c.GetGreen(), c.GetBlue()); }
+
+int ClampInt(long v) { return int(std::clamp(v, -1000000000L, 1000000000L)); }
+
+} // namespace
+
+OutputDevice::OutputDevice(OutDevType type, long dpiX, long dpiY)
+    : type_(type), dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96) {}
+
+OutputDevice::~OutputDevice() = default;
+
+void OutputDevice::SetResolution(long dpiX, long dpiY)
+{
+    dpiX_ = dpiX > 0 ? dpiX : 96;
+    dpiY_ = dpiY > 0 ? dpiY : 96;
+}
+
+// ---------------------------------------------------------------- map modes
+
+Point OutputDevice::LogicToPixel(Point p, const MapMode& m) const
+{
+    i128 nx, dx, ny, dy;
+    PixelFactor(m, dpiX_, true, nx, dx);
+    PixelFactor(m, dpiY_, false, ny, dy);
+    return {RoundDiv((i128(p.x) + m.GetOrigin().x) * nx, dx), RoundDiv((i128(p.y) + m.GetOrigin().y) * ny, dy)};
+}
+
+Size OutputDevice::LogicToPixel(Size s, const MapMode& m) const
+{
+    i128 nx, dx, ny, dy;
+    PixelFactor(m, dpiX_, true, nx, dx);
+    PixelFactor(m, dpiY_, false, ny, dy);
+    return {RoundDiv(i128(s.width) * nx, dx), RoundDiv(i128(s.height) * ny, dy)};
+}
+
+Rectangle OutputDevice::LogicToPixel(const Rectangle& r, const MapMode& m) const
+{
+    if (r.IsEmpty())
+        return Rectangle(LogicToPixel(r.TopLeft(), m), Size());
+    Point tl = LogicToPixel(r.TopLeft(), m);
+    Point br = LogicToPixel(Point(r.right + 1, r.bottom + 1), m);
+    return {tl.x, tl.y, br.x - 1, br.y - 1};
+}
+
+Point OutputDevice::PixelToLogic(Point p, const MapMode& m) const
+{
+    i128 nx, dx, ny, dy;
+    PixelFactor(m, dpiX_, true, nx, dx);
+    PixelFactor(m, dpiY_, false, ny, dy);
+    return {RoundDiv(i128(p.x) * dx, nx) - m.GetOrigin().x, RoundDiv(i128(p.y) * dy, ny) - m.GetOrigin().y};
+}
+
+Size OutputDevice::PixelToLogic(Size s, const MapMode& m) const
+{
+    i128 nx, dx, ny, dy;
+    PixelFactor(m, dpiX_, true, nx, dx);
+    PixelFactor(m, dpiY_, false, ny, dy);
+    return {RoundDiv(i128(s.width) * dx, nx), RoundDiv(i128(s.height) * dy, ny)};
+}
+
+Rectangle OutputDevice::PixelToLogic(const Rectangle& r, const MapMode& m) const
+{
+    if (r.IsEmpty())
+        return Rectangle(PixelToLogic(r.TopLeft(), m), Size());
+    Point tl = PixelToLogic(r.TopLeft(), m);
+    Point br = PixelToLogic(Point(r.right + 1, r.bottom + 1), m);
+    return {tl.x, tl.y, br.x - 1, br.y - 1};
+}
+
+long OutputDevice::LogicToLogic(long v, MapUnit from, MapUnit to)
+{
+    long fn, fd, tn, td;
+    MapMode::UnitsPerInch(from, fn, fd);
+    MapMode::UnitsPerInch(to, tn, td);
+    if (fn == 0 || tn == 0 || from == to)
+        return v;
+    // v / (fn/fd) inches = v * fd / fn inches; * tn / td target units.
+    return RoundDiv(i128(v) * fd * tn, i128(fn) * td);
+}
+
+Size OutputDevice::LogicToLogic(Size s, const MapMode& from, const MapMode& to)
+{
+    auto axis = [&](long v, Fraction fs, Fraction ts) {
+        long fn, fd, tn, td;
+        MapMode::UnitsPerInch(from.GetMapUnit(), fn, fd);
+        MapMode::UnitsPerInch(to.GetMapUnit(), tn, td);
+        if (fn == 0 || tn == 0) { fn = fd = tn = td = 1; }
+        Fraction f = fs.IsValid() ? fs : Fraction(), t = ts.IsValid() ? ts : Fraction();
+        return RoundDiv(i128(v) * fd * tn * f.GetNumerator() * t.GetDenominator(),
+                        i128(fn) * td * f.GetDenominator() * t.GetNumerator());
+    };
+    return {axis(s.width, from.GetScaleX(), to.GetScaleX()), axis(s.height, from.GetScaleY(), to.GetScaleY())};
+}
+
+Point OutputDevice::LogicToLogic(Point p, const MapMode& from, const MapMode& to)
+{
+    Size s = LogicToLogic(Size(p.x, p.y), from, to);
+    return {s.width, s.height};
+}
+
+// --------------------------------------------------------------------- text
+
+void OutputDevice::SetTextFillColor(Color c)
+{
+    font_.SetFillColor(c);
+    font_.SetTransparent(false);
+}
+
+void OutputDevice::SetTextFillColor() { font_.SetTransparent(true); }
+
+long OutputDevice::FontPixelHeight() const
+{
+    long h = LogicToPixel(Size(0, font_.GetSize().height), ActiveMap()).height;
+    return h < 1 ? 1 : h;
+}
+
+long OutputDevice::GetTextWidth(const String& text) const
+{
+    QFontMetricsF fm(font_.ToQFont(FontPixelHeight()));
+    String shown = Font::IsSymbolFont(font_.GetName()) ? Font::MapSymbolText(text) : text;
+    double px = fm.horizontalAdvance(QString::fromStdString(shown));
+    const MapMode& m = ActiveMap();
+    i128 n, d;
+    PixelFactor(m, dpiX_, true, n, d);
+    return long(std::llround(px * double(d) / double(n)));
+}
+
+long OutputDevice::GetFontAscent() const
+{
+    QFontMetrics fm(font_.ToQFont(FontPixelHeight()));
+    return PixelToLogic(Size(0, fm.ascent())).height;
+}
+
+long OutputDevice::GetFontDescent() const
+{
+    QFontMetrics fm(font_.ToQFont(FontPixelHeight()));
+    return PixelToLogic(Size(0, fm.descent())).height;
+}
+
+long OutputDevice::GetTextHeight() const
+{
+    QFontMetrics fm(font_.ToQFont(FontPixelHeight()));
+    return PixelToLogic(Size(0, fm.ascent() + fm.descent())).height;
+}
+
+size_t OutputDevice::GetTextBreak(const String& text, long width) const
+{
+    if (GetTextWidth(text) <= width)
+        return String::STRING_NOTFOUND;
+    // Character boundaries of the UTF-8 text (continuation bytes are 10xxxxxx).
+    std::vector<size_t> bounds;
+    for (size_t i = 1; i <= text.size(); ++i)
+        if (i == text.size() || (uint8_t(text[i]) & 0xC0) != 0x80)
+            bounds.push_back(i);
+    // Largest prefix that fits; widths grow with the prefix.
+    size_t lo = 0, hi = bounds.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (GetTextWidth(String(text.substr(0, bounds[mid]))) <= width)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo == 0 ? 0 : bounds[lo - 1];
+}
+
+void OutputDevice::DrawText(Point pos, const String& text)
+{
+    QPainter* p = BeginDraw();
+    if (!p || text.empty())
+        return;
+    QFont qf = font_.ToQFont(FontPixelHeight());
+    QFontMetrics fm(qf);
+    String shown = Font::IsSymbolFont(font_.GetName()) ? Font::MapSymbolText(text) : text;
+    QString qs = QString::fromStdString(shown);
+    Point px = LogicToPixel(pos);
+    long baseline = px.y;
+    if (font_.GetAlign() == ALIGN_TOP)
+        baseline += fm.ascent();
+    else if (font_.GetAlign() == ALIGN_BOTTOM)
+        baseline -= fm.descent();
+    if (!font_.IsTransparent()) {
+        QRect cell(ClampInt(px.x), ClampInt(baseline - fm.ascent()), fm.horizontalAdvance(qs),
+                   fm.ascent() + fm.descent());
+        p->fillRect(cell, ToQColor(font_.GetFillColor()));
+    }
+    p->setFont(qf);
+    p->setPen(ToQColor(font_.GetColor()));
+    p->drawText(QPoint(ClampInt(px.x), ClampInt(baseline)), qs);
+}
+
+// ---------------------------------------------------------------- painting
+
+QPainter* OutputDevice::BeginDraw()
+{
+    if (!painter_ || !painter_->isActive()) {
+        if (painterAdopted_)
+            return nullptr;   // a printer outside its job
+        QPaintDevice* dev = GetPaintDevice();
+        if (!dev || dev->width() <= 0 || dev->height() <= 0)
+            return nullptr;
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(dev)) {
+            painter_.reset();
+            return nullptr;
+        }
+    }
+    QPainter* p = painter_.get();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setRenderHint(QPainter::TextAntialiasing, true);
+    const bool raster = GetRasterImage() != nullptr;
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    if (raster) {
+        switch (rop_) {
+        case ROP_OVERPAINT: break;
+        case ROP_XOR: mode = QPainter::RasterOp_SourceXorDestination; break;
+        case ROP_0: mode = QPainter::RasterOp_ClearDestination; break;
+        case ROP_1: mode = QPainter::RasterOp_SetDestination; break;
+        case ROP_INVERT: mode = QPainter::RasterOp_NotDestination; break;
+        }
+    }
+    p->setCompositionMode(mode);
+    if (clipPixel_)
+        p->setClipRect(ToQRect(*clipPixel_));
+    else
+        p->setClipping(false);
+    p->setBrush(Qt::NoBrush);
+    p->setPen(Qt::NoPen);
+    ContentChanged();
+    return p;
+}
+
+void OutputDevice::AdoptPainter(std::unique_ptr<QPainter> p)
+{
+    if (painter_ && painter_->isActive() && !painterAdopted_)
+        painter_->end();
+    painter_ = std::move(p);
+    painterAdopted_ = painter_ != nullptr;
+}
+
+void OutputDevice::Flush() const
+{
+    if (painter_ && !painterAdopted_) {
+        if (painter_->isActive())
+            painter_->end();
+        painter_.reset();
+    }
+}
+
+namespace {
+
+// Sets the painter's pen for outlines; false when no outline is drawn.
+bool ApplyPen(QPainter* p, Color c, long widthPixel, LineStyle style)
+{
+    if (c.IsTransparent() || style == LINE_NONE)
+        return false;
+    QPen pen(ToQColor(c));
+    pen.setWidth(int(std::clamp(widthPixel, 0L, 100000L)));
+    pen.setCosmetic(widthPixel <= 1);
+    pen.setStyle(style == LINE_DASH ? Qt::DashLine : Qt::SolidLine);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p->setPen(pen);
+    return true;
+}
+
+} // namespace
+
+void OutputDevice::DrawPixel(Point pt, Color c)
+{
+    QPainter* p = BeginDraw();
+    if (!p)
+        return;
+    Point px = LogicToPixel(pt);
+    p->fillRect(QRect(ClampInt(px.x), ClampInt(px.y), 1, 1), ToQColor(c));
+}
+
+void OutputDevice::DrawLine(Point from, Point to)
+{
+    QPainter* p = BeginDraw();
+    if (!p || !ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_))
+        return;
+    Point a = LogicToPixel(from), b = LogicToPixel(to);
+    p->drawLine(QPoint(ClampInt(a.x), ClampInt(a.y)), QPoint(ClampInt(b.x), ClampInt(b.y)));
+}
+
+void OutputDevice::DrawRect(const Rectangle& r)
+{
+    QPainter* p = BeginDraw();
+    if (!p || r.IsEmpty())
+        return;
+    QRect q = ToQRect(LogicToPixel(r));
+    if (q.isEmpty())
+        return;
+    if (!fillColor_.IsTransparent())
+        p->fillRect(q, ToQColor(fillColor_));
+    long w = LogicToPixel(Size(lineWidth_, 0)).width;
+    if (ApplyPen(p, lineColor_, w, lineStyle_)) {
+        if (w <= 1) {
+            // A one-pixel outline on the rectangle's own edge pixels.
+            p->drawRect(q.adjusted(0, 0, -1, -1));
+        } else {
+            // A wide outline lies inside the rectangle.
+            const int half = int(w / 2);
+            p->drawRect(QRect(q.left() + half, q.top() + half, q.width() - int(w), q.height() - int(w)));
+        }
+    }
+}
+
+void OutputDevice::DrawPolyLine(const std::vector<Point>& pts)
+{
+    QPainter* p = BeginDraw();
+    if (!p || pts.size() < 2 || !ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_))
+        return;
+    QPolygon poly;
+    for (Point pt : pts) {
+        Point px = LogicToPixel(pt);
+        poly << QPoint(ClampInt(px.x), ClampInt(px.y));
+    }
+    p->drawPolyline(poly);
+}
+
+void OutputDevice::DrawPolygon(const std::vector<Point>& pts)
+{
+    QPainter* p = BeginDraw();
+    if (!p || pts.size() < 2)
+        return;
+    QPolygon poly;
+    for (Point pt : pts) {
+        Point px = LogicToPixel(pt);
+        poly << QPoint(ClampInt(px.x), ClampInt(px.y));
+    }
+    if (!fillColor_.IsTransparent())
+        p->setBrush(ToQColor(fillColor_));
+    ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_);
+    p->drawPolygon(poly);
+}
+
+void OutputDevice::DrawEllipse(const Rectangle& r)
+{
+    QPainter* p = BeginDraw();
+    if (!p || r.IsEmpty())
+        return;
+    QRect q = ToQRect(LogicToPixel(r));
+    if (q.isEmpty())
+        return;
+    if (!fillColor_.IsTransparent())
+        p->setBrush(ToQColor(fillColor_));
+    ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_);
+    p->drawEllipse(q.adjusted(0, 0, -1, -1));
+}
+
+void OutputDevice::DrawBitmapPixels(const Rectangle& dst, const Bitmap& bmp)
+{
+    QPainter* p = BeginDraw();
+    if (!p || bmp.IsEmpty() || dst.IsEmpty())
+        return;
+    p->drawImage(ToQRect(dst), bmp.GetImage());
+}
+
+void OutputDevice::DrawBitmap(Point pos, const Bitmap& bmp)
+{
+    DrawBitmapPixels(Rectangle(LogicToPixel(pos), bmp.GetSizePixel()), bmp);
+}
+
+void OutputDevice::DrawBitmap(Point pos, Size size, const Bitmap& bmp)
+{
+    DrawBitmapPixels(LogicToPixel(Rectangle(pos, size)), bmp);
+}
+
+void OutputDevice::DrawWallpaper(const Rectangle& r, const Bitmap& bmp, Point off)
+{
+    QPainter* p = BeginDraw();
+    if (!p || bmp.IsEmpty() || r.IsEmpty())
+        return;
+    const Rectangle area = LogicToPixel(r);
+    const long bw = bmp.GetSizePixel().width, bh = bmp.GetSizePixel().height;
+    auto floorMod = [](long a, long m) { long v = a % m; return v < 0 ? v + m : v; };
+    // First tile at or before the area's top-left, on the shifted tile grid.
+    const long x0 = area.left - floorMod(area.left + off.x, bw);
+    const long y0 = area.top - floorMod(area.top + off.y, bh);
+    p->save();
+    p->setClipRect(ToQRect(clipPixel_ ? area.GetIntersection(*clipPixel_) : area));
+    for (long y = y0; y <= area.bottom; y += bh)
+        for (long x = x0; x <= area.right; x += bw)
+            p->drawImage(QPoint(ClampInt(x), ClampInt(y)), bmp.GetImage());
+    p->restore();
+}
+
+void OutputDevice::DrawGradient(const Rectangle& r, const Gradient& g)
+{
+    QPainter* p = BeginDraw();
+    if (!p || r.IsEmpty())
+        return;
+    QRectF q = ToQRect(LogicToPixel(r));
+    const double a = g.GetAngle() * M_PI / 1800.0;
+    const double dx = std::sin(a), dy = std::cos(a);
+    const double half = (std::abs(q.width() * dx) + std::abs(q.height() * dy)) / 2.0;
+    const QPointF c = q.center();
+    QLinearGradient lg(c - QPointF(dx, dy) * half, c + QPointF(dx, dy) * half);
+    const double border = g.GetBorder() / 100.0;
+    lg.setColorAt(0.0, ToQColor(g.GetStartColor()));
+    if (g.GetStyle() == GRADIENT_AXIAL) {
+        lg.setColorAt(0.5, ToQColor(g.GetEndColor()));
+        lg.setColorAt(1.0, ToQColor(g.GetStartColor()));
+    } else {
+        if (border > 0.0)
+            lg.setColorAt(std::min(border, 0.999), ToQColor(g.GetStartColor()));
+        lg.setColorAt(1.0, ToQColor(g.GetEndColor()));
+    }
+    p->fillRect(q, QBrush(lg));
+}
+
+void OutputDevice::Invert(const Rectangle& r)
+{
+    QPainter* p = BeginDraw();
+    if (!p || r.IsEmpty() || !GetRasterImage())
+        return;
+    p->setCompositionMode(QPainter::RasterOp_NotDestination);
+    p->fillRect(ToQRect(LogicToPixel(r)), Qt::white);
+}
+
+void OutputDevice::SetClipRegion(const Rectangle& r) { clipPixel_ = LogicToPixel(r); }
+
+Bitmap OutputDevice::GetBitmap(Point pos, Size size) const
+{
+    Flush();
+    const QImage* img = GetRasterImage();
+    if (!img)
+        return {};
+    Rectangle px = LogicToPixel(Rectangle(pos, size));
+    if (px.IsEmpty())
+        return {};
+    return Bitmap(img->copy(ToQRect(px)).convertToFormat(QImage::Format_RGB32));
+}
+
+Color OutputDevice::GetPixel(Point pos) const
+{
+    Flush();
+    const QImage* img = GetRasterImage();
+    Point px = LogicToPixel(pos);
+    if (!img || px.x < 0 || px.y < 0 || px.x >= img->width() || px.y >= img->height())
+        return COL_BLACK;
+    return Color(uint32_t(img->pixel(int(px.x), int(px.y))) & 0xFFFFFFu);
+}
+
+} // namespace qk

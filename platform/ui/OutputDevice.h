@@ -1,0 +1,170 @@
+// OutputDevice: drawing in logical units onto a window's backing store, a
+// virtual device (image) or a printer page, over QPainter.
+#pragma once
+
+#include "platform/tools/String.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Gradient.h"
+#include "platform/ui/MapMode.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+class QImage;
+
+namespace qk {
+
+enum OutDevType : int { OUTDEV_DONTKNOW = 0, OUTDEV_WINDOW = 1, OUTDEV_PRINTER = 2, OUTDEV_VIRDEV = 3 };
+// How drawn pixels combine with the ones already there. XOR and INVERT work on
+// screen and image devices; a printer draws them as OVERPAINT.
+enum RasterOp : int { ROP_OVERPAINT = 0, ROP_XOR = 1, ROP_0 = 2, ROP_1 = 3, ROP_INVERT = 4 };
+enum LineStyle : int { LINE_NONE = 0, LINE_SOLID = 1, LINE_DASH = 2 };
+
+class OutputDevice {
+public:
+    OutputDevice(const OutputDevice&) = delete;
+    OutputDevice& operator=(const OutputDevice&) = delete;
+    virtual ~OutputDevice();
+
+    [[nodiscard]] OutDevType GetOutDevType() const { return type_; }
+    [[nodiscard]] long GetDPIX() const { return dpiX_; }
+    [[nodiscard]] long GetDPIY() const { return dpiY_; }
+    // Number of colours the device shows; 2 for a monochrome device.
+    [[nodiscard]] virtual unsigned long GetColorCount() const { return 1ul << 24; }
+
+    // Map mode. While disabled, coordinates are pixels whatever the mode.
+    void SetMapMode(const MapMode& m) { mapMode_ = m; }
+    void SetMapMode() { mapMode_ = MapMode(); }
+    [[nodiscard]] const MapMode& GetMapMode() const { return mapMode_; }
+    void EnableMapMode(bool on) { mapEnabled_ = on; }
+    [[nodiscard]] bool IsMapModeEnabled() const { return mapEnabled_; }
+
+    // Conversions with the device's map mode (or an explicit one). Points
+    // include the origin, sizes do not; results round half away from zero.
+    // A rectangle converts its exclusive right/bottom edge, so adjacent
+    // rectangles stay adjacent in pixels.
+    [[nodiscard]] Point LogicToPixel(Point p) const { return LogicToPixel(p, ActiveMap()); }
+    [[nodiscard]] Size LogicToPixel(Size s) const { return LogicToPixel(s, ActiveMap()); }
+    [[nodiscard]] Rectangle LogicToPixel(const Rectangle& r) const { return LogicToPixel(r, ActiveMap()); }
+    [[nodiscard]] Point PixelToLogic(Point p) const { return PixelToLogic(p, ActiveMap()); }
+    [[nodiscard]] Size PixelToLogic(Size s) const { return PixelToLogic(s, ActiveMap()); }
+    [[nodiscard]] Rectangle PixelToLogic(const Rectangle& r) const { return PixelToLogic(r, ActiveMap()); }
+    [[nodiscard]] Point LogicToPixel(Point p, const MapMode& m) const;
+    [[nodiscard]] Size LogicToPixel(Size s, const MapMode& m) const;
+    [[nodiscard]] Rectangle LogicToPixel(const Rectangle& r, const MapMode& m) const;
+    [[nodiscard]] Point PixelToLogic(Point p, const MapMode& m) const;
+    [[nodiscard]] Size PixelToLogic(Size s, const MapMode& m) const;
+    [[nodiscard]] Rectangle PixelToLogic(const Rectangle& r, const MapMode& m) const;
+    // Between two physical map modes (neither may be MAP_PIXEL; a pixel mode
+    // answers the value unchanged). Scales are applied; origins are not.
+    [[nodiscard]] static long LogicToLogic(long v, MapUnit from, MapUnit to);
+    [[nodiscard]] static Size LogicToLogic(Size s, const MapMode& from, const MapMode& to);
+    [[nodiscard]] static Point LogicToLogic(Point p, const MapMode& from, const MapMode& to);
+
+    [[nodiscard]] virtual Size GetOutputSizePixel() const = 0;
+    [[nodiscard]] Size GetOutputSize() const { return PixelToLogic(GetOutputSizePixel()); }
+
+    // Text. Font heights and every metric are in logical units.
+    void SetFont(const Font& f) { font_ = f; }
+    [[nodiscard]] const Font& GetFont() const { return font_; }
+    void SetTextColor(Color c) { font_.SetColor(c); }
+    [[nodiscard]] Color GetTextColor() const { return font_.GetColor(); }
+    void SetTextFillColor(Color c);   // non-transparent fill behind text
+    void SetTextFillColor();          // transparent text background
+    void SetTextAlign(FontAlign a) { font_.SetAlign(a); }
+    [[nodiscard]] long GetTextWidth(const String& text) const;
+    [[nodiscard]] long GetTextHeight() const;             // ascent + descent
+    [[nodiscard]] long GetFontAscent() const;
+    [[nodiscard]] long GetFontDescent() const;
+    // Byte index (at a character boundary) of the first character that does
+    // not fit `width`; STRING_NOTFOUND when the whole text fits.
+    [[nodiscard]] size_t GetTextBreak(const String& text, long width) const;
+    void DrawText(Point pos, const String& text);
+
+    // Lines and fills. A transparent line colour draws no outline, a
+    // transparent fill colour no interior. Width 0 is a one-pixel hairline.
+    void SetLineColor(Color c) { lineColor_ = c; }
+    void SetLineColor() { lineColor_ = Color::Transparent(); }
+    [[nodiscard]] Color GetLineColor() const { return lineColor_; }
+    void SetFillColor(Color c) { fillColor_ = c; }
+    void SetFillColor() { fillColor_ = Color::Transparent(); }
+    [[nodiscard]] Color GetFillColor() const { return fillColor_; }
+    void SetLineWidth(long logicWidth) { lineWidth_ = logicWidth < 0 ? 0 : logicWidth; }
+    [[nodiscard]] long GetLineWidth() const { return lineWidth_; }
+    void SetLineStyle(LineStyle s) { lineStyle_ = s; }
+    void SetRasterOp(RasterOp op) { rop_ = op; }
+    [[nodiscard]] RasterOp GetRasterOp() const { return rop_; }
+
+    void DrawPixel(Point p, Color c);
+    void DrawLine(Point from, Point to);
+    void DrawRect(const Rectangle& r);
+    void DrawPolyLine(const std::vector<Point>& pts);
+    void DrawPolygon(const std::vector<Point>& pts);
+    void DrawEllipse(const Rectangle& r);
+    // The bitmap at its pixel size, or scaled to a logical size; its
+    // transparent pixels leave the device unchanged.
+    void DrawBitmap(Point pos, const Bitmap& bmp);
+    void DrawBitmap(Point pos, Size size, const Bitmap& bmp);
+    // Tiles `bmp` over `r`; tiles sit at multiples of the bitmap size in
+    // pixels, moved by -tileOffsetPixel (a scrolled wallpaper).
+    void DrawWallpaper(const Rectangle& r, const Bitmap& bmp, Point tileOffsetPixel = {});
+    void DrawGradient(const Rectangle& r, const Gradient& g);
+    // Inverts every pixel of `r` (a second call restores it).
+    void Invert(const Rectangle& r);
+
+    // Clipping in logical units; SetClipRegion() removes it.
+    void SetClipRegion(const Rectangle& r);
+    void SetClipRegion() { clipPixel_.reset(); }
+    [[nodiscard]] bool IsClipRegion() const { return clipPixel_.has_value(); }
+
+    // Raster devices only (window, virtual device): a copy of the pixels,
+    // and the colour at a logical point (black outside).
+    [[nodiscard]] Bitmap GetBitmap(Point pos, Size size) const;
+    [[nodiscard]] Color GetPixel(Point pos) const;
+
+    // Ends the painter on the target so that its pixels can be read.
+    void Flush() const;
+
+protected:
+    OutputDevice(OutDevType type, long dpiX, long dpiY);
+    void SetResolution(long dpiX, long dpiY);
+    // The device painted on; null when there is nothing to draw on yet.
+    virtual QPaintDevice* GetPaintDevice() const = 0;
+    // The pixels of a raster device; null for a printer.
+    virtual const QImage* GetRasterImage() const { return nullptr; }
+    // A painter on the target with the device state applied, or null.
+    QPainter* BeginDraw();
+    // Subclasses that own the painter's lifetime (a printer job) set it here.
+    void AdoptPainter(std::unique_ptr<QPainter> p);
+    // Called whenever a drawing operation is about to change the target.
+    virtual void ContentChanged() {}
+
+private:
+    [[nodiscard]] const MapMode& ActiveMap() const { return mapEnabled_ ? mapMode_ : kPixelMode; }
+    [[nodiscard]] long FontPixelHeight() const;
+    void DrawBitmapPixels(const Rectangle& dst, const Bitmap& bmp);
+    static const MapMode kPixelMode;
+
+    OutDevType type_;
+    long dpiX_;
+    long dpiY_;
+    MapMode mapMode_;
+    bool mapEnabled_ = true;
+    Font font_;
+    Color lineColor_ = COL_BLACK;
+    Color fillColor_ = COL_WHITE;
+    long lineWidth_ = 0;
+    LineStyle lineStyle_ = LINE_SOLID;
+    RasterOp rop_ = ROP_OVERPAINT;
+    std::optional<Rectangle> clipPixel_;
+    mutable std::unique_ptr<QPainter> painter_;
+    bool painterAdopted_ = false;
+};
+
+} // namespace qk

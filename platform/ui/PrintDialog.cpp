@@ -1,0 +1,19 @@
+// PrintDialog: execution through the interaction sink.
+#include "platform/ui/PrintDialog.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/InteractionSink.h"
+
+namespace qk {
+
+bool PrintDialog::Execute()
+{
+    if (!printer_)
+        return false;
+    Application::EnterModalMode();
+    const bool ok = InteractionSink::Get().ExecutePrintDialog(*this);
+    Application::LeaveModalMode();
+    return ok;
+}
+
+} // namespace qk

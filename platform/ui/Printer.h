@@ -1,0 +1,70 @@
+// Printer: an output device that prints pages, to the configured printer or,
+// when none is configured (or an output file is set), to a PDF file.
+//
+// A job runs StartJob, then StartPage/EndPage per page, then EndJob (or
+// AbortJob). The start, page and end handlers are raised by these calls.
+#pragma once
+
+#include "platform/tools/String.h"
+#include "platform/ui/Hdl.h"
+#include "platform/ui/OutputDevice.h"
+
+#include <memory>
+
+class QPrinter;
+
+namespace qk {
+
+class Printer : public OutputDevice {
+public:
+    Printer();
+    ~Printer() override;   // an unfinished job is aborted
+
+    // The printer's name; empty when output goes to a PDF file.
+    [[nodiscard]] String GetName() const;
+    // Takes over the settings (printer, file, paper, orientation) of another.
+    void SetPrinterProps(const Printer& other);
+    // Prints into this PDF file instead of to a printer.
+    void SetOutputFileName(const String& path);
+    // The PDF file of the current or last job (empty when printing to a printer).
+    [[nodiscard]] String GetOutputFileName() const;
+    void SetLandscape(bool on);
+
+    bool StartJob(const String& jobName);
+    bool StartPage();
+    bool EndPage();
+    // Finishes the document; for a PDF file, only now does the file appear.
+    bool EndJob();
+    // Drops the job; a PDF file being written is removed.
+    bool AbortJob();
+    [[nodiscard]] bool IsJobActive() const { return jobActive_; }
+    [[nodiscard]] bool IsPrinting() const { return jobActive_; }
+    [[nodiscard]] bool IsPageActive() const { return pageActive_; }
+    [[nodiscard]] uint16_t GetCurPage() const { return curPage_; }
+    [[nodiscard]] const String& GetJobName() const { return jobName_; }
+
+    void SetStartPrintHdl(Hdl h) { startHdl_ = std::move(h); }
+    void SetPrintPageHdl(Hdl h) { pageHdl_ = std::move(h); }
+    void SetEndPrintHdl(Hdl h) { endHdl_ = std::move(h); }
+
+    // The printable area.
+    [[nodiscard]] Size GetOutputSizePixel() const override;
+    [[nodiscard]] Size GetPaperSizePixel() const;
+    [[nodiscard]] QPrinter& GetQPrinter() { return *printer_; }
+
+protected:
+    QPaintDevice* GetPaintDevice() const override;
+
+private:
+    void FinishFile(bool keep);
+    std::unique_ptr<QPrinter> printer_;
+    String targetFile_;    // the PDF the job produces; written as targetFile_ + ".part" until EndJob
+    String explicitFile_;
+    String jobName_;
+    bool jobActive_ = false;
+    bool pageActive_ = false;
+    uint16_t curPage_ = 0;
+    Hdl startHdl_, pageHdl_, endHdl_;
+};
+
+} // namespace qk

@@ -1,0 +1,205 @@
+// ResLayout: control factory for resource layouts, in dialog units.
+//
+// Invariants:
+//  1. Every control is owned by exactly one layout and is a child window of
+//     the layout's owner; the owner destroys its layout before its widget.
+//  2. A control's kind follows its resource kind; unknown kinds never get
+//     here (the resource reader refuses them).
+#include "platform/ui/ResLayout.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/FixedImage.h"
+#include "platform/ui/FixedLine.h"
+#include "platform/ui/FixedText.h"
+#include "platform/ui/GroupBox.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/MultiLineEdit.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/RadioButton.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/TabControl.h"
+
+#include <QFontMetricsF>
+#include <QWidget>
+
+#include <cmath>
+
+namespace qk {
+
+namespace {
+
+// A plain child window standing in a layout for a control the code fills in.
+class PlaceholderControl : public Control {
+public:
+    explicit PlaceholderControl(Window* parent) : Control(parent, new QWidget, 0) {}
+};
+
+// The base unit sizes of the application font in pixels (x: average
+// character width, y: character height).
+void BaseUnits(double& x, double& y)
+{
+    const Font f = Application::GetAppFont();
+    QFont qf(QString::fromStdString(Font::SubstituteFamily(f.GetName())));
+    qf.setPixelSize(int(std::max(1L, f.GetSize().height * 96 / 72)));
+    QFontMetricsF fm(qf);
+    x = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
+    y = fm.height();
+}
+
+} // namespace
+
+ResLayout::~ResLayout() { controls_.clear(); }
+
+Point ResLayout::DialogUnitsToPixel(Point p)
+{
+    double bx, by;
+    BaseUnits(bx, by);
+    return {std::lround(p.x * bx / 4.0), std::lround(p.y * by / 8.0)};
+}
+
+Size ResLayout::DialogUnitsToPixel(Size s)
+{
+    Point p = DialogUnitsToPixel(Point(s.width, s.height));
+    return {p.x, p.y};
+}
+
+void ResLayout::Build(const ResDialog& res)
+{
+    for (const ResControl& rc : res.controls) {
+        std::unique_ptr<Control> c = MakeControl(rc);
+        c->SetPosSizePixel(DialogUnitsToPixel(Point(rc.x, rc.y)), DialogUnitsToPixel(Size(rc.width, rc.height)));
+        if (!rc.helpText.empty())
+            c->SetQuickHelpText(rc.helpText);
+        c->Show();
+        AddControl(std::move(c), rc.id);
+    }
+    // A label's mnemonic moves the focus to the control after it.
+    for (size_t i = 0; i + 1 < controls_.size(); ++i)
+        if (auto* label = dynamic_cast<FixedText*>(controls_[i].get()))
+            label->SetBuddy(controls_[i + 1].get());
+}
+
+std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
+{
+    using K = ResControlKind;
+    std::unique_ptr<Control> c;
+    switch (rc.kind) {
+    case K::PushButton: case K::MenuButton: case K::ImageButton: {
+        auto b = std::make_unique<PushButton>(&owner_);
+        b->SetDefault(rc.isDefault);
+        c = std::move(b);
+        break;
+    }
+    case K::OKButton: {
+        auto b = std::make_unique<OKButton>(&owner_);
+        b->SetDefault(rc.isDefault);
+        c = std::move(b);
+        break;
+    }
+    case K::CancelButton: c = std::make_unique<CancelButton>(&owner_); break;
+    case K::HelpButton: c = std::make_unique<HelpButton>(&owner_); break;
+    case K::CheckBox: case K::TriStateBox: {
+        auto b = std::make_unique<CheckBox>(&owner_, 0, rc.kind == K::TriStateBox);
+        b->Check(rc.checked);
+        c = std::move(b);
+        break;
+    }
+    case K::RadioButton: {
+        auto b = std::make_unique<RadioButton>(&owner_);
+        b->Check(rc.checked);
+        c = std::move(b);
+        break;
+    }
+    case K::FixedText: c = std::make_unique<FixedText>(&owner_); break;
+    case K::FixedLine: c = std::make_unique<FixedLine>(&owner_, rc.width < rc.height ? WB_VERT : WB_HORZ); break;
+    case K::FixedImage: {
+        auto img = std::make_unique<FixedImage>(&owner_);
+        Bitmap bmp;
+        if (!rc.image.empty() && bmp.Read(rc.image))
+            img->SetImage(bmp);
+        c = std::move(img);
+        break;
+    }
+    case K::GroupBox: c = std::make_unique<GroupBox>(&owner_); break;
+    case K::Edit: case K::SpinField: case K::NumericField: {
+        auto e = std::make_unique<Edit>(&owner_, rc.readOnly ? WB_READONLY : 0);
+        e->SetMaxTextLen(rc.maxTextLen);
+        if (rc.value)
+            e->SetText(String(std::to_string(*rc.value)));
+        c = std::move(e);
+        break;
+    }
+    case K::MultiLineEdit: c = std::make_unique<MultiLineEdit>(&owner_, rc.readOnly ? WB_READONLY : 0); break;
+    case K::ListBox: {
+        auto l = std::make_unique<ListBox>(&owner_, (rc.sorted ? WB_SORT : 0) | (rc.multiSelect ? WB_MULTISELECT : 0));
+        for (const String& e : rc.entries)
+            l->InsertEntry(e);
+        c = std::move(l);
+        break;
+    }
+    case K::ComboBox: {
+        auto cb = std::make_unique<ComboBox>(&owner_, rc.dropDown && rc.readOnly ? WB_READONLY : 0);
+        for (const String& e : rc.entries)
+            cb->InsertEntry(e);
+        c = std::move(cb);
+        break;
+    }
+    case K::ScrollBar: {
+        auto s = std::make_unique<ScrollBar>(&owner_, rc.width > rc.height ? WB_HORZ : WB_VERT);
+        s->SetRange(rc.minValue.value_or(0), rc.maxValue.value_or(100));
+        s->SetThumbPos(rc.value.value_or(0));
+        c = std::move(s);
+        break;
+    }
+    case K::TabControl: {
+        auto t = std::make_unique<TabControl>(&owner_);
+        for (const ResTabPageRef& p : rc.pages)
+            t->InsertPage(p.pageId, p.text);
+        c = std::move(t);
+        break;
+    }
+    case K::Window: c = std::make_unique<PlaceholderControl>(&owner_); break;
+    }
+    const bool textual = rc.kind != K::Edit && rc.kind != K::SpinField && rc.kind != K::NumericField;
+    if (!rc.text.empty() && textual)
+        c->SetText(rc.text);
+    return c;
+}
+
+Control* ResLayout::AddControl(std::unique_ptr<Control> c, uint16_t localId)
+{
+    c->SetLocalId(localId);
+    controls_.push_back(std::move(c));
+    return controls_.back().get();
+}
+
+Control* ResLayout::GetControl(uint16_t localId) const
+{
+    if (localId == 0)
+        return nullptr;
+    for (const auto& c : controls_)
+        if (c->GetLocalId() == localId)
+            return c.get();
+    return nullptr;
+}
+
+Control* ResLayout::ReplaceControl(uint16_t localId, std::unique_ptr<Control> c)
+{
+    if (localId == 0 || !c)
+        return nullptr;
+    for (auto& slot : controls_)
+        if (slot->GetLocalId() == localId) {
+            c->SetPosSizePixel(slot->GetPosPixel(), slot->GetSizePixel());
+            QWidget* old = slot->GetQWidget();
+            c->Show(old && !old->isHidden());
+            c->SetLocalId(localId);
+            slot = std::move(c);
+            return slot.get();
+        }
+    return nullptr;
+}
+
+} // namespace qk

@@ -1,0 +1,38 @@
+// Timer: calls its timeout handler after a delay (once per Start; a repeating
+// timer restarts itself), from the event loop.
+#pragma once
+
+#include "platform/ui/Hdl.h"
+
+#include <memory>
+
+class QTimer;
+
+namespace qk {
+
+class Timer {
+public:
+    Timer();
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void SetTimeout(unsigned long ms);
+    [[nodiscard]] unsigned long GetTimeout() const { return timeout_; }
+    void SetTimeoutHdl(Hdl h) { hdl_ = std::move(h); }
+    void SetRepeating(bool on);
+    // Starts or restarts the countdown.
+    void Start();
+    void Stop();
+    [[nodiscard]] bool IsActive() const;
+    // Runs the handler now, as if the timer had fired (stops a one-shot timer).
+    void Timeout();
+
+private:
+    std::unique_ptr<QTimer> timer_;
+    unsigned long timeout_ = 0;
+    bool repeating_ = false;
+    Hdl hdl_;
+};
+
+} // namespace qk
