@@ -2,10 +2,10 @@
 // with an optional capacity (the document-cache list and the topic cache of
 // a help document).
 //
-// The parsed tokens of a record join it with the topic parser; for now a
-// record names its page.
+// A record names its page and, once parsed, holds its tokens.
 #pragma once
 
+#include "help/parser/HelpTokenList.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/String.h"
 
@@ -18,6 +18,7 @@ namespace qk {
 struct HTMLCacheInfo {
     explicit HTMLCacheInfo(const String& url) : aURL(url) {}
     String aURL;   // the page's absolute URL
+    std::unique_ptr<HelpTokenList> pTokenList;   // null until the page is parsed
 };
 
 class QK_EXPORT HTMLDocCache {

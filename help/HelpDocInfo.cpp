@@ -15,6 +15,8 @@
 #include "help/HelpURL.h"
 #include "help/HelpUserStorage.h"
 #include "help/TopicTable.h"
+#include "help/search/WordIndex.h"
+#include "platform/controls/GraphicFilter.h"
 #include "platform/archive/SimpleFileArchive.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/DirEntry.h"

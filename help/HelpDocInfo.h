@@ -18,12 +18,17 @@
 
 namespace qk {
 
+class GraphicFilter;
 class HelpDebugWindow;
 class HelpDocReader;
 class HelpKeywordList;
 class SimpleFileArchive;
 class Topic;
 class TopicTable;
+class WordIndex;
+class Link;
+class SearchMonitor;
+enum class SearchMode : uint16_t;
 
 class QK_EXPORT HelpDocInfo {
 public:
@@ -81,6 +86,22 @@ public:
     void ReadAnnotations();
     bool WriteAnnotations();
 
+    // Topic parsing and full-text search (help/parser, help/search).
+    // Parses a document-cache record's page into its tokens; false (and the
+    // record removed) when the page cannot be read or parsed.
+    bool FillCache(HTMLCacheInfo* info);
+    // The graphic filter of the document's pages, made on first need.
+    GraphicFilter* GetGraphicFilter();
+    // The word index, made on first use; named like the user storage with
+    // the language code + "x" as extension.
+    WordIndex* GetWordIndex();
+    // One full-text search; the hits replace aSearchResults (in title
+    // order) and each is passed to `foundLink` (the topic id as argument).
+    // True when the page scan found something. `monitor` (may be null)
+    // shows progress and cancels by being hidden.
+    bool StartSearch(const String& text, SearchMode mode, bool useIndex, const Link* foundLink,
+                     SearchMonitor* monitor = nullptr);
+
     std::unique_ptr<HelpDocReader> pReader;
     SimpleFileArchive* pArchive = nullptr;   // kept by HelpDLL, not owned
     String aFolderURL;                       // ends in "/"
@@ -102,6 +123,8 @@ public:
     uint32_t nHelpTreeMode = 0;              // 0 none, 1 "H2", 2 "ALL"
     uint8_t nFlags = FLAG_LOAD_IMAGES;
     std::unique_ptr<HelpDebugWindow> pDebugWindow;
+    std::unique_ptr<WordIndex> pWordIndex;
+    std::unique_ptr<GraphicFilter> pGraphicFilter;
 };
 
 } // namespace qk

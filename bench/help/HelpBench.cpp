@@ -11,6 +11,7 @@
 #include "help/compiler/HelpCompiler.h"
 #include "help/search/HelpDocSearch.h"
 #include "help/search/SearchMonitor.h"
+#include "help/search/WordIndex.h"
 
 #include <chrono>
 #include <cstdio>
@@ -63,8 +64,12 @@ int main()
     uint64_t bytes = 0;
     for (int copy = 0; bytes < target && names.size() < 60000; ++copy) {
         for (const auto& src : sources) {
-            const std::string name = "c" + std::to_string(copy) + "/" + std::to_string(names.size()) + ".html";
-            fs::create_directories(dir / ("c" + std::to_string(copy)));
+            const std::string folder = std::string("c") += std::to_string(copy);
+            std::string name = folder;
+            name += '/';
+            name += std::to_string(names.size());
+            name += ".html";
+            fs::create_directories(dir / folder);
             fs::copy_file(src, dir / name);
             bytes += fs::file_size(src);
             names.push_back(name);
@@ -106,6 +111,11 @@ int main()
     doc.StartSearch(qk::String("gsfinfile"), qk::SearchMode::AllTopics, true, nullptr);
     t1 = Clock::now();
     std::printf("index     %8.1f MB/s  (%.2f s, %zu hits)\n", mb / seconds(t0, t1), seconds(t0, t1), doc.aSearchResults.size());
+    {
+        qk::HelpDocInfo check;
+        check.ReadHeader(qk::String((dir / "bench.qkh").string()), false);
+        std::printf("index file %s\n", check.GetWordIndex()->IsValid() ? "stored" : "NOT stored: searches rebuild it");
+    }
 
     const char* queries[] = {"memory", "the", "stream*", "valgrind error", "*ment"};
     for (const char* q : queries) {

@@ -1,0 +1,52 @@
+// HelpCompiler: compiles a help file (either form) into the compiled form.
+//
+// Files, all named like the input with another extension: the input
+// (read), "qk_" (the new compiled file while it is written), "qkh" (the
+// result: the finished "qk_" file renamed over it, so it is never seen
+// half-written), "hcx" (extra infos, read when recompiling a "qkh" input),
+// "log" (the log, written when no progress link is given).
+//
+// Extra-info file (INI):
+//   [Update]   Title=, Copyright=, Index= (decimal start topic id)
+//   [HelpIds]  <decimal id>=<URL relative to the help file's folder>
+//
+// Log line: the title, ":" added when it has neither ':' nor '.', padded
+// with blanks to 30 characters, then the text.
+#pragma once
+
+#include "help/compiler/CreateQKHExtraInfo.h"
+#include "platform/tools/Export.h"
+#include "platform/tools/String.h"
+
+#include <cstdint>
+
+namespace qk {
+
+class Link;
+
+class QK_EXPORT HelpCompiler {
+public:
+    // Texts of the error boxes (resource ids; "XX" stands for the path).
+    static constexpr uint16_t RID_CANNOT_READ = 14617;
+    static constexpr uint16_t RID_CANNOT_WRITE = 14614;
+
+    // Receives the error boxes of a compile: the resource id (0 for a
+    // literal text) and the text shown. The default handler writes the text
+    // to standard error; the viewer installs a message box.
+    using ErrorSink = void (*)(uint16_t resId, const String& text);
+    static void SetErrorSink(ErrorSink sink);
+
+    // Compiles `fileName` (an empty name compiles nothing). `version` is the
+    // document version to write (0: none, or the input's own when
+    // recompiling). `progress` (may be null) gets CreateQKHCallbackInfo*
+    // calls; without it a log is kept and saved. `extra` (may be null)
+    // belongs to the caller. True when the compiled file was written.
+    static bool CreateHTMLHelpFile(const String& fileName, uint16_t version, const Link* progress,
+                                   CreateQKHExtraInfo* extra);
+
+    // Reads an extra-info file into `info`: non-empty values replace the
+    // record's, the file's ids are appended.
+    static void ReadExtraInfos(const String& fileName, CreateQKHExtraInfo& info);
+};
+
+} // namespace qk

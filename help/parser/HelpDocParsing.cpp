@@ -1,0 +1,21 @@
+// HelpDocInfo members that run the topic parser: filling document-cache
+// records and the document's graphic filter.
+#include "help/HelpDocInfo.h"
+#include "help/parser/HelpHTMLParser.h"
+#include "platform/controls/GraphicFilter.h"
+
+namespace qk {
+
+bool HelpDocInfo::FillCache(HTMLCacheInfo* info)
+{
+    return info && HelpHTMLParser::FillCacheRecord(this, info, nullptr);
+}
+
+GraphicFilter* HelpDocInfo::GetGraphicFilter()
+{
+    if (!pGraphicFilter)
+        pGraphicFilter = std::make_unique<GraphicFilter>();
+    return pGraphicFilter.get();
+}
+
+} // namespace qk
