@@ -22,7 +22,13 @@ ZdbConnection::ZdbConnection(const String& connect, const ZdbDatabaseImpl*)
     : aParser(connect, ';', '=', true)
 {
     aOwner = aParser.OptionString("OWNER");
-    SetCharacterSet(aParser.OptionString("CHARSET"));
+    // No CHARSET means the system set; a name we do not know refuses the
+    // connection (the environment then reports this status).
+    if (aParser.OptionString("CHARSET").empty())
+        return;
+    if (!SetCharacterSet(aParser.OptionString("CHARSET")))
+        aStatus.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
+                    aParser.OptionString("CHARSET"));
 }
 
 ZdbConnection::~ZdbConnection() = default;

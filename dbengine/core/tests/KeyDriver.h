@@ -53,7 +53,7 @@ private:
 
 class KeyConnection : public ZdbConnection {
 public:
-    KeyConnection() : ZdbConnection("TYP=KEY", nullptr) { aStatus.eCode = ZDB_SUCCESS; }
+    KeyConnection() : ZdbConnection("TYP=KEY", nullptr) {}
 
     bool GetTableName(String& name, String&, bool first, ZdbTableType) override
     {

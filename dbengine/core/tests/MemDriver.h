@@ -57,10 +57,7 @@ private:
 
 class MemConnection : public ZdbConnection {
 public:
-    explicit MemConnection(const String& connect) : ZdbConnection(connect, nullptr)
-    {
-        aStatus.eCode = ZDB_SUCCESS;   // like the file drivers: CHARSET may be missing
-    }
+    explicit MemConnection(const String& connect) : ZdbConnection(connect, nullptr) {}
 
     bool GetTableName(String& name, String&, bool first, ZdbTableType) override
     {

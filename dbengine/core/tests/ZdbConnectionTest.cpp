@@ -62,6 +62,28 @@ TEST(ZdbConnection, CharacterSets)
     }
 }
 
+TEST(ZdbConnection, ConnectStringCharacterSet)
+{
+    // No CHARSET (or an empty one) is the system set and opens; an unknown
+    // name refuses the connection with a message naming it.
+    ZdbEnvironmentRef env;
+    struct Case { const char* connect; bool ok; CharSet set; };
+    const Case cases[] = {
+        {"TYP=MEM", true, CHARSET_SYSTEM}, {"TYP=MEM;CHARSET=", true, CHARSET_SYSTEM},
+        {"TYP=MEM;CHARSET=ansi", true, CHARSET_ANSI}, {"TYP=MEM;CHARSET=KLINGON", false, CHARSET_SYSTEM},
+    };
+    for (const Case& k : cases) {
+        auto* c = new MemConnection(k.connect);
+        EXPECT_EQ(c->Status().eCode, k.ok ? ZDB_SUCCESS : ZDB_ERROR) << k.connect;
+        EXPECT_EQ(c->GetCharSet(), k.set) << k.connect;
+        EXPECT_EQ(c->Open(), k.ok) << k.connect;
+        if (!k.ok) {
+            EXPECT_EQ(c->Status().aContext, "KLINGON");
+        }
+        c->Delete();
+    }
+}
+
 TEST(ZdbConnection, NestedTransactions)
 {
     ZdbEnvironmentRef env;

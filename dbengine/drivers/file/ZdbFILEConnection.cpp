@@ -1,12 +1,17 @@
 // ZdbFILEConnection: the folder of a file data source.
 //
+// The DSN passes through the host's path variables; a relative one is taken
+// beside the connection's database document, else in the current directory.
+//
 // Invariants: aDirectory is absolute once the listing exists; FileEntry only
 // ever answers paths directly inside aDirectory, so no table name taken from
 // SQL text reaches a file elsewhere.
 #include "dbengine/drivers/file/ZdbFILEConnection.h"
 
+#include "dbengine/core/ZdbDatabaseImpl.h"
 #include "dbengine/core/ZdbResId.h"
 #include "dbengine/drivers/file/ZdbFILECursor.h"
+#include "dbengine/drivers/file/ZdbPathVariables.h"
 #include "platform/tools/FileStat.h"
 
 namespace qk {
@@ -24,22 +29,26 @@ bool HasWildcard(const String& s)
     return s.find_first_of("*?") != String::npos;
 }
 
+// A relative DSN of a document's connection names a place beside the
+// document. It is resolved before the file system is asked what it names,
+// so the answer does not depend on the process's current directory.
+String ResolveDsn(const String& dsn, const ZdbDatabaseImpl* database)
+{
+    if (dsn.empty() || !database || database->Name().empty() || DirEntry(dsn).IsAbs())
+        return dsn;
+    return (DirEntry(database->Name()).GetPath() + DirEntry(dsn)).GetFull();
+}
+
 } // namespace
 
 ZdbFILEConnection::ZdbFILEConnection(const String& connect, const char* defaultExtension,
                                      const ZdbDatabaseImpl* database)
     : ZdbConnection(connect, database)
 {
-    // No CHARSET means the system set, not an unknown one.
-    if (aParser.OptionString("CHARSET").empty())
-        aStatus.eCode = ZDB_SUCCESS;
-    if (!StatusOk()) {
-        aStatus.Set(ZDB_ERROR, "01000",
-                    ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0, aParser.OptionString("CHARSET"));
-        return;
-    }
+    if (!StatusOk())
+        return;   // the base refused the character set
     bNoFileNameLimit = aParser.OptionBool("NOFILENAMELIMIT");
-    const String dsn = aParser.OptionString("DSN");
+    const String dsn = ResolveDsn(ZdbPathVariables::Substitute(aParser.OptionString("DSN")), database);
     const DirEntry entry(dsn);
     String pattern;
     if (HasWildcard(dsn)) {
@@ -65,14 +74,15 @@ ZdbFILEConnection::ZdbFILEConnection(const String& connect, const char* defaultE
         SetConnectError(aStatus, 10038);
         return;
     }
-    BuildListing(pattern, database);
+    BuildListing(pattern);
 }
 
 ZdbFILEConnection::~ZdbFILEConnection() = default;
 
-void ZdbFILEConnection::BuildListing(const String& pattern, const ZdbDatabaseImpl*)
+void ZdbFILEConnection::BuildListing(const String& pattern)
 {
-    // Relative folders are taken relative to the current directory.
+    // A folder still relative here belongs to no document: it is taken
+    // relative to the current directory.
     DirEntry dir(aDirectory);
     if (!dir.ToAbs())
         return;

@@ -44,7 +44,7 @@ protected:
     bool UseDatabaseImpl(const String& name) override;
 
 private:
-    void BuildListing(const String& pattern, const ZdbDatabaseImpl* database);
+    void BuildListing(const String& pattern);
 
     String aExtension;          // without the dot; may be empty
     String aDirectory;          // absolute path of the folder

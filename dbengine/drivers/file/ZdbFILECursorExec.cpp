@@ -10,6 +10,9 @@
 //  3. The WHERE operands are bound to xSearchRow anew on every open, so an
 //     opened-again cursor tests its whole clause.
 //  4. nPreselectPos is the next element of pPreselection still to read.
+//  5. After an INSERT, UPDATE or DELETE the row count is the number of rows
+//     the statement touched (the emulation's check relies on it); COUNT(*)
+//     has a row count of 1.
 //
 // Scan (scan = true) fetches only the values the WHERE clause and the ORDER
 // BY keys need into xSearchRow, unconverted; rows that are taken are
@@ -135,7 +138,9 @@ bool ZdbFILECursor::OpenImpl()
         nCountedRows = 0;
         ScanLoop(true);
         pPreselection.reset();
-        SetRowCount(1);
+        // COUNT(*) has one result row; a change reports the rows it touched,
+        // which the updatable-cursor emulation checks.
+        SetRowCount(eKind == KIND_COUNT ? 1 : nCountedRows);
         break;
     case KIND_INSERT:
         nCountedRows = 0;
@@ -144,6 +149,7 @@ bool ZdbFILECursor::OpenImpl()
             TakeTableStatus();
         else
             nCountedRows = 1;
+        SetRowCount(nCountedRows);
         break;
     default:
         break;
@@ -464,7 +470,7 @@ void ZdbFILECursor::MoveCount(ZdbCursorPosition pos, long n)
 bool ZdbFILECursor::DetermineRowCountImpl(long& count)
 {
     if (nCountedRows >= 0) {
-        count = 1;
+        count = eKind == KIND_COUNT ? 1 : nCountedRows;
         return true;
     }
     if (pResultKeys && pResultKeys->IsComplete()) {

@@ -7,8 +7,8 @@
 #include "dbengine/drivers/flat/ZdbFLATTable.h"
 
 #include "dbengine/core/ZdbResId.h"
+#include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/flat/ZdbFLATConnection.h"
-#include "dbengine/drivers/flat/ZdbFLATDateFormat.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "platform/tools/FileStat.h"
 
@@ -35,12 +35,26 @@ std::string_view Trim(std::string_view s)
 
 } // namespace
 
-ZdbFLATTable::ZdbFLATTable(ZdbFLATConnection& connection) : ZdbFILETable(connection)
+ZdbFLATTable::ZdbFLATTable(ZdbFLATConnection& connection)
+    : ZdbFILETable(connection), aFormatter(ZdbTools::GetInternational().GetFormatLanguage())
 {
     aStatus.aSource = "Zdb FLAT Driver";
 }
 
 ZdbFLATTable::~ZdbFLATTable() = default;
+
+ZdbDatabaseType ZdbFLATTable::RecognizeDateTime(const String& text, double& value) const
+{
+    uint32_t key = QkNumberFormatter::KEY_STANDARD;
+    if (!aFormatter.IsNumberFormat(text, key, value))
+        return ZDB_TYPE_OTHER;
+    switch (QkNumberFormatter::GetType(key)) {
+    case NUMBERFORMAT_DATE: return ZDB_TYPE_DATE;
+    case NUMBERFORMAT_TIME: return ZDB_TYPE_TIME;
+    case NUMBERFORMAT_DATETIME: return ZDB_TYPE_TIMESTAMP;
+    default: return ZDB_TYPE_OTHER;
+    }
+}
 
 ZdbFLATConnection& ZdbFLATTable::FlatConnection() const
 {
@@ -284,7 +298,7 @@ bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert
             }
         } else if (type == ZDB_TYPE_DATE || type == ZDB_TYPE_TIME || type == ZDB_TYPE_TIMESTAMP) {
             double value = 0;
-            if (ZdbFLATDateFormat::Recognize(Trim(text), value) != ZDB_TYPE_OTHER)
+            if (RecognizeDateTime(text, value) != ZDB_TYPE_OTHER)
                 v->PutDate(value);
             else
                 v->PutNull();
@@ -369,7 +383,7 @@ bool ZdbFLATTable::DescribeColumns()
                 }
             } else {
                 double value = 0;
-                const ZdbDatabaseType t = ZdbFLATDateFormat::Recognize(text, value);
+                const ZdbDatabaseType t = RecognizeDateTime(text, value);
                 if (t != ZDB_TYPE_OTHER)
                     type = t;
             }

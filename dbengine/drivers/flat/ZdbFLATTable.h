@@ -11,6 +11,7 @@
 
 #include "dbengine/drivers/file/ZdbFILETable.h"
 #include "dbengine/drivers/flat/ZdbFLATString.h"
+#include "platform/numberformat/QkNumberFormatter.h"
 #include "platform/tools/QkFileStream.h"
 
 #include <cstdint>
@@ -46,6 +47,10 @@ private:
     void SetStreamError();
     [[nodiscard]] ZdbFLATConnection& FlatConnection() const;
     [[nodiscard]] String ConvertText(const String& raw, bool convert) const;
+    // ZDB_TYPE_DATE, _TIME or _TIMESTAMP with the day number when the
+    // formatter reads `text` as one of them; ZDB_TYPE_OTHER otherwise (a
+    // number included).
+    ZdbDatabaseType RecognizeDateTime(const String& text, double& value) const;
 
     uint32_t nLineStart = 0;    // record number of the current row
     uint64_t nNextLine = 0;     // where the next forward read starts
@@ -55,6 +60,7 @@ private:
     std::vector<char> aBuffer;  // file bytes from nBufferStart
     uint64_t nBufferStart = 0;
     size_t nBufferChunk = 1024;
+    QkNumberFormatter aFormatter;   // the engine's format language
 };
 
 } // namespace qk

@@ -2,6 +2,9 @@
 // table names from SQL stay inside the folder.
 #include "DriverTestSupport.h"
 
+#include "dbengine/core/ZdbDatabase.h"
+#include "dbengine/drivers/file/ZdbPathVariables.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +72,67 @@ TEST(FileConnection, TableNamesStayInsideTheFolder)
     const QueryResult missing = RunQuery(*c.Get(), "SELECT * FROM nothere");
     EXPECT_EQ(missing.eCode, ZDB_ERROR);
     EXPECT_EQ(missing.aSqlState, "S0002");
+}
+
+// A host's path variables: "$(data)" stands for one folder.
+class DataFolderVariable : public ZdbPathVariables {
+public:
+    explicit DataFolderVariable(std::string folder) : aFolder(std::move(folder)) {}
+    void SubstPathVars(String& path) const override { path.SearchAndReplaceAll("$(data)", aFolder); }
+
+private:
+    std::string aFolder;
+};
+
+TEST(FileConnection, DsnPathVariablesComeFromTheHost)
+{
+    TempDir dir;
+    dir.Write("a.txt", "x;y\n1;2\n");
+    const std::string connect = "TYP=TXT;DSN=$(data)/a.txt";
+    {
+        Connection without(connect);
+        EXPECT_EQ(without.Get(), nullptr);
+    }
+    DataFolderVariable variables(dir.Path());
+    ZdbPathVariables::SetAppProvider(&variables);
+    Connection with(connect);
+    ZdbPathVariables::SetAppProvider(nullptr);
+    ASSERT_NE(with.Get(), nullptr) << with.Error();
+    EXPECT_EQ(Tables(*with.Get()), std::vector<std::string>{"a"});
+}
+
+TEST(FileConnection, RelativeDsnIsBesideTheDocument)
+{
+    // The document and its folder of tables move together; the process's
+    // current directory has nothing named like the folder.
+    TempDir dir;
+    const std::string tables = dir.Path() + "/rel-tables-7f3";
+    ASSERT_EQ(mkdir(tables.c_str(), 0700), 0);
+    dir.Write("rel-tables-7f3/people.txt", "id;name\n1;Ann\n2;Bo\n");
+    const String file = dir.Path() + "/doc.zdb";
+
+    ZdbEnvironmentRef env;
+    ASSERT_TRUE(env->CreateDatabase(file, "Doc", "TYP=TXT;HDR=1;DSN=rel-tables-7f3")) << env->aStatus.aMessage;
+    ZdbDatabase* db = env->OpenDatabase(file);
+    ASSERT_NE(db, nullptr) << env->aStatus.aMessage;
+    String name;
+    ASSERT_TRUE(db->GetTableName(name, true));
+    EXPECT_EQ(name, "people");
+    ZdbCursor* cursor = db->OpenCursor("people", /*type=*/0, ZDB_CURSOR_READONLY);
+    ASSERT_NE(cursor, nullptr) << db->Status().aMessage;
+    std::vector<std::string> names;
+    for (bool on = !cursor->IsEOF(); on; on = cursor->Move(ZDB_POS_NEXT, 1)) {
+        ZbxValues value;
+        cursor->GetValue(2, value);
+        names.push_back(value.aString);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bo"}));
+    cursor->Delete();
+    db->ReleaseReference();
+
+    // Without a document the same DSN is looked for in the current directory.
+    Connection alone("TYP=TXT;HDR=1;DSN=rel-tables-7f3");
+    EXPECT_EQ(alone.Get(), nullptr);
 }
 
 } // namespace

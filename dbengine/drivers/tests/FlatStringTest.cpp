@@ -1,7 +1,5 @@
-// The text table tokenizer and the date recognition.
-#include "dbengine/drivers/flat/ZdbFLATDateFormat.h"
+// The text table tokenizer.
 #include "dbengine/drivers/flat/ZdbFLATString.h"
-#include "dbengine/core/ZdbTools.h"
 
 #include <gtest/gtest.h>
 
@@ -33,32 +31,6 @@ TEST(FlatString, Tokens)
         EXPECT_EQ(s.GetToken(uint16_t(k.fields.size()), k.del, k.str), "") << k.line;
     }
     EXPECT_EQ(ZdbFLATString("").GetTokenCount(';', '"'), 0);
-}
-
-TEST(FlatDateFormat, Recognize)
-{
-    const struct {
-        const char* text;
-        ZdbDatabaseType type;
-        double value;
-    } cases[] = {
-        {"01.02.1997", ZDB_TYPE_DATE, ZdbTools::DayNumber(1997, 2, 1)},
-        {"1997-02-01", ZDB_TYPE_DATE, ZdbTools::DayNumber(1997, 2, 1)},
-        {"1900-01-01", ZDB_TYPE_DATE, 2.0},
-        {"12:30", ZDB_TYPE_TIME, 0.5 + 30.0 / 1440},
-        {"1997-02-01 18:00:00", ZDB_TYPE_TIMESTAMP, ZdbTools::DayNumber(1997, 2, 1) + 0.75},
-        {"31.02.1997", ZDB_TYPE_OTHER, 0},
-        {"1.5", ZDB_TYPE_OTHER, 0},
-        {"abc", ZDB_TYPE_OTHER, 0},
-        {"25:00", ZDB_TYPE_OTHER, 0},
-    };
-    for (const auto& k : cases) {
-        double v = -1;
-        EXPECT_EQ(ZdbFLATDateFormat::Recognize(k.text, v), k.type) << k.text;
-        if (k.type != ZDB_TYPE_OTHER) {
-            EXPECT_DOUBLE_EQ(v, k.value) << k.text;
-        }
-    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // grown result, bookmarks, and the statements a read-only driver refuses.
 #include "DriverTestSupport.h"
 
+#include "dbengine/core/ZdbTools.h"
+
 #include <gtest/gtest.h>
 
 namespace qk::test {
@@ -43,6 +45,61 @@ TEST(FlatTable, TypeGuessingFollowsTheOptions)
     const QueryResult r = RunQuery(*c.Get(), "SELECT C1, C5 FROM t WHERE C5 = 1234");
     ASSERT_EQ(r.eCode, ZDB_SUCCESS) << r.aMessage;
     EXPECT_EQ(r.aRows, (Rows{{"1", "1234"}}));
+}
+
+// The date numbers of columns 1..n of every row; NULL as -1.
+std::vector<std::vector<double>> DateRows(ZdbConnection& c, const std::string& sql, uint16_t n)
+{
+    std::vector<std::vector<double>> rows;
+    ZdbCursor* cursor = c.CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    if (cursor->Open(sql)) {
+        for (bool on = !cursor->IsEOF(); on; on = cursor->Move(ZDB_POS_NEXT, 1)) {
+            std::vector<double> row;
+            for (uint16_t k = 1; k <= n; ++k) {
+                ZbxValues v;
+                cursor->GetValue(k, v);
+                row.push_back(v.nType == ZBX_DATE ? v.fDouble : -1);
+            }
+            rows.push_back(row);
+        }
+    }
+    cursor->Delete();
+    return rows;
+}
+
+TEST(FlatTable, DatesAndTimesAreReadInTheEngineLanguage)
+{
+    // Dates, times and date-times are recognized by the number formatter of
+    // the engine's language: the part order of "01.02.1997" is the
+    // language's, a four-digit first part is always the year; anything
+    // unreadable in a date column is NULL.
+    TempDir dir;
+    dir.Write("d.txt", "d;t;ts;n\n01.02.1997;12:30;1997-02-01 18:00:00;1.5\n"
+                       "1997-01-03;25:00;tomorrow;2\n31.02.1997;00:00:30;03.01.1997 06:00;x\n");
+    const double feb1 = ZdbTools::DayNumber(1997, 2, 1), jan2 = ZdbTools::DayNumber(1997, 1, 2),
+                 jan3 = ZdbTools::DayNumber(1997, 1, 3), mar1 = ZdbTools::DayNumber(1997, 3, 1);
+    const International saved = ZdbTools::GetInternational();
+    const struct {
+        LanguageType language;
+        double first;    // "01.02.1997"
+        double third;    // "03.01.1997 06:00"
+    } cases[] = {
+        {LANGUAGE_GERMAN, feb1, jan3 + 0.25},
+        {LANGUAGE_ENGLISH_US, jan2, mar1 + 0.25},
+    };
+    for (const auto& k : cases) {
+        ZdbTools::SetInternational(International(k.language));
+        Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+        ASSERT_NE(c.Get(), nullptr) << c.Error();
+        EXPECT_EQ(Types(*c.Get(), "d"),
+                  (std::vector<ZdbDatabaseType>{ZDB_TYPE_DATE, ZDB_TYPE_TIME, ZDB_TYPE_TIMESTAMP, ZDB_TYPE_VARCHAR}))
+            << k.language;
+        using R = std::vector<std::vector<double>>;
+        EXPECT_EQ(DateRows(*c.Get(), "SELECT d, t, ts FROM d", 3),
+                  (R{{k.first, 0.5 + 30.0 / 1440, feb1 + 0.75}, {jan3, -1, -1}, {-1, 30.0 / 86400, k.third}}))
+            << k.language;
+    }
+    ZdbTools::SetInternational(saved);
 }
 
 TEST(FlatTable, DelimiterOptionsAndShortHeader)
