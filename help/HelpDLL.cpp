@@ -5,6 +5,7 @@
 // since the loader unloads the library the session's code lives in.
 #include "help/HelpDLL.h"
 
+#include "help/HelpIniManager.h"
 #include "help/HelpLocations.h"
 #include "help/INetWrapperHandle.h"
 #include "platform/archive/SimpleFileArchive.h"
@@ -12,7 +13,7 @@
 #include "platform/tools/AppData.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/DirEntry.h"
-#include "platform/tools/International.h"
+#include "platform/ui/Application.h"
 
 namespace qk {
 
@@ -53,7 +54,7 @@ HelpDLL::~HelpDLL()
 void HelpDLL::CreateResMgr()
 {
     m_resMgr.reset();
-    m_resMgr = ResMgr::CreateResMgr("hlp", International().GetLanguage());
+    m_resMgr = ResMgr::CreateResMgr("hlp", Application::GetAppInternational().GetLanguage());
 }
 
 INetWrapperHandle* HelpDLL::GetINetWrapper()
@@ -67,15 +68,24 @@ INetSession* HelpDLL::GetINetSession()
 {
     if (m_session)
         return m_session.get();
-    const String ini = existingSuiteIni();
-    if (ini.empty())
-        return nullptr;
-    Config cfg(ini);
-    cfg.SetGroup("INet-UNIX");
-    const String httpName = cfg.ReadKey("HTTPProxyName");
-    const uint16_t httpPort = cfg.ReadKey("HTTPProxyPort").ToUInt16();
-    const String socksName = cfg.ReadKey("SOCKSProxyName");
-    const uint16_t socksPort = cfg.ReadKey("SOCKSProxyPort").ToUInt16();
+    String httpName, socksName;
+    uint16_t httpPort = 0, socksPort = 0;
+    if (m_iniManager) {
+        httpName = m_iniManager->Get(HelpIniManager::KEY_HTTP_PROXY_NAME);
+        httpPort = m_iniManager->Get(HelpIniManager::KEY_HTTP_PROXY_PORT).ToUInt16();
+        socksName = m_iniManager->Get(HelpIniManager::KEY_SOCKS_PROXY_NAME);
+        socksPort = m_iniManager->Get(HelpIniManager::KEY_SOCKS_PROXY_PORT).ToUInt16();
+    } else {
+        const String ini = existingSuiteIni();
+        if (ini.empty())
+            return nullptr;
+        Config cfg(ini);
+        cfg.SetGroup("INet-UNIX");
+        httpName = cfg.ReadKey("HTTPProxyName");
+        httpPort = cfg.ReadKey("HTTPProxyPort").ToUInt16();
+        socksName = cfg.ReadKey("SOCKSProxyName");
+        socksPort = cfg.ReadKey("SOCKSProxyPort").ToUInt16();
+    }
     INetSession* session = GetINetWrapper()->NewINetSession();
     if (!session)
         return nullptr;
@@ -90,8 +100,10 @@ String HelpDLL::GetConfigDir()
     if (!m_configDir.empty())
         return m_configDir;
     String configured;
-    const String ini = existingSuiteIni();
-    if (!ini.empty()) {
+    const String ini = m_iniManager ? String() : existingSuiteIni();
+    if (m_iniManager) {
+        configured = m_iniManager->Get(HelpIniManager::KEY_CONFIG_DIR);
+    } else if (!ini.empty()) {
         Config cfg(ini);
         cfg.SetGroup("Directories-UNIX");
         configured = cfg.ReadKey("Config-Dir");
@@ -123,5 +135,7 @@ void HelpDLL::ResetFileArchives()
         a = std::make_unique<SimpleFileArchive>(path, ARCHIVE_MODE);
     }
 }
+
+HelpIniManager::~HelpIniManager() = default;
 
 } // namespace qk

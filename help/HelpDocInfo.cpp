@@ -23,10 +23,15 @@
 
 namespace qk {
 
-HelpDocInfo::HelpDocInfo() = default;
+HelpDocInfo::HelpDocInfo()
+{
+    aMemoryTimer.SetTimeout(MEMORY_CLEANUP_MS);
+    aMemoryTimer.SetTimeoutHdl(Link::Make<&HelpDocInfo::MemoryCleanUpTimerHdl>(this));
+}
 
 HelpDocInfo::~HelpDocInfo()
 {
+    aMemoryTimer.Stop();
     if (pTopicTable)
         pTopicTable->Reset();
 }
@@ -133,6 +138,19 @@ bool HelpDocInfo::DoesURLExist(const String& url) const
         return ::qk::CreateRemoteStream(url) != nullptr;
     const auto path = HelpURL::ToPath(url);
     return path && DirEntry(*path).Exists();
+}
+
+long HelpDocInfo::MemoryCleanUpTimerHdl(Timer* timer)
+{
+    // A search reschedules while it runs; dropping its index under it would
+    // leave it working on a deleted object.
+    if (nSearchesRunning != 0) {
+        if (timer)
+            timer->Start();
+        return 1;
+    }
+    pWordIndex.reset();
+    return 1;
 }
 
 void HelpDocInfo::CreateDebugWindow(bool /*minimized*/)

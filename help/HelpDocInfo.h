@@ -7,10 +7,12 @@
 #include "help/BookmarkList.h"
 #include "help/HTMLDocCache.h"
 #include "help/HelpSwitch.h"
+#include "help/StyleRecord.h"
 #include "help/TopicHistory.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/QkStream.h"
 #include "platform/tools/String.h"
+#include "platform/ui/Timer.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +41,8 @@ public:
     static constexpr uint8_t FLAG_NO_WAIT_CURSOR = 64;
     static constexpr uint8_t FLAG_LOAD_IMAGES = 128;
     static constexpr uint16_t LANGUAGE_UNSET = 1023;
+    // The word index is dropped this long after the memory timer is started.
+    static constexpr unsigned long MEMORY_CLEANUP_MS = 120000;
 
     HelpDocInfo();
     ~HelpDocInfo();
@@ -68,12 +72,21 @@ public:
     // without its first character ("common" and "velluser" excepted).
     void CheckDynProgramSwitch(const String& url);
 
+    // The paragraph style named `name` (case matters); null for other names.
+    // The table is made on first use.
+    const StyleRecord* FindHTMLStyle(const String& name);
+    void ResetHTMLStyles();
+
     // The help user storage: <help config dir>/<help file name>.cfg.
     [[nodiscard]] String GetConfigName() const;
     // A stream on `url`: the document archive for URLs in the document's
     // folder that it holds, otherwise the file system or the internet.
     [[nodiscard]] std::unique_ptr<QkStream> CreateRemoteStream(const String& url) const;
     [[nodiscard]] bool DoesURLExist(const String& url) const;
+
+    // Handler of aMemoryTimer: drops the word index (made again on next
+    // use). While a search runs the index stays and the timer starts anew.
+    long MemoryCleanUpTimerHdl(Timer* timer);
 
     // Replaces the debug log (captioned with the file URL).
     void CreateDebugWindow(bool minimized);
@@ -90,7 +103,8 @@ public:
     // Parses a document-cache record's page into its tokens; false (and the
     // record removed) when the page cannot be read or parsed.
     bool FillCache(HTMLCacheInfo* info);
-    // The graphic filter of the document's pages, made on first need.
+    // The graphic filter of the document's pages, made on first need by
+    // CreateGraphicFilter (suite modules path).
     GraphicFilter* GetGraphicFilter();
     // The word index, made on first use; named like the user storage with
     // the language code + "x" as extension.
@@ -125,6 +139,12 @@ public:
     std::unique_ptr<HelpDebugWindow> pDebugWindow;
     std::unique_ptr<WordIndex> pWordIndex;
     std::unique_ptr<GraphicFilter> pGraphicFilter;
+    std::unique_ptr<std::vector<StyleRecord>> pStyles;   // made by FindHTMLStyle; never resized
+    Timer aMemoryTimer;                      // MEMORY_CLEANUP_MS; started by the search's owner
+    uint16_t nSearchesRunning = 0;           // StartSearch calls on the stack
+
+private:
+    void CreateHTMLStyles();
 };
 
 } // namespace qk

@@ -18,6 +18,9 @@ namespace qk {
 class Config;
 class HelpDocInfo;
 class HelpKeywordList;
+class HelpLink;
+class HelpTokenList;
+class Topic;
 class TopicTable;
 
 class QK_EXPORT HelpDocReader {
@@ -47,6 +50,18 @@ public:
     // configuration form or on later calls.
     void ScanTitles(HelpDocInfo* doc);
     void ScanKeywords(HelpDocInfo* doc);
+
+    // The tokens of `topic` (its page, or the part under its "#anchor"),
+    // owned by the caller: from the document's topic cache when it holds
+    // them, else parsed from the document's stream and then cached. `link`
+    // (may be null) is the link that leads there; its end-marker flag reads
+    // the part only up to the anchor "END". Null with `error` 1 when the
+    // page cannot be opened, does not parse or gives no tokens. ReadTopic
+    // also removes trailing empty lines.
+    std::unique_ptr<HelpTokenList> ReadTopic(Topic* topic, HelpDocInfo* doc, int& error, const HelpLink* link);
+    std::unique_ptr<HelpTokenList> ReadHTMLTpc(int& error, Topic* topic, HelpDocInfo* doc, const HelpLink* link);
+    // The topic cache's key for a topic URL read with the given parser mode.
+    [[nodiscard]] static String TopicCacheKey(const String& url, uint16_t mode);
 
     // The folder URL and a relative URL joined as text.
     [[nodiscard]] static String lcl_QuickGetNewAbsURL(const String& folderURL, const String& relURL);

@@ -6,10 +6,10 @@
 // suite ini falls back to the help ini at every location.
 #include "help/HelpLocations.h"
 
-#include "help/AppProcess.h"
 #include "help/HelpDLL.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/DirEntry.h"
+#include "platform/ui/Application.h"
 
 #include <cstdlib>
 
@@ -30,7 +30,7 @@ String installDirFromRegistry()
 {
     Config reg(Config::GetConfigName(Config::GetDefDirectory(), "qkversion"));
     reg.SetGroup("Versions");
-    for (const String& key : {AppProcess::GetAppName(), String("Quendra 4.0/364"), String("Quendra 4.0")}) {
+    for (const String& key : {Application::GetAppName(), String("Quendra 4.0/364"), String("Quendra 4.0")}) {
         if (key.empty())
             continue;
         String value = reg.ReadKey(key);
@@ -64,7 +64,7 @@ String locate(bool suite)
     if (result.empty() && fileExists(Config::GetConfigName(defDir, HELP_BASE)))
         result = Config::GetConfigName(defDir, HELP_BASE);
     if (result.empty()) {
-        const String program = AppProcess::GetAppFileName();
+        const String program = Application::GetAppFileName();
         if (!program.empty()) {
             for (const char* base : {SUITE_BASE, HELP_BASE}) {
                 if (!suite && base == SUITE_BASE)
@@ -106,7 +106,7 @@ String FindHelpFile(const String& name)
     DirEntry entry(name);
     bool found = entry.Exists();
     if (!found) {
-        const String program = AppProcess::GetAppFileName();
+        const String program = Application::GetAppFileName();
         if (!program.empty()) {
             DirEntry beside(program);
             beside.SetName(entry.GetName());

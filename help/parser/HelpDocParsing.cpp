@@ -1,6 +1,7 @@
 // HelpDocInfo members that run the topic parser: filling document-cache
 // records and the document's graphic filter.
 #include "help/HelpDocInfo.h"
+#include "help/HelpGraphicFilter.h"
 #include "help/parser/HelpHTMLParser.h"
 #include "platform/controls/GraphicFilter.h"
 
@@ -14,7 +15,7 @@ bool HelpDocInfo::FillCache(HTMLCacheInfo* info)
 GraphicFilter* HelpDocInfo::GetGraphicFilter()
 {
     if (!pGraphicFilter)
-        pGraphicFilter = std::make_unique<GraphicFilter>();
+        pGraphicFilter = CreateGraphicFilter();
     return pGraphicFilter.get();
 }
 

@@ -434,9 +434,8 @@ bool HelpHTMLParser::FillCacheRecord(HelpDocInfo* doc, HTMLCacheInfo* info, cons
             doc->pDebugWindow->ShowDebugInfo(String("Cache document not found"), url);
         return false;
     }
-    info->pTokenList = std::make_unique<HelpTokenList>();
-    // Parse into a list of our own and hand it over at the end, so an
-    // embedding of this page inside itself finds no half-made record.
+    // Parse into a list of our own and hand it over only on success: a
+    // record that failed keeps no tokens, so it never passes for parsed.
     auto tokens = std::make_unique<HelpTokenList>();
     HelpHTMLParser parser(*stream, 1);
     parser.pTokenList = tokens.get();

@@ -124,6 +124,12 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
 {
     if (!pTopicTable)
         return false;
+    // The memory timer keeps the word index while this runs.
+    struct Running {
+        explicit Running(uint16_t& n) : count(n) { ++count; }
+        ~Running() { --count; }
+        uint16_t& count;
+    } running(nSearchesRunning);
     if (pReader)
         pReader->ScanTitles(this);
 

@@ -1,9 +1,12 @@
 // Ini lookup, config directory, help file search, archives, resources.
 #include "help/tests/HelpTestUtil.h"
 
-#include "help/AppProcess.h"
+#include "platform/ui/Application.h"
 #include "help/HelpDLL.h"
+#include "help/HelpGraphicFilter.h"
+#include "help/HelpIniManager.h"
 #include "help/HelpLocations.h"
+#include "platform/controls/GraphicFilter.h"
 #include "help/HelpResId.h"
 #include "platform/archive/SimpleFileArchive.h"
 #include "platform/resources/ResMgr.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 namespace qk {
 namespace {
@@ -58,9 +62,11 @@ TEST_F(HelpLocations, VersionRegistryByAppName)
 {
     TempDir install;
     WriteFile(install / "zorpa.ini", "");
+    Application::SetAppName(String("Help Test Program"));
     WriteFile(home("qkversion.ini"),
-              "[Versions]\nVell=/wrong\n" + std::string(AppProcess::GetAppName()) + "=" + install.path().string() + "\n");
+              "[Versions]\nVell=/wrong\nHelp Test Program=" + install.path().string() + "\n");
     EXPECT_EQ(FindININame(true, nullptr), install / "zorpa.ini");
+    Application::SetAppName(String());
 }
 
 TEST_F(HelpLocations, ConfigDirWithoutSettingIsTheIniFolder)
@@ -104,6 +110,55 @@ TEST_F(HelpLocations, ResourceTexts)
     const auto text = id.GetResMgr()->GetString(id.GetId());
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("XX"), String::npos);
+}
+
+// A host's settings by key.
+class MapIniManager : public HelpIniManager {
+public:
+    explicit MapIniManager(std::map<uint16_t, String> values) : m_values(std::move(values)) {}
+    String Get(uint16_t key, uint16_t index) const override
+    {
+        EXPECT_EQ(index, NO_INDEX);
+        auto it = m_values.find(key);
+        return it == m_values.end() ? String() : it->second;
+    }
+
+private:
+    std::map<uint16_t, String> m_values;
+};
+
+TEST_F(HelpLocations, GraphicFilterPathsFromTheSuiteIni)
+{
+    const std::string programDir = std::filesystem::path(std::string(Application::GetAppFileName())).parent_path();
+    const std::pair<std::string, std::string> cases[] = {
+        {"/opt/suite/modules", "/opt/suite/modules"},
+        {"$(INST)/modules", programDir + "/modules"},     // any case
+        {"/x/$(inst)/m", "/x" + programDir + "/m"},       // only the macro's seven characters go
+    };
+    for (const auto& [setting, modules] : cases) {
+        test::ResetHelpEnvironment(m_home.path());
+        WriteFile(home("zorpa.ini"), "[Directories-UNIX]\nModules-Path=" + setting + "\n");
+        const auto filter = CreateGraphicFilter();
+        EXPECT_EQ(filter->GetConfigPath(), modules + "/install.ini") << setting;
+        EXPECT_EQ(filter->GetFilterPath(), modules + "/filter") << setting;
+    }
+}
+
+TEST_F(HelpLocations, HostIniManagerReplacesTheSuiteIni)
+{
+    WriteFile(home("zorpa.ini"), "[Directories-UNIX]\nConfig-Dir=/from/ini\nModules-Path=/ini/modules\n");
+    MapIniManager host({{HelpIniManager::KEY_CONFIG_DIR, String("/from/host")},
+                        {HelpIniManager::KEY_MODULES_PATH, String("/host/modules")}});
+    HelpDLL::Get()->SetIniManager(&host);
+    EXPECT_EQ(HelpDLL::Get()->GetConfigDir(), "/from/host/help");
+    EXPECT_EQ(CreateGraphicFilter()->GetFilterPath(), "/host/modules/filter");
+    HelpDLL::Get()->SetIniManager(nullptr);
+
+    // Without the host the suite ini answers (the config dir is cached, so
+    // ask a fresh singleton).
+    test::ResetHelpEnvironment(m_home.path());
+    EXPECT_EQ(HelpDLL::Get()->GetConfigDir(), "/from/ini/help");
+    EXPECT_EQ(CreateGraphicFilter()->GetFilterPath(), "/ini/modules/filter");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "help/tests/HelpTestUtil.h"
 
 #include "help/HelpDLL.h"
+#include "help/HelpIniManager.h"
 #include "help/HelpRemote.h"
 #include "platform/netkit/INetSession.h"
 #include "platform/netkit/tests/LocalServer.h"
@@ -39,6 +40,30 @@ TEST_F(HelpSession, ProxiesFromTheSuiteIni)
     EXPECT_EQ(s->GetSocksProxyName(), "socks.example");
     EXPECT_EQ(s->GetSocksProxyPort(), 65535);   // out of range: saturated
     EXPECT_EQ(HelpSessionFactory(), s);         // one session per process
+}
+
+TEST_F(HelpSession, ProxiesFromTheHostWithoutASuiteIni)
+{
+    class Host : public HelpIniManager {
+    public:
+        String Get(uint16_t key, uint16_t) const override
+        {
+            switch (key) {
+            case KEY_HTTP_PROXY_NAME: return String("host-proxy");
+            case KEY_HTTP_PROXY_PORT: return String("3128");
+            case KEY_SOCKS_PROXY_PORT: return String("1080");
+            default: return String();
+            }
+        }
+    } host;
+    HelpDLL::Get()->SetIniManager(&host);
+    INetSession* s = HelpSessionFactory();
+    HelpDLL::Get()->SetIniManager(nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetHttpProxyName(), "host-proxy");
+    EXPECT_EQ(s->GetHttpProxyPort(), 3128);
+    EXPECT_EQ(s->GetSocksProxyName(), "");
+    EXPECT_EQ(s->GetSocksProxyPort(), 1080);
 }
 
 TEST_F(HelpSession, RemoteTopicStream)

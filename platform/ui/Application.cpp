@@ -113,6 +113,7 @@ public:
     unsigned long nextEventId = 1;
     Application* app = nullptr;
     String appName;
+    International appIntl;
     Font appFont{String("DejaVu Sans"), Size(0, 9)};
     Window* appWindow = nullptr;
     MenuBar* appMenu = nullptr;
@@ -241,6 +242,18 @@ String Application::GetAppFileName()
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
     return n > 0 ? String(std::string(buf, size_t(n))) : String();
+}
+
+void Application::SetAppInternational(const International& intl) { State().appIntl = intl; }
+International Application::GetAppInternational() { return State().appIntl; }
+
+Font Application::GetStandardFont(uint16_t which)
+{
+    switch (which) {
+    case 1: return Font(String("DejaVu Serif"), Size(0, 0));
+    case 3: return Font(String("DejaVu Sans Mono"), Size(0, 0));
+    default: return Font(String("DejaVu Sans"), Size(0, 0));
+    }
 }
 
 void Application::SetAppFont(const Font& f)

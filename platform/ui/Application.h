@@ -7,6 +7,7 @@
 // application events.
 #pragma once
 
+#include "platform/tools/International.h"
 #include "platform/tools/String.h"
 #include "platform/ui/ApplicationEvent.h"
 #include "platform/ui/Font.h"
@@ -72,6 +73,12 @@ public:
     static String GetAppName();
     // The full path of the running program.
     static String GetAppFileName();
+    // The application's language conventions; the process's locale until set.
+    static void SetAppInternational(const International& intl);
+    static International GetAppInternational();
+    // Standard font 1 (proportional, serif), 2 (proportional, sans serif) or
+    // 3 (fixed width); any other number answers font 2. Height 0.
+    [[nodiscard]] static Font GetStandardFont(uint16_t which);
     static void SetAppFont(const Font& f);   // height in points
     static Font GetAppFont();
     static void SetAppWindow(Window* w);
