@@ -228,22 +228,39 @@ void HelpHTMLParser::NextToken(int nToken)
         }
         break;
     case HTML_DEFLIST_ON:
-        if (bOutputOn)
+        if (bOutputOn) {
             nDefListLevel = raise(nDefListLevel);
+            aDefItemOpen.push_back(false);
+        }
         break;
     case HTML_DEFLIST_OFF:
         if (bOutputOn && nDefListLevel > 0) {
-            if (list)
-                appendControl(STYLE_END);
+            EndDefItem(list);
+            if (!aDefItemOpen.empty())
+                aDefItemOpen.pop_back();
             --nDefListLevel;
         }
         break;
-    case HTML_DD_ON: case HTML_DT_ON: case HTML_LISTITEM_ON:
-    case HTML_ORDERLIST_ON: case HTML_UNORDERLIST_ON:
+    case HTML_DD_ON: case HTML_DT_ON:
+        if (bOutputOn) {
+            // A term or definition ends the one before it, closed or not.
+            EndDefItem(list);
+            ListStart(nToken);
+            if (!aDefItemOpen.empty())
+                aDefItemOpen.back() = true;
+        }
+        break;
+    case HTML_LISTITEM_ON: case HTML_ORDERLIST_ON: case HTML_UNORDERLIST_ON:
         if (bOutputOn)
             ListStart(nToken);
         break;
-    case HTML_DD_OFF: case HTML_DT_OFF: case HTML_LISTITEM_OFF:
+    case HTML_DD_OFF: case HTML_DT_OFF:
+        if (bOutputOn) {
+            EndPara(true);
+            EndDefItem(list);
+        }
+        break;
+    case HTML_LISTITEM_OFF:
         if (bOutputOn)
             EndPara(true);
         break;
@@ -467,6 +484,17 @@ void HelpHTMLParser::HeadingEnd()
         bInPara = true;
         bParaBeforeHeading = false;
     }
+}
+
+void HelpHTMLParser::EndDefItem(bool list)
+{
+    // Every term and definition style started inside a definition list gets
+    // exactly one style end, so styles never stay open after the list.
+    if (aDefItemOpen.empty() || !aDefItemOpen.back())
+        return;
+    if (list)
+        appendControl(STYLE_END);
+    aDefItemOpen.back() = false;
 }
 
 void HelpHTMLParser::ImpCreateNumbers()

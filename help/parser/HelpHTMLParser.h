@@ -119,6 +119,7 @@ private:
     void CheckRelTable(size_t firstRel);
     void InsertColumn();
     void ImpCreateNumbers();
+    void EndDefItem(bool list);
 
     // Links, anchors, images, maps and embedded documents.
     void AnchorStart();
@@ -148,6 +149,7 @@ private:
     bool bCollectTitle = false;
     bool bAfterSwitch = false;
     uint8_t nDefListLevel = 0;
+    std::vector<bool> aDefItemOpen;    // per open definition list: a term or definition style is open
     uint8_t nULLevel = 0;
     uint8_t nOLLevel = 0;
 };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace qk::test {
 namespace {
 
@@ -78,6 +80,30 @@ TEST(TopicParser, DeepOrderedListsStayInBounds)
     EXPECT_EQ(dump.find("HTML_OL11"), std::string::npos);
     // Levels saturate instead of wrapping: after all the ends no list is open.
     EXPECT_EQ(d.Parse(html + "<p>a</p>"), dump + " #30 \"a\" ) )");
+}
+
+TEST(TopicParser, DefinitionListsCloseEveryItemStyle)
+{
+    // Each term and definition opens a style; each must be closed exactly
+    // once, with or without its end tag, so no style stays open after the list.
+    const auto count = [](const std::string& dump, const std::string& token) {
+        size_t n = 0;
+        std::istringstream words(dump);
+        for (std::string w; words >> w;)
+            n += w == token || w.rfind(token + ":", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    ParseDoc d;
+    const char* lists[] = {
+        "<dl><dt>a</dt><dd>b</dd><dt>c</dt><dd>d</dd></dl>",
+        "<dl><dt>a<dd>b<dt>c<dd>d</dl>",
+        "<dl><dt>a<dd><dl><dt>x<dd>y</dl></dd></dl>",
+        "<dl></dl>",
+    };
+    for (const char* html : lists) {
+        const std::string dump = d.Parse(std::string(html) + "<p>after</p>");
+        EXPECT_EQ(count(dump, "/"), count(dump, "0")) << html << " -> " << dump;
+    }
 }
 
 TEST(TopicParser, Links)
