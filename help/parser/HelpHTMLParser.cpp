@@ -7,7 +7,8 @@
 //      only fills aCollected, aTitle, the keyword list and the word index.
 //   2. bOutputOn is false exactly inside a Case/default that does not apply
 //      or between a Switch and its first Case; nSkippedSwitches counts the
-//      Switch elements opened while it was false.
+//      Switch elements opened while it was false. Conditional sections are
+//      tracked before a requested anchor is reached as well.
 //   3. List levels saturate at 255 instead of wrapping; ordered-list
 //      counters are indexed by min(level, LIST_COUNTERS) - 1.
 //   4. A row end ('>') is appended only while a row ('=') is open, so the
@@ -100,8 +101,16 @@ bool HelpHTMLParser::isPlugIn() const
 void HelpHTMLParser::NextToken(int nToken)
 {
     if (!bAnchorReached) {
-        if (nToken == HTML_ANCHOR_ON)
+        // Before the requested anchor only anchors count, but conditional
+        // sections are still followed: an anchor inside a Case must start
+        // the extract with that section's state, and its Switch end must
+        // pop the Switch that opened it.
+        if (nToken == HTML_ANCHOR_ON) {
             AnchorStart();
+        } else if (nToken == HTML_UNKNOWNCONTROL_ON || nToken == HTML_UNKNOWNCONTROL_OFF) {
+            ProcessUnknownControl(nToken == HTML_UNKNOWNCONTROL_ON);
+            bAfterSwitch = false;   // a Switch closed before the extract does not shape it
+        }
         return;
     }
     const bool list = hasList();

@@ -4,7 +4,8 @@
 //
 // Invariants:
 //   1. The index file is written only after a complete build; a cancelled
-//      build drops the index from memory and writes nothing.
+//      build drops the index from memory and writes nothing. Every build
+//      runs under the monitor, in any mode.
 //   2. Ids stored in the index are ids the help file itself lists (stable
 //      across sessions): a page the file names only with anchors is
 //      indexed under the first listed topic on that page.
@@ -134,7 +135,10 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
         pReader->ScanTitles(this);
 
     const bool build = useIndex && !GetWordIndex()->IsValid();
-    if (mode == SearchMode::CurrentTopic || (useIndex && !build))
+    // A build scans every page, whatever the mode, so it always reports
+    // progress and can be cancelled; a one-page scan and an index lookup
+    // show no monitor.
+    if (!build && (mode == SearchMode::CurrentTopic || useIndex))
         monitor = nullptr;
     if (monitor) {
         monitor->SetText(build ? resourceText(RID_BUILDING_INDEX, "Building the search index...") : text);

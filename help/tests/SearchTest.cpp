@@ -203,6 +203,33 @@ TEST_F(DocSearchTest, CancelledBuildLeavesNoIndex)
     EXPECT_EQ(doc.aSearchResults, std::vector<uint32_t>{100});
 }
 
+TEST_F(DocSearchTest, CurrentTopicBuildRunsUnderTheMonitor)
+{
+    ASSERT_NE(doc.pTopicTable->Seek(300), nullptr);
+    // The index is missing: the build scans every page and can be cancelled.
+    CancellingMonitor monitor(1);
+    run("anrede", SearchMode::CurrentTopic, true, &monitor);
+    EXPECT_EQ(monitor.text, "Building the search index...");
+    EXPECT_GT(monitor.count, 1u);
+    EXPECT_FALSE(monitor.IsVisible());
+    EXPECT_EQ(doc.pWordIndex, nullptr);
+    EXPECT_FALSE(fs::exists(GetWordIndexFileName(doc).c_str()));
+    EXPECT_TRUE(doc.aSearchResults.empty());
+    EXPECT_TRUE(calls.empty());
+
+    // Not cancelled: the build completes, is stored and answers the search.
+    CancellingMonitor patient(1000);
+    EXPECT_EQ(run("anrede", SearchMode::CurrentTopic, true, &patient), std::vector<uint32_t>{300});
+    EXPECT_EQ(patient.count, monitor.count);
+    EXPECT_TRUE(fs::exists(GetWordIndexFileName(doc).c_str()));
+
+    // With a valid index the current topic is one page: no monitor is shown.
+    CancellingMonitor unused(1000);
+    EXPECT_EQ(run("anrede", SearchMode::CurrentTopic, true, &unused), std::vector<uint32_t>{300});
+    EXPECT_TRUE(unused.text.empty());
+    EXPECT_FALSE(unused.IsVisible());
+}
+
 TEST_F(DocSearchTest, TitleOrderWithoutRegardToCase)
 {
     std::vector<uint32_t> ids;

@@ -4,6 +4,7 @@
 #include "help/HelpDebugWindow.h"
 #include "help/HelpKeywordList.h"
 #include "help/HelpURL.h"
+#include "help/fuzz/TopicFuzzTarget.h"
 #include "help/tests/HelpTestUtil.h"
 #include "help/tests/ParserTestUtil.h"
 #include "help/parser/HelpText.h"
@@ -206,6 +207,42 @@ TEST(TopicParser, AnchorExtracts)
     EXPECT_EQ(d.Parse(page, 0, "none"), "");
 }
 
+TEST(TopicParser, AnchorExtractsFollowConditionalSections)
+{
+    // Switches opened before the requested anchor keep their state into
+    // the extract: only the applying sections show their text (paragraph
+    // tags in hidden sections still give their empty lines, as anywhere in
+    // a topic), and each Switch end closes its own Switch.
+    ParseDoc d;
+    d.AddSwitch("System", "UNIX");
+    d.AddSwitch("Lang", "de");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // The anchor in the applying Case: the other Case and default stay hidden.
+        {"<p>pre</p><Switch \"System\"><Case \"UNIX\"><a name=s></a><p>u</p></Case><Case \"WIN\"><p>w</p></Case>"
+         "<default><p>d</p></default></Switch><p>after</p>",
+         "#30 #30 \"u\" ) ) #30 ) #30 ) #30 \"after\" ) )"},
+        // The anchor in a Case that does not apply: its text stays hidden,
+        // the applying Case after it shows.
+        {"<Switch \"System\"><Case \"WIN\"><a name=s></a><p>w</p></Case><Case \"UNIX\"><p>u</p></Case>"
+         "</Switch><p>after</p>",
+         "#30 #30 ) #30 \"u\" ) ) #30 \"after\" ) )"},
+        // A Switch skipped inside a Case that does not apply, before the anchor.
+        {"<Switch \"System\"><Case \"WIN\"><Switch \"X\"><Case \"\">x</Case></Switch></Case>"
+         "<Case \"UNIX\"><a name=s></a><p>u</p></Case><default><p>d</p></default></Switch><p>after</p>",
+         "#30 #30 \"u\" ) ) #30 ) #30 \"after\" ) )"},
+        // Nested: after the inner Switch ends, the outer one is in force again.
+        {"<Switch \"System\"><Case \"UNIX\"><Switch \"Lang\"><Case \"de\"><a name=s></a><p>de</p></Case>"
+         "</Switch><p>u</p></Case><Case \"WIN\"><p>w</p></Case><Case \"unix\"><p>u2</p></Case></Switch><p>after</p>",
+         "#30 #30 \"de\" ) ) #30 \"u\" ) ) #30 ) #30 \"u2\" ) ) #30 \"after\" ) )"},
+        // A Switch that ends before the anchor does not shape the extract:
+        // its first empty paragraph still leaves an empty line.
+        {"<Switch \"System\"><Case \"WIN\"><p>w</p></Case></Switch><a name=s></a><p></p><p>x</p>",
+         "#30 #30 ) #30 \"x\" ) )"},
+    };
+    for (const auto& [html, expected] : cases)
+        EXPECT_EQ(d.Parse(html, 0, "s"), expected) << html;
+}
+
 TEST(TopicParser, CollectingModeGathersTitleAndKeywords)
 {
     ParseDoc d;
@@ -293,6 +330,22 @@ TEST_F(EmbeddingTest, CyclesAndMissingDocumentsAreReported)
     EXPECT_TRUE(d.doc.FillCache(d.doc.aDocumentCache.FindCacheInfo(String(folder + "a.htm"))));
     EXPECT_EQ(Dump(*d.doc.aDocumentCache.FindCacheInfo(String(folder + "a.htm"))->pTokenList),
               "#30 \"A\" ) ) #30 \"B\"");
+}
+
+TEST(TopicParser, FuzzSeedsReplay)
+{
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator("../fuzz/topic-corpus")) {
+        const std::string bytes = ReadFile(e.path().string());
+        EXPECT_GT(TopicFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0u) << e.path();
+        ++files;
+    }
+    EXPECT_GE(files, 6u);
+    // Above the cap nothing is parsed (a page of paragraphs would give tokens).
+    std::string big;
+    while (big.size() <= TOPIC_FUZZ_MAX_INPUT)
+        big += "<p>x</p>";
+    EXPECT_EQ(TopicFuzzOne(reinterpret_cast<const uint8_t*>(big.data()), big.size()), 0u);
 }
 
 TEST(HelpTokens, ListOperations)
