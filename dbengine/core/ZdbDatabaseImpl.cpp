@@ -374,9 +374,9 @@ String ZdbDatabaseImpl::StoredConnectStr(const String& text) const
 
 // ---- loading and opening ----------------------------------------------------
 
-bool ZdbDatabaseImpl::Load(const String& name)
+bool ZdbDatabaseImpl::TakeDocumentName(bool busy, const String& name)
 {
-    if (bLoaded) {
+    if (busy) {
         aStatus.SetSequenceError();
         return false;
     }
@@ -386,6 +386,13 @@ bool ZdbDatabaseImpl::Load(const String& name)
     }
     aStatus.eCode = ZDB_SUCCESS;
     aName = DocumentFileName(name);
+    return true;
+}
+
+bool ZdbDatabaseImpl::Load(const String& name)
+{
+    if (!TakeDocumentName(bLoaded, name))
+        return false;
     if (!BeginTrans(false, true))
         return false;
     LoadImpl();
@@ -436,16 +443,8 @@ bool ZdbDatabaseImpl::LoadImpl()
 
 bool ZdbDatabaseImpl::Open(const String& name)
 {
-    if (bOpen) {
-        aStatus.SetSequenceError();
+    if (!TakeDocumentName(bOpen, name))
         return false;
-    }
-    if (name.empty()) {
-        aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_DATABASE, name);
-        return false;
-    }
-    aStatus.eCode = ZDB_SUCCESS;
-    aName = DocumentFileName(name);
     return Open();
 }
 
@@ -583,14 +582,19 @@ bool ZdbDatabaseImpl::Create(const String& name, const String& title, const Stri
 
 // ---- changes of the document ------------------------------------------------
 
-bool ZdbDatabaseImpl::AlterConnection(const String& connect)
+bool ZdbDatabaseImpl::BeginChange()
 {
     if (!bLoaded) {
         aStatus.SetSequenceError();
         return false;
     }
     aStatus.eCode = ZDB_SUCCESS;
-    if (!BeginTrans(true, true))
+    return BeginTrans(true, true);
+}
+
+bool ZdbDatabaseImpl::AlterConnection(const String& connect)
+{
+    if (!BeginChange())
         return false;
     const CommandParser parser(connect, ';', '=', true);
     String stored;
@@ -643,12 +647,7 @@ void ZdbDatabaseImpl::AdjustConnectStr(bool read)
 
 bool ZdbDatabaseImpl::AlterTitle(const String& title)
 {
-    if (!bLoaded) {
-        aStatus.SetSequenceError();
-        return false;
-    }
-    aStatus.eCode = ZDB_SUCCESS;
-    if (!BeginTrans(true, true))
+    if (!BeginChange())
         return false;
     const String oldTitle = aTitle;
     bool ok;
@@ -667,12 +666,7 @@ bool ZdbDatabaseImpl::AlterTitle(const String& title)
 
 bool ZdbDatabaseImpl::AlterFormatter()
 {
-    if (!bLoaded) {
-        aStatus.SetSequenceError();
-        return false;
-    }
-    aStatus.eCode = ZDB_SUCCESS;
-    if (!BeginTrans(true, true))
+    if (!BeginChange())
         return false;
     bool ok = false;
     {

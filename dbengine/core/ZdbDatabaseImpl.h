@@ -125,6 +125,12 @@ private:
     };
 
     bool LoadImpl();
+    // For Load and Open: fails with a sequence error when `busy`, with a file
+    // error for an empty name; otherwise clears the status and sets aName.
+    bool TakeDocumentName(bool busy, const String& name);
+    // For the Alter* changes: fails with a sequence error unless loaded;
+    // otherwise clears the status and begins a writing transaction.
+    bool BeginChange();
     void CallLinks(bool begin);
     void EndLink();
     CatalogStorage& Catalog(DBObject kind);

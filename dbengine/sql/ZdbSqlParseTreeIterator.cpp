@@ -36,6 +36,22 @@ String TextOf(const ZdbSqlParseNode* node)
     return node ? node->GetText() : String();
 }
 
+// A column reference, `name` or `table . name`, split into its parts; false
+// for a node of any other shape, or none.
+bool SplitColumnRef(const ZdbSqlParseNode* column, String& table, String& name)
+{
+    if (column && column->Count() == 1) {
+        name = TextOf(column->GetChild(0));
+        return true;
+    }
+    if (column && column->Count() == 3) {
+        table = TextOf(column->GetChild(0));
+        name = TextOf(column->GetChild(2));
+        return true;
+    }
+    return false;
+}
+
 // "(" x ")" with three children.
 bool IsParenthesized(const ZdbSqlParseNode* node)
 {
@@ -243,10 +259,10 @@ void ZdbSqlParseTreeIterator::TraverseSelectColumnNames()
     for (size_t i = 0; i < selection->Count() && Ok(); ++i) {
         const ZdbSqlParseNode* item = selection->GetChild(i);
         if (item->IsRule(ZdbSqlParseNode::column_ref)) {
-            if (item->Count() == 1)
-                SetSelectColumnName(TextOf(item->GetChild(0)), String());
-            else if (item->Count() == 3)
-                SetSelectColumnName(TextOf(item->GetChild(2)), TextOf(item->GetChild(0)));
+            String name;
+            String table;
+            if (SplitColumnRef(item, table, name))
+                SetSelectColumnName(name, table);
             else
                 aStatus.SetInvalidStatement();
         } else if (item->IsRule(ZdbSqlParseNode::function_ref)
@@ -279,12 +295,7 @@ void ZdbSqlParseTreeIterator::TraverseOrderByColumnNames()
         const ZdbSqlParseNode* column = spec->GetChild(0);
         String name;
         String table;
-        if (column && column->Count() == 1) {
-            name = TextOf(column->GetChild(0));
-        } else if (column && column->Count() == 3) {
-            table = TextOf(column->GetChild(0));
-            name = TextOf(column->GetChild(2));
-        } else {
+        if (!SplitColumnRef(column, table, name)) {
             aStatus.SetStatementTooComplex();
             return;
         }
@@ -438,12 +449,7 @@ void ZdbSqlParseTreeIterator::TraverseOnePredicate(const ZdbSqlParseNode* column
 {
     String name;
     String table;
-    if (column && column->Count() == 1) {
-        name = TextOf(column->GetChild(0));
-    } else if (column && column->Count() == 3) {
-        table = TextOf(column->GetChild(0));
-        name = TextOf(column->GetChild(2));
-    } else {
+    if (!SplitColumnRef(column, table, name)) {
         aStatus.SetStatementTooComplex();
         return;
     }

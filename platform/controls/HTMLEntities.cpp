@@ -1,4 +1,4 @@
-// HTML character entities: the table of names and UTF-8 output.
+// HTML character entities: the table of names and numeric references.
 //
 // The table holds the Latin-1 entities of HTML 4 and the special and
 // symbol entities help texts use; it is sorted by name (byte order) for a
@@ -224,25 +224,6 @@ uint32_t NormalizeCharRef(uint64_t value)
         return mapped ? mapped : 0xFFFD;
     }
     return uint32_t(value);
-}
-
-void AppendUtf8(String& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 } // namespace qk

@@ -1,5 +1,5 @@
-// Character entities of HTML: named entities by name, and UTF-8 output of
-// the code point a reference stands for.
+// Character entities of HTML: named entities by name, and the code point a
+// numeric reference stands for.
 #pragma once
 
 #include "platform/tools/String.h"
@@ -18,8 +18,5 @@ namespace qk {
 // windows-1252 (as browsers do), 0, surrogates and values above 0x10FFFF as
 // U+FFFD.
 [[nodiscard]] uint32_t NormalizeCharRef(uint64_t value);
-
-// Appends `cp` encoded as UTF-8.
-void AppendUtf8(String& out, uint32_t cp);
 
 } // namespace qk

@@ -12,6 +12,7 @@
 #include "platform/controls/HTMLParser.h"
 
 #include "platform/controls/HTMLEntities.h"
+#include "platform/tools/CharSet.h"
 
 #include <algorithm>
 #include <strings.h>

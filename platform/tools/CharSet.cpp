@@ -51,25 +51,6 @@ std::optional<char32_t> decodeUtf8(std::string_view s, size_t& i)
     return cp;
 }
 
-void encodeUtf8(char32_t cp, std::string& out)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 ByteTable buildTable(const char* name)
 {
     ByteTable t;
@@ -194,7 +175,7 @@ String ConvertToUtf8(std::string_view bytes, CharSet cs)
         if (cp == NO_CHAR)
             out += '?';
         else
-            encodeUtf8(cp, out);
+            AppendUtf8(out, cp);
     }
     return out;
 }
@@ -204,6 +185,25 @@ String& String::Convert(CharSet from, CharSet to)
     if (from != to)
         *this = ConvertFromUtf8(ConvertToUtf8(*this, from), to);
     return *this;
+}
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
 }
 
 } // namespace qk

@@ -40,4 +40,7 @@ enum CharSet : uint16_t {
 // SYSTEM the input is checked and invalid sequences become "?". Never fails.
 [[nodiscard]] String ConvertToUtf8(std::string_view bytes, CharSet cs);
 
+// Appends the code point `cp` encoded as UTF-8 (one to four bytes).
+void AppendUtf8(std::string& out, char32_t cp);
+
 } // namespace qk

@@ -2,6 +2,8 @@
 // copied since the last Clear (text/plain, text/rtf, image).
 #include "platform/ui/Clipboard.h"
 
+#include "platform/ui/MimeFormats.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -9,8 +11,6 @@
 namespace qk {
 
 namespace {
-constexpr const char* kRtfMime = "text/rtf";
-
 QClipboard* Board()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::clipboard() : nullptr;
@@ -41,13 +41,10 @@ void Clipboard::CopyString(const String& text)
 
 bool Clipboard::CopyData(uint32_t format, const std::string& data)
 {
-    if (format == FORMAT_STRING) {
-        CopyString(String(data));
-        return true;
-    }
-    if (format != FORMAT_RTF || !Board())
+    // Text is taken even without a clipboard (it is then dropped), RTF not.
+    if (!MimeFormats::IsByteFormat(format) || (format == FORMAT_RTF && !Board()))
         return false;
-    Extend([&](QMimeData& md) { md.setData(kRtfMime, QByteArray(data.data(), qsizetype(data.size()))); });
+    Extend([&](QMimeData& md) { MimeFormats::SetData(md, format, data); });
     return true;
 }
 
@@ -59,14 +56,7 @@ void Clipboard::CopyBitmap(const Bitmap& bmp)
 bool Clipboard::HasFormat(uint32_t format)
 {
     const QMimeData* md = Board() ? Board()->mimeData() : nullptr;
-    if (!md)
-        return false;
-    switch (format) {
-    case FORMAT_STRING: return md->hasText();
-    case FORMAT_RTF: return md->hasFormat(kRtfMime);
-    case FORMAT_BITMAP: return md->hasImage();
-    default: return false;
-    }
+    return md && MimeFormats::HasFormat(*md, format);
 }
 
 String Clipboard::PasteString()
@@ -78,15 +68,7 @@ String Clipboard::PasteString()
 std::optional<std::string> Clipboard::PasteData(uint32_t format)
 {
     const QMimeData* md = Board() ? Board()->mimeData() : nullptr;
-    if (!md)
-        return std::nullopt;
-    if (format == FORMAT_STRING && md->hasText())
-        return md->text().toStdString();
-    if (format == FORMAT_RTF && md->hasFormat(kRtfMime)) {
-        const QByteArray b = md->data(kRtfMime);
-        return std::string(b.constData(), size_t(b.size()));
-    }
-    return std::nullopt;
+    return md ? MimeFormats::GetData(*md, format) : std::nullopt;
 }
 
 Bitmap Clipboard::PasteBitmap()

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/InteractionSink.h"
+#include "platform/ui/MimeFormats.h"
 #include "platform/ui/Window.h"
 
 #include <QDrag>
@@ -14,8 +15,6 @@
 namespace qk {
 
 namespace {
-constexpr const char* kRtfMime = "text/rtf";
-
 std::unique_ptr<QMimeData>& Pending()
 {
     static std::unique_ptr<QMimeData> data;
@@ -36,13 +35,9 @@ void DragServer::CopyString(const String& text) { Data().setText(QString::fromSt
 
 bool DragServer::CopyData(uint32_t format, const std::string& data)
 {
-    if (format == FORMAT_STRING) {
-        CopyString(String(data));
-        return true;
-    }
-    if (format != FORMAT_RTF)
+    if (!MimeFormats::IsByteFormat(format))
         return false;
-    Data().setData(kRtfMime, QByteArray(data.data(), qsizetype(data.size())));
+    MimeFormats::SetData(Data(), format, data);
     return true;
 }
 
@@ -51,14 +46,7 @@ void DragServer::CopyBitmap(const Bitmap& bmp) { Data().setImageData(bmp.GetImag
 bool DragServer::HasFormat(uint32_t format)
 {
     const QMimeData* md = Pending().get();
-    if (!md)
-        return false;
-    switch (format) {
-    case FORMAT_STRING: return md->hasText();
-    case FORMAT_RTF: return md->hasFormat(kRtfMime);
-    case FORMAT_BITMAP: return md->hasImage();
-    default: return false;
-    }
+    return md && MimeFormats::HasFormat(*md, format);
 }
 
 Qt::DropActions DragServer::ToQt(int8_t a)

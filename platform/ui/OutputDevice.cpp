@@ -62,9 +62,47 @@ QRect ToQRect(const Rectangle& r)
     return QRect(QPoint(c(r.left), c(r.top)), QPoint(c(r.right), c(r.bottom)));
 }
 
+// The factors of both axes: pixel.x = logic.x * nx / dx, likewise for y.
+struct PixelFactors {
+    i128 nx, dx, ny, dy;
+};
+
+PixelFactors AxisFactors(const MapMode& m, long dpiX, long dpiY)
+{
+    PixelFactors f;
+    PixelFactor(m, dpiX, true, f.nx, f.dx);
+    PixelFactor(m, dpiY, false, f.ny, f.dy);
+    return f;
+}
+
+// Maps a rectangle through `toPoint` by its corners; the bottom-right corner
+// is mapped as the first point outside so that adjoining rectangles still
+// adjoin. An empty rectangle keeps only its mapped top-left.
+template <class ToPoint>
+Rectangle MapRectangle(const Rectangle& r, ToPoint toPoint)
+{
+    if (r.IsEmpty())
+        return Rectangle(toPoint(r.TopLeft()), Size());
+    Point tl = toPoint(r.TopLeft());
+    Point br = toPoint(Point(r.right + 1, r.bottom + 1));
+    return {tl.x, tl.y, br.x - 1, br.y - 1};
+}
+
 QColor ToQColor(Color c) { return QColor::fromRgb(c.GetRed(), c.GetGreen(), c.GetBlue()); }
 
 int ClampInt(long v) { return int(std::clamp(v, -1000000000L, 1000000000L)); }
+
+// The points mapped through `toPixel`, clamped to what QPainter takes.
+template <class ToPixel>
+QPolygon ToQPolygon(const std::vector<Point>& pts, ToPixel toPixel)
+{
+    QPolygon poly;
+    for (Point pt : pts) {
+        Point px = toPixel(pt);
+        poly << QPoint(ClampInt(px.x), ClampInt(px.y));
+    }
+    return poly;
+}
 
 } // namespace
 
@@ -83,52 +121,36 @@ void OutputDevice::SetResolution(long dpiX, long dpiY)
 
 Point OutputDevice::LogicToPixel(Point p, const MapMode& m) const
 {
-    i128 nx, dx, ny, dy;
-    PixelFactor(m, dpiX_, true, nx, dx);
-    PixelFactor(m, dpiY_, false, ny, dy);
+    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
     return {RoundDiv((i128(p.x) + m.GetOrigin().x) * nx, dx), RoundDiv((i128(p.y) + m.GetOrigin().y) * ny, dy)};
 }
 
 Size OutputDevice::LogicToPixel(Size s, const MapMode& m) const
 {
-    i128 nx, dx, ny, dy;
-    PixelFactor(m, dpiX_, true, nx, dx);
-    PixelFactor(m, dpiY_, false, ny, dy);
+    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
     return {RoundDiv(i128(s.width) * nx, dx), RoundDiv(i128(s.height) * ny, dy)};
 }
 
 Rectangle OutputDevice::LogicToPixel(const Rectangle& r, const MapMode& m) const
 {
-    if (r.IsEmpty())
-        return Rectangle(LogicToPixel(r.TopLeft(), m), Size());
-    Point tl = LogicToPixel(r.TopLeft(), m);
-    Point br = LogicToPixel(Point(r.right + 1, r.bottom + 1), m);
-    return {tl.x, tl.y, br.x - 1, br.y - 1};
+    return MapRectangle(r, [&](Point p) { return LogicToPixel(p, m); });
 }
 
 Point OutputDevice::PixelToLogic(Point p, const MapMode& m) const
 {
-    i128 nx, dx, ny, dy;
-    PixelFactor(m, dpiX_, true, nx, dx);
-    PixelFactor(m, dpiY_, false, ny, dy);
+    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
     return {RoundDiv(i128(p.x) * dx, nx) - m.GetOrigin().x, RoundDiv(i128(p.y) * dy, ny) - m.GetOrigin().y};
 }
 
 Size OutputDevice::PixelToLogic(Size s, const MapMode& m) const
 {
-    i128 nx, dx, ny, dy;
-    PixelFactor(m, dpiX_, true, nx, dx);
-    PixelFactor(m, dpiY_, false, ny, dy);
+    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
     return {RoundDiv(i128(s.width) * dx, nx), RoundDiv(i128(s.height) * dy, ny)};
 }
 
 Rectangle OutputDevice::PixelToLogic(const Rectangle& r, const MapMode& m) const
 {
-    if (r.IsEmpty())
-        return Rectangle(PixelToLogic(r.TopLeft(), m), Size());
-    Point tl = PixelToLogic(r.TopLeft(), m);
-    Point br = PixelToLogic(Point(r.right + 1, r.bottom + 1), m);
-    return {tl.x, tl.y, br.x - 1, br.y - 1};
+    return MapRectangle(r, [&](Point p) { return PixelToLogic(p, m); });
 }
 
 long OutputDevice::LogicToLogic(long v, MapUnit from, MapUnit to)
@@ -376,11 +398,7 @@ void OutputDevice::DrawPolyLine(const std::vector<Point>& pts)
     QPainter* p = BeginDraw();
     if (!p || pts.size() < 2 || !ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_))
         return;
-    QPolygon poly;
-    for (Point pt : pts) {
-        Point px = LogicToPixel(pt);
-        poly << QPoint(ClampInt(px.x), ClampInt(px.y));
-    }
+    const QPolygon poly = ToQPolygon(pts, [this](Point pt) { return LogicToPixel(pt); });
     p->drawPolyline(poly);
 }
 
@@ -389,11 +407,7 @@ void OutputDevice::DrawPolygon(const std::vector<Point>& pts)
     QPainter* p = BeginDraw();
     if (!p || pts.size() < 2)
         return;
-    QPolygon poly;
-    for (Point pt : pts) {
-        Point px = LogicToPixel(pt);
-        poly << QPoint(ClampInt(px.x), ClampInt(px.y));
-    }
+    const QPolygon poly = ToQPolygon(pts, [this](Point pt) { return LogicToPixel(pt); });
     if (!fillColor_.IsTransparent())
         p->setBrush(ToQColor(fillColor_));
     ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_);
