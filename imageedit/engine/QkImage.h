@@ -6,16 +6,19 @@
 
 #include "Bitmap.h"
 #include "Color.h"
-#include "Link.h"
 #include "Point.h"
 #include "QkImageBase.h"
 #include "Rectangle.h"
+#include "platform/tools/Link.h"
 #include "Size.h"
 #include "ZimViewFrame.h"
 
 #include <cstdint>
 
 namespace zim {
+
+// Completion links are the platform's.
+using qk::Link;
 
 class ZimOpFrame;
 

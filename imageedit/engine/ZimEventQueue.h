@@ -2,11 +2,13 @@
 // the event loop, with no data.
 #pragma once
 
-#include "Link.h"
+#include "platform/tools/Link.h"
 
 #include <deque>
 
 namespace zim {
+
+using qk::Link;   // the platform's link
 
 class ZimEventQueue {
 public:

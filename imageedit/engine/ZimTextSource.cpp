@@ -6,9 +6,7 @@
 // an empty string and the progress indicator simply shows none.
 #include "ZimTextSource.h"
 
-#ifdef ZIM_HAVE_RESMGR
 #include "platform/resources/ResMgr.h"
-#endif
 
 #include <memory>
 #include <mutex>
@@ -20,7 +18,6 @@ namespace {
 class DefaultTextSource : public ZimTextSource {
 public:
     std::string GetString(uint16_t id) const override {
-#ifdef ZIM_HAVE_RESMGR
         std::call_once(maOnce, [this] {
             mpResMgr = qk::ResMgr::CreateResMgr("zim", /*language=*/1023);
         });
@@ -28,17 +25,12 @@ public:
             return {};
         if (auto text = mpResMgr->GetString(id))
             return *text;
-#else
-        (void)id;
-#endif
         return {};
     }
 
 private:
-#ifdef ZIM_HAVE_RESMGR
     mutable std::once_flag maOnce;
     mutable std::unique_ptr<qk::ResMgr> mpResMgr;
-#endif
 };
 
 const ZimTextSource* gActive = nullptr;

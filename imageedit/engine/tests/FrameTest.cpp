@@ -203,9 +203,10 @@ TEST_F(FrameTest, PosterAndEmbossPostTheirLinkEvenWhenTheyFail) {
     ZimPendingEvents queue;
     ZimEventQueue::SetActive(&queue);
     int calls = 0;
-    const Link link([&](void* data) {
+    const Link link([&](void* data) -> long {
         EXPECT_EQ(data, nullptr);
         ++calls;
+        return 0;
     });
     RefusingImage img(MakeBitmap(Gradient(5, 6)), 1);
     EXPECT_FALSE(img.Poster(4, NONE, link, nullptr));
