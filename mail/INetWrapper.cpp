@@ -16,16 +16,17 @@
 //     a failed load leaves nothing of the module in the process.
 #include "mail/INetWrapper.h"
 
-#include "mail/ModuleHandle.h"
+#include "mail/ModuleSearch.h"
+#include "platform/tools/Library.h"
 
 namespace qk {
 
 namespace {
 
 template <typename Fn>
-Fn Resolve(const ModuleHandle& module, const char* name)
+Fn Resolve(Library& module, const char* name)
 {
-    return reinterpret_cast<Fn>(module.GetSymbol(name));
+    return module.GetFunction<Fn>(name);
 }
 
 } // namespace
@@ -46,7 +47,7 @@ INetWrapper::~INetWrapper()
 
 bool INetWrapper::INetIsAvailable()
 {
-    return ModuleHandle::CanFind(String(netkit::MODULE_NAME));
+    return CanFindModule(String(netkit::MODULE_NAME));
 }
 
 void INetWrapper::ClearEntryPoints()
@@ -64,8 +65,8 @@ bool INetWrapper::Init()
 {
     if (m_library)
         return true;
-    auto module = std::make_unique<ModuleHandle>();
-    if (!module->Load(m_moduleFile))
+    auto module = std::make_unique<Library>();
+    if (m_moduleFile.empty() || !module->Load(FindModule(m_moduleFile)))
         return false;
 
     // Resolved in the library's documented order; all nine must be there.

@@ -20,7 +20,7 @@ namespace qk {
 
 class INetSession;
 class Link;
-class ModuleHandle;
+class Library;
 class ResMgr;
 class Window;
 
@@ -62,7 +62,7 @@ private:
     netkit::NewINetHbciFn m_newHbci = nullptr;
     netkit::NewINetImapMailerFn m_newImapMailer = nullptr;
     netkit::NewINetCoreLDAPWrapperFn m_newLdapWrapper = nullptr;
-    std::unique_ptr<ModuleHandle> m_library;   // null until loaded and initialised
+    std::unique_ptr<Library> m_library;   // null until loaded and initialised
     netkit::NewPlugInManager2Fn m_newPlugInManager2 = nullptr;
     String m_moduleFile;
 };

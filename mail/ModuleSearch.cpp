@@ -1,15 +1,11 @@
-// ModuleHandle: dlopen/dlsym/dlclose with ownership.
-//
-// The module is loaded RTLD_LOCAL, so its symbols never satisfy anybody
-// else's references and unloading it takes it out of the process (unless it
-// pinned itself).
+// ModuleSearch: finding a module before it is loaded.
 //
 // A bare name is looked for by us first in LD_LIBRARY_PATH and then in this
-// library's own folder (its $ORIGIN run path), and only then handed to the
+// library's own folder (its $ORIGIN run path), and only then left to the
 // system loader for its cache and default folders. Doing the first steps
 // ourselves keeps the search the same whoever the loader takes for the
 // caller (a sanitizer's dlopen interceptor, for one, hides our run path).
-#include "mail/ModuleHandle.h"
+#include "mail/ModuleSearch.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -61,34 +57,16 @@ const char* const kSystemFolders[] = {
 
 } // namespace
 
-bool ModuleHandle::Load(const String& file)
+String FindModule(const String& file)
 {
-    Unload();
-    if (file.empty())
-        return false;
-    std::string path = file;
     if (file.find('/') == std::string::npos) {
         if (std::string found = FindInOwnPath(file); !found.empty())
-            path = std::move(found);
+            return String(std::move(found));
     }
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    return m_handle != nullptr;
+    return file;
 }
 
-void ModuleHandle::Unload()
-{
-    if (m_handle != nullptr) {
-        dlclose(m_handle);
-        m_handle = nullptr;
-    }
-}
-
-void* ModuleHandle::GetSymbol(const char* name) const
-{
-    return m_handle != nullptr ? dlsym(m_handle, name) : nullptr;
-}
-
-bool ModuleHandle::CanFind(const String& file)
+bool CanFindModule(const String& file)
 {
     if (file.empty())
         return false;
