@@ -52,7 +52,8 @@ static_assert(kTransmitter.key.size() + kAddress.size() + 2 <= kTransmitter.size
 // Writes key, value and NUL at the field's position, then fillerCount 'x'
 // bytes; the rest of the field stays NUL.
 constexpr void PutField(std::array<char, kRecordSize>& rec, const Field& f, std::string_view value,
-                        size_t fillerCount) {
+                        size_t fillerCount)
+{
     size_t at = f.pos;
     for (char c : f.key)
         rec[at++] = c;
@@ -63,7 +64,8 @@ constexpr void PutField(std::array<char, kRecordSize>& rec, const Field& f, std:
         rec[at++] = 'x';
 }
 
-constexpr std::array<char, kRecordSize> MakeRecord() {
+constexpr std::array<char, kRecordSize> MakeRecord()
+{
     std::array<char, kRecordSize> rec{};
     PutField(rec, kLanguage, "1043", 0);
     PutField(rec, kVersion, "3643", 5);
@@ -82,8 +84,8 @@ namespace {
 
 // The field's text (up to its first NUL, at most the whole field) copied
 // out of the record into buf, NUL-terminated; returns its length.
-template <size_t N>
-size_t ReadField(const Field& f, char (&buf)[N]) {
+template <size_t N> size_t ReadField(const Field& f, char (&buf)[N])
+{
     static_assert(N > 20);
     const volatile char* rec = gDistRecord.data() + f.pos;
     size_t n = 0;
@@ -95,7 +97,8 @@ size_t ReadField(const Field& f, char (&buf)[N]) {
     return n;
 }
 
-uint16_t ReadNumber(const Field& f) {
+uint16_t ReadNumber(const Field& f)
+{
     char buf[21];
     if (ReadField(f, buf) <= f.key.size())
         return 0;
@@ -105,11 +108,18 @@ uint16_t ReadNumber(const Field& f) {
 
 } // namespace
 
-uint16_t GetLanguage() { return ReadNumber(kLanguage); }
+uint16_t GetLanguage()
+{
+    return ReadNumber(kLanguage);
+}
 
-uint16_t GetVersionNr() { return ReadNumber(kVersion); }
+uint16_t GetVersionNr()
+{
+    return ReadNumber(kVersion);
+}
 
-const char* GetTransmitter() {
+const char* GetTransmitter()
+{
     // A field patched without any NUL would let the caller read past it.
     const volatile char* rec = gDistRecord.data() + kTransmitter.pos;
     bool terminated = false;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <path of libdistinfo.so>\n", argv[0]);
         return 2;

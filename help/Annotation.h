@@ -11,7 +11,7 @@ namespace qk {
 struct QK_EXPORT Annotation {
     Annotation(const String& text, uint32_t topicId) : aText(text), nTopicId(topicId) {}
 
-    String aText;   // may hold several lines
+    String aText; // may hold several lines
     uint32_t nTopicId;
 };
 

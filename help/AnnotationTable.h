@@ -20,7 +20,10 @@ public:
     // Takes the annotation out and hands it over; null when absent.
     std::unique_ptr<Annotation> Remove(uint32_t topicId);
     void Clear() { m_table.clear(); }
-    [[nodiscard]] const std::map<uint32_t, std::unique_ptr<Annotation>>& Entries() const { return m_table; }
+    [[nodiscard]] const std::map<uint32_t, std::unique_ptr<Annotation>>& Entries() const
+    {
+        return m_table;
+    }
 
 private:
     std::map<uint32_t, std::unique_ptr<Annotation>> m_table;

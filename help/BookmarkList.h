@@ -12,7 +12,10 @@ namespace qk {
 class QK_EXPORT BookmarkList {
 public:
     [[nodiscard]] size_t Count() const { return m_list.size(); }
-    [[nodiscard]] Bookmark* GetObject(size_t pos) const { return pos < m_list.size() ? m_list[pos].get() : nullptr; }
+    [[nodiscard]] Bookmark* GetObject(size_t pos) const
+    {
+        return pos < m_list.size() ? m_list[pos].get() : nullptr;
+    }
     void Insert(std::unique_ptr<Bookmark> b) { m_list.push_back(std::move(b)); }
     void Insert(std::unique_ptr<Bookmark> b, size_t pos);
     // Takes the bookmark at `pos` out and hands it over; null when out of range.

@@ -23,18 +23,18 @@ bool CompiledHelpFile::ReadHeader(CompiledHelpHeader& h)
 {
     h = CompiledHelpHeader();
     char magic[MAGIC_SIZE];
-    if (!m_reader.Seek(0) || !m_reader.ReadBytes(magic, MAGIC_SIZE)
-        || !String(std::string_view(magic, MAGIC_SIZE)).EqualsIgnoreCase(MAGIC))
+    if (!m_reader.Seek(0) || !m_reader.ReadBytes(magic, MAGIC_SIZE) ||
+        !String(std::string_view(magic, MAGIC_SIZE)).EqualsIgnoreCase(MAGIC))
         return false;
     uint32_t reserved = 0;
-    m_reader.Read(h.nVersion);          // offset 6
-    m_reader.Read(h.nTopicsOffset);     // offset 10
-    m_reader.Read(h.nTitlesOffset);     // offset 14
-    m_reader.Read(reserved);            // offset 18
-    m_reader.Read(h.nKeywordsOffset);   // offset 22
-    m_reader.Read(h.nMainId);           // offset 26
-    m_reader.Read(h.nTabDistance);      // offset 30
-    m_reader.Read(h.aTitle);            // offset 34
+    m_reader.Read(h.nVersion);        // offset 6
+    m_reader.Read(h.nTopicsOffset);   // offset 10
+    m_reader.Read(h.nTitlesOffset);   // offset 14
+    m_reader.Read(reserved);          // offset 18
+    m_reader.Read(h.nKeywordsOffset); // offset 22
+    m_reader.Read(h.nMainId);         // offset 26
+    m_reader.Read(h.nTabDistance);    // offset 30
+    m_reader.Read(h.aTitle);          // offset 34
     m_reader.Read(h.aCopyright);
     m_reader.Read(h.nSwitchesOffset);
     if (h.nVersion >= 302)
@@ -67,7 +67,8 @@ bool CompiledHelpFile::ReadHeader(CompiledHelpHeader& h)
     return true;
 }
 
-bool CompiledHelpFile::readIdStringPairs(uint32_t offset, std::vector<std::pair<uint32_t, String>>& out)
+bool CompiledHelpFile::readIdStringPairs(uint32_t offset,
+                                         std::vector<std::pair<uint32_t, String>>& out)
 {
     out.clear();
     uint32_t n = 0;
@@ -119,7 +120,8 @@ bool CompiledHelpFile::ReadKeywords(uint32_t offset, std::vector<CompiledKeyword
     return true;
 }
 
-bool CompiledHelpFile::ReadSwitches(uint32_t offset, std::vector<std::pair<String, String>>& switches)
+bool CompiledHelpFile::ReadSwitches(uint32_t offset,
+                                    std::vector<std::pair<String, String>>& switches)
 {
     switches.clear();
     uint16_t n = 0;

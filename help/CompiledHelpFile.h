@@ -67,7 +67,7 @@ struct CompiledHelpHeader {
     uint16_t nVersionNumber = 0;
     uint8_t nUpgradable = 0;
     uint32_t nCacheOffset = 0;
-    std::optional<uint16_t> nLanguage;   // absent before version 307
+    std::optional<uint16_t> nLanguage; // absent before version 307
     uint8_t nDynamicSwitch = 0;
     uint32_t nURLIndexOffset = 0;
 };

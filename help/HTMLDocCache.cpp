@@ -17,7 +17,8 @@ HTMLCacheInfo* HTMLDocCache::CreateCacheInfo(const String& url)
 
 HTMLCacheInfo* HTMLDocCache::FindCacheInfo(const String& url)
 {
-    auto it = std::find_if(m_infos.begin(), m_infos.end(), [&](const auto& i) { return i->aURL == url; });
+    auto it =
+        std::find_if(m_infos.begin(), m_infos.end(), [&](const auto& i) { return i->aURL == url; });
     if (it == m_infos.end())
         return nullptr;
     if (nCapacity != 0 && it != m_infos.begin())
@@ -27,7 +28,8 @@ HTMLCacheInfo* HTMLDocCache::FindCacheInfo(const String& url)
 
 void HTMLDocCache::DestroyCacheInfo(const String& url)
 {
-    auto it = std::find_if(m_infos.begin(), m_infos.end(), [&](const auto& i) { return i->aURL == url; });
+    auto it =
+        std::find_if(m_infos.begin(), m_infos.end(), [&](const auto& i) { return i->aURL == url; });
     if (it != m_infos.end())
         m_infos.erase(it);
 }

@@ -37,7 +37,11 @@ public:
 
 private:
     template <typename T> bool readInt(T& v);
-    bool fail() { m_ok = false; return false; }
+    bool fail()
+    {
+        m_ok = false;
+        return false;
+    }
 
     QkStream& m_stream;
     uint64_t m_size;

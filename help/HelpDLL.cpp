@@ -18,7 +18,7 @@
 namespace qk {
 
 namespace {
-constexpr uint16_t ARCHIVE_MODE = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE;   // 0x0105
+constexpr uint16_t ARCHIVE_MODE = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE; // 0x0105
 
 // The suite ini when that file exists; "" otherwise (FindININame always
 // answers a path, so existence decides whether the suite ini is a source).

@@ -16,8 +16,8 @@
 #include "help/HelpUserStorage.h"
 #include "help/TopicTable.h"
 #include "help/search/WordIndex.h"
-#include "platform/controls/GraphicFilter.h"
 #include "platform/archive/SimpleFileArchive.h"
+#include "platform/controls/GraphicFilter.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/DirEntry.h"
 
@@ -95,7 +95,8 @@ String HelpDocInfo::FindSwitchValue(const String& name)
 
 void HelpDocInfo::CheckDynProgramSwitch(const String& url)
 {
-    if (!HasFlag(FLAG_DYNAMIC_PROGRAM_SWITCH) || aFolderURL.empty() || url.compare(0, aFolderURL.size(), aFolderURL) != 0)
+    if (!HasFlag(FLAG_DYNAMIC_PROGRAM_SWITCH) || aFolderURL.empty() ||
+        url.compare(0, aFolderURL.size(), aFolderURL) != 0)
         return;
     const String rest(url.substr(aFolderURL.size()));
     // Only a page in a sub-folder names a program.
@@ -131,8 +132,8 @@ std::unique_ptr<QkStream> HelpDocInfo::CreateRemoteStream(const String& url) con
 
 bool HelpDocInfo::DoesURLExist(const String& url) const
 {
-    if (pArchive && !aFolderURL.empty() && url.compare(0, aFolderURL.size(), aFolderURL) == 0
-        && pArchive->HasFile(String(url.substr(aFolderURL.size()))))
+    if (pArchive && !aFolderURL.empty() && url.compare(0, aFolderURL.size(), aFolderURL) == 0 &&
+        pArchive->HasFile(String(url.substr(aFolderURL.size()))))
         return true;
     if (!String(url.substr(0, 7)).EqualsIgnoreCase("file://"))
         return ::qk::CreateRemoteStream(url) != nullptr;

@@ -54,7 +54,10 @@ public:
     int ReadHeader(const String& file, bool headerOnly);
 
     [[nodiscard]] bool HasFlag(uint8_t flag) const { return (nFlags & flag) != 0; }
-    void SetFlag(uint8_t flag, bool on) { nFlags = on ? uint8_t(nFlags | flag) : uint8_t(nFlags & ~flag); }
+    void SetFlag(uint8_t flag, bool on)
+    {
+        nFlags = on ? uint8_t(nFlags | flag) : uint8_t(nFlags & ~flag);
+    }
     // Replaces the topic table (the old one's topics are deleted).
     void SetTopicTable(std::unique_ptr<TopicTable> table);
 
@@ -117,31 +120,31 @@ public:
                      SearchMonitor* monitor = nullptr);
 
     std::unique_ptr<HelpDocReader> pReader;
-    SimpleFileArchive* pArchive = nullptr;   // kept by HelpDLL, not owned
-    String aFolderURL;                       // ends in "/"
+    SimpleFileArchive* pArchive = nullptr; // kept by HelpDLL, not owned
+    String aFolderURL;                     // ends in "/"
     String aFileURL;
     String aTitle;
     String aCopyright;
     uint16_t nLanguage = LANGUAGE_UNSET;
     std::unique_ptr<TopicTable> pTopicTable;
-    Topic* pMainTopic = nullptr;             // an entry of pTopicTable
+    Topic* pMainTopic = nullptr; // an entry of pTopicTable
     TopicHistory aHistory;
     std::unique_ptr<HelpKeywordList> pKeywordList;
     HelpSwitches aSwitches;
     AnnotationTable aAnnotations;
     BookmarkList aBookmarks;
     std::vector<uint32_t> aSearchResults;
-    HTMLDocCache aDocumentCache;             // pages to parse ahead; no capacity
-    HTMLDocCache aTopicCache;                // parsed topics, capacity 10 or 0
-    uint32_t nDefTabWidth = 720;             // twips
-    uint32_t nHelpTreeMode = 0;              // 0 none, 1 "H2", 2 "ALL"
+    HTMLDocCache aDocumentCache; // pages to parse ahead; no capacity
+    HTMLDocCache aTopicCache;    // parsed topics, capacity 10 or 0
+    uint32_t nDefTabWidth = 720; // twips
+    uint32_t nHelpTreeMode = 0;  // 0 none, 1 "H2", 2 "ALL"
     uint8_t nFlags = FLAG_LOAD_IMAGES;
     std::unique_ptr<HelpDebugWindow> pDebugWindow;
     std::unique_ptr<WordIndex> pWordIndex;
     std::unique_ptr<GraphicFilter> pGraphicFilter;
-    std::unique_ptr<std::vector<StyleRecord>> pStyles;   // made by FindHTMLStyle; never resized
-    Timer aMemoryTimer;                      // MEMORY_CLEANUP_MS; started by the search's owner
-    uint16_t nSearchesRunning = 0;           // StartSearch calls on the stack
+    std::unique_ptr<std::vector<StyleRecord>> pStyles; // made by FindHTMLStyle; never resized
+    Timer aMemoryTimer;            // MEMORY_CLEANUP_MS; started by the search's owner
+    uint16_t nSearchesRunning = 0; // StartSearch calls on the stack
 
 private:
     void CreateHTMLStyles();

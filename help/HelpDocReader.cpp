@@ -23,7 +23,7 @@ namespace qk {
 
 namespace {
 
-constexpr uint16_t READ_MODE = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE;   // 0x0105
+constexpr uint16_t READ_MODE = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE; // 0x0105
 constexpr char INI_MAGIC[] = ";QKH";
 constexpr uint16_t TOPIC_CACHE_CAPACITY = 10;
 
@@ -111,7 +111,8 @@ int HelpDocReader::ReadHTMLHeader(HelpDocInfo* doc, bool headerOnly)
     const uint16_t language = cfg.ReadKey("Language").ToUInt16();
     if (language != 0)
         doc->nLanguage = language;
-    doc->SetFlag(HelpDocInfo::FLAG_DYNAMIC_PROGRAM_SWITCH, beginsWithTrue(cfg.ReadKey("DynamicProgramSwitch")));
+    doc->SetFlag(HelpDocInfo::FLAG_DYNAMIC_PROGRAM_SWITCH,
+                 beginsWithTrue(cfg.ReadKey("DynamicProgramSwitch")));
     if (headerOnly)
         return READ_OK;
 
@@ -125,8 +126,8 @@ int HelpDocReader::ReadHTMLHeader(HelpDocInfo* doc, bool headerOnly)
 
     cfg.SetGroup("Switches");
     for (uint16_t i = 0; i < cfg.GetKeyCount(); ++i)
-        doc->aSwitches.push_back(
-            std::make_unique<HelpSwitch>(textFromIni(cfg.GetKeyName(i)), textFromIni(cfg.ReadKey(i))));
+        doc->aSwitches.push_back(std::make_unique<HelpSwitch>(textFromIni(cfg.GetKeyName(i)),
+                                                              textFromIni(cfg.ReadKey(i))));
 
     cfg.SetGroup("DocumentCache");
     for (uint16_t i = 0; i < cfg.GetKeyCount(); ++i)
@@ -166,7 +167,7 @@ std::unique_ptr<TopicTable> HelpDocReader::CreateHTMLTopicTable(Config& cfg, Hel
             value.pop_back();
         auto topic = std::make_unique<Topic>(resolveOrKeep(doc->aFolderURL, value), id, 1);
         if (!table->Insert(id, topic.get()))
-            break;   // the table is full
+            break; // the table is full
         table->AddToURLIndex(topic.release());
     }
     return table;
@@ -180,7 +181,8 @@ void HelpDocReader::ScanHTMLTopicTitles(Config& cfg, TopicTable* table)
             t->aTitle = textFromIni(cfg.ReadKey(i));
 }
 
-std::unique_ptr<HelpKeywordList> HelpDocReader::CreateHTMLKeywordList(Config& cfg, TopicTable* table, HelpDocInfo* doc)
+std::unique_ptr<HelpKeywordList>
+HelpDocReader::CreateHTMLKeywordList(Config& cfg, TopicTable* table, HelpDocInfo* doc)
 {
     auto list = std::make_unique<HelpKeywordList>(doc->nLanguage);
     cfg.SetGroup("Keywords");
@@ -224,10 +226,10 @@ int HelpDocReader::ReadBinHTMLHeader(HelpDocInfo* doc, bool headerOnly)
     std::vector<std::pair<uint32_t, String>> topics;
     std::vector<std::pair<String, String>> switches;
     std::vector<String> cache;
-    if ((h.nTopicsOffset && !bin.ReadTopics(h.nTopicsOffset, topics))
-        || topics.size() > TopicTable::MAX_TOPICS
-        || (h.nSwitchesOffset && !bin.ReadSwitches(h.nSwitchesOffset, switches))
-        || (h.nCacheOffset && !bin.ReadDocumentCache(h.nCacheOffset, cache)))
+    if ((h.nTopicsOffset && !bin.ReadTopics(h.nTopicsOffset, topics)) ||
+        topics.size() > TopicTable::MAX_TOPICS ||
+        (h.nSwitchesOffset && !bin.ReadSwitches(h.nSwitchesOffset, switches)) ||
+        (h.nCacheOffset && !bin.ReadDocumentCache(h.nCacheOffset, cache)))
         return READ_NOT_A_HELP_FILE;
 
     auto table = std::make_unique<TopicTable>(false);

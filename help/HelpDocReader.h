@@ -44,7 +44,8 @@ public:
     // the titles of [Titles], the keywords of [Keywords].
     std::unique_ptr<TopicTable> CreateHTMLTopicTable(Config& cfg, HelpDocInfo* doc);
     void ScanHTMLTopicTitles(Config& cfg, TopicTable* table);
-    std::unique_ptr<HelpKeywordList> CreateHTMLKeywordList(Config& cfg, TopicTable* table, HelpDocInfo* doc);
+    std::unique_ptr<HelpKeywordList> CreateHTMLKeywordList(Config& cfg, TopicTable* table,
+                                                           HelpDocInfo* doc);
 
     // Compiled form: read the titles / keywords section once; nothing for the
     // configuration form or on later calls.
@@ -58,13 +59,16 @@ public:
     // the part only up to the anchor "END". Null with `error` 1 when the
     // page cannot be opened, does not parse or gives no tokens. ReadTopic
     // also removes trailing empty lines.
-    std::unique_ptr<HelpTokenList> ReadTopic(Topic* topic, HelpDocInfo* doc, int& error, const HelpLink* link);
-    std::unique_ptr<HelpTokenList> ReadHTMLTpc(int& error, Topic* topic, HelpDocInfo* doc, const HelpLink* link);
+    std::unique_ptr<HelpTokenList> ReadTopic(Topic* topic, HelpDocInfo* doc, int& error,
+                                             const HelpLink* link);
+    std::unique_ptr<HelpTokenList> ReadHTMLTpc(int& error, Topic* topic, HelpDocInfo* doc,
+                                               const HelpLink* link);
     // The topic cache's key for a topic URL read with the given parser mode.
     [[nodiscard]] static String TopicCacheKey(const String& url, uint16_t mode);
 
     // The folder URL and a relative URL joined as text.
-    [[nodiscard]] static String lcl_QuickGetNewAbsURL(const String& folderURL, const String& relURL);
+    [[nodiscard]] static String lcl_QuickGetNewAbsURL(const String& folderURL,
+                                                      const String& relURL);
 
     // The help file; its absolute path after ReadHeader.
     [[nodiscard]] const String& GetFileName() const { return m_fileName; }
@@ -76,9 +80,9 @@ public:
 
 private:
     String m_fileName;
-    uint32_t m_titlesOffset = 0;     // section still to read; 0 when none or read
+    uint32_t m_titlesOffset = 0; // section still to read; 0 when none or read
     uint32_t m_keywordsOffset = 0;
-    uint32_t m_date = 0;             // yyyymmdd; 0 when unknown
+    uint32_t m_date = 0; // yyyymmdd; 0 when unknown
     uint16_t m_versionNumber = 0;
     uint8_t m_upgradable = 0;
 };

@@ -14,8 +14,14 @@ namespace qk {
 
 namespace {
 
-long pointsToTwips(long pt) { return OutputDevice::LogicToLogic(pt, MAP_POINT, MAP_TWIP); }
-long tenthMMToTwips(long v) { return OutputDevice::LogicToLogic(v, MAP_10TH_MM, MAP_TWIP); }
+long pointsToTwips(long pt)
+{
+    return OutputDevice::LogicToLogic(pt, MAP_POINT, MAP_TWIP);
+}
+long tenthMMToTwips(long v)
+{
+    return OutputDevice::LogicToLogic(v, MAP_10TH_MM, MAP_TWIP);
+}
 
 } // namespace
 
@@ -28,8 +34,10 @@ void HelpDocInfo::CreateHTMLStyles()
     const long mm21 = tenthMMToTwips(21);
 
     auto styles = std::make_unique<std::vector<StyleRecord>>();
-    auto add = [&](String name, const String& font, FontWeight weight, long height, long spacing, long left) {
-        styles->push_back(StyleRecord{std::move(name), font, weight, height, spacing, left, /*right=*/-1});
+    auto add = [&](String name, const String& font, FontWeight weight, long height, long spacing,
+                   long left) {
+        styles->push_back(
+            StyleRecord{std::move(name), font, weight, height, spacing, left, /*right=*/-1});
     };
     add("HTML_HEADING_1", font2, WEIGHT_BOLD, pointsToTwips(14), mm21, 0);
     add("HTML_HEADING_2", font2, WEIGHT_BOLD, pointsToTwips(12), mm21, 0);
@@ -59,6 +67,9 @@ const StyleRecord* HelpDocInfo::FindHTMLStyle(const String& name)
     return nullptr;
 }
 
-void HelpDocInfo::ResetHTMLStyles() { pStyles.reset(); }
+void HelpDocInfo::ResetHTMLStyles()
+{
+    pStyles.reset();
+}
 
 } // namespace qk

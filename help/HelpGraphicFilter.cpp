@@ -36,7 +36,8 @@ String modulesPath()
             c = char(c - 'A' + 'a');
     if (const size_t at = lower.find(INST_MACRO); at != String::npos) {
         const String program = Application::GetAppFileName();
-        const String programDir = program.empty() ? String() : DirEntry(program).GetPath().GetFull();
+        const String programDir =
+            program.empty() ? String() : DirEntry(program).GetPath().GetFull();
         path.replace(at, sizeof(INST_MACRO) - 1, programDir);
     }
     return path;

@@ -13,7 +13,7 @@ struct QK_EXPORT HelpKeyword {
     explicit HelpKeyword(const String& text) : aText(text) {}
 
     String aText;
-    std::vector<uint32_t> aIds;   // in order of addition, no repeats
+    std::vector<uint32_t> aIds; // in order of addition, no repeats
 };
 
 } // namespace qk

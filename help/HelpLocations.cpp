@@ -30,7 +30,8 @@ String installDirFromRegistry()
 {
     Config reg(Config::GetConfigName(Config::GetDefDirectory(), "qkversion"));
     reg.SetGroup("Versions");
-    for (const String& key : {Application::GetAppName(), String("Quendra 4.0/364"), String("Quendra 4.0")}) {
+    for (const String& key :
+         {Application::GetAppName(), String("Quendra 4.0/364"), String("Quendra 4.0")}) {
         if (key.empty())
             continue;
         String value = reg.ReadKey(key);

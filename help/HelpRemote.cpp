@@ -15,7 +15,7 @@ qk::INetSession* HelpSessionFactory()
 namespace qk {
 
 namespace {
-constexpr uint16_t REMOTE_MODE = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE;   // 0x0405
+constexpr uint16_t REMOTE_MODE = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE; // 0x0405
 }
 
 std::unique_ptr<QkStream> CreateRemoteStream(const String& url)

@@ -102,8 +102,9 @@ String CreateValStrFromRect(const Rectangle& r)
         const long d = to - from;
         return d >= 0 ? d + 1 : d - 1;
     };
-    return String(std::to_string(r.left) + "," + std::to_string(r.top) + ","
-                  + std::to_string(extent(r.left, r.right)) + "," + std::to_string(extent(r.top, r.bottom)));
+    return String(std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                  std::to_string(extent(r.left, r.right)) + "," +
+                  std::to_string(extent(r.top, r.bottom)));
 }
 
 } // namespace qk

@@ -14,8 +14,8 @@ namespace {
 
 bool isUnreserved(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
-        || c == '.' || c == '_' || c == '~' || c == '/';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
 }
 
 int hexValue(char c)
@@ -122,9 +122,10 @@ std::optional<String> HelpURL::ToPath(std::string_view url)
 bool HelpURL::HasScheme(std::string_view url)
 {
     size_t i = 0;
-    while (i < url.size() && ((url[i] >= 'a' && url[i] <= 'z') || (url[i] >= 'A' && url[i] <= 'Z')
-                              || (i > 0 && ((url[i] >= '0' && url[i] <= '9') || url[i] == '+'
-                                            || url[i] == '-' || url[i] == '.'))))
+    while (i < url.size() &&
+           ((url[i] >= 'a' && url[i] <= 'z') || (url[i] >= 'A' && url[i] <= 'Z') ||
+            (i > 0 && ((url[i] >= '0' && url[i] <= '9') || url[i] == '+' || url[i] == '-' ||
+                       url[i] == '.'))))
         ++i;
     // One letter before ":" is a drive letter, not a scheme.
     return i > 1 && i < url.size() && url[i] == ':';

@@ -35,7 +35,8 @@ public:
     // it is; "/x" goes to the root of the folder's host; anything else is
     // appended and "." and ".." segments are removed. None for an empty text
     // or a ".." that climbs above the root.
-    [[nodiscard]] static std::optional<String> Resolve(std::string_view folder, std::string_view rel);
+    [[nodiscard]] static std::optional<String> Resolve(std::string_view folder,
+                                                       std::string_view rel);
 };
 
 } // namespace qk

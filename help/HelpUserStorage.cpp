@@ -18,16 +18,18 @@ namespace qk {
 
 namespace {
 
-constexpr uint16_t MODE_READ = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE;       // 0x0105
-constexpr uint16_t MODE_STORAGE_WRITE = STREAM_READWRITE | STREAM_SHARE_DENYALL;           // 0x0803
-constexpr uint16_t MODE_STREAM_WRITE = STREAM_WRITE | STREAM_SHARE_DENYREAD | STREAM_SHARE_DENYALL; // 0x0A02
+constexpr uint16_t MODE_READ = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE; // 0x0105
+constexpr uint16_t MODE_STORAGE_WRITE = STREAM_READWRITE | STREAM_SHARE_DENYALL;      // 0x0803
+constexpr uint16_t MODE_STREAM_WRITE =
+    STREAM_WRITE | STREAM_SHARE_DENYREAD | STREAM_SHARE_DENYALL; // 0x0A02
 constexpr size_t STREAM_BUFFER = 1024;
 constexpr uint64_t BOOKMARK_MIN_RECORD = 2 + 4 + 4 + 2;
 constexpr uint64_t ANNOTATION_MIN_RECORD = 2 + 4;
 
 // Calls `readRecords` on the named stream of the storage at `path` when both
 // can be opened for reading.
-void readStream(const String& path, const char* name, const std::function<void(HelpBinReader&, uint32_t)>& readRecords)
+void readStream(const String& path, const char* name,
+                const std::function<void(HelpBinReader&, uint32_t)>& readRecords)
 {
     if (!DirEntry(path).Exists(FSYS_KIND_FILE))
         return;
@@ -47,7 +49,8 @@ void readStream(const String& path, const char* name, const std::function<void(H
 
 // Opens the storage for writing (making its folder when missing) and either
 // removes the stream (`empty`) or replaces its content through `writeRecords`.
-bool writeStream(const String& path, const char* name, bool empty, const std::function<void(QkStream&)>& writeRecords)
+bool writeStream(const String& path, const char* name, bool empty,
+                 const std::function<void(QkStream&)>& writeRecords)
 {
     DirEntry folder = DirEntry(path).GetPath();
     if (!folder.Exists(FSYS_KIND_DIR) && !folder.MakeDir())

@@ -8,7 +8,8 @@
 
 namespace qk {
 
-IDs::IDs(uint8_t initialSize, uint8_t growStep) : m_capacity(initialSize), m_growStep(growStep ? growStep : 1)
+IDs::IDs(uint8_t initialSize, uint8_t growStep)
+    : m_capacity(initialSize), m_growStep(growStep ? growStep : 1)
 {
     m_ids.reserve(initialSize);
 }

@@ -10,7 +10,8 @@ namespace qk {
 INetWrapperHandle::INetWrapperHandle()
 {
     auto create = reinterpret_cast<CreateFn>(dlsym(RTLD_DEFAULT, "CreateINetWrapper"));
-    auto newSession = reinterpret_cast<NewSessionFn>(dlsym(RTLD_DEFAULT, "INetWrapperNewINetSession"));
+    auto newSession =
+        reinterpret_cast<NewSessionFn>(dlsym(RTLD_DEFAULT, "INetWrapperNewINetSession"));
     auto destroy = reinterpret_cast<DestroyFn>(dlsym(RTLD_DEFAULT, "DestroyINetWrapper"));
     if (!create || !newSession || !destroy)
         return;

@@ -31,7 +31,7 @@ private:
     using NewSessionFn = INetSession* (*)(INetWrapper*);
     using DestroyFn = void (*)(INetWrapper*);
 
-    INetWrapper* m_wrapper = nullptr;   // owned through m_destroy
+    INetWrapper* m_wrapper = nullptr; // owned through m_destroy
     NewSessionFn m_newSession = nullptr;
     DestroyFn m_destroy = nullptr;
 };

@@ -37,7 +37,8 @@ void SortedULongs::Insert(const uint32_t* values, uint16_t count)
 
 void SortedULongs::Insert(const SortedULongs& other, uint16_t from, uint16_t to)
 {
-    const size_t end = to == TO_END ? other.m_values.size() : std::min<size_t>(to, other.m_values.size());
+    const size_t end =
+        to == TO_END ? other.m_values.size() : std::min<size_t>(to, other.m_values.size());
     for (size_t i = from; i < end; ++i) {
         uint16_t pos = 0;
         if (!Insert(other.m_values[i], pos))

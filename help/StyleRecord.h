@@ -9,12 +9,12 @@
 namespace qk {
 
 struct StyleRecord {
-    String aName;                          // "HTML_HEADING_1", ... (compared with case)
-    String aFontName;                      // "": keep the font
-    FontWeight eWeight = WEIGHT_DONTKNOW;  // WEIGHT_DONTKNOW: keep
-    long nHeight = -1;                     // font height
-    long nParaSpacing = -1;                // space after a paragraph; -1: none
-    long nLeftIndent = -1;                 // 0 sets the indent back to 0; -1: leave it
+    String aName;                         // "HTML_HEADING_1", ... (compared with case)
+    String aFontName;                     // "": keep the font
+    FontWeight eWeight = WEIGHT_DONTKNOW; // WEIGHT_DONTKNOW: keep
+    long nHeight = -1;                    // font height
+    long nParaSpacing = -1;               // space after a paragraph; -1: none
+    long nLeftIndent = -1;                // 0 sets the indent back to 0; -1: leave it
     long nRightIndent = -1;
 };
 

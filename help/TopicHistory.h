@@ -15,7 +15,7 @@ namespace qk {
 struct TopicHistoryInfo {
     TopicHistoryInfo(uint32_t topicId, uint32_t pos) : nTopicId(topicId), nPos(pos) {}
     uint32_t nTopicId;
-    uint32_t nPos;   // scroll position when the topic was left
+    uint32_t nPos; // scroll position when the topic was left
 };
 
 class QK_EXPORT TopicHistory {
@@ -23,8 +23,14 @@ public:
     [[nodiscard]] size_t Count() const { return m_list.size(); }
     [[nodiscard]] uint16_t GetCurrentPos() const { return nCurrent; }
     // The current entry, or null for an empty history.
-    [[nodiscard]] TopicHistoryInfo* GetCurrent() const { return nCurrent ? m_list[nCurrent - 1].get() : nullptr; }
-    [[nodiscard]] TopicHistoryInfo* GetObject(size_t pos) const { return pos < m_list.size() ? m_list[pos].get() : nullptr; }
+    [[nodiscard]] TopicHistoryInfo* GetCurrent() const
+    {
+        return nCurrent ? m_list[nCurrent - 1].get() : nullptr;
+    }
+    [[nodiscard]] TopicHistoryInfo* GetObject(size_t pos) const
+    {
+        return pos < m_list.size() ? m_list[pos].get() : nullptr;
+    }
 
     // Drops the forward part, appends `info` and makes it current.
     void Insert(std::unique_ptr<TopicHistoryInfo> info);

@@ -22,7 +22,9 @@ TopicTable::TopicTable(bool withURLIndex) : m_cursor(m_topics.end())
         m_urlIndex = std::make_unique<IDs>(0, 128);
 }
 
-TopicTable::TopicTable(const TopicTable& other) : m_topics(other.m_topics), m_cursor(m_topics.end()) {}
+TopicTable::TopicTable(const TopicTable& other) : m_topics(other.m_topics), m_cursor(m_topics.end())
+{
+}
 
 TopicTable& TopicTable::operator=(const TopicTable& other)
 {

@@ -23,8 +23,7 @@ namespace qk {
 
 namespace {
 
-template <typename Fn>
-Fn Resolve(Library& module, const char* name)
+template <typename Fn> Fn Resolve(Library& module, const char* name)
 {
     return module.GetFunction<Fn>(name);
 }
@@ -39,7 +38,8 @@ INetWrapper::~INetWrapper()
 {
     if (m_library) {
         // Looked up again on purpose: only this entry point is needed here.
-        if (auto cleanup = Resolve<netkit::GlobalCleanupFn>(*m_library, netkit::ENTRY_GLOBAL_CLEANUP))
+        if (auto cleanup =
+                Resolve<netkit::GlobalCleanupFn>(*m_library, netkit::ENTRY_GLOBAL_CLEANUP))
             cleanup();
         m_library.reset();
     }
@@ -73,18 +73,22 @@ bool INetWrapper::Init()
     auto initialize = Resolve<netkit::GlobalInitializeFn>(*module, netkit::ENTRY_GLOBAL_INITIALIZE);
     auto cleanup = Resolve<netkit::GlobalCleanupFn>(*module, netkit::ENTRY_GLOBAL_CLEANUP);
     m_newSession = Resolve<netkit::NewINetSessionFn>(*module, netkit::ENTRY_NEW_SESSION);
-    m_newPlugInManager = Resolve<netkit::NewPlugInManagerFn>(*module, netkit::ENTRY_NEW_PLUGIN_MANAGER);
-    m_newPlugInManager2 = Resolve<netkit::NewPlugInManager2Fn>(*module, netkit::ENTRY_NEW_PLUGIN_MANAGER2);
+    m_newPlugInManager =
+        Resolve<netkit::NewPlugInManagerFn>(*module, netkit::ENTRY_NEW_PLUGIN_MANAGER);
+    m_newPlugInManager2 =
+        Resolve<netkit::NewPlugInManager2Fn>(*module, netkit::ENTRY_NEW_PLUGIN_MANAGER2);
     m_newFileDialog = Resolve<netkit::NewINetFileDialogFn>(*module, netkit::ENTRY_NEW_FILE_DIALOG);
     m_newHbci = Resolve<netkit::NewINetHbciFn>(*module, netkit::ENTRY_NEW_HBCI);
     m_newImapMailer = Resolve<netkit::NewINetImapMailerFn>(*module, netkit::ENTRY_NEW_IMAP_MAILER);
-    m_newLdapWrapper = Resolve<netkit::NewINetCoreLDAPWrapperFn>(*module, netkit::ENTRY_NEW_LDAP_WRAPPER);
+    m_newLdapWrapper =
+        Resolve<netkit::NewINetCoreLDAPWrapperFn>(*module, netkit::ENTRY_NEW_LDAP_WRAPPER);
 
-    const bool complete = initialize && cleanup && m_newSession && m_newPlugInManager && m_newPlugInManager2
-        && m_newFileDialog && m_newHbci && m_newImapMailer && m_newLdapWrapper;
+    const bool complete = initialize && cleanup && m_newSession && m_newPlugInManager &&
+                          m_newPlugInManager2 && m_newFileDialog && m_newHbci && m_newImapMailer &&
+                          m_newLdapWrapper;
     if (!complete) {
         ClearEntryPoints();
-        return false;   // `module` unloads the library on the way out
+        return false; // `module` unloads the library on the way out
     }
     initialize();
     m_library = std::move(module);

@@ -46,7 +46,8 @@ public:
     // what the library's entry point of the same name answers.
     [[nodiscard]] INetSession* NewINetSession();
     [[nodiscard]] void* NewINetHbci();
-    [[nodiscard]] void* NewINetImapMailer(const Link& link, void* data, const String& text, uint16_t n);
+    [[nodiscard]] void* NewINetImapMailer(const Link& link, void* data, const String& text,
+                                          uint16_t n);
     [[nodiscard]] void* NewINetCoreLDAPWrapper();
     [[nodiscard]] void* NewPlugInManager();
     // Forwards to "NewPlugInManager2".
@@ -62,7 +63,7 @@ private:
     netkit::NewINetHbciFn m_newHbci = nullptr;
     netkit::NewINetImapMailerFn m_newImapMailer = nullptr;
     netkit::NewINetCoreLDAPWrapperFn m_newLdapWrapper = nullptr;
-    std::unique_ptr<Library> m_library;   // null until loaded and initialised
+    std::unique_ptr<Library> m_library; // null until loaded and initialised
     netkit::NewPlugInManager2Fn m_newPlugInManager2 = nullptr;
     String m_moduleFile;
 };

@@ -29,8 +29,8 @@ double Seconds(std::chrono::steady_clock::time_point since)
 // Rows read per second of table rows (the whole table is scanned).
 void Report(const char* what, const char* engine, double seconds, long matched)
 {
-    std::printf("%-28s %-8s %8.3f s  %12.0f rows/s  (%ld matched)\n", what, engine, seconds, kRows / seconds,
-                matched);
+    std::printf("%-28s %-8s %8.3f s  %12.0f rows/s  (%ld matched)\n", what, engine, seconds,
+                kRows / seconds, matched);
 }
 
 long RunOurs(ZdbConnection& c, const std::string& sql)
@@ -76,11 +76,14 @@ int main()
     const std::string dbFile = (dir / "big.db").string();
 
     std::mt19937 rng(42);
-    static const char* cities[] = {"Berlin", "Paris", "Rome", "Oslo", "Madrid", "Vienna", "Prague", "Lisbon"};
+    static const char* cities[] = {"Berlin", "Paris",  "Rome",   "Oslo",
+                                   "Madrid", "Vienna", "Prague", "Lisbon"};
     sqlite3* db = nullptr;
     sqlite3_open(dbFile.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE big(id INTEGER, name TEXT, city TEXT, score REAL, age INTEGER);"
-                     "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE big(id INTEGER, name TEXT, city TEXT, score REAL, age INTEGER);"
+                 "BEGIN",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO big VALUES (?,?,?,?,?)", -1, &ins, nullptr);
     {
@@ -92,7 +95,8 @@ int main()
             const char* city = cities[rng() % 8];
             const double score = double(rng() % 100000) / 100.0;
             const int age = int(rng() % 90);
-            std::snprintf(line, sizeof line, "%d;%s;%s;%.2f;%d\n", i, name.c_str(), city, score, age);
+            std::snprintf(line, sizeof line, "%d;%s;%s;%.2f;%d\n", i, name.c_str(), city, score,
+                          age);
             out << line;
             sqlite3_bind_int(ins, 1, i);
             sqlite3_bind_text(ins, 2, name.c_str(), -1, SQLITE_TRANSIENT);
@@ -118,7 +122,8 @@ int main()
         const char* sql;
     } queries[] = {
         {"filtered scan", "SELECT id, score FROM big WHERE score > 900 AND city = 'Berlin'"},
-        {"filtered scan + ORDER BY", "SELECT id, score FROM big WHERE score > 900 ORDER BY score DESC, id"},
+        {"filtered scan + ORDER BY",
+         "SELECT id, score FROM big WHERE score > 900 ORDER BY score DESC, id"},
     };
     for (const auto& q : queries) {
         auto t0 = std::chrono::steady_clock::now();

@@ -27,13 +27,17 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
 
 std::vector<fs::path> docPages()
 {
     std::vector<fs::path> pages;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator("/usr/share/doc", fs::directory_options::skip_permission_denied, ec);
+    for (auto it = fs::recursive_directory_iterator(
+             "/usr/share/doc", fs::directory_options::skip_permission_denied, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec)
             break;
@@ -84,7 +88,8 @@ int main()
             hcf << i + 1 << "=" << names[i] << "\n";
     }
     const double mb = double(bytes) / (1 << 20);
-    std::printf("corpus: %zu pages, %.1f MB of HTML from %zu distinct pages\n", names.size(), mb, sources.size());
+    std::printf("corpus: %zu pages, %.1f MB of HTML from %zu distinct pages\n", names.size(), mb,
+                sources.size());
 
     auto t0 = Clock::now();
     uint64_t read = 0;
@@ -95,12 +100,15 @@ int main()
             read += uint64_t(in.gcount());
     }
     auto t1 = Clock::now();
-    std::printf("read      %8.1f MB/s  (%.2f s)\n", double(read) / (1 << 20) / seconds(t0, t1), seconds(t0, t1));
+    std::printf("read      %8.1f MB/s  (%.2f s)\n", double(read) / (1 << 20) / seconds(t0, t1),
+                seconds(t0, t1));
 
     t0 = Clock::now();
-    const bool compiled = qk::HelpCompiler::CreateHTMLHelpFile(qk::String((dir / "bench.hcf").string()), 1, nullptr, nullptr);
+    const bool compiled = qk::HelpCompiler::CreateHTMLHelpFile(
+        qk::String((dir / "bench.hcf").string()), 1, nullptr, nullptr);
     t1 = Clock::now();
-    std::printf("compile   %8.1f MB/s  (%.2f s)%s\n", mb / seconds(t0, t1), seconds(t0, t1), compiled ? "" : "  FAILED");
+    std::printf("compile   %8.1f MB/s  (%.2f s)%s\n", mb / seconds(t0, t1), seconds(t0, t1),
+                compiled ? "" : "  FAILED");
 
     qk::HelpDocInfo doc;
     if (doc.ReadHeader(qk::String((dir / "bench.qkh").string()), false) != 0) {
@@ -110,23 +118,26 @@ int main()
     t0 = Clock::now();
     doc.StartSearch(qk::String("gsfinfile"), qk::SearchMode::AllTopics, true, nullptr);
     t1 = Clock::now();
-    std::printf("index     %8.1f MB/s  (%.2f s, %zu hits)\n", mb / seconds(t0, t1), seconds(t0, t1), doc.aSearchResults.size());
+    std::printf("index     %8.1f MB/s  (%.2f s, %zu hits)\n", mb / seconds(t0, t1), seconds(t0, t1),
+                doc.aSearchResults.size());
     {
         qk::HelpDocInfo check;
         check.ReadHeader(qk::String((dir / "bench.qkh").string()), false);
-        std::printf("index file %s\n", check.GetWordIndex()->IsValid() ? "stored" : "NOT stored: searches rebuild it");
+        std::printf("index file %s\n",
+                    check.GetWordIndex()->IsValid() ? "stored" : "NOT stored: searches rebuild it");
     }
 
     const char* queries[] = {"memory", "the", "stream*", "valgrind error", "*ment"};
     for (const char* q : queries) {
-        qk::HelpDocInfo fresh;   // a new document reads the stored index from disk
+        qk::HelpDocInfo fresh; // a new document reads the stored index from disk
         fresh.ReadHeader(qk::String((dir / "bench.qkh").string()), false);
         const int runs = 5;
         t0 = Clock::now();
         for (int i = 0; i < runs; ++i)
             fresh.StartSearch(qk::String(q), qk::SearchMode::AllTopics, true, nullptr);
         t1 = Clock::now();
-        std::printf("search    %-16s %8.2f ms  (%zu hits)\n", q, seconds(t0, t1) * 1000 / runs, fresh.aSearchResults.size());
+        std::printf("search    %-16s %8.2f ms  (%zu hits)\n", q, seconds(t0, t1) * 1000 / runs,
+                    fresh.aSearchResults.size());
     }
     fs::remove_all(dir);
     return 0;

@@ -31,7 +31,8 @@ constexpr uint32_t W = 4000, H = 3000;
 constexpr double MP = double(W) * H / 1e6;
 const char* CONVERT = "/usr/bin/convert";
 
-double Seconds(const std::function<void()>& fn, int runs = 3) {
+double Seconds(const std::function<void()>& fn, int runs = 3)
+{
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
         const auto t0 = Clock::now();
@@ -41,7 +42,8 @@ double Seconds(const std::function<void()>& fn, int runs = 3) {
     return best;
 }
 
-Bitmap MakePicture() {
+Bitmap MakePicture()
+{
     Bitmap bmp = Bitmap::CreateTrueColor(W, H);
     for (uint32_t y = 0; y < H; ++y) {
         uint8_t* p = bmp.GetScanline(y);
@@ -54,7 +56,8 @@ Bitmap MakePicture() {
     return bmp;
 }
 
-bool WritePpm(const Bitmap& bmp, const std::string& path) {
+bool WritePpm(const Bitmap& bmp, const std::string& path)
+{
     std::ofstream f(path, std::ios::binary);
     f << "P6\n" << bmp.GetWidth() << " " << bmp.GetHeight() << "\n255\n";
     std::vector<char> row(size_t(bmp.GetWidth()) * 3);
@@ -70,8 +73,10 @@ bool WritePpm(const Bitmap& bmp, const std::string& path) {
     return bool(f);
 }
 
-double RunConvert(const std::string& mpc, const std::string& op) {
-    const std::string cmd = std::string(CONVERT) + " -limit thread 1 " + mpc + " " + op + " null: 2>/dev/null";
+double RunConvert(const std::string& mpc, const std::string& op)
+{
+    const std::string cmd =
+        std::string(CONVERT) + " -limit thread 1 " + mpc + " " + op + " null: 2>/dev/null";
     double t = 1e30;
     for (int i = 0; i < 2; ++i) {
         const auto t0 = Clock::now();
@@ -85,32 +90,38 @@ double RunConvert(const std::string& mpc, const std::string& op) {
 struct Op {
     const char* name;
     std::function<bool(QkImage&)> ours;
-    const char* magick;  // nullptr: no counterpart
+    const char* magick; // nullptr: no counterpart
 };
 
 } // namespace
 
-int main() {
+int main()
+{
     const Bitmap pic = MakePicture();
     const Link none;
     const std::vector<Op> ops = {
         {"Invert", [](QkImage& i) { return i.Invert(nullptr); }, "-negate"},
         {"Grayscale 256", [](QkImage& i) { return i.Grayscale(256, nullptr); }, "-colorspace Gray"},
-        {"GammaCorrection 2.2", [](QkImage& i) { return i.GammaCorrection(2.2f, Rectangle(), nullptr); },
-         "-gamma 2.2"},
-        {"DitherRGBTo256", [](QkImage& i) { return i.DitherRGBTo256(nullptr); }, "-ordered-dither o8x8,6"},
-        {"Poster 16", [&](QkImage& i) { return i.Poster(16, Rectangle(), none, nullptr); }, "+dither -colors 16"},
+        {"GammaCorrection 2.2",
+         [](QkImage& i) { return i.GammaCorrection(2.2f, Rectangle(), nullptr); }, "-gamma 2.2"},
+        {"DitherRGBTo256", [](QkImage& i) { return i.DitherRGBTo256(nullptr); },
+         "-ordered-dither o8x8,6"},
+        {"Poster 16", [&](QkImage& i) { return i.Poster(16, Rectangle(), none, nullptr); },
+         "+dither -colors 16"},
         {"Smooth", [](QkImage& i) { return i.Smooth(1, Rectangle(), nullptr); },
          "-morphology Convolve 3x3:1,2,1,2,5,2,1,2,1"},
-        {"Emboss 45/45", [&](QkImage& i) { return i.Emboss(45, 45, 4, Rectangle(), none, nullptr); },
+        {"Emboss 45/45",
+         [&](QkImage& i) { return i.Emboss(45, 45, 4, Rectangle(), none, nullptr); },
          "-shade 45x45"},
-        {"RemoveNoise", [](QkImage& i) { return i.RemoveNoise(Rectangle(), nullptr); }, "-statistic Median 3x3"},
+        {"RemoveNoise", [](QkImage& i) { return i.RemoveNoise(Rectangle(), nullptr); },
+         "-statistic Median 3x3"},
         {"Charcoal", [](QkImage& i) { return i.Charcoal(Rectangle(), nullptr); }, "-charcoal 1"},
         {"Mirror", [](QkImage& i) { return i.Mirror(1, nullptr); }, "-flop"},
         {"Rotate 90", [](QkImage& i) { return i.Rotate(90, Color(), nullptr); }, "-rotate 90"},
         {"Rotate 30", [](QkImage& i) { return i.Rotate(30, Color(), nullptr); }, "-rotate 30"},
         {"Scale 50% fast", [](QkImage& i) { return i.Scale(50, 50, 0, nullptr); }, "-sample 50%"},
-        {"Scale 50% smooth", [](QkImage& i) { return i.Scale(50, 50, 1, nullptr); }, "-filter Triangle -resize 50%"},
+        {"Scale 50% smooth", [](QkImage& i) { return i.Scale(50, 50, 1, nullptr); },
+         "-filter Triangle -resize 50%"},
     };
 
     std::printf("image engine, %u x %u (%.0f MP), one thread\n", W, H, MP);
@@ -123,7 +134,8 @@ int main() {
 
     std::string mpc;
     double base = -1;
-    const auto dir = std::filesystem::temp_directory_path() / ("zimbench." + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("zimbench." + std::to_string(getpid()));
     if (std::filesystem::exists(CONVERT)) {
         std::filesystem::create_directories(dir);
         const std::string ppm = (dir / "pic.ppm").string();

@@ -33,7 +33,7 @@ const std::vector<std::string>& Statements()
 
 void ZdbSqlParserParse(benchmark::State& state)
 {
-    qk::ZdbEnvironmentRef environment;   // keeps resource texts loaded
+    qk::ZdbEnvironmentRef environment; // keeps resource texts loaded
     qk::ZdbSqlParser parser;
     int64_t parsed = 0;
     for (auto _ : state) {
@@ -55,7 +55,8 @@ void SqlitePrepare(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
-    sqlite3_exec(db, "CREATE TABLE t (a, b, c, d); CREATE TABLE u (a, b, c, d)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE t (a, b, c, d); CREATE TABLE u (a, b, c, d)", nullptr, nullptr,
+                 nullptr);
     int64_t prepared = 0;
     for (auto _ : state) {
         for (const std::string& statement : Statements()) {

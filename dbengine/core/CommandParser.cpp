@@ -12,7 +12,10 @@ const String CommandParser::aEmptyString;
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 bool ReadBool(const String& v)
 {
@@ -43,15 +46,16 @@ CommandParser& CommandParser::operator=(const CommandParser& other)
         return *this;
     aParameters.insert(aParameters.end(), other.aParameters.begin(), other.aParameters.end());
     aOptionNames.insert(aOptionNames.end(), other.aOptionNames.begin(), other.aOptionNames.end());
-    aOptionValues.insert(aOptionValues.end(), other.aOptionValues.begin(), other.aOptionValues.end());
+    aOptionValues.insert(aOptionValues.end(), other.aOptionValues.begin(),
+                         other.aOptionValues.end());
     return *this;
 }
 
 bool CommandParser::operator==(const CommandParser& other) const
 {
     // Lists of different length are different.
-    return aParameters == other.aParameters && aOptionNames == other.aOptionNames
-        && aOptionValues == other.aOptionValues;
+    return aParameters == other.aParameters && aOptionNames == other.aOptionNames &&
+           aOptionValues == other.aOptionValues;
 }
 
 void CommandParser::Clear()
@@ -67,9 +71,7 @@ void CommandParser::Parse(const String& text)
     aError.clear();
     const size_t len = text.size();
     size_t p = 0;
-    auto endsName = [&](char c) {
-        return IsBlank(c) || c == cSeparator || c == cAssign;
-    };
+    auto endsName = [&](char c) { return IsBlank(c) || c == cSeparator || c == cAssign; };
     while (p < len) {
         const char c = text[p];
         if (IsBlank(c)) {
@@ -181,8 +183,14 @@ const String& CommandParser::OptionString(size_t n) const
     return n < aOptionValues.size() ? aOptionValues[n] : aEmptyString;
 }
 
-long CommandParser::OptionInt(const String& name) const { return OptionString(name).ToInt64(); }
-long CommandParser::OptionInt(size_t n) const { return OptionString(n).ToInt64(); }
+long CommandParser::OptionInt(const String& name) const
+{
+    return OptionString(name).ToInt64();
+}
+long CommandParser::OptionInt(size_t n) const
+{
+    return OptionString(n).ToInt64();
+}
 unsigned long CommandParser::OptionUInt(const String& name) const
 {
     return static_cast<unsigned long>(OptionString(name).ToInt64());
@@ -191,19 +199,31 @@ unsigned long CommandParser::OptionUInt(size_t n) const
 {
     return static_cast<unsigned long>(OptionString(n).ToInt64());
 }
-bool CommandParser::OptionBool(const String& name) const { return ReadBool(OptionString(name)); }
-bool CommandParser::OptionBool(size_t n) const { return ReadBool(OptionString(n)); }
+bool CommandParser::OptionBool(const String& name) const
+{
+    return ReadBool(OptionString(name));
+}
+bool CommandParser::OptionBool(size_t n) const
+{
+    return ReadBool(OptionString(n));
+}
 
 const String& CommandParser::ParameterString(size_t n) const
 {
     return n < aParameters.size() ? aParameters[n] : aEmptyString;
 }
-long CommandParser::ParameterInt(size_t n) const { return ParameterString(n).ToInt64(); }
+long CommandParser::ParameterInt(size_t n) const
+{
+    return ParameterString(n).ToInt64();
+}
 unsigned long CommandParser::ParameterUInt(size_t n) const
 {
     return static_cast<unsigned long>(ParameterString(n).ToInt64());
 }
-bool CommandParser::ParameterBool(size_t n) const { return ReadBool(ParameterString(n)); }
+bool CommandParser::ParameterBool(size_t n) const
+{
+    return ReadBool(ParameterString(n));
+}
 
 void CommandParser::Compose(String& out, const String& excluded) const
 {

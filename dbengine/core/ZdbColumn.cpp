@@ -12,23 +12,28 @@ namespace {
 bool KeepsLength(ZdbDatabaseType t)
 {
     switch (t) {
-    case ZDB_TYPE_CHAR: case ZDB_TYPE_VARCHAR: case ZDB_TYPE_DECIMAL: case ZDB_TYPE_NUMERIC:
-    case ZDB_TYPE_BINARY: case ZDB_TYPE_VARBINARY: case ZDB_TYPE_DATE: case ZDB_TYPE_TIME:
-    case ZDB_TYPE_TIMESTAMP:
-        return true;
-    default:
-        return false;
+    case ZDB_TYPE_CHAR:
+    case ZDB_TYPE_VARCHAR:
+    case ZDB_TYPE_DECIMAL:
+    case ZDB_TYPE_NUMERIC:
+    case ZDB_TYPE_BINARY:
+    case ZDB_TYPE_VARBINARY:
+    case ZDB_TYPE_DATE:
+    case ZDB_TYPE_TIME:
+    case ZDB_TYPE_TIMESTAMP: return true;
+    default: return false;
     }
 }
 
 bool KeepsScale(ZdbDatabaseType t)
 {
     switch (t) {
-    case ZDB_TYPE_DECIMAL: case ZDB_TYPE_NUMERIC: case ZDB_TYPE_DATE: case ZDB_TYPE_TIME:
-    case ZDB_TYPE_TIMESTAMP:
-        return true;
-    default:
-        return false;
+    case ZDB_TYPE_DECIMAL:
+    case ZDB_TYPE_NUMERIC:
+    case ZDB_TYPE_DATE:
+    case ZDB_TYPE_TIME:
+    case ZDB_TYPE_TIMESTAMP: return true;
+    default: return false;
     }
 }
 
@@ -94,9 +99,9 @@ bool ZdbColumn::Compare(const ZdbColumn& other, uint16_t mask) const
 {
     // The hash decides quickly; the names settle a clash of two different
     // names with one hash, so a rename is never taken for no change.
-    return nNameHash == other.nNameHash && aName.EqualsIgnoreCase(other.aName)
-        && eType == other.eType && nLength == other.nLength && nScale == other.nScale
-        && (nFlags & mask) == (other.nFlags & mask);
+    return nNameHash == other.nNameHash && aName.EqualsIgnoreCase(other.aName) &&
+           eType == other.eType && nLength == other.nLength && nScale == other.nScale &&
+           (nFlags & mask) == (other.nFlags & mask);
 }
 
 bool ZdbColumn::operator==(const ZdbColumn& other) const

@@ -52,12 +52,12 @@ private:
 
     String aName;
     uint32_t nNameHash = 0;
-    uint16_t nPosition = 0;  // number within a parameter list; 0 otherwise
+    uint16_t nPosition = 0; // number within a parameter list; 0 otherwise
     ZdbDatabaseType eType;
-    long nLength = 0;        // kept for the sized types only
-    uint8_t nScale = 0;      // kept for the scaled types only
+    long nLength = 0;   // kept for the sized types only
+    uint8_t nScale = 0; // kept for the scaled types only
     uint8_t nFlags = 0;
-    String aDescription;     // free text for hosts; never copied
+    String aDescription; // free text for hosts; never copied
 };
 
 } // namespace qk

@@ -6,7 +6,10 @@
 
 namespace qk {
 
-ZdbColumns::ZdbColumns() { Reset(); }
+ZdbColumns::ZdbColumns()
+{
+    Reset();
+}
 
 ZdbColumns::ZdbColumns(const ZdbColumns& other) : ZdbColumns(other, 0xFFFF) {}
 

@@ -27,7 +27,8 @@ ZdbConnection::ZdbConnection(const String& connect, const ZdbDatabaseImpl*)
     if (aParser.OptionString("CHARSET").empty())
         return;
     if (!SetCharacterSet(aParser.OptionString("CHARSET")))
-        aStatus.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
+        aStatus.Set(ZDB_ERROR, "01000",
+                    ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
                     aParser.OptionString("CHARSET"));
 }
 
@@ -41,13 +42,17 @@ ZdbSqlParser* ZdbConnection::SqlParser() const
 bool ZdbConnection::SetCharacterSet(const String& name)
 {
     aStatus.eCode = ZDB_SUCCESS;
-    struct Entry { const char* name; CharSet set; };
+    struct Entry {
+        const char* name;
+        CharSet set;
+    };
     static const Entry table[] = {
-        {"ANSI", CHARSET_ANSI}, {"MAC", CHARSET_MAC}, {"IBMPC", CHARSET_IBMPC_850},
-        {"DOS", CHARSET_IBMPC_850}, {"IBMPC_437", CHARSET_IBMPC_437},
-        {"IBMPC_850", CHARSET_IBMPC_850}, {"IBMPC_860", CHARSET_IBMPC_860},
-        {"IBMPC_861", CHARSET_IBMPC_861}, {"IBMPC_863", CHARSET_IBMPC_863},
-        {"IBMPC_865", CHARSET_IBMPC_865}, {"SYSTEM", CHARSET_SYSTEM},
+        {"ANSI", CHARSET_ANSI},           {"MAC", CHARSET_MAC},
+        {"IBMPC", CHARSET_IBMPC_850},     {"DOS", CHARSET_IBMPC_850},
+        {"IBMPC_437", CHARSET_IBMPC_437}, {"IBMPC_850", CHARSET_IBMPC_850},
+        {"IBMPC_860", CHARSET_IBMPC_860}, {"IBMPC_861", CHARSET_IBMPC_861},
+        {"IBMPC_863", CHARSET_IBMPC_863}, {"IBMPC_865", CHARSET_IBMPC_865},
+        {"SYSTEM", CHARSET_SYSTEM},
     };
     for (const Entry& e : table) {
         if (name.EqualsIgnoreCase(e.name)) {
@@ -66,9 +71,18 @@ bool ZdbConnection::IsCapable(ZdbCapability capability) const
     return capability == 35;
 }
 
-long ZdbConnection::GetDatabaseLimits(ZdbDatabaseLimit) const { return 0; }
-bool ZdbConnection::GetDatabaseName(String&, bool) { return false; }
-long ZdbConnection::MaxColumnsInTable() const { return 0; }
+long ZdbConnection::GetDatabaseLimits(ZdbDatabaseLimit) const
+{
+    return 0;
+}
+bool ZdbConnection::GetDatabaseName(String&, bool)
+{
+    return false;
+}
+long ZdbConnection::MaxColumnsInTable() const
+{
+    return 0;
+}
 
 bool ZdbConnection::SetIsolationLevel(ZdbIsolationLevel)
 {
@@ -198,15 +212,16 @@ ZdbColumnsRef ZdbConnection::DescribeResult(const String& sql, ZdbCursorObject k
     if (kind != ZDB_CURSOR_ON_TABLE && SqlParser()) {
         ZdbSqlParser& parser = *SqlParser();
         std::unique_ptr<ZdbSqlParseNode> tree = parser.ParseTree(sql, false);
-        if (tree && tree->IsRule(ZdbSqlParseNode::select_statement)
-            && (tree->FindRule(ZdbSqlParseNode::parameter)
-                || tree->FindRule(ZdbSqlParseNode::parameter_ref))) {
+        if (tree && tree->IsRule(ZdbSqlParseNode::select_statement) &&
+            (tree->FindRule(ZdbSqlParseNode::parameter) ||
+             tree->FindRule(ZdbSqlParseNode::parameter_ref))) {
             // Parameters stand in WHERE and later clauses: describe the
             // select list over the FROM clause alone.
             const ZdbSqlParseNode* from = tree->FindRule(ZdbSqlParseNode::from_clause);
             if (from) {
                 String columns;
-                if (const ZdbSqlParseNode* list = tree->FindRule(ZdbSqlParseNode::scalar_exp_commalist))
+                if (const ZdbSqlParseNode* list =
+                        tree->FindRule(ZdbSqlParseNode::scalar_exp_commalist))
                     list->ParseNodeToStr(columns, *this, false);
                 else
                     columns = "*";
@@ -298,7 +313,8 @@ String ZdbConnection::QuoteTableName(const String& name) const
         rest.erase(0, catalog.size() + 1);
     }
     if (IsCapable(18) && rest.GetTokenCount('.') == 2)
-        result += IdentifierQuotation(rest.GetToken(0, '.')) + "." + IdentifierQuotation(rest.GetToken(1, '.'));
+        result += IdentifierQuotation(rest.GetToken(0, '.')) + "." +
+                  IdentifierQuotation(rest.GetToken(1, '.'));
     else
         result += IdentifierQuotation(rest);
     return result;
@@ -311,8 +327,9 @@ bool ZdbConnection::IsSQLNameValid(const String& name) const
     if (name[0] >= '0' && name[0] <= '9')
         return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_' || aNameCharacters.find(c) != String::npos;
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' ||
+                        aNameCharacters.find(c) != String::npos;
         if (!ok)
             return false;
     }
@@ -336,14 +353,20 @@ bool ZdbConnection::IsTypeAvailable(ZdbDatabaseType type) const
     return false;
 }
 
-void ZdbConnection::RegisterCursor(ZdbCursor* cursor) { aCursors.push_back(cursor); }
+void ZdbConnection::RegisterCursor(ZdbCursor* cursor)
+{
+    aCursors.push_back(cursor);
+}
 
 void ZdbConnection::UnregisterCursor(ZdbCursor* cursor)
 {
     aCursors.erase(std::remove(aCursors.begin(), aCursors.end(), cursor), aCursors.end());
 }
 
-void ZdbConnection::RegisterTable(ZdbTable* table) { aTables.push_back(table); }
+void ZdbConnection::RegisterTable(ZdbTable* table)
+{
+    aTables.push_back(table);
+}
 
 void ZdbConnection::UnregisterTable(ZdbTable* table)
 {

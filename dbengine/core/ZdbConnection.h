@@ -44,7 +44,8 @@ public:
     virtual bool Open(const String& connect);
     virtual bool SetIsolationLevel(ZdbIsolationLevel level);
     // A new cursor registered on this connection, or null (status says why).
-    virtual ZdbCursor* CreateCursor(ZdbCursorObject object, ZdbCursorType type, uint16_t options) = 0;
+    virtual ZdbCursor* CreateCursor(ZdbCursorObject object, ZdbCursorType type,
+                                    uint16_t options) = 0;
     virtual bool ExecuteSQL(const String& sql);
     // The result columns `sql` would produce, or null.
     virtual ZdbColumnsRef DescribeResult(const String& sql, ZdbCursorObject kind);
@@ -105,13 +106,13 @@ protected:
     CommandParser aParser;
     String aOwner;
     char cCatalogSeparator = '.';
-    char cIdentifierQuote = '"';    // 0: names are not quoted
+    char cIdentifierQuote = '"'; // 0: names are not quoted
     String aDatabaseName;
     CharSet eCharSet = CHARSET_SYSTEM;
     ZdbIsolationLevel eIsolationLevel = ZDB_ISOLATION_UNSET;
     String aNameCharacters;
-    std::vector<ZdbTable*> aTables;    // not owned: each table deletes itself
-    std::vector<ZdbCursor*> aCursors;  // not owned: each cursor deletes itself
+    std::vector<ZdbTable*> aTables;   // not owned: each table deletes itself
+    std::vector<ZdbCursor*> aCursors; // not owned: each cursor deletes itself
 };
 
 } // namespace qk

@@ -103,7 +103,8 @@ bool ZdbCursor::Prepare(const String& text)
         aStatus.SetSequenceError();
         return false;
     }
-    aStatement = eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(rConnection, text, nOptions) : text;
+    aStatement =
+        eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(rConnection, text, nOptions) : text;
     return Prepare();
 }
 
@@ -126,7 +127,8 @@ bool ZdbCursor::Open(const String& text)
         aStatus.SetSequenceError();
         return false;
     }
-    aStatement = eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(rConnection, text, nOptions) : text;
+    aStatement =
+        eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(rConnection, text, nOptions) : text;
     return Open();
 }
 
@@ -197,7 +199,8 @@ void ZdbCursor::Translate()
     if (nOptions & ZDB_CURSOR_PARSE) {
         pParseTree.reset();
         ZdbSqlParser* parser = rConnection.SqlParser();
-        std::unique_ptr<ZdbSqlParseNode> tree = parser ? parser->ParseTree(aStatement, false) : nullptr;
+        std::unique_ptr<ZdbSqlParseNode> tree =
+            parser ? parser->ParseTree(aStatement, false) : nullptr;
         if (!tree) {
             if (parser)
                 aStatus = parser->Status();
@@ -239,7 +242,8 @@ std::unique_ptr<ZdbSqlParseNode> NewNode(const String& text, ZdbSqlNodeType type
 } // namespace
 #endif
 
-std::unique_ptr<ZdbSqlParseNode> ZdbCursor::PrepareStatement(const ZdbSqlParseNode& node, String& names)
+std::unique_ptr<ZdbSqlParseNode> ZdbCursor::PrepareStatement(const ZdbSqlParseNode& node,
+                                                             String& names)
 {
 #if ZDB_HAVE_SQL_PARSER
     // The tree is rebuilt rather than edited in place: named parameters
@@ -259,7 +263,8 @@ std::unique_ptr<ZdbSqlParseNode> ZdbCursor::PrepareStatement(const ZdbSqlParseNo
             copy->Append(std::make_unique<ZdbSqlParseNode>(*node.GetChild(i)));
         return copy;
     }
-    if (node.IsRule(ZdbSqlParseNode::table_name) && node.Count() == 1 && rConnection.IsCapable(21)) {
+    if (node.IsRule(ZdbSqlParseNode::table_name) && node.Count() == 1 &&
+        rConnection.IsCapable(21)) {
         // Only parts that have a name qualify the table: an empty catalog
         // or owner would make names like "".""."t".
         std::vector<String> parts;
@@ -307,7 +312,10 @@ void ZdbCursor::SetCacheSize(uint16_t n)
     nCacheSize = pRowCache ? n : 0;
 }
 
-ZdbVariableRef ZdbCursor::CreateVariable() const { return std::make_shared<ZdbVariable>(); }
+ZdbVariableRef ZdbCursor::CreateVariable() const
+{
+    return std::make_shared<ZdbVariable>();
+}
 
 ZdbVariable* ZdbCursor::Variable(uint16_t n) const
 {
@@ -331,7 +339,8 @@ bool ZdbCursor::GetValue(uint16_t n, ZbxValues& v)
 bool ZdbCursor::GetValue(const String& name, ZbxValues& v)
 {
     const uint16_t n = xCurrentRow && xCurrentRow->Columns()
-        ? xCurrentRow->Columns()->ColumnNumber(name) : ZdbColumns::NOT_FOUND;
+                           ? xCurrentRow->Columns()->ColumnNumber(name)
+                           : ZdbColumns::NOT_FOUND;
     return GetValue(n, v);
 }
 
@@ -347,7 +356,8 @@ bool ZdbCursor::PutValue(uint16_t n, const ZbxValues& v)
 bool ZdbCursor::PutValue(const String& name, const ZbxValues& v)
 {
     const uint16_t n = xCurrentRow && xCurrentRow->Columns()
-        ? xCurrentRow->Columns()->ColumnNumber(name) : ZdbColumns::NOT_FOUND;
+                           ? xCurrentRow->Columns()->ColumnNumber(name)
+                           : ZdbColumns::NOT_FOUND;
     return PutValue(n, v);
 }
 
@@ -366,8 +376,14 @@ void ZdbCursor::SetRowCount(long n)
     }
 }
 
-bool ZdbCursor::DetermineRowCountImpl(long&) { return false; }
-bool ZdbCursor::SetUpdatableImpl(bool) { return true; }
+bool ZdbCursor::DetermineRowCountImpl(long&)
+{
+    return false;
+}
+bool ZdbCursor::SetUpdatableImpl(bool)
+{
+    return true;
+}
 void ZdbCursor::UnBind() {}
 void ZdbCursor::Bind() {}
 
@@ -383,7 +399,8 @@ bool ZdbCursor::SetUpdatable(bool b)
             SetUpdatableImpl(b);
         } else if (b && !(pCursorSet && pCursorSet->IsUpdatable())) {
             aStatus.Set(ZDB_ERROR, "S1C00",
-                        ZdbStatus::CreateErrorMessage(ZdbResId(10043).ToString().c_str()), 0, String());
+                        ZdbStatus::CreateErrorMessage(ZdbResId(10043).ToString().c_str()), 0,
+                        String());
         }
     }
     if (StatusOk())
@@ -410,18 +427,19 @@ bool ZdbCursor::Move(ZdbCursorPosition pos, long n)
         case ZDB_POS_LAST: ok = pRowCache->PositionAbsolute(0xFFFFFFFFul); break;
         case ZDB_POS_RELATIVE:
             if (n > 0)
-                ok = pRowCache->PositionRelative(ZdbRowCache::FORWARD, static_cast<unsigned long>(n));
+                ok = pRowCache->PositionRelative(ZdbRowCache::FORWARD,
+                                                 static_cast<unsigned long>(n));
             else if (n < 0)
-                ok = pRowCache->PositionRelative(ZdbRowCache::BACKWARD, static_cast<unsigned long>(-n));
+                ok = pRowCache->PositionRelative(ZdbRowCache::BACKWARD,
+                                                 static_cast<unsigned long>(-n));
             else
                 ok = pRowCache->Refresh();
             break;
         case ZDB_POS_ABSOLUTE:
-            ok = n != 0 ? pRowCache->PositionAbsolute(static_cast<unsigned long>(n)) : pRowCache->Refresh();
+            ok = n != 0 ? pRowCache->PositionAbsolute(static_cast<unsigned long>(n))
+                        : pRowCache->Refresh();
             break;
-        case ZDB_POS_BOOKMARK:
-            ok = false;
-            break;
+        case ZDB_POS_BOOKMARK: ok = false; break;
         }
     } else {
         ok = DoMove(pos, n, true, true);
@@ -477,8 +495,7 @@ bool ZdbCursor::DoMove(ZdbCursorPosition pos, long n, bool skipDeleted, bool set
             n = 1;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 
     bool ok;
@@ -534,9 +551,12 @@ void ZdbCursor::SetPositionFlags(bool ok, ZdbCursorPosition pos, long n)
 {
     long direction = 0;
     switch (pos) {
-    case ZDB_POS_NEXT: case ZDB_POS_FIRST: direction = 1; break;
-    case ZDB_POS_PRIOR: case ZDB_POS_LAST: direction = -1; break;
-    case ZDB_POS_RELATIVE: case ZDB_POS_ABSOLUTE: direction = n; break;
+    case ZDB_POS_NEXT:
+    case ZDB_POS_FIRST: direction = 1; break;
+    case ZDB_POS_PRIOR:
+    case ZDB_POS_LAST: direction = -1; break;
+    case ZDB_POS_RELATIVE:
+    case ZDB_POS_ABSOLUTE: direction = n; break;
     case ZDB_POS_BOOKMARK: direction = 0; break;
     }
     auto countRule = [this] {
@@ -600,9 +620,7 @@ void ZdbCursor::SetPositionFlags(bool ok, ZdbCursorPosition pos, long n)
         if (ok)
             countRule();
         break;
-    case ZDB_POS_BOOKMARK:
-        nPosition = -2;
-        break;
+    case ZDB_POS_BOOKMARK: nPosition = -2; break;
     }
     if (ok) {
         bBOF = bEOF = false;
@@ -688,7 +706,8 @@ void ZdbCursor::SaveStatus()
 void ZdbCursor::RestoreStatus()
 {
     if (xSavedRow) {
-        if (!xCurrentRow || xCurrentRow->Columns() != xSavedRow->Columns() || xCurrentRow != xResultRow)
+        if (!xCurrentRow || xCurrentRow->Columns() != xSavedRow->Columns() ||
+            xCurrentRow != xResultRow)
             xCurrentRow = xResultRow;
         if (xCurrentRow)
             xCurrentRow->Clone(*xSavedRow);
@@ -717,10 +736,10 @@ bool ZdbCursor::AppendRow()
 
 bool ZdbCursor::EditRow()
 {
-    const bool onRow = pRowCache ? !(pRowCache->IsBeforeFirst() || pRowCache->IsAfterLast())
-                                 : !(bBOF || bEOF);
-    if (!bOpen || !onRow || eEditMode == MODE_NO_ROW || !bUpdatable
-        || (nOptions & ZDB_CURSOR_STRUCTURE)) {
+    const bool onRow =
+        pRowCache ? !(pRowCache->IsBeforeFirst() || pRowCache->IsAfterLast()) : !(bBOF || bEOF);
+    if (!bOpen || !onRow || eEditMode == MODE_NO_ROW || !bUpdatable ||
+        (nOptions & ZDB_CURSOR_STRUCTURE)) {
         aStatus.SetSequenceError();
         return false;
     }
@@ -787,8 +806,8 @@ bool ZdbCursor::DeleteRow()
         aStatus.SetSequenceError();
         return false;
     }
-    const bool onRow = pRowCache ? !(pRowCache->IsBeforeFirst() || pRowCache->IsAfterLast())
-                                 : !(bBOF || bEOF);
+    const bool onRow =
+        pRowCache ? !(pRowCache->IsBeforeFirst() || pRowCache->IsAfterLast()) : !(bBOF || bEOF);
     if (!onRow || eEditMode == MODE_NO_ROW) {
         aStatus.eCode = ZDB_ERROR;
         return false;

@@ -33,7 +33,8 @@ public:
     static constexpr ZdbCursorMode MODE_EDIT = 2;
     static constexpr ZdbCursorMode MODE_NO_ROW = 3;
 
-    ZdbCursor(ZdbConnection& connection, ZdbCursorObject object, ZdbCursorType type, uint16_t options);
+    ZdbCursor(ZdbConnection& connection, ZdbCursorObject object, ZdbCursorType type,
+              uint16_t options);
     ~ZdbCursor() override;
 
     bool Open() override;
@@ -134,13 +135,13 @@ protected:
     ZdbCursorMode eEditMode = MODE_NO_ROW;
     ZdbCursorMode eSavedEditMode = MODE_NO_ROW;
     bool bRowCountKnown = false;
-    long nRowCount = 0;       // known count, or the highest row number seen
-    long nPosition = -2;      // -1 before the first row, -2 no valid position
+    long nRowCount = 0;  // known count, or the highest row number seen
+    long nPosition = -2; // -1 before the first row, -2 no valid position
     bool bUpdatable;
     ZdbConnection& rConnection;
-    String aStatement;        // driver form after Translate
+    String aStatement; // driver form after Translate
     std::unique_ptr<ZdbSqlParseNode> pParseTree;
-    String aParameterNames;   // ";"-separated, "?" for an unnamed one
+    String aParameterNames; // ";"-separated, "?" for an unnamed one
     ZdbColumnsRef xParameterColumns;
     ZdbColumnsRef xResultColumns;
     ZdbRowRef xParameterRow;

@@ -83,8 +83,10 @@ bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
         return false;
     }
     const Node* first = refs->GetChild(0);
-    const Node* nameNode = first->IsRule(Node::table_name) ? first : first->FindRule(Node::table_name);
-    const Node* rangeNode = first->IsRule(Node::table_ref) ? first->FindRule(Node::range_variable) : nullptr;
+    const Node* nameNode =
+        first->IsRule(Node::table_name) ? first : first->FindRule(Node::table_name);
+    const Node* rangeNode =
+        first->IsRule(Node::table_ref) ? first->FindRule(Node::range_variable) : nullptr;
     if (!nameNode)
         return false;
     String name, range;
@@ -102,7 +104,7 @@ bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
     struct TableGuard {
         ZdbTable* t;
         ~TableGuard() { t->Delete(); }
-    } guard {table};
+    } guard{table};
     if (!table->Open(name, String()))
         return false;
     const ZdbColumns& tableColumns = *table->Columns();
@@ -150,7 +152,7 @@ bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
                 continue;
             const uint16_t t = tableColumns.ColumnNumber(column);
             marks[n] = t != ZdbColumns::NOT_FOUND && tableColumns[t]->IsKey() ? ZDB_COLUMN_KEY
-                                                                                : ZDB_COLUMN_PLAIN;
+                                                                              : ZDB_COLUMN_PLAIN;
         }
     } else {
         return false;
@@ -221,8 +223,8 @@ bool ZdbCursorSet::PrepareCursor(const Record* record)
     if (pPositionCursor) {
         pPositionCursor->Close();
     } else {
-        pPositionCursor.reset(rCursor.Connection().CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0,
-                                                                 POSITION_CURSOR_OPTIONS));
+        pPositionCursor.reset(
+            rCursor.Connection().CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, POSITION_CURSOR_OPTIONS));
         if (!pPositionCursor)
             return false;
     }
@@ -241,7 +243,8 @@ bool ZdbCursorSet::PrepareCursor(const Record* record)
     }
     for (uint16_t p : aPlain)
         (*xColumns)[p]->SetFlags(uint8_t((*xColumns)[p]->GetFlags() | ZDB_COLUMN_UPDATABLE));
-    pPositionCursor->xParameterRow = std::make_shared<ZdbRow>(pPositionCursor->xParameterColumns, true);
+    pPositionCursor->xParameterRow =
+        std::make_shared<ZdbRow>(pPositionCursor->xParameterColumns, true);
     return pPositionCursor->Prepare(sql);
 }
 
@@ -290,7 +293,8 @@ bool ZdbCursorSet::FetchPositioned()
     if (aPlain.empty())
         return true;
     if (!PrepareCursor(&record)) {
-        rCursor.aStatus = pPositionCursor ? pPositionCursor->Status() : rCursor.Connection().Status();
+        rCursor.aStatus =
+            pPositionCursor ? pPositionCursor->Status() : rCursor.Connection().Status();
         return false;
     }
     ZdbRow& params = *pPositionCursor->xParameterRow;
@@ -327,14 +331,26 @@ bool ZdbCursorSet::Fetch(ZdbCursorPosition pos, long n, ZdbCursor::ZdbCursorMode
     bool forward = true;
     switch (pos) {
     case ZDB_POS_NEXT: target = nCurrent + 1; break;
-    case ZDB_POS_PRIOR: target = nCurrent < 0 ? nCurrent : nCurrent - 1; forward = false; break;
-    case ZDB_POS_FIRST: target = 0; forward = false; break;
+    case ZDB_POS_PRIOR:
+        target = nCurrent < 0 ? nCurrent : nCurrent - 1;
+        forward = false;
+        break;
+    case ZDB_POS_FIRST:
+        target = 0;
+        forward = false;
+        break;
     case ZDB_POS_LAST:
         ReadUpTo(LONG_MAX - 1);
         target = RecordCount() - 1;
         break;
-    case ZDB_POS_RELATIVE: target = nCurrent + n; forward = n > 0; break;
-    case ZDB_POS_ABSOLUTE: target = n - 1; forward = n > 0; break;
+    case ZDB_POS_RELATIVE:
+        target = nCurrent + n;
+        forward = n > 0;
+        break;
+    case ZDB_POS_ABSOLUTE:
+        target = n - 1;
+        forward = n > 0;
+        break;
     case ZDB_POS_BOOKMARK: break;
     }
     // The driver's own "no row" status is the normal end of a read; a move
@@ -392,7 +408,8 @@ ZdbCursorSet::CursorPtr ZdbCursorSet::Run(const String& sql,
                                           long& touched)
 {
     touched = -1;
-    CursorPtr work(rCursor.Connection().CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, WORK_CURSOR_OPTIONS));
+    CursorPtr work(
+        rCursor.Connection().CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, WORK_CURSOR_OPTIONS));
     if (!work) {
         rCursor.aStatus = rCursor.Connection().Status();
         return nullptr;
@@ -428,7 +445,8 @@ bool ZdbCursorSet::CheckTouched(long touched)
         return true;
     String text = ZdbResId(TEXT_WRONG_ROW_COUNT);
     text.SearchAndReplace("#", String::CreateFromInt64(touched));
-    rCursor.aStatus.Set(ZDB_ERROR, "01001", ZdbStatus::CreateErrorMessage(text.c_str()), 0, String());
+    rCursor.aStatus.Set(ZDB_ERROR, "01001", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
+                        String());
     return false;
 }
 

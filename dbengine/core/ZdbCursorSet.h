@@ -62,7 +62,7 @@ private:
         uint16_t nColumn;
         bool bKey;
     };
-    using Record = std::vector<ZbxValues>;   // one value per stored column
+    using Record = std::vector<ZbxValues>; // one value per stored column
     struct CursorDeleter {
         void operator()(ZdbCursor* c) const { c->Delete(); }
     };
@@ -95,15 +95,15 @@ private:
     std::vector<std::pair<uint16_t, ZbxValues>> KeyValues(const Record& record) const;
 
     ZdbCursor& rCursor;
-    ZdbColumnsRef xColumns;          // the cursor's result columns
-    CursorPtr pPositionCursor;       // re-reads the plain columns; null when not needed
-    String aTable;                   // quoted table name
-    std::vector<Stored> aStored;     // columns each record holds, in result order
-    std::vector<uint16_t> aPlain;    // columns re-read from the data source
+    ZdbColumnsRef xColumns;       // the cursor's result columns
+    CursorPtr pPositionCursor;    // re-reads the plain columns; null when not needed
+    String aTable;                // quoted table name
+    std::vector<Stored> aStored;  // columns each record holds, in result order
+    std::vector<uint16_t> aPlain; // columns re-read from the data source
     std::vector<Record> aRecords;
-    std::vector<ZdbCursor::ZdbCursorMode> aModes;   // row state as first read
+    std::vector<ZdbCursor::ZdbCursorMode> aModes; // row state as first read
     bool bAllRead = false;
-    long nCurrent = -1;              // -1 before the first record
+    long nCurrent = -1; // -1 before the first record
 };
 
 } // namespace qk

@@ -19,18 +19,39 @@ ZdbDatabase::~ZdbDatabase()
     pImpl.reset();
 }
 
-long ZdbDatabase::CreateType() { return 0; }
+long ZdbDatabase::CreateType()
+{
+    return 0;
+}
 
-bool ZdbDatabase::Load(const String& name) { return pImpl->Load(name); }
+bool ZdbDatabase::Load(const String& name)
+{
+    return pImpl->Load(name);
+}
 bool ZdbDatabase::Create(const String& name, const String& title, const String& connect)
 {
     return pImpl->Create(name, title, connect);
 }
-const ZdbStatus& ZdbDatabase::Status() const { return pImpl->Status(); }
-bool ZdbDatabase::Open(const String& name) { return pImpl->Open(name); }
-bool ZdbDatabase::Open() { return pImpl->Open(); }
-bool ZdbDatabase::IsOpen() const { return pImpl->IsOpen(); }
-bool ZdbDatabase::Close() { return pImpl->Close(); }
+const ZdbStatus& ZdbDatabase::Status() const
+{
+    return pImpl->Status();
+}
+bool ZdbDatabase::Open(const String& name)
+{
+    return pImpl->Open(name);
+}
+bool ZdbDatabase::Open()
+{
+    return pImpl->Open();
+}
+bool ZdbDatabase::IsOpen() const
+{
+    return pImpl->IsOpen();
+}
+bool ZdbDatabase::Close()
+{
+    return pImpl->Close();
+}
 
 bool ZdbDatabase::Drop()
 {
@@ -41,22 +62,70 @@ bool ZdbDatabase::Drop()
     return ok;
 }
 
-bool ZdbDatabase::Rename(const String& newName) { return pImpl->Rename(newName); }
-bool ZdbDatabase::AlterTitle(const String& title) { return pImpl->AlterTitle(title); }
-bool ZdbDatabase::AlterConnection(const String& connect) { return pImpl->AlterConnection(connect); }
-bool ZdbDatabase::Actualize(DBObject kind) { return pImpl->Actualize(kind); }
-bool ZdbDatabase::HasObject(DBObject kind, const String& name) const { return pImpl->HasObject(kind, name); }
-String ZdbDatabase::GetUniqueName(DBObject kind, const String& base) { return pImpl->GetUniqueName(kind, base); }
-bool ZdbDatabase::IsUniqueName(DBObject kind, const String& name) { return pImpl->IsUniqueName(kind, name); }
-ZdbQuery* ZdbDatabase::CreateQuery() { return pImpl->CreateQuery(); }
-ZdbQuery* ZdbDatabase::OpenQuery(const String& name) { return pImpl->OpenQuery(name); }
-bool ZdbDatabase::GetQueryName(String& name, bool first) { return pImpl->GetQueryName(name, first); }
-ZdbTable* ZdbDatabase::CreateTable() { return pImpl->CreateTable(); }
-ZdbTable* ZdbDatabase::OpenTable(const String& name) { return pImpl->OpenTable(name); }
-bool ZdbDatabase::GetTableName(String& name, bool first) { return pImpl->GetTableName(name, first); }
-String ZdbDatabase::GetFullTableName(const String& name) const { return pImpl->GetFullTableName(name); }
-bool ZdbDatabase::GetFormName(String& name, bool first) { return pImpl->GetFormName(name, first); }
-bool ZdbDatabase::GetReportName(String& name, bool first) { return pImpl->GetReportName(name, first); }
+bool ZdbDatabase::Rename(const String& newName)
+{
+    return pImpl->Rename(newName);
+}
+bool ZdbDatabase::AlterTitle(const String& title)
+{
+    return pImpl->AlterTitle(title);
+}
+bool ZdbDatabase::AlterConnection(const String& connect)
+{
+    return pImpl->AlterConnection(connect);
+}
+bool ZdbDatabase::Actualize(DBObject kind)
+{
+    return pImpl->Actualize(kind);
+}
+bool ZdbDatabase::HasObject(DBObject kind, const String& name) const
+{
+    return pImpl->HasObject(kind, name);
+}
+String ZdbDatabase::GetUniqueName(DBObject kind, const String& base)
+{
+    return pImpl->GetUniqueName(kind, base);
+}
+bool ZdbDatabase::IsUniqueName(DBObject kind, const String& name)
+{
+    return pImpl->IsUniqueName(kind, name);
+}
+ZdbQuery* ZdbDatabase::CreateQuery()
+{
+    return pImpl->CreateQuery();
+}
+ZdbQuery* ZdbDatabase::OpenQuery(const String& name)
+{
+    return pImpl->OpenQuery(name);
+}
+bool ZdbDatabase::GetQueryName(String& name, bool first)
+{
+    return pImpl->GetQueryName(name, first);
+}
+ZdbTable* ZdbDatabase::CreateTable()
+{
+    return pImpl->CreateTable();
+}
+ZdbTable* ZdbDatabase::OpenTable(const String& name)
+{
+    return pImpl->OpenTable(name);
+}
+bool ZdbDatabase::GetTableName(String& name, bool first)
+{
+    return pImpl->GetTableName(name, first);
+}
+String ZdbDatabase::GetFullTableName(const String& name) const
+{
+    return pImpl->GetFullTableName(name);
+}
+bool ZdbDatabase::GetFormName(String& name, bool first)
+{
+    return pImpl->GetFormName(name, first);
+}
+bool ZdbDatabase::GetReportName(String& name, bool first)
+{
+    return pImpl->GetReportName(name, first);
+}
 
 ZdbCursor* ZdbDatabase::CreateCursor(ZdbCursorObject object, ZdbCursorType type, uint16_t options)
 {
@@ -68,23 +137,48 @@ ZdbCursor* ZdbDatabase::OpenCursor(const String& name, ZdbCursorType type, uint1
     return pImpl->OpenCursor(name, type, options);
 }
 
-const String& ZdbDatabase::Name() const { return pImpl->Name(); }
-const String& ZdbDatabase::ConnectStr() const { return pImpl->ConnectStr(); }
-const String& ZdbDatabase::Title() const { return pImpl->Title(); }
-ZdbConnection* ZdbDatabase::Connection() const { return pImpl->Connection(); }
-bool ZdbDatabase::IsReadOnly() const { return pImpl->IsReadOnly(); }
+const String& ZdbDatabase::Name() const
+{
+    return pImpl->Name();
+}
+const String& ZdbDatabase::ConnectStr() const
+{
+    return pImpl->ConnectStr();
+}
+const String& ZdbDatabase::Title() const
+{
+    return pImpl->Title();
+}
+ZdbConnection* ZdbDatabase::Connection() const
+{
+    return pImpl->Connection();
+}
+bool ZdbDatabase::IsReadOnly() const
+{
+    return pImpl->IsReadOnly();
+}
 
 ZdbDatabase* ZdbDatabase::ReleaseReference()
 {
     return QkRefBase::ReleaseRef() == 0 ? nullptr : this;
 }
 
-uint32_t ZdbDatabase::ReleaseRef() { return QkRefBase::ReleaseRef(); }
+uint32_t ZdbDatabase::ReleaseRef()
+{
+    return QkRefBase::ReleaseRef();
+}
 
-ZdbStorage* ZdbDatabase::OpenStorage(DBObject kind, bool readOnly) { return pImpl->OpenStorage(kind, readOnly); }
-bool ZdbDatabase::ReleaseStorage(DBObject kind, bool commit) { return pImpl->ReleaseStorage(kind, commit); }
+ZdbStorage* ZdbDatabase::OpenStorage(DBObject kind, bool readOnly)
+{
+    return pImpl->OpenStorage(kind, readOnly);
+}
+bool ZdbDatabase::ReleaseStorage(DBObject kind, bool commit)
+{
+    return pImpl->ReleaseStorage(kind, commit);
+}
 
-QkRef<QkStorageStream> ZdbDatabase::OpenStream(ZdbStorage& storage, const String& name, uint16_t mode)
+QkRef<QkStorageStream> ZdbDatabase::OpenStream(ZdbStorage& storage, const String& name,
+                                               uint16_t mode)
 {
     return pImpl->OpenStream(storage, name, mode);
 }
@@ -99,8 +193,17 @@ bool ZdbDatabase::RenameStorage(const String& oldName, const String& newName, DB
     return pImpl->RenameStorage(oldName, newName, kind);
 }
 
-bool ZdbDatabase::RemoveStorage(const String& name, DBObject kind) { return pImpl->RemoveStorage(name, kind); }
-QkNumberFormatter& ZdbDatabase::GetFormatter() { return pImpl->GetFormatter(); }
-bool ZdbDatabase::AlterFormatter() { return pImpl->AlterFormatter(); }
+bool ZdbDatabase::RemoveStorage(const String& name, DBObject kind)
+{
+    return pImpl->RemoveStorage(name, kind);
+}
+QkNumberFormatter& ZdbDatabase::GetFormatter()
+{
+    return pImpl->GetFormatter();
+}
+bool ZdbDatabase::AlterFormatter()
+{
+    return pImpl->AlterFormatter();
+}
 
 } // namespace qk

@@ -47,7 +47,7 @@ constexpr const char* DOC_INFO_STREAM = "KolbiDocument";
 constexpr const char* CONTENT_STREAM = "Content";
 constexpr const char* FORMAT_STREAM = "Format";
 constexpr const char* DOC_INFO_PREFIX = "Version=0x0002;";
-constexpr char TABLE_LIST_SEPARATOR = '\v';   // character 11 between table names
+constexpr char TABLE_LIST_SEPARATOR = '\v'; // character 11 between table names
 constexpr auto LOCK_RETRY_PAUSE = std::chrono::milliseconds(100);
 
 const char* CatalogName(DBObject kind)
@@ -72,9 +72,15 @@ ZdbFileType FileType(DBObject kind)
     return ZDB_FILE_DATABASE;
 }
 
-bool IsKeyed(DBObject kind) { return kind == DBOBJECT_TABLE || kind == DBOBJECT_QUERY; }
+bool IsKeyed(DBObject kind)
+{
+    return kind == DBOBJECT_TABLE || kind == DBOBJECT_QUERY;
+}
 
-bool FileExists(const String& file) { return DirEntry(file).Exists(FSYS_KIND_FILE); }
+bool FileExists(const String& file)
+{
+    return DirEntry(file).Exists(FSYS_KIND_FILE);
+}
 
 String StripSeparators(String text)
 {
@@ -133,7 +139,10 @@ ZdbHashStringList& ZdbDatabaseImpl::NameList(DBObject kind)
     }
 }
 
-void ZdbDatabaseImpl::RegisterQuery(ZdbQuery* query) { aQueries.push_back(query); }
+void ZdbDatabaseImpl::RegisterQuery(ZdbQuery* query)
+{
+    aQueries.push_back(query);
+}
 
 void ZdbDatabaseImpl::UnregisterQuery(ZdbQuery* query)
 {
@@ -168,7 +177,8 @@ bool ZdbDatabaseImpl::BeginTrans(bool write, bool wait)
             aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_DATABASE, aName);
             break;
         }
-        QkRef<ZdbStorage> root(new ZdbStorage(aStatus, aName, write ? MODE_WRITE_TRANS : MODE_READ_TRANS,
+        QkRef<ZdbStorage> root(new ZdbStorage(aStatus, aName,
+                                              write ? MODE_WRITE_TRANS : MODE_READ_TRANS,
                                               write ? STORAGE_TRANSACTED : 0));
         if (root->IsValid()) {
             xRoot = root;
@@ -181,7 +191,8 @@ bool ZdbDatabaseImpl::BeginTrans(bool write, bool wait)
         if (locked) {
             String text = ZdbResId(10056);
             text.SearchAndReplace("#", aName);
-            aStatus.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, String());
+            aStatus.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
+                        String());
         }
         // Only a lock can go away by waiting; a write-protected file or a
         // broken document stays as it is.
@@ -247,8 +258,8 @@ bool ZdbDatabaseImpl::ReleaseStorage(DBObject kind, bool commit)
     return EndTrans(commit);
 }
 
-QkRef<ZdbStorage> ZdbDatabaseImpl::OpenStorage(ZdbStorage& parent, const String& name, uint16_t mode,
-                                               uint16_t storageMode)
+QkRef<ZdbStorage> ZdbDatabaseImpl::OpenStorage(ZdbStorage& parent, const String& name,
+                                               uint16_t mode, uint16_t storageMode)
 {
     ZdbFileType type = ZDB_FILE_DATABASE;
     for (int k = 0; k < 4; ++k)
@@ -258,7 +269,7 @@ QkRef<ZdbStorage> ZdbDatabaseImpl::OpenStorage(ZdbStorage& parent, const String&
 }
 
 QkRef<QkStorageStream> ZdbDatabaseImpl::OpenStream(ZdbStorage& storage, const String& name,
-                                                             uint16_t mode)
+                                                   uint16_t mode)
 {
     // "Dir" is the storage's key directory; a host stream of that name
     // would overwrite it.
@@ -473,8 +484,9 @@ bool ZdbDatabaseImpl::Open()
     } else if (xEnvironment->aStatus.IsOk()) {
         // No driver for the connect string's TYP: an open that fails must
         // say so in the status.
-        aStatus.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()),
-                    0, aConnectStr);
+        aStatus.Set(ZDB_ERROR, "01000",
+                    ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
+                    aConnectStr);
     } else {
         aStatus = xEnvironment->aStatus;
     }
@@ -537,8 +549,8 @@ bool ZdbDatabaseImpl::Create(const String& name, const String& title, const Stri
     const bool existed = FileExists(file);
     const String previousName = aName;
     aName = file;
-    xRoot = QkRef<ZdbStorage>(new ZdbStorage(aStatus, file, MODE_CREATE,
-                                             STORAGE_TRANSACTED | STORAGE_FAILIFTHERE));
+    xRoot = QkRef<ZdbStorage>(
+        new ZdbStorage(aStatus, file, MODE_CREATE, STORAGE_TRANSACTED | STORAGE_FAILIFTHERE));
     nTransDepth = 1;
     bWriteTrans = true;
     bool ok = xRoot->IsValid();
@@ -548,7 +560,8 @@ bool ZdbDatabaseImpl::Create(const String& name, const String& title, const Stri
                                                       MODE_NEW_ELEMENT, STORAGE_FAILIFTHERE));
     }
     if (ok)
-        ok = static_cast<bool>(xRoot->OpenStream(ZDB_FILE_DATABASE, CONNECTION_STREAM, MODE_ELEMENT_RW));
+        ok = static_cast<bool>(
+            xRoot->OpenStream(ZDB_FILE_DATABASE, CONNECTION_STREAM, MODE_ELEMENT_RW));
     if (ok) {
         bLoaded = true;
         ok = AlterConnection(connect);
@@ -707,7 +720,10 @@ bool ZdbDatabaseImpl::Rename(const String& newName)
     return true;
 }
 
-bool ZdbDatabaseImpl::Drop() { return Drop(String()); }
+bool ZdbDatabaseImpl::Drop()
+{
+    return Drop(String());
+}
 
 bool ZdbDatabaseImpl::Drop(const String& name)
 {
@@ -795,7 +811,8 @@ bool ZdbDatabaseImpl::UpdateTables(const String* tables)
     if (ok && adding) {
         for (size_t i = wanted.size(); ok && i-- > 0;) {
             if (!aTableNames.Find(wanted[i]))
-                ok = static_cast<bool>(st->OpenStorage(ZDB_FILE_TABLE, wanted[i], MODE_ELEMENT_RW, 0));
+                ok = static_cast<bool>(
+                    st->OpenStorage(ZDB_FILE_TABLE, wanted[i], MODE_ELEMENT_RW, 0));
         }
     }
     st->GetStorageNameList(aTableNames);
@@ -816,7 +833,8 @@ void ZdbDatabaseImpl::UpdateTableStorage(const String& table)
     ZdbTable* t = OpenTable(table);
     if (!t)
         return;
-    if (QkRef<ZdbStorage> sub = c.xStorage->OpenStorage(ZDB_FILE_TABLE, table, MODE_ELEMENT_RW, 0)) {
+    if (QkRef<ZdbStorage> sub =
+            c.xStorage->OpenStorage(ZDB_FILE_TABLE, table, MODE_ELEMENT_RW, 0)) {
         std::vector<String> names;
         sub->GetStorageNameList(names);
         for (const String& n : names)
@@ -846,8 +864,7 @@ bool ZdbDatabaseImpl::IsUniqueName(DBObject kind, const String& name)
             return false;
         return !(bTableFilter && bOpen && ListedByConnection(GetFullTableName(name)));
     case DBOBJECT_FORM:
-    case DBOBJECT_REPORT:
-        return !HasObject(kind, name);
+    case DBOBJECT_REPORT: return !HasObject(kind, name);
     }
     return true;
 }
@@ -857,7 +874,8 @@ String ZdbDatabaseImpl::GetUniqueName(DBObject kind, const String& base)
     if (!bOpen)
         return base;
     const size_t limit = kind == DBOBJECT_TABLE && pConnection
-        ? size_t(std::max(0L, pConnection->GetDatabaseLimits(5))) : 0;
+                             ? size_t(std::max(0L, pConnection->GetDatabaseLimits(5)))
+                             : 0;
     String stem = base;
     long n = 1;
     // Each round either finds a free name or lengthens the counter or
@@ -876,13 +894,11 @@ String ZdbDatabaseImpl::GetUniqueName(DBObject kind, const String& base)
         switch (kind) {
         case DBOBJECT_TABLE:
         case DBOBJECT_QUERY:
-            taken = HasObject(DBOBJECT_TABLE, candidate) || HasObject(DBOBJECT_QUERY, candidate)
-                || (bTableFilter && ListedByConnection(candidate));
+            taken = HasObject(DBOBJECT_TABLE, candidate) || HasObject(DBOBJECT_QUERY, candidate) ||
+                    (bTableFilter && ListedByConnection(candidate));
             break;
         case DBOBJECT_FORM:
-        case DBOBJECT_REPORT:
-            taken = HasObject(kind, candidate);
-            break;
+        case DBOBJECT_REPORT: taken = HasObject(kind, candidate); break;
         }
         if (!taken)
             return candidate;
@@ -915,7 +931,8 @@ void ZdbDatabaseImpl::Drop(const String& name, DBObject kind)
 
 // ---- cursors, tables and queries --------------------------------------------
 
-ZdbCursor* ZdbDatabaseImpl::CreateCursor(ZdbCursorObject object, ZdbCursorType type, uint16_t options)
+ZdbCursor* ZdbDatabaseImpl::CreateCursor(ZdbCursorObject object, ZdbCursorType type,
+                                         uint16_t options)
 {
     if (!bOpen) {
         aStatus.SetSequenceError();

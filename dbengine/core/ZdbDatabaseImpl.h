@@ -27,13 +27,13 @@ class ZdbTable;
 class QK_EXPORT ZdbDatabaseImpl : public ZdbObj {
 public:
     // Stream mode bits used on the document's storages.
-    static constexpr uint16_t MODE_WRITE_TRANS = 0x807;   // read, write, no-create, deny-all
-    static constexpr uint16_t MODE_READ_TRANS = 0x105;    // read, no-create, deny-none
-    static constexpr uint16_t MODE_CREATE = 0x103;        // read, write, deny-none
-    static constexpr uint16_t MODE_NEW_ELEMENT = 0x802;   // write, deny-all
-    static constexpr uint16_t MODE_ELEMENT_RW = 0x803;    // read, write, deny-all
+    static constexpr uint16_t MODE_WRITE_TRANS = 0x807;     // read, write, no-create, deny-all
+    static constexpr uint16_t MODE_READ_TRANS = 0x105;      // read, no-create, deny-none
+    static constexpr uint16_t MODE_CREATE = 0x103;          // read, write, deny-none
+    static constexpr uint16_t MODE_NEW_ELEMENT = 0x802;     // write, deny-all
+    static constexpr uint16_t MODE_ELEMENT_RW = 0x803;      // read, write, deny-all
     static constexpr uint16_t MODE_ELEMENT_REWRITE = 0x80B; // read, write, truncate, deny-all
-    static constexpr uint16_t MODE_ELEMENT_READ = 0x101;  // read, deny-none
+    static constexpr uint16_t MODE_ELEMENT_READ = 0x101;    // read, deny-none
     // How long a waiting transaction retries a locked document.
     static constexpr int LOCK_WAIT_SECONDS = 25;
 
@@ -140,7 +140,7 @@ private:
     bool ListedByConnection(const String& name);
     void DisposeConnection();
 
-    ZdbDatabase* pHandle;                 // not owned; may be null
+    ZdbDatabase* pHandle; // not owned; may be null
     ZdbEnvironmentRef xEnvironment;
     QkFileStream aFile;                   // held open for shared reading while loaded
     QkRef<ZdbStorage> xRoot;              // only while a storage transaction runs
@@ -157,9 +157,9 @@ private:
     bool bLoaded = false;
     bool bReadOnly = false;
     bool bTableFilter = false;
-    bool bWriteTrans = false;             // the running transaction may write
-    int nTransDepth = 0;                  // nesting of BeginTrans; 0 without xRoot
-    std::vector<ZdbQuery*> aQueries;      // not owned: each query deletes itself
+    bool bWriteTrans = false;        // the running transaction may write
+    int nTransDepth = 0;             // nesting of BeginTrans; 0 without xRoot
+    std::vector<ZdbQuery*> aQueries; // not owned: each query deletes itself
 };
 
 } // namespace qk

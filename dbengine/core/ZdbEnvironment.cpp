@@ -17,8 +17,7 @@
 
 namespace qk {
 
-ZdbEnvironment::ZdbEnvironment()
-    : pResMgr(ResMgr::CreateResMgr("zdb", 1023))
+ZdbEnvironment::ZdbEnvironment() : pResMgr(ResMgr::CreateResMgr("zdb", 1023))
 {
 #if ZDB_HAVE_SQL_PARSER
     pSqlParser = std::make_unique<ZdbSqlParser>();
@@ -67,7 +66,8 @@ void ZdbEnvironment::RegisterDriver(const String& type, DriverFactory factory)
     aDrivers.push_back({type, std::move(factory)});
 }
 
-ZdbConnection* ZdbEnvironment::CreateConnection(const String& connect, const ZdbDatabaseImpl* database)
+ZdbConnection* ZdbEnvironment::CreateConnection(const String& connect,
+                                                const ZdbDatabaseImpl* database)
 {
     aStatus.eCode = ZDB_SUCCESS;
     const CommandParser parser(connect, ';', '=', true);

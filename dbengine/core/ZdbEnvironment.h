@@ -3,9 +3,9 @@
 // connect string's TYP and the registry of loaded database documents.
 #pragma once
 
-#include "platform/tools/Link.h"
 #include "dbengine/core/ZdbStatus.h"
 #include "platform/tools/Export.h"
+#include "platform/tools/Link.h"
 #include "platform/tools/String.h"
 
 #include <cstdint>
@@ -33,12 +33,12 @@ public:
     ZdbEnvironment& operator=(const ZdbEnvironment&) = delete;
     virtual ~ZdbEnvironment();
 
-    uint32_t nRefCount = 1;          // live ZdbEnvironmentRef objects
-    Link aProgressLink;           // called with the busy object
-    Link aBeginLink;              // before a long operation
-    Link aEndLink;                // after a long operation
-    Link aPasswordLink;           // called with a String* to fill; 0 cancels
-    Link aCreateDatabaseLink;     // returns a ZdbDatabase* (or null)
+    uint32_t nRefCount = 1;   // live ZdbEnvironmentRef objects
+    Link aProgressLink;       // called with the busy object
+    Link aBeginLink;          // before a long operation
+    Link aEndLink;            // after a long operation
+    Link aPasswordLink;       // called with a String* to fill; 0 cancels
+    Link aCreateDatabaseLink; // returns a ZdbDatabase* (or null)
     ZdbStatus aStatus;
     void* hODBCEnvironment = nullptr; // set by the ODBC driver on first use
 
@@ -46,7 +46,10 @@ public:
     // caller (dispose of it with Delete()); null for an unknown TYP (status
     // stays 10) or when the driver's constructor failed (status copied).
     ZdbConnection* CreateConnection(const String& connect, const ZdbDatabaseImpl* database);
-    ZdbConnection* CreateConnection(const String& connect) { return CreateConnection(connect, nullptr); }
+    ZdbConnection* CreateConnection(const String& connect)
+    {
+        return CreateConnection(connect, nullptr);
+    }
     ZdbConnection* CreateConnection(const ZdbConnection& other);
 
     // "DBF;TXT;ODBC".

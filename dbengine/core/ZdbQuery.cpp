@@ -63,10 +63,11 @@ bool ZdbQuery::Open()
         return false;
     }
     {
-        QkRef<ZdbStorage> sub = queries->OpenStorage(ZDB_FILE_QUERY, aQueryName,
-                                                     ZdbDatabaseImpl::MODE_ELEMENT_READ, 0);
+        QkRef<ZdbStorage> sub =
+            queries->OpenStorage(ZDB_FILE_QUERY, aQueryName, ZdbDatabaseImpl::MODE_ELEMENT_READ, 0);
         QkRef<QkStorageStream> stream =
-            sub ? sub->OpenStream(ZDB_FILE_QUERY, SQL_STREAM, ZdbDatabaseImpl::MODE_ELEMENT_READ) : QkRef<QkStorageStream>();
+            sub ? sub->OpenStream(ZDB_FILE_QUERY, SQL_STREAM, ZdbDatabaseImpl::MODE_ELEMENT_READ)
+                : QkRef<QkStorageStream>();
         if (stream) {
             uint8_t flag = 0;
             String statement;
@@ -93,12 +94,14 @@ bool ZdbQuery::Store(const String& name, const String& statement, uint8_t flag, 
     }
     bool written = false;
     {
-        QkRef<ZdbStorage> sub = queries->OpenStorage(ZDB_FILE_QUERY, name, ZdbDatabaseImpl::MODE_ELEMENT_RW,
-                                                     create ? STORAGE_FAILIFTHERE : 0);
-        QkRef<QkStorageStream> stream = sub
-            ? sub->OpenStream(ZDB_FILE_QUERY, SQL_STREAM,
-                              create ? ZdbDatabaseImpl::MODE_ELEMENT_RW : ZdbDatabaseImpl::MODE_ELEMENT_REWRITE)
-            : QkRef<QkStorageStream>();
+        QkRef<ZdbStorage> sub =
+            queries->OpenStorage(ZDB_FILE_QUERY, name, ZdbDatabaseImpl::MODE_ELEMENT_RW,
+                                 create ? STORAGE_FAILIFTHERE : 0);
+        QkRef<QkStorageStream> stream =
+            sub ? sub->OpenStream(ZDB_FILE_QUERY, SQL_STREAM,
+                                  create ? ZdbDatabaseImpl::MODE_ELEMENT_RW
+                                         : ZdbDatabaseImpl::MODE_ELEMENT_REWRITE)
+                : QkRef<QkStorageStream>();
         if (stream) {
             stream->SetCharSet(CHARSET_ANSI);
             *stream << flag << statement;

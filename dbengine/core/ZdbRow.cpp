@@ -122,7 +122,7 @@ bool ZdbRow::GetValue(uint16_t n, ZbxValues& v) const
 {
     if (n >= aValues.size()) {
         v.Clear();
-        return false;   // no such column: never read as an empty value
+        return false; // no such column: never read as an empty value
     }
     const ZdbVariable* value = aValues[n].get();
     if (!value) {
@@ -162,38 +162,22 @@ bool ZdbRow::PutValue(uint16_t n, const ZbxValues& v)
     switch (type) {
     case ZDB_TYPE_BOOKMARK:
     case ZDB_TYPE_LONG:
-    case ZDB_TYPE_INTEGER:
-        out.PutLong(in.GetLong());
-        break;
+    case ZDB_TYPE_INTEGER: out.PutLong(in.GetLong()); break;
     case ZDB_TYPE_CHAR:
-    case ZDB_TYPE_VARCHAR:
-        out.PutString(in.GetString());
-        break;
+    case ZDB_TYPE_VARCHAR: out.PutString(in.GetString()); break;
     case ZDB_TYPE_DECIMAL:
     case ZDB_TYPE_NUMERIC:
     case ZDB_TYPE_FLOAT:
     case ZDB_TYPE_DOUBLE:
-    case ZDB_TYPE_CURRENCY:
-        out.PutDouble(in.GetDouble());
-        break;
+    case ZDB_TYPE_CURRENCY: out.PutDouble(in.GetDouble()); break;
     case ZDB_TYPE_TINYINT:
-    case ZDB_TYPE_SMALLINT:
-        out.PutInteger(in.GetInteger());
-        break;
-    case ZDB_TYPE_BIGINT:
-        out.PutInt64(in.GetInt64());
-        break;
-    case ZDB_TYPE_REAL:
-        out.PutSingle(in.GetSingle());
-        break;
+    case ZDB_TYPE_SMALLINT: out.PutInteger(in.GetInteger()); break;
+    case ZDB_TYPE_BIGINT: out.PutInt64(in.GetInt64()); break;
+    case ZDB_TYPE_REAL: out.PutSingle(in.GetSingle()); break;
     case ZDB_TYPE_DATE:
     case ZDB_TYPE_TIME:
-    case ZDB_TYPE_TIMESTAMP:
-        out.PutDate(in.GetDate());
-        break;
-    case ZDB_TYPE_BIT:
-        out.PutBool(in.GetBool());
-        break;
+    case ZDB_TYPE_TIMESTAMP: out.PutDate(in.GetDate()); break;
+    case ZDB_TYPE_BIT: out.PutBool(in.GetBool()); break;
     default:
         // LONGVARCHAR, binary and other data-source types take the value
         // as it comes.

@@ -60,7 +60,10 @@ void ZdbRowCache::Clear(bool forward, uint16_t from)
     }
 }
 
-void ZdbRowCache::ClearAll() { Clear(true, 0); }
+void ZdbRowCache::ClearAll()
+{
+    Clear(true, 0);
+}
 
 bool ZdbRowCache::Fetch(ZdbCursorPosition pos, long n)
 {
@@ -193,7 +196,7 @@ void ZdbRowCache::Fill(ZdbDirection dir, uint16_t n)
                 break;
             ++nDriverSlot;
             if (aSlots[nDriverSlot] && aSlots[nDriverSlot] != xDeleted)
-                break;   // already loaded
+                break; // already loaded
             if (!Fetch(ZDB_POS_NEXT, 1))
                 break;
         } else {

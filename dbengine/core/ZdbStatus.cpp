@@ -97,12 +97,12 @@ bool ZdbStatus::operator==(const ZdbStatus& other) const
         return false;
     if (!CarriesTexts(eCode))
         return true;
-    return aSqlState == other.aSqlState && aMessage == other.aMessage
-        && nNativeError == other.nNativeError && aContext == other.aContext;
+    return aSqlState == other.aSqlState && aMessage == other.aMessage &&
+           nNativeError == other.nNativeError && aContext == other.aContext;
 }
 
-void ZdbStatus::Set(ZdbStatusCode code, const String& state, const String& message,
-                    long native, const String& context)
+void ZdbStatus::Set(ZdbStatusCode code, const String& state, const String& message, long native,
+                    const String& context)
 {
     eCode = code;
     aSqlState = state;
@@ -131,8 +131,7 @@ void ZdbStatus::Set(ZdbStatusCode code)
         aMessage = ZdbResId(TEXT_ERROR).ToString();
         nNativeError = 0;
         break;
-    default:
-        break;
+    default: break;
     }
     aErrorLink.Call(this);
 }
@@ -177,13 +176,10 @@ bool ZdbStatus::IsFileError(ErrCode error, ZdbFileType type, const String& name)
     error = ErrClass(error);
 
     switch (error) {
-    case ERRCODE_NONE:
-        break;
+    case ERRCODE_NONE: break;
     case ERRCODE_IO_EOF:
     case ERRCODE_IO_READ_PAST_END:
-    case ERRCODE_IO_NODATA:
-        Set(ZDB_NO_DATA);
-        break;
+    case ERRCODE_IO_NODATA: Set(ZDB_NO_DATA); break;
     case ERRCODE_IO_NOTEXISTS:
     case ERRCODE_IO_NOTEXISTSPATH:
         Set(ZDB_ERROR, "S0002", NamedText(TEXT_NOT_FOUND, name, type), 0, String());
@@ -200,12 +196,8 @@ bool ZdbStatus::IsFileError(ErrCode error, ZdbFileType type, const String& name)
         break;
     case ERRCODE_IO_CANTWRITE:
     case ERRCODE_IO_CANTCREATE:
-    case ERRCODE_IO_GENERAL:
-        Set(ZDB_ERROR, "42000", ZdbResId(TEXT_CANT_WRITE), 0, String());
-        break;
-    default:
-        Set(ZDB_ERROR);
-        break;
+    case ERRCODE_IO_GENERAL: Set(ZDB_ERROR, "42000", ZdbResId(TEXT_CANT_WRITE), 0, String()); break;
+    default: Set(ZDB_ERROR); break;
     }
     return eCode == ZDB_ERROR;
 }

@@ -3,10 +3,10 @@
 // the platform's file and storage error codes onto statuses.
 #pragma once
 
-#include "platform/tools/Link.h"
 #include "dbengine/core/ZdbTypes.h"
 #include "platform/tools/ErrorCode.h"
 #include "platform/tools/Export.h"
+#include "platform/tools/Link.h"
 #include "platform/tools/String.h"
 
 #include <cstdint>
@@ -19,11 +19,11 @@ class QkStream;
 class QK_EXPORT ZdbStatus {
 public:
     ZdbStatusCode eCode = ZDB_SUCCESS;
-    String aSqlState;            // five characters, empty on success
-    String aMessage;             // text for the user
-    int32_t nNativeError = 0;    // the source's own code; 0 for engine errors
-    String aContext;             // further text, such as the failed statement
-    String aSource;              // reporting source; "Zdb Driver" by default
+    String aSqlState;         // five characters, empty on success
+    String aMessage;          // text for the user
+    int32_t nNativeError = 0; // the source's own code; 0 for engine errors
+    String aContext;          // further text, such as the failed statement
+    String aSource;           // reporting source; "Zdb Driver" by default
     Link aErrorLink;          // called after every Set with this record
 
     ZdbStatus();
@@ -41,8 +41,8 @@ public:
     [[nodiscard]] ZdbStatusCode GetCode() const { return eCode; }
     [[nodiscard]] bool IsOk() const { return IsSuccess(eCode); }
 
-    void Set(ZdbStatusCode code, const String& state, const String& message,
-             long native, const String& context);
+    void Set(ZdbStatusCode code, const String& state, const String& message, long native,
+             const String& context);
     // Stores the code; 11, 12 and 13 also get their standard SQLSTATE and
     // text (10 and 14 leave the texts of an earlier failure in place).
     void Set(ZdbStatusCode code);
@@ -50,10 +50,10 @@ public:
     // "[prefix] text" when a prefix is given, else the text.
     static String CreateErrorMessage(const char* text, const char* prefix = nullptr);
 
-    void SetSequenceError();          // 13, "S1010", text 10013
-    void SetDriverNotCapableError();  // 13, "S1C00", text 10014
-    void SetInvalidStatement();       // 13, "S1000", text 10016
-    void SetStatementTooComplex();    // 13, "S1000", text 10017
+    void SetSequenceError();         // 13, "S1010", text 10013
+    void SetDriverNotCapableError(); // 13, "S1C00", text 10014
+    void SetInvalidStatement();      // 13, "S1000", text 10016
+    void SetStatementTooComplex();   // 13, "S1000", text 10017
 
     // Maps a platform stream or storage error word onto this record and
     // answers whether the record holds code 13 afterwards (so a record that

@@ -118,8 +118,7 @@ ZdbStorage::~ZdbStorage()
 
 void ZdbStorage::OpenDirectory(uint16_t mode)
 {
-    QkRef<QkStorageStream> dir =
-        pStorage->OpenStream(DIR_STREAM, uint16_t(mode & ~STREAM_TRUNC));
+    QkRef<QkStorageStream> dir = pStorage->OpenStream(DIR_STREAM, uint16_t(mode & ~STREAM_TRUNC));
     if (dir->GetError() != ERRCODE_NONE) {
         rStatus.IsFileError(*dir, ZDB_FILE_DATABASE, DIR_STREAM);
         return;
@@ -166,8 +165,7 @@ bool ZdbStorage::Revert()
     return true;
 }
 
-QkRef<QkStorageStream> ZdbStorage::OpenStream(ZdbFileType type, const String& name,
-                                                        uint16_t mode)
+QkRef<QkStorageStream> ZdbStorage::OpenStream(ZdbFileType type, const String& name, uint16_t mode)
 {
     if (!bValid) {
         rStatus.Set(ZDB_ERROR);
@@ -300,7 +298,7 @@ bool ZdbStorage::Remove(ZdbFileType type, const String& name, bool keyed)
     const uint32_t key = aDir.GetKey(name);
     const String element = String::CreateFromInt64(key);
     if (pStorage->Remove(element) || !pStorage->IsContained(element)) {
-        aDir.Remove(key);   // a stale entry goes as well
+        aDir.Remove(key); // a stale entry goes as well
         pStorage->ResetError();
         return rStatus.IsOk();
     }

@@ -95,7 +95,7 @@ private:
     ZdbStorageDir aDir;
     int32_t nVersion = 1;
     bool bValid = false;
-    size_t nDirIterator = 0;   // entries GetStorageName has handed out
+    size_t nDirIterator = 0; // entries GetStorageName has handed out
 };
 
 } // namespace qk

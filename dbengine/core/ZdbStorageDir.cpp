@@ -12,8 +12,8 @@ namespace qk {
 
 namespace {
 constexpr size_t DIR_BUFFER = 1024;
-constexpr uint64_t MIN_DIR_SIZE = 4;   // below this the directory is empty
-}
+constexpr uint64_t MIN_DIR_SIZE = 4; // below this the directory is empty
+} // namespace
 
 ZdbStorageDir::ZdbStorageDir(ZdbStatus& status) : rStatus(status) {}
 

@@ -56,7 +56,7 @@ public:
 
 private:
     ZdbStatus& rStatus;
-    std::map<uint32_t, String> aEntries;   // ascending key order
+    std::map<uint32_t, String> aEntries; // ascending key order
     QkRef<QkStorageStream> pStream;
     bool bModified = false;
 };

@@ -14,7 +14,10 @@ ZdbStringMap::ZdbStringMap(unsigned int size, Link removeLink) : aRemoveLink(std
     aEntries.reserve(size);
 }
 
-ZdbStringMap::~ZdbStringMap() { Clear(); }
+ZdbStringMap::~ZdbStringMap()
+{
+    Clear();
+}
 
 void* ZdbStringMap::SetAt(const String& name, void* object)
 {
@@ -25,7 +28,7 @@ void* ZdbStringMap::SetAt(const String& name, void* object)
 
 void* ZdbStringMap::Insert(const String& name, void* object)
 {
-    const auto [it, inserted] = aEntries.try_emplace(name, Entry {name, object});
+    const auto [it, inserted] = aEntries.try_emplace(name, Entry{name, object});
     return inserted ? it->second.pObject : nullptr;
 }
 

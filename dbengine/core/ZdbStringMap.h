@@ -15,7 +15,7 @@ class QK_EXPORT ZdbStringMap {
 public:
     struct Entry {
         String aName;
-        void* pObject;   // never null
+        void* pObject; // never null
     };
 
     // `size` is the number of entries to make room for at once.

@@ -25,7 +25,10 @@ QkRefBase* ZdbStringRefMap::SetAt(const String& name, QkRefBase* object)
     return object;
 }
 
-void* ZdbStringRefMap::SetAt(const String&, void*) { return nullptr; }
+void* ZdbStringRefMap::SetAt(const String&, void*)
+{
+    return nullptr;
+}
 
 QkRefBase* ZdbStringRefMap::Lookup(const String& name) const
 {

@@ -289,13 +289,34 @@ bool ZdbTable::Drop(const String& name, const String& catalog)
     return Drop();
 }
 
-bool ZdbTable::GetIndexName(String&, bool) { return false; }
-long ZdbTable::MaxColumnsInIndex() const { return 0; }
-ZdbIndex* ZdbTable::CreateIndex() { return nullptr; }
-bool ZdbTable::CreateImpl() { return false; }
-bool ZdbTable::AlterImpl() { return false; }
-bool ZdbTable::RenameImpl(const String&) { return false; }
-bool ZdbTable::DropImpl() { return false; }
+bool ZdbTable::GetIndexName(String&, bool)
+{
+    return false;
+}
+long ZdbTable::MaxColumnsInIndex() const
+{
+    return 0;
+}
+ZdbIndex* ZdbTable::CreateIndex()
+{
+    return nullptr;
+}
+bool ZdbTable::CreateImpl()
+{
+    return false;
+}
+bool ZdbTable::AlterImpl()
+{
+    return false;
+}
+bool ZdbTable::RenameImpl(const String&)
+{
+    return false;
+}
+bool ZdbTable::DropImpl()
+{
+    return false;
+}
 void ZdbTable::CloseImpl() {}
 
 const ZdbTypeInfo* ZdbTable::GetColumnTypeInfo(const ZdbColumn& column) const
@@ -307,9 +328,9 @@ const ZdbTypeInfo* ZdbTable::GetColumnTypeInfo(const ZdbColumn& column) const
                 return info.get();
             continue;
         }
-        if (info->eType == column.GetType()
-            && (info->nPrecision == 0 || info->nPrecision >= column.GetLength())
-            && (info->nMaxScale == 0 || info->nMaxScale >= column.GetScale()) && nullOk)
+        if (info->eType == column.GetType() &&
+            (info->nPrecision == 0 || info->nPrecision >= column.GetLength()) &&
+            (info->nMaxScale == 0 || info->nMaxScale >= column.GetScale()) && nullOk)
             return info.get();
         if (column.GetType() == ZDB_TYPE_CURRENCY && info->bMoney && nullOk)
             return info.get();
@@ -325,7 +346,10 @@ const ZdbTypeInfo* ZdbTable::GetColumnTypeInfo(const String& typeName) const
     return nullptr;
 }
 
-void ZdbTable::RegisterIndex(ZdbIndex* index) { aIndexes.push_back(index); }
+void ZdbTable::RegisterIndex(ZdbIndex* index)
+{
+    aIndexes.push_back(index);
+}
 
 void ZdbTable::UnregisterIndex(ZdbIndex* index)
 {

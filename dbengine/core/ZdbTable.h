@@ -63,7 +63,8 @@ protected:
     virtual void SetNames(const String& name, const String& catalog);
 
     bool CheckNameLength(const String& name);
-    [[nodiscard]] String ComposeName(const String& catalog, const String& owner, const String& name) const;
+    [[nodiscard]] String ComposeName(const String& catalog, const String& owner,
+                                     const String& name) const;
     // Gives a newly created table its storage in the document's catalog.
     bool RecordInDocument();
 
@@ -73,8 +74,8 @@ protected:
     String aName;
     ZdbColumnsRef xColumns;
     ZdbColumnsRef xStoredColumns;
-    ZdbDatabaseImpl* pDatabase = nullptr;   // not owned; set for document tables
-    std::vector<ZdbIndex*> aIndexes;        // each index deletes itself
+    ZdbDatabaseImpl* pDatabase = nullptr; // not owned; set for document tables
+    std::vector<ZdbIndex*> aIndexes;      // each index deletes itself
 };
 
 } // namespace qk

@@ -24,15 +24,24 @@ International& Intl()
 
 // A one-character separator of the settings; 0 when it is longer (such a
 // separator never matches a single character of the text).
-char SepChar(const String& sep) { return sep.size() == 1 ? sep[0] : 0; }
+char SepChar(const String& sep)
+{
+    return sep.size() == 1 ? sep[0] : 0;
+}
 
 char Upper(char c)
 {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Days from 1 March of year 0 (proleptic Gregorian), the usual civil form.
 long DaysFromCivil(long y, long m, long d)
@@ -86,8 +95,14 @@ String Quoted(const String& text, bool quote)
 
 } // namespace
 
-const International& ZdbTools::GetInternational() { return Intl(); }
-void ZdbTools::SetInternational(const International& intl) { Intl() = intl; }
+const International& ZdbTools::GetInternational()
+{
+    return Intl();
+}
+void ZdbTools::SetInternational(const International& intl)
+{
+    Intl() = intl;
+}
 
 String ZdbTools::SetQuotation(const String& text, const String& quote, const String& replacement)
 {
@@ -157,8 +172,7 @@ String ZdbTools::DBString(ZdbDatabaseType type, const ZbxValue& value, bool quot
     switch (type) {
     case ZDB_TYPE_CHAR:
     case ZDB_TYPE_VARCHAR:
-    case ZDB_TYPE_LONGVARCHAR:
-        return Quoted(value.GetString(), quote);
+    case ZDB_TYPE_LONGVARCHAR: return Quoted(value.GetString(), quote);
     case ZDB_TYPE_DECIMAL:
     case ZDB_TYPE_NUMERIC:
     case ZDB_TYPE_REAL:
@@ -170,18 +184,14 @@ String ZdbTools::DBString(ZdbDatabaseType type, const ZbxValue& value, bool quot
         if (vt == ZBX_STRING)
             return DBDouble(value.GetString().c_str());
         return value.GetString();
-    case ZDB_TYPE_DATE:
-        return Quoted(DateText(value.GetDate()), quote);
-    case ZDB_TYPE_TIME:
-        return Quoted(TimeText(value.GetDate()), quote);
+    case ZDB_TYPE_DATE: return Quoted(DateText(value.GetDate()), quote);
+    case ZDB_TYPE_TIME: return Quoted(TimeText(value.GetDate()), quote);
     case ZDB_TYPE_TIMESTAMP: {
         const double d = value.GetDate();
         return Quoted(DateText(d) + " " + TimeText(d), quote);
     }
-    case ZDB_TYPE_BIT:
-        return String(value.GetDouble() != 0 ? "TRUE" : "FALSE");
-    default:
-        return value.GetString();
+    case ZDB_TYPE_BIT: return String(value.GetDouble() != 0 ? "TRUE" : "FALSE");
+    default: return value.GetString();
     }
 }
 
@@ -238,12 +248,25 @@ bool ZdbTools::DBDateTime(double& result, ZdbDatabaseType type, const ZdbVariabl
     int order = Intl().GetDateFormat();
     if (datePart.size() >= 6 && datePart[4] == '/')
         order = 2;
-    String tok[3] = {datePart.GetToken(0, sep), datePart.GetToken(1, sep), datePart.GetToken(2, sep)};
+    String tok[3] = {datePart.GetToken(0, sep), datePart.GetToken(1, sep),
+                     datePart.GetToken(2, sep)};
     String sDay, sMonth, sYear;
     switch (order) {
-    case 1: sDay = tok[0]; sMonth = tok[1]; sYear = tok[2]; break;
-    case 2: sYear = tok[0]; sMonth = tok[1]; sDay = tok[2]; break;
-    default: sMonth = tok[0]; sDay = tok[1]; sYear = tok[2]; break;
+    case 1:
+        sDay = tok[0];
+        sMonth = tok[1];
+        sYear = tok[2];
+        break;
+    case 2:
+        sYear = tok[0];
+        sMonth = tok[1];
+        sDay = tok[2];
+        break;
+    default:
+        sMonth = tok[0];
+        sDay = tok[1];
+        sYear = tok[2];
+        break;
     }
     if (sYear.size() == 2)
         sYear = "19" + sYear;

@@ -12,9 +12,9 @@ namespace qk {
 
 struct ZdbTypeInfo {
     ZdbDatabaseType eType = ZDB_TYPE_OTHER;
-    String aName;               // the data source's type name
-    long nPrecision = 0;        // longest length; 0 = no limit
-    uint8_t nMaxScale = 0;      // 0 = no limit
+    String aName;          // the data source's type name
+    long nPrecision = 0;   // longest length; 0 = no limit
+    uint8_t nMaxScale = 0; // 0 = no limit
     bool bMoney = false;
     bool bAutoIncrement = false;
     bool bNullable = true;

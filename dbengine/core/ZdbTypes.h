@@ -14,7 +14,7 @@ enum ZdbStatusCode : int32_t {
     ZDB_SUCCESS_WITH_INFO = 11,
     ZDB_NO_DATA = 12,
     ZDB_ERROR = 13,
-    ZDB_STILL_EXECUTING = 14,   // an ODBC call under way or needing data
+    ZDB_STILL_EXECUTING = 14, // an ODBC call under way or needing data
 };
 
 [[nodiscard]] constexpr bool IsSuccess(ZdbStatusCode c)
@@ -72,9 +72,9 @@ enum ZdbDatabaseType : int32_t {
 inline constexpr uint8_t ZDB_COLUMN_NULLABLE = 0x01;
 inline constexpr uint8_t ZDB_COLUMN_UPDATABLE = 0x02;
 inline constexpr uint8_t ZDB_COLUMN_AUTOINCREMENT = 0x04;
-inline constexpr uint8_t ZDB_COLUMN_DESCENDING = 0x08;   // index columns
+inline constexpr uint8_t ZDB_COLUMN_DESCENDING = 0x08; // index columns
 inline constexpr uint8_t ZDB_COLUMN_KEY = 0x10;
-inline constexpr uint8_t ZDB_COLUMN_PLAIN = 0x20;        // base-table column outside the key
+inline constexpr uint8_t ZDB_COLUMN_PLAIN = 0x20; // base-table column outside the key
 
 // Cursor moves.
 enum ZdbCursorPosition : int32_t {

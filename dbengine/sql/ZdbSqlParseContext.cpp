@@ -18,7 +18,7 @@ int ZdbSqlParseContext::Lex(ZdbSqlParseNode** value)
     const int token = rScanner.Zdbyylex(node);
     *value = node.release();
     if (token == ZdbSqlScanner::kFatalToken)
-        return ZDB_TOKEN_ZDBYYerror;   // ends the parse without a further message
+        return ZDB_TOKEN_ZDBYYerror; // ends the parse without a further message
     return token < 0 ? 0 : token;
 }
 

@@ -50,8 +50,8 @@ ZdbSqlParseNode::~ZdbSqlParseNode() = default;
 
 bool ZdbSqlParseNode::operator==(const ZdbSqlParseNode& other) const
 {
-    if (nId != other.nId || eNodeType != other.eNodeType || aText != other.aText
-        || aChildren.size() != other.aChildren.size())
+    if (nId != other.nId || eNodeType != other.eNodeType || aText != other.aText ||
+        aChildren.size() != other.aChildren.size())
         return false;
     for (size_t i = 0; i < aChildren.size(); ++i) {
         if (!(*aChildren[i] == *other.aChildren[i]))
@@ -130,30 +130,14 @@ void ZdbSqlParseNode::ShowParseTree(String& out, int depth) const
         for (const auto& child : aChildren)
             child->ShowParseTree(out, depth + 1);
         return;
-    case SQL_NODE_KEYWORD:
-        out += "SQL_KEYWORD:\t" + ZdbSqlParser::TokenIDToStr(nId) + "\n";
-        return;
-    case SQL_NODE_COMPARISON:
-        out += "SQL_COMPARISON:\t" + aText + "\n";
-        return;
-    case SQL_NODE_NAME:
-        out += "SQL_NAME:\t\"" + aText + "\"\n";
-        return;
-    case SQL_NODE_STRING:
-        out += "SQL_STRING:\t'" + aText + "'\n";
-        return;
-    case SQL_NODE_INTNUM:
-        out += "SQL_INTNUM:\t" + aText + "\n";
-        return;
-    case SQL_NODE_APPROXNUM:
-        out += "SQL_APPROXNUM:\t" + aText + "\n";
-        return;
-    case SQL_NODE_PUNCTUATION:
-        out += "SQL_PUNCTUATION:\t" + aText + "\n";
-        return;
-    case SQL_NODE_AMMSC:
-        out += "SQL_AMMSC:\t" + aText + "\n";
-        return;
+    case SQL_NODE_KEYWORD: out += "SQL_KEYWORD:\t" + ZdbSqlParser::TokenIDToStr(nId) + "\n"; return;
+    case SQL_NODE_COMPARISON: out += "SQL_COMPARISON:\t" + aText + "\n"; return;
+    case SQL_NODE_NAME: out += "SQL_NAME:\t\"" + aText + "\"\n"; return;
+    case SQL_NODE_STRING: out += "SQL_STRING:\t'" + aText + "'\n"; return;
+    case SQL_NODE_INTNUM: out += "SQL_INTNUM:\t" + aText + "\n"; return;
+    case SQL_NODE_APPROXNUM: out += "SQL_APPROXNUM:\t" + aText + "\n"; return;
+    case SQL_NODE_PUNCTUATION: out += "SQL_PUNCTUATION:\t" + aText + "\n"; return;
+    case SQL_NODE_AMMSC: out += "SQL_AMMSC:\t" + aText + "\n"; return;
     }
 }
 

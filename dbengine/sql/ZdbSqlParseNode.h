@@ -17,17 +17,17 @@ class ZdbSqlWriter;
 
 // Kind of a node. The values are fixed: other components compare with them.
 enum ZdbSqlNodeType : int32_t {
-    SQL_NODE_RULE = 0,            // grammar nonterminal; id = nonterminal number
-    SQL_NODE_LISTRULE = 1,        // blank-separated list (column_def_opt_list)
-    SQL_NODE_COMMALISTRULE = 2,   // comma-separated list (the *_commalist rules)
-    SQL_NODE_KEYWORD = 3,         // empty text; id = token number
-    SQL_NODE_COMPARISON = 4,      // "=", "<>", "<", ">", "<=", ">="
-    SQL_NODE_NAME = 5,            // identifier or delimited name, delimiters removed
-    SQL_NODE_STRING = 6,          // string literal, doubled quotes made single
-    SQL_NODE_INTNUM = 7,          // integer or decimal number as written
-    SQL_NODE_APPROXNUM = 8,       // number with exponent as written
-    SQL_NODE_PUNCTUATION = 9,     // ( ) * + - / . , : ? [ ]
-    SQL_NODE_AMMSC = 10,          // aggregate name as written
+    SQL_NODE_RULE = 0,          // grammar nonterminal; id = nonterminal number
+    SQL_NODE_LISTRULE = 1,      // blank-separated list (column_def_opt_list)
+    SQL_NODE_COMMALISTRULE = 2, // comma-separated list (the *_commalist rules)
+    SQL_NODE_KEYWORD = 3,       // empty text; id = token number
+    SQL_NODE_COMPARISON = 4,    // "=", "<>", "<", ">", "<=", ">="
+    SQL_NODE_NAME = 5,          // identifier or delimited name, delimiters removed
+    SQL_NODE_STRING = 6,        // string literal, doubled quotes made single
+    SQL_NODE_INTNUM = 7,        // integer or decimal number as written
+    SQL_NODE_APPROXNUM = 8,     // number with exponent as written
+    SQL_NODE_PUNCTUATION = 9,   // ( ) * + - / . , : ? [ ]
+    SQL_NODE_AMMSC = 10,        // aggregate name as written
 };
 
 class QK_EXPORT ZdbSqlParseNode {
@@ -45,7 +45,7 @@ public:
         column_ref_commalist,
         column_ref,
         opt_order_by_clause,
-        ordering_spec_commalist,   // 10
+        ordering_spec_commalist, // 10
         ordering_spec,
         opt_asc_desc,
         where_clause,
@@ -55,7 +55,7 @@ public:
         between_predicate,
         like_predicate,
         opt_escape,
-        test_for_null,             // 20
+        test_for_null, // 20
         scalar_exp_commalist,
         scalar_exp,
         parameter_ref,
@@ -65,7 +65,7 @@ public:
         column,
         delete_statement_positioned,
         delete_statement_searched,
-        update_statement_positioned,   // 30
+        update_statement_positioned, // 30
         update_statement_searched,
         assignment_commalist,
         assignment,
@@ -75,7 +75,7 @@ public:
         insert_atom,
         predicate_check,
         from_clause,
-        RULE_COUNT                 // 40
+        RULE_COUNT // 40
     };
 
     // A node with the given text, type and id (nonterminal number for rule
@@ -135,7 +135,8 @@ public:
     // or LIKE predicate, the operand's text plus ";" to `names` and the
     // parameter's name ("?" for an unnamed one) plus ";" to `types`. The
     // connection is not needed and may be null.
-    void FindParameter(String& names, String& types, const ZdbConnection* connection = nullptr) const;
+    void FindParameter(String& names, String& types,
+                       const ZdbConnection* connection = nullptr) const;
 
     // Appends the debug dump of the subtree, one line per node, the first
     // indented by `depth` tabs.
@@ -143,7 +144,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<ZdbSqlParseNode>> aChildren;
-    ZdbSqlParseNode* pParent = nullptr;   // not owned
+    ZdbSqlParseNode* pParent = nullptr; // not owned
     ZdbSqlNodeType eNodeType;
     String aText;
     uint16_t nId;

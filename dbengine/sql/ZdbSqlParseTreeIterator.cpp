@@ -55,22 +55,25 @@ bool SplitColumnRef(const ZdbSqlParseNode* column, String& table, String& name)
 // "(" x ")" with three children.
 bool IsParenthesized(const ZdbSqlParseNode* node)
 {
-    return node && node->Count() == 3 && IsPunct(node->GetChild(0), "(")
-           && IsPunct(node->GetChild(2), ")");
+    return node && node->Count() == 3 && IsPunct(node->GetChild(0), "(") &&
+           IsPunct(node->GetChild(2), ")");
 }
 
 // search_condition with three children and the keyword in the middle.
 bool IsJunction(const ZdbSqlParseNode* node, const char* keyword)
 {
-    return IsRuleNode(node, ZdbSqlParseNode::search_condition) && node->Count() == 3
-           && IsKeyword(node->GetChild(1), keyword);
+    return IsRuleNode(node, ZdbSqlParseNode::search_condition) && node->Count() == 3 &&
+           IsKeyword(node->GetChild(1), keyword);
 }
 
 bool ComparisonKind(const String& op, ZdbPredicateType& kind)
 {
-    static const struct { const char* pText; ZdbPredicateType eKind; } kOps[] = {
-        {"=", ZDB_PRED_EQUAL}, {"<>", ZDB_PRED_NOTEQUAL}, {"<", ZDB_PRED_LESS},
-        {"<=", ZDB_PRED_LESSOREQUAL}, {">", ZDB_PRED_GREATER}, {">=", ZDB_PRED_GREATEROREQUAL},
+    static const struct {
+        const char* pText;
+        ZdbPredicateType eKind;
+    } kOps[] = {
+        {"=", ZDB_PRED_EQUAL},        {"<>", ZDB_PRED_NOTEQUAL}, {"<", ZDB_PRED_LESS},
+        {"<=", ZDB_PRED_LESSOREQUAL}, {">", ZDB_PRED_GREATER},   {">=", ZDB_PRED_GREATEROREQUAL},
     };
     for (const auto& op2 : kOps) {
         if (op == op2.pText) {
@@ -92,7 +95,10 @@ ZdbSqlParseTreeIterator::ZdbSqlParseTreeIterator(const ZdbSqlParseTreeIterator&)
 
 ZdbSqlParseTreeIterator::~ZdbSqlParseTreeIterator() = default;
 
-void ZdbSqlParseTreeIterator::SetTableName(const String&, const String&, const String&, const String&) {}
+void ZdbSqlParseTreeIterator::SetTableName(const String&, const String&, const String&,
+                                           const String&)
+{
+}
 void ZdbSqlParseTreeIterator::SetSelectColumnName(const String&, const String&) {}
 void ZdbSqlParseTreeIterator::SetOrderByColumnName(const String&, const String&, unsigned char) {}
 void ZdbSqlParseTreeIterator::SetORCriteriaPre() {}
@@ -100,8 +106,12 @@ void ZdbSqlParseTreeIterator::SetORCriteriaPost() {}
 void ZdbSqlParseTreeIterator::SetANDCriteriaPre() {}
 void ZdbSqlParseTreeIterator::SetANDCriteriaPost() {}
 void ZdbSqlParseTreeIterator::SetPredicate(const String&, const String&, ZdbPredicateType,
-                                           const String&, const String&) {}
-void ZdbSqlParseTreeIterator::SetAssign(const String&, const String&, unsigned char, const String&) {}
+                                           const String&, const String&)
+{
+}
+void ZdbSqlParseTreeIterator::SetAssign(const String&, const String&, unsigned char, const String&)
+{
+}
 
 void ZdbSqlParseTreeIterator::SetParseTree(const ZdbSqlParseNode* tree)
 {
@@ -112,11 +122,11 @@ void ZdbSqlParseTreeIterator::SetParseTree(const ZdbSqlParseNode* tree)
         eStatementKind = STATEMENT_SELECT;
     else if (IsRuleNode(tree, ZdbSqlParseNode::insert_statement))
         eStatementKind = STATEMENT_INSERT;
-    else if (IsRuleNode(tree, ZdbSqlParseNode::update_statement_positioned)
-             || IsRuleNode(tree, ZdbSqlParseNode::update_statement_searched))
+    else if (IsRuleNode(tree, ZdbSqlParseNode::update_statement_positioned) ||
+             IsRuleNode(tree, ZdbSqlParseNode::update_statement_searched))
         eStatementKind = STATEMENT_UPDATE;
-    else if (IsRuleNode(tree, ZdbSqlParseNode::delete_statement_positioned)
-             || IsRuleNode(tree, ZdbSqlParseNode::delete_statement_searched))
+    else if (IsRuleNode(tree, ZdbSqlParseNode::delete_statement_positioned) ||
+             IsRuleNode(tree, ZdbSqlParseNode::delete_statement_searched))
         eStatementKind = STATEMENT_DELETE;
     else
         aStatus.SetInvalidStatement();
@@ -158,20 +168,13 @@ void ZdbSqlParseTreeIterator::TraverseAll()
             TraverseSelectionCriteria();
         return;
     case STATEMENT_INSERT:
-    case STATEMENT_UPDATE:
-        TraverseAssignments();
-        return;
-    case STATEMENT_DELETE:
-        return;
-    case STATEMENT_NONE:
-        aStatus.SetInvalidStatement();
-        return;
+    case STATEMENT_UPDATE: TraverseAssignments(); return;
+    case STATEMENT_DELETE: return;
+    case STATEMENT_NONE: aStatus.SetInvalidStatement(); return;
     }
 }
 
-void ZdbSqlParseTreeIterator::TraverseAssignments()
-{
-}
+void ZdbSqlParseTreeIterator::TraverseAssignments() {}
 
 void ZdbSqlParseTreeIterator::TraverseTableNames()
 {
@@ -193,7 +196,8 @@ void ZdbSqlParseTreeIterator::TraverseTableNames()
             const ZdbSqlParseNode* entry = list->GetChild(i);
             if (entry->IsRule(ZdbSqlParseNode::table_ref)) {
                 const ZdbSqlParseNode* range = entry->GetChild(1);
-                TraverseOneTableName(entry->GetChild(0), TextOf(range ? range->GetChild(0) : nullptr));
+                TraverseOneTableName(entry->GetChild(0),
+                                     TextOf(range ? range->GetChild(0) : nullptr));
             } else if (entry->IsRule(ZdbSqlParseNode::table_name)) {
                 TraverseOneTableName(entry, String());
             } else {
@@ -203,15 +207,9 @@ void ZdbSqlParseTreeIterator::TraverseTableNames()
         return;
     }
     case STATEMENT_INSERT:
-    case STATEMENT_DELETE:
-        TraverseOneTableName(pTree->GetChild(2), String());
-        return;
-    case STATEMENT_UPDATE:
-        TraverseOneTableName(pTree->GetChild(1), String());
-        return;
-    case STATEMENT_NONE:
-        aStatus.SetInvalidStatement();
-        return;
+    case STATEMENT_DELETE: TraverseOneTableName(pTree->GetChild(2), String()); return;
+    case STATEMENT_UPDATE: TraverseOneTableName(pTree->GetChild(1), String()); return;
+    case STATEMENT_NONE: aStatus.SetInvalidStatement(); return;
     }
 }
 
@@ -221,9 +219,7 @@ void ZdbSqlParseTreeIterator::TraverseOneTableName(const ZdbSqlParseNode* node, 
     String first;
     String middle;
     switch (node ? node->Count() : 0) {
-    case 1:
-        table = TextOf(node->GetChild(0));
-        break;
+    case 1: table = TextOf(node->GetChild(0)); break;
     case 3:
         first = TextOf(node->GetChild(0));
         table = TextOf(node->GetChild(2));
@@ -233,9 +229,7 @@ void ZdbSqlParseTreeIterator::TraverseOneTableName(const ZdbSqlParseNode* node, 
         middle = TextOf(node->GetChild(2));
         table = TextOf(node->GetChild(4));
         break;
-    default:
-        aStatus.SetInvalidStatement();
-        return;
+    default: aStatus.SetInvalidStatement(); return;
     }
     SetTableName(table, first, middle, alias.empty() ? table : alias);
 }
@@ -265,9 +259,9 @@ void ZdbSqlParseTreeIterator::TraverseSelectColumnNames()
                 SetSelectColumnName(name, table);
             else
                 aStatus.SetInvalidStatement();
-        } else if (item->IsRule(ZdbSqlParseNode::function_ref)
-                   && TextOf(item->GetChild(0)).EqualsIgnoreCase("COUNT")
-                   && IsPunct(item->GetChild(2), "*")) {
+        } else if (item->IsRule(ZdbSqlParseNode::function_ref) &&
+                   TextOf(item->GetChild(0)).EqualsIgnoreCase("COUNT") &&
+                   IsPunct(item->GetChild(2), "*")) {
             SetSelectColumnName("COUNT(*)", String());
         } else {
             aStatus.SetStatementTooComplex();
@@ -347,7 +341,7 @@ void ZdbSqlParseTreeIterator::TraverseORCriteria(const ZdbSqlParseNode* node)
     if (IsJunction(node, "OR")) {
         const ZdbSqlParseNode* left = node->GetChild(0);
         if (IsJunction(left, "OR"))
-            TraverseORCriteria(left);   // left-nested ORs form one list
+            TraverseORCriteria(left); // left-nested ORs form one list
         else
             AndGroup(left);
         if (Ok())
@@ -370,9 +364,9 @@ void ZdbSqlParseTreeIterator::TraverseANDCriteria(const ZdbSqlParseNode* node)
         return;
     }
 
-    if (IsRuleNode(node, ZdbSqlParseNode::comparison_predicate) && node->Count() == 3
-        && IsRuleNode(node->GetChild(0), ZdbSqlParseNode::column_ref)
-        && node->GetChild(1)->GetNodeType() == SQL_NODE_COMPARISON) {
+    if (IsRuleNode(node, ZdbSqlParseNode::comparison_predicate) && node->Count() == 3 &&
+        IsRuleNode(node->GetChild(0), ZdbSqlParseNode::column_ref) &&
+        node->GetChild(1)->GetNodeType() == SQL_NODE_COMPARISON) {
         ZdbPredicateType kind;
         const ZdbSqlParseNode* column = node->GetChild(0);
         const ZdbSqlParseNode* right = node->GetChild(2);
@@ -386,14 +380,15 @@ void ZdbSqlParseTreeIterator::TraverseANDCriteria(const ZdbSqlParseNode* node)
         case SQL_NODE_APPROXNUM:
             TraverseOnePredicate(column, kind, right->GetText(), 0, nullptr);
             return;
-        default:
-            break;
+        default: break;
         }
         if (IsKeyword(right, "TRUE") || IsKeyword(right, "FALSE")) {
-            TraverseOnePredicate(column, kind, IsKeyword(right, "TRUE") ? "TRUE" : "FALSE", 0, nullptr);
+            TraverseOnePredicate(column, kind, IsKeyword(right, "TRUE") ? "TRUE" : "FALSE", 0,
+                                 nullptr);
             return;
         }
-        if (right->IsRule(ZdbSqlParseNode::parameter) || right->IsRule(ZdbSqlParseNode::column_ref)) {
+        if (right->IsRule(ZdbSqlParseNode::parameter) ||
+            right->IsRule(ZdbSqlParseNode::column_ref)) {
             TraverseOnePredicate(column, kind, String(), 0, right);
             return;
         }
@@ -401,12 +396,13 @@ void ZdbSqlParseTreeIterator::TraverseANDCriteria(const ZdbSqlParseNode* node)
         return;
     }
 
-    if (IsRuleNode(node, ZdbSqlParseNode::like_predicate)
-        && IsRuleNode(node->GetChild(0), ZdbSqlParseNode::column_ref)) {
+    if (IsRuleNode(node, ZdbSqlParseNode::like_predicate) &&
+        IsRuleNode(node->GetChild(0), ZdbSqlParseNode::column_ref)) {
         ZdbPredicateType kind;
         const ZdbSqlParseNode* pattern;
         const ZdbSqlParseNode* escape;
-        if (node->Count() == 5 && IsKeyword(node->GetChild(1), "NOT") && IsKeyword(node->GetChild(2), "LIKE")) {
+        if (node->Count() == 5 && IsKeyword(node->GetChild(1), "NOT") &&
+            IsKeyword(node->GetChild(2), "LIKE")) {
             kind = ZDB_PRED_NOTLIKE;
             pattern = node->GetChild(3);
             escape = node->GetChild(4);
@@ -429,9 +425,10 @@ void ZdbSqlParseTreeIterator::TraverseANDCriteria(const ZdbSqlParseNode* node)
         return;
     }
 
-    if (IsRuleNode(node, ZdbSqlParseNode::test_for_null)
-        && IsRuleNode(node->GetChild(0), ZdbSqlParseNode::column_ref)) {
-        if (node->Count() == 4 && IsKeyword(node->GetChild(2), "NOT") && IsKeyword(node->GetChild(3), "NULL"))
+    if (IsRuleNode(node, ZdbSqlParseNode::test_for_null) &&
+        IsRuleNode(node->GetChild(0), ZdbSqlParseNode::column_ref)) {
+        if (node->Count() == 4 && IsKeyword(node->GetChild(2), "NOT") &&
+            IsKeyword(node->GetChild(3), "NULL"))
             TraverseOnePredicate(node->GetChild(0), ZDB_PRED_ISNOTNULL, String(), 1, nullptr);
         else if (node->Count() == 3 && IsKeyword(node->GetChild(2), "NULL"))
             TraverseOnePredicate(node->GetChild(0), ZDB_PRED_ISNULL, String(), 1, nullptr);
@@ -443,8 +440,9 @@ void ZdbSqlParseTreeIterator::TraverseANDCriteria(const ZdbSqlParseNode* node)
     aStatus.SetStatementTooComplex();
 }
 
-void ZdbSqlParseTreeIterator::TraverseOnePredicate(const ZdbSqlParseNode* column, ZdbPredicateType kind,
-                                                   const String& value, unsigned char isNullTest,
+void ZdbSqlParseTreeIterator::TraverseOnePredicate(const ZdbSqlParseNode* column,
+                                                   ZdbPredicateType kind, const String& value,
+                                                   unsigned char isNullTest,
                                                    const ZdbSqlParseNode* comparand)
 {
     String name;

@@ -17,8 +17,13 @@ class ZdbSqlParseNode;
 class QK_EXPORT ZdbSqlParseTreeIterator {
 public:
     // What the tree's root is.
-    enum StatementKind : int32_t { STATEMENT_NONE = 0, STATEMENT_SELECT = 1, STATEMENT_INSERT = 2,
-                                   STATEMENT_UPDATE = 3, STATEMENT_DELETE = 4 };
+    enum StatementKind : int32_t {
+        STATEMENT_NONE = 0,
+        STATEMENT_SELECT = 1,
+        STATEMENT_INSERT = 2,
+        STATEMENT_UPDATE = 3,
+        STATEMENT_DELETE = 4
+    };
 
     ZdbSqlParseTreeIterator();
     // A fresh iterator: neither tree nor kind is copied.
@@ -38,7 +43,7 @@ public:
     void TraverseSelectColumnNames();
     void TraverseOrderByColumnNames();
     void TraverseSelectionCriteria();
-    void TraverseAssignments();   // reports nothing
+    void TraverseAssignments(); // reports nothing
 
     // The where_clause node of a SELECT, or null.
     [[nodiscard]] const ZdbSqlParseNode* WhereTree() const;
@@ -53,7 +58,8 @@ protected:
     virtual void SetTableName(const String& table, const String& firstQualifier,
                               const String& middleQualifier, const String& alias);
     virtual void SetSelectColumnName(const String& column, const String& table);
-    virtual void SetOrderByColumnName(const String& column, const String& table, unsigned char ascending);
+    virtual void SetOrderByColumnName(const String& column, const String& table,
+                                      unsigned char ascending);
     virtual void SetORCriteriaPre();
     virtual void SetORCriteriaPost();
     virtual void SetANDCriteriaPre();
@@ -83,7 +89,7 @@ private:
     [[nodiscard]] const ZdbSqlParseNode* TableExp() const;
     void AndGroup(const ZdbSqlParseNode* node);
 
-    const ZdbSqlParseNode* pTree = nullptr;   // not owned
+    const ZdbSqlParseNode* pTree = nullptr; // not owned
     StatementKind eStatementKind = STATEMENT_NONE;
 };
 

@@ -22,7 +22,8 @@ namespace qk {
 // The grammar declares the token numbers the token table names.
 static_assert(ZDB_TOKEN_NAME == 257 && ZDB_TOKEN_COMPARISON == 264 && ZDB_TOKEN_UMINUS == 265);
 static_assert(ZDB_TOKEN_ALL == 266 && ZDB_TOKEN_AMMSC == 267 && ZDB_TOKEN_SELECT == 323);
-static_assert(ZDB_TOKEN_WORK == 340 && ZDB_TOKEN_PREDICATE == 341 && ZDB_TOKEN_INVALIDSYMBOL == 342);
+static_assert(ZDB_TOKEN_WORK == 340 && ZDB_TOKEN_PREDICATE == 341 &&
+              ZDB_TOKEN_INVALIDSYMBOL == 342);
 
 namespace {
 
@@ -31,16 +32,46 @@ constexpr const char* kTokenPrefix = "ZDB_TOKEN_";
 
 // Nonterminal name of each rule kind, in kind order.
 constexpr const char* kRuleNames[] = {
-    "select_statement", "table_exp", "table_ref_commalist", "table_ref", "table_name",
-    "opt_column_commalist", "column_commalist", "column_ref_commalist", "column_ref",
-    "opt_order_by_clause", "ordering_spec_commalist", "ordering_spec", "opt_asc_desc",
-    "where_clause", "opt_where_clause", "search_condition", "comparison_predicate",
-    "between_predicate", "like_predicate", "opt_escape", "test_for_null",
-    "scalar_exp_commalist", "scalar_exp", "parameter_ref", "parameter", "function_ref",
-    "range_variable", "column", "delete_statement_positioned", "delete_statement_searched",
-    "update_statement_positioned", "update_statement_searched", "assignment_commalist",
-    "assignment", "values_or_query_spec", "insert_statement", "insert_atom_commalist",
-    "insert_atom", "predicate_check", "from_clause",
+    "select_statement",
+    "table_exp",
+    "table_ref_commalist",
+    "table_ref",
+    "table_name",
+    "opt_column_commalist",
+    "column_commalist",
+    "column_ref_commalist",
+    "column_ref",
+    "opt_order_by_clause",
+    "ordering_spec_commalist",
+    "ordering_spec",
+    "opt_asc_desc",
+    "where_clause",
+    "opt_where_clause",
+    "search_condition",
+    "comparison_predicate",
+    "between_predicate",
+    "like_predicate",
+    "opt_escape",
+    "test_for_null",
+    "scalar_exp_commalist",
+    "scalar_exp",
+    "parameter_ref",
+    "parameter",
+    "function_ref",
+    "range_variable",
+    "column",
+    "delete_statement_positioned",
+    "delete_statement_searched",
+    "update_statement_positioned",
+    "update_statement_searched",
+    "assignment_commalist",
+    "assignment",
+    "values_or_query_spec",
+    "insert_statement",
+    "insert_atom_commalist",
+    "insert_atom",
+    "predicate_check",
+    "from_clause",
 };
 static_assert(std::size(kRuleNames) == ZdbSqlParseNode::RULE_COUNT);
 
@@ -67,9 +98,7 @@ bool IsAlphanumeric(std::string_view word)
 
 } // namespace
 
-ZdbSqlParser::ZdbSqlParser() : pScanner(std::make_unique<ZdbSqlScanner>())
-{
-}
+ZdbSqlParser::ZdbSqlParser() : pScanner(std::make_unique<ZdbSqlScanner>()) {}
 
 ZdbSqlParser::ZdbSqlParser(const String& localizedKeywords)
     : pScanner(std::make_unique<ZdbSqlScanner>(localizedKeywords))
@@ -83,7 +112,8 @@ const ZdbStatus& ZdbSqlParser::ScannerStatus() const
     return pScanner->Status();
 }
 
-std::unique_ptr<ZdbSqlParseNode> ZdbSqlParser::ParseTree(const String& statement, bool international)
+std::unique_ptr<ZdbSqlParseNode> ZdbSqlParser::ParseTree(const String& statement,
+                                                         bool international)
 {
     aStatus.eCode = ZDB_SUCCESS;
     pScanner->Initialize(statement, international);

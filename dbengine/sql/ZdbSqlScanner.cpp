@@ -9,8 +9,8 @@
 #include "dbengine/sql/ZdbSqlScanner.h"
 
 #include "dbengine/core/ZdbResId.h"
-#include "dbengine/sql/ZdbSqlParser.h"
 #include "dbengine/sql/ZdbSqlLexer.h"
+#include "dbengine/sql/ZdbSqlParser.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,7 @@ namespace qk {
 namespace {
 
 struct Keyword {
-    std::string_view aWord;   // upper case
+    std::string_view aWord; // upper case
     uint16_t nToken;
 };
 
@@ -30,23 +30,32 @@ struct Keyword {
 // short forms of CHARACTER and INTEGER. Looking a matched word up here is
 // cheaper than one automaton rule per keyword and keeps the tables small.
 constexpr std::array kKeywords = std::to_array<Keyword>({
-    {"ALL", 266}, {"AND", 262}, {"ANY", 268}, {"AS", 269}, {"ASC", 270},
-    {"AUTHORIZATION", 271}, {"BETWEEN", 272}, {"BY", 273}, {"CHAR", 274},
-    {"CHARACTER", 274}, {"CHECK", 275}, {"COMMIT", 276}, {"CONTINUE", 277},
-    {"CREATE", 278}, {"CURRENT", 279}, {"CURSOR", 280}, {"DECIMAL", 281},
-    {"DECLARE", 282}, {"DEFAULT", 283}, {"DELETE", 284}, {"DESC", 285},
-    {"DISTINCT", 286}, {"DOUBLE", 287}, {"ESCAPE", 288}, {"EXISTS", 289},
-    {"FALSE", 290}, {"FETCH", 291}, {"FLOAT", 292}, {"FOR", 293}, {"FOREIGN", 294},
-    {"FOUND", 295}, {"FROM", 296}, {"GRANT", 297}, {"GROUP", 298}, {"HAVING", 299},
-    {"IN", 300}, {"INSERT", 302}, {"INT", 303}, {"INTEGER", 303}, {"INTO", 304},
-    {"IS", 305}, {"KEY", 306}, {"LIKE", 307}, {"NOT", 263}, {"NULL", 308},
-    {"NUMERIC", 309}, {"OF", 310}, {"ON", 311}, {"OPTION", 312}, {"OR", 261},
-    {"ORDER", 313}, {"PRECISION", 314}, {"PRIMARY", 315}, {"PRIVILEGES", 316},
-    {"PROCEDURE", 317}, {"PUBLIC", 318}, {"REAL", 319}, {"REFERENCES", 320},
-    {"ROLLBACK", 321}, {"SCHEMA", 322}, {"SELECT", 323}, {"SET", 324},
-    {"SMALLINT", 325}, {"SOME", 326}, {"TABLE", 329}, {"TO", 330}, {"TRUE", 331},
-    {"UNION", 332}, {"UNIQUE", 333}, {"UPDATE", 334}, {"USER", 335},
-    {"VALUES", 336}, {"VIEW", 337}, {"WHERE", 338}, {"WITH", 339}, {"WORK", 340},
+    {"ALL", 266},        {"AND", 262},      {"ANY", 268},
+    {"AS", 269},         {"ASC", 270},      {"AUTHORIZATION", 271},
+    {"BETWEEN", 272},    {"BY", 273},       {"CHAR", 274},
+    {"CHARACTER", 274},  {"CHECK", 275},    {"COMMIT", 276},
+    {"CONTINUE", 277},   {"CREATE", 278},   {"CURRENT", 279},
+    {"CURSOR", 280},     {"DECIMAL", 281},  {"DECLARE", 282},
+    {"DEFAULT", 283},    {"DELETE", 284},   {"DESC", 285},
+    {"DISTINCT", 286},   {"DOUBLE", 287},   {"ESCAPE", 288},
+    {"EXISTS", 289},     {"FALSE", 290},    {"FETCH", 291},
+    {"FLOAT", 292},      {"FOR", 293},      {"FOREIGN", 294},
+    {"FOUND", 295},      {"FROM", 296},     {"GRANT", 297},
+    {"GROUP", 298},      {"HAVING", 299},   {"IN", 300},
+    {"INSERT", 302},     {"INT", 303},      {"INTEGER", 303},
+    {"INTO", 304},       {"IS", 305},       {"KEY", 306},
+    {"LIKE", 307},       {"NOT", 263},      {"NULL", 308},
+    {"NUMERIC", 309},    {"OF", 310},       {"ON", 311},
+    {"OPTION", 312},     {"OR", 261},       {"ORDER", 313},
+    {"PRECISION", 314},  {"PRIMARY", 315},  {"PRIVILEGES", 316},
+    {"PROCEDURE", 317},  {"PUBLIC", 318},   {"REAL", 319},
+    {"REFERENCES", 320}, {"ROLLBACK", 321}, {"SCHEMA", 322},
+    {"SELECT", 323},     {"SET", 324},      {"SMALLINT", 325},
+    {"SOME", 326},       {"TABLE", 329},    {"TO", 330},
+    {"TRUE", 331},       {"UNION", 332},    {"UNIQUE", 333},
+    {"UPDATE", 334},     {"USER", 335},     {"VALUES", 336},
+    {"VIEW", 337},       {"WHERE", 338},    {"WITH", 339},
+    {"WORK", 340},
 });
 
 constexpr bool KeywordsSorted()
@@ -73,7 +82,7 @@ constexpr uint16_t kTokenString = 258;
 constexpr uint16_t kTokenIntnum = 259;
 constexpr uint16_t kTokenApproxnum = 260;
 
-constexpr size_t kMaxKeywordLength = 13;   // AUTHORIZATION
+constexpr size_t kMaxKeywordLength = 13; // AUTHORIZATION
 
 } // namespace
 
@@ -106,7 +115,8 @@ ZdbSqlScanner::~ZdbSqlScanner()
 void ZdbSqlScanner::ResetAutomaton()
 {
     if (pBuffer && pScanner)
-        zdbsqlyy_delete_buffer(static_cast<YY_BUFFER_STATE>(pBuffer), static_cast<yyscan_t>(pScanner));
+        zdbsqlyy_delete_buffer(static_cast<YY_BUFFER_STATE>(pBuffer),
+                               static_cast<yyscan_t>(pScanner));
     pBuffer = nullptr;
 }
 
@@ -194,17 +204,19 @@ int ZdbSqlScanner::Word(const char* text, int length)
             upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
         }
         const std::string_view key(upper, word.size());
-        auto it = std::lower_bound(kKeywords.begin(), kKeywords.end(), key,
-                                   [](const Keyword& k, std::string_view w) { return k.aWord < w; });
+        auto it =
+            std::lower_bound(kKeywords.begin(), kKeywords.end(), key,
+                             [](const Keyword& k, std::string_view w) { return k.aWord < w; });
         if (it != kKeywords.end() && it->aWord == key) {
             pValue = std::make_unique<ZdbSqlParseNode>("", SQL_NODE_KEYWORD, it->nToken);
             return it->nToken;
         }
-        if (std::find(std::begin(kAggregates), std::end(kAggregates), key) != std::end(kAggregates)) {
+        if (std::find(std::begin(kAggregates), std::end(kAggregates), key) !=
+            std::end(kAggregates)) {
             pValue = std::make_unique<ZdbSqlParseNode>(word, SQL_NODE_AMMSC);
             return kTokenAmmsc;
         }
-        if (word == "PREDICATE") {   // capitals only
+        if (word == "PREDICATE") { // capitals only
             pValue = std::make_unique<ZdbSqlParseNode>("", SQL_NODE_KEYWORD, kTokenPredicate);
             return kTokenPredicate;
         }
@@ -233,7 +245,7 @@ int ZdbSqlScanner::Delimited(const char* text, int length, ZdbSqlNodeType type)
     for (int i = 1; i + 1 < length; ++i) {
         inner += text[i];
         if (text[i] == delimiter)
-            ++i;   // skip the second of the pair
+            ++i; // skip the second of the pair
         if (inner.size() > kMaxDelimitedLength)
             return Unterminated();
     }

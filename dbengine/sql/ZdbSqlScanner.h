@@ -70,11 +70,11 @@ private:
     void ResetAutomaton();
 
     String aStatement;
-    mutable std::optional<String> aLocalizedKeywords;   // loaded on first use
+    mutable std::optional<String> aLocalizedKeywords; // loaded on first use
     ZdbStatus aStatus;
-    void* pScanner = nullptr;         // the automaton's state (yyscan_t)
-    void* pBuffer = nullptr;          // its input buffer (YY_BUFFER_STATE)
-    std::unique_ptr<ZdbSqlParseNode> pValue;   // node of the token being returned
+    void* pScanner = nullptr;                // the automaton's state (yyscan_t)
+    void* pBuffer = nullptr;                 // its input buffer (YY_BUFFER_STATE)
+    std::unique_ptr<ZdbSqlParseNode> pValue; // node of the token being returned
     bool bInternational = false;
     bool bFatal = false;
 };

@@ -97,7 +97,7 @@ enum ZdbSqlNonterminal : uint16_t {
     ZDB_NT_sql_single_statement = 83,
 };
 
-inline constexpr uint16_t ZDB_NT_COUNT = 84;   // including $accept
+inline constexpr uint16_t ZDB_NT_COUNT = 84; // including $accept
 
 // One entry of the token table: name ("ZDB_TOKEN_SELECT", "'('"), token
 // number, and 1 when the token carries a tree node.

@@ -45,7 +45,7 @@ private:
     QuoteName aQuoteName;
     char cCatalogSeparator;
     bool bInternational;
-    const ZdbSqlParser* pParser;   // not owned; may be null
+    const ZdbSqlParser* pParser; // not owned; may be null
 };
 
 } // namespace qk

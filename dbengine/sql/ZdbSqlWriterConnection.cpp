@@ -11,17 +11,21 @@ namespace qk {
 
 ZdbSqlWriter ZdbSqlWriter::ForConnection(const ZdbConnection& connection, bool international)
 {
-    QuoteName quoteName = [&connection](const String& name) { return connection.IdentifierQuotation(name); };
+    QuoteName quoteName = [&connection](const String& name) {
+        return connection.IdentifierQuotation(name);
+    };
     return ZdbSqlWriter(std::move(quoteName), connection.GetCatalogSeparator(), international,
                         connection.SqlParser());
 }
 
-void ZdbSqlParseNode::ParseNodeToStr(String& out, const ZdbConnection& connection, bool international) const
+void ZdbSqlParseNode::ParseNodeToStr(String& out, const ZdbConnection& connection,
+                                     bool international) const
 {
     ZdbSqlWriter::ForConnection(connection, international).Write(out, *this);
 }
 
-void ZdbSqlParseNode::LikeNodeToStr(String& out, const ZdbConnection& connection, bool international) const
+void ZdbSqlParseNode::LikeNodeToStr(String& out, const ZdbConnection& connection,
+                                    bool international) const
 {
     ZdbSqlWriter::ForConnection(connection, international).WriteLike(out, *this);
 }

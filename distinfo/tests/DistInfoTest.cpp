@@ -21,7 +21,8 @@ struct Answers {
 };
 
 // Loads the library at path, asks it, and unloads it.
-::testing::AssertionResult Ask(const std::string& path, Answers& out) {
+::testing::AssertionResult Ask(const std::string& path, Answers& out)
+{
     void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib)
         return ::testing::AssertionFailure() << ::dlerror();
@@ -37,7 +38,8 @@ struct Answers {
     return ::testing::AssertionSuccess();
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -45,7 +47,8 @@ std::string ReadFile(const std::string& path) {
 const std::string kAddress = QK_DIST_TRANSMITTER;
 
 // The record as it must stand in the library file.
-std::string StoredRecord() {
+std::string StoredRecord()
+{
     std::string rec("LANG:1043\0\0\0", 12);
     rec += std::string("VERNR:3643\0xxxxx\0\0\0\0", 20);
     std::string trans = "TRANS:" + kAddress + '\0';
@@ -54,14 +57,16 @@ std::string StoredRecord() {
 }
 
 // A field of the given size: text, then NUL bytes.
-std::string FieldOf(std::string text, size_t size) {
+std::string FieldOf(std::string text, size_t size)
+{
     text.resize(size, '\0');
     return text;
 }
 
 class DistInfoPatch : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char tmpl[] = "/tmp/distinfoXXXXXX";
         ASSERT_TRUE(::mkdtemp(tmpl));
         dir = tmpl;
@@ -70,14 +75,16 @@ protected:
         ASSERT_NE(recordPos, std::string::npos) << "record not found in the library file";
         ASSERT_EQ(image.find(StoredRecord(), recordPos + 1), std::string::npos) << "record twice";
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (const std::string& f : written)
             ::unlink(f.c_str());
         ::rmdir(dir.c_str());
     }
 
     // A copy of the library with bytes overwritten at offset within the record.
-    std::string PatchedCopy(size_t offset, const std::string& bytes) {
+    std::string PatchedCopy(size_t offset, const std::string& bytes)
+    {
         std::string copy = image;
         copy.replace(recordPos + offset, bytes.size(), bytes);
         std::string path = dir + "/libdistinfo" + std::to_string(written.size()) + ".so";
@@ -94,7 +101,8 @@ protected:
 
 } // namespace
 
-TEST(DistInfo, AnswersTheStoredRecordThroughDlopen) {
+TEST(DistInfo, AnswersTheStoredRecordThroughDlopen)
+{
     Answers a;
     ASSERT_TRUE(Ask(QK_DISTINFO_LIB, a));
     EXPECT_EQ(a.language, 1043);
@@ -104,7 +112,8 @@ TEST(DistInfo, AnswersTheStoredRecordThroughDlopen) {
     EXPECT_EQ(a.transmitter.size() - a.transmitter.rfind("/cgi-bin/chtrans.exe"), 20u);
 }
 
-TEST(DistInfo, ExportsOnlyTheThreeFunctions) {
+TEST(DistInfo, ExportsOnlyTheThreeFunctions)
+{
     void* lib = ::dlopen(QK_DISTINFO_LIB, RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(lib) << ::dlerror();
     EXPECT_EQ(::dlsym(lib, "gDistRecord"), nullptr);
@@ -112,7 +121,8 @@ TEST(DistInfo, ExportsOnlyTheThreeFunctions) {
     ::dlclose(lib);
 }
 
-TEST_F(DistInfoPatch, AnswersFollowTheRecordInTheFile) {
+TEST_F(DistInfoPatch, AnswersFollowTheRecordInTheFile)
+{
     struct Case {
         const char* what;
         size_t offset;
@@ -138,7 +148,8 @@ TEST_F(DistInfoPatch, AnswersFollowTheRecordInTheFile) {
     }
 }
 
-TEST_F(DistInfoPatch, TransmitterIsReadFromTheRecord) {
+TEST_F(DistInfoPatch, TransmitterIsReadFromTheRecord)
+{
     const std::string other = "http://updates.example.org/cgi-bin/chtrans.exe";
     Answers a;
     ASSERT_TRUE(Ask(PatchedCopy(32, "TRANS:" + other + '\0'), a));
@@ -150,7 +161,8 @@ TEST_F(DistInfoPatch, TransmitterIsReadFromTheRecord) {
     EXPECT_EQ(a.transmitter, "");
 }
 
-TEST(DistInfoHost, PrintsTheThreeValues) {
+TEST(DistInfoHost, PrintsTheThreeValues)
+{
     std::string cmd = std::string(QK_DISTINFO_HOST) + " " + QK_DISTINFO_LIB + " 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_TRUE(p);

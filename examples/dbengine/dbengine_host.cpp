@@ -32,7 +32,8 @@ void PrintRows(ZdbCursor& cursor)
     for (bool on = !cursor.IsEOF(); on; on = cursor.Move(ZDB_POS_NEXT, 1)) {
         for (uint16_t k = 1; k < columns.Count(); ++k) {
             const ZdbVariable* v = cursor.Variable(k);
-            std::printf("%s%s", k > 1 ? " | " : "  ", v && !v->IsNull() ? v->GetString().c_str() : "NULL");
+            std::printf("%s%s", k > 1 ? " | " : "  ",
+                        v && !v->IsNull() ? v->GetString().c_str() : "NULL");
         }
         std::printf("\n");
     }
@@ -49,13 +50,17 @@ bool QueryFolder(ZdbEnvironmentRef& env, const std::string& folder)
     }
     bool ok = connection->Open();
     if (ok) {
-        ZdbCursor* cursor = connection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, /*type=*/0, ZDB_CURSOR_READONLY);
-        ok = cursor && cursor->Open("SELECT name, age FROM people WHERE city = 'Oslo' OR age < 20 ORDER BY age DESC");
+        ZdbCursor* cursor =
+            connection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, /*type=*/0, ZDB_CURSOR_READONLY);
+        ok = cursor &&
+             cursor->Open(
+                 "SELECT name, age FROM people WHERE city = 'Oslo' OR age < 20 ORDER BY age DESC");
         if (ok) {
             std::printf("people in Oslo or younger than 20, oldest first:\n");
             PrintRows(*cursor);
         } else {
-            std::fprintf(stderr, "query failed: %s\n", cursor ? cursor->Status().aMessage.c_str() : "");
+            std::fprintf(stderr, "query failed: %s\n",
+                         cursor ? cursor->Status().aMessage.c_str() : "");
         }
         if (cursor)
             cursor->Delete();
@@ -83,11 +88,12 @@ bool KeepInDocument(ZdbEnvironmentRef& env, const std::string& folder)
         return false;
     }
     ZdbQuery* query = db->CreateQuery();
-    const bool stored = query->Create("Young", "SELECT name FROM people WHERE age < 30 ORDER BY name", 0);
+    const bool stored =
+        query->Create("Young", "SELECT name FROM people WHERE age < 30 ORDER BY name", 0);
     if (!stored)
         std::fprintf(stderr, "query not stored: %s\n", query->Status().aMessage.c_str());
     query->Delete();
-    db->ReleaseReference();   // the last reference closes the document
+    db->ReleaseReference(); // the last reference closes the document
     if (!stored)
         return false;
 

@@ -109,10 +109,12 @@ private:
         combo->InsertEntry(String("English"));
         combo->InsertEntry(String("Deutsch"));
         combo->SetText(String("English"));
-        Make<PushButton>(Point(330, top + 80), Size(100, 28), WB_DEFBUTTON)->SetText(String("~Display"));
+        Make<PushButton>(Point(330, top + 80), Size(100, 28), WB_DEFBUTTON)
+            ->SetText(String("~Display"));
         Make<CancelButton>(Point(330, top + 116), Size(100, 28));
         Make<FixedLine>(Point(12, top + 226), Size(600, 4), WB_HORZ);
-        Make<MultiLineEdit>(Point(16, top + 238), Size(300, 70))->SetText(String("A note\nacross two lines"));
+        Make<MultiLineEdit>(Point(16, top + 238), Size(300, 70))
+            ->SetText(String("A note\nacross two lines"));
         auto* sb = Make<ScrollBar>(Point(330, top + 238), Size(160, 18), WB_HORZ);
         sb->SetRange(0, 100);
         sb->SetThumbPos(30);
@@ -151,7 +153,10 @@ int main(int argc, char** argv)
     view.CheckItem(MID_ZOOM100);
     bar.SetPopupMenu(MID_FILE, &file);
     bar.SetPopupMenu(MID_VIEW, &view);
-    file.SetSelectHdl(Link([](void*) { Application::Quit(); return 1L; }));
+    file.SetSelectHdl(Link([](void*) {
+        Application::Quit();
+        return 1L;
+    }));
     view.SetSelectHdl(Link([&view](void*) {
         view.CheckItem(MID_ZOOM100, view.GetCurItemId() == MID_ZOOM100);
         view.CheckItem(MID_ZOOM150, view.GetCurItemId() == MID_ZOOM150);

@@ -160,12 +160,12 @@ template <typename F> void writeSection(QkStream& out, uint64_t placeholder, F&&
     out.SeekToEnd();
 }
 
-bool writeCompiled(const String& path, HelpDocInfo& doc, const HelpKeywordList& keywords, uint16_t version,
-                   size_t switchesBefore, String& failure)
+bool writeCompiled(const String& path, HelpDocInfo& doc, const HelpKeywordList& keywords,
+                   uint16_t version, size_t switchesBefore, String& failure)
 {
     TopicTable& table = *doc.pTopicTable;
-    if (keywords.Count() > 0xFFFF || doc.aSwitches.size() > 0xFFFF || doc.aDocumentCache.Count() > 0xFFFF ||
-        table.Count() > 0xFFFF) {
+    if (keywords.Count() > 0xFFFF || doc.aSwitches.size() > 0xFFFF ||
+        doc.aDocumentCache.Count() > 0xFFFF || table.Count() > 0xFFFF) {
         failure = "too many entries for the compiled form";
         return false;
     }
@@ -244,7 +244,8 @@ bool writeCompiled(const String& path, HelpDocInfo& doc, const HelpKeywordList& 
                 out << (*index)[i];
         });
     }
-    const bool ok = out.Flush() && out.Sync() && out.GetError() == ERRCODE_NONE && out.Tell() <= 0xFFFFFFFFu;
+    const bool ok =
+        out.Flush() && out.Sync() && out.GetError() == ERRCODE_NONE && out.Tell() <= 0xFFFFFFFFu;
     if (!ok)
         failure = "write error";
     return ok;
@@ -272,8 +273,8 @@ void HelpCompiler::ReadExtraInfos(const String& fileName, CreateQKHExtraInfo& in
         info.aIds.push_back(std::make_unique<IDInfo>(cfg.GetKeyName(i).ToUInt32(), cfg.ReadKey(i)));
 }
 
-bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version, const Link* progress,
-                                      CreateQKHExtraInfo* extra)
+bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version,
+                                      const Link* progress, CreateQKHExtraInfo* extra)
 {
     if (progress && !progress->IsSet())
         progress = nullptr;
@@ -315,7 +316,8 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version, 
         return finish(false);
     }
     const size_t switchesBefore = doc.aSwitches.size();
-    if (!recompiling && (doc.nLanguage == 0 || doc.nLanguage == 49 || doc.nLanguage == HelpDocInfo::LANGUAGE_UNSET)) {
+    if (!recompiling && (doc.nLanguage == 0 || doc.nLanguage == 49 ||
+                         doc.nLanguage == HelpDocInfo::LANGUAGE_UNSET)) {
         log.Line("NO LANGUAGE", String());
         log.Detach();
         g_sink(0, String("No language!"));
@@ -350,7 +352,7 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version, 
             auto topic = std::make_unique<Topic>(*url, info->nId, uint8_t(1));
             if (table.Insert(info->nId, topic.get())) {
                 table.AddToURLIndex(topic.get());
-                topic.release();   // the table's filler (the document) deletes it
+                topic.release(); // the table's filler (the document) deletes it
             }
         }
         doc.pMainTopic = table.Get(mainId);
@@ -408,7 +410,7 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version, 
         title.EraseLeadingAndTrailingChars(' ');
         if (title.empty()) {
             log.Line("No Title", page);
-            continue;   // the topic keeps the title the help file gave it
+            continue; // the topic keeps the title the help file gave it
         }
         if (Topic* t = table.Get(pageId))
             t->aTitle = title;

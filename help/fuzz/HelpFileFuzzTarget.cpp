@@ -30,9 +30,12 @@ bool HelpFileFuzzOne(const uint8_t* data, size_t size)
     std::vector<uint32_t> index;
     bool ok = fresh([&](CompiledHelpFile& f) { return f.ReadTopics(h.nTopicsOffset, topics); });
     ok = fresh([&](CompiledHelpFile& f) { return f.ReadTitles(h.nTitlesOffset, titles); }) && ok;
-    ok = fresh([&](CompiledHelpFile& f) { return f.ReadKeywords(h.nKeywordsOffset, keywords); }) && ok;
-    ok = fresh([&](CompiledHelpFile& f) { return f.ReadSwitches(h.nSwitchesOffset, switches); }) && ok;
-    ok = fresh([&](CompiledHelpFile& f) { return f.ReadDocumentCache(h.nCacheOffset, cache); }) && ok;
+    ok = fresh([&](CompiledHelpFile& f) { return f.ReadKeywords(h.nKeywordsOffset, keywords); }) &&
+         ok;
+    ok = fresh([&](CompiledHelpFile& f) { return f.ReadSwitches(h.nSwitchesOffset, switches); }) &&
+         ok;
+    ok = fresh([&](CompiledHelpFile& f) { return f.ReadDocumentCache(h.nCacheOffset, cache); }) &&
+         ok;
     if (topics.size() > TopicTable::MAX_TOPICS)
         return false;
     TopicTable table(false);
@@ -41,8 +44,9 @@ bool HelpFileFuzzOne(const uint8_t* data, size_t size)
         if (!table.Insert(id, t))
             delete t;
     }
-    if (h.nURLIndexOffset
-        && fresh([&](CompiledHelpFile& f) { return f.ReadURLIndex(h.nURLIndexOffset, uint16_t(topics.size()), index); })) {
+    if (h.nURLIndexOffset && fresh([&](CompiledHelpFile& f) {
+            return f.ReadURLIndex(h.nURLIndexOffset, uint16_t(topics.size()), index);
+        })) {
         auto ids = std::make_unique<IDs>(0, 128);
         ids->TakeOver(std::move(index));
         table.SetURLIndex(std::move(ids));

@@ -25,10 +25,11 @@ namespace qk {
 namespace {
 
 // A 2 x 1 grey PNG, so that <img src="pic.png"> reads a real picture.
-constexpr char kPicture[] =
-    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x00"
-    "\x00\x00\x00\xd1\x49\x20\x56\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\x60\xf8\x0f\x00\x01\x02\x01\x00"
-    "\x42\xbe\xbc\x68\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+constexpr char kPicture[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00"
+                            "\x00\x00\x02\x00\x00\x00\x01\x08\x00"
+                            "\x00\x00\x00\xd1\x49\x20\x56\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c"
+                            "\x63\x60\xf8\x0f\x00\x01\x02\x01\x00"
+                            "\x42\xbe\xbc\x68\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
 
 void writeFile(const std::filesystem::path& path, const char* data, size_t size)
 {
@@ -44,7 +45,8 @@ struct ParseSetup {
     const char* anchor = "";
 };
 
-void parse(HelpDocInfo& doc, const String& page, const uint8_t* data, size_t size, const ParseSetup& s)
+void parse(HelpDocInfo& doc, const String& page, const uint8_t* data, size_t size,
+           const ParseSetup& s)
 {
     QkMemoryStream in(data, size);
     HelpHTMLParser p(in, 1);
@@ -96,11 +98,15 @@ size_t TopicFuzzOne(const uint8_t* data, size_t size)
         // Self-embeds now come from the parsed copy in the document cache.
         doc.aDocumentCache.CreateCacheInfo(page);
         parse(doc, page, data, size,
-              {.list = &list, .filter = &filter, .mode = HelpHTMLParser::MODE_TO_END_ANCHOR, .anchor = "s"});
+              {.list = &list,
+               .filter = &filter,
+               .mode = HelpHTMLParser::MODE_TO_END_ANCHOR,
+               .anchor = "s"});
         (void)CollectHelpText(list, 0, 0xFFFF, 0, true);
 
         HelpKeywordList keywords(1031);
-        parse(doc, page, data, size, {.keywords = &keywords, .mode = HelpHTMLParser::MODE_KEYWORDS});
+        parse(doc, page, data, size,
+              {.keywords = &keywords, .mode = HelpHTMLParser::MODE_KEYWORDS});
 
         const SearchText searcher(SearchParam(String("\\<help\\>|\\<s"), SEARCH_REGEXP));
         parse(doc, page, data, size, {.searcher = &searcher, .mode = HelpHTMLParser::MODE_TEXT});

@@ -19,7 +19,9 @@ public:
     static constexpr uint8_t FLAG_TO_END_MARKER = 4;
 
     HelpLink(char kind, uint32_t topicId, const Size& size, long x, long y, uint8_t flags)
-        : aSize(size), nTopicId(topicId), nX(x), nY(y), nFlags(flags), cKind(kind) {}
+        : aSize(size), nTopicId(topicId), nX(x), nY(y), nFlags(flags), cKind(kind)
+    {
+    }
     HelpLink(const HelpLink&) = default;
     virtual ~HelpLink();
 
@@ -30,13 +32,13 @@ public:
     // window"; null (the default) blocks nothing.
     static void SetCommandBlocker(bool (*isBlocked)());
 
-    String aTarget;      // anchor name of a hot spot that jumps to an anchor
+    String aTarget; // anchor name of a hot spot that jumps to an anchor
     Size aSize;
     uint32_t nTopicId;
-    long nX;             // top-left corner
+    long nX; // top-left corner
     long nY;
     uint8_t nFlags;
-    char cKind;          // a link kind
+    char cKind; // a link kind
 };
 
 class QK_EXPORT HyperList {
@@ -49,7 +51,7 @@ public:
     [[nodiscard]] HelpLink* FindLink(long x, long y) const;
     void Reset();
 
-    uint32_t nCorrected = 0;   // kept by the layout while it shifts hot spots
+    uint32_t nCorrected = 0; // kept by the layout while it shifts hot spots
 
 private:
     std::vector<std::unique_ptr<HelpLink>> m_links;
@@ -64,7 +66,7 @@ public:
     ~HelpGraphic() { aHotSpots.Reset(); }
 
     Graphic aGraphic;
-    HyperList aHotSpots;   // relative to the image's top-left corner
+    HyperList aHotSpots; // relative to the image's top-left corner
 };
 
 } // namespace qk

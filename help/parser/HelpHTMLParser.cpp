@@ -39,7 +39,8 @@ String asciiLower(std::string_view s)
 
 bool startsWithIgnoreCase(std::string_view s, std::string_view prefix)
 {
-    return s.size() >= prefix.size() && asciiLower(s.substr(0, prefix.size())) == asciiLower(prefix);
+    return s.size() >= prefix.size() &&
+           asciiLower(s.substr(0, prefix.size())) == asciiLower(prefix);
 }
 
 String trimBlanks(std::string_view s)
@@ -50,7 +51,10 @@ String trimBlanks(std::string_view s)
     return t;
 }
 
-uint8_t raise(uint8_t level) { return level == 0xFF ? level : uint8_t(level + 1); }
+uint8_t raise(uint8_t level)
+{
+    return level == 0xFF ? level : uint8_t(level + 1);
+}
 
 } // namespace
 
@@ -109,7 +113,7 @@ void HelpHTMLParser::NextToken(int nToken)
             AnchorStart();
         } else if (nToken == HTML_UNKNOWNCONTROL_ON || nToken == HTML_UNKNOWNCONTROL_OFF) {
             ProcessUnknownControl(nToken == HTML_UNKNOWNCONTROL_ON);
-            bAfterSwitch = false;   // a Switch closed before the extract does not shape it
+            bAfterSwitch = false; // a Switch closed before the extract does not shape it
         }
         return;
     }
@@ -135,9 +139,7 @@ void HelpHTMLParser::NextToken(int nToken)
         if (list && bInPara && bOutputOn)
             append(std::make_unique<HelpToken>(String(" ")));
         break;
-    case HTML_COMMENT:
-        HandleComment();
-        break;
+    case HTML_COMMENT: HandleComment(); break;
     case HTML_HORZRULE:
         if (bOutputOn && list && !(nMode & MODE_NO_RULES))
             HorizontalRule();
@@ -151,13 +153,21 @@ void HelpHTMLParser::NextToken(int nToken)
         if (bInPara)
             EndPara(true);
         break;
-    case HTML_HEAD1_ON: case HTML_HEAD2_ON: case HTML_HEAD3_ON:
-    case HTML_HEAD4_ON: case HTML_HEAD5_ON: case HTML_HEAD6_ON:
+    case HTML_HEAD1_ON:
+    case HTML_HEAD2_ON:
+    case HTML_HEAD3_ON:
+    case HTML_HEAD4_ON:
+    case HTML_HEAD5_ON:
+    case HTML_HEAD6_ON:
         if (bOutputOn)
             HeadingStart(nToken);
         break;
-    case HTML_HEAD1_OFF: case HTML_HEAD2_OFF: case HTML_HEAD3_OFF:
-    case HTML_HEAD4_OFF: case HTML_HEAD5_OFF: case HTML_HEAD6_OFF:
+    case HTML_HEAD1_OFF:
+    case HTML_HEAD2_OFF:
+    case HTML_HEAD3_OFF:
+    case HTML_HEAD4_OFF:
+    case HTML_HEAD5_OFF:
+    case HTML_HEAD6_OFF:
         if (bOutputOn)
             HeadingEnd();
         break;
@@ -165,25 +175,29 @@ void HelpHTMLParser::NextToken(int nToken)
         if (bOutputOn && list)
             appendControl(ALIGN_CENTER);
         break;
-    case HTML_CENTER_OFF:
-        break;   // the next paragraph sets its own alignment
-    case HTML_BOLD_ON: case HTML_BOLD_OFF:
+    case HTML_CENTER_OFF: break; // the next paragraph sets its own alignment
+    case HTML_BOLD_ON:
+    case HTML_BOLD_OFF:
         if (bOutputOn && list)
             appendControl(nToken == HTML_BOLD_ON ? BOLD_ON : BOLD_OFF);
         break;
-    case HTML_ITALIC_ON: case HTML_ITALIC_OFF:
+    case HTML_ITALIC_ON:
+    case HTML_ITALIC_OFF:
         if (bOutputOn && list)
             appendControl(nToken == HTML_ITALIC_ON ? ITALIC_ON : ITALIC_OFF);
         break;
-    case HTML_UNDERLINE_ON: case HTML_UNDERLINE_OFF:
+    case HTML_UNDERLINE_ON:
+    case HTML_UNDERLINE_OFF:
         if (bOutputOn && list)
             appendControl(nToken == HTML_UNDERLINE_ON ? UNDERLINE_ON : UNDERLINE_OFF);
         break;
-    case HTML_STRIKE_ON: case HTML_STRIKETHROUGH_ON:
+    case HTML_STRIKE_ON:
+    case HTML_STRIKETHROUGH_ON:
         if (bOutputOn && list)
             appendControl(STRIKE_ON);
         break;
-    case HTML_STRIKE_OFF: case HTML_STRIKETHROUGH_OFF:
+    case HTML_STRIKE_OFF:
+    case HTML_STRIKETHROUGH_OFF:
         if (bOutputOn && list)
             appendControl(STRIKE_OFF);
         break;
@@ -195,12 +209,8 @@ void HelpHTMLParser::NextToken(int nToken)
         if (bOutputOn)
             FontEnd();
         break;
-    case HTML_ANCHOR_ON:
-        AnchorStart();
-        break;
-    case HTML_ANCHOR_OFF:
-        AnchorEnd();
-        break;
+    case HTML_ANCHOR_ON: AnchorStart(); break;
+    case HTML_ANCHOR_OFF: AnchorEnd(); break;
     case HTML_IMAGE:
         if (bOutputOn)
             InsertImage();
@@ -224,7 +234,9 @@ void HelpHTMLParser::NextToken(int nToken)
                 append(std::make_unique<HelpToken>(STYLE_START, String("HTML_PRE"), 0));
         }
         break;
-    case HTML_PREFORMTXT_OFF: case HTML_UNORDERLIST_OFF: case HTML_ORDERLIST_OFF:
+    case HTML_PREFORMTXT_OFF:
+    case HTML_UNORDERLIST_OFF:
+    case HTML_ORDERLIST_OFF:
         if (bOutputOn) {
             EndPara(true);
             if (list) {
@@ -250,7 +262,8 @@ void HelpHTMLParser::NextToken(int nToken)
             --nDefListLevel;
         }
         break;
-    case HTML_DD_ON: case HTML_DT_ON:
+    case HTML_DD_ON:
+    case HTML_DT_ON:
         if (bOutputOn) {
             // A term or definition ends the one before it, closed or not.
             EndDefItem(list);
@@ -259,11 +272,14 @@ void HelpHTMLParser::NextToken(int nToken)
                 aDefItemOpen.back() = true;
         }
         break;
-    case HTML_LISTITEM_ON: case HTML_ORDERLIST_ON: case HTML_UNORDERLIST_ON:
+    case HTML_LISTITEM_ON:
+    case HTML_ORDERLIST_ON:
+    case HTML_UNORDERLIST_ON:
         if (bOutputOn)
             ListStart(nToken);
         break;
-    case HTML_DD_OFF: case HTML_DT_OFF:
+    case HTML_DD_OFF:
+    case HTML_DT_OFF:
         if (bOutputOn) {
             EndPara(true);
             EndDefItem(list);
@@ -292,7 +308,7 @@ void HelpHTMLParser::NextToken(int nToken)
     case HTML_TABLEROW_ON:
         if (bOutputOn && list) {
             if (bRowOpen)
-                appendControl(ROW_END);   // a row left open ends before the next one
+                appendControl(ROW_END); // a row left open ends before the next one
             appendControl(ROW_START);
             bRowOpen = true;
         }
@@ -303,24 +319,30 @@ void HelpHTMLParser::NextToken(int nToken)
             bRowOpen = false;
         }
         break;
-    case HTML_TABLEDATA_OFF: case HTML_TABLEHEADER_OFF:
+    case HTML_TABLEDATA_OFF:
+    case HTML_TABLEHEADER_OFF:
         if (bOutputOn && list) {
             if (lastIs(LINE_END))
                 pTokenList->Remove(pTokenList->Count() - 1);
             appendControl(CELL_END);
         }
         break;
-    case HTML_TABLEDATA_ON: case HTML_TABLEHEADER_ON:
-    case HTML_BODY_ON: case HTML_BODY_OFF: case HTML_HEAD_ON: case HTML_HEAD_OFF:
-    case HTML_HTML_ON: case HTML_HTML_OFF: case HTML_COLGROUP_ON: case HTML_COLGROUP_OFF:
-    case HTML_DIVISION_ON: case HTML_DIVISION_OFF: case HTML_SPAN_ON: case HTML_SPAN_OFF:
-        break;   // passed over; the content stays
-    case HTML_UNKNOWNCONTROL_ON:
-        ProcessUnknownControl(true);
-        break;
-    case HTML_UNKNOWNCONTROL_OFF:
-        ProcessUnknownControl(false);
-        break;
+    case HTML_TABLEDATA_ON:
+    case HTML_TABLEHEADER_ON:
+    case HTML_BODY_ON:
+    case HTML_BODY_OFF:
+    case HTML_HEAD_ON:
+    case HTML_HEAD_OFF:
+    case HTML_HTML_ON:
+    case HTML_HTML_OFF:
+    case HTML_COLGROUP_ON:
+    case HTML_COLGROUP_OFF:
+    case HTML_DIVISION_ON:
+    case HTML_DIVISION_OFF:
+    case HTML_SPAN_ON:
+    case HTML_SPAN_OFF: break; // passed over; the content stays
+    case HTML_UNKNOWNCONTROL_ON: ProcessUnknownControl(true); break;
+    case HTML_UNKNOWNCONTROL_OFF: ProcessUnknownControl(false); break;
     default:
         if (IsPairedStart(nToken))
             SkipGroup(nToken + 1);
@@ -416,7 +438,7 @@ bool HelpHTMLParser::ThrowAwayBlank() const
 
 void HelpHTMLParser::handleText()
 {
-    String text = GetTokenText();   // the tokenizer delivers UTF-8 already
+    String text = GetTokenText(); // the tokenizer delivers UTF-8 already
     if (hasList()) {
         if (!text.empty() && text[0] == ' ' && ThrowAwayBlank() && !IsReadPRE())
             text.erase(0, 1);
@@ -461,13 +483,15 @@ void HelpHTMLParser::HeadingStart(int nToken)
             appendControl(LINE_END);
         if ((nMode & MODE_H1_AS_H2) && level == 1)
             level = 2;
-        append(std::make_unique<HelpToken>(STYLE_START, String("HTML_HEADING_" + std::to_string(level)), 0));
+        append(std::make_unique<HelpToken>(STYLE_START,
+                                           String("HTML_HEADING_" + std::to_string(level)), 0));
         return;
     }
     if (nMode & (MODE_KEYWORDS | MODE_TEXT)) {
         if (level == 1 && aTitle.empty())
             bCollectTitle = true;
-        if ((nMode & MODE_KEYWORDS) && !(nMode & MODE_NO_HEADING_KEYWORDS) && level >= 2 && level <= 4) {
+        if ((nMode & MODE_KEYWORDS) && !(nMode & MODE_NO_HEADING_KEYWORDS) && level >= 2 &&
+            level <= 4) {
             aCollected.clear();
             bCollectKeyword = true;
         }
@@ -518,8 +542,12 @@ void HelpHTMLParser::ListStart(int nToken)
     if (!hasList())
         return;
     std::unique_ptr<HelpToken> token;
-    const auto counterIndex = [](uint8_t level) { return size_t(std::min<uint8_t>(level, LIST_COUNTERS)) - 1; };
-    const auto styleLevel = [](uint8_t level) { return std::to_string(std::min<uint8_t>(level, LIST_COUNTERS)); };
+    const auto counterIndex = [](uint8_t level) {
+        return size_t(std::min<uint8_t>(level, LIST_COUNTERS)) - 1;
+    };
+    const auto styleLevel = [](uint8_t level) {
+        return std::to_string(std::min<uint8_t>(level, LIST_COUNTERS));
+    };
     switch (nToken) {
     case HTML_LISTITEM_ON:
         token = std::make_unique<HelpToken>(LIST_ITEM);
@@ -531,10 +559,12 @@ void HelpHTMLParser::ListStart(int nToken)
         }
         break;
     case HTML_DD_ON:
-        token = std::make_unique<HelpToken>(STYLE_START, String("HTML_DD" + std::to_string(nDefListLevel)), 0);
+        token = std::make_unique<HelpToken>(STYLE_START,
+                                            String("HTML_DD" + std::to_string(nDefListLevel)), 0);
         break;
     case HTML_DT_ON:
-        token = std::make_unique<HelpToken>(STYLE_START, String("HTML_DT" + std::to_string(nDefListLevel)), 0);
+        token = std::make_unique<HelpToken>(STYLE_START,
+                                            String("HTML_DT" + std::to_string(nDefListLevel)), 0);
         break;
     case HTML_ORDERLIST_ON:
         nOLLevel = raise(nOLLevel);
@@ -543,7 +573,7 @@ void HelpHTMLParser::ListStart(int nToken)
         token = std::make_unique<HelpToken>(STYLE_START, String("HTML_OL" + styleLevel(nOLLevel)),
                                             uint32_t(std::min<uint8_t>(nOLLevel, LIST_COUNTERS)));
         break;
-    default:   // UL
+    default: // UL
         nULLevel = raise(nULLevel);
         token = std::make_unique<HelpToken>(STYLE_START, String("HTML_UL" + styleLevel(nULLevel)),
                                             uint32_t(std::min<uint8_t>(nULLevel, LIST_COUNTERS)));
@@ -582,7 +612,8 @@ void HelpHTMLParser::FontStart()
         if (o.GetToken() != HTML_O_COLOR)
             continue;
         const Color c = o.GetColor();
-        append(std::make_unique<HelpToken>(COLOR, uint16_t(c.GetRed()), uint16_t(c.GetGreen()), uint16_t(c.GetBlue())));
+        append(std::make_unique<HelpToken>(COLOR, uint16_t(c.GetRed()), uint16_t(c.GetGreen()),
+                                           uint16_t(c.GetBlue())));
     }
 }
 
@@ -678,7 +709,8 @@ void HelpHTMLParser::HandleComment()
                 value = *abs;
             append(std::make_unique<HelpToken>(TREE_ENTRY, String(key + "=" + value), 0));
             appendControl(NOOP);
-        } else if (startsWithIgnoreCase(line, "ExtraKeyword=") && (hasList() || (nMode & MODE_KEYWORDS))) {
+        } else if (startsWithIgnoreCase(line, "ExtraKeyword=") &&
+                   (hasList() || (nMode & MODE_KEYWORDS))) {
             const String keyword = trimBlanks(line.GetToken(1, '='));
             if (hasList())
                 append(std::make_unique<HelpToken>(EXTRA_KEYWORD, keyword, 0));
@@ -728,7 +760,8 @@ void HelpHTMLParser::CheckTable()
     bRowOpen = false;
     size_t start = pTokenList->Count();
     while (start-- > 0)
-        if (pTokenList->GetObject(start)->cKind == TABLE_START && pTokenList->GetObject(start)->bControl)
+        if (pTokenList->GetObject(start)->cKind == TABLE_START &&
+            pTokenList->GetObject(start)->bControl)
             break;
     if (start == size_t(-1))
         return;

@@ -31,13 +31,13 @@ struct HTMLCacheInfo;
 class QK_EXPORT HelpHTMLParser : public HTMLParser {
 public:
     // Mode bits (nMode).
-    static constexpr uint16_t MODE_KEYWORDS = 1;            // headings 2-4 and extra keywords become keywords
+    static constexpr uint16_t MODE_KEYWORDS = 1; // headings 2-4 and extra keywords become keywords
     static constexpr uint16_t MODE_NO_HEADING_KEYWORDS = 2; // with 1: headings give none
-    static constexpr uint16_t MODE_TEXT = 4;                // paragraph text to the searcher or word index
-    static constexpr uint16_t MODE_H1_AS_H2 = 8;            // embedded documents
-    static constexpr uint16_t MODE_NO_RULES = 16;           // embedded documents
-    static constexpr uint16_t MODE_TO_END_ANCHOR = 32;      // an extract runs to the anchor "END"
-    static constexpr uint16_t MODE_WORD_INDEX = 64;         // with 4: text to the word index
+    static constexpr uint16_t MODE_TEXT = 4;      // paragraph text to the searcher or word index
+    static constexpr uint16_t MODE_H1_AS_H2 = 8;  // embedded documents
+    static constexpr uint16_t MODE_NO_RULES = 16; // embedded documents
+    static constexpr uint16_t MODE_TO_END_ANCHOR = 32; // an extract runs to the anchor "END"
+    static constexpr uint16_t MODE_WORD_INDEX = 64;    // with 4: text to the word index
 
     // Ordered-list counters, one per nesting level; deeper levels share the last.
     static constexpr size_t LIST_COUNTERS = 10;
@@ -59,7 +59,8 @@ public:
     // here); true when it parsed. `chain` lists the pages being embedded
     // around this call (null at the top). A failed record is removed from
     // the document's cache list.
-    static bool FillCacheRecord(HelpDocInfo* doc, HTMLCacheInfo* info, const std::vector<String>* chain);
+    static bool FillCacheRecord(HelpDocInfo* doc, HTMLCacheInfo* info,
+                                const std::vector<String>* chain);
 
     // Whether the list holds text outside named styles (more than 20
     // tokens count as yes).
@@ -68,17 +69,17 @@ public:
     [[nodiscard]] static String lcl_ExtractString(const String& text);
 
     // --- set by the caller --------------------------------------------------
-    GraphicFilter* pGraphicFilter = nullptr;     // images are ignored without one
+    GraphicFilter* pGraphicFilter = nullptr; // images are ignored without one
     HelpDocInfo* pDocInfo = nullptr;
-    HelpTokenList* pTokenList = nullptr;         // null: collecting mode
-    HelpKeywordList* pKeywordList = nullptr;     // keyword mode's output
-    String aBaseURL;                             // URL of the parsed file
-    const qk::SearchText* pSearcher = nullptr;   // text mode without word index
-    String aAnchor;                              // requested anchor; empty: whole file
+    HelpTokenList* pTokenList = nullptr;       // null: collecting mode
+    HelpKeywordList* pKeywordList = nullptr;   // keyword mode's output
+    String aBaseURL;                           // URL of the parsed file
+    const qk::SearchText* pSearcher = nullptr; // text mode without word index
+    String aAnchor;                            // requested anchor; empty: whole file
     uint32_t nKeywordTopicId = 0;
     uint32_t nTopicId = 0;
     uint16_t nMode = 0;
-    bool bAnchorReached = true;                  // set false with a requested anchor
+    bool bAnchorReached = true; // set false with a requested anchor
 
     // --- read by the caller ---------------------------------------------------
     String aTitle;
@@ -138,7 +139,7 @@ private:
     std::vector<std::unique_ptr<HTMLImageMap>> aImageMaps;
     HTMLImageMap* pCurMap = nullptr;
     std::unique_ptr<std::array<uint16_t, LIST_COUNTERS>> pListNumbers;
-    std::vector<String> aEmbedChain;   // pages being embedded around this parse, outermost first
+    std::vector<String> aEmbedChain; // pages being embedded around this parse, outermost first
     bool bCaseMatched = false;
     bool bOutputOn = true;
     bool bInPara = false;
@@ -149,7 +150,7 @@ private:
     bool bCollectTitle = false;
     bool bAfterSwitch = false;
     uint8_t nDefListLevel = 0;
-    std::vector<bool> aDefItemOpen;    // per open definition list: a term or definition style is open
+    std::vector<bool> aDefItemOpen; // per open definition list: a term or definition style is open
     uint8_t nULLevel = 0;
     uint8_t nOLLevel = 0;
 };

@@ -35,7 +35,8 @@ String asciiLower(std::string_view s)
 
 bool prefixIgnoreCase(std::string_view s, std::string_view prefix)
 {
-    return s.size() >= prefix.size() && asciiLower(s.substr(0, prefix.size())) == asciiLower(prefix);
+    return s.size() >= prefix.size() &&
+           asciiLower(s.substr(0, prefix.size())) == asciiLower(prefix);
 }
 
 // "file#anchor" with exactly two parts and a non-empty anchor.
@@ -148,7 +149,7 @@ void HelpHTMLParser::AnchorStart()
             id = pDocInfo->pTopicTable->FindURLTopic(href);
         pPendingLink.reset();
         if (id == nTopicId && kind != LINK_ANCHOR)
-            return;   // a link to the topic shown: its text stays plain text
+            return; // a link to the topic shown: its text stays plain text
         pPendingLink = std::make_unique<HelpToken>(kind, String(), id);
         pPendingLink->nValue2 = suffix ? 1 : 0;
         return;
@@ -191,7 +192,7 @@ void HelpHTMLParser::AnchorEnd()
         return;
     }
     if (link->cKind == LINK_EXECUTE_URL || link->cKind == LINK_EXECUTE_SCRIPT) {
-        Graphic icon;   // the command-link icon joins with the library's bitmap resources
+        Graphic icon; // the command-link icon joins with the library's bitmap resources
         auto t = std::make_unique<HelpToken>(IMAGE_LINK, icon, link->nValue1);
         t->nValue2 = uint32_t(static_cast<unsigned char>(link->cKind));
         append(std::move(t));
@@ -204,7 +205,8 @@ void HelpHTMLParser::AnchorEnd()
         const size_t end = blank == String::npos ? text.size() : blank + 1;
         const String word(text.substr(start, end - start));
         auto copy = std::make_unique<HelpToken>(*link);
-        copy->aText = link->cKind == LINK_ANCHOR ? HelpToken::MakeAnchorLinkText(word, aLinkAnchor) : word;
+        copy->aText =
+            link->cKind == LINK_ANCHOR ? HelpToken::MakeAnchorLinkText(word, aLinkAnchor) : word;
         append(std::move(copy));
         start = end;
     }
@@ -219,7 +221,9 @@ void HelpHTMLParser::InsertImage()
     const String align = optionValue(HTML_O_ALIGN);
     if (src.empty())
         return;
-    const char placement = align.EqualsIgnoreCase("right") ? 'R' : align.EqualsIgnoreCase("left") ? 'L' : 'l';
+    const char placement = align.EqualsIgnoreCase("right")  ? 'R'
+                           : align.EqualsIgnoreCase("left") ? 'L'
+                                                            : 'l';
 
     const size_t at = asciiLower(src).find("picture/win");
     if (at != String::npos && pDocInfo) {
@@ -251,7 +255,8 @@ void HelpHTMLParser::InsertImage()
                 continue;
             token->cKind = imageKind(placement, 2);
             for (size_t i = 0; i < map->aHotSpots.Count(); ++i)
-                token->pGraphic->aHotSpots.Insert(std::make_unique<HelpLink>(*map->aHotSpots.GetObject(i)));
+                token->pGraphic->aHotSpots.Insert(
+                    std::make_unique<HelpLink>(*map->aHotSpots.GetObject(i)));
             break;
         }
     }
@@ -304,8 +309,10 @@ void HelpHTMLParser::InsertArea()
     }
     if (auto abs = makeAbsolute(href))
         href = *abs;
-    const uint32_t id = pDocInfo && pDocInfo->pTopicTable ? pDocInfo->pTopicTable->FindURLTopic(href) : 0;
-    const Size size = empty ? Size(0, 0) : Size(std::max(right - left + 1, 0L), std::max(bottom - top + 1, 0L));
+    const uint32_t id =
+        pDocInfo && pDocInfo->pTopicTable ? pDocInfo->pTopicTable->FindURLTopic(href) : 0;
+    const Size size =
+        empty ? Size(0, 0) : Size(std::max(right - left + 1, 0L), std::max(bottom - top + 1, 0L));
     auto link = std::make_unique<HelpLink>(kind, id, size, left, top, uint8_t(0));
     link->aTarget = anchor;
     pCurMap->aHotSpots.Insert(std::move(link));
@@ -313,7 +320,7 @@ void HelpHTMLParser::InsertArea()
 
 void HelpHTMLParser::copyFromCache(const HelpTokenList& cached, const String& anchor, bool toEnd)
 {
-    const size_t count = cached.Count();   // fixed: the record may be the list being filled
+    const size_t count = cached.Count(); // fixed: the record may be the list being filled
     bool copying = anchor.empty();
     String keyword;
     bool inKeyword = false;
@@ -339,7 +346,8 @@ void HelpHTMLParser::copyFromCache(const HelpTokenList& cached, const String& an
                 return;
         } else if (nMode & MODE_KEYWORDS) {
             if (t.bControl && t.cKind == STYLE_START &&
-                (t.aText == "HTML_HEADING_2" || t.aText == "HTML_HEADING_3" || t.aText == "HTML_HEADING_4")) {
+                (t.aText == "HTML_HEADING_2" || t.aText == "HTML_HEADING_3" ||
+                 t.aText == "HTML_HEADING_4")) {
                 inKeyword = true;
                 keyword.clear();
             } else if (inKeyword && t.IsTextual()) {
@@ -362,7 +370,8 @@ void HelpHTMLParser::LoadEmbedded(const String& url, uint16_t flags)
     const size_t n = hasList() ? pTokenList->Count() : 0;
 
     // Refuse cycles and runaway nesting before anything is read.
-    const bool cyclic = file == aBaseURL || std::find(aEmbedChain.begin(), aEmbedChain.end(), file) != aEmbedChain.end();
+    const bool cyclic = file == aBaseURL || std::find(aEmbedChain.begin(), aEmbedChain.end(),
+                                                      file) != aEmbedChain.end();
     if (cyclic || aEmbedChain.size() >= MAX_EMBED_DEPTH) {
         showDebug("Embedded document has errors", url);
         return;
@@ -423,7 +432,8 @@ void HelpHTMLParser::LoadEmbedded(const String& url, uint16_t flags)
     }
 }
 
-bool HelpHTMLParser::FillCacheRecord(HelpDocInfo* doc, HTMLCacheInfo* info, const std::vector<String>* chain)
+bool HelpHTMLParser::FillCacheRecord(HelpDocInfo* doc, HTMLCacheInfo* info,
+                                     const std::vector<String>* chain)
 {
     if (info->pTokenList)
         return true;
@@ -446,7 +456,7 @@ bool HelpHTMLParser::FillCacheRecord(HelpDocInfo* doc, HTMLCacheInfo* info, cons
         parser.aEmbedChain = *chain;
     const bool ok = parser.CallParser() == PARSER_ACCEPTED;
     if (!ok) {
-        doc->aDocumentCache.DestroyCacheInfo(url);   // deletes `info`
+        doc->aDocumentCache.DestroyCacheInfo(url); // deletes `info`
         return false;
     }
     info->pTokenList = std::move(tokens);

@@ -5,7 +5,8 @@ namespace qk {
 
 using namespace HelpTokenKind;
 
-String CollectHelpText(const HelpTokenList& tokens, uint16_t first, uint16_t count, uint16_t flags, bool anchored)
+String CollectHelpText(const HelpTokenList& tokens, uint16_t first, uint16_t count, uint16_t flags,
+                       bool anchored)
 {
     const bool all = count == 0xFFFF;
     uint32_t end = all ? 0xFFFF : uint32_t(first) + count;

@@ -17,7 +17,7 @@ namespace qk {
 // part of a page under an anchor, which may begin inside such a section.
 // A paragraph that adds no text is not counted, except with 0xFFFF, where
 // it gives an empty line.
-[[nodiscard]] QK_EXPORT String CollectHelpText(const HelpTokenList& tokens, uint16_t first, uint16_t count,
-                                               uint16_t flags, bool anchored);
+[[nodiscard]] QK_EXPORT String CollectHelpText(const HelpTokenList& tokens, uint16_t first,
+                                               uint16_t count, uint16_t flags, bool anchored);
 
 } // namespace qk

@@ -27,9 +27,9 @@ HelpToken::HelpToken(char kind, const String& text, uint32_t value1)
 }
 
 HelpToken::HelpToken(const HelpToken& other)
-    : pGraphic(other.pGraphic ? std::make_unique<HelpGraphic>(*other.pGraphic) : nullptr), aText(other.aText),
-      cKind(other.cKind), nValue1(other.nValue1), nValue2(other.nValue2), nValue3(other.nValue3),
-      bControl(other.bControl)
+    : pGraphic(other.pGraphic ? std::make_unique<HelpGraphic>(*other.pGraphic) : nullptr),
+      aText(other.aText), cKind(other.cKind), nValue1(other.nValue1), nValue2(other.nValue2),
+      nValue3(other.nValue3), bControl(other.bControl)
 {
 }
 
@@ -71,8 +71,8 @@ bool HasVisibleContent(const HelpToken& t)
 {
     if (!t.bControl)
         return true;
-    return HelpToken::IsLinkKind(t.cKind) || HelpToken::IsImageKind(t.cKind) || t.cKind == ANNOTATION ||
-           t.cKind == RULE;
+    return HelpToken::IsLinkKind(t.cKind) || HelpToken::IsImageKind(t.cKind) ||
+           t.cKind == ANNOTATION || t.cKind == RULE;
 }
 
 } // namespace qk

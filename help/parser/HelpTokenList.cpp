@@ -41,7 +41,7 @@ void HelpTokenList::Truncate(size_t pos)
 
 void HelpTokenList::AppendCopies(const HelpTokenList& other, size_t first)
 {
-    const size_t count = other.Count();   // fixed before appending: `other` may be this list
+    const size_t count = other.Count(); // fixed before appending: `other` may be this list
     for (size_t i = first; i < count; ++i)
         m_tokens.push_back(std::make_unique<HelpToken>(*other.m_tokens[i]));
 }

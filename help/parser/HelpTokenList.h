@@ -20,8 +20,14 @@ public:
 
     [[nodiscard]] size_t Count() const { return m_tokens.size(); }
     [[nodiscard]] bool IsEmpty() const { return m_tokens.empty(); }
-    [[nodiscard]] HelpToken* GetObject(size_t pos) const { return pos < m_tokens.size() ? m_tokens[pos].get() : nullptr; }
-    [[nodiscard]] HelpToken* Last() const { return m_tokens.empty() ? nullptr : m_tokens.back().get(); }
+    [[nodiscard]] HelpToken* GetObject(size_t pos) const
+    {
+        return pos < m_tokens.size() ? m_tokens[pos].get() : nullptr;
+    }
+    [[nodiscard]] HelpToken* Last() const
+    {
+        return m_tokens.empty() ? nullptr : m_tokens.back().get();
+    }
 
     HelpToken* Append(std::unique_ptr<HelpToken> token);
     HelpToken* Insert(size_t pos, std::unique_ptr<HelpToken> token);

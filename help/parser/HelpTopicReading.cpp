@@ -44,7 +44,8 @@ String HelpDocReader::TopicCacheKey(const String& url, uint16_t mode)
     return mode == 0 ? url : String(url + "\t" + std::to_string(mode));
 }
 
-std::unique_ptr<HelpTokenList> HelpDocReader::ReadTopic(Topic* topic, HelpDocInfo* doc, int& error, const HelpLink* link)
+std::unique_ptr<HelpTokenList> HelpDocReader::ReadTopic(Topic* topic, HelpDocInfo* doc, int& error,
+                                                        const HelpLink* link)
 {
     std::unique_ptr<HelpTokenList> list = ReadHTMLTpc(error, topic, doc, link);
     if (list)
@@ -52,7 +53,8 @@ std::unique_ptr<HelpTokenList> HelpDocReader::ReadTopic(Topic* topic, HelpDocInf
     return list;
 }
 
-std::unique_ptr<HelpTokenList> HelpDocReader::ReadHTMLTpc(int& error, Topic* topic, HelpDocInfo* doc, const HelpLink* link)
+std::unique_ptr<HelpTokenList> HelpDocReader::ReadHTMLTpc(int& error, Topic* topic,
+                                                          HelpDocInfo* doc, const HelpLink* link)
 {
     error = 0;
     if (!topic || !doc) {
@@ -68,7 +70,8 @@ std::unique_ptr<HelpTokenList> HelpDocReader::ReadHTMLTpc(int& error, Topic* top
     const String key = TopicCacheKey(url, mode);
 
     auto list = std::make_unique<HelpTokenList>();
-    if (const HTMLCacheInfo* cached = doc->aTopicCache.FindCacheInfo(key); cached && cached->pTokenList) {
+    if (const HTMLCacheInfo* cached = doc->aTopicCache.FindCacheInfo(key);
+        cached && cached->pTokenList) {
         list->AppendCopies(*cached->pTokenList);
         return list;
     }

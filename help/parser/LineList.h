@@ -18,7 +18,7 @@ struct TextLine {
 
     uint32_t nFirstToken;
     uint32_t nLastToken = 0;
-    long nX = 0;          // start of the line, alignment offset included
+    long nX = 0; // start of the line, alignment offset included
     long nHeight = 0;
     long nWidth = 0;
     bool bParaStart = false;
@@ -29,7 +29,10 @@ public:
     static constexpr uint32_t NONE = 0xFFFFFFFF;
 
     [[nodiscard]] size_t Count() const { return m_lines.size(); }
-    [[nodiscard]] TextLine* GetObject(size_t pos) const { return pos < m_lines.size() ? m_lines[pos].get() : nullptr; }
+    [[nodiscard]] TextLine* GetObject(size_t pos) const
+    {
+        return pos < m_lines.size() ? m_lines[pos].get() : nullptr;
+    }
     TextLine* Append(std::unique_ptr<TextLine> line);
 
     // The line whose span [top, top + height) holds y, with `top` set; NONE

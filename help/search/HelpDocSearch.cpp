@@ -68,7 +68,8 @@ uint32_t stableId(TopicTable& table, const String& page)
     return 0;
 }
 
-void giveDefaultTitle(HelpDocInfo& doc, Topic* topic, const String& parsedTitle, const String& noTitle)
+void giveDefaultTitle(HelpDocInfo& doc, Topic* topic, const String& parsedTitle,
+                      const String& noTitle)
 {
     if (!doc.GetTitle(topic).empty())
         return;
@@ -91,7 +92,8 @@ WordIndex* HelpDocInfo::GetWordIndex()
 {
     if (!pWordIndex) {
         const String path = pReader ? pReader->GetFileName() : String();
-        pWordIndex = std::make_unique<WordIndex>(GetWordIndexFileName(*this), WordIndexStamp::ForFile(aFileURL, path));
+        pWordIndex = std::make_unique<WordIndex>(GetWordIndexFileName(*this),
+                                                 WordIndexStamp::ForFile(aFileURL, path));
     }
     return pWordIndex.get();
 }
@@ -120,8 +122,8 @@ void AddTopicIdOrderedByTitle(HelpDocInfo* doc, uint32_t topicId, std::vector<ui
     ids.insert(ids.begin() + std::ptrdiff_t(pos), topicId);
 }
 
-bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex, const Link* foundLink,
-                              SearchMonitor* monitor)
+bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex,
+                              const Link* foundLink, SearchMonitor* monitor)
 {
     if (!pTopicTable)
         return false;
@@ -141,7 +143,8 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
     if (!build && (mode == SearchMode::CurrentTopic || useIndex))
         monitor = nullptr;
     if (monitor) {
-        monitor->SetText(build ? resourceText(RID_BUILDING_INDEX, "Building the search index...") : text);
+        monitor->SetText(build ? resourceText(RID_BUILDING_INDEX, "Building the search index...")
+                               : text);
         monitor->Show();
     }
 
@@ -185,7 +188,7 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
             if (!monitor->IsVisible()) {
                 cancelled = true;
                 if (build)
-                    pWordIndex.reset();   // a partial index is never kept
+                    pWordIndex.reset(); // a partial index is never kept
                 break;
             }
         }

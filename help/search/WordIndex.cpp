@@ -43,7 +43,8 @@ bool readStamp(HelpBinReader& r, WordIndexStamp& stamp)
     char magic[4];
     uint32_t version = 0;
     uint32_t lo = 0, hi = 0;
-    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, STAMP_MAGIC, 4) != 0 || !r.Read(version) || version != STAMP_VERSION)
+    if (!r.ReadBytes(magic, 4) || std::memcmp(magic, STAMP_MAGIC, 4) != 0 || !r.Read(version) ||
+        version != STAMP_VERSION)
         return false;
     uint64_t* fields[] = {&stamp.nURLHash, &stamp.nFileSize, &stamp.nModTime};
     for (uint64_t* f : fields) {
@@ -127,7 +128,7 @@ bool WordIndex::readBucket(uint16_t bucket, Bucket& out) const
     HelpBinReader r(in);
     uint32_t magic = 0, pos = 0;
     if (!r.Read(magic) || magic != MAGIC)
-        return true;   // no index file: an empty bucket is right
+        return true; // no index file: an empty bucket is right
     uint16_t n = 0;
     if (!r.Seek(4 + 4 * uint64_t(bucket)) || !r.Read(pos) || !r.Seek(pos) || !r.Read(n) ||
         !r.CheckCount(n, /*String length + id count*/ 4))
@@ -222,7 +223,8 @@ bool WordIndex::Store()
             writeU64(out, m_stamp->nFileSize);
             writeU64(out, m_stamp->nModTime);
         }
-        const bool ok = out.Flush() && out.Sync() && out.GetError() == ERRCODE_NONE && out.Tell() <= 0xFFFFFFFFu;
+        const bool ok = out.Flush() && out.Sync() && out.GetError() == ERRCODE_NONE &&
+                        out.Tell() <= 0xFFFFFFFFu;
         out.Close();
         if (!ok) {
             std::remove(temp.c_str());

@@ -56,7 +56,7 @@ public:
     static constexpr uint16_t BUCKETS = 27;
     static constexpr uint16_t OTHER_BUCKET = 26;
 
-    using Bucket = std::map<String, std::vector<uint32_t>>;   // word -> ascending ids
+    using Bucket = std::map<String, std::vector<uint32_t>>; // word -> ascending ids
 
     // Opens the file to check its magic; with a stamp, the file's stamp must
     // match too, else the index counts as missing.

@@ -23,7 +23,7 @@ using test::TempDir;
 struct WriteOptions {
     uint32_t version = 309;
     bool urlIndex = true;
-    bool reverseIndex = false;   // a stored index in the wrong order
+    bool reverseIndex = false; // a stored index in the wrong order
     bool upperMagic = false;
 };
 
@@ -36,18 +36,30 @@ std::vector<uint8_t> writeCompiled(HelpDocInfo& doc, const WriteOptions& o)
     QkMemoryStream s;
     s.WriteString(o.upperMagic ? "QKHELP" : "QkHelp");
     s << o.version << uint32_t(0) << uint32_t(0) << uint32_t(0) << uint32_t(0)
-      << uint32_t(doc.pMainTopic ? doc.pMainTopic->nId : 0) << doc.nDefTabWidth << doc.aTitle << doc.aCopyright
-      << uint32_t(0);
+      << uint32_t(doc.pMainTopic ? doc.pMainTopic->nId : 0) << doc.nDefTabWidth << doc.aTitle
+      << doc.aCopyright << uint32_t(0);
     const uint64_t switchesAt = s.Tell() - 4;
     uint64_t cacheAt = 0, urlIndexAt = 0;
-    if (o.version >= 302) s << uint16_t(doc.nHelpTreeMode);
-    if (o.version >= 303) s << uint32_t(20240131);
-    if (o.version >= 304) s << doc.pReader->GetVersionNumber();
-    if (o.version >= 305) s << uint8_t(doc.pReader->IsUpgradable());
-    if (o.version >= 306) { cacheAt = s.Tell(); s << uint32_t(0); }
-    if (o.version >= 307) s << doc.nLanguage;
-    if (o.version >= 308) s << uint8_t(doc.HasFlag(HelpDocInfo::FLAG_DYNAMIC_PROGRAM_SWITCH));
-    if (o.version >= 309) { urlIndexAt = s.Tell(); s << uint32_t(0); }
+    if (o.version >= 302)
+        s << uint16_t(doc.nHelpTreeMode);
+    if (o.version >= 303)
+        s << uint32_t(20240131);
+    if (o.version >= 304)
+        s << doc.pReader->GetVersionNumber();
+    if (o.version >= 305)
+        s << uint8_t(doc.pReader->IsUpgradable());
+    if (o.version >= 306) {
+        cacheAt = s.Tell();
+        s << uint32_t(0);
+    }
+    if (o.version >= 307)
+        s << doc.nLanguage;
+    if (o.version >= 308)
+        s << uint8_t(doc.HasFlag(HelpDocInfo::FLAG_DYNAMIC_PROGRAM_SWITCH));
+    if (o.version >= 309) {
+        urlIndexAt = s.Tell();
+        s << uint32_t(0);
+    }
 
     auto patch = [&](uint64_t at, uint32_t value) {
         const uint64_t end = s.Tell();
@@ -130,7 +142,7 @@ TEST_F(CompiledForm, OpensToTheSameContent)
     EXPECT_EQ(doc.pMainTopic->nId, 100u);
 
     ASSERT_EQ(doc.pTopicTable->Count(), m_source.pTopicTable->Count());
-    EXPECT_NE(doc.pReader->GetTitlesOffset(), 0u);   // titles wait until needed
+    EXPECT_NE(doc.pReader->GetTitlesOffset(), 0u); // titles wait until needed
     for (const auto& [id, topic] : m_source.pTopicTable->Entries()) {
         Topic* got = doc.pTopicTable->Get(id);
         ASSERT_NE(got, nullptr) << id;
@@ -138,7 +150,8 @@ TEST_F(CompiledForm, OpensToTheSameContent)
         EXPECT_EQ(doc.GetTitle(got), m_source.GetTitle(topic)) << id;
     }
     EXPECT_EQ(doc.pReader->GetTitlesOffset(), 0u);
-    EXPECT_EQ(doc.pTopicTable->GetURLIndex()->Values(), m_source.pTopicTable->GetURLIndex()->Values());
+    EXPECT_EQ(doc.pTopicTable->GetURLIndex()->Values(),
+              m_source.pTopicTable->GetURLIndex()->Values());
 
     HelpKeywordList* kw = doc.GetKeywordList();
     HelpKeywordList* want = m_source.GetKeywordList();
@@ -155,7 +168,8 @@ TEST_F(CompiledForm, OpensToTheSameContent)
     }
     ASSERT_EQ(doc.aDocumentCache.Count(), m_source.aDocumentCache.Count());
     for (size_t i = 0; i < doc.aDocumentCache.Count(); ++i)
-        EXPECT_EQ(doc.aDocumentCache.GetObject(i)->aURL, m_source.aDocumentCache.GetObject(i)->aURL);
+        EXPECT_EQ(doc.aDocumentCache.GetObject(i)->aURL,
+                  m_source.aDocumentCache.GetObject(i)->aURL);
     EXPECT_EQ(doc.aTopicCache.GetCapacity(), 10);
 
     // A second scan reads nothing: the keyword list object stays the same.
@@ -166,7 +180,8 @@ TEST_F(CompiledForm, OpensToTheSameContent)
 TEST_F(CompiledForm, IndexIsBuiltWhenMissingOrWrong)
 {
     const auto& want = m_source.pTopicTable->GetURLIndex()->Values();
-    for (WriteOptions o : {WriteOptions{309, false, false, true}, WriteOptions{309, true, true, false}}) {
+    for (WriteOptions o :
+         {WriteOptions{309, false, false, true}, WriteOptions{309, true, true, false}}) {
         HelpDocInfo doc;
         ASSERT_EQ(open(doc, "index.qkh", o), 0);
         EXPECT_EQ(doc.pTopicTable->GetURLIndex()->Values(), want);
@@ -207,20 +222,26 @@ TEST_F(CompiledForm, HeaderOnlyKeepsTitleOut)
 TEST_F(CompiledForm, DamagedFilesAreNotHelpFiles)
 {
     const auto good = writeCompiled(m_source, {});
-    auto u32at = [&](size_t at) { return uint32_t(good[at] | good[at + 1] << 8 | good[at + 2] << 16 | good[at + 3] << 24); };
+    auto u32at = [&](size_t at) {
+        return uint32_t(good[at] | good[at + 1] << 8 | good[at + 2] << 16 | good[at + 3] << 24);
+    };
     const uint32_t topicsAt = u32at(10);
     auto with = [&](size_t at, std::vector<uint8_t> bytes) {
         auto b = good;
         std::copy(bytes.begin(), bytes.end(), b.begin() + long(at));
         return b;
     };
-    struct Case { const char* what; std::vector<uint8_t> bytes; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
     const Case cases[] = {
         {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 40)},
         {"topics offset past the end", with(10, {0xFF, 0xFF, 0xFF, 0x7F})},
         {"topic count past the end", with(topicsAt, {0xFF, 0xFF, 0xFF, 0xFF})},
         {"title length past the end", with(34, {0xFF, 0xFF})},
-        {"file cut inside the topics", std::vector<uint8_t>(good.begin(), good.begin() + topicsAt + 9)},
+        {"file cut inside the topics",
+         std::vector<uint8_t>(good.begin(), good.begin() + topicsAt + 9)},
     };
     for (const Case& c : cases) {
         test::WriteFile(m_dir / "bad.qkh", std::string(c.bytes.begin(), c.bytes.end()));

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // differ between two reads; so topics are keyed by URL, with their id only
 // when the file lists them, and keywords name the URLs of their topics.
 struct Snapshot {
-    std::map<std::string, std::pair<uint32_t, std::string>> topics;   // URL -> file id or 0, title
+    std::map<std::string, std::pair<uint32_t, std::string>> topics; // URL -> file id or 0, title
     std::map<std::string, std::set<std::string>> keywords;
     std::vector<std::pair<std::string, std::string>> switches;
     std::vector<std::string> cache;
@@ -56,7 +56,10 @@ Snapshot snapshot(const std::string& file)
 }
 
 std::vector<std::pair<uint16_t, std::string>> g_errors;
-void captureError(uint16_t id, const String& text) { g_errors.emplace_back(id, text); }
+void captureError(uint16_t id, const String& text)
+{
+    g_errors.emplace_back(id, text);
+}
 
 class CompilerTest : public ::testing::Test {
 protected:
@@ -82,9 +85,10 @@ TEST_F(CompilerTest, CompiledSampleReadsBackLikeItsConfigurationForm)
         return 0L;
     });
     const Snapshot ini = snapshot(dir / "sample.hcf");
-    ASSERT_TRUE(HelpCompiler::CreateHTMLHelpFile(String(dir / "sample.hcf"), 7, &progress, nullptr));
+    ASSERT_TRUE(
+        HelpCompiler::CreateHTMLHelpFile(String(dir / "sample.hcf"), 7, &progress, nullptr));
     EXPECT_FALSE(fs::exists(dir / "sample.qk_"));
-    EXPECT_FALSE(fs::exists(dir / "sample.log"));   // a progress link means no log
+    EXPECT_FALSE(fs::exists(dir / "sample.log")); // a progress link means no log
     const Snapshot bin = snapshot(dir / "sample.qkh");
 
     // The same topics; ones made at run time are written with their id and
@@ -135,13 +139,15 @@ TEST_F(CompilerTest, LogWithoutProgressLink)
     EXPECT_NE(log.find("No Title:                     "), std::string::npos);
     HelpDocInfo doc;
     ASSERT_EQ(doc.ReadHeader(String(dir / "sample.qkh"), true), 0);
-    EXPECT_EQ(doc.pReader->GetVersionNumber(), 0);   // 0 passed: none, whatever [Main] says
+    EXPECT_EQ(doc.pReader->GetVersionNumber(), 0); // 0 passed: none, whatever [Main] says
 }
 
 TEST_F(CompilerTest, RecompilingAppliesExtraInfos)
 {
     ASSERT_TRUE(HelpCompiler::CreateHTMLHelpFile(String(dir / "sample.hcf"), 7, nullptr, nullptr));
-    WriteFile(dir / "sample.hcx", "[Update]\nTitle=New Title\nIndex=400\n[HelpIds]\n400=xwriter/letter.htm#top\n100=print.htm\n");
+    WriteFile(dir / "sample.hcx",
+              "[Update]\nTitle=New "
+              "Title\nIndex=400\n[HelpIds]\n400=xwriter/letter.htm#top\n100=print.htm\n");
     ASSERT_TRUE(HelpCompiler::CreateHTMLHelpFile(String(dir / "sample.qkh"), 0, nullptr, nullptr));
     HelpDocInfo doc;
     ASSERT_EQ(doc.ReadHeader(String(dir / "sample.qkh"), false), 0);
@@ -149,10 +155,10 @@ TEST_F(CompilerTest, RecompilingAppliesExtraInfos)
     Topic* added = doc.pTopicTable->Get(400);
     ASSERT_NE(added, nullptr);
     EXPECT_TRUE(added->aURL.ends_with("/xwriter/letter.htm#top"));
-    EXPECT_TRUE(doc.pTopicTable->Get(100)->aURL.ends_with("/print.htm"));   // a replaced topic
+    EXPECT_TRUE(doc.pTopicTable->Get(100)->aURL.ends_with("/print.htm")); // a replaced topic
     ASSERT_NE(doc.pMainTopic, nullptr);
     EXPECT_EQ(doc.pMainTopic->nId, 400u);
-    EXPECT_EQ(doc.pReader->GetVersionNumber(), 7);   // the input's own when 0 is passed
+    EXPECT_EQ(doc.pReader->GetVersionNumber(), 7); // the input's own when 0 is passed
 }
 
 TEST_F(CompilerTest, FailuresLeaveNoOutput)
@@ -179,7 +185,8 @@ TEST_F(CompilerTest, FailuresLeaveNoOutput)
     if (geteuid() != 0) {
         g_errors.clear();
         chmod(dir.path().c_str(), 0555);
-        EXPECT_FALSE(HelpCompiler::CreateHTMLHelpFile(String(dir / "sample.hcf"), 0, nullptr, nullptr));
+        EXPECT_FALSE(
+            HelpCompiler::CreateHTMLHelpFile(String(dir / "sample.hcf"), 0, nullptr, nullptr));
         chmod(dir.path().c_str(), 0755);
         ASSERT_EQ(g_errors.size(), 1u);
         EXPECT_EQ(g_errors[0].first, HelpCompiler::RID_CANNOT_WRITE);

@@ -40,7 +40,7 @@ TEST_F(ConfigForm, SampleOpensWithAllItsParts)
     EXPECT_EQ(doc.aFolderURL, folderURL());
     EXPECT_EQ(doc.aFileURL, folderURL() + "sample.hcf");
     EXPECT_EQ(doc.aTitle, "Sample Help");
-    EXPECT_EQ(doc.aCopyright, "© Example Authors");   // cp1252 in the file
+    EXPECT_EQ(doc.aCopyright, "© Example Authors"); // cp1252 in the file
     EXPECT_EQ(doc.nLanguage, 1031);
     EXPECT_EQ(doc.nHelpTreeMode, 1u);
     EXPECT_TRUE(doc.HasFlag(HelpDocInfo::FLAG_DYNAMIC_PROGRAM_SWITCH));
@@ -49,8 +49,10 @@ TEST_F(ConfigForm, SampleOpensWithAllItsParts)
 
     // Topics: key 0, a non-number and a repeated id are skipped and logged.
     TopicTable& t = *doc.pTopicTable;
-    const std::pair<uint32_t, const char*> expected[] = {
-        {100, "intro.htm"}, {200, "print.htm#setup"}, {201, "print.htm"}, {300, "xwriter/letter.htm"}};
+    const std::pair<uint32_t, const char*> expected[] = {{100, "intro.htm"},
+                                                         {200, "print.htm#setup"},
+                                                         {201, "print.htm"},
+                                                         {300, "xwriter/letter.htm"}};
     for (auto [id, rel] : expected) {
         ASSERT_NE(t.Get(id), nullptr) << id;
         EXPECT_EQ(t.Get(id)->aURL, folderURL() + rel);
@@ -89,7 +91,7 @@ TEST_F(ConfigForm, SampleOpensWithAllItsParts)
     ASSERT_EQ(doc.aSwitches.size(), 2u);
     EXPECT_EQ(doc.aSwitches[0]->aName, "System");
     EXPECT_EQ(doc.aSwitches[1]->aValue, "default");
-    ASSERT_EQ(doc.aDocumentCache.Count(), 2u);   // newest record first
+    ASSERT_EQ(doc.aDocumentCache.Count(), 2u); // newest record first
     EXPECT_EQ(doc.aDocumentCache.GetObject(0)->aURL, folderURL() + "intro.htm");
     EXPECT_EQ(doc.aDocumentCache.GetObject(1)->aURL, folderURL() + "common/header.htm");
     EXPECT_EQ(doc.aTopicCache.GetCapacity(), 10);
@@ -103,7 +105,11 @@ TEST_F(ConfigForm, ReadHeaderResults)
     WriteFile(file("text.txt"), "hello world");
     WriteFile(file("empty.hcf"), "");
     WriteFile(file("short.hcf"), ";QK");
-    struct Case { const char* name; bool headerOnly; int result; };
+    struct Case {
+        const char* name;
+        bool headerOnly;
+        int result;
+    };
     const Case cases[] = {
         {"sample.hcf", false, 0}, {"lower.hcf", false, 0}, {"missing.hcf", false, 1},
         {"text.txt", false, 2},   {"empty.hcf", false, 2}, {"short.hcf", false, 2},
@@ -115,7 +121,7 @@ TEST_F(ConfigForm, ReadHeaderResults)
     }
     HelpDocInfo lower;
     ASSERT_EQ(lower.ReadHeader(String(file("lower.hcf")), false), 0);
-    EXPECT_EQ(lower.nLanguage, HelpDocInfo::LANGUAGE_UNSET);   // Language=0 keeps it unset
+    EXPECT_EQ(lower.nLanguage, HelpDocInfo::LANGUAGE_UNSET); // Language=0 keeps it unset
     EXPECT_EQ(lower.aTitle, "Lower");
     EXPECT_EQ(lower.pMainTopic, nullptr);
 }
@@ -177,9 +183,11 @@ TEST_F(ConfigForm, StreamsComeFromArchiveThenFiles)
         return text;
     };
     EXPECT_EQ(readAll(doc.CreateRemoteStream(String(folderURL() + "intro.htm"))), "FROM ARCHIVE");
-    EXPECT_EQ(readAll(doc.CreateRemoteStream(String(folderURL() + "print.htm"))).substr(0, 6), "<html>");
-    EXPECT_EQ(readAll(doc.CreateRemoteStream(String("file://" + other.path().string() + "/intro.htm"))),
-              "OTHER FOLDER");
+    EXPECT_EQ(readAll(doc.CreateRemoteStream(String(folderURL() + "print.htm"))).substr(0, 6),
+              "<html>");
+    EXPECT_EQ(
+        readAll(doc.CreateRemoteStream(String("file://" + other.path().string() + "/intro.htm"))),
+        "OTHER FOLDER");
     EXPECT_EQ(doc.CreateRemoteStream(String(folderURL() + "missing.htm")), nullptr);
     EXPECT_TRUE(doc.DoesURLExist(String(folderURL() + "intro.htm")));
     EXPECT_TRUE(doc.DoesURLExist(String(folderURL() + "xwriter/letter.htm")));
@@ -201,7 +209,9 @@ TEST(HelpRemote, NoMailLibraryNoSession)
     test::WriteFile(home / "zorpa.ini", "[INet-UNIX]\nHTTPProxyName=\n");
     EXPECT_EQ(HelpSessionFactory(), nullptr);
     EXPECT_EQ(CreateRemoteStream(String("http://127.0.0.1:9/a.htm")), nullptr);
-    EXPECT_NE(CreateRemoteStream(String("file://" + std::filesystem::absolute("data/sample/intro.htm").string())), nullptr);
+    EXPECT_NE(CreateRemoteStream(
+                  String("file://" + std::filesystem::absolute("data/sample/intro.htm").string())),
+              nullptr);
 }
 
 } // namespace

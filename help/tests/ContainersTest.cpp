@@ -43,7 +43,7 @@ TEST(TopicTable, URLIndexAndFreshIds)
     EXPECT_GE(fresh, 4u);
     EXPECT_EQ(t.Get(fresh)->nFromFile, 0);
     EXPECT_EQ(t.FindURLTopic(String("u/new")), fresh);
-    EXPECT_NE(t.FindURLTopic(String("u/NEW")), fresh);   // case matters
+    EXPECT_NE(t.FindURLTopic(String("u/NEW")), fresh); // case matters
     EXPECT_EQ(t.FindURLTopic(String("u/a")), 2u);
     EXPECT_TRUE(t.IsURLIndexValid());
 
@@ -87,8 +87,8 @@ TEST(TopicTable, RandomInsertsKeepIndexSorted)
 TEST(HelpKeywordList, MergesTrimsAndSorts)
 {
     HelpKeywordList list(1031);
-    list.AddKeyword(String("Print"), 0);        // id 0: nothing
-    list.AddKeyword(String(" [ ] "), 5);        // trims to nothing
+    list.AddKeyword(String("Print"), 0); // id 0: nothing
+    list.AddKeyword(String(" [ ] "), 5); // trims to nothing
     EXPECT_EQ(list.Count(), 0u);
 
     list.AddKeyword(String(" [Print] "), 5);
@@ -99,12 +99,12 @@ TEST(HelpKeywordList, MergesTrimsAndSorts)
     list.AddKeyword(String("Apfel"), 3);
     ASSERT_EQ(list.Count(), 4u);
     EXPECT_EQ(list[0].aText, "Apfel");
-    EXPECT_EQ(list[1].aText, "Äpfel");   // German collation: Ä right after A
+    EXPECT_EQ(list[1].aText, "Äpfel"); // German collation: Ä right after A
     EXPECT_EQ(list[2].aText, "Print");
     EXPECT_EQ(list[2].aIds, (std::vector<uint32_t>{5, 6}));
     EXPECT_EQ(list[3].aText, "Zebra");
     EXPECT_NE(list.FindKeyword(String("pRiNt")), nullptr);
-    EXPECT_EQ(list.FindKeyword(String(" [Print] ")), nullptr);   // lookups are not trimmed
+    EXPECT_EQ(list.FindKeyword(String(" [Print] ")), nullptr); // lookups are not trimmed
     uint16_t pos = 0;
     EXPECT_FALSE(list.SeekEntry(String("Q"), &pos));
     EXPECT_EQ(pos, 3);
@@ -126,10 +126,10 @@ TEST(SortedContainers, StringsAndULongs)
     const uint32_t vals[] = {9, 3, 3, 0xFFFFFFF0u, 1};
     a.Insert(vals, 5);
     EXPECT_EQ(a.Count(), 4);
-    EXPECT_EQ(a[3], 0xFFFFFFF0u);   // unsigned order
+    EXPECT_EQ(a[3], 0xFFFFFFF0u); // unsigned order
     SortedULongs b;
     b.Insert(uint32_t(2));
-    b.Insert(a, 0);   // 1 at the front, then 3 lands at the end: the rest follows in one block
+    b.Insert(a, 0); // 1 at the front, then 3 lands at the end: the rest follows in one block
     ASSERT_EQ(b.Count(), 5);
     EXPECT_EQ(b[0], 1u);
     EXPECT_EQ(b[4], 0xFFFFFFF0u);
@@ -156,14 +156,14 @@ TEST(TopicHistory, InsertBackForwardDelete)
     EXPECT_EQ(h.GetCurrentPos(), 4);
     EXPECT_EQ(h.GetCurrent()->nTopicId, 9u);
 
-    h.GoBack();   // position 3 of 4
+    h.GoBack(); // position 3 of 4
     h.DeleteFromCurrent(true);
     EXPECT_EQ(h.Count(), 2u);
     EXPECT_EQ(h.GetCurrentPos(), 2);
     h.GoBack();
     EXPECT_FALSE(h.CanGoBack());
     EXPECT_EQ(h.GoBack(), nullptr);
-    h.DeleteFromCurrent(true);   // at position 1: empties the history
+    h.DeleteFromCurrent(true); // at position 1: empties the history
     EXPECT_EQ(h.Count(), 0u);
     EXPECT_EQ(h.GetCurrentPos(), 0);
 }

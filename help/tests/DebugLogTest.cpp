@@ -19,7 +19,7 @@ TEST(HelpDebugWindow, LineFormAndCopy)
     EXPECT_EQ(lines[0], "Help by ID:" + std::string(19, ' ') + "4711");
     EXPECT_EQ(lines[1], "Topic already printed:" + std::string(8, ' ') + "intro");
     EXPECT_EQ(lines[2], "A title of exactly thirty char:x");
-    EXPECT_EQ(lines[3], "Übersicht:" + std::string(20, ' ') + "ü");   // padded in characters
+    EXPECT_EQ(lines[3], "Übersicht:" + std::string(20, ' ') + "ü"); // padded in characters
 
     QkMemoryStream out;
     log.CopyLog(out);

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 TempDir::TempDir()
 {
     std::random_device rd;
-    m_path = fs::temp_directory_path() / ("helptest-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    m_path = fs::temp_directory_path() /
+             ("helptest-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
     fs::create_directories(m_path);
 }
 
@@ -40,7 +41,8 @@ void ResetHelpEnvironment(const fs::path& configHome)
 
 void CopySample(const fs::path& dir)
 {
-    fs::copy("data/sample", dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy("data/sample", dir,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
@@ -57,7 +59,7 @@ std::string ReadFile(const std::string& path)
 
 void MakeArchive(const std::string& path, const std::vector<std::string>& files)
 {
-    std::vector<std::string> argv {"/usr/bin/zip", "-q", "-j", path + ".zip"};
+    std::vector<std::string> argv{"/usr/bin/zip", "-q", "-j", path + ".zip"};
     argv.insert(argv.end(), files.begin(), files.end());
     ASSERT_EQ(RunProgram(argv), 0);
     fs::rename(path + ".zip", path);

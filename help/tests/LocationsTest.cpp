@@ -1,15 +1,15 @@
 // Ini lookup, config directory, help file search, archives, resources.
 #include "help/tests/HelpTestUtil.h"
 
-#include "platform/ui/Application.h"
 #include "help/HelpDLL.h"
 #include "help/HelpGraphicFilter.h"
 #include "help/HelpIniManager.h"
 #include "help/HelpLocations.h"
-#include "platform/controls/GraphicFilter.h"
 #include "help/HelpResId.h"
 #include "platform/archive/SimpleFileArchive.h"
+#include "platform/controls/GraphicFilter.h"
 #include "platform/resources/ResMgr.h"
+#include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST_F(HelpLocations, NothingAnywhereGivesHelpIniAndCaches)
     EXPECT_EQ(FindININame(true, nullptr), expected);
     EXPECT_EQ(FindININame(false, nullptr), expected);
     WriteFile(home("zorpa.ini"), "[Directories-UNIX]\n");
-    EXPECT_EQ(FindININame(true, nullptr), expected);   // cached, never looked up again
+    EXPECT_EQ(FindININame(true, nullptr), expected); // cached, never looked up again
 }
 
 TEST_F(HelpLocations, SuiteIniInConfigHome)
@@ -53,7 +53,8 @@ TEST_F(HelpLocations, VersionRegistry)
     TempDir install;
     // Only a "Vell..." key: its value is the install directory. The suite
     // ini is missing there, so the suite lookup answers the help ini.
-    WriteFile(home("qkversion.ini"), "[Versions]\nOther=/nowhere\nvELL Office=" + install.path().string() + "\n");
+    WriteFile(home("qkversion.ini"),
+              "[Versions]\nOther=/nowhere\nvELL Office=" + install.path().string() + "\n");
     EXPECT_EQ(FindININame(true, nullptr), install / "zhelp.ini");
     EXPECT_EQ(FindININame(false, nullptr), install / "zhelp.ini");
 }
@@ -83,9 +84,10 @@ TEST_F(HelpLocations, FindHelpFileAlongSearchPaths)
     setenv("HELPPATH", ("/nowhere::" + b.path().string()).c_str(), 1);
     EXPECT_EQ(FindHelpFile(String("x.hcf")), b / "x.hcf");
     WriteFile(a / "x.hcf", ";QKH");
-    EXPECT_EQ(FindHelpFile(String("x.hcf")), a / "x.hcf");   // HELP comes first
+    EXPECT_EQ(FindHelpFile(String("x.hcf")), a / "x.hcf"); // HELP comes first
     // Nowhere: the name made absolute against the current directory.
-    EXPECT_EQ(FindHelpFile(String("missing.hcf")), (std::filesystem::current_path() / "missing.hcf").string());
+    EXPECT_EQ(FindHelpFile(String("missing.hcf")),
+              (std::filesystem::current_path() / "missing.hcf").string());
 }
 
 TEST_F(HelpLocations, ArchivesAreKeptPerPathIgnoringCase)
@@ -94,7 +96,7 @@ TEST_F(HelpLocations, ArchivesAreKeptPerPathIgnoringCase)
     HelpDLL* dll = HelpDLL::Get();
     SimpleFileArchive* a = dll->GetFileArchive(String(dir / "zhelp"));
     EXPECT_EQ(dll->GetFileArchive(String(dir / "ZHELP")), a);
-    EXPECT_FALSE(a->IsOpen());   // a missing archive is still kept
+    EXPECT_FALSE(a->IsOpen()); // a missing archive is still kept
     // Made later: ResetFileArchives reopens in place.
     test::MakeArchive(dir / "zhelp", {"data/sample/intro.htm"});
     dll->ResetFileArchives();
@@ -129,11 +131,12 @@ private:
 
 TEST_F(HelpLocations, GraphicFilterPathsFromTheSuiteIni)
 {
-    const std::string programDir = std::filesystem::path(std::string(Application::GetAppFileName())).parent_path();
+    const std::string programDir =
+        std::filesystem::path(std::string(Application::GetAppFileName())).parent_path();
     const std::pair<std::string, std::string> cases[] = {
         {"/opt/suite/modules", "/opt/suite/modules"},
-        {"$(INST)/modules", programDir + "/modules"},     // any case
-        {"/x/$(inst)/m", "/x" + programDir + "/m"},       // only the macro's seven characters go
+        {"$(INST)/modules", programDir + "/modules"}, // any case
+        {"/x/$(inst)/m", "/x" + programDir + "/m"},   // only the macro's seven characters go
     };
     for (const auto& [setting, modules] : cases) {
         test::ResetHelpEnvironment(m_home.path());
@@ -146,7 +149,8 @@ TEST_F(HelpLocations, GraphicFilterPathsFromTheSuiteIni)
 
 TEST_F(HelpLocations, HostIniManagerReplacesTheSuiteIni)
 {
-    WriteFile(home("zorpa.ini"), "[Directories-UNIX]\nConfig-Dir=/from/ini\nModules-Path=/ini/modules\n");
+    WriteFile(home("zorpa.ini"),
+              "[Directories-UNIX]\nConfig-Dir=/from/ini\nModules-Path=/ini/modules\n");
     MapIniManager host({{HelpIniManager::KEY_CONFIG_DIR, String("/from/host")},
                         {HelpIniManager::KEY_MODULES_PATH, String("/host/modules")}});
     HelpDLL::Get()->SetIniManager(&host);

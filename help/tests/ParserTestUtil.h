@@ -32,11 +32,13 @@ inline std::string Dump(const HelpTokenList& list)
         if (!t.aText.empty()) {
             std::string text = t.aText;
             if (t.cKind == 'T')
-                text = "<" + std::to_string(static_cast<unsigned char>(text[0])) + ">" + text.substr(1);
+                text = "<" + std::to_string(static_cast<unsigned char>(text[0])) + ">" +
+                       text.substr(1);
             out += ":" + text;
         }
         if (t.nValue1 || t.nValue2 || t.nValue3)
-            out += "(" + std::to_string(t.nValue1) + "," + std::to_string(t.nValue2) + "," + std::to_string(t.nValue3) + ")";
+            out += "(" + std::to_string(t.nValue1) + "," + std::to_string(t.nValue2) + "," +
+                   std::to_string(t.nValue3) + ")";
     }
     return out;
 }
@@ -63,8 +65,8 @@ public:
     uint32_t IdOf(const std::string& url) { return doc.pTopicTable->FindURLTopic(String(url)); }
 
     // Parses `html` as the page file:///doc/a.htm (topic `topicId`) into a list.
-    std::string Parse(const std::string& html, uint16_t mode = 0, const std::string& anchor = {}, uint32_t topicId = 0,
-                      int* result = nullptr)
+    std::string Parse(const std::string& html, uint16_t mode = 0, const std::string& anchor = {},
+                      uint32_t topicId = 0, int* result = nullptr)
     {
         QkMemoryStream in(html.data(), html.size());
         HelpHTMLParser p(in, 1);

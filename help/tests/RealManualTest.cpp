@@ -27,7 +27,10 @@ TEST(RealManual, CompilesParsesAndSearches)
     TempDir dir;
     fs::copy(MANUAL, dir.path(), fs::copy_options::recursive);
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "data/html-manual-to-hcf", dir.path().string(), "GSF Reference"}, &out), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "data/html-manual-to-hcf", dir.path().string(),
+                          "GSF Reference"},
+                         &out),
+              0);
     const size_t pages = std::stoul(out);
     ASSERT_GT(pages, 10u);
 
@@ -36,7 +39,7 @@ TEST(RealManual, CompilesParsesAndSearches)
     ASSERT_EQ(doc.ReadHeader(String(dir / "manual.qkh"), false), 0);
     ASSERT_GE(doc.pTopicTable->Count(), pages);
     ASSERT_NE(doc.GetKeywordList(), nullptr);
-    EXPECT_GT(doc.GetKeywordList()->Count(), 20u);   // gtk-doc section headings
+    EXPECT_GT(doc.GetKeywordList()->Count(), 20u); // gtk-doc section headings
 
     // Every page parses, and gives visible tokens.
     size_t tokens = 0;

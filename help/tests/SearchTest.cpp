@@ -32,7 +32,9 @@ TEST(WordIndex, WordsBucketsAndSearch)
     TempDir dir;
     WordIndex index(String(dir / "x.enx"));
     EXPECT_FALSE(index.IsValid());
-    index.AddWords(String("help helper: helpful, word. word.. 2nd \xC3\xBC" "ber Big"), 7);
+    index.AddWords(String("help helper: helpful, word. word.. 2nd \xC3\xBC"
+                          "ber Big"),
+                   7);
     index.AddWords(String("help  again"), 3);
     EXPECT_TRUE(index.IsValid());
     EXPECT_EQ(WordIndex::GetIndexId('h'), 7);
@@ -41,13 +43,15 @@ TEST(WordIndex, WordsBucketsAndSearch)
     EXPECT_TRUE(index.GetIndex(uint16_t(22)).count("word"));
     EXPECT_TRUE(index.GetIndex(uint16_t(22)).count("word."));
     EXPECT_TRUE(index.GetIndex(uint16_t(26)).count("2nd"));
-    EXPECT_TRUE(index.GetIndex(uint16_t(26)).count("\xC3\xBC" "ber"));
+    EXPECT_TRUE(index.GetIndex(uint16_t(26))
+                    .count("\xC3\xBC"
+                           "ber"));
     EXPECT_EQ(index.GetIndex(uint16_t(7)).at("help"), (std::vector<uint32_t>{3, 7}));
 
     EXPECT_EQ(search(index, "\\<help\\>"), (std::vector<uint32_t>{3, 7}));
     EXPECT_EQ(search(index, "\\<helpf"), (std::vector<uint32_t>{7}));
     EXPECT_EQ(search(index, "\\<again\\> \\<word\\>"), (std::vector<uint32_t>{3, 7}));
-    EXPECT_EQ(search(index, "elpe"), (std::vector<uint32_t>{7}));   // no word start: every bucket
+    EXPECT_EQ(search(index, "elpe"), (std::vector<uint32_t>{7})); // no word start: every bucket
     EXPECT_TRUE(search(index, "\\<absent\\>").empty());
 }
 
@@ -65,12 +69,13 @@ TEST(WordIndex, FileLayoutRoundTripAndDamage)
     ASSERT_EQ(bytes.size(), 4u + 108 + 26 * 2 + (2 + 2 + 4 + 2 + 4));
     EXPECT_EQ(bytes.substr(0, 4), std::string("\x11\x47\x12\x33", 4));
     const uint32_t pos7 = uint8_t(bytes[4 + 28]) | uint8_t(bytes[4 + 29]) << 8;
-    EXPECT_EQ(bytes.substr(pos7, 14), std::string("\x01\x00\x04\x00help\x01\x00\x07\x00\x00\x00", 14));
+    EXPECT_EQ(bytes.substr(pos7, 14),
+              std::string("\x01\x00\x04\x00help\x01\x00\x07\x00\x00\x00", 14));
     {
         WordIndex again(file);
         EXPECT_TRUE(again.IsValid());
         EXPECT_EQ(search(again, "\\<help\\>"), std::vector<uint32_t>{7});
-        again.AddWords(String("more"), 9);   // words on disk are kept by Store
+        again.AddWords(String("more"), 9); // words on disk are kept by Store
         ASSERT_TRUE(again.Store());
     }
     EXPECT_EQ(search(*std::make_unique<WordIndex>(file), "\\<help\\>"), std::vector<uint32_t>{7});
@@ -93,7 +98,7 @@ TEST(WordIndex, FileLayoutRoundTripAndDamage)
     }
     EXPECT_TRUE(WordIndex(file, a).IsValid());
     EXPECT_FALSE(WordIndex(file, b).IsValid());
-    EXPECT_TRUE(WordIndex(file).IsValid());   // readers that ignore the stamp still read it
+    EXPECT_TRUE(WordIndex(file).IsValid()); // readers that ignore the stamp still read it
 
     // The per-user folder is made when it is missing.
     WordIndex fresh(String(dir / "new/sub/x.dex"));
@@ -141,12 +146,14 @@ protected:
     void SetUp() override
     {
         CopySample(dir.path());
-        WriteFile(dir / "print.htm", "<html><body><h1>Drucken</h1><p>Seite einrichten: R\xE4nder, Papier.</p></body></html>");
+        WriteFile(dir / "print.htm", "<html><body><h1>Drucken</h1><p>Seite einrichten: R\xE4nder, "
+                                     "Papier.</p></body></html>");
         ASSERT_EQ(doc.ReadHeader(String(dir / "sample.hcf"), false), 0);
         // The per-user config folder is shared by the tests of this process.
         fs::remove(GetWordIndexFileName(doc).c_str());
     }
-    std::vector<uint32_t> run(const std::string& text, SearchMode mode, bool useIndex, SearchMonitor* monitor = nullptr)
+    std::vector<uint32_t> run(const std::string& text, SearchMode mode, bool useIndex,
+                              SearchMonitor* monitor = nullptr)
     {
         calls.clear();
         const Link found([this](void* arg) {
@@ -165,13 +172,14 @@ protected:
 TEST_F(DocSearchTest, ScanAndIndexFindTheSameTopicsInTitleOrder)
 {
     const std::vector<uint32_t> scan = run("papier anrede", SearchMode::AllTopics, false);
-    EXPECT_EQ(scan, (std::vector<uint32_t>{300, 201}));   // "Briefe schreiben" before "Drucken"
+    EXPECT_EQ(scan, (std::vector<uint32_t>{300, 201})); // "Briefe schreiben" before "Drucken"
     EXPECT_EQ(calls.size(), 2u);
 
     const String indexFile = GetWordIndexFileName(doc);
     EXPECT_TRUE(indexFile.ends_with(".dex"));
     EXPECT_FALSE(fs::exists(indexFile.c_str()));
-    EXPECT_EQ(run("papier anrede", SearchMode::AllTopics, true), scan);   // builds and stores the index
+    EXPECT_EQ(run("papier anrede", SearchMode::AllTopics, true),
+              scan); // builds and stores the index
     EXPECT_TRUE(fs::exists(indexFile.c_str()));
     EXPECT_EQ(calls.size(), 2u);
     // Umlauts from the windows-1252 page are found through the index.

@@ -38,8 +38,8 @@ TEST_F(HelpSession, ProxiesFromTheSuiteIni)
     EXPECT_EQ(s->GetHttpProxyName(), "proxy.example");
     EXPECT_EQ(s->GetHttpProxyPort(), 8080);
     EXPECT_EQ(s->GetSocksProxyName(), "socks.example");
-    EXPECT_EQ(s->GetSocksProxyPort(), 65535);   // out of range: saturated
-    EXPECT_EQ(HelpSessionFactory(), s);         // one session per process
+    EXPECT_EQ(s->GetSocksProxyPort(), 65535); // out of range: saturated
+    EXPECT_EQ(HelpSessionFactory(), s);       // one session per process
 }
 
 TEST_F(HelpSession, ProxiesFromTheHostWithoutASuiteIni)
@@ -70,7 +70,8 @@ TEST_F(HelpSession, RemoteTopicStream)
 {
     test::WriteFile(m_home / "zorpa.ini", "[INet-UNIX]\nHTTPProxyName=\n");
     const std::string root = std::filesystem::absolute("data/sample").string();
-    netkit_test::LocalServer server({"-m", "http.server", "{port}", "--bind", "127.0.0.1", "--directory", root});
+    netkit_test::LocalServer server(
+        {"-m", "http.server", "{port}", "--bind", "127.0.0.1", "--directory", root});
     ASSERT_TRUE(server.IsRunning());
     const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
 

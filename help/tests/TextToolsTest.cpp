@@ -9,16 +9,20 @@ namespace {
 
 TEST(HelpTextTools, SearchPatterns)
 {
-    struct Case { const char* text; bool forIndex; const char* expected; };
+    struct Case {
+        const char* text;
+        bool forIndex;
+        const char* expected;
+    };
     const Case cases[] = {
         {"Print Setup", false, "(\\<print\\>)|(\\<setup\\>)"},
-        {"Print  Setup", false, "(\\<print\\>)|(\\<setup\\>)"},   // three tokens: both parenthesised
+        {"Print  Setup", false, "(\\<print\\>)|(\\<setup\\>)"}, // three tokens: both parenthesised
         {"print*", false, "\\<print"},
         {"*fix", false, "fix\\>"},
         {"*", false, ""},
         {"* *", false, ""},
         {"Print Setup", true, "\\<print\\> \\<setup\\>"},
-        {"c++", false, "\\<c\\+\\+\\>"},                        // pattern characters are literal
+        {"c++", false, "\\<c\\+\\+\\>"}, // pattern characters are literal
         {"(a)", true, "\\<\\(a\\)\\>"},
     };
     for (const Case& c : cases)
@@ -28,7 +32,8 @@ TEST(HelpTextTools, SearchPatterns)
 TEST(HelpTextTools, TrimmString)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"  [word]  ", "word"}, {"(())", ""}, {"<a b>", "a b"}, {"\t x\n", "x"}, {"", ""}, {"a(b)c", "a(b)c"},
+        {"  [word]  ", "word"}, {"(())", ""}, {"<a b>", "a b"},
+        {"\t x\n", "x"},        {"", ""},     {"a(b)c", "a(b)c"},
     };
     for (auto [in, out] : cases) {
         String s(in);

@@ -5,10 +5,10 @@
 #include "help/HelpKeywordList.h"
 #include "help/HelpURL.h"
 #include "help/fuzz/TopicFuzzTarget.h"
-#include "help/tests/HelpTestUtil.h"
-#include "help/tests/ParserTestUtil.h"
 #include "help/parser/HelpText.h"
 #include "help/parser/LineList.h"
+#include "help/tests/HelpTestUtil.h"
+#include "help/tests/ParserTestUtil.h"
 #include "platform/controls/GraphicFilter.h"
 #include "platform/tools/QkFileStream.h"
 
@@ -19,7 +19,10 @@
 namespace qk::test {
 namespace {
 
-std::string id(uint32_t v) { return std::to_string(v); }
+std::string id(uint32_t v)
+{
+    return std::to_string(v);
+}
 
 TEST(TopicParser, ParagraphsSwitchesAndStructure)
 {
@@ -31,15 +34,18 @@ TEST(TopicParser, ParagraphsSwitchesAndStructure)
         {"<p>Hello  world</p>", "#30 \"Hello \" \"world\" ) )"},
         {"<p align=center>a<br>b</p>", "! \"a\" ) \"b\" ) )"},
         // Only the matching case; text before the first Case never shows.
-        {"<p><Switch \"System\">hidden<Case \"UNIX\">u</Case><Case \"WIN\">w</Case><default>d</default></Switch></p>",
+        {"<p><Switch \"System\">hidden<Case \"UNIX\">u</Case><Case "
+         "\"WIN\">w</Case><default>d</default></Switch></p>",
          "#30 \"u\" ) )"},
-        {"<p><Switch \"Other\"><Case \"UNIX\">u</Case><default>d</default></Switch></p>", "#30 \"d\" ) )"},
+        {"<p><Switch \"Other\"><Case \"UNIX\">u</Case><default>d</default></Switch></p>",
+         "#30 \"d\" ) )"},
         // A Switch inside a Case that does not apply is skipped with its end tag.
         {"<p><Switch \"System\"><Case \"WIN\"><Switch \"X\"><Case \"\">a</Case></Switch>b</Case>"
          "<Case \"unix\">c</Case></Switch></p>",
          "#30 \"c\" ) )"},
         // The first HR makes a title region; the next one is a rule.
-        {"<p>Title</p><hr><p>Body</p><hr><p>x</p>", "X #30 \"Title\" #1 #1 Y #30 \"Body\" ) ) ] ) #30 \"x\" ) )"},
+        {"<p>Title</p><hr><p>Body</p><hr><p>x</p>",
+         "X #30 \"Title\" #1 #1 Y #30 \"Body\" ) ) ] ) #30 \"x\" ) )"},
         {"<hr><p>x</p>", "] ) #30 \"x\" ) )"},
         // Tables: equal relative columns, relative widths, a TD end after a line end.
         {"<table><tr><td></td><td></td><td></td></tr><tr><td></td></tr></table>",
@@ -51,7 +57,8 @@ TEST(TopicParser, ParagraphsSwitchesAndStructure)
         {"</tr><p>x</p>", "#30 \"x\" ) )"},
         // Nested ordered lists count per level; the outer count goes on.
         {"<ol><li>a</li><li>b<ol><li>c</li></ol></li><li>d</li></ol>",
-         "#30 /:HTML_OL1(1,0,0) #30 .(0,1,0) \"a\" ) ) #30 .(0,2,0) \"b\" #30 ) /:HTML_OL2(2,0,0) #30 .(0,1,0) \"c\" ) 0 "
+         "#30 /:HTML_OL1(1,0,0) #30 .(0,1,0) \"a\" ) ) #30 .(0,2,0) \"b\" #30 ) /:HTML_OL2(2,0,0) "
+         "#30 .(0,1,0) \"c\" ) 0 "
          "#30 .(0,3,0) \"d\" ) ) 0"},
         {"<pre>a\tb c</pre>", "#30 /:HTML_PRE \"a        b \" \"c\" ) ) 0"},
         {"<p><font color=#ff8000>o</font></p>", "#30 #11(255,128,0) \"o\" #11 ) )"},
@@ -116,13 +123,15 @@ TEST(TopicParser, Links)
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"<p><a href=\"file.htm#name\">go there</a></p>",
          "#30 T:<3>go name(" + file + ",0,0) T:<5>therename(" + file + ",0,0) ) )"},
-        {"<p><a href=\"b.htm\" target=\"Popup_x\">p q</a></p>", "#30 P:p (" + b + ",1,0) P:q(" + b + ",1,0) ) )"},
+        {"<p><a href=\"b.htm\" target=\"Popup_x\">p q</a></p>",
+         "#30 P:p (" + b + ",1,0) P:q(" + b + ",1,0) ) )"},
         {"<p><a href=\"b.htm\" target=\"popup\">p</a></p>", "#30 P:p(" + b + ",0,0) ) )"},
         {"<p><a href=\"b.htm\" target=\"AnchorOnly\">r</a></p>", "#30 R:r(" + b + ",0,0) ) )"},
         // A link to the topic shown is plain text.
         {"<p><a href=\"a.htm\">self</a></p>", "#30 \"self\" ) )"},
         // A second link start loses the first link's text.
-        {"<p><a href=\"b.htm\">lost<a href=\"file.htm\">kept</a></p>", "#30 R:kept(" + file + ",0,0) ) )"},
+        {"<p><a href=\"b.htm\">lost<a href=\"file.htm\">kept</a></p>",
+         "#30 R:kept(" + file + ",0,0) ) )"},
         // ExecuteURL outside the plug-in face: plain text, or nothing at a paragraph start.
         {"<p>x <a href=\"cmd:1\" target=ExecuteURL>run</a></p>", "#30 \"x \" \"run\" ) )"},
         {"<p><a href=\"cmd:1\" target=ExecuteURL>run</a></p>", "#30 )"},
@@ -157,10 +166,12 @@ TEST(TopicParser, ImagesAndMaps)
     ASSERT_NE(d.list.GetObject(1)->pGraphic, nullptr);
     EXPECT_TRUE(d.list.GetObject(1)->pGraphic->aGraphic.IsEmpty());
     EXPECT_EQ(d.doc.pDebugWindow->GetLines().back(),
-              HelpDebugWindow::FormatLine(String("Graphic not found"), String("file:///doc/missing.png")));
+              HelpDebugWindow::FormatLine(String("Graphic not found"),
+                                          String("file:///doc/missing.png")));
     d.list.Clear();
     // A map defined further down is not found; one defined before is.
-    parse("<p><img src=x.png usemap=\"#m\"><map name=m><area coords=\"5,6,14,15\" href=\"b.htm rel=popup\">"
+    parse("<p><img src=x.png usemap=\"#m\"><map name=m><area coords=\"5,6,14,15\" href=\"b.htm "
+          "rel=popup\">"
           "<area href=\"c.htm#sec\"></map><img src=x.png usemap=\"#M\" align=left></p>");
     EXPECT_EQ(Dump(d.list), "#30 2 7 ) )");
     const HyperList& spots = d.list.GetObject(2)->pGraphic->aHotSpots;
@@ -168,7 +179,7 @@ TEST(TopicParser, ImagesAndMaps)
     EXPECT_EQ(spots.GetObject(0)->cKind, 'P');
     EXPECT_EQ(spots.GetObject(0)->nTopicId, d.IdOf("file:///doc/b.htm"));
     EXPECT_EQ(spots.GetObject(0)->aSize, Size(10, 10));
-    EXPECT_EQ(spots.FindLink(14, 15), spots.GetObject(0));   // edges inclusive
+    EXPECT_EQ(spots.FindLink(14, 15), spots.GetObject(0)); // edges inclusive
     EXPECT_EQ(spots.GetObject(1)->cKind, 'T');
     EXPECT_EQ(spots.GetObject(1)->aTarget, "sec");
     EXPECT_EQ(spots.GetObject(1)->nTopicId, d.IdOf("file:///doc/c.htm"));
@@ -176,7 +187,9 @@ TEST(TopicParser, ImagesAndMaps)
 
     // A real picture is read and sized; "picture/win" follows the System switch.
     std::filesystem::create_directories(dir.path() / "picture/unix");
-    ASSERT_EQ(RunProgram({"/usr/bin/convert", "-size", "12x7", "xc:blue", dir / "picture/unix/p.png"}), 0);
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/convert", "-size", "12x7", "xc:blue", dir / "picture/unix/p.png"}),
+        0);
     d.doc.pTopicTable->Reset();
     d.doc.pTopicTable = std::make_unique<TopicTable>(true);
     d.AddSwitch("System", "UNIX");
@@ -196,11 +209,14 @@ TEST(TopicParser, ImagesAndMaps)
 TEST(TopicParser, AnchorExtracts)
 {
     ParseDoc d;
-    const std::string page = "<p>intro</p><a name=\"one\"></a><h2>Head</h2><p>text one</p><a name=\"two\"></a>"
-                             "<p>text two</p><a name=\"END\"></a><p>after</p>";
-    EXPECT_EQ(d.Parse(page, 0, "one"), "#30 /:HTML_HEADING_2 \"Head\" ) 0 #30 \"text \" \"one\" ) )");
-    EXPECT_EQ(d.Parse(page, HelpHTMLParser::MODE_TO_END_ANCHOR, "ONE"),
-              "#30 /:HTML_HEADING_2 \"Head\" ) 0 #30 \"text \" \"one\" ) ) #30 \"text \" \"two\" ) )");
+    const std::string page =
+        "<p>intro</p><a name=\"one\"></a><h2>Head</h2><p>text one</p><a name=\"two\"></a>"
+        "<p>text two</p><a name=\"END\"></a><p>after</p>";
+    EXPECT_EQ(d.Parse(page, 0, "one"),
+              "#30 /:HTML_HEADING_2 \"Head\" ) 0 #30 \"text \" \"one\" ) )");
+    EXPECT_EQ(
+        d.Parse(page, HelpHTMLParser::MODE_TO_END_ANCHOR, "ONE"),
+        "#30 /:HTML_HEADING_2 \"Head\" ) 0 #30 \"text \" \"one\" ) ) #30 \"text \" \"two\" ) )");
     // Without a requested anchor, anchors become 'Z' tokens.
     EXPECT_EQ(d.Parse("<a name=x></a><p>y</p>"), "Z:x #30 \"y\" ) )");
     // An anchor that never comes gives nothing.
@@ -218,21 +234,26 @@ TEST(TopicParser, AnchorExtractsFollowConditionalSections)
     d.AddSwitch("Lang", "de");
     const std::vector<std::pair<std::string, std::string>> cases = {
         // The anchor in the applying Case: the other Case and default stay hidden.
-        {"<p>pre</p><Switch \"System\"><Case \"UNIX\"><a name=s></a><p>u</p></Case><Case \"WIN\"><p>w</p></Case>"
+        {"<p>pre</p><Switch \"System\"><Case \"UNIX\"><a name=s></a><p>u</p></Case><Case "
+         "\"WIN\"><p>w</p></Case>"
          "<default><p>d</p></default></Switch><p>after</p>",
          "#30 #30 \"u\" ) ) #30 ) #30 ) #30 \"after\" ) )"},
         // The anchor in a Case that does not apply: its text stays hidden,
         // the applying Case after it shows.
-        {"<Switch \"System\"><Case \"WIN\"><a name=s></a><p>w</p></Case><Case \"UNIX\"><p>u</p></Case>"
+        {"<Switch \"System\"><Case \"WIN\"><a name=s></a><p>w</p></Case><Case "
+         "\"UNIX\"><p>u</p></Case>"
          "</Switch><p>after</p>",
          "#30 #30 ) #30 \"u\" ) ) #30 \"after\" ) )"},
         // A Switch skipped inside a Case that does not apply, before the anchor.
         {"<Switch \"System\"><Case \"WIN\"><Switch \"X\"><Case \"\">x</Case></Switch></Case>"
-         "<Case \"UNIX\"><a name=s></a><p>u</p></Case><default><p>d</p></default></Switch><p>after</p>",
+         "<Case \"UNIX\"><a "
+         "name=s></a><p>u</p></Case><default><p>d</p></default></Switch><p>after</p>",
          "#30 #30 \"u\" ) ) #30 ) #30 \"after\" ) )"},
         // Nested: after the inner Switch ends, the outer one is in force again.
-        {"<Switch \"System\"><Case \"UNIX\"><Switch \"Lang\"><Case \"de\"><a name=s></a><p>de</p></Case>"
-         "</Switch><p>u</p></Case><Case \"WIN\"><p>w</p></Case><Case \"unix\"><p>u2</p></Case></Switch><p>after</p>",
+        {"<Switch \"System\"><Case \"UNIX\"><Switch \"Lang\"><Case \"de\"><a "
+         "name=s></a><p>de</p></Case>"
+         "</Switch><p>u</p></Case><Case \"WIN\"><p>w</p></Case><Case "
+         "\"unix\"><p>u2</p></Case></Switch><p>after</p>",
          "#30 #30 \"de\" ) ) #30 \"u\" ) ) #30 ) #30 \"u2\" ) ) #30 \"after\" ) )"},
         // A Switch that ends before the anchor does not shape the extract:
         // its first empty paragraph still leaves an empty line.
@@ -247,8 +268,9 @@ TEST(TopicParser, CollectingModeGathersTitleAndKeywords)
 {
     ParseDoc d;
     HelpKeywordList keywords(1031);
-    const std::string html = "<h1>The  Title</h1><h2>Printing</h2><h3><a href=\"x.htm\">Linked</a></h3>"
-                             "<h5>not a keyword</h5><!-- ExtraKeyword=Extra -->";
+    const std::string html =
+        "<h1>The  Title</h1><h2>Printing</h2><h3><a href=\"x.htm\">Linked</a></h3>"
+        "<h5>not a keyword</h5><!-- ExtraKeyword=Extra -->";
     QkMemoryStream in(html.data(), html.size());
     HelpHTMLParser p(in, 1);
     p.pKeywordList = &keywords;
@@ -301,14 +323,19 @@ protected:
 
 TEST_F(EmbeddingTest, CachedPageIsParsedOnceAndAnchorPartsAreCut)
 {
-    WriteFile(dir / "b.htm", "<p>B one</p><a name=part></a><h1>Part</h1><p>in part</p><a name=other></a><p>not</p>");
-    WriteFile(dir / "a.htm", "<p>A</p><a href=\"b.htm\" target=Embedded></a><a href=\"b.htm#part\" target=Embedded></a>");
+    WriteFile(
+        dir / "b.htm",
+        "<p>B one</p><a name=part></a><h1>Part</h1><p>in part</p><a name=other></a><p>not</p>");
+    WriteFile(dir / "a.htm", "<p>A</p><a href=\"b.htm\" target=Embedded></a><a href=\"b.htm#part\" "
+                             "target=Embedded></a>");
     d.doc.aDocumentCache.CreateCacheInfo(String(folder + "b.htm"));
     const std::string dump = parseFile("a.htm");
     // The whole page, then its part from the anchor to the next one; each
     // insert loses its trailing empty lines.
-    EXPECT_EQ(dump, "#30 \"A\" ) ) #30 \"B \" \"one\" ) ) Z:part /:HTML_HEADING_1 \"Part\" ) 0 #30 \"in \" \"part\" ) ) "
-                    "Z:other #30 \"not\" Z:part /:HTML_HEADING_1 \"Part\" ) 0 #30 \"in \" \"part\"");
+    EXPECT_EQ(dump,
+              "#30 \"A\" ) ) #30 \"B \" \"one\" ) ) Z:part /:HTML_HEADING_1 \"Part\" ) 0 #30 \"in "
+              "\" \"part\" ) ) "
+              "Z:other #30 \"not\" Z:part /:HTML_HEADING_1 \"Part\" ) 0 #30 \"in \" \"part\"");
     HTMLCacheInfo* info = d.doc.aDocumentCache.FindCacheInfo(String(folder + "b.htm"));
     ASSERT_NE(info, nullptr);
     ASSERT_NE(info->pTokenList, nullptr);
@@ -319,8 +346,12 @@ TEST_F(EmbeddingTest, CachedPageIsParsedOnceAndAnchorPartsAreCut)
 
 TEST_F(EmbeddingTest, CyclesAndMissingDocumentsAreReported)
 {
-    WriteFile(dir / "a.htm", "<p>A</p><a href=\"b.htm\" target=Embedded></a><a href=\"a.htm\" target=Embedded></a>");
-    WriteFile(dir / "b.htm", "<p>B</p><a href=\"a.htm\" target=Embedded></a><a href=\"gone.htm\" target=Embedded></a>");
+    WriteFile(
+        dir / "a.htm",
+        "<p>A</p><a href=\"b.htm\" target=Embedded></a><a href=\"a.htm\" target=Embedded></a>");
+    WriteFile(
+        dir / "b.htm",
+        "<p>B</p><a href=\"a.htm\" target=Embedded></a><a href=\"gone.htm\" target=Embedded></a>");
     EXPECT_EQ(parseFile("a.htm"), "#30 \"A\" ) ) #30 \"B\"");
     EXPECT_TRUE(logged("Embedded document has errors", folder + "a.htm"));
     EXPECT_TRUE(logged("Embedded document not found", folder + "gone.htm"));
@@ -337,7 +368,8 @@ TEST(TopicParser, FuzzSeedsReplay)
     size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator("../fuzz/topic-corpus")) {
         const std::string bytes = ReadFile(e.path().string());
-        EXPECT_GT(TopicFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0u) << e.path();
+        EXPECT_GT(TopicFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0u)
+            << e.path();
         ++files;
     }
     EXPECT_GE(files, 6u);
@@ -399,7 +431,8 @@ TEST(HelpTokens, SearchTextMarksEachHitOnce)
 TEST(HelpTokens, HelpTextParagraphs)
 {
     ParseDoc d;
-    const std::string html = "<p></p><p>First para</p><h2>Head</h2><p>Second</p><ul><li>item</li></ul><p>Last</p>";
+    const std::string html =
+        "<p></p><p>First para</p><h2>Head</h2><p>Second</p><ul><li>item</li></ul><p>Last</p>";
     QkMemoryStream in(html.data(), html.size());
     HelpHTMLParser p(in, 1);
     p.pTokenList = &d.list;
@@ -409,7 +442,7 @@ TEST(HelpTokens, HelpTextParagraphs)
         std::string text;
     };
     const std::vector<Case> cases = {
-        {0, 1, 0, "First para"},   // an empty paragraph is not counted
+        {0, 1, 0, "First para"}, // an empty paragraph is not counted
         {0, 2, 0, "First para\nHead"},
         // Flag 1 leaves out the heading and the list; all paragraphs give a line each.
         {0, 0xFFFF, 1, "\nFirst para\n\n\nSecond\n\n\n\nLast\n\n"},

@@ -57,12 +57,13 @@ TEST_F(TopicReading, SecondReadComesFromTheCacheAsACopy)
     ASSERT_TRUE(open("sample.hcf"));
     const std::string first = read(topic(100));
     EXPECT_NE(first.find("\"Willkommen \""), std::string::npos) << first;
-    EXPECT_NE(first.find("\"Grüße \""), std::string::npos) << first;   // cp1252 page
+    EXPECT_NE(first.find("\"Grüße \""), std::string::npos) << first; // cp1252 page
 
     // The page is gone: only the cache can answer now.
     fs::remove(m_dir / "intro.htm");
     int error = -1;
-    std::unique_ptr<HelpTokenList> second = m_doc.pReader->ReadTopic(topic(100), &m_doc, error, nullptr);
+    std::unique_ptr<HelpTokenList> second =
+        m_doc.pReader->ReadTopic(topic(100), &m_doc, error, nullptr);
     ASSERT_TRUE(second);
     EXPECT_EQ(Dump(*second), first);
     // What the caller got is its own: changing it leaves the cache as it was.
@@ -87,15 +88,17 @@ TEST_F(TopicReading, CacheKeepsTheTenMostRecentTopics)
 {
     ASSERT_TRUE(open("sample.hcf"));
     for (int i = 0; i < 11; ++i)
-        WriteFile(m_dir / ("p" + std::to_string(i) + ".htm"), "<p>page" + std::to_string(i) + "</p>");
+        WriteFile(m_dir / ("p" + std::to_string(i) + ".htm"),
+                  "<p>page" + std::to_string(i) + "</p>");
     std::vector<std::unique_ptr<Topic>> topics;
     for (int i = 0; i < 11; ++i) {
-        topics.push_back(std::make_unique<Topic>(m_doc.aFolderURL + "p" + std::to_string(i) + ".htm", 1000 + i, 0));
+        topics.push_back(std::make_unique<Topic>(
+            m_doc.aFolderURL + "p" + std::to_string(i) + ".htm", 1000 + i, 0));
         ASSERT_EQ(read(topics.back().get()), "#30 \"page" + std::to_string(i) + "\"");
     }
     ASSERT_EQ(m_doc.aTopicCache.Count(), 10u);
     EXPECT_EQ(m_doc.aTopicCache.GetObject(0)->aURL, topics[10]->aURL);
-    EXPECT_EQ(m_doc.aTopicCache.FindCacheInfo(topics[0]->aURL), nullptr);   // the oldest went
+    EXPECT_EQ(m_doc.aTopicCache.FindCacheInfo(topics[0]->aURL), nullptr); // the oldest went
 }
 
 TEST_F(TopicReading, AnchoredTopicsAndPopupsAreCachedApart)
@@ -118,8 +121,9 @@ TEST_F(TopicReading, MissingAndUnusablePages)
     Topic missing(m_doc.aFolderURL + "absent.htm#x", 2001, 0);
     EXPECT_EQ(read(&missing), "error 1");
     ASSERT_FALSE(m_doc.pDebugWindow->GetLines().empty());
-    EXPECT_EQ(m_doc.pDebugWindow->GetLines().back(),
-              HelpDebugWindow::FormatLine(String("Document not found"), m_doc.aFolderURL + "absent.htm"));
+    EXPECT_EQ(
+        m_doc.pDebugWindow->GetLines().back(),
+        HelpDebugWindow::FormatLine(String("Document not found"), m_doc.aFolderURL + "absent.htm"));
 
     // A page that parses to nothing, and an anchor the page does not have.
     WriteFile(m_dir / "empty.htm", "");
@@ -127,7 +131,7 @@ TEST_F(TopicReading, MissingAndUnusablePages)
     EXPECT_EQ(read(&empty), "error 1");
     Topic noAnchor(m_doc.aFolderURL + "intro.htm#nowhere", 2003, 0);
     EXPECT_EQ(read(&noAnchor), "error 1");
-    EXPECT_EQ(m_doc.aTopicCache.Count(), 0u);   // failures are not cached
+    EXPECT_EQ(m_doc.aTopicCache.Count(), 0u); // failures are not cached
 }
 
 TEST_F(TopicReading, ArchiveBeforeTheFileSystem)
@@ -148,11 +152,13 @@ TEST_F(TopicReading, CompiledFormReadsTheSameTopics)
     EXPECT_NE(setup.find("\"einrichten: \""), std::string::npos) << setup;
     const std::string whole = read(topic(201));
 
-    ASSERT_TRUE(HelpCompiler::CreateHTMLHelpFile(String(m_dir / "sample.hcf"), 7, nullptr, nullptr));
+    ASSERT_TRUE(
+        HelpCompiler::CreateHTMLHelpFile(String(m_dir / "sample.hcf"), 7, nullptr, nullptr));
     HelpDocInfo compiled;
     ASSERT_EQ(compiled.ReadHeader(String(m_dir / "sample.qkh"), false), 0);
     int error = -1;
-    auto list = compiled.pReader->ReadTopic(compiled.pTopicTable->Get(200), &compiled, error, nullptr);
+    auto list =
+        compiled.pReader->ReadTopic(compiled.pTopicTable->Get(200), &compiled, error, nullptr);
     ASSERT_TRUE(list);
     EXPECT_EQ(Dump(*list), setup);
     list = compiled.pReader->ReadTopic(compiled.pTopicTable->Get(201), &compiled, error, nullptr);
@@ -177,7 +183,12 @@ TEST_F(TopicReading, FillCacheKeepsNoTokensForAFailedRecord)
 TEST(HelpStyles, TableOfParagraphStyles)
 {
     HelpDocInfo doc;
-    struct Case { const char* name; const char* font; FontWeight weight; long height, spacing, left; };
+    struct Case {
+        const char* name;
+        const char* font;
+        FontWeight weight;
+        long height, spacing, left;
+    };
     const std::string sans = "DejaVu Sans", serif = "DejaVu Serif";
     const Case cases[] = {
         {"HTML_HEADING_1", "sans", WEIGHT_BOLD, 280, 119, 0},
@@ -196,7 +207,9 @@ TEST(HelpStyles, TableOfParagraphStyles)
     for (const Case& c : cases) {
         const StyleRecord* s = doc.FindHTMLStyle(String(c.name));
         ASSERT_NE(s, nullptr) << c.name;
-        const std::string font = c.font == std::string("sans") ? sans : c.font == std::string("serif") ? serif : c.font;
+        const std::string font = c.font == std::string("sans")    ? sans
+                                 : c.font == std::string("serif") ? serif
+                                                                  : c.font;
         EXPECT_EQ(s->aFontName, font) << c.name;
         EXPECT_EQ(s->eWeight, c.weight) << c.name;
         EXPECT_EQ(s->nHeight, c.height) << c.name;

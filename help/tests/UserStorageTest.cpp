@@ -33,15 +33,16 @@ protected:
     std::string oleListing()
     {
         std::string out;
-        const int rc = test::RunProgram(
-            {"/usr/bin/python3", "-c",
-             "import olefile,sys\n"
-             "f=olefile.OleFileIO(sys.argv[1])\n"
-             "for e in sorted(f.listdir()):\n"
-             "  d=f.openstream(e).read()\n"
-             "  print('/'.join(e), len(d), int.from_bytes(d[0:4],'little'), int.from_bytes(d[4:6],'little'))\n",
-             m_home / "sample.cfg"},
-            &out);
+        const int rc =
+            test::RunProgram({"/usr/bin/python3", "-c",
+                              "import olefile,sys\n"
+                              "f=olefile.OleFileIO(sys.argv[1])\n"
+                              "for e in sorted(f.listdir()):\n"
+                              "  d=f.openstream(e).read()\n"
+                              "  print('/'.join(e), len(d), int.from_bytes(d[0:4],'little'), "
+                              "int.from_bytes(d[4:6],'little'))\n",
+                              m_home / "sample.cfg"},
+                             &out);
         EXPECT_EQ(rc, 0);
         return out;
     }
@@ -56,7 +57,8 @@ TEST_F(UserStorage, PersistAcrossReopenAndOlefileSeesBothStreams)
         auto doc = openDoc();
         EXPECT_EQ(doc->aBookmarks.Count(), 0u);
         doc->aBookmarks.Insert(std::make_unique<Bookmark>(String("Grüße"), 100, 3, String("")));
-        doc->aBookmarks.Insert(std::make_unique<Bookmark>(String("grüße"), 0, 0, String(doc->aFolderURL + "extra.htm")));
+        doc->aBookmarks.Insert(std::make_unique<Bookmark>(String("grüße"), 0, 0,
+                                                          String(doc->aFolderURL + "extra.htm")));
         // Annotations are stored in ascending id order whatever order they came in.
         doc->aAnnotations.Insert(300, std::make_unique<Annotation>(String("line 1\nline 2"), 300));
         doc->aAnnotations.Insert(100, std::make_unique<Annotation>(String("Notiz: Ränder"), 100));
@@ -69,7 +71,7 @@ TEST_F(UserStorage, PersistAcrossReopenAndOlefileSeesBothStreams)
     EXPECT_EQ(doc->aBookmarks.GetObject(0)->nTopicId, 100u);
     EXPECT_EQ(doc->aBookmarks.GetObject(0)->nPos, 3u);
     EXPECT_EQ(doc->aBookmarks.GetObject(1)->aURL, doc->aFolderURL + "extra.htm");
-    EXPECT_EQ(doc->aBookmarks.Find(String("grüße")), doc->aBookmarks.GetObject(1));   // case matters
+    EXPECT_EQ(doc->aBookmarks.Find(String("grüße")), doc->aBookmarks.GetObject(1)); // case matters
     ASSERT_EQ(doc->aAnnotations.Count(), 2u);
     EXPECT_EQ(doc->aAnnotations.Get(100)->aText, "Notiz: Ränder");
     EXPECT_EQ(doc->aAnnotations.Get(300)->aText, "line 1\nline 2");
@@ -98,7 +100,8 @@ TEST_F(UserStorage, FewerBookmarksReplaceTheStreamAndNoneRemoveIt)
     {
         auto doc = openDoc();
         for (int i = 0; i < 5; ++i)
-            doc->aBookmarks.Insert(std::make_unique<Bookmark>(String("A long bookmark title " + std::to_string(i)), 100, 0, String()));
+            doc->aBookmarks.Insert(std::make_unique<Bookmark>(
+                String("A long bookmark title " + std::to_string(i)), 100, 0, String()));
         ASSERT_TRUE(doc->SaveBookmarks());
         while (doc->aBookmarks.Count() > 2)
             doc->aBookmarks.Remove(0);
@@ -110,7 +113,8 @@ TEST_F(UserStorage, FewerBookmarksReplaceTheStreamAndNoneRemoveIt)
         EXPECT_EQ(doc->aBookmarks.GetObject(0)->aTitle, "A long bookmark title 3");
         // Exactly two records: no stale tail of the five written before.
         const std::string listing = oleListing();
-        EXPECT_NE(listing.find("Help-Bookmarks " + std::to_string(6 + 2 * (2 + 23 + 4 + 4 + 2)) + " 2 600"),
+        EXPECT_NE(listing.find("Help-Bookmarks " + std::to_string(6 + 2 * (2 + 23 + 4 + 4 + 2)) +
+                               " 2 600"),
                   std::string::npos)
             << listing;
         doc->aBookmarks.Clear();
@@ -126,7 +130,8 @@ TEST_F(UserStorage, DamagedStreamsKeepWhatReadsCleanly)
         QkStorage storage(String(m_home / "sample.cfg"), STREAM_READWRITE | STREAM_SHARE_DENYALL);
         auto s = storage.OpenStream(String("Help-Bookmarks"), STREAM_WRITE);
         // Count claims a million records; one whole record, then a cut one.
-        *s << uint32_t(1000000) << uint16_t(600) << String("One") << uint32_t(1) << uint32_t(0) << String("");
+        *s << uint32_t(1000000) << uint16_t(600) << String("One") << uint32_t(1) << uint32_t(0)
+           << String("");
         *s << uint16_t(40) << String("x");
         s.Clear();
         ASSERT_TRUE(storage.Commit());
@@ -139,7 +144,8 @@ TEST_F(UserStorage, DamagedStreamsKeepWhatReadsCleanly)
 
 TEST_F(UserStorage, MissingConfigFolderIsMade)
 {
-    test::WriteFile(m_home / "zorpa.ini", "[Directories-UNIX]\nConfig-Dir=" + (m_home / "conf") + "\n");
+    test::WriteFile(m_home / "zorpa.ini",
+                    "[Directories-UNIX]\nConfig-Dir=" + (m_home / "conf") + "\n");
     auto doc = openDoc();
     EXPECT_EQ(doc->GetConfigName(), m_home / "conf/help/sample.cfg");
     doc->aBookmarks.Insert(std::make_unique<Bookmark>(String("x"), 1, 0, String()));

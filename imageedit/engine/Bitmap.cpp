@@ -16,13 +16,15 @@ namespace {
 // Sides beyond this are not bitmaps the engine can take.
 constexpr uint32_t MAX_SIDE = 65535;
 
-bool SidesOk(uint32_t width, uint32_t height) {
+bool SidesOk(uint32_t width, uint32_t height)
+{
     return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE;
 }
 
 } // namespace
 
-Bitmap Bitmap::CreateTrueColor(uint32_t width, uint32_t height) {
+Bitmap Bitmap::CreateTrueColor(uint32_t width, uint32_t height)
+{
     Bitmap bmp;
     if (!SidesOk(width, height))
         return bmp;
@@ -37,7 +39,8 @@ Bitmap Bitmap::CreateTrueColor(uint32_t width, uint32_t height) {
 }
 
 Bitmap Bitmap::CreatePalette(uint32_t width, uint32_t height, uint16_t bitCount,
-                             std::vector<BitmapColor> palette) {
+                             std::vector<BitmapColor> palette)
+{
     Bitmap bmp;
     if (!SidesOk(width, height) || (bitCount != 1 && bitCount != 4 && bitCount != 8))
         return bmp;
@@ -55,7 +58,8 @@ Bitmap Bitmap::CreatePalette(uint32_t width, uint32_t height, uint16_t bitCount,
     return bmp;
 }
 
-BitmapColor Bitmap::GetPixel(uint32_t y, uint32_t x) const {
+BitmapColor Bitmap::GetPixel(uint32_t y, uint32_t x) const
+{
     if (x >= mnWidth || y >= mnHeight)
         return HasPalette() ? BitmapColor(uint8_t(0)) : BitmapColor();
     const size_t pos = size_t(y) * mnWidth + x;
@@ -65,7 +69,8 @@ BitmapColor Bitmap::GetPixel(uint32_t y, uint32_t x) const {
     return BitmapColor(p[2], p[1], p[0]);
 }
 
-bool Bitmap::SetPixel(uint32_t y, uint32_t x, const BitmapColor& value) {
+bool Bitmap::SetPixel(uint32_t y, uint32_t x, const BitmapColor& value)
+{
     if (x >= mnWidth || y >= mnHeight || value.IsIndex() != HasPalette())
         return false;
     const size_t pos = size_t(y) * mnWidth + x;
@@ -82,17 +87,20 @@ bool Bitmap::SetPixel(uint32_t y, uint32_t x, const BitmapColor& value) {
     return true;
 }
 
-uint8_t* Bitmap::GetScanline(uint32_t y) {
+uint8_t* Bitmap::GetScanline(uint32_t y)
+{
     if (HasPalette() || y >= mnHeight)
         return nullptr;
     return maPixels.data() + size_t(y) * mnWidth * 3;
 }
 
-const uint8_t* Bitmap::GetScanline(uint32_t y) const {
+const uint8_t* Bitmap::GetScanline(uint32_t y) const
+{
     return const_cast<Bitmap*>(this)->GetScanline(y);
 }
 
-std::unique_ptr<BitmapReadAccess> Bitmap::AcquireReadAccess() const {
+std::unique_ptr<BitmapReadAccess> Bitmap::AcquireReadAccess() const
+{
     if (IsEmpty())
         return nullptr;
     return std::make_unique<BitmapReadAccess>(*this);

@@ -10,7 +10,9 @@ class BitmapColor {
 public:
     constexpr BitmapColor() = default;
     constexpr BitmapColor(uint8_t red, uint8_t green, uint8_t blue)
-        : mnBlue(blue), mnGreen(green), mnRed(red) {}
+        : mnBlue(blue), mnGreen(green), mnRed(red)
+    {
+    }
     constexpr explicit BitmapColor(uint8_t index) : mnIndex(index), mbIndex(true) {}
 
     [[nodiscard]] constexpr uint8_t GetBlue() const { return mnBlue; }

@@ -3,12 +3,14 @@
 
 namespace zim {
 
-BitmapColor BitmapReadAccess::GetPaletteColor(uint16_t index) const {
+BitmapColor BitmapReadAccess::GetPaletteColor(uint16_t index) const
+{
     const auto& pal = mrBitmap.GetPalette();
     return index < pal.size() ? pal[index] : BitmapColor();
 }
 
-uint16_t BitmapReadAccess::GetBestPaletteIndex(const BitmapColor& colour) const {
+uint16_t BitmapReadAccess::GetBestPaletteIndex(const BitmapColor& colour) const
+{
     const auto& pal = mrBitmap.GetPalette();
     uint16_t best = 0;
     int64_t bestDist = INT64_MAX;

@@ -10,7 +10,9 @@ public:
     constexpr Color() = default;
     constexpr explicit Color(uint32_t packed) : mnValue(packed) {}
     constexpr Color(uint8_t red, uint8_t green, uint8_t blue)
-        : mnValue(uint32_t(red) << 16 | uint32_t(green) << 8 | blue) {}
+        : mnValue(uint32_t(red) << 16 | uint32_t(green) << 8 | blue)
+    {
+    }
 
     [[nodiscard]] constexpr uint8_t GetBlue() const { return uint8_t(mnValue); }
     [[nodiscard]] constexpr uint8_t GetGreen() const { return uint8_t(mnValue >> 8); }

@@ -9,9 +9,9 @@
 #include "Point.h"
 #include "QkImageBase.h"
 #include "Rectangle.h"
-#include "platform/tools/Link.h"
 #include "Size.h"
 #include "ZimViewFrame.h"
+#include "platform/tools/Link.h"
 
 #include <cstdint>
 
@@ -25,7 +25,9 @@ class ZimOpFrame;
 class QkImage : public QkImageBase {
 public:
     QkImage(const Bitmap& bitmap, uint32_t colors, uint32_t start, ZimProgress* progress)
-        : QkImageBase(bitmap, colors, start, progress) {}
+        : QkImageBase(bitmap, colors, start, progress)
+    {
+    }
 
     // Colour and tone.
     bool Invert(ZimViewFrame* frame);
@@ -92,8 +94,8 @@ private:
     static void TransformPaletteLuminance(const uint8_t* table, ZimPalette& palette);
     bool Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset, uint32_t base,
                     ZimOpFrame& op);
-    bool Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset,
-                    const Rectangle& rect, uint32_t base, ZimOpFrame& op);
+    bool Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset, const Rectangle& rect,
+                    uint32_t base, ZimOpFrame& op);
 
     bool ImpLuCo(float contrast, float brightness, const Rectangle* rect, ZimViewFrame* frame);
     bool ImpPoster(uint16_t colours, const Rectangle& rect, ZimViewFrame* frame);

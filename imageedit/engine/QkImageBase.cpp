@@ -22,7 +22,8 @@ namespace zim {
 
 namespace {
 
-ZimDepthType DepthOfBitCount(uint16_t bitCount) {
+ZimDepthType DepthOfBitCount(uint16_t bitCount)
+{
     switch (bitCount) {
     case 1: return ZIM_DEPTH_MONO;
     case 4: return ZIM_DEPTH_16;
@@ -34,7 +35,8 @@ ZimDepthType DepthOfBitCount(uint16_t bitCount) {
 } // namespace
 
 QkImageBase::QkImageBase(const Bitmap& bitmap, uint32_t /*colors*/, uint32_t /*start*/,
-                         ZimProgress* progress) {
+                         ZimProgress* progress)
+{
     if (bitmap.IsEmpty() || bitmap.GetWidth() > MAX_SIDE || bitmap.GetHeight() > MAX_SIDE)
         return;
     const uint32_t w = bitmap.GetWidth();
@@ -77,7 +79,8 @@ QkImageBase::QkImageBase(const Bitmap& bitmap, uint32_t /*colors*/, uint32_t /*s
 
 QkImageBase::~QkImageBase() = default;
 
-ZimBufferView QkImageBase::GetCurrentBuffer() const {
+ZimBufferView QkImageBase::GetCurrentBuffer() const
+{
     const uint32_t i = CurrentIndex();
     if (!mnValid || maBuffer[i].empty())
         return {};
@@ -85,15 +88,18 @@ ZimBufferView QkImageBase::GetCurrentBuffer() const {
     return {const_cast<uint8_t*>(maBuffer[i].data()), d.width, d.height, d.stride};
 }
 
-bool QkImageBase::ReserveStage(uint32_t, uint32_t, uint8_t) {
+bool QkImageBase::ReserveStage(uint32_t, uint32_t, uint8_t)
+{
     return true;
 }
 
-bool QkImageBase::BeginProcessing(uint8_t flag) {
+bool QkImageBase::BeginProcessing(uint8_t flag)
+{
     return BeginProcessingExt(GetWidth(), GetHeight(), flag);
 }
 
-bool QkImageBase::BeginProcessingExt(uint32_t width, uint32_t height, uint8_t flag) {
+bool QkImageBase::BeginProcessingExt(uint32_t width, uint32_t height, uint8_t flag)
+{
     mbProcessing = false;
     if (!mnValid || width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE)
         return false;
@@ -117,7 +123,8 @@ bool QkImageBase::BeginProcessingExt(uint32_t width, uint32_t height, uint8_t fl
     return true;
 }
 
-void QkImageBase::EndProcessing() {
+void QkImageBase::EndProcessing()
+{
     if (!mbProcessing)
         return;
     const uint32_t in = CurrentIndex();
@@ -135,11 +142,13 @@ void QkImageBase::EndProcessing() {
     mbFirstStage = false;
 }
 
-ZimBufferView QkImageBase::InBuffer() const {
+ZimBufferView QkImageBase::InBuffer() const
+{
     return mbProcessing ? GetCurrentBuffer() : ZimBufferView();
 }
 
-ZimBufferView QkImageBase::OutBuffer() const {
+ZimBufferView QkImageBase::OutBuffer() const
+{
     if (!mbProcessing)
         return {};
     const uint32_t out = 1 - CurrentIndex();
@@ -147,7 +156,8 @@ ZimBufferView QkImageBase::OutBuffer() const {
     return {const_cast<uint8_t*>(maBuffer[out].data()), d.width, d.height, d.stride};
 }
 
-bool QkImageBase::CreateOutBitmap(uint32_t /*colors*/, uint32_t start, ZimProgress* progress) {
+bool QkImageBase::CreateOutBitmap(uint32_t /*colors*/, uint32_t start, ZimProgress* progress)
+{
     const ZimBufferView buf = GetCurrentBuffer();
     if (!buf.IsValid())
         return false;
@@ -168,7 +178,8 @@ bool QkImageBase::CreateOutBitmap(uint32_t /*colors*/, uint32_t start, ZimProgre
     return true;
 }
 
-bool QkImageBase::SwapWithUndo(ZimProgress* progress) {
+bool QkImageBase::SwapWithUndo(ZimProgress* progress)
+{
     const uint32_t i = CurrentIndex();
     std::swap(maBuffer[i], maUndo.pixels);
     std::swap(maDesc[i], maUndo.desc);
@@ -182,13 +193,15 @@ bool QkImageBase::SwapWithUndo(ZimProgress* progress) {
     return false;
 }
 
-bool QkImageBase::DoUndo(ZimProgress* progress) {
+bool QkImageBase::DoUndo(ZimProgress* progress)
+{
     if (!mnValid || mbProcessing || !mbHasUndo || mbUndone)
         return false;
     return SwapWithUndo(progress);
 }
 
-bool QkImageBase::DoRedo(ZimProgress* progress) {
+bool QkImageBase::DoRedo(ZimProgress* progress)
+{
     if (!mnValid || mbProcessing || !mbHasUndo || !mbUndone)
         return false;
     return SwapWithUndo(progress);

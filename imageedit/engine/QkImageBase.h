@@ -23,9 +23,9 @@ enum ZimDepthType : uint32_t {
 
 // One image description.
 struct ZimImageDesc {
-    uint32_t width = 0;   // pixels
-    uint32_t height = 0;  // rows
-    uint32_t stride = 0;  // bytes per buffer row
+    uint32_t width = 0;  // pixels
+    uint32_t height = 0; // rows
+    uint32_t stride = 0; // bytes per buffer row
     ZimPalette palette;
 };
 
@@ -108,15 +108,15 @@ private:
     ZimImageDesc maDesc[2];
     std::vector<uint8_t> maBuffer[2];
     bool mbProcessing = false;
-    bool mbFirstStage = false;  // the running stage began with flag 1
+    bool mbFirstStage = false; // the running stage began with flag 1
 
     ZimDepthType meDepth = ZIM_DEPTH_TRUECOLOR;
     ZimDepthType meDepthBefore = ZIM_DEPTH_TRUECOLOR;
     ZimDepthType meDepthAfter = ZIM_DEPTH_TRUECOLOR;
 
-    Snapshot maUndo;        // the other state of the last operation
+    Snapshot maUndo; // the other state of the last operation
     bool mbHasUndo = false;
-    bool mbUndone = false;  // maUndo holds the state after the operation
+    bool mbUndone = false; // maUndo holds the state after the operation
 
     Bitmap maOutBitmap;
 };

@@ -29,7 +29,8 @@ constexpr uint16_t TEXT_POSTER = 30068;
 
 // M[r][c] = sum over k of ((r_k ^ c_k) << (7 - 2k)) + (c_k << (6 - 2k)),
 // stored as 256 x M so that it adds straight to the 16.16 scale values.
-constexpr std::array<std::array<uint16_t, 16>, 16> MakeMatrix() {
+constexpr std::array<std::array<uint16_t, 16>, 16> MakeMatrix()
+{
     std::array<std::array<uint16_t, 16>, 16> m{};
     for (unsigned r = 0; r < 16; ++r)
         for (unsigned c = 0; c < 16; ++c) {
@@ -46,14 +47,20 @@ constexpr auto MATRIX = MakeMatrix();
 static_assert(MATRIX[0][1] == 192 * 256 && MATRIX[0][15] == 255 * 256 &&
               MATRIX[1][0] == 128 * 256 && MATRIX[15][0] == 170 * 256);
 
-constexpr uint32_t DitherScale(uint32_t v) { return 1286 * v; }
+constexpr uint32_t DitherScale(uint32_t v)
+{
+    return 1286 * v;
+}
 
 constexpr uint8_t TWO_LEVELS[2] = {0x00, 0xFF};
 constexpr uint8_t SIX_LEVELS[6] = {0x00, 0x33, 0x66, 0x99, 0xCC, 0xFF};
 constexpr uint8_t SIXTEEN_LEVELS[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                                         0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
 
-constexpr uint32_t Index(uint32_t value) { return (value >> 16) & 255; }
+constexpr uint32_t Index(uint32_t value)
+{
+    return (value >> 16) & 255;
+}
 // Every index the formulas can form stays inside its table.
 static_assert(Index(DitherScale(255) / 5 + 0xFF00) < 2);
 static_assert(Index(DitherScale(255) + 0xFF00) < 6);
@@ -61,7 +68,8 @@ static_assert(Index(3 * DitherScale(254) + 0xFF00) < 16);
 
 // Walks the whole image (progress pattern A); fn(src, dst, m) sets one pixel.
 template <class Fn, class PalFn>
-bool RunDither(QkImage& img, uint16_t textId, ZimViewFrame* frame, Fn fn, PalFn palFn) {
+bool RunDither(QkImage& img, uint16_t textId, ZimViewFrame* frame, Fn fn, PalFn palFn)
+{
     if (!img.BeginProcessing(1))
         return false;
     const ZimBufferView in = img.InBuffer();
@@ -82,7 +90,8 @@ bool RunDither(QkImage& img, uint16_t textId, ZimViewFrame* frame, Fn fn, PalFn 
 
 } // namespace
 
-bool QkImage::DitherRGBToMono(ZimViewFrame* frame) {
+bool QkImage::DitherRGBToMono(ZimViewFrame* frame)
+{
     return RunDither(
         *this, TEXT_MONO, frame,
         [](const uint8_t* s, uint8_t* d, uint32_t m) {
@@ -98,7 +107,8 @@ bool QkImage::DitherRGBToMono(ZimViewFrame* frame) {
         });
 }
 
-bool QkImage::DitherRGBTo16Gray(ZimViewFrame* frame) {
+bool QkImage::DitherRGBTo16Gray(ZimViewFrame* frame)
+{
     return RunDither(
         *this, TEXT_16GRAY, frame,
         [](const uint8_t* s, uint8_t* d, uint32_t m) {
@@ -116,7 +126,8 @@ bool QkImage::DitherRGBTo16Gray(ZimViewFrame* frame) {
         });
 }
 
-bool QkImage::DitherRGBTo16(ZimViewFrame* frame) {
+bool QkImage::DitherRGBTo16(ZimViewFrame* frame)
+{
     return RunDither(
         *this, TEXT_16, frame,
         [](const uint8_t* s, uint8_t* d, uint32_t m) {
@@ -133,7 +144,8 @@ bool QkImage::DitherRGBTo16(ZimViewFrame* frame) {
         });
 }
 
-bool QkImage::DitherRGBTo256(ZimViewFrame* frame) {
+bool QkImage::DitherRGBTo256(ZimViewFrame* frame)
+{
     return RunDither(
         *this, TEXT_256, frame,
         [](const uint8_t* s, uint8_t* d, uint32_t m) {
@@ -154,15 +166,16 @@ bool QkImage::DitherRGBTo256(ZimViewFrame* frame) {
 
 // ---------------------------------------------------------------- Poster
 
-bool QkImage::Poster(uint16_t colours, const Rectangle& rect, const Link& link,
-                     ZimViewFrame* frame) {
+bool QkImage::Poster(uint16_t colours, const Rectangle& rect, const Link& link, ZimViewFrame* frame)
+{
     const Rectangle area = rect.IsEmpty() ? ZimRegion::ImageRect(GetWidth(), GetHeight()) : rect;
     const bool ok = ImpPoster(colours, area, frame);
     ZimEventQueue::Active().PostUserEvent(link);
     return ok;
 }
 
-bool QkImage::ImpPoster(uint16_t colours, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::ImpPoster(uint16_t colours, const Rectangle& rect, ZimViewFrame* frame)
+{
     // No colour leaves nothing to map to.
     if (colours == 0)
         return false;

@@ -35,15 +35,17 @@ constexpr int16_t MOSAIC_RECT_KERNEL[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
 constexpr int16_t MOSAIC_RECT_DIVISOR = 1;
 
 // A cell of 0 (or less) in either direction has no pixels to average.
-bool CellOk(const Size& cell) {
+bool CellOk(const Size& cell)
+{
     return cell.width >= 1 && cell.height >= 1;
 }
 
 // Fills every cell of the area (reg) of out with the mean of its input
 // pixels. Progress: after the first row c of each row of cells, c + 1 when
 // c % 4 == 0.
-void Tile(const ZimBufferView& in, const ZimBufferView& out, const ZimRegion& reg,
-          const Size& cell, ZimOpFrame& op) {
+void Tile(const ZimBufferView& in, const ZimBufferView& out, const ZimRegion& reg, const Size& cell,
+          ZimOpFrame& op)
+{
     const uint32_t cw = uint32_t(cell.width), ch = uint32_t(cell.height);
     for (uint32_t c = 0; c < reg.rows; c += std::min(ch, reg.rows - c)) {
         const uint32_t rows = std::min(ch, reg.rows - c);
@@ -70,14 +72,15 @@ void Tile(const ZimBufferView& in, const ZimBufferView& out, const ZimRegion& re
     }
 }
 
-ZimRegion WholeRegion(uint32_t w, uint32_t h) {
+ZimRegion WholeRegion(uint32_t w, uint32_t h)
+{
     return ZimRegion::Of(ZimRegion::ImageRect(w, h), w, h);
 }
 
 // Inverted Sobel magnitude at buffer row y, column x, from a luminance
 // reader lum(row, column).
-template <class Lum>
-uint8_t CharcoalShade(uint32_t y, uint32_t x, Lum lum) {
+template <class Lum> uint8_t CharcoalShade(uint32_t y, uint32_t x, Lum lum)
+{
     const int a0 = lum(y - 1, x - 1), a1 = lum(y - 1, x), a2 = lum(y - 1, x + 1);
     const int b0 = lum(y, x - 1), b2 = lum(y, x + 1);
     const int c0 = lum(y + 1, x - 1), c1 = lum(y + 1, x), c2 = lum(y + 1, x + 1);
@@ -91,7 +94,8 @@ uint8_t CharcoalShade(uint32_t y, uint32_t x, Lum lum) {
 
 // ---------------------------------------------------------------- Pixellize
 
-bool QkImage::Pixellize(const Size& cell, ZimViewFrame* frame) {
+bool QkImage::Pixellize(const Size& cell, ZimViewFrame* frame)
+{
     if (!CellOk(cell) || !BeginProcessing(1))
         return false;
     const ZimBufferView in = InBuffer();
@@ -102,7 +106,8 @@ bool QkImage::Pixellize(const Size& cell, ZimViewFrame* frame) {
     return CreateOutBitmap(256, in.height, op.Progress());
 }
 
-bool QkImage::Pixellize(const Size& cell, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::Pixellize(const Size& cell, const Rectangle& rect, ZimViewFrame* frame)
+{
     if (!CellOk(cell) || !BeginProcessing(1))
         return false;
     const ZimBufferView in = InBuffer();
@@ -117,11 +122,13 @@ bool QkImage::Pixellize(const Size& cell, const Rectangle& rect, ZimViewFrame* f
 
 // ---------------------------------------------------------------- Mosaic
 
-bool QkImage::Mosaic(const Size& cell, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::Mosaic(const Size& cell, const Rectangle& rect, ZimViewFrame* frame)
+{
     return rect.IsEmpty() ? ImpMosaic(cell, frame) : ImpMosaic(cell, rect, frame);
 }
 
-bool QkImage::ImpMosaic(const Size& cell, ZimViewFrame* frame) {
+bool QkImage::ImpMosaic(const Size& cell, ZimViewFrame* frame)
+{
     const uint32_t w = GetWidth(), h = GetHeight();
     if (w < 3 || h < 3 || !CellOk(cell))
         return false;
@@ -138,7 +145,8 @@ bool QkImage::ImpMosaic(const Size& cell, ZimViewFrame* frame) {
     return CreateOutBitmap(256, 2 * h, op.Progress());
 }
 
-bool QkImage::ImpMosaic(const Size& cell, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::ImpMosaic(const Size& cell, const Rectangle& rect, ZimViewFrame* frame)
+{
     const uint32_t w = GetWidth(), h = GetHeight();
     if (w < 3 || h < 3 || !CellOk(cell))
         return false;
@@ -161,11 +169,13 @@ bool QkImage::ImpMosaic(const Size& cell, const Rectangle& rect, ZimViewFrame* f
 
 // ---------------------------------------------------------------- Charcoal
 
-bool QkImage::Charcoal(const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::Charcoal(const Rectangle& rect, ZimViewFrame* frame)
+{
     return rect.IsEmpty() ? ImpCharcoal(frame) : ImpCharcoal(rect, frame);
 }
 
-bool QkImage::ImpCharcoal(ZimViewFrame* frame) {
+bool QkImage::ImpCharcoal(ZimViewFrame* frame)
+{
     const uint32_t w = GetWidth(), h = GetHeight();
     if (w < 3 || h < 3)
         return false;
@@ -203,7 +213,8 @@ bool QkImage::ImpCharcoal(ZimViewFrame* frame) {
     return CreateOutBitmap(256, 2 * h, op.Progress());
 }
 
-bool QkImage::ImpCharcoal(const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::ImpCharcoal(const Rectangle& rect, ZimViewFrame* frame)
+{
     const uint32_t w = GetWidth(), h = GetHeight();
     if (w < 3 || h < 3)
         return false;
@@ -226,11 +237,13 @@ bool QkImage::ImpCharcoal(const Rectangle& rect, ZimViewFrame* frame) {
 
 // ---------------------------------------------------------------- Popart
 
-bool QkImage::Popart(const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::Popart(const Rectangle& rect, ZimViewFrame* frame)
+{
     return ImpPopart(rect.IsEmpty() ? nullptr : &rect, frame);
 }
 
-bool QkImage::ImpPopart(const Rectangle* rect, ZimViewFrame* frame) {
+bool QkImage::ImpPopart(const Rectangle* rect, ZimViewFrame* frame)
+{
     constexpr uint32_t ENTRIES = 256;
     const std::unique_ptr<ZimPopularity> pop = ZimPopularity::Create(ENTRIES);
     if (!pop || !BeginProcessing(1))
@@ -239,7 +252,7 @@ bool QkImage::ImpPopart(const Rectangle* rect, ZimViewFrame* frame) {
     const ZimBufferView out = OutBuffer();
     const uint32_t h = in.height;
     const ZimRegion reg = rect ? ZimRegion::Of(*rect, in.width, h) : WholeRegion(in.width, h);
-    const uint32_t base = rect ? reg.rows : h;  // progress of the second pass
+    const uint32_t base = rect ? reg.rows : h; // progress of the second pass
     ZimOpFrame op(frame, TEXT_POPART, rect ? h + 2 * reg.rows : 3 * h);
     if (rect)
         std::memcpy(out.data, in.data, in.Bytes());

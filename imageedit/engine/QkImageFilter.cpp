@@ -32,33 +32,49 @@ constexpr int16_t SMOOTH_DIVISOR = 17;
 
 // One output pixel of the convolution at buffer row y, column x.
 inline void ConvolvePixel(const ZimBufferView& in, uint8_t* d, uint32_t y, uint32_t x,
-                          const int16_t* k, int divisor, int offset) {
+                          const int16_t* k, int divisor, int offset)
+{
     const uint8_t* rows[3] = {in.Pixel(y - 1, x - 1), in.Pixel(y, x - 1), in.Pixel(y + 1, x - 1)};
     for (int c = 0; c < 3; ++c) {
         int s = 0;
         for (int r = 0; r < 3; ++r)
-            s += k[3 * r] * rows[r][c] + k[3 * r + 1] * rows[r][3 + c] + k[3 * r + 2] * rows[r][6 + c];
+            s += k[3 * r] * rows[r][c] + k[3 * r + 1] * rows[r][3 + c] +
+                 k[3 * r + 2] * rows[r][6 + c];
         d[c] = ClampByte(s / divisor + offset);
     }
 }
 
 // Median of nine bytes (a fixed exchange network of 19 steps).
-inline uint8_t Median9(uint8_t* p) {
+inline uint8_t Median9(uint8_t* p)
+{
     auto sort2 = [](uint8_t& a, uint8_t& b) {
         if (a > b)
             std::swap(a, b);
     };
-    sort2(p[1], p[2]); sort2(p[4], p[5]); sort2(p[7], p[8]);
-    sort2(p[0], p[1]); sort2(p[3], p[4]); sort2(p[6], p[7]);
-    sort2(p[1], p[2]); sort2(p[4], p[5]); sort2(p[7], p[8]);
-    sort2(p[0], p[3]); sort2(p[5], p[8]); sort2(p[4], p[7]);
-    sort2(p[3], p[6]); sort2(p[1], p[4]); sort2(p[2], p[5]);
-    sort2(p[4], p[7]); sort2(p[4], p[2]); sort2(p[6], p[4]);
+    sort2(p[1], p[2]);
+    sort2(p[4], p[5]);
+    sort2(p[7], p[8]);
+    sort2(p[0], p[1]);
+    sort2(p[3], p[4]);
+    sort2(p[6], p[7]);
+    sort2(p[1], p[2]);
+    sort2(p[4], p[5]);
+    sort2(p[7], p[8]);
+    sort2(p[0], p[3]);
+    sort2(p[5], p[8]);
+    sort2(p[4], p[7]);
+    sort2(p[3], p[6]);
+    sort2(p[1], p[4]);
+    sort2(p[2], p[5]);
+    sort2(p[4], p[7]);
+    sort2(p[4], p[2]);
+    sort2(p[6], p[4]);
     sort2(p[4], p[2]);
     return p[4];
 }
 
-inline void MedianPixel(const ZimBufferView& in, uint8_t* d, uint32_t y, uint32_t x) {
+inline void MedianPixel(const ZimBufferView& in, uint8_t* d, uint32_t y, uint32_t x)
+{
     const uint8_t* rows[3] = {in.Pixel(y - 1, x - 1), in.Pixel(y, x - 1), in.Pixel(y + 1, x - 1)};
     for (int c = 0; c < 3; ++c) {
         uint8_t v[9];
@@ -76,7 +92,8 @@ inline void MedianPixel(const ZimBufferView& in, uint8_t* d, uint32_t y, uint32_
 // ---------------------------------------------------------------- Convolute3
 
 bool QkImage::Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset, uint32_t base,
-                         ZimOpFrame& op) {
+                         ZimOpFrame& op)
+{
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid() || in.width < 3 || in.height < 3 || divisor == 0)
@@ -89,7 +106,8 @@ bool QkImage::Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset,
 }
 
 bool QkImage::Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset,
-                         const Rectangle& rect, uint32_t base, ZimOpFrame& op) {
+                         const Rectangle& rect, uint32_t base, ZimOpFrame& op)
+{
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid() || in.width < 3 || in.height < 3 || divisor == 0)
@@ -107,7 +125,8 @@ namespace {
 // Smoothing and sharpening: whole image (pattern E) or rectangle (pattern D).
 template <class ConvWhole, class ConvRect>
 bool RunConvolution(QkImage& img, uint16_t textId, const Rectangle& rect, ZimViewFrame* frame,
-                    ConvWhole whole, ConvRect inRect) {
+                    ConvWhole whole, ConvRect inRect)
+{
     if (img.GetWidth() < 3 || img.GetHeight() < 3)
         return false;
     if (!img.BeginProcessing(1))
@@ -124,14 +143,16 @@ bool RunConvolution(QkImage& img, uint16_t textId, const Rectangle& rect, ZimVie
 
 } // namespace
 
-bool QkImage::Smooth(uint8_t /*level*/, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::Smooth(uint8_t /*level*/, const Rectangle& rect, ZimViewFrame* frame)
+{
     return RunConvolution(
         *this, TEXT_SMOOTH, rect, frame,
         [&](ZimOpFrame& op) { return Convolute3(SMOOTH_KERNEL, SMOOTH_DIVISOR, 0, 0, op); },
         [&](ZimOpFrame& op) { return Convolute3(SMOOTH_KERNEL, SMOOTH_DIVISOR, 0, rect, 0, op); });
 }
 
-bool QkImage::Sharpen(uint8_t centre, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::Sharpen(uint8_t centre, const Rectangle& rect, ZimViewFrame* frame)
+{
     // A centre of 8 makes the kernel sum, the divisor, 0.
     if (centre == 8)
         return false;
@@ -146,7 +167,8 @@ bool QkImage::Sharpen(uint8_t centre, const Rectangle& rect, ZimViewFrame* frame
 // ---------------------------------------------------------------- Emboss
 
 bool QkImage::Emboss(float azimuth, float elevation, uint16_t depth, const Rectangle& rect,
-                     const Link& link, ZimViewFrame* frame) {
+                     const Link& link, ZimViewFrame* frame)
+{
     const Rectangle area = rect.IsEmpty() ? ZimRegion::ImageRect(GetWidth(), GetHeight()) : rect;
     const bool ok = ImpEmboss(azimuth, elevation, depth, area, frame);
     ZimEventQueue::Active().PostUserEvent(link);
@@ -154,7 +176,8 @@ bool QkImage::Emboss(float azimuth, float elevation, uint16_t depth, const Recta
 }
 
 bool QkImage::ImpEmboss(float azimuth, float elevation, uint16_t depth, const Rectangle& rect,
-                        ZimViewFrame* frame) {
+                        ZimViewFrame* frame)
+{
     const uint32_t w = GetWidth(), h = GetHeight();
     // A depth of 0 would divide by zero.
     if (w < 3 || h < 3 || depth == 0)
@@ -187,10 +210,10 @@ bool QkImage::ImpEmboss(float azimuth, float elevation, uint16_t depth, const Re
 
     auto lum = [&](uint32_t row, uint32_t col) { return int(Luminance(in.Pixel(row, col))); };
     ForRegionPixels(reg, op, /*base=*/1, [&](uint32_t y, uint32_t x) {
-        const int nx = lum(y - 1, x - 1) + lum(y, x - 1) + lum(y + 1, x - 1) -
-                       lum(y - 1, x + 1) - lum(y, x + 1) - lum(y + 1, x + 1);
-        const int ny = lum(y + 1, x - 1) + lum(y + 1, x) + lum(y + 1, x + 1) -
-                       lum(y - 1, x - 1) - lum(y - 1, x) - lum(y - 1, x + 1);
+        const int nx = lum(y - 1, x - 1) + lum(y, x - 1) + lum(y + 1, x - 1) - lum(y - 1, x + 1) -
+                       lum(y, x + 1) - lum(y + 1, x + 1);
+        const int ny = lum(y + 1, x - 1) + lum(y + 1, x) + lum(y + 1, x + 1) - lum(y - 1, x - 1) -
+                       lum(y - 1, x) - lum(y - 1, x + 1);
         uint8_t shade;
         if (nx == 0 && ny == 0) {
             shade = flatShade;
@@ -199,8 +222,8 @@ bool QkImage::ImpEmboss(float azimuth, float elevation, uint16_t depth, const Re
             if (d < 0)
                 shade = 0;
             else
-                shade = TruncClamp(double(d) /
-                                   std::sqrt(double(nx * nx + ny * ny + nz2) + 0.00001));
+                shade =
+                    TruncClamp(double(d) / std::sqrt(double(nx * nx + ny * ny + nz2) + 0.00001));
         }
         uint8_t* p = out.Pixel(y, x);
         p[0] = p[1] = p[2] = shade;
@@ -213,11 +236,13 @@ bool QkImage::ImpEmboss(float azimuth, float elevation, uint16_t depth, const Re
 
 // ---------------------------------------------------------------- RemoveNoise
 
-bool QkImage::RemoveNoise(const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::RemoveNoise(const Rectangle& rect, ZimViewFrame* frame)
+{
     return rect.IsEmpty() ? ImpRemoveNoise(frame) : ImpRemoveNoise(rect, frame);
 }
 
-bool QkImage::ImpRemoveNoise(ZimViewFrame* frame) {
+bool QkImage::ImpRemoveNoise(ZimViewFrame* frame)
+{
     const uint32_t w = GetWidth(), h = GetHeight();
     if (w < 3 || h < 3)
         return false;
@@ -239,7 +264,8 @@ bool QkImage::ImpRemoveNoise(ZimViewFrame* frame) {
     return CreateOutBitmap(256, h, op.Progress());
 }
 
-bool QkImage::ImpRemoveNoise(const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::ImpRemoveNoise(const Rectangle& rect, ZimViewFrame* frame)
+{
     const uint32_t w = GetWidth(), h = GetHeight();
     if (w < 3 || h < 3)
         return false;

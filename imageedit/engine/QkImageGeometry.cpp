@@ -31,7 +31,8 @@ constexpr uint16_t TEXT_SCALE = 30070;
 constexpr double MAX_SCALED_SIDE = 16000.0;
 
 // Source indices of the error-term resampling from n to m pixels.
-std::vector<uint32_t> ErrorTermIndices(uint32_t n, uint32_t m) {
+std::vector<uint32_t> ErrorTermIndices(uint32_t n, uint32_t m)
+{
     std::vector<uint32_t> idx(m);
     int64_t e = 2 * int64_t(n) - m;
     uint32_t s = 0;
@@ -52,7 +53,8 @@ struct Tap {
     uint32_t k;
     uint32_t w;
 };
-std::vector<Tap> LinearTaps(uint32_t n, uint32_t m) {
+std::vector<Tap> LinearTaps(uint32_t n, uint32_t m)
+{
     std::vector<Tap> taps(m);
     const float ratio = float(m - 1) / float(n - 1);
     for (uint32_t i = 0; i < m; ++i) {
@@ -64,12 +66,14 @@ std::vector<Tap> LinearTaps(uint32_t n, uint32_t m) {
     return taps;
 }
 
-inline uint8_t Lerp(uint8_t a, uint8_t b, uint32_t w) {
+inline uint8_t Lerp(uint8_t a, uint8_t b, uint32_t w)
+{
     return uint8_t(((int32_t(b) - int32_t(a)) * int32_t(w) + int32_t(a) * 1024) >> 10);
 }
 
 // A new side: floor(v) must lie in 1 .. 16000.
-std::optional<uint32_t> ScaledSide(double v) {
+std::optional<uint32_t> ScaledSide(double v)
+{
     if (!std::isfinite(v))
         return std::nullopt;
     v = std::floor(v);
@@ -84,7 +88,8 @@ std::optional<uint32_t> ScaledSide(double v) {
 
 namespace {
 
-bool RunMirror(QkImage& img, uint8_t horizontal, const Rectangle* rect, ZimViewFrame* frame) {
+bool RunMirror(QkImage& img, uint8_t horizontal, const Rectangle* rect, ZimViewFrame* frame)
+{
     if (!img.BeginProcessing(1))
         return false;
     const ZimBufferView in = img.InBuffer();
@@ -112,17 +117,20 @@ bool RunMirror(QkImage& img, uint8_t horizontal, const Rectangle* rect, ZimViewF
 
 } // namespace
 
-bool QkImage::Mirror(uint8_t horizontal, ZimViewFrame* frame) {
+bool QkImage::Mirror(uint8_t horizontal, ZimViewFrame* frame)
+{
     return RunMirror(*this, horizontal, nullptr, frame);
 }
 
-bool QkImage::Mirror(uint8_t horizontal, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::Mirror(uint8_t horizontal, const Rectangle& rect, ZimViewFrame* frame)
+{
     return RunMirror(*this, horizontal, &rect, frame);
 }
 
 // ---------------------------------------------------------------- Crop
 
-bool QkImage::Crop(const Point& topLeft, const Size& size, ZimViewFrame* frame) {
+bool QkImage::Crop(const Point& topLeft, const Size& size, ZimViewFrame* frame)
+{
     // Only the part of the rectangle inside the picture is kept; nothing left
     // is refused.
     const ZimRegion src = ZimRegion::Of(Rectangle(topLeft, size), GetWidth(), GetHeight());
@@ -143,7 +151,8 @@ bool QkImage::Crop(const Point& topLeft, const Size& size, ZimViewFrame* frame) 
 
 // ---------------------------------------------------------------- Rotate
 
-bool QkImage::Rotate(float degrees, const Color& fill, ZimViewFrame* frame) {
+bool QkImage::Rotate(float degrees, const Color& fill, ZimViewFrame* frame)
+{
     if (!std::isfinite(degrees))
         return false;
     const float a = float(std::fmod(double(degrees), 360.0));
@@ -162,7 +171,8 @@ namespace {
 // Quarter and half turns: fn(outRow, outCol) gives the input (row, column),
 // all in buffer coordinates.
 template <class Fn>
-bool RunTurn(QkImage& img, uint32_t outW, uint32_t outH, bool ext, ZimViewFrame* frame, Fn src) {
+bool RunTurn(QkImage& img, uint32_t outW, uint32_t outH, bool ext, ZimViewFrame* frame, Fn src)
+{
     const uint32_t h = img.GetHeight();
     if (!(ext ? img.BeginProcessingExt(outW, outH, 1) : img.BeginProcessing(1)))
         return false;
@@ -188,29 +198,36 @@ struct Src {
 
 } // namespace
 
-bool QkImage::ImpRotate90N(ZimViewFrame* frame) {
+bool QkImage::ImpRotate90N(ZimViewFrame* frame)
+{
     // Image: out (x', y') = in (W - 1 - y', x'); in buffer rows that is
     // out (R, x') = in (H - 1 - x', R).
     const uint32_t w = GetWidth(), h = GetHeight();
-    return RunTurn(*this, h, w, true, frame,
-                   [h](uint32_t r, uint32_t x) { return Src{h - 1 - x, r}; });
+    return RunTurn(*this, h, w, true, frame, [h](uint32_t r, uint32_t x) {
+        return Src{h - 1 - x, r};
+    });
 }
 
-bool QkImage::ImpRotate90P(ZimViewFrame* frame) {
+bool QkImage::ImpRotate90P(ZimViewFrame* frame)
+{
     // Image: out (x', y') = in (y', H - 1 - x'); in buffer rows that is
     // out (R, x') = in (x', W - 1 - R).
     const uint32_t w = GetWidth(), h = GetHeight();
-    return RunTurn(*this, h, w, true, frame,
-                   [w](uint32_t r, uint32_t x) { return Src{x, w - 1 - r}; });
+    return RunTurn(*this, h, w, true, frame, [w](uint32_t r, uint32_t x) {
+        return Src{x, w - 1 - r};
+    });
 }
 
-bool QkImage::ImpRotate180(ZimViewFrame* frame) {
+bool QkImage::ImpRotate180(ZimViewFrame* frame)
+{
     const uint32_t w = GetWidth(), h = GetHeight();
-    return RunTurn(*this, w, h, false, frame,
-                   [w, h](uint32_t r, uint32_t x) { return Src{h - 1 - r, w - 1 - x}; });
+    return RunTurn(*this, w, h, false, frame, [w, h](uint32_t r, uint32_t x) {
+        return Src{h - 1 - r, w - 1 - x};
+    });
 }
 
-bool QkImage::ImpRotate(float degrees, const Color& fill, ZimViewFrame* frame) {
+bool QkImage::ImpRotate(float degrees, const Color& fill, ZimViewFrame* frame)
+{
     const uint32_t w = GetWidth(), h = GetHeight();
     const double rad = double(degrees) * 3.14159265359 / 180.0;
     const float c = float(std::cos(rad));
@@ -285,11 +302,13 @@ bool QkImage::ImpRotate(float degrees, const Color& fill, ZimViewFrame* frame) {
 
 // ---------------------------------------------------------------- Scale
 
-bool QkImage::Scale(float xPercent, float yPercent, uint8_t smooth, ZimViewFrame* frame) {
+bool QkImage::Scale(float xPercent, float yPercent, uint8_t smooth, ZimViewFrame* frame)
+{
     return smooth ? ImpScale(xPercent, yPercent, frame) : ImpScaleFast(xPercent, yPercent, frame);
 }
 
-bool QkImage::ImpScaleFast(float xPercent, float yPercent, ZimViewFrame* frame) {
+bool QkImage::ImpScaleFast(float xPercent, float yPercent, ZimViewFrame* frame)
+{
     const uint32_t w = GetWidth(), h = GetHeight();
     const float px = xPercent * float(w);
     const float py = yPercent * float(h);
@@ -329,7 +348,8 @@ bool QkImage::ImpScaleFast(float xPercent, float yPercent, ZimViewFrame* frame) 
     return CreateOutBitmap(256, h + *newW, op.Progress());
 }
 
-bool QkImage::ImpScale(float xPercent, float yPercent, ZimViewFrame* frame) {
+bool QkImage::ImpScale(float xPercent, float yPercent, ZimViewFrame* frame)
+{
     const uint32_t w = GetWidth(), h = GetHeight();
     const float px = (xPercent * 0.01f) * float(w);
     const float py = (yPercent * 0.01f) * float(h);

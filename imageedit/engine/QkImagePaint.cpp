@@ -10,7 +10,8 @@
 
 namespace zim {
 
-bool QkImage::Paint(const Bitmap& layer, const Bitmap& mask, ZimViewFrame* frame) {
+bool QkImage::Paint(const Bitmap& layer, const Bitmap& mask, ZimViewFrame* frame)
+{
     const std::unique_ptr<BitmapReadAccess> la = layer.AcquireReadAccess();
     const std::unique_ptr<BitmapReadAccess> ma = mask.AcquireReadAccess();
     const uint32_t h = layer.GetHeight();

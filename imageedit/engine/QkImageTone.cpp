@@ -39,7 +39,8 @@ struct Table {
 };
 
 // L[i] = trunc(clamp(i + value x 1.28)), single precision.
-Table OffsetTable(float value) {
+Table OffsetTable(float value)
+{
     Table t;
     const float add = value * 1.28f;
     for (int i = 0; i < 256; ++i)
@@ -47,7 +48,8 @@ Table OffsetTable(float value) {
     return t;
 }
 
-uint8_t SolarizeThreshold(float percent) {
+uint8_t SolarizeThreshold(float percent)
+{
     float t = percent * 255.0f;
     t = t * 0.01f;
     return TruncClamp(t);
@@ -55,7 +57,8 @@ uint8_t SolarizeThreshold(float percent) {
 
 // The low 8 bits of trunc(percent x 2.55), for every finite value; a value
 // that is not finite gives 0.
-uint8_t MonochromeThreshold(float percent) {
+uint8_t MonochromeThreshold(float percent)
+{
     const float v = percent * 2.55f;
     if (!std::isfinite(v))
         return 0;
@@ -65,7 +68,8 @@ uint8_t MonochromeThreshold(float percent) {
     return uint8_t(m);
 }
 
-void Complement(uint8_t* p) {
+void Complement(uint8_t* p)
+{
     p[0] = uint8_t(255 - p[0]);
     p[1] = uint8_t(255 - p[1]);
     p[2] = uint8_t(255 - p[2]);
@@ -74,11 +78,13 @@ void Complement(uint8_t* p) {
 // A pixel's luminance Y becomes table[Y]: each channel moves by table[Y] - Y.
 class LuminanceShift {
 public:
-    explicit LuminanceShift(const uint8_t* table) {
+    explicit LuminanceShift(const uint8_t* table)
+    {
         for (int i = 0; i < 256; ++i)
             maDelta[i] = int16_t(table[i] - i);
     }
-    void operator()(const uint8_t* s, uint8_t* d) const {
+    void operator()(const uint8_t* s, uint8_t* d) const
+    {
         const int dy = maDelta[Luminance(s)];
         d[0] = ClampByte(s[0] + dy);
         d[1] = ClampByte(s[1] + dy);
@@ -93,7 +99,8 @@ private:
 
 // ---------------------------------------------------------------- Invert
 
-bool QkImage::Invert(ZimViewFrame* frame) {
+bool QkImage::Invert(ZimViewFrame* frame)
+{
     if (!BeginProcessing(1))
         return false;
     const ZimBufferView in = InBuffer();
@@ -114,14 +121,16 @@ bool QkImage::Invert(ZimViewFrame* frame) {
     return CreateOutBitmap(256, in.height, op.Progress());
 }
 
-bool QkImage::Invert(const Rectangle& rect, ZimViewFrame* frame) {
-    return RunPixelMap(*this, TEXT_INVERT, &rect, frame,
-                       [](const uint8_t* s, uint8_t* d) {
-                           d[0] = uint8_t(255 - s[0]);
-                           d[1] = uint8_t(255 - s[1]);
-                           d[2] = uint8_t(255 - s[2]);
-                       },
-                       KeepPalette);
+bool QkImage::Invert(const Rectangle& rect, ZimViewFrame* frame)
+{
+    return RunPixelMap(
+        *this, TEXT_INVERT, &rect, frame,
+        [](const uint8_t* s, uint8_t* d) {
+            d[0] = uint8_t(255 - s[0]);
+            d[1] = uint8_t(255 - s[1]);
+            d[2] = uint8_t(255 - s[2]);
+        },
+        KeepPalette);
 }
 
 // ---------------------------------------------------------------- Solarize
@@ -129,7 +138,8 @@ bool QkImage::Invert(const Rectangle& rect, ZimViewFrame* frame) {
 namespace {
 
 bool RunSolarize(QkImage& img, float percent, uint8_t flag, const Rectangle* rect,
-                 ZimViewFrame* frame) {
+                 ZimViewFrame* frame)
+{
     const uint8_t t = SolarizeThreshold(percent);
     auto hit = [t, flag](uint8_t y) { return flag ? y >= t : y < t; };
     return RunPixelMap(
@@ -156,11 +166,13 @@ bool RunSolarize(QkImage& img, float percent, uint8_t flag, const Rectangle* rec
 
 } // namespace
 
-bool QkImage::Solarize(float percent, uint8_t flag, ZimViewFrame* frame) {
+bool QkImage::Solarize(float percent, uint8_t flag, ZimViewFrame* frame)
+{
     return RunSolarize(*this, percent, flag, nullptr, frame);
 }
 
-bool QkImage::Solarize(float percent, uint8_t flag, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::Solarize(float percent, uint8_t flag, const Rectangle& rect, ZimViewFrame* frame)
+{
     return RunSolarize(*this, percent, flag, &rect, frame);
 }
 
@@ -170,7 +182,8 @@ namespace {
 
 // levels 1 .. 256 (checked by the caller): step = 256 / levels,
 // L[i] = (i / step) x step + step / 2, kept to 8 bits.
-Table GrayTable(uint16_t levels) {
+Table GrayTable(uint16_t levels)
+{
     Table t;
     const unsigned step = 256u / levels;
     for (unsigned i = 0; i < 256; ++i)
@@ -178,7 +191,8 @@ Table GrayTable(uint16_t levels) {
     return t;
 }
 
-bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewFrame* frame) {
+bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewFrame* frame)
+{
     // A count of 0 or above 256 would make the step 0.
     if (levels < 1 || levels > 256)
         return false;
@@ -191,11 +205,13 @@ bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewF
 
 } // namespace
 
-bool QkImage::Grayscale(uint16_t levels, ZimViewFrame* frame) {
+bool QkImage::Grayscale(uint16_t levels, ZimViewFrame* frame)
+{
     return RunGrayscale(*this, levels, nullptr, frame);
 }
 
-bool QkImage::Grayscale(uint16_t levels, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::Grayscale(uint16_t levels, const Rectangle& rect, ZimViewFrame* frame)
+{
     return RunGrayscale(*this, levels, &rect, frame);
 }
 
@@ -204,9 +220,10 @@ bool QkImage::Grayscale(uint16_t levels, const Rectangle& rect, ZimViewFrame* fr
 namespace {
 
 bool RunMonochrome(QkImage& img, float percent, uint8_t flag, const Rectangle* rect,
-                   ZimViewFrame* frame) {
+                   ZimViewFrame* frame)
+{
     const uint8_t t = MonochromeThreshold(percent);
-    const uint8_t dark = flag ? 255 : 0;  // value of pixels with Y <= t
+    const uint8_t dark = flag ? 255 : 0; // value of pixels with Y <= t
     return RunPixelMap(
         img, TEXT_MONOCHROME, rect, frame,
         [&](const uint8_t* s, uint8_t* d) {
@@ -221,11 +238,13 @@ bool RunMonochrome(QkImage& img, float percent, uint8_t flag, const Rectangle* r
 
 } // namespace
 
-bool QkImage::Monochrome(float percent, uint8_t flag, ZimViewFrame* frame) {
+bool QkImage::Monochrome(float percent, uint8_t flag, ZimViewFrame* frame)
+{
     return RunMonochrome(*this, percent, flag, nullptr, frame);
 }
 
-bool QkImage::Monochrome(float percent, uint8_t flag, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::Monochrome(float percent, uint8_t flag, const Rectangle& rect, ZimViewFrame* frame)
+{
     return RunMonochrome(*this, percent, flag, &rect, frame);
 }
 
@@ -234,7 +253,8 @@ bool QkImage::Monochrome(float percent, uint8_t flag, const Rectangle& rect, Zim
 namespace {
 
 bool RunAdjustRGB(QkImage& img, float red, float green, float blue, const Rectangle* rect,
-                  ZimViewFrame* frame) {
+                  ZimViewFrame* frame)
+{
     const Table tr = OffsetTable(red), tg = OffsetTable(green), tb = OffsetTable(blue);
     return RunPixelMap(
         img, TEXT_RGB, rect, frame,
@@ -253,18 +273,21 @@ bool RunAdjustRGB(QkImage& img, float red, float green, float blue, const Rectan
 
 } // namespace
 
-bool QkImage::AdjustRGB(float red, float green, float blue, ZimViewFrame* frame) {
+bool QkImage::AdjustRGB(float red, float green, float blue, ZimViewFrame* frame)
+{
     return RunAdjustRGB(*this, red, green, blue, nullptr, frame);
 }
 
 bool QkImage::AdjustRGB(float red, float green, float blue, const Rectangle& rect,
-                        ZimViewFrame* frame) {
+                        ZimViewFrame* frame)
+{
     return RunAdjustRGB(*this, red, green, blue, &rect, frame);
 }
 
 // ---------------------------------------------------------------- luminance transform
 
-bool QkImage::TransformLuminance(const uint8_t* table, uint32_t base, ZimOpFrame& op) {
+bool QkImage::TransformLuminance(const uint8_t* table, uint32_t base, ZimOpFrame& op)
+{
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid())
@@ -274,7 +297,8 @@ bool QkImage::TransformLuminance(const uint8_t* table, uint32_t base, ZimOpFrame
 }
 
 bool QkImage::TransformLuminance(const uint8_t* table, const Rectangle& rect, uint32_t base,
-                                 ZimOpFrame& op) {
+                                 ZimOpFrame& op)
+{
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid())
@@ -285,7 +309,8 @@ bool QkImage::TransformLuminance(const uint8_t* table, const Rectangle& rect, ui
     return true;
 }
 
-void QkImage::TransformPaletteLuminance(const uint8_t* table, ZimPalette& palette) {
+void QkImage::TransformPaletteLuminance(const uint8_t* table, ZimPalette& palette)
+{
     for (uint32_t i = 0; i < palette.count; ++i) {
         uint8_t* e = &palette.entries[i].blue;
         const int dy = table[Luminance(e)] - Luminance(e);
@@ -297,7 +322,8 @@ void QkImage::TransformPaletteLuminance(const uint8_t* table, ZimPalette& palett
 
 // ---------------------------------------------------------------- AdjustLuminance
 
-bool QkImage::AdjustLuminance(float amount, ZimViewFrame* frame) {
+bool QkImage::AdjustLuminance(float amount, ZimViewFrame* frame)
+{
     const Table t = OffsetTable(amount);
     if (!BeginProcessing(1))
         return false;
@@ -309,7 +335,8 @@ bool QkImage::AdjustLuminance(float amount, ZimViewFrame* frame) {
     return CreateOutBitmap(256, h, op.Progress()) && ok;
 }
 
-bool QkImage::AdjustLuminance(float amount, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::AdjustLuminance(float amount, const Rectangle& rect, ZimViewFrame* frame)
+{
     const Table t = OffsetTable(amount);
     if (!BeginProcessing(1))
         return false;
@@ -324,8 +351,8 @@ bool QkImage::AdjustLuminance(float amount, const Rectangle& rect, ZimViewFrame*
 
 namespace {
 
-bool RunSepia(QkImage& img, float amount, uint8_t flag, const Rectangle* rect,
-              ZimViewFrame* frame) {
+bool RunSepia(QkImage& img, float amount, uint8_t flag, const Rectangle* rect, ZimViewFrame* frame)
+{
     double fd = 1.0 - std::fabs(double(amount)) / 100.0;
     fd = std::clamp(fd, 0.0, 1.0);
     if (std::isnan(fd))
@@ -353,17 +380,20 @@ bool RunSepia(QkImage& img, float amount, uint8_t flag, const Rectangle* rect,
 
 } // namespace
 
-bool QkImage::Sepia(float amount, uint8_t flag, ZimViewFrame* frame) {
+bool QkImage::Sepia(float amount, uint8_t flag, ZimViewFrame* frame)
+{
     return RunSepia(*this, amount, flag, nullptr, frame);
 }
 
-bool QkImage::Sepia(float amount, uint8_t flag, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::Sepia(float amount, uint8_t flag, const Rectangle& rect, ZimViewFrame* frame)
+{
     return RunSepia(*this, amount, flag, &rect, frame);
 }
 
 // ---------------------------------------------------------------- EnhanceContrast
 
-bool QkImage::EnhanceContrast(float amount, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::EnhanceContrast(float amount, const Rectangle& rect, ZimViewFrame* frame)
+{
     const float k = amount * 0.005f + 1.0f;
     const float o = 127.5f - k * 127.5f;
     Table t;
@@ -387,7 +417,8 @@ bool QkImage::EnhanceContrast(float amount, const Rectangle& rect, ZimViewFrame*
 
 // ---------------------------------------------------------------- GammaCorrection
 
-bool QkImage::GammaCorrection(float gamma, const Rectangle& rect, ZimViewFrame* frame) {
+bool QkImage::GammaCorrection(float gamma, const Rectangle& rect, ZimViewFrame* frame)
+{
     if (gamma < 0.01f)
         gamma = 0.01f;
     const float e = 1.0f / gamma;
@@ -417,12 +448,13 @@ bool QkImage::GammaCorrection(float gamma, const Rectangle& rect, ZimViewFrame* 
 // ---------------------------------------------------------------- AdjustLu_Co
 
 bool QkImage::AdjustLu_Co(float contrast, float brightness, const Rectangle& rect,
-                          ZimViewFrame* frame) {
+                          ZimViewFrame* frame)
+{
     return ImpLuCo(contrast, brightness, rect.IsEmpty() ? nullptr : &rect, frame);
 }
 
-bool QkImage::ImpLuCo(float contrast, float brightness, const Rectangle* rect,
-                      ZimViewFrame* frame) {
+bool QkImage::ImpLuCo(float contrast, float brightness, const Rectangle* rect, ZimViewFrame* frame)
+{
     const float k = contrast * 0.005f + 1.0f;
     const float o = (1.0f - k) * 127.5f;
     Table c;

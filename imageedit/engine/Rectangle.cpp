@@ -8,8 +8,8 @@
 
 namespace zim {
 
-Rectangle::Rectangle(const Point& topLeft, const Size& size)
-    : mnLeft(topLeft.x), mnTop(topLeft.y) {
+Rectangle::Rectangle(const Point& topLeft, const Size& size) : mnLeft(topLeft.x), mnTop(topLeft.y)
+{
     const int64_t right = int64_t(topLeft.x) + size.width - 1;
     const int64_t bottom = int64_t(topLeft.y) + size.height - 1;
     const bool fits = right <= INT32_MAX && bottom <= INT32_MAX;
@@ -17,19 +17,22 @@ Rectangle::Rectangle(const Point& topLeft, const Size& size)
     mnBottom = (size.height > 0 && fits) ? int32_t(bottom) : RECT_EMPTY;
 }
 
-int64_t Rectangle::GetWidth() const {
+int64_t Rectangle::GetWidth() const
+{
     if (IsEmpty() || mnRight < mnLeft)
         return 0;
     return int64_t(mnRight) - mnLeft + 1;
 }
 
-int64_t Rectangle::GetHeight() const {
+int64_t Rectangle::GetHeight() const
+{
     if (IsEmpty() || mnBottom < mnTop)
         return 0;
     return int64_t(mnBottom) - mnTop + 1;
 }
 
-Rectangle& Rectangle::Intersection(const Rectangle& other) {
+Rectangle& Rectangle::Intersection(const Rectangle& other)
+{
     if (IsEmpty() || other.IsEmpty()) {
         *this = Rectangle();
         return *this;

@@ -15,7 +15,9 @@ public:
     // The empty rectangle.
     constexpr Rectangle() = default;
     constexpr Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
-        : mnLeft(left), mnTop(top), mnRight(right), mnBottom(bottom) {}
+        : mnLeft(left), mnTop(top), mnRight(right), mnBottom(bottom)
+    {
+    }
     // right = x + width - 1, bottom = y + height - 1; a width or height of 0
     // (or less) gives an empty edge.
     Rectangle(const Point& topLeft, const Size& size);

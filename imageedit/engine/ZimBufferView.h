@@ -9,25 +9,28 @@ namespace zim {
 
 struct ZimBufferView {
     uint8_t* data = nullptr;
-    uint32_t width = 0;   // pixels
-    uint32_t height = 0;  // rows
-    uint32_t stride = 0;  // bytes per row, a multiple of 4
+    uint32_t width = 0;  // pixels
+    uint32_t height = 0; // rows
+    uint32_t stride = 0; // bytes per row, a multiple of 4
 
     [[nodiscard]] bool IsValid() const { return data != nullptr; }
-    [[nodiscard]] uint8_t* Row(uint32_t bufferRow) const {
+    [[nodiscard]] uint8_t* Row(uint32_t bufferRow) const
+    {
         return data + size_t(bufferRow) * stride;
     }
-    [[nodiscard]] uint8_t* Pixel(uint32_t bufferRow, uint32_t column) const {
+    [[nodiscard]] uint8_t* Pixel(uint32_t bufferRow, uint32_t column) const
+    {
         return Row(bufferRow) + size_t(column) * 3;
     }
     [[nodiscard]] size_t Bytes() const { return size_t(stride) * height; }
 };
 
 // Row stride of a working buffer: 3 x width rounded up to a multiple of 4.
-constexpr uint64_t ZimStride(uint64_t width) {
+constexpr uint64_t ZimStride(uint64_t width)
+{
     return (3 * width + 3) & ~uint64_t(3);
 }
-static_assert(ZimStride(1) == 4 && ZimStride(2) == 8 && ZimStride(3) == 12 &&
-              ZimStride(4) == 12 && ZimStride(5) == 16);
+static_assert(ZimStride(1) == 4 && ZimStride(2) == 8 && ZimStride(3) == 12 && ZimStride(4) == 12 &&
+              ZimStride(5) == 16);
 
 } // namespace zim

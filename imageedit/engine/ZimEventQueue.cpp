@@ -8,7 +8,8 @@ namespace zim {
 
 namespace {
 
-ZimPendingEvents& DefaultQueue() {
+ZimPendingEvents& DefaultQueue()
+{
     static ZimPendingEvents queue;
     return queue;
 }
@@ -17,15 +18,18 @@ ZimEventQueue* gActive = nullptr;
 
 } // namespace
 
-ZimEventQueue& ZimEventQueue::Active() {
+ZimEventQueue& ZimEventQueue::Active()
+{
     return gActive ? *gActive : DefaultQueue();
 }
 
-void ZimEventQueue::SetActive(ZimEventQueue* queue) {
+void ZimEventQueue::SetActive(ZimEventQueue* queue)
+{
     gActive = queue;
 }
 
-size_t ZimPendingEvents::DispatchPending() {
+size_t ZimPendingEvents::DispatchPending()
+{
     size_t called = 0;
     while (!maPending.empty()) {
         Link link = std::move(maPending.front());

@@ -8,7 +8,7 @@
 
 namespace zim {
 
-using qk::Link;   // the platform's link
+using qk::Link; // the platform's link
 
 class ZimEventQueue {
 public:

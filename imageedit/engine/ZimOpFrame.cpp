@@ -7,9 +7,12 @@
 namespace zim {
 
 ZimOpFrame::ZimOpFrame(ZimViewFrame* frame, uint16_t textId, uint32_t range)
-    : ZimOpFrame(frame, ZimTextSource::Active().GetString(textId), range) {}
+    : ZimOpFrame(frame, ZimTextSource::Active().GetString(textId), range)
+{
+}
 
-ZimOpFrame::ZimOpFrame(ZimViewFrame* frame, const std::string& text, uint32_t range) {
+ZimOpFrame::ZimOpFrame(ZimViewFrame* frame, const std::string& text, uint32_t range)
+{
     if (frame)
         mpProgress = frame->CreateProgress(text, range);
 }

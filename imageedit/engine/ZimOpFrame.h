@@ -19,12 +19,14 @@ public:
     // Shows the progress with a literal text.
     ZimOpFrame(ZimViewFrame* frame, const std::string& text, uint32_t range);
 
-    void State(uint32_t state) {
+    void State(uint32_t state)
+    {
         if (mpProgress)
             mpProgress->SetState(state, 0);
     }
     // Pattern of "every fourth row": the state value after row i when i % 4 == 0.
-    void RowState(uint32_t i, uint32_t value) {
+    void RowState(uint32_t i, uint32_t value)
+    {
         if (i % 4 == 0)
             State(value);
     }

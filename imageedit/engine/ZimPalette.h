@@ -28,7 +28,8 @@ struct ZimPalette {
 
     [[nodiscard]] bool IsTrueColor() const { return count == 0; }
     // Appends an entry; false when the record is full.
-    bool Append(const ZimPaletteEntry& entry) {
+    bool Append(const ZimPaletteEntry& entry)
+    {
         if (count >= MAX_ENTRIES)
             return false;
         entries[count++] = entry;

@@ -17,8 +17,9 @@ namespace zim {
 // pixel; palFn(palette) fixes the palette after a whole-image run. rect null:
 // whole image; else the rectangle clipped to the image (the rest is copied).
 template <class PixelFn, class PaletteFn>
-bool RunPixelMap(QkImageBase& img, uint16_t textId, const Rectangle* rect,
-                 ZimViewFrame* frame, PixelFn fn, PaletteFn palFn) {
+bool RunPixelMap(QkImageBase& img, uint16_t textId, const Rectangle* rect, ZimViewFrame* frame,
+                 PixelFn fn, PaletteFn palFn)
+{
     if (!img.BeginProcessing(1))
         return false;
     const ZimBufferView in = img.InBuffer();

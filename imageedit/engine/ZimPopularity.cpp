@@ -8,7 +8,8 @@
 
 namespace zim {
 
-std::unique_ptr<ZimPopularity> ZimPopularity::Create(uint32_t n) {
+std::unique_ptr<ZimPopularity> ZimPopularity::Create(uint32_t n)
+{
     try {
         return std::make_unique<ZimPopularity>(n);
     } catch (const std::bad_alloc&) {
@@ -16,7 +17,8 @@ std::unique_ptr<ZimPopularity> ZimPopularity::Create(uint32_t n) {
     }
 }
 
-void ZimPopularity::ChooseEntries() {
+void ZimPopularity::ChooseEntries()
+{
     for (auto& entry : maEntries) {
         uint32_t best = 0;
         uint32_t bestCount = 0;
@@ -31,7 +33,8 @@ void ZimPopularity::ChooseEntries() {
     }
 }
 
-void ZimPopularity::MapBins() {
+void ZimPopularity::MapBins()
+{
     for (uint32_t b = 0; b < BINS; ++b) {
         const ZimPaletteEntry c = BinColour(b);
         uint16_t best = 0;

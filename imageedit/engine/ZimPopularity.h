@@ -17,11 +17,13 @@ public:
     static constexpr uint32_t BINS = 512;
 
     // Bin of a pixel stored blue, green, red: (B >> 5) << 6 | (G >> 5) << 3 | R >> 5.
-    static uint16_t Bin(const uint8_t* bgr) {
+    static uint16_t Bin(const uint8_t* bgr)
+    {
         return uint16_t((bgr[0] >> 5) << 6 | (bgr[1] >> 5) << 3 | (bgr[2] >> 5));
     }
     // Colour of bin b: each channel its 3 bits x 32.
-    static ZimPaletteEntry BinColour(uint32_t b) {
+    static ZimPaletteEntry BinColour(uint32_t b)
+    {
         return {uint8_t(((b >> 6) & 7) * 32), uint8_t(((b >> 3) & 7) * 32), uint8_t((b & 7) * 32)};
     }
 
@@ -41,11 +43,13 @@ public:
     [[nodiscard]] const std::vector<ZimPaletteEntry>& Entries() const { return maEntries; }
     [[nodiscard]] uint16_t MapOf(uint32_t bin) const { return maMap[bin]; }
     void SetMap(uint32_t bin, uint16_t entry) { maMap[bin] = entry; }
-    [[nodiscard]] const ZimPaletteEntry& EntryOf(const uint8_t* bgr) const {
+    [[nodiscard]] const ZimPaletteEntry& EntryOf(const uint8_t* bgr) const
+    {
         return maEntries[maMap[Bin(bgr)]];
     }
     // Writes the colour of the entry of pixel `bgr` to `out` (blue, green, red).
-    void MapPixel(const uint8_t* bgr, uint8_t* out) const {
+    void MapPixel(const uint8_t* bgr, uint8_t* out) const
+    {
         const ZimPaletteEntry& e = EntryOf(bgr);
         out[0] = e.blue;
         out[1] = e.green;

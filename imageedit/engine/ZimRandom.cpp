@@ -9,13 +9,15 @@ namespace {
 std::optional<uint32_t> gFixedSeed;
 }
 
-uint32_t ZimRandom::TimeSeed() {
+uint32_t ZimRandom::TimeSeed()
+{
     if (gFixedSeed)
         return *gFixedSeed;
     return uint32_t(std::time(nullptr)) & 0xffff;
 }
 
-void ZimRandom::SetFixedSeed(std::optional<uint32_t> seed) {
+void ZimRandom::SetFixedSeed(std::optional<uint32_t> seed)
+{
     gFixedSeed = seed;
 }
 

@@ -11,7 +11,8 @@ class ZimRandom {
 public:
     explicit ZimRandom(uint32_t seed) : mnState(seed) {}
     // The next value, 0 .. 32767.
-    uint16_t Next() {
+    uint16_t Next()
+    {
         mnState = mnState * 1103515245u + 12345u;
         return uint16_t((mnState >> 16) & 0x7fff);
     }

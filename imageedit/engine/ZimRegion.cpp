@@ -11,7 +11,8 @@ namespace zim {
 
 namespace {
 
-ZimRegion FromClipped(const Rectangle& r, uint32_t height) {
+ZimRegion FromClipped(const Rectangle& r, uint32_t height)
+{
     ZimRegion reg;
     if (r.IsEmpty())
         return reg;
@@ -27,19 +28,22 @@ ZimRegion FromClipped(const Rectangle& r, uint32_t height) {
 
 } // namespace
 
-Rectangle ZimRegion::ImageRect(uint32_t width, uint32_t height) {
+Rectangle ZimRegion::ImageRect(uint32_t width, uint32_t height)
+{
     if (width == 0 || height == 0)
         return Rectangle();
     return Rectangle(0, 0, int32_t(width - 1), int32_t(height - 1));
 }
 
-ZimRegion ZimRegion::Of(const Rectangle& rect, uint32_t width, uint32_t height) {
+ZimRegion ZimRegion::Of(const Rectangle& rect, uint32_t width, uint32_t height)
+{
     Rectangle r = rect;
     r.Intersection(ImageRect(width, height));
     return FromClipped(r, height);
 }
 
-ZimRegion ZimRegion::Inner(const Rectangle& rect, uint32_t width, uint32_t height) {
+ZimRegion ZimRegion::Inner(const Rectangle& rect, uint32_t width, uint32_t height)
+{
     if (width < 3 || height < 3)
         return {};
     Rectangle r = rect;
@@ -47,7 +51,8 @@ ZimRegion ZimRegion::Inner(const Rectangle& rect, uint32_t width, uint32_t heigh
     return FromClipped(r, height);
 }
 
-uint32_t ZimRegion::GivenRows(const Rectangle& rect) {
+uint32_t ZimRegion::GivenRows(const Rectangle& rect)
+{
     return uint32_t(std::min<int64_t>(rect.GetHeight(), 0x7fffffff));
 }
 

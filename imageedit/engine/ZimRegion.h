@@ -8,12 +8,12 @@
 namespace zim {
 
 struct ZimRegion {
-    uint32_t left = 0;      // first column
-    uint32_t right = 0;     // last column
-    uint32_t firstRow = 0;  // buffer row of the region's bottom image row
-    uint32_t lastRow = 0;   // buffer row of its top image row
+    uint32_t left = 0;     // first column
+    uint32_t right = 0;    // last column
+    uint32_t firstRow = 0; // buffer row of the region's bottom image row
+    uint32_t lastRow = 0;  // buffer row of its top image row
     uint32_t cols = 0;
-    uint32_t rows = 0;      // 0: empty region
+    uint32_t rows = 0; // 0: empty region
     // The same region in image coordinates (top-down); empty when rows is 0.
     Rectangle rect;
 

@@ -17,10 +17,10 @@ namespace {
 
 class DefaultTextSource : public ZimTextSource {
 public:
-    std::string GetString(uint16_t id) const override {
-        std::call_once(maOnce, [this] {
-            mpResMgr = qk::ResMgr::CreateResMgr("zim", /*language=*/1023);
-        });
+    std::string GetString(uint16_t id) const override
+    {
+        std::call_once(maOnce,
+                       [this] { mpResMgr = qk::ResMgr::CreateResMgr("zim", /*language=*/1023); });
         if (!mpResMgr)
             return {};
         if (auto text = mpResMgr->GetString(id))
@@ -37,12 +37,14 @@ const ZimTextSource* gActive = nullptr;
 
 } // namespace
 
-const ZimTextSource& ZimTextSource::Active() {
+const ZimTextSource& ZimTextSource::Active()
+{
     static DefaultTextSource source;
     return gActive ? *gActive : source;
 }
 
-void ZimTextSource::SetActive(const ZimTextSource* source) {
+void ZimTextSource::SetActive(const ZimTextSource* source)
+{
     gActive = source;
 }
 

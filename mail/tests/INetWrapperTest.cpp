@@ -27,7 +27,10 @@ const std::string kNoLdap = std::string(FAKE_DIR) + "/libfakenetkit_noldap.so";
 // Whether a module whose path ends in `file` is mapped into the process.
 bool IsMapped(const std::string& file)
 {
-    struct Search { std::string name; bool found = false; } search{fs::path(file).filename().string()};
+    struct Search {
+        std::string name;
+        bool found = false;
+    } search{fs::path(file).filename().string()};
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
             auto* s = static_cast<Search*>(data);
@@ -71,7 +74,7 @@ TEST_F(LoaderTest, CompleteLibraryIsInitialisedOnceAndUnloaded)
     ASSERT_FALSE(IsMapped(kFull));
     {
         INetWrapper w{String(kFull)};
-        EXPECT_FALSE(IsMapped(kFull));   // the constructor loads nothing
+        EXPECT_FALSE(IsMapped(kFull)); // the constructor loads nothing
         EXPECT_EQ(Calls(), "");
 
         EXPECT_NE(w.NewINetSession(), nullptr);
@@ -108,7 +111,7 @@ TEST_F(LoaderTest, LibraryLackingOneEntryPointGivesNothing)
         EXPECT_FALSE(IsMapped(kNoLdap)) << "factory " << i;
     }
     EXPECT_FALSE(w.Init());
-    EXPECT_EQ(Calls(), "");   // never initialised, so never cleaned up either
+    EXPECT_EQ(Calls(), ""); // never initialised, so never cleaned up either
 }
 
 TEST_F(LoaderTest, FailedLoadIsRetriedOnTheNextCall)
@@ -119,7 +122,7 @@ TEST_F(LoaderTest, FailedLoadIsRetriedOnTheNextCall)
     EXPECT_EQ(w.NewINetSession(), nullptr);
 
     fs::remove(module);
-    fs::copy_file(kFull, module);   // the library gets repaired meanwhile
+    fs::copy_file(kFull, module); // the library gets repaired meanwhile
     EXPECT_NE(w.NewINetSession(), nullptr);
     EXPECT_EQ(Calls(), "init\n");
 }
@@ -147,7 +150,7 @@ TEST(RealNetkit, SessionFromTheLibraryBesideMailcore)
     session->SetSocksProxy("proxy.example", 1080);
     EXPECT_EQ(session->GetSocksProxyName(), "proxy.example");
     EXPECT_EQ(session->GetSocksProxyPort(), 1080);
-    session.reset();   // released before the wrapper goes
+    session.reset(); // released before the wrapper goes
 }
 
 TEST(RealNetkit, CEntryPointsFoundByName)
@@ -156,7 +159,8 @@ TEST(RealNetkit, CEntryPointsFoundByName)
     using NewSession = qk::INetSession* (*)(INetWrapper*);
     using Destroy = void (*)(INetWrapper*);
     auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "CreateINetWrapper"));
-    auto newSession = reinterpret_cast<NewSession>(dlsym(RTLD_DEFAULT, "INetWrapperNewINetSession"));
+    auto newSession =
+        reinterpret_cast<NewSession>(dlsym(RTLD_DEFAULT, "INetWrapperNewINetSession"));
     auto destroy = reinterpret_cast<Destroy>(dlsym(RTLD_DEFAULT, "DestroyINetWrapper"));
     ASSERT_TRUE(create && newSession && destroy);
 

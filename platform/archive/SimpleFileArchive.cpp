@@ -46,7 +46,7 @@ SimpleFileArchive::SimpleFileArchive(const String& path, uint16_t mode) : m_path
         switch (zerr) {
         case ZIP_ER_NOENT: m_error = ERRCODE_IO_NOTEXISTS; break;
         case ZIP_ER_OPEN: m_error = ERRCODE_IO_ACCESSDENIED; break;
-        default: m_error = ERRCODE_IO_GENERAL; break;   // not a ZIP file, damaged
+        default: m_error = ERRCODE_IO_GENERAL; break; // not a ZIP file, damaged
         }
     }
 }
@@ -54,7 +54,7 @@ SimpleFileArchive::SimpleFileArchive(const String& path, uint16_t mode) : m_path
 SimpleFileArchive::~SimpleFileArchive()
 {
     if (m_zip != nullptr)
-        zip_discard(m_zip);   // read-only: nothing to write back
+        zip_discard(m_zip); // read-only: nothing to write back
 }
 
 bool SimpleFileArchive::IsValidEntryName(std::string_view name)
@@ -94,23 +94,23 @@ std::unique_ptr<QkStream> SimpleFileArchive::GetFile(const String& name) const
         return nullptr;
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(m_zip, uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
-        || st.size > MAX_ENTRY_SIZE)
+    if (zip_stat_index(m_zip, uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > MAX_ENTRY_SIZE)
         return nullptr;
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(m_zip, uint64_t(index), 0));
     if (!file)
-        return nullptr;   // encrypted, unsupported method, damaged
+        return nullptr; // encrypted, unsupported method, damaged
     std::vector<uint8_t> bytes(static_cast<size_t>(st.size));
     uint64_t done = 0;
     while (done < st.size) {
         const zip_int64_t got = zip_fread(file.get(), bytes.data() + done, st.size - done);
         if (got <= 0)
-            return nullptr;   // read error or CRC mismatch, or shorter than stated
+            return nullptr; // read error or CRC mismatch, or shorter than stated
         done += uint64_t(got);
     }
     char extra;
     if (zip_fread(file.get(), &extra, 1) != 0)
-        return nullptr;   // longer than stated, or the CRC check at the end failed
+        return nullptr; // longer than stated, or the CRC check at the end failed
     return std::make_unique<QkMemoryReadStream>(std::move(bytes));
 }
 

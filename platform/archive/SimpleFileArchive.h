@@ -55,7 +55,7 @@ private:
     String m_path;
     uint16_t m_mode;
     ErrCode m_error = ERRCODE_NONE;
-    zip* m_zip = nullptr;   // owned; closed (discarding nothing) in the destructor
+    zip* m_zip = nullptr; // owned; closed (discarding nothing) in the destructor
 };
 
 } // namespace qk

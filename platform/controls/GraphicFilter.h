@@ -14,9 +14,9 @@ namespace qk {
 // Results of ImportGraphic.
 enum GraphicFilterError : uint16_t {
     GRFILTER_OK = 0,
-    GRFILTER_OPENERROR = 1,     // the stream could not be read
-    GRFILTER_FORMATERROR = 2,   // not a picture this filter reads, or damaged
-    GRFILTER_TOOBIG = 3,        // larger than MAX_INPUT_SIZE
+    GRFILTER_OPENERROR = 1,   // the stream could not be read
+    GRFILTER_FORMATERROR = 2, // not a picture this filter reads, or damaged
+    GRFILTER_TOOBIG = 3,      // larger than MAX_INPUT_SIZE
 };
 
 class GraphicFilter {

@@ -12,7 +12,10 @@ namespace qk {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 uint32_t readNumber(std::string_view s, size_t& i)
 {
@@ -44,10 +47,22 @@ struct NamedColor {
 
 // The sixteen colour names of HTML 4.
 constexpr std::array<NamedColor, 16> NAMED_COLORS = {{
-    {"black", 0x000000}, {"silver", 0xC0C0C0}, {"gray", 0x808080}, {"white", 0xFFFFFF},
-    {"maroon", 0x800000}, {"red", 0xFF0000}, {"purple", 0x800080}, {"fuchsia", 0xFF00FF},
-    {"green", 0x008000}, {"lime", 0x00FF00}, {"olive", 0x808000}, {"yellow", 0xFFFF00},
-    {"navy", 0x000080}, {"blue", 0x0000FF}, {"teal", 0x008080}, {"aqua", 0x00FFFF},
+    {"black", 0x000000},
+    {"silver", 0xC0C0C0},
+    {"gray", 0x808080},
+    {"white", 0xFFFFFF},
+    {"maroon", 0x800000},
+    {"red", 0xFF0000},
+    {"purple", 0x800080},
+    {"fuchsia", 0xFF00FF},
+    {"green", 0x008000},
+    {"lime", 0x00FF00},
+    {"olive", 0x808000},
+    {"yellow", 0xFFFF00},
+    {"navy", 0x000080},
+    {"blue", 0x0000FF},
+    {"teal", 0x008080},
+    {"aqua", 0x00FFFF},
 }};
 
 } // namespace
@@ -104,13 +119,14 @@ HtmlOptionId HTMLOption::LookupName(std::string_view name)
         HtmlOptionId id;
     };
     static constexpr Entry NAMES[] = {
-        {"align", HTML_O_ALIGN}, {"name", HTML_O_NAME}, {"href", HTML_O_HREF},
-        {"target", HTML_O_TARGET}, {"src", HTML_O_SRC}, {"usemap", HTML_O_USEMAP},
-        {"color", HTML_O_COLOR}, {"border", HTML_O_BORDER}, {"width", HTML_O_WIDTH},
+        {"align", HTML_O_ALIGN},   {"name", HTML_O_NAME},     {"href", HTML_O_HREF},
+        {"target", HTML_O_TARGET}, {"src", HTML_O_SRC},       {"usemap", HTML_O_USEMAP},
+        {"color", HTML_O_COLOR},   {"border", HTML_O_BORDER}, {"width", HTML_O_WIDTH},
         {"coords", HTML_O_COORDS},
     };
     for (const auto& e : NAMES)
-        if (name.size() == std::char_traits<char>::length(e.name) && strncasecmp(name.data(), e.name, name.size()) == 0)
+        if (name.size() == std::char_traits<char>::length(e.name) &&
+            strncasecmp(name.data(), e.name, name.size()) == 0)
             return e.id;
     return HTML_O_UNKNOWN;
 }

@@ -36,7 +36,9 @@ public:
     static constexpr size_t MAX_NUMBERS = 1024;
 
     HTMLOption(HtmlOptionId id, String name, String value)
-        : m_id(id), m_name(std::move(name)), m_value(std::move(value)) {}
+        : m_id(id), m_name(std::move(name)), m_value(std::move(value))
+    {
+    }
 
     [[nodiscard]] HtmlOptionId GetToken() const { return m_id; }
     // The attribute name in lower case.

@@ -25,10 +25,22 @@ constexpr size_t READ_CHUNK = 64 * 1024;
 constexpr size_t MAX_ENTITY_NAME = 32;
 constexpr size_t MAX_OPTIONS = 256;
 
-bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool isNameChar(char c) { return isAsciiAlpha(c) || isAsciiDigit(c) || c == '-' || c == '_' || c == ':' || c == '.'; }
+bool isAsciiAlpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool isNameChar(char c)
+{
+    return isAsciiAlpha(c) || isAsciiDigit(c) || c == '-' || c == '_' || c == ':' || c == '.';
+}
 
 std::string_view trim(std::string_view s)
 {
@@ -49,24 +61,32 @@ int LookupHtmlTag(std::string_view name)
     };
     // Grouped by length so a lookup compares only names of the same length.
     static constexpr Entry TAGS[] = {
-        {"a", HTML_ANCHOR_ON}, {"b", HTML_BOLD_ON}, {"i", HTML_ITALIC_ON}, {"p", HTML_PARABREAK_ON},
+        {"a", HTML_ANCHOR_ON},        {"b", HTML_BOLD_ON},
+        {"i", HTML_ITALIC_ON},        {"p", HTML_PARABREAK_ON},
         {"s", HTML_STRIKETHROUGH_ON}, {"u", HTML_UNDERLINE_ON},
-        {"br", HTML_LINEBREAK}, {"dd", HTML_DD_ON}, {"dl", HTML_DEFLIST_ON}, {"dt", HTML_DT_ON},
-        {"h1", HTML_HEAD1_ON}, {"h2", HTML_HEAD2_ON}, {"h3", HTML_HEAD3_ON}, {"h4", HTML_HEAD4_ON},
-        {"h5", HTML_HEAD5_ON}, {"h6", HTML_HEAD6_ON}, {"hr", HTML_HORZRULE}, {"li", HTML_LISTITEM_ON},
-        {"ol", HTML_ORDERLIST_ON}, {"td", HTML_TABLEDATA_ON}, {"th", HTML_TABLEHEADER_ON},
-        {"tr", HTML_TABLEROW_ON}, {"ul", HTML_UNORDERLIST_ON},
-        {"col", HTML_COL}, {"div", HTML_DIVISION_ON}, {"img", HTML_IMAGE}, {"map", HTML_MAP_ON},
-        {"pre", HTML_PREFORMTXT_ON},
-        {"area", HTML_AREA}, {"base", HTML_BASE}, {"body", HTML_BODY_ON}, {"font", HTML_FONT_ON},
-        {"head", HTML_HEAD_ON}, {"html", HTML_HTML_ON}, {"link", HTML_LINK}, {"meta", HTML_META},
-        {"span", HTML_SPAN_ON},
-        {"table", HTML_TABLE_ON}, {"title", HTML_TITLE_ON}, {"style", HTML_STYLE_ON},
-        {"center", HTML_CENTER_ON}, {"script", HTML_SCRIPT_ON}, {"strike", HTML_STRIKE_ON},
-        {"colgroup", HTML_COLGROUP_ON},
+        {"br", HTML_LINEBREAK},       {"dd", HTML_DD_ON},
+        {"dl", HTML_DEFLIST_ON},      {"dt", HTML_DT_ON},
+        {"h1", HTML_HEAD1_ON},        {"h2", HTML_HEAD2_ON},
+        {"h3", HTML_HEAD3_ON},        {"h4", HTML_HEAD4_ON},
+        {"h5", HTML_HEAD5_ON},        {"h6", HTML_HEAD6_ON},
+        {"hr", HTML_HORZRULE},        {"li", HTML_LISTITEM_ON},
+        {"ol", HTML_ORDERLIST_ON},    {"td", HTML_TABLEDATA_ON},
+        {"th", HTML_TABLEHEADER_ON},  {"tr", HTML_TABLEROW_ON},
+        {"ul", HTML_UNORDERLIST_ON},  {"col", HTML_COL},
+        {"div", HTML_DIVISION_ON},    {"img", HTML_IMAGE},
+        {"map", HTML_MAP_ON},         {"pre", HTML_PREFORMTXT_ON},
+        {"area", HTML_AREA},          {"base", HTML_BASE},
+        {"body", HTML_BODY_ON},       {"font", HTML_FONT_ON},
+        {"head", HTML_HEAD_ON},       {"html", HTML_HTML_ON},
+        {"link", HTML_LINK},          {"meta", HTML_META},
+        {"span", HTML_SPAN_ON},       {"table", HTML_TABLE_ON},
+        {"title", HTML_TITLE_ON},     {"style", HTML_STYLE_ON},
+        {"center", HTML_CENTER_ON},   {"script", HTML_SCRIPT_ON},
+        {"strike", HTML_STRIKE_ON},   {"colgroup", HTML_COLGROUP_ON},
     };
     for (const auto& t : TAGS)
-        if (std::char_traits<char>::length(t.name) == name.size() && strncasecmp(t.name, name.data(), name.size()) == 0)
+        if (std::char_traits<char>::length(t.name) == name.size() &&
+            strncasecmp(t.name, name.data(), name.size()) == 0)
             return t.id;
     return HTML_TOKEN_NONE;
 }
@@ -91,7 +111,7 @@ bool HTMLParser::readInput()
     if (e != ERRCODE_NONE && e != ERRCODE_IO_EOF)
         return false;
     if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        raw.erase(0, 3);   // a UTF-8 signature is always UTF-8
+        raw.erase(0, 3); // a UTF-8 signature is always UTF-8
         m_data = ConvertToUtf8(raw, CHARSET_SYSTEM);
     } else {
         m_data = ConvertToUtf8(raw, m_sourceCharSet);
@@ -157,7 +177,7 @@ int HTMLParser::_GetNextToken()
             const int token = lexMarkup();
             if (token != HTML_TOKEN_NONE)
                 return token;
-            continue;   // markup without a token (declaration, stray end tag)
+            continue; // markup without a token (declaration, stray end tag)
         }
         const int token = lexText();
         if (token != HTML_TOKEN_NONE)
@@ -227,7 +247,8 @@ int HTMLParser::lexRawText()
     size_t at = m_pos;
     size_t found = std::string::npos;
     while ((at = m_data.find("</", at)) != std::string::npos) {
-        if (m_data.size() - at - 2 >= end.size() && strncasecmp(m_data.data() + at + 2, end.data(), end.size()) == 0) {
+        if (m_data.size() - at - 2 >= end.size() &&
+            strncasecmp(m_data.data() + at + 2, end.data(), end.size()) == 0) {
             found = at;
             break;
         }
@@ -256,7 +277,7 @@ int HTMLParser::lexMarkup()
         m_pos = close == std::string::npos ? size : close + 3;
         return HTML_COMMENT;
     }
-    if (next == '!' || next == '?') {   // declaration or processing instruction
+    if (next == '!' || next == '?') { // declaration or processing instruction
         const size_t close = m_data.find('>', start + 2);
         m_pos = close == std::string::npos ? size : close + 1;
         return HTML_TOKEN_NONE;
@@ -268,7 +289,7 @@ int HTMLParser::lexMarkup()
     // Not markup: the '<' is text.
     m_tokenText = "<";
     ++m_pos;
-    if (next == '/' ) {
+    if (next == '/') {
         m_tokenText += '/';
         ++m_pos;
     }
@@ -314,21 +335,14 @@ int HTMLParser::lexStartTag(size_t nameStart)
 
     const int token = LookupHtmlTag(name);
     switch (token) {
-    case HTML_TOKEN_NONE:
-        m_tagName.assign(name);
-        return HTML_UNKNOWNCONTROL_ON;
+    case HTML_TOKEN_NONE: m_tagName.assign(name); return HTML_UNKNOWNCONTROL_ON;
     case HTML_PREFORMTXT_ON:
         ++m_preDepth;
         m_skipNewline = true;
         break;
-    case HTML_SCRIPT_ON:
-        m_rawEnd = "script";
-        break;
-    case HTML_STYLE_ON:
-        m_rawEnd = "style";
-        break;
-    default:
-        break;
+    case HTML_SCRIPT_ON: m_rawEnd = "script"; break;
+    case HTML_STYLE_ON: m_rawEnd = "style"; break;
+    default: break;
     }
     return token;
 }
@@ -350,7 +364,7 @@ int HTMLParser::lexEndTag(size_t nameStart)
         return HTML_UNKNOWNCONTROL_OFF;
     }
     if (!IsPairedStart(token))
-        return HTML_TOKEN_NONE;   // "</br>" and the like: nothing
+        return HTML_TOKEN_NONE; // "</br>" and the like: nothing
     if (token == HTML_PREFORMTXT_ON && m_preDepth > 0)
         --m_preDepth;
     return token + 1;
@@ -391,7 +405,8 @@ bool HTMLParser::decodeEntity(std::string_view d, size_t& i, String& out, bool& 
         cp = NormalizeCharRef(value);
     } else {
         const size_t nameStart = p;
-        while (p < d.size() && p - nameStart < MAX_ENTITY_NAME && (isAsciiAlpha(d[p]) || isAsciiDigit(d[p])))
+        while (p < d.size() && p - nameStart < MAX_ENTITY_NAME &&
+               (isAsciiAlpha(d[p]) || isAsciiDigit(d[p])))
             ++p;
         if (p == nameStart)
             return false;
@@ -422,7 +437,7 @@ void HTMLParser::parseOptions()
             ++i;
         if (i >= s.size())
             break;
-        if (s[i] == '"' || s[i] == '\'') {   // a bare quoted text: no attribute
+        if (s[i] == '"' || s[i] == '\'') { // a bare quoted text: no attribute
             const size_t close = s.find(s[i], i + 1);
             i = close == std::string_view::npos ? s.size() : close + 1;
             continue;
@@ -430,7 +445,7 @@ void HTMLParser::parseOptions()
         const size_t nameStart = i;
         while (i < s.size() && !isSpace(s[i]) && s[i] != '=')
             ++i;
-        if (i == nameStart) {   // a lone '='
+        if (i == nameStart) { // a lone '='
             ++i;
             continue;
         }

@@ -30,11 +30,11 @@
 namespace qk {
 
 enum HtmlParserState : int {
-    PARSER_ACCEPTED = 0,   // the input was read to its end, or the parser finished it early
-    PARSER_NEW,            // CallParser not yet run
-    PARSER_WORKING,        // tokens are being handed out
-    PARSER_FINISHED,       // a derived parser ended the parse; reads as accepted
-    PARSER_ERROR,          // the stream could not be read or is too large
+    PARSER_ACCEPTED = 0, // the input was read to its end, or the parser finished it early
+    PARSER_NEW,          // CallParser not yet run
+    PARSER_WORKING,      // tokens are being handed out
+    PARSER_FINISHED,     // a derived parser ended the parse; reads as accepted
+    PARSER_ERROR,        // the stream could not be read or is too large
 };
 
 class HTMLParser : public QkRefBase {
@@ -95,12 +95,12 @@ private:
     CharSet m_sourceCharSet = CHARSET_ANSI;
     HtmlParserState m_state = PARSER_NEW;
 
-    std::string m_data;          // the whole input as UTF-8
+    std::string m_data; // the whole input as UTF-8
     size_t m_pos = 0;
-    int m_pendingToken = 0;      // a break token that follows the text just returned
+    int m_pendingToken = 0; // a break token that follows the text just returned
     unsigned m_preDepth = 0;
-    bool m_skipNewline = false;  // drop a line end right after <pre>
-    const char* m_rawEnd = nullptr;   // "script"/"style" while inside one
+    bool m_skipNewline = false;     // drop a line end right after <pre>
+    const char* m_rawEnd = nullptr; // "script"/"style" while inside one
 
     String m_tokenText;
     String m_tagName;

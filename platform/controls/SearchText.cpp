@@ -33,7 +33,8 @@ String SearchText::TranslatePattern(const String& pattern)
 
 SearchText::SearchText(const SearchParam& param)
 {
-    QString pattern = QString::fromUtf8(param.aSearchText.data(), qsizetype(param.aSearchText.size()));
+    QString pattern =
+        QString::fromUtf8(param.aSearchText.data(), qsizetype(param.aSearchText.size()));
     if (param.eType == SEARCH_REGEXP) {
         const String translated = TranslatePattern(param.aSearchText);
         pattern = QString::fromUtf8(translated.data(), qsizetype(translated.size()));

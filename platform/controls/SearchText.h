@@ -13,21 +13,23 @@
 namespace qk {
 
 enum SearchType : uint16_t {
-    SEARCH_NORMAL = 0,   // the text as it stands
-    SEARCH_REGEXP = 1,   // a regular expression
+    SEARCH_NORMAL = 0, // the text as it stands
+    SEARCH_REGEXP = 1, // a regular expression
 };
 
 struct SearchParam {
-    SearchParam(const String& text, SearchType type, bool caseSensitive = true, bool wordOnly = false,
-                bool selectionOnly = false)
+    SearchParam(const String& text, SearchType type, bool caseSensitive = true,
+                bool wordOnly = false, bool selectionOnly = false)
         : aSearchText(text), eType(type), bCaseSensitive(caseSensitive), bWordOnly(wordOnly),
-          bSelectionOnly(selectionOnly) {}
+          bSelectionOnly(selectionOnly)
+    {
+    }
 
     String aSearchText;
     SearchType eType;
     bool bCaseSensitive;
     bool bWordOnly;
-    bool bSelectionOnly;   // kept for callers; a search here always covers the range given
+    bool bSelectionOnly; // kept for callers; a search here always covers the range given
 };
 
 class SearchText {

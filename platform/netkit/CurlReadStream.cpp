@@ -38,15 +38,15 @@ struct Sink {
 size_t WriteToSink(char* data, size_t size, size_t count, void* user)
 {
     auto* sink = static_cast<Sink*>(user);
-    const size_t n = size * count;   // curl guarantees size == 1
+    const size_t n = size * count; // curl guarantees size == 1
     if (sink->bytes->size() + n > CurlReadStream::MAX_DOCUMENT_SIZE) {
         sink->tooLarge = true;
-        return 0;   // stops the transfer with CURLE_WRITE_ERROR
+        return 0; // stops the transfer with CURLE_WRITE_ERROR
     }
     try {
         sink->bytes->insert(sink->bytes->end(), data, data + n);
     } catch (const std::bad_alloc&) {
-        sink->tooLarge = true;   // no exception may cross libcurl
+        sink->tooLarge = true; // no exception may cross libcurl
         return 0;
     }
     return n;
@@ -55,7 +55,8 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* user)
 // "scheme://name[:port]"; a name that already carries a scheme keeps it.
 std::string ProxyUrl(const char* scheme, const String& name, uint16_t port)
 {
-    std::string url = name.find("://") == std::string::npos ? std::string(scheme) + "://" + name : std::string(name);
+    std::string url = name.find("://") == std::string::npos ? std::string(scheme) + "://" + name
+                                                            : std::string(name);
     if (port != 0)
         url += ":" + std::to_string(port);
     return url;
@@ -72,13 +73,10 @@ ErrCode ErrorFor(CURLcode rc, long responseCode, bool tooLarge)
         if (responseCode == 401 || responseCode == 403 || responseCode == 407)
             return ERRCODE_IO_ACCESSDENIED;
         return ERRCODE_IO_GENERAL;
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-        return ERRCODE_IO_NOTEXISTS;
+    case CURLE_REMOTE_FILE_NOT_FOUND: return ERRCODE_IO_NOTEXISTS;
     case CURLE_REMOTE_ACCESS_DENIED:
-    case CURLE_LOGIN_DENIED:
-        return ERRCODE_IO_ACCESSDENIED;
-    default:
-        return ERRCODE_IO_GENERAL;
+    case CURLE_LOGIN_DENIED: return ERRCODE_IO_ACCESSDENIED;
+    default: return ERRCODE_IO_GENERAL;
     }
 }
 
@@ -122,7 +120,8 @@ void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
     const bool http = !proxies.httpName.empty();
     const bool socks = !proxies.socksName.empty();
     const std::string httpUrl = http ? ProxyUrl("http", proxies.httpName, proxies.httpPort) : "";
-    const std::string socksUrl = socks ? ProxyUrl("socks5", proxies.socksName, proxies.socksPort) : "";
+    const std::string socksUrl =
+        socks ? ProxyUrl("socks5", proxies.socksName, proxies.socksPort) : "";
     if (http) {
         curl_easy_setopt(h, CURLOPT_PROXY, httpUrl.c_str());
         if (socks)
@@ -141,10 +140,11 @@ void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
     while (running > 0) {
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
             break;
-        if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, /*timeout_ms=*/100, nullptr) != CURLM_OK)
+        if (running > 0 &&
+            curl_multi_poll(multi.get(), nullptr, 0, /*timeout_ms=*/100, nullptr) != CURLM_OK)
             break;
     }
-    CURLcode result = CURLE_RECV_ERROR;   // when the loop broke off without a result
+    CURLcode result = CURLE_RECV_ERROR; // when the loop broke off without a result
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)

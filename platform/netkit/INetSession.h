@@ -43,7 +43,8 @@ public:
     // GetError() (ERRCODE_IO_NOTEXISTS for a missing document,
     // ERRCODE_IO_ACCESSDENIED for a refused one or a mode asking to write,
     // ERRCODE_IO_GENERAL otherwise). `mode` is a platform stream mode.
-    [[nodiscard]] virtual std::unique_ptr<QkStream> OpenReadStream(const String& url, uint16_t mode) = 0;
+    [[nodiscard]] virtual std::unique_ptr<QkStream> OpenReadStream(const String& url,
+                                                                   uint16_t mode) = 0;
 
 protected:
     // Only Release deletes a session.
@@ -54,11 +55,23 @@ protected:
 class INetSessionRef {
 public:
     INetSessionRef() = default;
-    explicit INetSessionRef(INetSession* s) : m_session(s) { if (m_session) m_session->AddRef(); }
+    explicit INetSessionRef(INetSession* s) : m_session(s)
+    {
+        if (m_session)
+            m_session->AddRef();
+    }
     INetSessionRef(const INetSessionRef& o) : INetSessionRef(o.m_session) {}
     INetSessionRef(INetSessionRef&& o) noexcept : m_session(o.m_session) { o.m_session = nullptr; }
-    INetSessionRef& operator=(INetSessionRef o) noexcept { std::swap(m_session, o.m_session); return *this; }
-    ~INetSessionRef() { if (m_session) m_session->Release(); }
+    INetSessionRef& operator=(INetSessionRef o) noexcept
+    {
+        std::swap(m_session, o.m_session);
+        return *this;
+    }
+    ~INetSessionRef()
+    {
+        if (m_session)
+            m_session->Release();
+    }
 
     [[nodiscard]] INetSession* get() const { return m_session; }
     INetSession* operator->() const { return m_session; }

@@ -67,4 +67,5 @@ static_assert(std::is_same_v<decltype(&NewPlugInManager2), qk::netkit::NewPlugIn
 static_assert(std::is_same_v<decltype(&NewINetFileDialog), qk::netkit::NewINetFileDialogFn>);
 static_assert(std::is_same_v<decltype(&NewINetHbci), qk::netkit::NewINetHbciFn>);
 static_assert(std::is_same_v<decltype(&NewINetImapMailer), qk::netkit::NewINetImapMailerFn>);
-static_assert(std::is_same_v<decltype(&NewINetCoreLDAPWrapper), qk::netkit::NewINetCoreLDAPWrapperFn>);
+static_assert(
+    std::is_same_v<decltype(&NewINetCoreLDAPWrapper), qk::netkit::NewINetCoreLDAPWrapperFn>);

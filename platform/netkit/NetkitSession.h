@@ -23,7 +23,8 @@ public:
     [[nodiscard]] const String& GetSocksProxyName() const override { return m_proxies.socksName; }
     [[nodiscard]] uint16_t GetSocksProxyPort() const override { return m_proxies.socksPort; }
 
-    [[nodiscard]] std::unique_ptr<QkStream> OpenReadStream(const String& url, uint16_t mode) override;
+    [[nodiscard]] std::unique_ptr<QkStream> OpenReadStream(const String& url,
+                                                           uint16_t mode) override;
 
 private:
     ~NetkitSession() override;

@@ -21,7 +21,7 @@ QkRemoteStream::QkRemoteStream(const String& url, uint16_t mode) : m_url(url)
         SetError(ERRCODE_IO_NOTEXISTS);
         return;
     }
-    INetSessionRef hold(session);   // keeps the session alive while it opens
+    INetSessionRef hold(session); // keeps the session alive while it opens
     m_remote = session->OpenReadStream(url, mode);
     if (!m_remote) {
         SetError(ERRCODE_IO_GENERAL);
@@ -49,7 +49,8 @@ uint64_t QkRemoteStream::SeekPos(uint64_t pos)
 {
     if (!m_remote)
         return 0;
-    return pos == std::numeric_limits<uint64_t>::max() ? m_remote->SeekToEnd() : m_remote->Seek(pos);
+    return pos == std::numeric_limits<uint64_t>::max() ? m_remote->SeekToEnd()
+                                                       : m_remote->Seek(pos);
 }
 
 bool QkRemoteStream::SetSize(uint64_t)

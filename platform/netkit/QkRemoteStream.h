@@ -30,7 +30,7 @@ protected:
 
 private:
     String m_url;
-    std::unique_ptr<QkStream> m_remote;   // the session's stream; null when the open failed
+    std::unique_ptr<QkStream> m_remote; // the session's stream; null when the open failed
 };
 
 } // namespace qk

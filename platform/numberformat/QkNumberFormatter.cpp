@@ -24,7 +24,10 @@ constexpr char FORM_MAGIC[4] = {'Q', 'k', 'N', 'F'};
 constexpr uint16_t FORM_VERSION = 1;
 constexpr size_t MAX_SEPARATOR = 4;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool AllDigits(std::string_view s)
 {
@@ -114,8 +117,7 @@ uint16_t QkNumberFormatter::GetType(uint32_t formatKey)
     return NUMBERFORMAT_UNDEFINED;
 }
 
-bool QkNumberFormatter::IsNumberFormat(const String& text, uint32_t& formatKey,
-                                       double& value) const
+bool QkNumberFormatter::IsNumberFormat(const String& text, uint32_t& formatKey, double& value) const
 {
     const String s(Trim(text));
     if (s.empty())
@@ -157,7 +159,7 @@ bool QkNumberFormatter::IsNumberFormat(const String& text, uint32_t& formatKey,
 bool QkNumberFormatter::ParseNumber(const String& text, uint32_t& key, double& value) const
 {
     const std::string_view s = text;
-    std::string plain;   // the number in C form for from_chars
+    std::string plain; // the number in C form for from_chars
     size_t i = 0;
     if (s[i] == '+' || s[i] == '-') {
         if (s[i] == '-')
@@ -246,8 +248,8 @@ bool QkNumberFormatter::ParseDate(const String& text, double& value) const
     size_t start = 0;
     for (;;) {
         const size_t at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos
-                                                                      : at - start));
+        parts.push_back(
+            s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos)
             break;
         start = at + sep.size();
@@ -261,9 +263,21 @@ bool QkNumberFormatter::ParseDate(const String& text, double& value) const
         order = YMD;
     std::string_view dayPart, monthPart, yearPart;
     switch (order) {
-    case MDY: monthPart = parts[0]; dayPart = parts[1]; yearPart = parts[2]; break;
-    case DMY: dayPart = parts[0]; monthPart = parts[1]; yearPart = parts[2]; break;
-    case YMD: yearPart = parts[0]; monthPart = parts[1]; dayPart = parts[2]; break;
+    case MDY:
+        monthPart = parts[0];
+        dayPart = parts[1];
+        yearPart = parts[2];
+        break;
+    case DMY:
+        dayPart = parts[0];
+        monthPart = parts[1];
+        yearPart = parts[2];
+        break;
+    case YMD:
+        yearPart = parts[0];
+        monthPart = parts[1];
+        dayPart = parts[2];
+        break;
     }
     unsigned day = 0, month = 0, year = 0;
     if (!ToUInt(dayPart, 2, day) || !ToUInt(monthPart, 2, month) || !ToUInt(yearPart, 4, year))
@@ -289,8 +303,8 @@ bool QkNumberFormatter::ParseTime(const String& text, double& value) const
     size_t start = 0;
     for (;;) {
         const size_t at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos
-                                                                      : at - start));
+        parts.push_back(
+            s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos)
             break;
         start = at + sep.size();

@@ -27,14 +27,15 @@ namespace qk {
 namespace {
 
 constexpr std::array<std::string_view, 9> kSections = {
-    "strings", "stringlists", "images", "menus", "toolboxes",
-    "accelerators", "dialogs", "tabdialogs", "tabpages",
+    "strings",      "stringlists", "images",     "menus",    "toolboxes",
+    "accelerators", "dialogs",     "tabdialogs", "tabpages",
 };
 
 // Resource files are small; a larger file is a mistake, not a resource.
 constexpr std::streamsize kMaxFileSize = 16 * 1024 * 1024;
 
-std::optional<uint32_t> ParseId(std::string_view key) {
+std::optional<uint32_t> ParseId(std::string_view key)
+{
     if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == '0'))
         return std::nullopt;
     uint64_t v = 0;
@@ -51,7 +52,8 @@ struct CacheEntry {
 };
 
 std::mutex gCacheMutex;
-std::map<String, CacheEntry>& Cache() {
+std::map<String, CacheEntry>& Cache()
+{
     static std::map<String, CacheEntry> cache;
     return cache;
 }
@@ -60,30 +62,36 @@ std::map<String, CacheEntry>& Cache() {
 
 class ResFileIndex {
 public:
-    std::unordered_map<std::string_view, std::unordered_map<uint32_t, const nlohmann::json*>> sections;
+    std::unordered_map<std::string_view, std::unordered_map<uint32_t, const nlohmann::json*>>
+        sections;
 };
 
-ResFile::ResFile(String path, std::unique_ptr<nlohmann::json> root, std::unique_ptr<ResFileIndex> index)
-    : aPath(std::move(path)), pRoot(std::move(root)), pIndex(std::move(index)) {
+ResFile::ResFile(String path, std::unique_ptr<nlohmann::json> root,
+                 std::unique_ptr<ResFileIndex> index)
+    : aPath(std::move(path)), pRoot(std::move(root)), pIndex(std::move(index))
+{
     size_t slash = aPath.rfind('/');
     aDir = slash == std::string::npos ? String(".") : String(aPath.substr(0, slash));
 }
 
 ResFile::~ResFile() = default;
 
-String ResFile::GetName() const {
+String ResFile::GetName() const
+{
     size_t slash = aPath.rfind('/');
     return slash == std::string::npos ? aPath : String(aPath.substr(slash + 1));
 }
 
-bool ResFile::IsKnownSection(std::string_view section) {
+bool ResFile::IsKnownSection(std::string_view section)
+{
     for (std::string_view s : kSections)
         if (s == section)
             return true;
     return false;
 }
 
-const nlohmann::json* ResFile::Find(std::string_view section, uint32_t id) const {
+const nlohmann::json* ResFile::Find(std::string_view section, uint32_t id) const
+{
     auto sec = pIndex->sections.find(section);
     if (sec == pIndex->sections.end())
         return nullptr;
@@ -91,7 +99,8 @@ const nlohmann::json* ResFile::Find(std::string_view section, uint32_t id) const
     return it == sec->second.end() ? nullptr : it->second;
 }
 
-std::vector<uint32_t> ResFile::GetIds(std::string_view section) const {
+std::vector<uint32_t> ResFile::GetIds(std::string_view section) const
+{
     std::vector<uint32_t> ids;
     if (auto sec = pIndex->sections.find(section); sec != pIndex->sections.end())
         for (const auto& [id, node] : sec->second)
@@ -100,7 +109,8 @@ std::vector<uint32_t> ResFile::GetIds(std::string_view section) const {
     return ids;
 }
 
-std::shared_ptr<const ResFile> ResFile::Load(const String& path, String& error) {
+std::shared_ptr<const ResFile> ResFile::Load(const String& path, String& error)
+{
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         error = "resource file " + path + " not found";
@@ -109,9 +119,9 @@ std::shared_ptr<const ResFile> ResFile::Load(const String& path, String& error) 
 
     std::lock_guard lock(gCacheMutex);
     CacheEntry& entry = Cache()[path];
-    if (auto cached = entry.file.lock();
-        cached && entry.size == st.st_size && entry.mtime.tv_sec == st.st_mtim.tv_sec &&
-        entry.mtime.tv_nsec == st.st_mtim.tv_nsec)
+    if (auto cached = entry.file.lock(); cached && entry.size == st.st_size &&
+                                         entry.mtime.tv_sec == st.st_mtim.tv_sec &&
+                                         entry.mtime.tv_nsec == st.st_mtim.tv_nsec)
         return cached;
 
     if (st.st_size > kMaxFileSize) {

@@ -15,7 +15,9 @@ inline constexpr uint16_t RSC_NOTYPE = 256;
 class ResId {
 public:
     explicit ResId(uint32_t id, ResMgr* mgr = nullptr, uint16_t type = RSC_NOTYPE)
-        : nId(id), pMgr(mgr), nType(type) {}
+        : nId(id), pMgr(mgr), nType(type)
+    {
+    }
 
     [[nodiscard]] uint32_t GetId() const { return nId; }
     // The manager the id belongs to; nullptr means the application's default.
@@ -26,7 +28,7 @@ public:
 
 private:
     uint32_t nId;
-    ResMgr* pMgr;   // borrowed
+    ResMgr* pMgr; // borrowed
     uint16_t nType;
 };
 

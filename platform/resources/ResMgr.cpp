@@ -38,7 +38,8 @@ constexpr LangCode kLangCodes[] = {
 };
 constexpr const char* kFallbackLang = "en";
 
-bool IsFile(const String& path) {
+bool IsFile(const String& path)
+{
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -46,7 +47,8 @@ bool IsFile(const String& path) {
 // The folder of the shared object (or program) this code was linked into.
 // Each library links its own copy of this code, so the answer is the folder
 // of the library that asks.
-String OwnModuleDir() {
+String OwnModuleDir()
+{
     String path;
     Dl_info info{};
     if (::dladdr(reinterpret_cast<void*>(&OwnModuleDir), &info) != 0 && info.dli_fname &&
@@ -66,7 +68,8 @@ String OwnModuleDir() {
 }
 
 // Folders searched for resource files, in order.
-std::vector<String> SearchDirs() {
+std::vector<String> SearchDirs()
+{
     std::vector<String> dirs;
     if (const char* env = std::getenv("QK_RES_PATH")) {
         std::string_view list(env);
@@ -84,7 +87,8 @@ std::vector<String> SearchDirs() {
     return dirs;
 }
 
-String FindFile(const std::vector<String>& dirs, const String& name) {
+String FindFile(const std::vector<String>& dirs, const String& name)
+{
     for (const String& dir : dirs) {
         String path(dir + "/" + name);
         if (IsFile(path))
@@ -103,13 +107,15 @@ public:
     mutable std::mutex aErrorMutex;
     mutable String aError;
 
-    void SetError(String text) const {
+    void SetError(String text) const
+    {
         std::lock_guard lock(aErrorMutex);
         aError = std::move(text);
     }
 
     // The first file holding id in section, or nullptr with an error set.
-    const ResFile* Locate(std::string_view section, uint32_t id, const nlohmann::json*& node) const {
+    const ResFile* Locate(std::string_view section, uint32_t id, const nlohmann::json*& node) const
+    {
         for (const auto& file : aFiles) {
             node = file->Find(section, id);
             if (node)
@@ -118,12 +124,14 @@ public:
         String names;
         for (const auto& file : aFiles)
             names += (names.empty() ? "" : " or ") + file->GetName();
-        SetError(String("no " + std::string(section) + " entry " + std::to_string(id) + " in " + names));
+        SetError(
+            String("no " + std::string(section) + " entry " + std::to_string(id) + " in " + names));
         return nullptr;
     }
 
     template <typename T, typename Read>
-    std::optional<T> Lookup(std::string_view section, uint32_t id, Read read) const {
+    std::optional<T> Lookup(std::string_view section, uint32_t id, Read read) const
+    {
         const nlohmann::json* node = nullptr;
         const ResFile* file = Locate(section, id, node);
         if (!file)
@@ -132,19 +140,22 @@ public:
         ResReader reader(file->GetDir());
         std::optional<T> result = read(reader, *node, error);
         if (!result)
-            SetError(String(file->GetName() + ": " + std::string(section) + " " + std::to_string(id) +
-                            ": " + error));
+            SetError(String(file->GetName() + ": " + std::string(section) + " " +
+                            std::to_string(id) + ": " + error));
         return result;
     }
 };
 
-std::unique_ptr<ResMgr> ResMgr::CreateResMgr(std::string_view base, uint16_t language, String* error) {
+std::unique_ptr<ResMgr> ResMgr::CreateResMgr(std::string_view base, uint16_t language,
+                                             String* error)
+{
     auto fail = [&](String text) -> std::unique_ptr<ResMgr> {
         if (error)
             *error = std::move(text);
         return nullptr;
     };
-    if (base.empty() || base.find('/') != std::string_view::npos || base.find('\0') != std::string_view::npos)
+    if (base.empty() || base.find('/') != std::string_view::npos ||
+        base.find('\0') != std::string_view::npos)
         return fail(String("invalid resource base name \"" + std::string(base) + "\""));
 
     auto impl = std::make_unique<ResMgrImpl>();
@@ -179,7 +190,8 @@ std::unique_ptr<ResMgr> ResMgr::CreateResMgr(std::string_view base, uint16_t lan
     return std::unique_ptr<ResMgr>(new ResMgr(std::move(impl)));
 }
 
-String ResMgr::GetLang(uint16_t language, uint16_t priority) {
+String ResMgr::GetLang(uint16_t language, uint16_t priority)
+{
     if (priority == 0) {
         uint16_t primary = language & 0x3FF;
         for (const LangCode& l : kLangCodes)
@@ -192,78 +204,101 @@ String ResMgr::GetLang(uint16_t language, uint16_t priority) {
 ResMgr::ResMgr(std::unique_ptr<ResMgrImpl> impl) : pImpl(std::move(impl)) {}
 ResMgr::~ResMgr() = default;
 
-std::optional<String> ResMgr::GetString(uint32_t id) const {
-    return pImpl->Lookup<String>("strings", id, [](const ResReader& r, const nlohmann::json& n, String& e) {
-        return r.ReadString(n, e);
-    });
+std::optional<String> ResMgr::GetString(uint32_t id) const
+{
+    return pImpl->Lookup<String>(
+        "strings", id,
+        [](const ResReader& r, const nlohmann::json& n, String& e) { return r.ReadString(n, e); });
 }
 
-bool ResMgr::HasString(uint32_t id) const {
+bool ResMgr::HasString(uint32_t id) const
+{
     for (const auto& file : pImpl->aFiles)
         if (const nlohmann::json* node = file->Find("strings", id); node && node->is_string())
             return true;
     return false;
 }
 
-std::optional<std::vector<ResStringListEntry>> ResMgr::GetStringList(uint32_t id) const {
+std::optional<std::vector<ResStringListEntry>> ResMgr::GetStringList(uint32_t id) const
+{
     return pImpl->Lookup<std::vector<ResStringListEntry>>(
-        "stringlists", id,
-        [](const ResReader& r, const nlohmann::json& n, String& e) { return r.ReadStringList(n, e); });
+        "stringlists", id, [](const ResReader& r, const nlohmann::json& n, String& e) {
+            return r.ReadStringList(n, e);
+        });
 }
 
-std::optional<ResImage> ResMgr::GetImage(uint32_t id) const {
-    return pImpl->Lookup<ResImage>("images", id, [id](const ResReader& r, const nlohmann::json& n, String& e) {
-        return r.ReadImage(n, id, e);
-    });
+std::optional<ResImage> ResMgr::GetImage(uint32_t id) const
+{
+    return pImpl->Lookup<ResImage>("images", id,
+                                   [id](const ResReader& r, const nlohmann::json& n, String& e) {
+                                       return r.ReadImage(n, id, e);
+                                   });
 }
 
-std::optional<ResMenu> ResMgr::GetMenu(uint32_t id) const {
-    return pImpl->Lookup<ResMenu>("menus", id, [id](const ResReader& r, const nlohmann::json& n, String& e) {
-        return r.ReadMenu(n, id, e);
-    });
+std::optional<ResMenu> ResMgr::GetMenu(uint32_t id) const
+{
+    return pImpl->Lookup<ResMenu>("menus", id,
+                                  [id](const ResReader& r, const nlohmann::json& n, String& e) {
+                                      return r.ReadMenu(n, id, e);
+                                  });
 }
 
-std::optional<ResToolBox> ResMgr::GetToolBox(uint32_t id) const {
+std::optional<ResToolBox> ResMgr::GetToolBox(uint32_t id) const
+{
     return pImpl->Lookup<ResToolBox>("toolboxes", id,
                                      [id](const ResReader& r, const nlohmann::json& n, String& e) {
                                          return r.ReadToolBox(n, id, e);
                                      });
 }
 
-std::optional<ResAccelerator> ResMgr::GetAccelerator(uint32_t id) const {
+std::optional<ResAccelerator> ResMgr::GetAccelerator(uint32_t id) const
+{
     return pImpl->Lookup<ResAccelerator>("accelerators", id,
-                                         [id](const ResReader& r, const nlohmann::json& n, String& e) {
-                                             return r.ReadAccelerator(n, id, e);
-                                         });
+                                         [id](const ResReader& r, const nlohmann::json& n,
+                                              String& e) { return r.ReadAccelerator(n, id, e); });
 }
 
 namespace {
-auto DialogReader(uint32_t id, ResDialogType type) {
+auto DialogReader(uint32_t id, ResDialogType type)
+{
     return [id, type](const ResReader& r, const nlohmann::json& n, String& e) {
         return r.ReadDialog(n, id, type, e);
     };
 }
 } // namespace
 
-std::optional<ResDialog> ResMgr::GetDialog(uint32_t id) const {
+std::optional<ResDialog> ResMgr::GetDialog(uint32_t id) const
+{
     return pImpl->Lookup<ResDialog>("dialogs", id, DialogReader(id, ResDialogType::Dialog));
 }
 
-std::optional<ResDialog> ResMgr::GetTabDialog(uint32_t id) const {
+std::optional<ResDialog> ResMgr::GetTabDialog(uint32_t id) const
+{
     return pImpl->Lookup<ResDialog>("tabdialogs", id, DialogReader(id, ResDialogType::TabDialog));
 }
 
-std::optional<ResDialog> ResMgr::GetTabPage(uint32_t id) const {
+std::optional<ResDialog> ResMgr::GetTabPage(uint32_t id) const
+{
     return pImpl->Lookup<ResDialog>("tabpages", id, DialogReader(id, ResDialogType::TabPage));
 }
 
-String ResMgr::GetError() const {
+String ResMgr::GetError() const
+{
     std::lock_guard lock(pImpl->aErrorMutex);
     return pImpl->aError;
 }
 
-const String& ResMgr::GetBaseName() const { return pImpl->aBase; }
-const String& ResMgr::GetLangCode() const { return pImpl->aLangCode; }
-const String& ResMgr::GetFileName() const { return pImpl->aFiles.front()->GetPath(); }
+const String& ResMgr::GetBaseName() const
+{
+    return pImpl->aBase;
+}
+const String& ResMgr::GetLangCode() const
+{
+    return pImpl->aLangCode;
+}
+const String& ResMgr::GetFileName() const
+{
+    return pImpl->aFiles.front()->GetPath();
+}
 
 } // namespace qk

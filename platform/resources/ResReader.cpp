@@ -61,17 +61,17 @@ constexpr int kMaxMenuDepth = 16;
 constexpr int32_t kMaxDialogUnits = 100000;
 
 constexpr std::array<std::pair<std::string_view, ResControlKind>, 22> kKinds = {{
-    {"pushbutton", ResControlKind::PushButton},     {"okbutton", ResControlKind::OKButton},
-    {"cancelbutton", ResControlKind::CancelButton}, {"helpbutton", ResControlKind::HelpButton},
-    {"menubutton", ResControlKind::MenuButton},     {"imagebutton", ResControlKind::ImageButton},
-    {"checkbox", ResControlKind::CheckBox},         {"radiobutton", ResControlKind::RadioButton},
-    {"tristatebox", ResControlKind::TriStateBox},   {"fixedtext", ResControlKind::FixedText},
-    {"fixedline", ResControlKind::FixedLine},       {"fixedimage", ResControlKind::FixedImage},
-    {"groupbox", ResControlKind::GroupBox},         {"edit", ResControlKind::Edit},
+    {"pushbutton", ResControlKind::PushButton},       {"okbutton", ResControlKind::OKButton},
+    {"cancelbutton", ResControlKind::CancelButton},   {"helpbutton", ResControlKind::HelpButton},
+    {"menubutton", ResControlKind::MenuButton},       {"imagebutton", ResControlKind::ImageButton},
+    {"checkbox", ResControlKind::CheckBox},           {"radiobutton", ResControlKind::RadioButton},
+    {"tristatebox", ResControlKind::TriStateBox},     {"fixedtext", ResControlKind::FixedText},
+    {"fixedline", ResControlKind::FixedLine},         {"fixedimage", ResControlKind::FixedImage},
+    {"groupbox", ResControlKind::GroupBox},           {"edit", ResControlKind::Edit},
     {"multilineedit", ResControlKind::MultiLineEdit}, {"spinfield", ResControlKind::SpinField},
-    {"numericfield", ResControlKind::NumericField}, {"listbox", ResControlKind::ListBox},
-    {"combobox", ResControlKind::ComboBox},         {"scrollbar", ResControlKind::ScrollBar},
-    {"tabcontrol", ResControlKind::TabControl},     {"window", ResControlKind::Window},
+    {"numericfield", ResControlKind::NumericField},   {"listbox", ResControlKind::ListBox},
+    {"combobox", ResControlKind::ComboBox},           {"scrollbar", ResControlKind::ScrollBar},
+    {"tabcontrol", ResControlKind::TabControl},       {"window", ResControlKind::Window},
 }};
 
 // Typed, checked access to the fields of one JSON object. The first failure
@@ -79,7 +79,8 @@ constexpr std::array<std::pair<std::string_view, ResControlKind>, 22> kKinds = {
 class Fields {
 public:
     Fields(const json& node, std::initializer_list<std::string_view> allowed, String& error)
-        : rNode(node), rError(error) {
+        : rNode(node), rError(error)
+    {
         if (!node.is_object()) {
             Fail("expected an object");
             return;
@@ -102,7 +103,8 @@ public:
     [[nodiscard]] bool Has(const char* name) const { return bOk && rNode.contains(name); }
     const json& Get(const char* name) const { return rNode.at(name); }
 
-    bool Text(const char* name, String& out, bool required = false) {
+    bool Text(const char* name, String& out, bool required = false)
+    {
         if (!Present(name, required))
             return bOk;
         const json& v = rNode.at(name);
@@ -112,7 +114,8 @@ public:
         return true;
     }
 
-    bool Bool(const char* name, bool& out) {
+    bool Bool(const char* name, bool& out)
+    {
         if (!Present(name, false))
             return bOk;
         const json& v = rNode.at(name);
@@ -122,13 +125,15 @@ public:
         return true;
     }
 
-    bool Int(const char* name, int64_t& out, int64_t lo, int64_t hi, bool required = false) {
+    bool Int(const char* name, int64_t& out, int64_t lo, int64_t hi, bool required = false)
+    {
         if (!Present(name, required))
             return bOk;
         const json& v = rNode.at(name);
         if (!v.is_number_integer())
             return Fail(std::string("field \"") + name + "\": expected a whole number");
-        if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
+        if (v.is_number_unsigned() &&
+            v.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
             return Fail(std::string("field \"") + name + "\": number out of range");
         int64_t n = v.get<int64_t>();
         if (n < lo || n > hi)
@@ -138,7 +143,8 @@ public:
         return true;
     }
 
-    bool Id(uint16_t& out) {
+    bool Id(uint16_t& out)
+    {
         int64_t n = 0;
         if (!Int("id", n, 0, 0xFFFF))
             return false;
@@ -146,7 +152,8 @@ public:
         return true;
     }
 
-    bool OptInt(const char* name, std::optional<int64_t>& out) {
+    bool OptInt(const char* name, std::optional<int64_t>& out)
+    {
         if (!Present(name, false))
             return bOk;
         int64_t n = 0;
@@ -157,15 +164,18 @@ public:
     }
 
     // A two-number array such as "pos": [x, y] or "size": [w, h].
-    bool Pair(const char* name, int32_t& a, int32_t& b, int32_t lo, bool required = false) {
+    bool Pair(const char* name, int32_t& a, int32_t& b, int32_t lo, bool required = false)
+    {
         if (!Present(name, required))
             return bOk;
         const json& v = rNode.at(name);
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() ||
+            !v[1].is_number_integer())
             return Fail(std::string("field \"") + name + "\": expected [number, number]");
         for (int i = 0; i < 2; ++i) {
-            if (v[i].is_number_unsigned() ? v[i].get<uint64_t>() > uint64_t(kMaxDialogUnits)
-                                          : (v[i].get<int64_t>() < lo || v[i].get<int64_t>() > kMaxDialogUnits))
+            if (v[i].is_number_unsigned()
+                    ? v[i].get<uint64_t>() > uint64_t(kMaxDialogUnits)
+                    : (v[i].get<int64_t>() < lo || v[i].get<int64_t>() > kMaxDialogUnits))
                 return Fail(std::string("field \"") + name + "\": value out of range");
         }
         a = int32_t(v[0].get<int64_t>());
@@ -174,7 +184,8 @@ public:
     }
 
     // An array field; absent gives an empty array when not required.
-    const json* Array(const char* name, bool required = false) {
+    const json* Array(const char* name, bool required = false)
+    {
         if (!Present(name, required))
             return nullptr;
         const json& v = rNode.at(name);
@@ -185,7 +196,8 @@ public:
         return &v;
     }
 
-    bool Fail(const std::string& message) {
+    bool Fail(const std::string& message)
+    {
         if (bOk)
             rError = String(message);
         bOk = false;
@@ -193,7 +205,8 @@ public:
     }
 
 private:
-    bool Present(const char* name, bool required) {
+    bool Present(const char* name, bool required)
+    {
         if (!bOk)
             return false;
         if (rNode.contains(name))
@@ -208,7 +221,8 @@ private:
     bool bOk = true;
 };
 
-std::optional<uint32_t> ParseColor(const std::string& text) {
+std::optional<uint32_t> ParseColor(const std::string& text)
+{
     if (text.size() != 7 || text[0] != '#')
         return std::nullopt;
     uint32_t v = 0;
@@ -219,9 +233,11 @@ std::optional<uint32_t> ParseColor(const std::string& text) {
 }
 
 // KEY of the schema: number, "0x..." or decimal text, or one letter.
-std::optional<uint32_t> ParseKey(const json& v) {
+std::optional<uint32_t> ParseKey(const json& v)
+{
     if (v.is_number_unsigned())
-        return v.get<uint64_t>() <= 0xFFFF ? std::optional<uint32_t>(uint32_t(v.get<uint64_t>())) : std::nullopt;
+        return v.get<uint64_t>() <= 0xFFFF ? std::optional<uint32_t>(uint32_t(v.get<uint64_t>()))
+                                           : std::nullopt;
     if (v.is_number_integer())
         return std::nullopt; // negative
     if (!v.is_string())
@@ -244,7 +260,8 @@ std::optional<uint32_t> ParseKey(const json& v) {
 
 } // namespace
 
-std::optional<String> ResReader::ResolveImage(const String& name, String& error) const {
+std::optional<String> ResReader::ResolveImage(const String& name, String& error) const
+{
     if (name.empty() || name[0] == '/') {
         error = "image name \"" + name + "\" must be a relative file name";
         return std::nullopt;
@@ -265,7 +282,8 @@ std::optional<String> ResReader::ResolveImage(const String& name, String& error)
     return String(aResDir + "/" + name);
 }
 
-std::optional<String> ResReader::ReadString(const json& node, String& error) const {
+std::optional<String> ResReader::ReadString(const json& node, String& error) const
+{
     if (!node.is_string()) {
         error = "expected text";
         return std::nullopt;
@@ -274,7 +292,8 @@ std::optional<String> ResReader::ReadString(const json& node, String& error) con
 }
 
 std::optional<std::vector<ResStringListEntry>> ResReader::ReadStringList(const json& node,
-                                                                         String& error) const {
+                                                                         String& error) const
+{
     if (!node.is_array()) {
         error = "expected an array";
         return std::nullopt;
@@ -301,7 +320,8 @@ std::optional<std::vector<ResStringListEntry>> ResReader::ReadStringList(const j
     return list;
 }
 
-std::optional<ResImage> ResReader::ReadImage(const json& node, uint32_t id, String& error) const {
+std::optional<ResImage> ResReader::ReadImage(const json& node, uint32_t id, String& error) const
+{
     ResImage image;
     image.id = id;
     String file;
@@ -333,7 +353,8 @@ std::optional<ResImage> ResReader::ReadImage(const json& node, uint32_t id, Stri
 }
 
 bool ResReader::ReadMenuItems(const json& node, std::vector<ResMenuItem>& items, int depth,
-                              String& error) const {
+                              String& error) const
+{
     if (depth > kMaxMenuDepth) {
         error = "menus nested too deeply";
         return false;
@@ -363,8 +384,8 @@ bool ResReader::ReadMenuItems(const json& node, std::vector<ResMenuItem>& items,
             continue;
         }
         Fields f(entry, {"id", "text", "accel", "checkable", "items"}, error);
-        if (!f.Id(item.id) || !f.Text("text", item.text, true) || !f.Text("accel", item.accelText) ||
-            !f.Bool("checkable", item.checkable))
+        if (!f.Id(item.id) || !f.Text("text", item.text, true) ||
+            !f.Text("accel", item.accelText) || !f.Bool("checkable", item.checkable))
             return fail();
         if (f.Has("items") && !ReadMenuItems(f.Get("items"), item.submenu, depth + 1, error))
             return fail();
@@ -373,7 +394,8 @@ bool ResReader::ReadMenuItems(const json& node, std::vector<ResMenuItem>& items,
     return true;
 }
 
-std::optional<ResMenu> ResReader::ReadMenu(const json& node, uint32_t id, String& error) const {
+std::optional<ResMenu> ResReader::ReadMenu(const json& node, uint32_t id, String& error) const
+{
     ResMenu menu;
     menu.id = id;
     Fields f(node, {"items"}, error);
@@ -383,7 +405,8 @@ std::optional<ResMenu> ResReader::ReadMenu(const json& node, uint32_t id, String
     return menu;
 }
 
-std::optional<ResToolBox> ResReader::ReadToolBox(const json& node, uint32_t id, String& error) const {
+std::optional<ResToolBox> ResReader::ReadToolBox(const json& node, uint32_t id, String& error) const
+{
     ResToolBox box;
     box.id = id;
     Fields top(node, {"items"}, error);
@@ -413,7 +436,8 @@ std::optional<ResToolBox> ResReader::ReadToolBox(const json& node, uint32_t id, 
 }
 
 std::optional<ResAccelerator> ResReader::ReadAccelerator(const json& node, uint32_t id,
-                                                         String& error) const {
+                                                         String& error) const
+{
     ResAccelerator accel;
     accel.id = id;
     Fields top(node, {"items"}, error);
@@ -454,13 +478,14 @@ std::optional<ResAccelerator> ResReader::ReadAccelerator(const json& node, uint3
     return accel;
 }
 
-std::optional<ResControl> ResReader::ReadControl(const json& node, String& error) const {
+std::optional<ResControl> ResReader::ReadControl(const json& node, String& error) const
+{
     ResControl c;
     String kind, image;
     int64_t maxLen = 0;
-    Fields f(node, {"id", "kind", "text", "help", "pos", "size", "entries", "pages", "image",
-                    "default", "checked", "readonly", "dropdown", "sorted", "multiselect", "group",
-                    "min", "max", "value", "maxlen"},
+    Fields f(node, {"id",          "kind",  "text",    "help",    "pos",      "size",     "entries",
+                    "pages",       "image", "default", "checked", "readonly", "dropdown", "sorted",
+                    "multiselect", "group", "min",     "max",     "value",    "maxlen"},
              error);
     if (!f.Id(c.id) || !f.Text("kind", kind, true) || !f.Text("text", c.text) ||
         !f.Text("help", c.helpText) || !f.Pair("pos", c.x, c.y, -kMaxDialogUnits, true) ||
@@ -524,7 +549,8 @@ std::optional<ResControl> ResReader::ReadControl(const json& node, String& error
 }
 
 std::optional<ResDialog> ResReader::ReadDialog(const json& node, uint32_t id, ResDialogType type,
-                                               String& error) const {
+                                               String& error) const
+{
     ResDialog dlg;
     dlg.id = id;
     dlg.type = type;

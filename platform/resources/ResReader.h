@@ -23,7 +23,8 @@ public:
                                                                   String& error) const;
     std::optional<ResImage> ReadImage(const nlohmann::json& node, uint32_t id, String& error) const;
     std::optional<ResMenu> ReadMenu(const nlohmann::json& node, uint32_t id, String& error) const;
-    std::optional<ResToolBox> ReadToolBox(const nlohmann::json& node, uint32_t id, String& error) const;
+    std::optional<ResToolBox> ReadToolBox(const nlohmann::json& node, uint32_t id,
+                                          String& error) const;
     std::optional<ResAccelerator> ReadAccelerator(const nlohmann::json& node, uint32_t id,
                                                   String& error) const;
     std::optional<ResDialog> ReadDialog(const nlohmann::json& node, uint32_t id, ResDialogType type,

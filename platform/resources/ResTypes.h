@@ -29,10 +29,10 @@ struct ResImage {
 };
 
 struct ResMenuItem {
-    uint16_t id = 0;         // command id; 0 for separators and submenu titles
-    bool separator = false;  // a separator has no other fields
-    String text;             // "~" marks the mnemonic character ("~Open")
-    String accelText;        // shown beside the text, e.g. "Ctrl+O"; display only
+    uint16_t id = 0;        // command id; 0 for separators and submenu titles
+    bool separator = false; // a separator has no other fields
+    String text;            // "~" marks the mnemonic character ("~Open")
+    String accelText;       // shown beside the text, e.g. "Ctrl+O"; display only
     bool checkable = false;
     std::vector<ResMenuItem> submenu; // non-empty: this item opens a popup
 };
@@ -43,11 +43,11 @@ struct ResMenu {
 };
 
 struct ResToolBoxItem {
-    uint16_t id = 0;        // command id; 0 for separators
+    uint16_t id = 0; // command id; 0 for separators
     bool separator = false;
-    String image;           // absolute image path; empty when the item has none
+    String image; // absolute image path; empty when the item has none
     String text;
-    String helpText;        // quick help / status bar text
+    String helpText; // quick help / status bar text
     bool checkable = false;
 };
 
@@ -69,11 +69,27 @@ struct ResAccelerator {
 };
 
 enum class ResControlKind {
-    PushButton, OKButton, CancelButton, HelpButton, MenuButton, ImageButton,
-    CheckBox, RadioButton, TriStateBox,
-    FixedText, FixedLine, FixedImage, GroupBox,
-    Edit, MultiLineEdit, SpinField, NumericField,
-    ListBox, ComboBox, ScrollBar, TabControl,
+    PushButton,
+    OKButton,
+    CancelButton,
+    HelpButton,
+    MenuButton,
+    ImageButton,
+    CheckBox,
+    RadioButton,
+    TriStateBox,
+    FixedText,
+    FixedLine,
+    FixedImage,
+    GroupBox,
+    Edit,
+    MultiLineEdit,
+    SpinField,
+    NumericField,
+    ListBox,
+    ComboBox,
+    ScrollBar,
+    TabControl,
     Window, // an empty child window the code fills in (preview, browse box ...)
 };
 
@@ -87,25 +103,25 @@ struct ResTabPageRef {
 struct ResControl {
     uint16_t id = 0; // local id within the dialog; 0 for controls the code never addresses
     ResControlKind kind = ResControlKind::Window;
-    String text;     // "~" marks the mnemonic character
+    String text; // "~" marks the mnemonic character
     String helpText;
     int32_t x = 0, y = 0, width = 0, height = 0;
 
     // Kind-specific extras; each is left at its default where it does not apply.
-    std::vector<String> entries;        // ListBox, ComboBox: initial entries
-    std::vector<ResTabPageRef> pages;   // TabControl
-    String image;                       // FixedImage, ImageButton: absolute image path
-    bool isDefault = false;             // push buttons: the default button
-    bool checked = false;               // CheckBox, RadioButton: initially set
-    bool readOnly = false;              // Edit, MultiLineEdit, fields
-    bool dropDown = false;              // ComboBox, ListBox
-    bool sorted = false;                // ListBox, ComboBox
-    bool multiSelect = false;           // ListBox
-    bool group = false;                 // starts a new group of radio buttons
-    std::optional<int64_t> minValue;    // NumericField, SpinField, ScrollBar
+    std::vector<String> entries;      // ListBox, ComboBox: initial entries
+    std::vector<ResTabPageRef> pages; // TabControl
+    String image;                     // FixedImage, ImageButton: absolute image path
+    bool isDefault = false;           // push buttons: the default button
+    bool checked = false;             // CheckBox, RadioButton: initially set
+    bool readOnly = false;            // Edit, MultiLineEdit, fields
+    bool dropDown = false;            // ComboBox, ListBox
+    bool sorted = false;              // ListBox, ComboBox
+    bool multiSelect = false;         // ListBox
+    bool group = false;               // starts a new group of radio buttons
+    std::optional<int64_t> minValue;  // NumericField, SpinField, ScrollBar
     std::optional<int64_t> maxValue;
     std::optional<int64_t> value;
-    uint16_t maxTextLen = 0;            // Edit: 0 = no limit
+    uint16_t maxTextLen = 0; // Edit: 0 = no limit
 };
 
 enum class ResDialogType { Dialog, TabDialog, TabPage };
@@ -118,7 +134,8 @@ struct ResDialog {
     std::vector<ResControl> controls;
 
     // The control with the given local id, or nullptr.
-    [[nodiscard]] const ResControl* FindControl(uint16_t localId) const {
+    [[nodiscard]] const ResControl* FindControl(uint16_t localId) const
+    {
         for (const ResControl& c : controls)
             if (c.id == localId && localId != 0)
                 return &c;

@@ -44,7 +44,10 @@ String fromUtf16(const std::u16string& s)
     return U_FAILURE(status) ? String() : out;
 }
 
-uint64_t bytesLeft(QkMemoryStream& in) { return in.Size() - in.Tell(); }
+uint64_t bytesLeft(QkMemoryStream& in)
+{
+    return in.Size() - in.Tell();
+}
 
 // u32 length (with the closing 0), then the bytes. False when damaged.
 bool readAnsi(QkMemoryStream& in, String& out)
@@ -98,7 +101,7 @@ bool readFormat(QkMemoryStream& in, uint32_t& format, uint64_t unitSize)
     }
     if (marker > bytesLeft(in) / unitSize)
         return false;
-    in.SeekRel(int64_t(marker * unitSize));   // a registered format name: not kept
+    in.SeekRel(int64_t(marker * unitSize)); // a registered format name: not kept
     return true;
 }
 
@@ -145,7 +148,7 @@ std::vector<uint8_t> CompObjStream::Write() const
     out.Write(classId.GetBytes().data(), 16);
     writeAnsi(out, userType);
     writeFormat(out, clipFormat);
-    out << uint32_t(0);   // program id
+    out << uint32_t(0); // program id
     out << UNICODE_MARKER;
     writeUnicode(out, userType);
     writeFormat(out, clipFormat);
@@ -157,7 +160,7 @@ std::optional<CompObjStream> CompObjStream::Read(const std::vector<uint8_t>& byt
 {
     QkMemoryStream in(bytes);
     CompObjStream c;
-    in.SeekRel(12);   // offset 0..11: version, byte order, format version, -1
+    in.SeekRel(12); // offset 0..11: version, byte order, format version, -1
     QkGlobalName::Bytes id{};
     if (in.Read(id.data(), id.size()) != id.size())
         return std::nullopt;

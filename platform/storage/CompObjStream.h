@@ -38,7 +38,7 @@ class CompObjStream {
 public:
     QkGlobalName classId;
     uint32_t clipFormat = 0;
-    String userType;   // UTF-8
+    String userType; // UTF-8
 
     [[nodiscard]] std::vector<uint8_t> Write() const;
     // Nothing when the bytes do not hold at least the header and the ANSI

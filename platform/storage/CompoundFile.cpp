@@ -75,8 +75,8 @@ ErrCode readStorage(GsfInfile* in, StorageNode& node, uint64_t fileSize, int dep
         if (!rawName || !child)
             return ERRCODE_IO_GENERAL;
         const String name(rawName);
-        const bool isStorage = GSF_IS_INFILE(child.get()) &&
-                               gsf_infile_num_children(GSF_INFILE(child.get())) >= 0;
+        const bool isStorage =
+            GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0;
         if (isStorage) {
             if (node.Find(name))
                 return ERRCODE_IO_GENERAL;
@@ -152,7 +152,7 @@ ErrCode CompoundFile::Read(const std::vector<uint8_t>& bytes, std::shared_ptr<St
     initGsf();
     root = StorageNode::NewStorage(String());
     if (bytes.empty())
-        return ERRCODE_NONE;   // an empty file is an empty storage
+        return ERRCODE_NONE; // an empty file is an empty storage
     GPtr<GsfInput> input(gsf_input_memory_new(bytes.data(), gsf_off_t(bytes.size()), FALSE));
     GError* err = nullptr;
     GPtr<GsfInfile> infile(input ? gsf_infile_msole_new(input.get(), &err) : nullptr);

@@ -38,7 +38,7 @@ bool upperKey(std::string_view utf8, std::u16string& out)
         U16_NEXT(units.data(), i, units.size(), c);
         UChar32 u = u_toupper(c);
         if (U16_LENGTH(u) != U16_LENGTH(c))
-            u = c;   // keep the unit count of the stored name
+            u = c; // keep the unit count of the stored name
         if (U_IS_BMP(u)) {
             out.push_back(char16_t(u));
         } else {

@@ -17,7 +17,8 @@ class ElementName {
 public:
     static constexpr size_t MAX_UNITS = 31;
     // The reserved stream that holds a storage's class information.
-    static constexpr std::string_view COMPOBJ = "\x01" "CompObj";
+    static constexpr std::string_view COMPOBJ = "\x01"
+                                                "CompObj";
 
     // ERRCODE_NONE for a name a caller may create, else ERRCODE_IO_CANTCREATE
     // (too long, empty, a reserved character, invalid UTF-8, the reserved
@@ -25,7 +26,10 @@ public:
     [[nodiscard]] static ErrCode Check(std::string_view utf8);
     // <0, 0, >0 in directory order; 0 means the same element.
     [[nodiscard]] static int Compare(std::string_view a, std::string_view b);
-    [[nodiscard]] static bool Equal(std::string_view a, std::string_view b) { return Compare(a, b) == 0; }
+    [[nodiscard]] static bool Equal(std::string_view a, std::string_view b)
+    {
+        return Compare(a, b) == 0;
+    }
 };
 
 } // namespace qk

@@ -10,9 +10,22 @@ namespace qk {
 
 QkGlobalName::QkGlobalName(uint32_t d1, uint16_t d2, uint16_t d3, uint8_t b0, uint8_t b1,
                            uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5, uint8_t b6, uint8_t b7)
-    : m_bytes{uint8_t(d1), uint8_t(d1 >> 8), uint8_t(d1 >> 16), uint8_t(d1 >> 24),
-              uint8_t(d2), uint8_t(d2 >> 8), uint8_t(d3), uint8_t(d3 >> 8),
-              b0, b1, b2, b3, b4, b5, b6, b7}
+    : m_bytes{uint8_t(d1),
+              uint8_t(d1 >> 8),
+              uint8_t(d1 >> 16),
+              uint8_t(d1 >> 24),
+              uint8_t(d2),
+              uint8_t(d2 >> 8),
+              uint8_t(d3),
+              uint8_t(d3 >> 8),
+              b0,
+              b1,
+              b2,
+              b3,
+              b4,
+              b5,
+              b6,
+              b7}
 {
 }
 
@@ -40,7 +53,8 @@ std::optional<QkGlobalName> QkGlobalName::FromString(std::string_view text)
 {
     if (text.size() == 38 && text.front() == '{' && text.back() == '}')
         text = text.substr(1, 36);
-    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' ||
+        text[23] != '-')
         return std::nullopt;
     // Text digits in order, as 16 values of the text form (big-endian fields).
     uint8_t v[16];
@@ -74,9 +88,9 @@ String QkGlobalName::ToString() const
     const Bytes& b = m_bytes;
     char buf[40];
     std::snprintf(buf, sizeof buf,
-                  "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  b[3], b[2], b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12],
-                  b[13], b[14], b[15]);
+                  "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3],
+                  b[2], b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
     return String(buf);
 }
 

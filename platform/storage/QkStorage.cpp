@@ -18,7 +18,6 @@
 #include "platform/storage/StorageNode.h"
 #include "platform/tools/QkStream.h"
 
-
 #include <fstream>
 #include <iterator>
 
@@ -96,7 +95,8 @@ bool QkStorage::IsTransacted() const
 
 // --- class -------------------------------------------------------------------
 
-void QkStorage::SetClass(const QkGlobalName& classId, uint32_t clipFormat, const String& userTypeName)
+void QkStorage::SetClass(const QkGlobalName& classId, uint32_t clipFormat,
+                         const String& userTypeName)
 {
     if (!usable()) {
         SetError(ERRCODE_IO_NOTEXISTS);
@@ -199,7 +199,8 @@ QkRef<QkStorage> QkStorage::OpenStorage(const String& name, uint16_t streamMode,
         return failed(e);
     if (!existed) {
         m_doc->MarkModified();
-    } else if ((streamMode & STREAM_TRUNC) && (streamMode & STREAM_WRITE) && !node->Children().empty()) {
+    } else if ((streamMode & STREAM_TRUNC) && (streamMode & STREAM_WRITE) &&
+               !node->Children().empty()) {
         node->Clear();
         m_doc->MarkModified();
     }
@@ -220,7 +221,8 @@ QkRef<QkStorageStream> QkStorage::OpenStream(const String& name, uint16_t stream
         return failed(e);
     if (!existed) {
         m_doc->MarkModified();
-    } else if ((streamMode & STREAM_TRUNC) && (streamMode & STREAM_WRITE) && !node->GetData().empty()) {
+    } else if ((streamMode & STREAM_TRUNC) && (streamMode & STREAM_WRITE) &&
+               !node->GetData().empty()) {
         node->MutableData().clear();
         m_doc->MarkModified();
     }

@@ -48,15 +48,15 @@ class StorageDocument;
 class StorageNode;
 
 enum StorageMode : uint16_t {
-    STORAGE_FAILIFTHERE = 0x02,   // creating over an existing element or file fails (1027)
-    STORAGE_TRANSACTED = 0x04,    // root only: changes reach the file on Commit
+    STORAGE_FAILIFTHERE = 0x02, // creating over an existing element or file fails (1027)
+    STORAGE_TRANSACTED = 0x04,  // root only: changes reach the file on Commit
 };
 
 // One element of a storage listing.
 struct QkStorageInfo {
     String aName;
     bool bIsStorage = false;
-    uint64_t nSize = 0;   // stream length in bytes; 0 for storages
+    uint64_t nSize = 0; // stream length in bytes; 0 for storages
 };
 using QkStorageInfoList = std::vector<QkStorageInfo>;
 
@@ -137,7 +137,7 @@ private:
     [[nodiscard]] bool canWrite() const;
     bool fail(ErrCode e);
 
-    std::shared_ptr<StorageDocument> m_doc;   // null when the open failed
+    std::shared_ptr<StorageDocument> m_doc; // null when the open failed
     std::shared_ptr<StorageNode> m_node;
     String m_name;
     uint16_t m_mode = 0;

@@ -83,7 +83,7 @@ size_t QkStorageStream::PutData(const void* p, size_t n)
     auto& data = m_node->MutableData();
     m_devicePos = std::min<uint64_t>(m_devicePos, data.size());
     if (n > MAX_STREAM_SIZE - m_devicePos)
-        return 0;   // the base reports the short write
+        return 0; // the base reports the short write
     const size_t end = size_t(m_devicePos) + n;
     if (end > data.size())
         data.resize(end);

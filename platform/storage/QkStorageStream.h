@@ -47,7 +47,7 @@ private:
     [[nodiscard]] bool usable();
     [[nodiscard]] bool writable();
 
-    std::shared_ptr<StorageDocument> m_doc;   // null when the open failed
+    std::shared_ptr<StorageDocument> m_doc; // null when the open failed
     std::shared_ptr<StorageNode> m_node;
     String m_name;
     uint16_t m_mode = 0;

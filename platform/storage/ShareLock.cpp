@@ -34,7 +34,8 @@ constexpr int MAX_TRIES = 8;
 
 bool sameInode(int fd, const String& path)
 {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return fstat(fd, &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
@@ -72,7 +73,7 @@ ErrCode ShareLock::Acquire(const String& document, uint16_t streamMode)
             fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             if (!write && (errno == EACCES || errno == EROFS || errno == ENOENT))
-                return ERRCODE_NONE;   // read-only folder: no writer can commit here
+                return ERRCODE_NONE; // read-only folder: no writer can commit here
             return ErrCodeFromErrno(errno, true);
         }
         if (!share.PlaceLocks(fd, /*base=*/0)) {
@@ -86,7 +87,7 @@ ErrCode ShareLock::Acquire(const String& document, uint16_t streamMode)
             continue;
         }
         if (!sameInode(fd, path)) {
-            close(fd);   // removed or replaced by its last holder meanwhile
+            close(fd); // removed or replaced by its last holder meanwhile
             continue;
         }
         if (share.Conflicts(fd, /*base=*/0)) {

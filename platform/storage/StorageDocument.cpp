@@ -143,7 +143,8 @@ std::shared_ptr<StorageDocument> StorageDocument::Open(const String& file, uint1
         error = ERRCODE_IO_ALREADYEXISTS;
         return nullptr;
     }
-    const String folder(fs::path(static_cast<const std::string&>(doc->m_target)).parent_path().string());
+    const String folder(
+        fs::path(static_cast<const std::string&>(doc->m_target)).parent_path().string());
     if (!present) {
         if ((streamMode & STREAM_NOCREATE) || !doc->m_writable) {
             struct stat dst {};

@@ -44,14 +44,14 @@ private:
     [[nodiscard]] ErrCode create(bool failIfThere, bool& created);
     [[nodiscard]] ErrCode save();
 
-    String m_path;         // absolute, as the caller named it
-    String m_target;       // the file written: m_path with symbolic links resolved
+    String m_path;   // absolute, as the caller named it
+    String m_target; // the file written: m_path with symbolic links resolved
     bool m_writable = false;
     bool m_transacted = false;
     bool m_modified = false;
     ShareLock m_lock;
     std::shared_ptr<StorageNode> m_root;
-    std::shared_ptr<StorageNode> m_snapshot;   // transacted: the tree as last committed
+    std::shared_ptr<StorageNode> m_snapshot; // transacted: the tree as last committed
 };
 
 } // namespace qk

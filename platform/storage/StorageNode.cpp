@@ -15,8 +15,7 @@
 
 namespace qk {
 
-StorageNode::StorageNode(const String& name, bool isStorage)
-    : m_name(name), m_isStorage(isStorage)
+StorageNode::StorageNode(const String& name, bool isStorage) : m_name(name), m_isStorage(isStorage)
 {
     if (!isStorage)
         m_data = std::make_shared<Data>();

@@ -24,13 +24,16 @@ public:
     void SetName(const String& name) { m_name = name; }
 
     // --- storages: children in directory order (ElementName::Compare) -------
-    [[nodiscard]] const std::vector<std::shared_ptr<StorageNode>>& Children() const { return m_children; }
+    [[nodiscard]] const std::vector<std::shared_ptr<StorageNode>>& Children() const
+    {
+        return m_children;
+    }
     [[nodiscard]] std::shared_ptr<StorageNode> Find(std::string_view name) const;
     // The caller made sure no child of that name exists.
     void Insert(std::shared_ptr<StorageNode> child);
     // Removes and returns the child (null when absent).
     std::shared_ptr<StorageNode> Take(std::string_view name);
-    void Clear();   // detaches and drops every child
+    void Clear(); // detaches and drops every child
     // Replaces children and class information by a copy of `snapshot`'s
     // (this node keeps its identity; the old children are detached).
     void AssignFrom(const StorageNode& snapshot);
@@ -39,7 +42,7 @@ public:
     QkGlobalName classId;
     uint32_t clipFormat = 0;
     String userType;
-    bool hasClassInfo = false;   // write a "\1CompObj" stream for this storage
+    bool hasClassInfo = false; // write a "\1CompObj" stream for this storage
 
     // --- streams: bytes shared with snapshots, copied before a change ------
     [[nodiscard]] const Data& GetData() const { return *m_data; }

@@ -7,7 +7,7 @@
 
 namespace qk {
 namespace {
-std::array<std::atomic<void*>, APPDATA_SLOT_COUNT> g_slots {};
+std::array<std::atomic<void*>, APPDATA_SLOT_COUNT> g_slots{};
 }
 
 void* GetAppData(uint16_t slot)

@@ -23,9 +23,9 @@ namespace {
 constexpr char32_t NO_CHAR = 0xFFFFFFFF;
 
 struct ByteTable {
-    std::array<char32_t, 256> toUnicode{};              // NO_CHAR where undefined
-    std::unordered_map<char32_t, uint8_t> fromUnicode;  // non-ASCII entries only
-    bool usable = false;                                // false when iconv lacks the set
+    std::array<char32_t, 256> toUnicode{};             // NO_CHAR where undefined
+    std::unordered_map<char32_t, uint8_t> fromUnicode; // non-ASCII entries only
+    bool usable = false;                               // false when iconv lacks the set
 };
 
 // Decodes one UTF-8 sequence at s[i]; advances i. Rejects overlong forms,
@@ -33,20 +33,44 @@ struct ByteTable {
 std::optional<char32_t> decodeUtf8(std::string_view s, size_t& i)
 {
     const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) { ++i; return b0; }
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
     size_t len = 0;
     char32_t cp = 0, min = 0;
-    if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; min = 0x10000; }
-    else { ++i; return std::nullopt; }
-    if (i + len > s.size()) { ++i; return std::nullopt; }
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else {
+        ++i;
+        return std::nullopt;
+    }
+    if (i + len > s.size()) {
+        ++i;
+        return std::nullopt;
+    }
     for (size_t k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) { ++i; return std::nullopt; }
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return std::nullopt;
+        }
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return std::nullopt; }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return std::nullopt;
+    }
     i += len;
     return cp;
 }
@@ -64,13 +88,14 @@ ByteTable buildTable(const char* name)
         char* inp = &in;
         char* outp = reinterpret_cast<char*>(out);
         size_t inLeft = 1, outLeft = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);   // reset shift state
+        iconv(cd, nullptr, nullptr, nullptr, nullptr); // reset shift state
         if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1) || sizeof out - outLeft != 4)
             continue;
-        const char32_t cp = char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 | char32_t(out[3]) << 24;
+        const char32_t cp = char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 |
+                            char32_t(out[3]) << 24;
         t.toUnicode[b] = cp;
         if (cp >= 0x80)
-            t.fromUnicode.emplace(cp, uint8_t(b));   // first byte wins for duplicates
+            t.fromUnicode.emplace(cp, uint8_t(b)); // first byte wins for duplicates
     }
     iconv_close(cd);
     t.usable = true;
@@ -82,7 +107,10 @@ ByteTable buildTable(const char* name)
 // points still convert back to the same bytes.
 void patchMacRoman(ByteTable& t)
 {
-    struct Fix { uint8_t byte; char32_t apple; };
+    struct Fix {
+        uint8_t byte;
+        char32_t apple;
+    };
     for (const Fix f : {Fix{0xC6, 0x2206}, Fix{0xF0, 0xF8FF}}) {
         if (t.toUnicode[f.byte] != NO_CHAR && t.toUnicode[f.byte] != f.apple)
             t.fromUnicode.emplace(t.toUnicode[f.byte], f.byte);
@@ -134,13 +162,15 @@ const char* CharSetName(CharSet cs)
     case CHARSET_IBMPC_863: return "CP863";
     case CHARSET_IBMPC_865: return "CP865";
     case CHARSET_DONTKNOW:
-    case CHARSET_SYSTEM:
-        break;
+    case CHARSET_SYSTEM: break;
     }
     return "UTF-8";
 }
 
-bool IsKnownCharSet(uint16_t cs) { return cs <= CHARSET_SYSTEM; }
+bool IsKnownCharSet(uint16_t cs)
+{
+    return cs <= CHARSET_SYSTEM;
+}
 
 String ConvertFromUtf8(std::string_view utf8, CharSet cs)
 {

@@ -11,20 +11,23 @@ namespace qk {
 
 // The platform's character-set numbers; stored in files, so never renumber.
 enum CharSet : uint16_t {
-    CHARSET_DONTKNOW = 0,   // treated as the system set
-    CHARSET_ANSI = 1,       // windows-1252
-    CHARSET_MAC = 2,        // macintosh (Mac Roman)
+    CHARSET_DONTKNOW = 0, // treated as the system set
+    CHARSET_ANSI = 1,     // windows-1252
+    CHARSET_MAC = 2,      // macintosh (Mac Roman)
     CHARSET_IBMPC_437 = 3,
     CHARSET_IBMPC_850 = 4,
     CHARSET_IBMPC_860 = 5,
     CHARSET_IBMPC_861 = 6,
     CHARSET_IBMPC_863 = 7,
     CHARSET_IBMPC_865 = 8,
-    CHARSET_SYSTEM = 9,     // UTF-8
+    CHARSET_SYSTEM = 9, // UTF-8
 };
 
 // The set texts are held in while in memory: always CHARSET_SYSTEM (UTF-8).
-[[nodiscard]] inline CharSet GetSystemCharSet() { return CHARSET_SYSTEM; }
+[[nodiscard]] inline CharSet GetSystemCharSet()
+{
+    return CHARSET_SYSTEM;
+}
 
 // The iconv name of a set ("UTF-8" for SYSTEM, DONTKNOW and unknown numbers).
 [[nodiscard]] const char* CharSetName(CharSet cs);

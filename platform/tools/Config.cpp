@@ -21,14 +21,17 @@
 #include <fcntl.h>
 #include <fstream>
 #include <pwd.h>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qk {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s)
 {
@@ -97,7 +100,7 @@ void Config::load()
         return;
     m_read = true;
     Group* current = &m_groups[0];
-    size_t insertAt = 0;   // where the next line of `current` goes
+    size_t insertAt = 0; // where the next line of `current` goes
     std::string text;
     while (std::getline(in, text)) {
         if (!text.empty() && text.back() == '\r')
@@ -110,7 +113,8 @@ void Config::load()
                 // A repeated header: continue that group, before its trailing blank lines.
                 current = g;
                 insertAt = g->lines.size();
-                while (insertAt > 0 && !g->lines[insertAt - 1].isKey && trim(g->lines[insertAt - 1].raw).empty())
+                while (insertAt > 0 && !g->lines[insertAt - 1].isKey &&
+                       trim(g->lines[insertAt - 1].raw).empty())
                     --insertAt;
             } else {
                 m_groups.push_back(Group{String(name), {}});
@@ -120,7 +124,8 @@ void Config::load()
             continue;
         }
         const size_t eq = text.find('=');
-        if (!t.empty() && t.front() != ';' && t.front() != '#' && t.front() != '[' && eq != std::string::npos) {
+        if (!t.empty() && t.front() != ';' && t.front() != '#' && t.front() != '[' &&
+            eq != std::string::npos) {
             const std::string_view key = trim(std::string_view(text).substr(0, eq));
             if (!key.empty()) {
                 line.isKey = true;
@@ -239,7 +244,8 @@ bool Config::WriteKey(std::string_view key, std::string_view value)
     if (!g) {
         // A blank line between the last group and the new one.
         Group& last = m_groups.back();
-        if (!last.lines.empty() && (last.lines.back().isKey || !trim(last.lines.back().raw).empty()))
+        if (!last.lines.empty() &&
+            (last.lines.back().isKey || !trim(last.lines.back().raw).empty()))
             last.lines.push_back(Line());
         m_groups.push_back(Group{m_group, {}});
         g = &m_groups.back();
@@ -248,7 +254,7 @@ bool Config::WriteKey(std::string_view key, std::string_view value)
         if (l.isKey && equalNames(l.key, k)) {
             if (l.value != value) {
                 l.value = String(value);
-                l.raw.clear();   // written anew as key=value
+                l.raw.clear(); // written anew as key=value
                 m_modified = true;
             }
             return true;

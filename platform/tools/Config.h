@@ -40,7 +40,7 @@ public:
     void SetGroup(std::string_view group) { m_group = String(group); }
     [[nodiscard]] const String& GetGroup() const { return m_group; }
     [[nodiscard]] bool HasGroup(std::string_view group) const;
-    [[nodiscard]] uint16_t GetGroupCount() const;   // named groups only
+    [[nodiscard]] uint16_t GetGroupCount() const; // named groups only
     [[nodiscard]] String GetGroupName(uint16_t index) const;
     void DeleteGroup(std::string_view group);
 
@@ -64,9 +64,9 @@ public:
 private:
     struct Line {
         bool isKey = false;
-        String key;     // for key lines
-        String value;   // for key lines
-        String raw;     // the line as read; "" for a key line written anew
+        String key;   // for key lines
+        String value; // for key lines
+        String raw;   // the line as read; "" for a key line written anew
     };
     struct Group {
         String name;
@@ -81,7 +81,7 @@ private:
 
     String m_path;
     String m_group;
-    std::vector<Group> m_groups;   // m_groups[0] is the unnamed group
+    std::vector<Group> m_groups; // m_groups[0] is the unnamed group
     bool m_read = false;
     bool m_modified = false;
 };

@@ -8,8 +8,8 @@
 namespace qk {
 namespace {
 
-constexpr int64_t MIN_DAY = 1;          // 0001-01-01
-constexpr int64_t MAX_DAY = 3652059;    // 9999-12-31
+constexpr int64_t MIN_DAY = 1;       // 0001-01-01
+constexpr int64_t MAX_DAY = 3652059; // 9999-12-31
 
 // Days since 1970-01-01 of y-m-d.
 int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
@@ -37,7 +37,7 @@ void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d)
     y += m <= 2;
 }
 
-const int64_t EPOCH_OFFSET = -daysFromCivil(1, 1, 1) + 1;   // day number of 1970-01-01
+const int64_t EPOCH_OFFSET = -daysFromCivil(1, 1, 1) + 1; // day number of 1970-01-01
 
 } // namespace
 
@@ -49,14 +49,23 @@ Date::Date(uint16_t day, uint16_t month, uint16_t year)
 Date Date::Today()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&now, &tm);
     return Date(uint16_t(tm.tm_mday), uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_year + 1900));
 }
 
-void Date::SetDay(uint16_t d) { m_date = GetYear() * 10000u + GetMonth() * 100u + (d % 100); }
-void Date::SetMonth(uint16_t m) { m_date = GetYear() * 10000u + (m % 100) * 100u + GetDay(); }
-void Date::SetYear(uint16_t y) { m_date = (y % 10000) * 10000u + GetMonth() * 100u + GetDay(); }
+void Date::SetDay(uint16_t d)
+{
+    m_date = GetYear() * 10000u + GetMonth() * 100u + (d % 100);
+}
+void Date::SetMonth(uint16_t m)
+{
+    m_date = GetYear() * 10000u + (m % 100) * 100u + GetDay();
+}
+void Date::SetYear(uint16_t y)
+{
+    m_date = (y % 10000) * 10000u + GetMonth() * 100u + GetDay();
+}
 
 bool Date::IsLeapYear(uint16_t year)
 {
@@ -74,7 +83,8 @@ uint16_t Date::DaysInMonth(uint16_t month, uint16_t year)
 bool Date::IsValid() const
 {
     const uint16_t y = GetYear(), m = GetMonth(), d = GetDay();
-    return m_date / 10000 <= 9999 && y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(m, y);
+    return m_date / 10000 <= 9999 && y >= 1 && m >= 1 && m <= 12 && d >= 1 &&
+           d <= DaysInMonth(m, y);
 }
 
 int64_t Date::GetDayNumber() const

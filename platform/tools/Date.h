@@ -41,12 +41,19 @@ public:
     [[nodiscard]] static Date FromDayNumber(int64_t days);
 
     // Day arithmetic (clamped to the valid range).
-    Date& operator+=(int64_t days) { *this = FromDayNumber(GetDayNumber() + days); return *this; }
+    Date& operator+=(int64_t days)
+    {
+        *this = FromDayNumber(GetDayNumber() + days);
+        return *this;
+    }
     Date& operator-=(int64_t days) { return *this += -days; }
     friend Date operator+(Date d, int64_t days) { return d += days; }
     friend Date operator-(Date d, int64_t days) { return d -= days; }
     // Days from b to a.
-    friend int64_t operator-(const Date& a, const Date& b) { return a.GetDayNumber() - b.GetDayNumber(); }
+    friend int64_t operator-(const Date& a, const Date& b)
+    {
+        return a.GetDayNumber() - b.GetDayNumber();
+    }
 
     friend auto operator<=>(const Date&, const Date&) = default;
 

@@ -25,9 +25,9 @@ bool Dir::Update()
         const std::string_view name(e->d_name);
         if (name == "." || name == ".." || !m_pattern.Matches(name))
             continue;
-        Item item {m_dir + DirEntry(name), FileStat()};
+        Item item{m_dir + DirEntry(name), FileStat()};
         if (!item.stat.Update(item.entry))
-            continue;   // vanished meanwhile, or a dangling link
+            continue; // vanished meanwhile, or a dangling link
         if ((item.stat.GetKind() & m_kinds) == 0)
             continue;
         m_items.push_back(std::move(item));
@@ -45,16 +45,13 @@ bool Dir::Update()
             if (int c = cmp(a.entry.GetExtension(), b.entry.GetExtension()))
                 return c;
             return cmp(a.entry.GetName(), b.entry.GetName());
-        case FSYS_SORT_SIZE:
-            return cmp(a.stat.GetSize(), b.stat.GetSize());
+        case FSYS_SORT_SIZE: return cmp(a.stat.GetSize(), b.stat.GetSize());
         case FSYS_SORT_DATE:
             if (int c = cmp(a.stat.GetDateModified(), b.stat.GetDateModified()))
                 return c;
             return cmp(a.stat.GetTimeModified(), b.stat.GetTimeModified());
-        case FSYS_SORT_NAME:
-            return cmp(a.entry.GetName(), b.entry.GetName());
-        default:
-            return 0;
+        case FSYS_SORT_NAME: return cmp(a.entry.GetName(), b.entry.GetName());
+        default: return 0;
         }
     };
     std::stable_sort(m_items.begin(), m_items.end(), [&](const Item& a, const Item& b) {

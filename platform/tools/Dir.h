@@ -13,11 +13,11 @@ namespace qk {
 
 // Sort keys; combine one key with the optional bits.
 enum DirSort : uint16_t {
-    FSYS_SORT_NONE = 0,       // the order the system lists them in
+    FSYS_SORT_NONE = 0, // the order the system lists them in
     FSYS_SORT_NAME = 1,
-    FSYS_SORT_EXT = 2,        // by extension, then name
+    FSYS_SORT_EXT = 2, // by extension, then name
     FSYS_SORT_SIZE = 3,
-    FSYS_SORT_DATE = 4,       // modification date and time
+    FSYS_SORT_DATE = 4, // modification date and time
     FSYS_SORT_KEYMASK = 0x0F,
     FSYS_SORT_DESCENDING = 0x100,
     FSYS_SORT_DIRSFIRST = 0x200,

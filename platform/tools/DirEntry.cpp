@@ -68,7 +68,8 @@ DirEntry operator+(const DirEntry& dir, const DirEntry& name)
 
 bool operator==(const DirEntry& a, const DirEntry& b)
 {
-    return fs::path(std::string(a.GetFull())).lexically_normal() == fs::path(std::string(b.GetFull())).lexically_normal();
+    return fs::path(std::string(a.GetFull())).lexically_normal() ==
+           fs::path(std::string(b.GetFull())).lexically_normal();
 }
 
 String DirEntry::GetFull() const
@@ -172,7 +173,7 @@ bool DirEntry::MoveTo(const DirEntry& dest) const
     if (!fs::copy_file(from, to, fs::copy_options::none, ec))
         return false;
     if (unlink(from.c_str()) != 0) {
-        fs::remove(fs::path(to), ec);   // keep one copy, the original
+        fs::remove(fs::path(to), ec); // keep one copy, the original
         return false;
     }
     return true;
@@ -233,7 +234,8 @@ bool DirEntry::Find(std::string_view pathList, char delim)
         if (end == std::string::npos)
             end = list.size();
         if (end > start) {
-            const DirEntry candidate = DirEntry(std::string_view(list).substr(start, end - start)) + *this;
+            const DirEntry candidate =
+                DirEntry(std::string_view(list).substr(start, end - start)) + *this;
             if (candidate.Exists()) {
                 *this = candidate;
                 return true;

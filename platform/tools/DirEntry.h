@@ -13,7 +13,7 @@ namespace qk {
 // What Exists and directory listings look for.
 enum DirEntryKind : uint16_t {
     FSYS_KIND_NONE = 0,
-    FSYS_KIND_FILE = 0x01,   // anything that is not a directory
+    FSYS_KIND_FILE = 0x01, // anything that is not a directory
     FSYS_KIND_DIR = 0x02,
     FSYS_KIND_ALL = FSYS_KIND_FILE | FSYS_KIND_DIR,
 };
@@ -82,7 +82,7 @@ public:
     bool Find(std::string_view pathList, char delim = ':');
 
 private:
-    String m_path;   // never ends in '/' except for "/" itself; "" = "."
+    String m_path; // never ends in '/' except for "/" itself; "" = "."
 };
 
 } // namespace qk

@@ -35,8 +35,14 @@ inline constexpr ErrCode ERRCODE_IO_CANTWRITE = 2313;
 inline constexpr ErrCode ERRCODE_IO_CANTCREATE = 3088;
 inline constexpr ErrCode ERRCODE_IO_GENERAL = 4121;
 
-[[nodiscard]] constexpr bool IsWarning(ErrCode e) { return (e & ERRCODE_WARNING_BIT) != 0; }
-[[nodiscard]] constexpr ErrCode ErrClass(ErrCode e) { return e & ERRCODE_CLASS_MASK; }
+[[nodiscard]] constexpr bool IsWarning(ErrCode e)
+{
+    return (e & ERRCODE_WARNING_BIT) != 0;
+}
+[[nodiscard]] constexpr ErrCode ErrClass(ErrCode e)
+{
+    return e & ERRCODE_CLASS_MASK;
+}
 
 // Maps an errno value to one of the codes above (ERRCODE_IO_GENERAL when
 // there is no closer one). `writing` picks the write or the create code for

@@ -20,7 +20,7 @@ bool FileStat::Update(const DirEntry& entry)
     m_kind = S_ISDIR(st.st_mode) ? FSYS_KIND_DIR : FSYS_KIND_FILE;
     m_size = uint64_t(st.st_size);
     m_readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    std::tm tm {};
+    std::tm tm{};
     const std::time_t t = st.st_mtim.tv_sec;
     localtime_r(&t, &tm);
     m_date = Date(uint16_t(tm.tm_mday), uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_year + 1900));

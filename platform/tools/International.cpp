@@ -18,22 +18,41 @@
 namespace qk {
 namespace {
 
-struct LcidLocale { LanguageType lcid; const char* locale; };
+struct LcidLocale {
+    LanguageType lcid;
+    const char* locale;
+};
 
 // Windows language ids of the languages the suite ships and meets in files.
 const LcidLocale kLocales[] = {
-    {1025, "ar_SA"}, {1026, "bg_BG"}, {1027, "ca_ES"}, {1028, "zh_TW"}, {1029, "cs_CZ"},
-    {1030, "da_DK"}, {1031, "de_DE"}, {1032, "el_GR"}, {1033, "en_US"}, {1034, "es_ES@collation=traditional"},
-    {1035, "fi_FI"}, {1036, "fr_FR"}, {1037, "he_IL"}, {1038, "hu_HU"}, {1039, "is_IS"},
-    {1040, "it_IT"}, {1041, "ja_JP"}, {1042, "ko_KR"}, {1043, "nl_NL"}, {1044, "nb_NO"},
-    {1045, "pl_PL"}, {1046, "pt_BR"}, {1048, "ro_RO"}, {1049, "ru_RU"}, {1050, "hr_HR"},
-    {1051, "sk_SK"}, {1053, "sv_SE"}, {1054, "th_TH"}, {1055, "tr_TR"}, {1058, "uk_UA"},
-    {1060, "sl_SI"}, {1061, "et_EE"}, {1062, "lv_LV"}, {1063, "lt_LT"}, {1069, "eu_ES"},
-    {1081, "hi_IN"}, {2052, "zh_CN"}, {2055, "de_CH"}, {2057, "en_GB"}, {2058, "es_MX"},
-    {2060, "fr_BE"}, {2064, "it_CH"}, {2067, "nl_BE"}, {2068, "nn_NO"}, {2070, "pt_PT"},
-    {3079, "de_AT"}, {3081, "en_AU"}, {3082, "es_ES"}, {3084, "fr_CA"}, {4103, "de_LU"},
-    {4105, "en_CA"}, {4108, "fr_CH"}, {5127, "de_LI"}, {5129, "en_NZ"}, {6153, "en_IE"},
-    {7177, "en_ZA"},
+    {1025, "ar_SA"}, {1026, "bg_BG"},
+    {1027, "ca_ES"}, {1028, "zh_TW"},
+    {1029, "cs_CZ"}, {1030, "da_DK"},
+    {1031, "de_DE"}, {1032, "el_GR"},
+    {1033, "en_US"}, {1034, "es_ES@collation=traditional"},
+    {1035, "fi_FI"}, {1036, "fr_FR"},
+    {1037, "he_IL"}, {1038, "hu_HU"},
+    {1039, "is_IS"}, {1040, "it_IT"},
+    {1041, "ja_JP"}, {1042, "ko_KR"},
+    {1043, "nl_NL"}, {1044, "nb_NO"},
+    {1045, "pl_PL"}, {1046, "pt_BR"},
+    {1048, "ro_RO"}, {1049, "ru_RU"},
+    {1050, "hr_HR"}, {1051, "sk_SK"},
+    {1053, "sv_SE"}, {1054, "th_TH"},
+    {1055, "tr_TR"}, {1058, "uk_UA"},
+    {1060, "sl_SI"}, {1061, "et_EE"},
+    {1062, "lv_LV"}, {1063, "lt_LT"},
+    {1069, "eu_ES"}, {1081, "hi_IN"},
+    {2052, "zh_CN"}, {2055, "de_CH"},
+    {2057, "en_GB"}, {2058, "es_MX"},
+    {2060, "fr_BE"}, {2064, "it_CH"},
+    {2067, "nl_BE"}, {2068, "nn_NO"},
+    {2070, "pt_PT"}, {3079, "de_AT"},
+    {3081, "en_AU"}, {3082, "es_ES"},
+    {3084, "fr_CA"}, {4103, "de_LU"},
+    {4105, "en_CA"}, {4108, "fr_CH"},
+    {5127, "de_LI"}, {5129, "en_NZ"},
+    {6153, "en_IE"}, {7177, "en_ZA"},
 };
 
 icu::Locale localeOf(LanguageType lcid)
@@ -53,8 +72,8 @@ String toUtf8(const icu::UnicodeString& u)
 } // namespace
 
 struct International::Collators {
-    std::unique_ptr<icu::Collator> caseSensitive;   // tertiary strength
-    std::unique_ptr<icu::Collator> ignoreCase;      // secondary strength
+    std::unique_ptr<icu::Collator> caseSensitive; // tertiary strength
+    std::unique_ptr<icu::Collator> ignoreCase;    // secondary strength
 };
 
 String International::GetLocaleName(LanguageType language)
@@ -99,13 +118,15 @@ void International::init()
 {
     m_collators.reset();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> coll(icu::Collator::createInstance(localeOf(m_language), status));
+    std::unique_ptr<icu::Collator> coll(
+        icu::Collator::createInstance(localeOf(m_language), status));
     if (coll && U_SUCCESS(status)) {
         coll->setStrength(icu::Collator::TERTIARY);
         std::unique_ptr<icu::Collator> noCase(coll->clone());
         if (noCase) {
             noCase->setStrength(icu::Collator::SECONDARY);
-            m_collators = std::make_unique<Collators>(Collators{std::move(coll), std::move(noCase)});
+            m_collators =
+                std::make_unique<Collators>(Collators{std::move(coll), std::move(noCase)});
         }
     }
 
@@ -113,12 +134,15 @@ void International::init()
     status = U_ZERO_ERROR;
     icu::DecimalFormatSymbols symbols(fmt, status);
     if (U_SUCCESS(status)) {
-        m_decimalSep = toUtf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
-        m_thousandSep = toUtf8(symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol));
+        m_decimalSep =
+            toUtf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+        m_thousandSep =
+            toUtf8(symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol));
     }
 
     // Date order and separator from the short date pattern ("dd.MM.yy").
-    std::unique_ptr<icu::DateFormat> df(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, fmt));
+    std::unique_ptr<icu::DateFormat> df(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kShort, fmt));
     if (auto* sdf = dynamic_cast<icu::SimpleDateFormat*>(df.get())) {
         icu::UnicodeString pattern;
         const String p = toUtf8(sdf->toPattern(pattern));
@@ -138,7 +162,8 @@ void International::init()
                 m_dateSep = p.substr(a, b - a);
         }
     }
-    std::unique_ptr<icu::DateFormat> tf(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, fmt));
+    std::unique_ptr<icu::DateFormat> tf(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, fmt));
     if (auto* stf = dynamic_cast<icu::SimpleDateFormat*>(tf.get())) {
         icu::UnicodeString pattern;
         const String p = toUtf8(stf->toPattern(pattern));
@@ -155,10 +180,11 @@ int International::Compare(std::string_view a, std::string_view b, uint16_t flag
         return r < 0 ? -1 : r > 0 ? 1 : 0;
     }
     const icu::Collator* c = (flags & INTN_COMPARE_IGNORECASE) ? m_collators->ignoreCase.get()
-                                                                 : m_collators->caseSensitive.get();
+                                                               : m_collators->caseSensitive.get();
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = c->compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
-                                              icu::StringPiece(b.data(), int32_t(b.size())), status);
+    const UCollationResult r =
+        c->compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
+                       icu::StringPiece(b.data(), int32_t(b.size())), status);
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 

@@ -12,8 +12,8 @@
 namespace qk {
 
 using LanguageType = uint16_t;
-inline constexpr LanguageType LANGUAGE_SYSTEM = 0;         // the process's locale
-inline constexpr LanguageType LANGUAGE_DONTKNOW = 1023;    // unset: also the process's locale
+inline constexpr LanguageType LANGUAGE_SYSTEM = 0;      // the process's locale
+inline constexpr LanguageType LANGUAGE_DONTKNOW = 1023; // unset: also the process's locale
 inline constexpr LanguageType LANGUAGE_ENGLISH_US = 1033;
 inline constexpr LanguageType LANGUAGE_GERMAN = 1031;
 

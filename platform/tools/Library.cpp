@@ -57,7 +57,7 @@ void* Library::GetFunction(std::string_view name)
         m_error = "library not loaded";
         return nullptr;
     }
-    dlerror();   // clear an older message
+    dlerror(); // clear an older message
     void* sym = dlsym(m_handle, String(name).c_str());
     if (!sym) {
         const char* e = dlerror();

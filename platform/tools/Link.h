@@ -17,8 +17,9 @@ public:
     Link(void* instance, Stub stub) : m_instance(instance), m_stub(stub) {}
     // Any callable as `long(void*)`.
     template <typename F>
-        requires(!std::same_as<std::remove_cvref_t<F>, Link> && std::invocable<F&, void*>)
-    explicit Link(F&& f) : m_callable(std::forward<F>(f))
+    requires(!std::same_as<std::remove_cvref_t<F>, Link> &&
+             std::invocable<F&, void*>) explicit Link(F&& f)
+        : m_callable(std::forward<F>(f))
     {
     }
 

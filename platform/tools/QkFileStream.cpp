@@ -102,7 +102,7 @@ bool QkFileStream::takeShareLocks()
 {
     const int accmode = fcntl(m_fd, F_GETFL) & O_ACCMODE;
     if (accmode == O_WRONLY)
-        return true;   // a write-only descriptor cannot hold shared locks
+        return true; // a write-only descriptor cannot hold shared locks
     OfdShareLock share;
     share.read = m_canRead;
     share.write = m_canWrite;
@@ -239,7 +239,7 @@ uint64_t QkFileStream::SeekPos(uint64_t pos)
             pos = std::max<uint64_t>(pos, m_writeStart + m_writeBuf.size());
     }
     if (pos > uint64_t(LOCK_BASE))
-        pos = uint64_t(LOCK_BASE);   // the lock bytes are not data
+        pos = uint64_t(LOCK_BASE); // the lock bytes are not data
     m_filePos = pos;
     return pos;
 }

@@ -24,7 +24,7 @@ protected:
 
 private:
     std::vector<uint8_t> m_bytes;
-    uint64_t m_devicePos = 0;   // always <= m_bytes.size()
+    uint64_t m_devicePos = 0; // always <= m_bytes.size()
 };
 
 } // namespace qk

@@ -30,7 +30,7 @@ protected:
 
 private:
     std::vector<uint8_t> m_data;
-    uint64_t m_at = 0;   // may lie past the end; a write there fills the gap with zeros
+    uint64_t m_at = 0; // may lie past the end; a write there fills the gap with zeros
 };
 
 } // namespace qk

@@ -11,7 +11,7 @@ uint32_t QkRefBase::ReleaseRef()
     uint32_t n = m_refCount.load(std::memory_order_relaxed);
     do {
         if (n == 0)
-            return 0;   // not held: the owner deletes it
+            return 0; // not held: the owner deletes it
     } while (!m_refCount.compare_exchange_weak(n, n - 1, std::memory_order_acq_rel));
     if (n == 1) {
         QueryDelete();

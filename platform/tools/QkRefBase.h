@@ -23,23 +23,38 @@ public:
     // Returns the count left; at 0 the object has been handed to QueryDelete
     // and must not be touched. Releasing an object nobody holds does nothing.
     uint32_t ReleaseRef();
-    [[nodiscard]] uint32_t GetRefCount() const { return m_refCount.load(std::memory_order_relaxed); }
+    [[nodiscard]] uint32_t GetRefCount() const
+    {
+        return m_refCount.load(std::memory_order_relaxed);
+    }
 
 protected:
     virtual void QueryDelete() { delete this; }
 
 private:
-    std::atomic<uint32_t> m_refCount {0};
+    std::atomic<uint32_t> m_refCount{0};
 };
 
 template <typename T> class QkRef {
 public:
     QkRef() = default;
-    QkRef(T* p) : m_p(p) { if (m_p) m_p->AddRef(); }
+    QkRef(T* p) : m_p(p)
+    {
+        if (m_p)
+            m_p->AddRef();
+    }
     QkRef(const QkRef& o) : QkRef(o.m_p) {}
     QkRef(QkRef&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
-    QkRef& operator=(QkRef o) noexcept { std::swap(m_p, o.m_p); return *this; }
-    ~QkRef() { if (m_p) m_p->ReleaseRef(); }
+    QkRef& operator=(QkRef o) noexcept
+    {
+        std::swap(m_p, o.m_p);
+        return *this;
+    }
+    ~QkRef()
+    {
+        if (m_p)
+            m_p->ReleaseRef();
+    }
 
     [[nodiscard]] T* get() const { return m_p; }
     T* operator->() const { return m_p; }

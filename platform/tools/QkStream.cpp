@@ -59,7 +59,7 @@ uint64_t QkStream::SeekRel(int64_t delta)
 {
     uint64_t target;
     if (delta < 0) {
-        const uint64_t back = uint64_t(-(delta + 1)) + 1;   // no overflow for INT64_MIN
+        const uint64_t back = uint64_t(-(delta + 1)) + 1; // no overflow for INT64_MIN
         target = back > m_pos ? 0 : m_pos - back;
     } else {
         target = m_pos + uint64_t(delta);
@@ -106,7 +106,7 @@ template <typename T> QkStream& QkStream::writeInt(T v)
     for (size_t i = 0; i < sizeof(T); ++i) {
         const size_t at = m_format == NumberFormat::LittleEndian ? i : sizeof(T) - 1 - i;
         buf[at] = static_cast<unsigned char>(u & 0xFF);
-        u = static_cast<U>(u >> 8);   // shift on U: no promotion surprises for 8-bit types
+        u = static_cast<U>(u >> 8); // shift on U: no promotion surprises for 8-bit types
     }
     Write(buf, sizeof buf);
     return *this;
@@ -130,22 +130,70 @@ template <typename T> QkStream& QkStream::readInt(T& v)
     return *this;
 }
 
-QkStream& QkStream::operator<<(uint8_t v) { return writeInt(v); }
-QkStream& QkStream::operator<<(int8_t v) { return writeInt(v); }
-QkStream& QkStream::operator<<(uint16_t v) { return writeInt(v); }
-QkStream& QkStream::operator<<(int16_t v) { return writeInt(v); }
-QkStream& QkStream::operator<<(uint32_t v) { return writeInt(v); }
-QkStream& QkStream::operator<<(int32_t v) { return writeInt(v); }
-QkStream& QkStream::operator<<(uint64_t v) { return writeInt(v); }
-QkStream& QkStream::operator<<(int64_t v) { return writeInt(v); }
-QkStream& QkStream::operator>>(uint8_t& v) { return readInt(v); }
-QkStream& QkStream::operator>>(int8_t& v) { return readInt(v); }
-QkStream& QkStream::operator>>(uint16_t& v) { return readInt(v); }
-QkStream& QkStream::operator>>(int16_t& v) { return readInt(v); }
-QkStream& QkStream::operator>>(uint32_t& v) { return readInt(v); }
-QkStream& QkStream::operator>>(int32_t& v) { return readInt(v); }
-QkStream& QkStream::operator>>(uint64_t& v) { return readInt(v); }
-QkStream& QkStream::operator>>(int64_t& v) { return readInt(v); }
+QkStream& QkStream::operator<<(uint8_t v)
+{
+    return writeInt(v);
+}
+QkStream& QkStream::operator<<(int8_t v)
+{
+    return writeInt(v);
+}
+QkStream& QkStream::operator<<(uint16_t v)
+{
+    return writeInt(v);
+}
+QkStream& QkStream::operator<<(int16_t v)
+{
+    return writeInt(v);
+}
+QkStream& QkStream::operator<<(uint32_t v)
+{
+    return writeInt(v);
+}
+QkStream& QkStream::operator<<(int32_t v)
+{
+    return writeInt(v);
+}
+QkStream& QkStream::operator<<(uint64_t v)
+{
+    return writeInt(v);
+}
+QkStream& QkStream::operator<<(int64_t v)
+{
+    return writeInt(v);
+}
+QkStream& QkStream::operator>>(uint8_t& v)
+{
+    return readInt(v);
+}
+QkStream& QkStream::operator>>(int8_t& v)
+{
+    return readInt(v);
+}
+QkStream& QkStream::operator>>(uint16_t& v)
+{
+    return readInt(v);
+}
+QkStream& QkStream::operator>>(int16_t& v)
+{
+    return readInt(v);
+}
+QkStream& QkStream::operator>>(uint32_t& v)
+{
+    return readInt(v);
+}
+QkStream& QkStream::operator>>(int32_t& v)
+{
+    return readInt(v);
+}
+QkStream& QkStream::operator>>(uint64_t& v)
+{
+    return readInt(v);
+}
+QkStream& QkStream::operator>>(int64_t& v)
+{
+    return readInt(v);
+}
 
 QkStream& QkStream::operator<<(const String& s)
 {

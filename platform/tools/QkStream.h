@@ -27,8 +27,8 @@ enum class NumberFormat { LittleEndian, BigEndian };
 enum StreamMode : uint16_t {
     STREAM_READ = 0x001,
     STREAM_WRITE = 0x002,
-    STREAM_NOCREATE = 0x004,   // open only an existing file
-    STREAM_TRUNC = 0x008,      // empty the file on open
+    STREAM_NOCREATE = 0x004, // open only an existing file
+    STREAM_TRUNC = 0x008,    // empty the file on open
     STREAM_SHARE_DENYNONE = 0x100,
     STREAM_SHARE_DENYREAD = 0x200,
     STREAM_SHARE_DENYWRITE = 0x400,
@@ -47,7 +47,11 @@ public:
 
     // The first error sticks until ResetError; a warning never replaces it.
     [[nodiscard]] ErrCode GetError() const { return m_error; }
-    void ResetError() { m_error = ERRCODE_NONE; m_eof = false; }
+    void ResetError()
+    {
+        m_error = ERRCODE_NONE;
+        m_eof = false;
+    }
     void SetError(ErrCode e);
     // True once a read came up short.
     [[nodiscard]] bool IsEof() const { return m_eof; }
@@ -116,7 +120,7 @@ protected:
     // base keeps in step with Tell() through SeekPos.
     virtual size_t GetData(void* p, size_t n) = 0;
     virtual size_t PutData(const void* p, size_t n) = 0;
-    virtual uint64_t SeekPos(uint64_t pos) = 0;   // UINT64_MAX = to end; returns new position
+    virtual uint64_t SeekPos(uint64_t pos) = 0; // UINT64_MAX = to end; returns new position
     virtual bool FlushData() { return true; }
     virtual bool SetSize(uint64_t n) = 0;
 

@@ -17,11 +17,18 @@ namespace {
 
 bool isAscii(std::string_view s)
 {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 std::string fromIcu(const icu::UnicodeString& u)
 {
@@ -59,8 +66,7 @@ bool parseDecimal(std::string_view s, bool& neg, uint64_t& mag)
     return any;
 }
 
-template <typename T>
-T toSigned(std::string_view s)
+template <typename T> T toSigned(std::string_view s)
 {
     bool neg;
     uint64_t mag;
@@ -72,8 +78,7 @@ T toSigned(std::string_view s)
     return mag > uint64_t(Limits::max()) ? Limits::max() : T(mag);
 }
 
-template <typename T>
-T toUnsigned(std::string_view s)
+template <typename T> T toUnsigned(std::string_view s)
 {
     bool neg;
     uint64_t mag;
@@ -190,10 +195,22 @@ bool String::IsNumeric() const
     return std::all_of(begin() + long(i), end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int32_t String::ToInt32() const { return toSigned<int32_t>(*this); }
-int64_t String::ToInt64() const { return toSigned<int64_t>(*this); }
-uint32_t String::ToUInt32() const { return toUnsigned<uint32_t>(*this); }
-uint16_t String::ToUInt16() const { return toUnsigned<uint16_t>(*this); }
+int32_t String::ToInt32() const
+{
+    return toSigned<int32_t>(*this);
+}
+int64_t String::ToInt64() const
+{
+    return toSigned<int64_t>(*this);
+}
+uint32_t String::ToUInt32() const
+{
+    return toUnsigned<uint32_t>(*this);
+}
+uint16_t String::ToUInt16() const
+{
+    return toUnsigned<uint16_t>(*this);
+}
 
 double String::ToDouble() const
 {

@@ -13,7 +13,7 @@
 
 namespace qk {
 
-enum CharSet : uint16_t;   // platform/tools/CharSet.h
+enum CharSet : uint16_t; // platform/tools/CharSet.h
 
 class String : public std::string {
 public:
@@ -30,12 +30,23 @@ public:
     // Case conversion of the whole text (Unicode aware); both return *this.
     String& ToUpper();
     String& ToLower();
-    [[nodiscard]] String Upper() const { String s(*this); return s.ToUpper(); }
-    [[nodiscard]] String Lower() const { String s(*this); return s.ToLower(); }
+    [[nodiscard]] String Upper() const
+    {
+        String s(*this);
+        return s.ToUpper();
+    }
+    [[nodiscard]] String Lower() const
+    {
+        String s(*this);
+        return s.ToLower();
+    }
 
     // Comparison ignoring case: <0, 0, >0 like strcmp (Unicode case folding).
     [[nodiscard]] int ICompare(std::string_view other) const;
-    [[nodiscard]] bool EqualsIgnoreCase(std::string_view other) const { return ICompare(other) == 0; }
+    [[nodiscard]] bool EqualsIgnoreCase(std::string_view other) const
+    {
+        return ICompare(other) == 0;
+    }
 
     // Tokens separated by `sep`: token n (0-based), or "" when there are fewer.
     [[nodiscard]] String GetToken(size_t n, char sep) const;
@@ -56,12 +67,12 @@ public:
     // Decimal conversion. Leading blanks and a sign are accepted; the number
     // ends at the first non-digit; no digits gives 0. Out-of-range values
     // saturate at the type's bounds.
-    [[nodiscard]] bool IsNumeric() const;   // optional sign, at least one digit, nothing else
+    [[nodiscard]] bool IsNumeric() const; // optional sign, at least one digit, nothing else
     [[nodiscard]] int32_t ToInt32() const;
     [[nodiscard]] uint32_t ToUInt32() const;
     [[nodiscard]] int64_t ToInt64() const;
     [[nodiscard]] uint16_t ToUInt16() const;
-    [[nodiscard]] double ToDouble() const;  // '.' as decimal separator; 0 when none
+    [[nodiscard]] double ToDouble() const; // '.' as decimal separator; 0 when none
     // Re-encodes the bytes from one character set to another (through
     // UTF-8; what `to` cannot hold becomes "?"). Defined in CharSet.cpp.
     String& Convert(CharSet from, CharSet to);

@@ -34,14 +34,26 @@ public:
     [[nodiscard]] static Time FromHundredths(int64_t h);
 
     // Arithmetic on durations; a result below zero is 0.
-    friend Time operator+(const Time& a, const Time& b) { return FromHundredths(a.GetHundredths() + b.GetHundredths()); }
-    friend Time operator-(const Time& a, const Time& b) { return FromHundredths(a.GetHundredths() - b.GetHundredths()); }
+    friend Time operator+(const Time& a, const Time& b)
+    {
+        return FromHundredths(a.GetHundredths() + b.GetHundredths());
+    }
+    friend Time operator-(const Time& a, const Time& b)
+    {
+        return FromHundredths(a.GetHundredths() - b.GetHundredths());
+    }
     Time& operator+=(const Time& t) { return *this = *this + t; }
     Time& operator-=(const Time& t) { return *this = *this - t; }
 
     // Ordered by duration, so 9:00 comes before 10:00.
-    friend std::strong_ordering operator<=>(const Time& a, const Time& b) { return a.GetHundredths() <=> b.GetHundredths(); }
-    friend bool operator==(const Time& a, const Time& b) { return a.GetHundredths() == b.GetHundredths(); }
+    friend std::strong_ordering operator<=>(const Time& a, const Time& b)
+    {
+        return a.GetHundredths() <=> b.GetHundredths();
+    }
+    friend bool operator==(const Time& a, const Time& b)
+    {
+        return a.GetHundredths() == b.GetHundredths();
+    }
 
 private:
     uint32_t m_time = 0;

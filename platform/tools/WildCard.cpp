@@ -55,7 +55,8 @@ WildCard::WildCard(std::string_view pattern, char sep) : m_pattern(pattern)
     size_t start = 0;
     while (true) {
         const size_t end = pattern.find(sep, start);
-        m_alternatives.emplace_back(pattern.substr(start, end == std::string_view::npos ? end : end - start));
+        m_alternatives.emplace_back(
+            pattern.substr(start, end == std::string_view::npos ? end : end - start));
         if (end == std::string_view::npos)
             break;
         start = end + 1;

@@ -11,7 +11,10 @@ Accelerator::Accelerator(const ResAccelerator& res)
         InsertItem(e.id, KeyCode(e.GetFullCode()));
 }
 
-void Accelerator::InsertItem(uint16_t itemId, KeyCode key) { items_.push_back({itemId, key}); }
+void Accelerator::InsertItem(uint16_t itemId, KeyCode key)
+{
+    items_.push_back({itemId, key});
+}
 
 KeyCode Accelerator::GetKeyCode(uint16_t itemId) const
 {

@@ -20,7 +20,10 @@ public:
 
     void InsertItem(uint16_t itemId, KeyCode key);
     [[nodiscard]] size_t GetItemCount() const { return items_.size(); }
-    [[nodiscard]] uint16_t GetItemId(size_t pos) const { return pos < items_.size() ? items_[pos].id : 0; }
+    [[nodiscard]] uint16_t GetItemId(size_t pos) const
+    {
+        return pos < items_.size() ? items_[pos].id : 0;
+    }
     [[nodiscard]] KeyCode GetKeyCode(uint16_t itemId) const;
     // The item that fired last (valid inside the select handler).
     [[nodiscard]] uint16_t GetCurItemId() const { return curId_; }
@@ -31,7 +34,10 @@ public:
     bool Fire(KeyCode key);
 
 private:
-    struct Item { uint16_t id; KeyCode key; };
+    struct Item {
+        uint16_t id;
+        KeyCode key;
+    };
     std::vector<Item> items_;
     uint16_t curId_ = 0;
     KeyCode curKey_;

@@ -13,8 +13,8 @@
 #include "platform/tools/AppData.h"
 #include "platform/ui/Accelerator.h"
 #include "platform/ui/MenuBar.h"
-#include "platform/ui/WorkWindow.h"
 #include "platform/ui/QtEventMap.h"
+#include "platform/ui/WorkWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,10 +37,12 @@ const QEvent::Type kUserEventType = QEvent::Type(QEvent::User + 333);
 class UserQEvent : public QEvent {
 public:
     UserQEvent(unsigned long id, Hdl hdl, unsigned long appId, void* data)
-        : QEvent(kUserEventType), id(id), hdl(std::move(hdl)), appId(appId), data(data) {}
-    unsigned long id;      // for RemoveUserEvent
-    Hdl hdl;               // called when set
-    unsigned long appId;   // else UserEvent(appId, data) of the application object
+        : QEvent(kUserEventType), id(id), hdl(std::move(hdl)), appId(appId), data(data)
+    {
+    }
+    unsigned long id;    // for RemoveUserEvent
+    Hdl hdl;             // called when set
+    unsigned long appId; // else UserEvent(appId, data) of the application object
     void* data;
 };
 
@@ -52,10 +54,13 @@ public:
     {
         uint16_t cls = 0;
         switch (e->type()) {
-        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: case QEvent::MouseMove: case QEvent::Wheel:
-            cls = INPUT_MOUSE; break;
-        case QEvent::KeyPress: case QEvent::KeyRelease: cls = INPUT_KEYBOARD; break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel: cls = INPUT_MOUSE; break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: cls = INPUT_KEYBOARD; break;
         case QEvent::Paint: cls = INPUT_PAINT; break;
         case QEvent::Timer: cls = INPUT_TIMER; break;
         default: break;
@@ -72,7 +77,8 @@ public:
             lastAccelEvent = e;
             lastAccelReceiver = receiver;
             const KeyEvent ke = QtEventMap::FromQt(*static_cast<QKeyEvent*>(e));
-            if (ke.GetKeyCode().GetCode() && Application::HandleAccel(ke.GetKeyCode().GetFullCode()))
+            if (ke.GetKeyCode().GetCode() &&
+                Application::HandleAccel(ke.GetKeyCode().GetFullCode()))
                 return true;
         }
         return false;
@@ -106,7 +112,7 @@ public:
 
     QElapsedTimer clock;
     qint64 lastInput[5] = {-100000, -100000, -100000, -100000, -100000};
-    std::vector<Accelerator*> accels;   // borrowed
+    std::vector<Accelerator*> accels; // borrowed
     const QEvent* lastAccelEvent = nullptr;
     QPointer<QObject> lastAccelReceiver;
     std::set<unsigned long> removed;
@@ -126,7 +132,7 @@ public:
 
 AppState& State()
 {
-    static AppState* s = new AppState;   // lives as long as the process
+    static AppState* s = new AppState; // lives as long as the process
     if (!s->filterInstalled && QCoreApplication::instance()) {
         QCoreApplication::instance()->installEventFilter(s);
         s->filterInstalled = true;
@@ -140,7 +146,10 @@ char* gArgv[] = {gArgv0, nullptr};
 
 } // namespace
 
-Application::Application() { State().app = this; }
+Application::Application()
+{
+    State().app = this;
+}
 
 Application::~Application()
 {
@@ -148,9 +157,15 @@ Application::~Application()
         State().app = nullptr;
 }
 
-Application* Application::GetApp() { return State().app; }
+Application* Application::GetApp()
+{
+    return State().app;
+}
 
-int Application::Main() { return Execute(); }
+int Application::Main()
+{
+    return Execute();
+}
 
 void Application::UserEvent(unsigned long id, void* data)
 {
@@ -166,14 +181,20 @@ void Application::AppEvent(const ApplicationEvent&) {}
 bool Application::EnsureQt()
 {
     if (!QCoreApplication::instance())
-        new QApplication(gArgc, gArgv);   // owned by the process
+        new QApplication(gArgc, gArgv); // owned by the process
     State();
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-int Application::Execute() { return EnsureQt() ? QApplication::exec() : -1; }
+int Application::Execute()
+{
+    return EnsureQt() ? QApplication::exec() : -1;
+}
 
-void Application::Quit() { QCoreApplication::exit(0); }
+void Application::Quit()
+{
+    QCoreApplication::exit(0);
+}
 
 void Application::Reschedule()
 {
@@ -235,7 +256,10 @@ void Application::SetAppName(const String& name)
         QCoreApplication::setApplicationName(QString::fromStdString(name));
 }
 
-String Application::GetAppName() { return State().appName; }
+String Application::GetAppName()
+{
+    return State().appName;
+}
 
 String Application::GetAppFileName()
 {
@@ -244,8 +268,14 @@ String Application::GetAppFileName()
     return n > 0 ? String(std::string(buf, size_t(n))) : String();
 }
 
-void Application::SetAppInternational(const International& intl) { State().appIntl = intl; }
-International Application::GetAppInternational() { return State().appIntl; }
+void Application::SetAppInternational(const International& intl)
+{
+    State().appIntl = intl;
+}
+International Application::GetAppInternational()
+{
+    return State().appIntl;
+}
 
 Font Application::GetStandardFont(uint16_t which)
 {
@@ -266,7 +296,10 @@ void Application::SetAppFont(const Font& f)
     }
 }
 
-Font Application::GetAppFont() { return State().appFont; }
+Font Application::GetAppFont()
+{
+    return State().appFont;
+}
 void Application::SetAppWindow(Window* w)
 {
     AppState& s = State();
@@ -277,7 +310,10 @@ void Application::SetAppWindow(Window* w)
         ww->SetMenuBar(s.appMenu);
 }
 
-Window* Application::GetAppWindow() { return State().appWindow; }
+Window* Application::GetAppWindow()
+{
+    return State().appWindow;
+}
 
 void Application::SetAppMenu(MenuBar* menu)
 {
@@ -287,12 +323,27 @@ void Application::SetAppMenu(MenuBar* menu)
         ww->SetMenuBar(menu);
 }
 
-MenuBar* Application::GetAppMenu() { return State().appMenu; }
+MenuBar* Application::GetAppMenu()
+{
+    return State().appMenu;
+}
 
-void* Application::GetAppData(uint16_t slot) { return qk::GetAppData(slot); }
-void Application::SetAppData(uint16_t slot, void* data) { qk::SetAppData(slot, data); }
-void Application::SetDefDialogParent(Window* w) { State().defDialogParent = w; }
-Window* Application::GetDefDialogParent() { return State().defDialogParent; }
+void* Application::GetAppData(uint16_t slot)
+{
+    return qk::GetAppData(slot);
+}
+void Application::SetAppData(uint16_t slot, void* data)
+{
+    qk::SetAppData(slot, data);
+}
+void Application::SetDefDialogParent(Window* w)
+{
+    State().defDialogParent = w;
+}
+Window* Application::GetDefDialogParent()
+{
+    return State().defDialogParent;
+}
 
 void Application::EnterWait()
 {
@@ -304,20 +355,34 @@ void Application::LeaveWait()
 {
     AppState& s = State();
     if (s.waitCount == 0)
-        return;   // unbalanced call: ignored
+        return; // unbalanced call: ignored
     if (--s.waitCount == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::restoreOverrideCursor();
 }
 
-bool Application::IsWait() { return State().waitCount > 0; }
+bool Application::IsWait()
+{
+    return State().waitCount > 0;
+}
 
-void Application::EnterModalMode() { ++State().modalCount; }
-void Application::LeaveModalMode() { if (State().modalCount > 0) --State().modalCount; }
-bool Application::IsInModalMode() { return State().modalCount > 0; }
+void Application::EnterModalMode()
+{
+    ++State().modalCount;
+}
+void Application::LeaveModalMode()
+{
+    if (State().modalCount > 0)
+        --State().modalCount;
+}
+bool Application::IsInModalMode()
+{
+    return State().modalCount > 0;
+}
 
 void Application::InsertAccel(Accelerator* accel)
 {
-    if (accel && std::find(State().accels.begin(), State().accels.end(), accel) == State().accels.end())
+    if (accel &&
+        std::find(State().accels.begin(), State().accels.end(), accel) == State().accels.end())
         State().accels.push_back(accel);
 }
 

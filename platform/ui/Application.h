@@ -79,7 +79,7 @@ public:
     // Standard font 1 (proportional, serif), 2 (proportional, sans serif) or
     // 3 (fixed width); any other number answers font 2. Height 0.
     [[nodiscard]] static Font GetStandardFont(uint16_t which);
-    static void SetAppFont(const Font& f);   // height in points
+    static void SetAppFont(const Font& f); // height in points
     static Font GetAppFont();
     static void SetAppWindow(Window* w);
     static Window* GetAppWindow();

@@ -13,7 +13,9 @@ class ApplicationEvent {
 public:
     ApplicationEvent() = default;
     ApplicationEvent(const String& sender, const String& event, const String& data)
-        : sender_(sender), event_(event), data_(data) {}
+        : sender_(sender), event_(event), data_(data)
+    {
+    }
     [[nodiscard]] const String& GetSenderAppName() const { return sender_; }
     [[nodiscard]] const String& GetEvent() const { return event_; }
     [[nodiscard]] const String& GetData() const { return data_; }

@@ -23,8 +23,8 @@ public:
 
     [[nodiscard]] bool IsEmpty() const { return image_.isNull(); }
     [[nodiscard]] Size GetSizePixel() const { return {image_.width(), image_.height()}; }
-    [[nodiscard]] Color GetPixel(long x, long y) const;    // black outside the picture
-    void SetPixel(long x, long y, Color c);                 // ignored outside the picture
+    [[nodiscard]] Color GetPixel(long x, long y) const; // black outside the picture
+    void SetPixel(long x, long y, Color c);             // ignored outside the picture
     // Pixels of exactly `c` become fully transparent (a mask colour such as magenta).
     void SetTransparentColor(Color c);
     [[nodiscard]] bool HasTransparency() const { return image_.hasAlphaChannel(); }

@@ -5,14 +5,21 @@
 
 namespace qk {
 
-Button::Button(Window* parent, QAbstractButton* native, WinBits style) : Control(parent, native, style)
+Button::Button(Window* parent, QAbstractButton* native, WinBits style)
+    : Control(parent, native, style)
 {
     QObject::connect(native, &QAbstractButton::clicked, [this] { Click(); });
 }
 
-QAbstractButton* Button::Native() const { return static_cast<QAbstractButton*>(GetQWidget()); }
+QAbstractButton* Button::Native() const
+{
+    return static_cast<QAbstractButton*>(GetQWidget());
+}
 
-void Button::Click() { CallHdl(clickHdl_, this); }
+void Button::Click()
+{
+    CallHdl(clickHdl_, this);
+}
 
 void Button::Press()
 {
@@ -20,7 +27,14 @@ void Button::Press()
         b->click();
 }
 
-void Button::SetNativeText(const QString& t) { if (Native()) Native()->setText(t); }
-QString Button::GetNativeText() const { return Native() ? Native()->text() : QString(); }
+void Button::SetNativeText(const QString& t)
+{
+    if (Native())
+        Native()->setText(t);
+}
+QString Button::GetNativeText() const
+{
+    return Native() ? Native()->text() : QString();
+}
 
 } // namespace qk

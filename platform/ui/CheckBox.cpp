@@ -5,18 +5,27 @@
 
 namespace qk {
 
-CheckBox::CheckBox(Window* parent, WinBits style, bool triState) : Button(parent, new QCheckBox, style)
+CheckBox::CheckBox(Window* parent, WinBits style, bool triState)
+    : Button(parent, new QCheckBox, style)
 {
     static_cast<QCheckBox*>(Native())->setTristate(triState);
 }
 
-void CheckBox::Check(bool on) { SetState(on ? STATE_CHECK : STATE_NOCHECK); }
-bool CheckBox::IsChecked() const { return GetState() == STATE_CHECK; }
+void CheckBox::Check(bool on)
+{
+    SetState(on ? STATE_CHECK : STATE_NOCHECK);
+}
+bool CheckBox::IsChecked() const
+{
+    return GetState() == STATE_CHECK;
+}
 
 void CheckBox::SetState(TriState s)
 {
     if (auto* c = static_cast<QCheckBox*>(Native()))
-        c->setCheckState(s == STATE_CHECK ? Qt::Checked : s == STATE_DONTKNOW ? Qt::PartiallyChecked : Qt::Unchecked);
+        c->setCheckState(s == STATE_CHECK      ? Qt::Checked
+                         : s == STATE_DONTKNOW ? Qt::PartiallyChecked
+                                               : Qt::Unchecked);
 }
 
 TriState CheckBox::GetState() const

@@ -13,7 +13,8 @@ namespace qk {
 namespace {
 QClipboard* Board()
 {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::clipboard() : nullptr;
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::clipboard()
+                                                                     : nullptr;
 }
 
 // The clipboard's data extended by one format (a fresh copy each time:
@@ -32,7 +33,11 @@ template <class F> void Extend(F add)
 }
 } // namespace
 
-void Clipboard::Clear() { if (Board()) Board()->clear(); }
+void Clipboard::Clear()
+{
+    if (Board())
+        Board()->clear();
+}
 
 void Clipboard::CopyString(const String& text)
 {

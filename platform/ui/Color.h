@@ -10,9 +10,16 @@ public:
     constexpr Color() = default;
     constexpr explicit Color(uint32_t rgb) : rgb_(rgb & 0xFFFFFFu) {}
     constexpr Color(uint8_t r, uint8_t g, uint8_t b)
-        : rgb_((uint32_t(r) << 16) | (uint32_t(g) << 8) | b) {}
+        : rgb_((uint32_t(r) << 16) | (uint32_t(g) << 8) | b)
+    {
+    }
 
-    static constexpr Color Transparent() { Color c; c.transparent_ = true; return c; }
+    static constexpr Color Transparent()
+    {
+        Color c;
+        c.transparent_ = true;
+        return c;
+    }
 
     [[nodiscard]] constexpr uint8_t GetRed() const { return uint8_t(rgb_ >> 16); }
     [[nodiscard]] constexpr uint8_t GetGreen() const { return uint8_t(rgb_ >> 8); }
@@ -22,8 +29,8 @@ public:
     constexpr bool operator==(const Color&) const = default;
 
 private:
-    uint32_t rgb_ = 0;          // 0x00RRGGBB
-    bool transparent_ = false;  // "no colour": fills and backgrounds are not drawn
+    uint32_t rgb_ = 0;         // 0x00RRGGBB
+    bool transparent_ = false; // "no colour": fills and backgrounds are not drawn
 };
 
 inline constexpr Color COL_BLACK{0x000000u};

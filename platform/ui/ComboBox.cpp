@@ -15,7 +15,10 @@ ComboBox::ComboBox(Window* parent, WinBits style) : Control(parent, new QComboBo
         QObject::connect(e, &QLineEdit::textEdited, [this] { CallHdl(modifyHdl_, this); });
 }
 
-QComboBox* ComboBox::Native() const { return static_cast<QComboBox*>(GetQWidget()); }
+QComboBox* ComboBox::Native() const
+{
+    return static_cast<QComboBox*>(GetQWidget());
+}
 
 uint16_t ComboBox::InsertEntry(const String& text, uint16_t pos)
 {
@@ -24,17 +27,29 @@ uint16_t ComboBox::InsertEntry(const String& text, uint16_t pos)
     const QString edit = Native()->currentText();
     int at = pos >= Native()->count() ? Native()->count() : pos;
     Native()->insertItem(at, QString::fromStdString(text));
-    Native()->setEditText(edit);   // inserting never changes what the field shows
+    Native()->setEditText(edit); // inserting never changes what the field shows
     return uint16_t(at);
 }
 
-void ComboBox::RemoveEntry(uint16_t pos) { if (Native() && pos < Native()->count()) Native()->removeItem(pos); }
-void ComboBox::Clear() { if (Native()) Native()->clear(); }
-uint16_t ComboBox::GetEntryCount() const { return Native() ? uint16_t(Native()->count()) : 0; }
+void ComboBox::RemoveEntry(uint16_t pos)
+{
+    if (Native() && pos < Native()->count())
+        Native()->removeItem(pos);
+}
+void ComboBox::Clear()
+{
+    if (Native())
+        Native()->clear();
+}
+uint16_t ComboBox::GetEntryCount() const
+{
+    return Native() ? uint16_t(Native()->count()) : 0;
+}
 
 String ComboBox::GetEntry(uint16_t pos) const
 {
-    return Native() && pos < Native()->count() ? String(Native()->itemText(pos).toStdString()) : String();
+    return Native() && pos < Native()->count() ? String(Native()->itemText(pos).toStdString())
+                                               : String();
 }
 
 void ComboBox::SetNativeText(const QString& t)
@@ -43,6 +58,9 @@ void ComboBox::SetNativeText(const QString& t)
         Native()->setEditText(QString(t).replace("&&", "&"));
 }
 
-QString ComboBox::GetNativeText() const { return Native() ? Native()->currentText().replace("&", "&&") : QString(); }
+QString ComboBox::GetNativeText() const
+{
+    return Native() ? Native()->currentText().replace("&", "&&") : QString();
+}
 
 } // namespace qk

@@ -13,12 +13,17 @@ public:
     // fromMouse: the request came from a mouse button (pos then is the
     // pointer's position in window pixels); else from the keyboard.
     CommandEvent(Point posPixel, CommandEventId id, bool fromMouse, long wheelDelta = 0)
-        : pos_(posPixel), id_(id), mouse_(fromMouse), wheel_(wheelDelta) {}
+        : pos_(posPixel), id_(id), mouse_(fromMouse), wheel_(wheelDelta)
+    {
+    }
 
     [[nodiscard]] Point GetMousePosPixel() const { return pos_; }
     [[nodiscard]] CommandEventId GetCommand() const { return id_; }
     [[nodiscard]] bool IsMouseEvent() const { return mouse_; }
-    [[nodiscard]] long GetWheelDelta() const { return wheel_; }   // in notches, + = away from the user
+    [[nodiscard]] long GetWheelDelta() const
+    {
+        return wheel_;
+    } // in notches, + = away from the user
 
 private:
     Point pos_;

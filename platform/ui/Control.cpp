@@ -7,15 +7,23 @@ QString MnemonicText(const String& text)
 {
     QString in = QString::fromStdString(text), out;
     for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] == '~' && i + 1 < in.size() && in[i + 1] == '~') { out += '~'; ++i; }
-        else if (in[i] == '~') out += '&';
-        else if (in[i] == '&') out += "&&";
-        else out += in[i];
+        if (in[i] == '~' && i + 1 < in.size() && in[i + 1] == '~') {
+            out += '~';
+            ++i;
+        } else if (in[i] == '~')
+            out += '&';
+        else if (in[i] == '&')
+            out += "&&";
+        else
+            out += in[i];
     }
     return out;
 }
 
-void Control::SetText(const String& text) { SetNativeText(MnemonicText(text)); }
+void Control::SetText(const String& text)
+{
+    SetNativeText(MnemonicText(text));
+}
 
 String Control::GetText() const
 {

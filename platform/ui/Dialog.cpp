@@ -12,8 +12,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/InteractionSink.h"
-#include "platform/ui/ResLayout.h"
 #include "platform/ui/MessBox.h"
+#include "platform/ui/ResLayout.h"
 
 #include <QDialog>
 
@@ -30,7 +30,8 @@ Dialog::Dialog(Window* parent, WinBits style)
     });
 }
 
-Dialog::Dialog(Window* parent, const ResMgr& mgr, uint32_t id, ResDialogType type) : Dialog(parent, 0)
+Dialog::Dialog(Window* parent, const ResMgr& mgr, uint32_t id, ResDialogType type)
+    : Dialog(parent, 0)
 {
     std::optional<ResDialog> r;
     switch (type) {
@@ -48,12 +49,24 @@ Dialog::Dialog(Window* parent, const ResMgr& mgr, uint32_t id, ResDialogType typ
     Build();
 }
 
-Dialog::~Dialog() { layout_.reset(); }
+Dialog::~Dialog()
+{
+    layout_.reset();
+}
 
-QDialog* Dialog::GetQDialog() const { return static_cast<QDialog*>(GetQWidget()); }
+QDialog* Dialog::GetQDialog() const
+{
+    return static_cast<QDialog*>(GetQWidget());
+}
 
-Point Dialog::DialogUnitsToPixel(Point p) { return ResLayout::DialogUnitsToPixel(p); }
-Size Dialog::DialogUnitsToPixel(Size s) { return ResLayout::DialogUnitsToPixel(s); }
+Point Dialog::DialogUnitsToPixel(Point p)
+{
+    return ResLayout::DialogUnitsToPixel(p);
+}
+Size Dialog::DialogUnitsToPixel(Size s)
+{
+    return ResLayout::DialogUnitsToPixel(s);
+}
 
 void Dialog::Build()
 {
@@ -62,17 +75,23 @@ void Dialog::Build()
     layout_->Build(*res_);
 }
 
-Control* Dialog::AddControl(std::unique_ptr<Control> c, uint16_t localId) { return layout_->AddControl(std::move(c), localId); }
+Control* Dialog::AddControl(std::unique_ptr<Control> c, uint16_t localId)
+{
+    return layout_->AddControl(std::move(c), localId);
+}
 Control* Dialog::ReplaceControl(uint16_t localId, std::unique_ptr<Control> c)
 {
     return layout_->ReplaceControl(localId, std::move(c));
 }
-Control* Dialog::GetControl(uint16_t localId) const { return layout_->GetControl(localId); }
+Control* Dialog::GetControl(uint16_t localId) const
+{
+    return layout_->GetControl(localId);
+}
 
 short Dialog::Execute()
 {
     if (executing_)
-        return RET_CANCEL;   // already running: a second modal run is refused
+        return RET_CANCEL; // already running: a second modal run is refused
     executing_ = true;
     result_ = 0;
     Application::EnterModalMode();

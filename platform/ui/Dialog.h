@@ -24,7 +24,8 @@ public:
     // A dialog with the controls of resource `id` (a dialog, tab dialog or
     // tab page layout). When the resource is missing or malformed the dialog
     // is empty and IsValid() is false; GetError() names the file and the id.
-    Dialog(Window* parent, const ResMgr& mgr, uint32_t id, ResDialogType type = ResDialogType::Dialog);
+    Dialog(Window* parent, const ResMgr& mgr, uint32_t id,
+           ResDialogType type = ResDialogType::Dialog);
     ~Dialog() override;
 
     [[nodiscard]] bool IsValid() const { return error_.empty(); }
@@ -62,7 +63,7 @@ private:
     void Build();
 
     std::optional<ResDialog> res_;
-    std::unique_ptr<ResLayout> layout_;   // destroyed before the dialog's widget
+    std::unique_ptr<ResLayout> layout_; // destroyed before the dialog's widget
     String error_;
     short result_ = 0;
     bool executing_ = false;

@@ -29,9 +29,15 @@ QMimeData& Data()
 }
 } // namespace
 
-void DragServer::Clear() { Pending().reset(); }
+void DragServer::Clear()
+{
+    Pending().reset();
+}
 
-void DragServer::CopyString(const String& text) { Data().setText(QString::fromStdString(text)); }
+void DragServer::CopyString(const String& text)
+{
+    Data().setText(QString::fromStdString(text));
+}
 
 bool DragServer::CopyData(uint32_t format, const std::string& data)
 {
@@ -41,7 +47,10 @@ bool DragServer::CopyData(uint32_t format, const std::string& data)
     return true;
 }
 
-void DragServer::CopyBitmap(const Bitmap& bmp) { Data().setImageData(bmp.GetImage()); }
+void DragServer::CopyBitmap(const Bitmap& bmp)
+{
+    Data().setImageData(bmp.GetImage());
+}
 
 bool DragServer::HasFormat(uint32_t format)
 {
@@ -52,9 +61,12 @@ bool DragServer::HasFormat(uint32_t format)
 Qt::DropActions DragServer::ToQt(int8_t a)
 {
     Qt::DropActions q;
-    if (a & DRAG_COPY) q |= Qt::CopyAction;
-    if (a & DRAG_MOVE) q |= Qt::MoveAction;
-    if (a & DRAG_LINK) q |= Qt::LinkAction;
+    if (a & DRAG_COPY)
+        q |= Qt::CopyAction;
+    if (a & DRAG_MOVE)
+        q |= Qt::MoveAction;
+    if (a & DRAG_LINK)
+        q |= Qt::LinkAction;
     return q;
 }
 
@@ -74,14 +86,15 @@ int8_t DragServer::ExecuteDrag(Window& source, PointerStyle, int8_t allowedActio
     // would take), so the requested style is not applied.
     QWidget* w = source.GetQWidget();
     const QMimeData* pending = Pending().get();
-    if (!w || !pending || pending->formats().isEmpty() || !(allowedActions & (DRAG_COPY | DRAG_MOVE | DRAG_LINK)))
+    if (!w || !pending || pending->formats().isEmpty() ||
+        !(allowedActions & (DRAG_COPY | DRAG_MOVE | DRAG_LINK)))
         return DRAG_NONE;
     auto* copy = new QMimeData;
     for (const QString& f : pending->formats())
         copy->setData(f, pending->data(f));
     if (pending->hasImage())
         copy->setImageData(pending->imageData());
-    QDrag drag(w);   // owns `copy`
+    QDrag drag(w); // owns `copy`
     drag.setMimeData(copy);
     return InteractionSink::Get().ExecuteDrag(drag, allowedActions);
 }

@@ -13,10 +13,28 @@ Edit::Edit(Window* parent, WinBits style) : Control(parent, new QLineEdit, style
     QObject::connect(Native(), &QLineEdit::textEdited, [this] { CallHdl(modifyHdl_, this); });
 }
 
-QLineEdit* Edit::Native() const { return static_cast<QLineEdit*>(GetQWidget()); }
-void Edit::SetMaxTextLen(uint16_t len) { if (Native()) Native()->setMaxLength(len ? len : 32767); }
-void Edit::SetReadOnly(bool on) { if (Native()) Native()->setReadOnly(on); }
-void Edit::SetNativeText(const QString& t) { if (Native()) Native()->setText(QString(t).replace("&&", "&")); }
-QString Edit::GetNativeText() const { return Native() ? Native()->text().replace("&", "&&") : QString(); }
+QLineEdit* Edit::Native() const
+{
+    return static_cast<QLineEdit*>(GetQWidget());
+}
+void Edit::SetMaxTextLen(uint16_t len)
+{
+    if (Native())
+        Native()->setMaxLength(len ? len : 32767);
+}
+void Edit::SetReadOnly(bool on)
+{
+    if (Native())
+        Native()->setReadOnly(on);
+}
+void Edit::SetNativeText(const QString& t)
+{
+    if (Native())
+        Native()->setText(QString(t).replace("&&", "&"));
+}
+QString Edit::GetNativeText() const
+{
+    return Native() ? Native()->text().replace("&", "&&") : QString();
+}
 
 } // namespace qk

@@ -10,7 +10,7 @@ namespace qk {
 class Edit : public Control {
 public:
     Edit(Window* parent, WinBits style = 0);
-    void SetMaxTextLen(uint16_t len);   // 0: no limit
+    void SetMaxTextLen(uint16_t len); // 0: no limit
     void SetReadOnly(bool on = true);
     void SetModifyHdl(Hdl h) { modifyHdl_ = std::move(h); }
 

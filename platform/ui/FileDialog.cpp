@@ -7,7 +7,9 @@
 namespace qk {
 
 FileDialog::FileDialog(Window* parent, WinBits style)
-    : parent_(parent ? parent : Application::GetDefDialogParent()), style_(style) {}
+    : parent_(parent ? parent : Application::GetDefDialogParent()), style_(style)
+{
+}
 
 void FileDialog::AddFilter(const String& name, const String& wildcard, const String& type)
 {

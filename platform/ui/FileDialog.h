@@ -13,14 +13,14 @@ class Window;
 
 inline constexpr WinBits WB_OPEN = 0x00200000;
 inline constexpr WinBits WB_SAVEAS = 0x00400000;
-inline constexpr WinBits WB_PATH = 0x00800000;   // choose a folder
+inline constexpr WinBits WB_PATH = 0x00800000; // choose a folder
 
 class FileDialog {
 public:
     struct Filter {
-        String name;       // shown to the user
-        String wildcard;   // "*.qkh", several separated by ';'
-        String type;       // the caller's type tag
+        String name;     // shown to the user
+        String wildcard; // "*.qkh", several separated by ';'
+        String type;     // the caller's type tag
     };
 
     FileDialog(Window* parent, WinBits style);
@@ -32,7 +32,7 @@ public:
     [[nodiscard]] const std::vector<Filter>& GetFilters() const { return filters_; }
     void SetCurFilter(const String& name) { curFilter_ = name; }
     [[nodiscard]] const String& GetCurFilter() const { return curFilter_; }
-    void SetPath(const String& path) { path_ = path; }   // start folder or file
+    void SetPath(const String& path) { path_ = path; } // start folder or file
     [[nodiscard]] const String& GetPath() const { return path_; }
     void SetDefaultExt(const String& ext) { defExt_ = ext; }
     [[nodiscard]] const String& GetDefaultExt() const { return defExt_; }
@@ -42,7 +42,7 @@ public:
     [[nodiscard]] WinBits GetStyle() const { return style_; }
 
 private:
-    Window* parent_;   // borrowed, nullable
+    Window* parent_; // borrowed, nullable
     WinBits style_;
     std::vector<Filter> filters_;
     String curFilter_;

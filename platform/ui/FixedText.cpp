@@ -11,14 +11,20 @@ FixedText::FixedText(Window* parent, WinBits style) : Control(parent, new QLabel
     Label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-QLabel* FixedText::Label() const { return static_cast<QLabel*>(GetQWidget()); }
+QLabel* FixedText::Label() const
+{
+    return static_cast<QLabel*>(GetQWidget());
+}
 void FixedText::SetNativeText(const QString& t)
 {
     text_ = t;
     Display();
 }
 
-QString FixedText::GetNativeText() const { return text_; }
+QString FixedText::GetNativeText() const
+{
+    return text_;
+}
 
 void FixedText::SetBuddy(Window* buddy)
 {

@@ -12,12 +12,18 @@
 namespace qk {
 
 namespace {
-struct Substitute { const char* name; const char* family; };
+struct Substitute {
+    const char* name;
+    const char* family;
+};
 // Names compared without regard to case; the first match wins.
 constexpr Substitute kSubstitutes[] = {
-    {"courier new", "DejaVu Sans Mono"}, {"courier", "DejaVu Sans Mono"},
-    {"times new roman", "DejaVu Serif"},  {"times", "DejaVu Serif"},
-    {"arial", "DejaVu Sans"},             {"helvetica", "DejaVu Sans"},
+    {"courier new", "DejaVu Sans Mono"},
+    {"courier", "DejaVu Sans Mono"},
+    {"times new roman", "DejaVu Serif"},
+    {"times", "DejaVu Serif"},
+    {"arial", "DejaVu Sans"},
+    {"helvetica", "DejaVu Sans"},
     {"kwirlsym", "DejaVu Sans"},
 };
 } // namespace
@@ -32,7 +38,10 @@ String Font::SubstituteFamily(const String& name)
     return name;
 }
 
-bool Font::IsSymbolFont(const String& name) { return name.EqualsIgnoreCase("kwirlsym"); }
+bool Font::IsSymbolFont(const String& name)
+{
+    return name.EqualsIgnoreCase("kwirlsym");
+}
 
 String Font::MapSymbolText(const String& text)
 {

@@ -87,8 +87,10 @@ struct Rectangle {
     {
         left += dx;
         top += dy;
-        if (right != RECT_EMPTY) right += dx;
-        if (bottom != RECT_EMPTY) bottom += dy;
+        if (right != RECT_EMPTY)
+            right += dx;
+        if (bottom != RECT_EMPTY)
+            bottom += dy;
     }
     constexpr bool operator==(const Rectangle&) const = default;
 };

@@ -10,7 +10,9 @@ enum GradientStyle : int { GRADIENT_LINEAR = 0, GRADIENT_AXIAL = 1 };
 class Gradient {
 public:
     Gradient() = default;
-    Gradient(GradientStyle style, Color start, Color end) : style_(style), start_(start), end_(end) {}
+    Gradient(GradientStyle style, Color start, Color end) : style_(style), start_(start), end_(end)
+    {
+    }
 
     [[nodiscard]] GradientStyle GetStyle() const { return style_; }
     [[nodiscard]] Color GetStartColor() const { return start_; }

@@ -10,6 +10,9 @@ namespace qk {
 
 using Hdl = Link;
 
-inline long CallHdl(const Hdl& h, void* data) { return h.Call(data); }
+inline long CallHdl(const Hdl& h, void* data)
+{
+    return h.Call(data);
+}
 
 } // namespace qk

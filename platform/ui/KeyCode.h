@@ -10,7 +10,9 @@ public:
     constexpr KeyCode() = default;
     constexpr explicit KeyCode(uint16_t fullCode) : code_(fullCode) {}
     constexpr KeyCode(uint16_t code, uint16_t modifiers)
-        : code_(uint16_t((code & KEY_CODE) | (modifiers & KEY_MODTYPE))) {}
+        : code_(uint16_t((code & KEY_CODE) | (modifiers & KEY_MODTYPE)))
+    {
+    }
     // The key combination that stands for a key function (Ctrl+C for copy ...).
     explicit KeyCode(KeyFuncType func);
 

@@ -11,7 +11,10 @@ class KeyEvent {
 public:
     KeyEvent() = default;
     // ch: the Unicode character the key types (0 for none).
-    KeyEvent(char32_t ch, KeyCode code, uint16_t repeat = 0) : char_(ch), code_(code), repeat_(repeat) {}
+    KeyEvent(char32_t ch, KeyCode code, uint16_t repeat = 0)
+        : char_(ch), code_(code), repeat_(repeat)
+    {
+    }
 
     [[nodiscard]] char32_t GetCharCode() const { return char_; }
     [[nodiscard]] const KeyCode& GetKeyCode() const { return code_; }

@@ -14,10 +14,14 @@ ListBox::ListBox(Window* parent, WinBits style) : Control(parent, new QListWidge
         if (!settingSelection_)
             CallHdl(selectHdl_, this);
     });
-    QObject::connect(Native(), &QListWidget::itemDoubleClicked, [this] { CallHdl(doubleClickHdl_, this); });
+    QObject::connect(Native(), &QListWidget::itemDoubleClicked,
+                     [this] { CallHdl(doubleClickHdl_, this); });
 }
 
-QListWidget* ListBox::Native() const { return static_cast<QListWidget*>(GetQWidget()); }
+QListWidget* ListBox::Native() const
+{
+    return static_cast<QListWidget*>(GetQWidget());
+}
 
 uint16_t ListBox::InsertEntry(const String& text, uint16_t pos)
 {
@@ -41,12 +45,20 @@ void ListBox::RemoveEntry(uint16_t pos)
         delete Native()->takeItem(pos);
 }
 
-void ListBox::Clear() { if (Native()) Native()->clear(); }
-uint16_t ListBox::GetEntryCount() const { return Native() ? uint16_t(Native()->count()) : 0; }
+void ListBox::Clear()
+{
+    if (Native())
+        Native()->clear();
+}
+uint16_t ListBox::GetEntryCount() const
+{
+    return Native() ? uint16_t(Native()->count()) : 0;
+}
 
 String ListBox::GetEntry(uint16_t pos) const
 {
-    return Native() && pos < Native()->count() ? String(Native()->item(pos)->text().toStdString()) : String();
+    return Native() && pos < Native()->count() ? String(Native()->item(pos)->text().toStdString())
+                                               : String();
 }
 
 void ListBox::SetEntryText(const String& text, uint16_t pos)
@@ -67,7 +79,8 @@ uint16_t ListBox::GetEntryPos(const String& text) const
 void ListBox::SetEntryData(uint16_t pos, void* data)
 {
     if (Native() && pos < Native()->count())
-        Native()->item(pos)->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+        Native()->item(pos)->setData(Qt::UserRole,
+                                     QVariant::fromValue(reinterpret_cast<quintptr>(data)));
 }
 
 void* ListBox::GetEntryData(uint16_t pos) const
@@ -103,8 +116,14 @@ uint16_t ListBox::GetSelectEntryPos() const
     return LISTBOX_ENTRY_NOTFOUND;
 }
 
-String ListBox::GetSelectEntry() const { return GetEntry(GetSelectEntryPos()); }
-uint16_t ListBox::GetSelectEntryCount() const { return Native() ? uint16_t(Native()->selectedItems().size()) : 0; }
+String ListBox::GetSelectEntry() const
+{
+    return GetEntry(GetSelectEntryPos());
+}
+uint16_t ListBox::GetSelectEntryCount() const
+{
+    return Native() ? uint16_t(Native()->selectedItems().size()) : 0;
+}
 
 void ListBox::SetNoSelection()
 {

@@ -28,7 +28,7 @@ public:
 
     void SelectEntryPos(uint16_t pos, bool select = true);
     void SelectEntry(const String& text, bool select = true);
-    [[nodiscard]] uint16_t GetSelectEntryPos() const;   // LISTBOX_ENTRY_NOTFOUND when none
+    [[nodiscard]] uint16_t GetSelectEntryPos() const; // LISTBOX_ENTRY_NOTFOUND when none
     [[nodiscard]] String GetSelectEntry() const;
     [[nodiscard]] uint16_t GetSelectEntryCount() const;
     void SetNoSelection();

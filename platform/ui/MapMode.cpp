@@ -12,8 +12,14 @@ void MapMode::UnitsPerInch(MapUnit unit, long& num, long& den)
     switch (unit) {
     case MAP_100TH_MM: num = 2540; break;
     case MAP_10TH_MM: num = 254; break;
-    case MAP_MM: num = 127; den = 5; break;     // 25.4 mm
-    case MAP_CM: num = 127; den = 50; break;    // 2.54 cm
+    case MAP_MM:
+        num = 127;
+        den = 5;
+        break; // 25.4 mm
+    case MAP_CM:
+        num = 127;
+        den = 50;
+        break; // 2.54 cm
     case MAP_1000TH_INCH: num = 1000; break;
     case MAP_100TH_INCH: num = 100; break;
     case MAP_10TH_INCH: num = 10; break;

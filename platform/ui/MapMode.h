@@ -28,7 +28,9 @@ public:
     // Origin is in logical units and is added to every logical coordinate
     // before scaling; the scale multiplies the unit's natural size.
     MapMode(MapUnit unit, Point origin, Fraction scaleX, Fraction scaleY)
-        : unit_(unit), origin_(origin), scaleX_(scaleX), scaleY_(scaleY) {}
+        : unit_(unit), origin_(origin), scaleX_(scaleX), scaleY_(scaleY)
+    {
+    }
 
     [[nodiscard]] MapUnit GetMapUnit() const { return unit_; }
     [[nodiscard]] Point GetOrigin() const { return origin_; }

@@ -48,7 +48,10 @@ Menu::~Menu()
 
 Menu::Menu() = default;
 
-unsigned long Menu::GetSelectCount() { return gSelectCount; }
+unsigned long Menu::GetSelectCount()
+{
+    return gSelectCount;
+}
 
 void Menu::Build(const ResMgr& mgr, uint32_t id)
 {
@@ -151,7 +154,10 @@ void Menu::Clear()
         RemoveItem(uint16_t(items_.size() - 1));
 }
 
-uint16_t Menu::GetItemId(uint16_t pos) const { return pos < items_.size() ? items_[pos]->id : 0; }
+uint16_t Menu::GetItemId(uint16_t pos) const
+{
+    return pos < items_.size() ? items_[pos]->id : 0;
+}
 
 uint16_t Menu::GetItemPos(uint16_t id) const
 {
@@ -176,7 +182,10 @@ Menu::Item* Menu::Find(uint16_t id) const
 
 void Menu::SetItemText(uint16_t id, const String& text)
 {
-    if (Item* i = Find(id)) { i->text = text; Sync(*i); }
+    if (Item* i = Find(id)) {
+        i->text = text;
+        Sync(*i);
+    }
 }
 
 String Menu::GetItemText(uint16_t id) const
@@ -187,7 +196,10 @@ String Menu::GetItemText(uint16_t id) const
 
 void Menu::SetAccelText(uint16_t id, const String& text)
 {
-    if (Item* i = Find(id)) { i->accelText = text; Sync(*i); }
+    if (Item* i = Find(id)) {
+        i->accelText = text;
+        Sync(*i);
+    }
 }
 
 String Menu::GetAccelText(uint16_t id) const
@@ -198,7 +210,10 @@ String Menu::GetAccelText(uint16_t id) const
 
 void Menu::EnableItem(uint16_t id, bool enable)
 {
-    if (Item* i = Find(id)) { i->enabled = enable; Sync(*i); }
+    if (Item* i = Find(id)) {
+        i->enabled = enable;
+        Sync(*i);
+    }
 }
 
 bool Menu::IsItemEnabled(uint16_t id) const
@@ -209,7 +224,10 @@ bool Menu::IsItemEnabled(uint16_t id) const
 
 void Menu::CheckItem(uint16_t id, bool check)
 {
-    if (Item* i = Find(id)) { i->checked = check; Sync(*i); }
+    if (Item* i = Find(id)) {
+        i->checked = check;
+        Sync(*i);
+    }
 }
 
 bool Menu::IsItemChecked(uint16_t id) const

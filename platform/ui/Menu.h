@@ -23,8 +23,8 @@ inline constexpr uint16_t MENU_ITEM_NOTFOUND = 0xFFFF;
 
 // Item bits.
 using MenuItemBits = uint16_t;
-inline constexpr MenuItemBits MIB_CHECKABLE = 0x0001;  // shows a check mark when checked
-inline constexpr MenuItemBits MIB_AUTOCHECK = 0x0002;  // selecting it toggles the check mark
+inline constexpr MenuItemBits MIB_CHECKABLE = 0x0001; // shows a check mark when checked
+inline constexpr MenuItemBits MIB_AUTOCHECK = 0x0002; // selecting it toggles the check mark
 
 enum class MenuItemType { DontKnow, String, Separator };
 
@@ -40,7 +40,8 @@ public:
     [[nodiscard]] const String& GetError() const { return error_; }
 
     // "~" in the text marks the mnemonic character.
-    void InsertItem(uint16_t id, const String& text, MenuItemBits bits = 0, uint16_t pos = MENU_APPEND);
+    void InsertItem(uint16_t id, const String& text, MenuItemBits bits = 0,
+                    uint16_t pos = MENU_APPEND);
     void InsertSeparator(uint16_t pos = MENU_APPEND);
     // Removes the item at `pos` (an owned submenu goes with it).
     void RemoveItem(uint16_t pos);
@@ -49,7 +50,7 @@ public:
     [[nodiscard]] uint16_t GetItemCount() const { return uint16_t(items_.size()); }
     // The id at `pos`: 0 for separators and for positions past the end.
     [[nodiscard]] uint16_t GetItemId(uint16_t pos) const;
-    [[nodiscard]] uint16_t GetItemPos(uint16_t id) const;   // MENU_ITEM_NOTFOUND when absent
+    [[nodiscard]] uint16_t GetItemPos(uint16_t id) const; // MENU_ITEM_NOTFOUND when absent
     [[nodiscard]] MenuItemType GetItemType(uint16_t pos) const;
 
     void SetItemText(uint16_t id, const String& text);
@@ -105,7 +106,7 @@ private:
     std::vector<std::unique_ptr<Item>> items_;
     Hdl selectHdl_;
     uint16_t curItemId_ = 0;
-    Menu* parentMenu_ = nullptr;   // the menu this one hangs under (borrowed)
+    Menu* parentMenu_ = nullptr; // the menu this one hangs under (borrowed)
     String error_;
 };
 

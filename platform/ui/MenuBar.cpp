@@ -8,9 +8,15 @@
 
 namespace qk {
 
-MenuBar::MenuBar() : bar_(new QMenuBar) { bar_->setNativeMenuBar(false); }
+MenuBar::MenuBar() : bar_(new QMenuBar)
+{
+    bar_->setNativeMenuBar(false);
+}
 
-MenuBar::MenuBar(const ResMgr& mgr, uint32_t id) : MenuBar() { Build(mgr, id); }
+MenuBar::MenuBar(const ResMgr& mgr, uint32_t id) : MenuBar()
+{
+    Build(mgr, id);
+}
 
 MenuBar::~MenuBar()
 {
@@ -20,6 +26,9 @@ MenuBar::~MenuBar()
     delete bar_.data();
 }
 
-QWidget* MenuBar::GetQWidget() const { return bar_.data(); }
+QWidget* MenuBar::GetQWidget() const
+{
+    return bar_.data();
+}
 
 } // namespace qk

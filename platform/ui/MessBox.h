@@ -33,7 +33,8 @@ class MessBox {
 public:
     // parent may be null (the default dialog parent is then used). A style
     // without a button set shows OK.
-    MessBox(Window* parent, WinBits style, const String& text, MessBoxKind kind = MessBoxKind::Message);
+    MessBox(Window* parent, WinBits style, const String& text,
+            MessBoxKind kind = MessBoxKind::Message);
     virtual ~MessBox() = default;
 
     short Execute();
@@ -49,7 +50,7 @@ public:
     [[nodiscard]] short GetDefaultResult() const;
 
 private:
-    Window* parent_;   // borrowed, nullable
+    Window* parent_; // borrowed, nullable
     WinBits style_;
     String text_;
     String title_;
@@ -58,19 +59,31 @@ private:
 
 class ErrorBox : public MessBox {
 public:
-    ErrorBox(Window* parent, WinBits style, const String& text) : MessBox(parent, style, text, MessBoxKind::Error) {}
+    ErrorBox(Window* parent, WinBits style, const String& text)
+        : MessBox(parent, style, text, MessBoxKind::Error)
+    {
+    }
 };
 class InfoBox : public MessBox {
 public:
-    InfoBox(Window* parent, const String& text) : MessBox(parent, WB_OK | WB_DEF_OK, text, MessBoxKind::Info) {}
+    InfoBox(Window* parent, const String& text)
+        : MessBox(parent, WB_OK | WB_DEF_OK, text, MessBoxKind::Info)
+    {
+    }
 };
 class WarningBox : public MessBox {
 public:
-    WarningBox(Window* parent, WinBits style, const String& text) : MessBox(parent, style, text, MessBoxKind::Warning) {}
+    WarningBox(Window* parent, WinBits style, const String& text)
+        : MessBox(parent, style, text, MessBoxKind::Warning)
+    {
+    }
 };
 class QueryBox : public MessBox {
 public:
-    QueryBox(Window* parent, WinBits style, const String& text) : MessBox(parent, style, text, MessBoxKind::Query) {}
+    QueryBox(Window* parent, WinBits style, const String& text)
+        : MessBox(parent, style, text, MessBoxKind::Query)
+    {
+    }
 };
 
 } // namespace qk

@@ -18,7 +18,9 @@ public:
     // buttons: MOUSE_* bits held (for a button event: the button pressed or
     // released); modifiers: KEY_SHIFT / KEY_MOD1 / KEY_MOD2.
     MouseEvent(Point posPixel, uint16_t clicks, uint16_t buttons, uint16_t modifiers)
-        : pos_(posPixel), clicks_(clicks), buttons_(buttons), modifiers_(modifiers) {}
+        : pos_(posPixel), clicks_(clicks), buttons_(buttons), modifiers_(modifiers)
+    {
+    }
 
     [[nodiscard]] Point GetPosPixel() const { return pos_; }
     [[nodiscard]] uint16_t GetClicks() const { return clicks_; }

@@ -6,7 +6,8 @@
 
 namespace qk {
 
-MultiLineEdit::MultiLineEdit(Window* parent, WinBits style) : Control(parent, new QPlainTextEdit, style)
+MultiLineEdit::MultiLineEdit(Window* parent, WinBits style)
+    : Control(parent, new QPlainTextEdit, style)
 {
     SetReadOnly(style & WB_READONLY);
     QObject::connect(Native(), &QPlainTextEdit::textChanged, [this] {
@@ -15,9 +16,20 @@ MultiLineEdit::MultiLineEdit(Window* parent, WinBits style) : Control(parent, ne
     });
 }
 
-QPlainTextEdit* MultiLineEdit::Native() const { return static_cast<QPlainTextEdit*>(GetQWidget()); }
-void MultiLineEdit::SetReadOnly(bool on) { if (Native()) Native()->setReadOnly(on); }
-void MultiLineEdit::Paste() { if (Native()) Native()->paste(); }
+QPlainTextEdit* MultiLineEdit::Native() const
+{
+    return static_cast<QPlainTextEdit*>(GetQWidget());
+}
+void MultiLineEdit::SetReadOnly(bool on)
+{
+    if (Native())
+        Native()->setReadOnly(on);
+}
+void MultiLineEdit::Paste()
+{
+    if (Native())
+        Native()->paste();
+}
 
 void MultiLineEdit::SetNativeText(const QString& t)
 {

@@ -9,8 +9,13 @@ namespace qk {
 class Window;
 
 enum NotifyEventType : int {
-    EVENT_MOUSEBUTTONDOWN = 1, EVENT_MOUSEBUTTONUP = 2, EVENT_MOUSEMOVE = 3,
-    EVENT_KEYINPUT = 4, EVENT_KEYUP = 5, EVENT_GETFOCUS = 6, EVENT_LOSEFOCUS = 7,
+    EVENT_MOUSEBUTTONDOWN = 1,
+    EVENT_MOUSEBUTTONUP = 2,
+    EVENT_MOUSEMOVE = 3,
+    EVENT_KEYINPUT = 4,
+    EVENT_KEYUP = 5,
+    EVENT_GETFOCUS = 6,
+    EVENT_LOSEFOCUS = 7,
     EVENT_COMMAND = 8,
 };
 
@@ -18,7 +23,9 @@ class NotifyEvent {
 public:
     NotifyEvent(NotifyEventType type, Window* target, const KeyEvent* key = nullptr,
                 const MouseEvent* mouse = nullptr)
-        : type_(type), target_(target), key_(key), mouse_(mouse) {}
+        : type_(type), target_(target), key_(key), mouse_(mouse)
+    {
+    }
 
     [[nodiscard]] NotifyEventType GetType() const { return type_; }
     [[nodiscard]] Window* GetWindow() const { return target_; }
@@ -27,7 +34,7 @@ public:
 
 private:
     NotifyEventType type_;
-    Window* target_;           // borrowed: the window the event is for
+    Window* target_; // borrowed: the window the event is for
     const KeyEvent* key_;
     const MouseEvent* mouse_;
 };

@@ -30,12 +30,17 @@ using i128 = __int128;
 
 long RoundDiv(i128 n, i128 d)
 {
-    if (d < 0) { n = -n; d = -d; }
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
     if (d == 0)
         return 0;
     i128 q = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
-    if (q > i128(LONG_MAX)) return LONG_MAX;
-    if (q < i128(LONG_MIN)) return LONG_MIN;
+    if (q > i128(LONG_MAX))
+        return LONG_MAX;
+    if (q < i128(LONG_MIN))
+        return LONG_MIN;
     return long(q);
 }
 
@@ -47,7 +52,7 @@ void PixelFactor(const MapMode& m, long dpi, bool xAxis, i128& num, i128& den)
     long fd = f.IsValid() ? f.GetDenominator() : 1;
     long un = 0, ud = 1;
     MapMode::UnitsPerInch(m.GetMapUnit(), un, ud);
-    if (un == 0) {   // pixels
+    if (un == 0) { // pixels
         num = fn;
         den = fd;
         return;
@@ -78,8 +83,7 @@ PixelFactors AxisFactors(const MapMode& m, long dpiX, long dpiY)
 // Maps a rectangle through `toPoint` by its corners; the bottom-right corner
 // is mapped as the first point outside so that adjoining rectangles still
 // adjoin. An empty rectangle keeps only its mapped top-left.
-template <class ToPoint>
-Rectangle MapRectangle(const Rectangle& r, ToPoint toPoint)
+template <class ToPoint> Rectangle MapRectangle(const Rectangle& r, ToPoint toPoint)
 {
     if (r.IsEmpty())
         return Rectangle(toPoint(r.TopLeft()), Size());
@@ -88,13 +92,18 @@ Rectangle MapRectangle(const Rectangle& r, ToPoint toPoint)
     return {tl.x, tl.y, br.x - 1, br.y - 1};
 }
 
-QColor ToQColor(Color c) { return QColor::fromRgb(c.GetRed(), c.GetGreen(), c.GetBlue()); }
+QColor ToQColor(Color c)
+{
+    return QColor::fromRgb(c.GetRed(), c.GetGreen(), c.GetBlue());
+}
 
-int ClampInt(long v) { return int(std::clamp(v, -1000000000L, 1000000000L)); }
+int ClampInt(long v)
+{
+    return int(std::clamp(v, -1000000000L, 1000000000L));
+}
 
 // The points mapped through `toPixel`, clamped to what QPainter takes.
-template <class ToPixel>
-QPolygon ToQPolygon(const std::vector<Point>& pts, ToPixel toPixel)
+template <class ToPixel> QPolygon ToQPolygon(const std::vector<Point>& pts, ToPixel toPixel)
 {
     QPolygon poly;
     for (Point pt : pts) {
@@ -107,7 +116,9 @@ QPolygon ToQPolygon(const std::vector<Point>& pts, ToPixel toPixel)
 } // namespace
 
 OutputDevice::OutputDevice(OutDevType type, long dpiX, long dpiY)
-    : type_(type), dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96) {}
+    : type_(type), dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96)
+{
+}
 
 OutputDevice::~OutputDevice() = default;
 
@@ -122,7 +133,8 @@ void OutputDevice::SetResolution(long dpiX, long dpiY)
 Point OutputDevice::LogicToPixel(Point p, const MapMode& m) const
 {
     const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
-    return {RoundDiv((i128(p.x) + m.GetOrigin().x) * nx, dx), RoundDiv((i128(p.y) + m.GetOrigin().y) * ny, dy)};
+    return {RoundDiv((i128(p.x) + m.GetOrigin().x) * nx, dx),
+            RoundDiv((i128(p.y) + m.GetOrigin().y) * ny, dy)};
 }
 
 Size OutputDevice::LogicToPixel(Size s, const MapMode& m) const
@@ -139,7 +151,8 @@ Rectangle OutputDevice::LogicToPixel(const Rectangle& r, const MapMode& m) const
 Point OutputDevice::PixelToLogic(Point p, const MapMode& m) const
 {
     const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
-    return {RoundDiv(i128(p.x) * dx, nx) - m.GetOrigin().x, RoundDiv(i128(p.y) * dy, ny) - m.GetOrigin().y};
+    return {RoundDiv(i128(p.x) * dx, nx) - m.GetOrigin().x,
+            RoundDiv(i128(p.y) * dy, ny) - m.GetOrigin().y};
 }
 
 Size OutputDevice::PixelToLogic(Size s, const MapMode& m) const
@@ -170,12 +183,15 @@ Size OutputDevice::LogicToLogic(Size s, const MapMode& from, const MapMode& to)
         long fn, fd, tn, td;
         MapMode::UnitsPerInch(from.GetMapUnit(), fn, fd);
         MapMode::UnitsPerInch(to.GetMapUnit(), tn, td);
-        if (fn == 0 || tn == 0) { fn = fd = tn = td = 1; }
+        if (fn == 0 || tn == 0) {
+            fn = fd = tn = td = 1;
+        }
         Fraction f = fs.IsValid() ? fs : Fraction(), t = ts.IsValid() ? ts : Fraction();
         return RoundDiv(i128(v) * fd * tn * f.GetNumerator() * t.GetDenominator(),
                         i128(fn) * td * f.GetDenominator() * t.GetNumerator());
     };
-    return {axis(s.width, from.GetScaleX(), to.GetScaleX()), axis(s.height, from.GetScaleY(), to.GetScaleY())};
+    return {axis(s.width, from.GetScaleX(), to.GetScaleX()),
+            axis(s.height, from.GetScaleY(), to.GetScaleY())};
 }
 
 Point OutputDevice::LogicToLogic(Point p, const MapMode& from, const MapMode& to)
@@ -192,7 +208,10 @@ void OutputDevice::SetTextFillColor(Color c)
     font_.SetTransparent(false);
 }
 
-void OutputDevice::SetTextFillColor() { font_.SetTransparent(true); }
+void OutputDevice::SetTextFillColor()
+{
+    font_.SetTransparent(true);
+}
 
 long OutputDevice::FontPixelHeight() const
 {
@@ -281,7 +300,7 @@ QPainter* OutputDevice::BeginDraw()
 {
     if (!painter_ || !painter_->isActive()) {
         if (painterAdopted_)
-            return nullptr;   // a printer outside its job
+            return nullptr; // a printer outside its job
         QPaintDevice* dev = GetPaintDevice();
         if (!dev || dev->width() <= 0 || dev->height() <= 0)
             return nullptr;
@@ -388,7 +407,8 @@ void OutputDevice::DrawRect(const Rectangle& r)
         } else {
             // A wide outline lies inside the rectangle.
             const int half = int(w / 2);
-            p->drawRect(QRect(q.left() + half, q.top() + half, q.width() - int(w), q.height() - int(w)));
+            p->drawRect(
+                QRect(q.left() + half, q.top() + half, q.width() - int(w), q.height() - int(w)));
         }
     }
 }
@@ -396,7 +416,8 @@ void OutputDevice::DrawRect(const Rectangle& r)
 void OutputDevice::DrawPolyLine(const std::vector<Point>& pts)
 {
     QPainter* p = BeginDraw();
-    if (!p || pts.size() < 2 || !ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_))
+    if (!p || pts.size() < 2 ||
+        !ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_))
         return;
     const QPolygon poly = ToQPolygon(pts, [this](Point pt) { return LogicToPixel(pt); });
     p->drawPolyline(poly);
@@ -453,7 +474,10 @@ void OutputDevice::DrawWallpaper(const Rectangle& r, const Bitmap& bmp, Point of
         return;
     const Rectangle area = LogicToPixel(r);
     const long bw = bmp.GetSizePixel().width, bh = bmp.GetSizePixel().height;
-    auto floorMod = [](long a, long m) { long v = a % m; return v < 0 ? v + m : v; };
+    auto floorMod = [](long a, long m) {
+        long v = a % m;
+        return v < 0 ? v + m : v;
+    };
     // First tile at or before the area's top-left, on the shifted tile grid.
     const long x0 = area.left - floorMod(area.left + off.x, bw);
     const long y0 = area.top - floorMod(area.top + off.y, bh);
@@ -498,7 +522,10 @@ void OutputDevice::Invert(const Rectangle& r)
     p->fillRect(ToQRect(LogicToPixel(r)), Qt::white);
 }
 
-void OutputDevice::SetClipRegion(const Rectangle& r) { clipPixel_ = LogicToPixel(r); }
+void OutputDevice::SetClipRegion(const Rectangle& r)
+{
+    clipPixel_ = LogicToPixel(r);
+}
 
 Bitmap OutputDevice::GetBitmap(Point pos, Size size) const
 {

@@ -20,7 +20,12 @@ class QImage;
 
 namespace qk {
 
-enum OutDevType : int { OUTDEV_DONTKNOW = 0, OUTDEV_WINDOW = 1, OUTDEV_PRINTER = 2, OUTDEV_VIRDEV = 3 };
+enum OutDevType : int {
+    OUTDEV_DONTKNOW = 0,
+    OUTDEV_WINDOW = 1,
+    OUTDEV_PRINTER = 2,
+    OUTDEV_VIRDEV = 3
+};
 // How drawn pixels combine with the ones already there. XOR and INVERT work on
 // screen and image devices; a printer draws them as OVERPAINT.
 enum RasterOp : int { ROP_OVERPAINT = 0, ROP_XOR = 1, ROP_0 = 2, ROP_1 = 3, ROP_INVERT = 4 };
@@ -51,10 +56,16 @@ public:
     // rectangles stay adjacent in pixels.
     [[nodiscard]] Point LogicToPixel(Point p) const { return LogicToPixel(p, ActiveMap()); }
     [[nodiscard]] Size LogicToPixel(Size s) const { return LogicToPixel(s, ActiveMap()); }
-    [[nodiscard]] Rectangle LogicToPixel(const Rectangle& r) const { return LogicToPixel(r, ActiveMap()); }
+    [[nodiscard]] Rectangle LogicToPixel(const Rectangle& r) const
+    {
+        return LogicToPixel(r, ActiveMap());
+    }
     [[nodiscard]] Point PixelToLogic(Point p) const { return PixelToLogic(p, ActiveMap()); }
     [[nodiscard]] Size PixelToLogic(Size s) const { return PixelToLogic(s, ActiveMap()); }
-    [[nodiscard]] Rectangle PixelToLogic(const Rectangle& r) const { return PixelToLogic(r, ActiveMap()); }
+    [[nodiscard]] Rectangle PixelToLogic(const Rectangle& r) const
+    {
+        return PixelToLogic(r, ActiveMap());
+    }
     [[nodiscard]] Point LogicToPixel(Point p, const MapMode& m) const;
     [[nodiscard]] Size LogicToPixel(Size s, const MapMode& m) const;
     [[nodiscard]] Rectangle LogicToPixel(const Rectangle& r, const MapMode& m) const;
@@ -75,11 +86,11 @@ public:
     [[nodiscard]] const Font& GetFont() const { return font_; }
     void SetTextColor(Color c) { font_.SetColor(c); }
     [[nodiscard]] Color GetTextColor() const { return font_.GetColor(); }
-    void SetTextFillColor(Color c);   // non-transparent fill behind text
-    void SetTextFillColor();          // transparent text background
+    void SetTextFillColor(Color c); // non-transparent fill behind text
+    void SetTextFillColor();        // transparent text background
     void SetTextAlign(FontAlign a) { font_.SetAlign(a); }
     [[nodiscard]] long GetTextWidth(const String& text) const;
-    [[nodiscard]] long GetTextHeight() const;             // ascent + descent
+    [[nodiscard]] long GetTextHeight() const; // ascent + descent
     [[nodiscard]] long GetFontAscent() const;
     [[nodiscard]] long GetFontDescent() const;
     // Byte index (at a character boundary) of the first character that does

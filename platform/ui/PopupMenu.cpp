@@ -10,7 +10,10 @@ namespace qk {
 
 PopupMenu::PopupMenu() : menu_(new QMenu) {}
 
-PopupMenu::PopupMenu(const ResMgr& mgr, uint32_t id) : PopupMenu() { Build(mgr, id); }
+PopupMenu::PopupMenu(const ResMgr& mgr, uint32_t id) : PopupMenu()
+{
+    Build(mgr, id);
+}
 
 PopupMenu::~PopupMenu()
 {
@@ -18,12 +21,15 @@ PopupMenu::~PopupMenu()
     delete menu_.data();
 }
 
-QWidget* PopupMenu::GetQWidget() const { return menu_.data(); }
+QWidget* PopupMenu::GetQWidget() const
+{
+    return menu_.data();
+}
 
 uint16_t PopupMenu::Execute(Window* parent, Point posPixel)
 {
     if (executing_)
-        return 0;   // a second run of an open menu is refused
+        return 0; // a second run of an open menu is refused
     executing_ = true;
     const unsigned long before = GetSelectCount();
     Application::EnterModalMode();

@@ -16,8 +16,8 @@ public:
     [[nodiscard]] Printer* GetPrinter() const { return printer_; }
 
 private:
-    Window* parent_;     // borrowed, nullable
-    Printer* printer_;   // borrowed
+    Window* parent_;   // borrowed, nullable
+    Printer* printer_; // borrowed
 };
 
 } // namespace qk

@@ -43,7 +43,8 @@ String DefaultPdfPath(const String& jobName)
 } // namespace
 
 Printer::Printer()
-    : OutputDevice(OUTDEV_PRINTER, 600, 600), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : OutputDevice(OUTDEV_PRINTER, 600, 600),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     const QPrinterInfo def = QPrinterInfo::defaultPrinter();
     if (!def.isNull())
@@ -62,7 +63,9 @@ Printer::~Printer()
 
 String Printer::GetName() const
 {
-    return printer_->outputFormat() == QPrinter::PdfFormat ? String() : String(printer_->printerName().toStdString());
+    return printer_->outputFormat() == QPrinter::PdfFormat
+               ? String()
+               : String(printer_->printerName().toStdString());
 }
 
 void Printer::SetPrinterProps(const Printer& other)
@@ -83,7 +86,10 @@ void Printer::SetOutputFileName(const String& path)
         explicitFile_ = path;
 }
 
-String Printer::GetOutputFileName() const { return targetFile_; }
+String Printer::GetOutputFileName() const
+{
+    return targetFile_;
+}
 
 void Printer::SetLandscape(bool on)
 {
@@ -146,7 +152,7 @@ void Printer::FinishFile(bool keep)
     const QString part = QString::fromStdString(targetFile_ + ".part");
     const QString target = QString::fromStdString(targetFile_);
     if (keep) {
-        QFile::remove(target);   // replaced only now that the new one is complete
+        QFile::remove(target); // replaced only now that the new one is complete
         keep = QFile::rename(part, target);
     }
     if (!keep) {
@@ -165,7 +171,7 @@ bool Printer::EndJob()
         // A job without pages produces nothing.
         FinishFile(false);
     } else {
-        AdoptPainter(nullptr);   // ends the painter: the document is complete
+        AdoptPainter(nullptr); // ends the painter: the document is complete
         ok = printer_->printerState() != QPrinter::Error;
         FinishFile(ok);
     }
@@ -199,6 +205,9 @@ Size Printer::GetPaperSizePixel() const
     return {r.width(), r.height()};
 }
 
-QPaintDevice* Printer::GetPaintDevice() const { return nullptr; }   // only through the job's painter
+QPaintDevice* Printer::GetPaintDevice() const
+{
+    return nullptr;
+} // only through the job's painter
 
 } // namespace qk

@@ -18,7 +18,7 @@ namespace qk {
 class Printer : public OutputDevice {
 public:
     Printer();
-    ~Printer() override;   // an unfinished job is aborted
+    ~Printer() override; // an unfinished job is aborted
 
     // The printer's name; empty when output goes to a PDF file.
     [[nodiscard]] String GetName() const;
@@ -58,7 +58,7 @@ protected:
 private:
     void FinishFile(bool keep);
     std::unique_ptr<QPrinter> printer_;
-    String targetFile_;    // the PDF the job produces; written as targetFile_ + ".part" until EndJob
+    String targetFile_; // the PDF the job produces; written as targetFile_ + ".part" until EndJob
     String explicitFile_;
     String jobName_;
     bool jobActive_ = false;

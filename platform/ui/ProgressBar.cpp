@@ -13,7 +13,10 @@ ProgressBar::ProgressBar(Window* parent, WinBits style) : Control(parent, new QP
     Native()->setValue(0);
 }
 
-QProgressBar* ProgressBar::Native() const { return static_cast<QProgressBar*>(GetQWidget()); }
+QProgressBar* ProgressBar::Native() const
+{
+    return static_cast<QProgressBar*>(GetQWidget());
+}
 
 void ProgressBar::SetValue(uint16_t percent)
 {
@@ -21,6 +24,9 @@ void ProgressBar::SetValue(uint16_t percent)
         p->setValue(std::min<int>(percent, 100));
 }
 
-uint16_t ProgressBar::GetValue() const { return Native() ? uint16_t(Native()->value()) : 0; }
+uint16_t ProgressBar::GetValue() const
+{
+    return Native() ? uint16_t(Native()->value()) : 0;
+}
 
 } // namespace qk

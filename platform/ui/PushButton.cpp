@@ -37,7 +37,10 @@ bool PushButton::IsDefault() const
     return b && b->isDefault();
 }
 
-OKButton::OKButton(Window* parent, WinBits style) : PushButton(parent, style) { Control::SetText(String("OK")); }
+OKButton::OKButton(Window* parent, WinBits style) : PushButton(parent, style)
+{
+    Control::SetText(String("OK"));
+}
 
 void OKButton::Click()
 {
@@ -60,6 +63,9 @@ void CancelButton::Click()
         d->EndDialog(RET_CANCEL);
 }
 
-HelpButton::HelpButton(Window* parent, WinBits style) : PushButton(parent, style) { Control::SetText(String("Help")); }
+HelpButton::HelpButton(Window* parent, WinBits style) : PushButton(parent, style)
+{
+    Control::SetText(String("Help"));
+}
 
 } // namespace qk

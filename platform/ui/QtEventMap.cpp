@@ -10,7 +10,10 @@
 namespace qk {
 
 namespace {
-struct KeyPair { int qt; uint16_t code; };
+struct KeyPair {
+    int qt;
+    uint16_t code;
+};
 constexpr KeyPair kKeys[] = {
     {Qt::Key_Down, KEY_DOWN},       {Qt::Key_Up, KEY_UP},
     {Qt::Key_Left, KEY_LEFT},       {Qt::Key_Right, KEY_RIGHT},
@@ -27,16 +30,27 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Greater, KEY_GREATER}, {Qt::Key_Equal, KEY_EQUAL},
 };
 
-struct CursorPair { PointerStyle style; Qt::CursorShape shape; };
+struct CursorPair {
+    PointerStyle style;
+    Qt::CursorShape shape;
+};
 constexpr CursorPair kCursors[] = {
-    {POINTER_ARROW, Qt::ArrowCursor},       {POINTER_NULL, Qt::BlankCursor},
-    {POINTER_WAIT, Qt::WaitCursor},         {POINTER_TEXT, Qt::IBeamCursor},
-    {POINTER_HELP, Qt::WhatsThisCursor},    {POINTER_CROSS, Qt::CrossCursor},
-    {POINTER_MOVE, Qt::SizeAllCursor},      {POINTER_HSPLIT, Qt::SplitHCursor},
-    {POINTER_VSPLIT, Qt::SplitVCursor},     {POINTER_HAND, Qt::OpenHandCursor},
-    {POINTER_REFHAND, Qt::PointingHandCursor}, {POINTER_MAGNIFY, Qt::CrossCursor},
-    {POINTER_MOVEDATA, Qt::DragMoveCursor}, {POINTER_COPYDATA, Qt::DragCopyCursor},
-    {POINTER_LINKDATA, Qt::DragLinkCursor}, {POINTER_NOTALLOWED, Qt::ForbiddenCursor},
+    {POINTER_ARROW, Qt::ArrowCursor},
+    {POINTER_NULL, Qt::BlankCursor},
+    {POINTER_WAIT, Qt::WaitCursor},
+    {POINTER_TEXT, Qt::IBeamCursor},
+    {POINTER_HELP, Qt::WhatsThisCursor},
+    {POINTER_CROSS, Qt::CrossCursor},
+    {POINTER_MOVE, Qt::SizeAllCursor},
+    {POINTER_HSPLIT, Qt::SplitHCursor},
+    {POINTER_VSPLIT, Qt::SplitVCursor},
+    {POINTER_HAND, Qt::OpenHandCursor},
+    {POINTER_REFHAND, Qt::PointingHandCursor},
+    {POINTER_MAGNIFY, Qt::CrossCursor},
+    {POINTER_MOVEDATA, Qt::DragMoveCursor},
+    {POINTER_COPYDATA, Qt::DragCopyCursor},
+    {POINTER_LINKDATA, Qt::DragLinkCursor},
+    {POINTER_NOTALLOWED, Qt::ForbiddenCursor},
     {POINTER_DRAG, Qt::DragCopyCursor},
 };
 } // namespace
@@ -73,18 +87,24 @@ int QtEventMap::QtKeyFromCode(uint16_t code)
 uint16_t QtEventMap::ModifiersFromQt(Qt::KeyboardModifiers m)
 {
     uint16_t r = 0;
-    if (m & Qt::ShiftModifier) r |= KEY_SHIFT;
-    if (m & Qt::ControlModifier) r |= KEY_MOD1;
-    if (m & Qt::AltModifier) r |= KEY_MOD2;
+    if (m & Qt::ShiftModifier)
+        r |= KEY_SHIFT;
+    if (m & Qt::ControlModifier)
+        r |= KEY_MOD1;
+    if (m & Qt::AltModifier)
+        r |= KEY_MOD2;
     return r;
 }
 
 Qt::KeyboardModifiers QtEventMap::QtModifiers(uint16_t mod)
 {
     Qt::KeyboardModifiers m;
-    if (mod & KEY_SHIFT) m |= Qt::ShiftModifier;
-    if (mod & KEY_MOD1) m |= Qt::ControlModifier;
-    if (mod & KEY_MOD2) m |= Qt::AltModifier;
+    if (mod & KEY_SHIFT)
+        m |= Qt::ShiftModifier;
+    if (mod & KEY_MOD1)
+        m |= Qt::ControlModifier;
+    if (mod & KEY_MOD2)
+        m |= Qt::AltModifier;
     return m;
 }
 
@@ -104,9 +124,12 @@ KeyEvent QtEventMap::FromQt(const QKeyEvent& e)
 uint16_t QtEventMap::ButtonsFromQt(Qt::MouseButtons b)
 {
     uint16_t r = 0;
-    if (b & Qt::LeftButton) r |= MOUSE_LEFT;
-    if (b & Qt::MiddleButton) r |= MOUSE_MIDDLE;
-    if (b & Qt::RightButton) r |= MOUSE_RIGHT;
+    if (b & Qt::LeftButton)
+        r |= MOUSE_LEFT;
+    if (b & Qt::MiddleButton)
+        r |= MOUSE_MIDDLE;
+    if (b & Qt::RightButton)
+        r |= MOUSE_RIGHT;
     return r;
 }
 
@@ -114,8 +137,8 @@ MouseEvent QtEventMap::FromQt(const QMouseEvent& e, uint16_t clicks)
 {
     const QPoint p = e.position().toPoint();
     // For presses and releases the button that changed; for moves the held ones.
-    const uint16_t buttons = e.type() == QEvent::MouseMove ? ButtonsFromQt(e.buttons())
-                                                           : ButtonsFromQt(e.button());
+    const uint16_t buttons =
+        e.type() == QEvent::MouseMove ? ButtonsFromQt(e.buttons()) : ButtonsFromQt(e.button());
     return MouseEvent(Point(p.x(), p.y()), clicks, buttons, ModifiersFromQt(e.modifiers()));
 }
 

@@ -6,16 +6,16 @@
 #include "platform/ui/DragServer.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessBox.h"
-#include "platform/ui/PrintDialog.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/Printer.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QDrag>
-#include <QMenu>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -29,11 +29,20 @@ std::unique_ptr<InteractionSink>& Installed()
     return sink;
 }
 
-QWidget* ParentWidget(Window* w) { return w ? w->GetQWidget() : nullptr; }
+QWidget* ParentWidget(Window* w)
+{
+    return w ? w->GetQWidget() : nullptr;
+}
 } // namespace
 
-uint16_t InteractionSink::ExecutePopupMenu(PopupMenu&, Window*, Point) { return 0; }
-int8_t InteractionSink::ExecuteDrag(QDrag&, int8_t) { return DRAG_NONE; }
+uint16_t InteractionSink::ExecutePopupMenu(PopupMenu&, Window*, Point)
+{
+    return 0;
+}
+int8_t InteractionSink::ExecuteDrag(QDrag&, int8_t)
+{
+    return DRAG_NONE;
+}
 
 InteractionSink& InteractionSink::Get()
 {
@@ -68,17 +77,27 @@ short QtInteractionSink::ExecuteMessBox(MessBox& box)
     case MessBoxKind::Query: icon = QMessageBox::Question; break;
     case MessBoxKind::Message: break;
     }
-    QMessageBox mb(icon, QString::fromStdString(box.GetTitle()), QString::fromStdString(box.GetMessText()),
-                   QMessageBox::NoButton, ParentWidget(box.GetParent()));
-    struct Pair { QMessageBox::StandardButton button; short result; };
+    QMessageBox mb(icon, QString::fromStdString(box.GetTitle()),
+                   QString::fromStdString(box.GetMessText()), QMessageBox::NoButton,
+                   ParentWidget(box.GetParent()));
+    struct Pair {
+        QMessageBox::StandardButton button;
+        short result;
+    };
     std::vector<Pair> buttons;
     const WinBits s = box.GetStyle();
-    if (s & WB_OK) buttons = {{QMessageBox::Ok, RET_OK}};
-    else if (s & WB_OK_CANCEL) buttons = {{QMessageBox::Ok, RET_OK}, {QMessageBox::Cancel, RET_CANCEL}};
-    else if (s & WB_YES_NO) buttons = {{QMessageBox::Yes, RET_YES}, {QMessageBox::No, RET_NO}};
+    if (s & WB_OK)
+        buttons = {{QMessageBox::Ok, RET_OK}};
+    else if (s & WB_OK_CANCEL)
+        buttons = {{QMessageBox::Ok, RET_OK}, {QMessageBox::Cancel, RET_CANCEL}};
+    else if (s & WB_YES_NO)
+        buttons = {{QMessageBox::Yes, RET_YES}, {QMessageBox::No, RET_NO}};
     else if (s & WB_YES_NO_CANCEL)
-        buttons = {{QMessageBox::Yes, RET_YES}, {QMessageBox::No, RET_NO}, {QMessageBox::Cancel, RET_CANCEL}};
-    else buttons = {{QMessageBox::Retry, RET_RETRY}, {QMessageBox::Cancel, RET_CANCEL}};
+        buttons = {{QMessageBox::Yes, RET_YES},
+                   {QMessageBox::No, RET_NO},
+                   {QMessageBox::Cancel, RET_CANCEL}};
+    else
+        buttons = {{QMessageBox::Retry, RET_RETRY}, {QMessageBox::Cancel, RET_CANCEL}};
     for (const Pair& p : buttons) {
         QPushButton* b = mb.addButton(p.button);
         if (p.result == box.GetDefaultResult())

@@ -7,7 +7,14 @@ namespace qk {
 
 RadioButton::RadioButton(Window* parent, WinBits style) : Button(parent, new QRadioButton, style) {}
 
-void RadioButton::Check(bool on) { if (Native()) Native()->setChecked(on); }
-bool RadioButton::IsChecked() const { return Native() && Native()->isChecked(); }
+void RadioButton::Check(bool on)
+{
+    if (Native())
+        Native()->setChecked(on);
+}
+bool RadioButton::IsChecked() const
+{
+    return Native() && Native()->isChecked();
+}
 
 } // namespace qk

@@ -51,7 +51,10 @@ void BaseUnits(double& x, double& y)
 
 } // namespace
 
-ResLayout::~ResLayout() { controls_.clear(); }
+ResLayout::~ResLayout()
+{
+    controls_.clear();
+}
 
 Point ResLayout::DialogUnitsToPixel(Point p)
 {
@@ -70,7 +73,8 @@ void ResLayout::Build(const ResDialog& res)
 {
     for (const ResControl& rc : res.controls) {
         std::unique_ptr<Control> c = MakeControl(rc);
-        c->SetPosSizePixel(DialogUnitsToPixel(Point(rc.x, rc.y)), DialogUnitsToPixel(Size(rc.width, rc.height)));
+        c->SetPosSizePixel(DialogUnitsToPixel(Point(rc.x, rc.y)),
+                           DialogUnitsToPixel(Size(rc.width, rc.height)));
         if (!rc.helpText.empty())
             c->SetQuickHelpText(rc.helpText);
         c->Show();
@@ -87,7 +91,9 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
     using K = ResControlKind;
     std::unique_ptr<Control> c;
     switch (rc.kind) {
-    case K::PushButton: case K::MenuButton: case K::ImageButton: {
+    case K::PushButton:
+    case K::MenuButton:
+    case K::ImageButton: {
         auto b = std::make_unique<PushButton>(&owner_);
         b->SetDefault(rc.isDefault);
         c = std::move(b);
@@ -101,7 +107,8 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
     }
     case K::CancelButton: c = std::make_unique<CancelButton>(&owner_); break;
     case K::HelpButton: c = std::make_unique<HelpButton>(&owner_); break;
-    case K::CheckBox: case K::TriStateBox: {
+    case K::CheckBox:
+    case K::TriStateBox: {
         auto b = std::make_unique<CheckBox>(&owner_, 0, rc.kind == K::TriStateBox);
         b->Check(rc.checked);
         c = std::move(b);
@@ -114,7 +121,9 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
         break;
     }
     case K::FixedText: c = std::make_unique<FixedText>(&owner_); break;
-    case K::FixedLine: c = std::make_unique<FixedLine>(&owner_, rc.width < rc.height ? WB_VERT : WB_HORZ); break;
+    case K::FixedLine:
+        c = std::make_unique<FixedLine>(&owner_, rc.width < rc.height ? WB_VERT : WB_HORZ);
+        break;
     case K::FixedImage: {
         auto img = std::make_unique<FixedImage>(&owner_);
         Bitmap bmp;
@@ -124,7 +133,9 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
         break;
     }
     case K::GroupBox: c = std::make_unique<GroupBox>(&owner_); break;
-    case K::Edit: case K::SpinField: case K::NumericField: {
+    case K::Edit:
+    case K::SpinField:
+    case K::NumericField: {
         auto e = std::make_unique<Edit>(&owner_, rc.readOnly ? WB_READONLY : 0);
         e->SetMaxTextLen(rc.maxTextLen);
         if (rc.value)
@@ -132,9 +143,12 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
         c = std::move(e);
         break;
     }
-    case K::MultiLineEdit: c = std::make_unique<MultiLineEdit>(&owner_, rc.readOnly ? WB_READONLY : 0); break;
+    case K::MultiLineEdit:
+        c = std::make_unique<MultiLineEdit>(&owner_, rc.readOnly ? WB_READONLY : 0);
+        break;
     case K::ListBox: {
-        auto l = std::make_unique<ListBox>(&owner_, (rc.sorted ? WB_SORT : 0) | (rc.multiSelect ? WB_MULTISELECT : 0));
+        auto l = std::make_unique<ListBox>(&owner_, (rc.sorted ? WB_SORT : 0) |
+                                                        (rc.multiSelect ? WB_MULTISELECT : 0));
         for (const String& e : rc.entries)
             l->InsertEntry(e);
         c = std::move(l);
@@ -163,7 +177,8 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
     }
     case K::Window: c = std::make_unique<PlaceholderControl>(&owner_); break;
     }
-    const bool textual = rc.kind != K::Edit && rc.kind != K::SpinField && rc.kind != K::NumericField;
+    const bool textual =
+        rc.kind != K::Edit && rc.kind != K::SpinField && rc.kind != K::NumericField;
     if (!rc.text.empty() && textual)
         c->SetText(rc.text);
     return c;

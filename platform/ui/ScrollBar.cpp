@@ -8,8 +8,11 @@
 namespace qk {
 
 namespace {
-int ToInt(long v) { return int(std::clamp(v, long(INT32_MIN), long(INT32_MAX))); }
+int ToInt(long v)
+{
+    return int(std::clamp(v, long(INT32_MIN), long(INT32_MAX)));
 }
+} // namespace
 
 ScrollBar::ScrollBar(Window* parent, WinBits style)
     : Control(parent, new QScrollBar(style & WB_HORZ ? Qt::Horizontal : Qt::Vertical), style)
@@ -20,7 +23,10 @@ ScrollBar::ScrollBar(Window* parent, WinBits style)
     });
 }
 
-QScrollBar* ScrollBar::Native() const { return static_cast<QScrollBar*>(GetQWidget()); }
+QScrollBar* ScrollBar::Native() const
+{
+    return static_cast<QScrollBar*>(GetQWidget());
+}
 
 void ScrollBar::SetRange(long min, long max)
 {
@@ -37,11 +43,32 @@ void ScrollBar::SetThumbPos(long pos)
     settingPos_ = false;
 }
 
-long ScrollBar::GetThumbPos() const { return Native() ? Native()->value() : 0; }
-void ScrollBar::SetVisibleSize(long size) { if (Native()) Native()->setPageStep(ToInt(std::max(size, 0L))); }
-void ScrollBar::SetLineSize(long size) { if (Native()) Native()->setSingleStep(ToInt(std::max(size, 0L))); }
-void ScrollBar::SetPageSize(long size) { if (Native()) Native()->setPageStep(ToInt(std::max(size, 0L))); }
-long ScrollBar::GetLineSize() const { return Native() ? Native()->singleStep() : 0; }
-long ScrollBar::GetPageSize() const { return Native() ? Native()->pageStep() : 0; }
+long ScrollBar::GetThumbPos() const
+{
+    return Native() ? Native()->value() : 0;
+}
+void ScrollBar::SetVisibleSize(long size)
+{
+    if (Native())
+        Native()->setPageStep(ToInt(std::max(size, 0L)));
+}
+void ScrollBar::SetLineSize(long size)
+{
+    if (Native())
+        Native()->setSingleStep(ToInt(std::max(size, 0L)));
+}
+void ScrollBar::SetPageSize(long size)
+{
+    if (Native())
+        Native()->setPageStep(ToInt(std::max(size, 0L)));
+}
+long ScrollBar::GetLineSize() const
+{
+    return Native() ? Native()->singleStep() : 0;
+}
+long ScrollBar::GetPageSize() const
+{
+    return Native() ? Native()->pageStep() : 0;
+}
 
 } // namespace qk

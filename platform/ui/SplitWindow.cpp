@@ -25,7 +25,10 @@ SplitWindow::Item* SplitWindow::Find(uint16_t id)
     return nullptr;
 }
 
-const SplitWindow::Item* SplitWindow::Find(uint16_t id) const { return const_cast<SplitWindow*>(this)->Find(id); }
+const SplitWindow::Item* SplitWindow::Find(uint16_t id) const
+{
+    return const_cast<SplitWindow*>(this)->Find(id);
+}
 
 std::vector<SplitWindow::Item*> SplitWindow::ItemsOf(uint16_t setId)
 {
@@ -38,8 +41,9 @@ std::vector<SplitWindow::Item*> SplitWindow::ItemsOf(uint16_t setId)
 
 void SplitWindow::Insert(Item item, uint16_t pos)
 {
-    if (item.id == 0 || Find(item.id) || (item.set != 0 && (!Find(item.set) || Find(item.set)->window)))
-        return;   // ids are unique and sets must exist
+    if (item.id == 0 || Find(item.id) ||
+        (item.set != 0 && (!Find(item.set) || Find(item.set)->window)))
+        return; // ids are unique and sets must exist
     // The pos-th item of the set, in vector order.
     auto at = items_.end();
     uint16_t seen = 0;
@@ -48,7 +52,8 @@ void SplitWindow::Insert(Item item, uint16_t pos)
             at = it;
             break;
         }
-    if (item.window && item.window->GetQWidget() && item.window->GetQWidget()->parentWidget() != GetQWidget())
+    if (item.window && item.window->GetQWidget() &&
+        item.window->GetQWidget()->parentWidget() != GetQWidget())
         item.window->GetQWidget()->setParent(GetQWidget());
     items_.insert(at, item);
     Layout();
@@ -62,7 +67,8 @@ void SplitWindow::InsertItem(uint16_t id, Window* w, long size, uint16_t pos, ui
     Insert(Item{id, setId, w, std::max(0L, size), bits, {}}, pos);
 }
 
-void SplitWindow::InsertItem(uint16_t id, long size, uint16_t pos, uint16_t setId, SplitWindowItemBits bits)
+void SplitWindow::InsertItem(uint16_t id, long size, uint16_t pos, uint16_t setId,
+                             SplitWindowItemBits bits)
 {
     Insert(Item{id, setId, nullptr, std::max(0L, size), bits, {}}, pos);
 }
@@ -74,7 +80,7 @@ void SplitWindow::RemoveItem(uint16_t id)
         return;
     if (!item->window)
         for (Item* child : ItemsOf(id))
-            RemoveItem(child->id);   // items_ only shrinks behind us
+            RemoveItem(child->id); // items_ only shrinks behind us
     std::erase_if(items_, [id](const Item& i) { return i.id == id; });
     dragBar_ = -1;
     Layout();
@@ -93,7 +99,10 @@ void SplitWindow::SetAlign(WindowAlign align)
     Layout();
 }
 
-bool SplitWindow::IsItemValid(uint16_t id) const { return Find(id) != nullptr; }
+bool SplitWindow::IsItemValid(uint16_t id) const
+{
+    return Find(id) != nullptr;
+}
 
 void SplitWindow::SetItemSize(uint16_t id, long size)
 {
@@ -117,7 +126,8 @@ uint16_t SplitWindow::GetSet(uint16_t id) const
 
 uint16_t SplitWindow::GetItemCount(uint16_t setId) const
 {
-    return uint16_t(std::count_if(items_.begin(), items_.end(), [setId](const Item& i) { return i.set == setId; }));
+    return uint16_t(std::count_if(items_.begin(), items_.end(),
+                                  [setId](const Item& i) { return i.set == setId; }));
 }
 
 uint16_t SplitWindow::GetItemId(uint16_t setId, uint16_t pos) const
@@ -141,7 +151,10 @@ Rectangle SplitWindow::GetItemRectPixel(uint16_t id) const
     return i ? i->rect : Rectangle();
 }
 
-void SplitWindow::Resize() { Layout(); }
+void SplitWindow::Resize()
+{
+    Layout();
+}
 
 void SplitWindow::Layout()
 {
@@ -156,7 +169,7 @@ void SplitWindow::LayoutSet(uint16_t setId, const Rectangle& area, bool across)
 {
     std::vector<Item*> items = ItemsOf(setId);
     if (items.empty())
-        return;   // an empty area still places its items, at size 0
+        return; // an empty area still places its items, at size 0
     const long length = across ? area.GetWidth() : area.GetHeight();
     const long avail = std::max(0L, length - long(items.size() - 1) * SPLITWINDOW_BARSIZE);
 
@@ -169,7 +182,8 @@ void SplitWindow::LayoutSet(uint16_t setId, const Rectangle& area, bool across)
             relTotal += it.size;
             continue;
         }
-        const long want = (it.bits & SWIB_PERCENTSIZE) ? avail * std::min(it.size, 100L) / 100 : it.size;
+        const long want =
+            (it.bits & SWIB_PERCENTSIZE) ? avail * std::min(it.size, 100L) / 100 : it.size;
         len[k] = std::min(want, avail - used);
         used += len[k];
     }
@@ -180,7 +194,7 @@ void SplitWindow::LayoutSet(uint16_t setId, const Rectangle& area, bool across)
             len[k] = rest * items[k]->size / relTotal;
             given += len[k];
         }
-    len.back() += avail - used - given;   // rounding and missing relative items
+    len.back() += avail - used - given; // rounding and missing relative items
 
     long at = across ? area.left : area.top;
     for (size_t k = 0; k < items.size(); ++k) {
@@ -194,8 +208,10 @@ void SplitWindow::LayoutSet(uint16_t setId, const Rectangle& area, bool across)
         at += len[k];
         if (k + 1 < items.size()) {
             Bar b;
-            b.rect = across ? Rectangle(Point(at, area.top), Size(SPLITWINDOW_BARSIZE, area.GetHeight()))
-                            : Rectangle(Point(area.left, at), Size(area.GetWidth(), SPLITWINDOW_BARSIZE));
+            b.rect =
+                across
+                    ? Rectangle(Point(at, area.top), Size(SPLITWINDOW_BARSIZE, area.GetHeight()))
+                    : Rectangle(Point(area.left, at), Size(area.GetWidth(), SPLITWINDOW_BARSIZE));
             b.before = it.id;
             b.after = items[k + 1]->id;
             b.across = across;
@@ -273,7 +289,8 @@ void SplitWindow::MouseMove(const MouseEvent& ev)
     const long now = bar.across ? ev.GetPosPixel().x : ev.GetPosPixel().y;
     MoveBar(bar, now - dragStart_);
     // The bar list is rebuilt by the layout in the same order.
-    const Rectangle moved = size_t(dragBar_) < bars_.size() ? bars_[size_t(dragBar_)].rect : bar.rect;
+    const Rectangle moved =
+        size_t(dragBar_) < bars_.size() ? bars_[size_t(dragBar_)].rect : bar.rect;
     dragStart_ += (bar.across ? moved.left - bar.rect.left : moved.top - bar.rect.top);
 }
 

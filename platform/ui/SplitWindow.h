@@ -14,24 +14,31 @@
 namespace qk {
 
 using SplitWindowItemBits = uint16_t;
-inline constexpr SplitWindowItemBits SWIB_FIXED = 0x0001;         // its bars cannot be moved
-inline constexpr SplitWindowItemBits SWIB_RELATIVESIZE = 0x0002;  // size is a share of the rest
-inline constexpr SplitWindowItemBits SWIB_PERCENTSIZE = 0x0004;   // size is a percentage of the rest
+inline constexpr SplitWindowItemBits SWIB_FIXED = 0x0001;        // its bars cannot be moved
+inline constexpr SplitWindowItemBits SWIB_RELATIVESIZE = 0x0002; // size is a share of the rest
+inline constexpr SplitWindowItemBits SWIB_PERCENTSIZE = 0x0004;  // size is a percentage of the rest
 
-enum WindowAlign : uint16_t { WINDOWALIGN_LEFT = 0, WINDOWALIGN_TOP = 1, WINDOWALIGN_RIGHT = 2, WINDOWALIGN_BOTTOM = 3 };
+enum WindowAlign : uint16_t {
+    WINDOWALIGN_LEFT = 0,
+    WINDOWALIGN_TOP = 1,
+    WINDOWALIGN_RIGHT = 2,
+    WINDOWALIGN_BOTTOM = 3
+};
 
 inline constexpr uint16_t SPLITWINDOW_APPEND = 0xFFFF;
 inline constexpr uint16_t SPLITWINDOW_ITEM_NOTFOUND = 0xFFFF;
-inline constexpr long SPLITWINDOW_BARSIZE = 4;   // pixels between neighbours
+inline constexpr long SPLITWINDOW_BARSIZE = 4; // pixels between neighbours
 
 class SplitWindow : public Window {
 public:
     explicit SplitWindow(Window* parent, WinBits style = 0);
 
     // An item showing `w` (borrowed) in set `setId` at position `pos`.
-    void InsertItem(uint16_t id, Window* w, long size, uint16_t pos, uint16_t setId, SplitWindowItemBits bits = 0);
+    void InsertItem(uint16_t id, Window* w, long size, uint16_t pos, uint16_t setId,
+                    SplitWindowItemBits bits = 0);
     // A nested set, whose items are given with its id as their setId.
-    void InsertItem(uint16_t id, long size, uint16_t pos, uint16_t setId, SplitWindowItemBits bits = 0);
+    void InsertItem(uint16_t id, long size, uint16_t pos, uint16_t setId,
+                    SplitWindowItemBits bits = 0);
     // Removes the item (a set with everything in it).
     void RemoveItem(uint16_t id);
     void Clear();
@@ -41,8 +48,8 @@ public:
 
     [[nodiscard]] bool IsItemValid(uint16_t id) const;
     void SetItemSize(uint16_t id, long size);
-    [[nodiscard]] long GetItemSize(uint16_t id) const;     // as last set or dragged; 0 when absent
-    [[nodiscard]] uint16_t GetSet(uint16_t id) const;      // SPLITWINDOW_ITEM_NOTFOUND when absent
+    [[nodiscard]] long GetItemSize(uint16_t id) const; // as last set or dragged; 0 when absent
+    [[nodiscard]] uint16_t GetSet(uint16_t id) const;  // SPLITWINDOW_ITEM_NOTFOUND when absent
     [[nodiscard]] uint16_t GetItemCount(uint16_t setId = 0) const;
     [[nodiscard]] uint16_t GetItemId(uint16_t setId, uint16_t pos) const;
     [[nodiscard]] Window* GetItemWindow(uint16_t id) const;
@@ -60,15 +67,15 @@ private:
     struct Item {
         uint16_t id = 0;
         uint16_t set = 0;
-        Window* window = nullptr;   // null for a set
+        Window* window = nullptr; // null for a set
         long size = 0;
         SplitWindowItemBits bits = 0;
-        Rectangle rect;             // last layout
+        Rectangle rect; // last layout
     };
     struct Bar {
         Rectangle rect;
-        uint16_t before = 0, after = 0;   // item ids on either side
-        bool across = false;              // items side by side (bar is vertical)
+        uint16_t before = 0, after = 0; // item ids on either side
+        bool across = false;            // items side by side (bar is vertical)
     };
     void Insert(Item item, uint16_t pos);
     void Layout();
@@ -79,11 +86,11 @@ private:
     void MoveBar(const Bar& bar, long delta);
     [[nodiscard]] const Bar* BarAt(Point p) const;
 
-    std::vector<Item> items_;   // in set order: an item's position is its index among its set's
+    std::vector<Item> items_; // in set order: an item's position is its index among its set's
     std::vector<Bar> bars_;
     WindowAlign align_ = WINDOWALIGN_LEFT;
-    int dragBar_ = -1;          // index into bars_ while a bar is dragged
-    long dragStart_ = 0;        // pointer position (along the drag axis) at the last move
+    int dragBar_ = -1;   // index into bars_ while a bar is dragged
+    long dragStart_ = 0; // pointer position (along the drag axis) at the last move
 };
 
 } // namespace qk

@@ -13,7 +13,7 @@
 namespace qk {
 
 namespace {
-constexpr long kBorder = 2;   // frame and inner margin around texts, pixels
+constexpr long kBorder = 2; // frame and inner margin around texts, pixels
 } // namespace
 
 StatusBar::StatusBar(Window* parent, WinBits style) : Window(parent, style)
@@ -26,12 +26,14 @@ StatusBar::StatusBar(Window* parent, WinBits style) : Window(parent, style)
     SetFont(f);
 }
 
-void StatusBar::InsertItem(uint16_t id, long width, StatusBarItemBits bits, long offset, uint16_t pos)
+void StatusBar::InsertItem(uint16_t id, long width, StatusBarItemBits bits, long offset,
+                           uint16_t pos)
 {
     if (id == 0 || Find(id))
         return;
     const size_t at = pos >= items_.size() ? items_.size() : pos;
-    items_.insert(items_.begin() + long(at), Item{id, std::max(0L, width), std::max(0L, offset), bits, String()});
+    items_.insert(items_.begin() + long(at),
+                  Item{id, std::max(0L, width), std::max(0L, offset), bits, String()});
     Invalidate();
 }
 
@@ -47,7 +49,10 @@ void StatusBar::Clear()
     Invalidate();
 }
 
-uint16_t StatusBar::GetItemId(uint16_t pos) const { return pos < items_.size() ? items_[pos].id : 0; }
+uint16_t StatusBar::GetItemId(uint16_t pos) const
+{
+    return pos < items_.size() ? items_[pos].id : 0;
+}
 
 uint16_t StatusBar::GetItemPos(uint16_t id) const
 {
@@ -108,7 +113,8 @@ void StatusBar::SetText(const String& text)
 
 Size StatusBar::CalcWindowSizePixel() const
 {
-    return {GetOutputSizePixel().width, LogicToPixel(Size(0, GetTextHeight())).height + 4 * kBorder};
+    return {GetOutputSizePixel().width,
+            LogicToPixel(Size(0, GetTextHeight())).height + 4 * kBorder};
 }
 
 void StatusBar::Paint(const Rectangle&)

@@ -10,7 +10,7 @@
 namespace qk {
 
 using StatusBarItemBits = uint16_t;
-inline constexpr StatusBarItemBits SIB_LEFT = 0x0001;     // text alignment in the field
+inline constexpr StatusBarItemBits SIB_LEFT = 0x0001; // text alignment in the field
 inline constexpr StatusBarItemBits SIB_CENTER = 0x0002;
 inline constexpr StatusBarItemBits SIB_RIGHT = 0x0004;
 inline constexpr StatusBarItemBits SIB_IN = 0x0008;       // sunken frame
@@ -20,7 +20,7 @@ inline constexpr StatusBarItemBits SIB_USERDRAW = 0x0080; // drawn by UserDraw
 
 inline constexpr uint16_t STATUSBAR_APPEND = 0xFFFF;
 inline constexpr uint16_t STATUSBAR_ITEM_NOTFOUND = 0xFFFF;
-inline constexpr long STATUSBAR_OFFSET = 5;   // default gap before a field, pixels
+inline constexpr long STATUSBAR_OFFSET = 5; // default gap before a field, pixels
 
 // What a user-drawn field gets: the device to draw on (pixels) and where.
 struct UserDrawEvent {

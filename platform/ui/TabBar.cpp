@@ -17,7 +17,10 @@ TabBar::TabBar(Window* parent, WinBits style) : Control(parent, new QTabBar, sty
     });
 }
 
-QTabBar* TabBar::GetQTabBar() const { return static_cast<QTabBar*>(GetQWidget()); }
+QTabBar* TabBar::GetQTabBar() const
+{
+    return static_cast<QTabBar*>(GetQWidget());
+}
 
 void TabBar::InsertPage(uint16_t pageId, const String& text, uint16_t pos)
 {
@@ -53,7 +56,10 @@ void TabBar::Clear()
     settingTab_ = false;
 }
 
-uint16_t TabBar::GetPageCount() const { return GetQTabBar() ? uint16_t(GetQTabBar()->count()) : 0; }
+uint16_t TabBar::GetPageCount() const
+{
+    return GetQTabBar() ? uint16_t(GetQTabBar()->count()) : 0;
+}
 
 uint16_t TabBar::GetPageId(uint16_t pos) const
 {
@@ -72,8 +78,9 @@ uint16_t TabBar::GetPagePos(uint16_t pageId) const
 String TabBar::GetPageText(uint16_t pageId) const
 {
     const uint16_t pos = GetPagePos(pageId);
-    return pos == TABBAR_PAGE_NOTFOUND ? String()
-                                       : String(GetQTabBar()->tabText(pos).replace("&&", "&").toStdString());
+    return pos == TABBAR_PAGE_NOTFOUND
+               ? String()
+               : String(GetQTabBar()->tabText(pos).replace("&&", "&").toStdString());
 }
 
 void TabBar::SetCurPageId(uint16_t pageId)
@@ -92,6 +99,9 @@ uint16_t TabBar::GetCurPageId() const
     return bar && bar->currentIndex() >= 0 ? GetPageId(uint16_t(bar->currentIndex())) : 0;
 }
 
-void TabBar::Select() { CallHdl(selectHdl_, this); }
+void TabBar::Select()
+{
+    CallHdl(selectHdl_, this);
+}
 
 } // namespace qk

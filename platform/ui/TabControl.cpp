@@ -34,13 +34,17 @@ private:
 };
 
 namespace {
-TabControlWidget* Container(const TabControl& t) { return static_cast<TabControlWidget*>(t.GetQWidget()); }
+TabControlWidget* Container(const TabControl& t)
+{
+    return static_cast<TabControlWidget*>(t.GetQWidget());
+}
 } // namespace
 
 TabControl::TabControl(Window* parent, WinBits style) : Control(parent, new TabControlWidget, style)
 {
     Container(*this)->SetOwner(this);
-    QObject::connect(GetQTabBar(), &QTabBar::currentChanged, [this](int index) { TabClicked(index); });
+    QObject::connect(GetQTabBar(), &QTabBar::currentChanged,
+                     [this](int index) { TabClicked(index); });
 }
 
 TabControl::~TabControl()
@@ -79,7 +83,10 @@ TabControl::Page* TabControl::Find(uint16_t id)
     return nullptr;
 }
 
-const TabControl::Page* TabControl::Find(uint16_t id) const { return const_cast<TabControl*>(this)->Find(id); }
+const TabControl::Page* TabControl::Find(uint16_t id) const
+{
+    return const_cast<TabControl*>(this)->Find(id);
+}
 
 void TabControl::InsertPage(uint16_t pageId, const String& text, uint16_t pos)
 {
@@ -118,7 +125,10 @@ void TabControl::Clear()
         RemovePage(pages_.back().id);
 }
 
-uint16_t TabControl::GetPageId(uint16_t pos) const { return pos < pages_.size() ? pages_[pos].id : 0; }
+uint16_t TabControl::GetPageId(uint16_t pos) const
+{
+    return pos < pages_.size() ? pages_[pos].id : 0;
+}
 
 uint16_t TabControl::GetPagePos(uint16_t pageId) const
 {
@@ -243,8 +253,14 @@ void TabControl::LayoutPages()
     }
 }
 
-void TabControl::ActivatePage() { CallHdl(activateHdl_, this); }
+void TabControl::ActivatePage()
+{
+    CallHdl(activateHdl_, this);
+}
 
-bool TabControl::DeactivatePage() { return !deactivateHdl_.IsSet() || CallHdl(deactivateHdl_, this) != 0; }
+bool TabControl::DeactivatePage()
+{
+    return !deactivateHdl_.IsSet() || CallHdl(deactivateHdl_, this) != 0;
+}
 
 } // namespace qk

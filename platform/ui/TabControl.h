@@ -60,7 +60,10 @@ private:
     friend class TabPage;
     // A page going away: its tab stays, without a page.
     void Forget(const TabPage* page);
-    struct Page { uint16_t id; TabPage* page; };
+    struct Page {
+        uint16_t id;
+        TabPage* page;
+    };
     void LayoutPages();
     void TabClicked(int index);
     Page* Find(uint16_t id);
@@ -68,7 +71,7 @@ private:
 
     std::vector<Page> pages_;
     uint16_t curId_ = 0;
-    bool settingTab_ = false;   // the tab bar is changed by code, not by a click
+    bool settingTab_ = false; // the tab bar is changed by code, not by a click
     Hdl activateHdl_, deactivateHdl_;
 };
 

@@ -11,7 +11,10 @@ class TabControl;
 class TabDialog : public Dialog {
 public:
     explicit TabDialog(Window* parent, WinBits style = 0) : Dialog(parent, style) {}
-    TabDialog(Window* parent, const ResMgr& mgr, uint32_t id) : Dialog(parent, mgr, id, ResDialogType::TabDialog) {}
+    TabDialog(Window* parent, const ResMgr& mgr, uint32_t id)
+        : Dialog(parent, mgr, id, ResDialogType::TabDialog)
+    {
+    }
 
     // The layout's first tab control, or null.
     [[nodiscard]] TabControl* GetTabControl() const;

@@ -43,7 +43,10 @@ TabPage::~TabPage()
     layout_.reset();
 }
 
-Control* TabPage::GetControl(uint16_t localId) const { return layout_->GetControl(localId); }
+Control* TabPage::GetControl(uint16_t localId) const
+{
+    return layout_->GetControl(localId);
+}
 Control* TabPage::AddControl(std::unique_ptr<Control> c, uint16_t localId)
 {
     return layout_->AddControl(std::move(c), localId);

@@ -39,8 +39,8 @@ public:
 
 private:
     friend class TabControl;
-    class TabControl* tabControl_ = nullptr;   // shows this page; each side unhooks the other
-    std::unique_ptr<ResLayout> layout_;   // destroyed before the page's widget
+    class TabControl* tabControl_ = nullptr; // shows this page; each side unhooks the other
+    std::unique_ptr<ResLayout> layout_;      // destroyed before the page's widget
     String error_;
 };
 

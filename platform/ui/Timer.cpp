@@ -12,7 +12,10 @@ Timer::Timer() : timer_(std::make_unique<QTimer>())
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { CallHdl(hdl_, this); });
 }
 
-Timer::~Timer() { timer_->stop(); }
+Timer::~Timer()
+{
+    timer_->stop();
+}
 
 void Timer::SetTimeout(unsigned long ms)
 {
@@ -26,9 +29,18 @@ void Timer::SetRepeating(bool on)
     timer_->setSingleShot(!on);
 }
 
-void Timer::Start() { timer_->start(); }
-void Timer::Stop() { timer_->stop(); }
-bool Timer::IsActive() const { return timer_->isActive(); }
+void Timer::Start()
+{
+    timer_->start();
+}
+void Timer::Stop()
+{
+    timer_->stop();
+}
+bool Timer::IsActive() const
+{
+    return timer_->isActive();
+}
 
 void Timer::Timeout()
 {

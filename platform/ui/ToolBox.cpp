@@ -28,7 +28,7 @@ struct ToolBox::Item {
     uint32_t helpId = 0;
     bool enabled = true;
     bool checked = false;
-    QAction* action = nullptr;   // child of the tool bar
+    QAction* action = nullptr; // child of the tool bar
 };
 
 ToolBox::ToolBox(Window* parent, WinBits style) : Window(parent, new QToolBar, style)
@@ -38,7 +38,8 @@ ToolBox::ToolBox(Window* parent, WinBits style) : Window(parent, new QToolBar, s
     SetButtonType(BUTTON_SYMBOL);
 }
 
-ToolBox::ToolBox(Window* parent, const ResMgr& mgr, uint32_t id, WinBits style) : ToolBox(parent, style)
+ToolBox::ToolBox(Window* parent, const ResMgr& mgr, uint32_t id, WinBits style)
+    : ToolBox(parent, style)
 {
     std::optional<ResToolBox> res = mgr.GetToolBox(id);
     if (!res) {
@@ -63,11 +64,18 @@ ToolBox::ToolBox(Window* parent, const ResMgr& mgr, uint32_t id, WinBits style) 
     SetButtonType(anyImage ? BUTTON_SYMBOL : BUTTON_TEXT);
 }
 
-ToolBox::~ToolBox() { Clear(); }
+ToolBox::~ToolBox()
+{
+    Clear();
+}
 
-QToolBar* ToolBox::GetQToolBar() const { return static_cast<QToolBar*>(GetQWidget()); }
+QToolBar* ToolBox::GetQToolBar() const
+{
+    return static_cast<QToolBar*>(GetQWidget());
+}
 
-void ToolBox::InsertItem(uint16_t id, const Image& image, const String& text, ToolBoxItemBits bits, uint16_t pos)
+void ToolBox::InsertItem(uint16_t id, const Image& image, const String& text, ToolBoxItemBits bits,
+                         uint16_t pos)
 {
     auto item = std::make_unique<Item>();
     item->id = id;
@@ -140,7 +148,10 @@ void ToolBox::Clear()
         RemoveItem(uint16_t(items_.size() - 1));
 }
 
-uint16_t ToolBox::GetItemId(uint16_t pos) const { return pos < items_.size() ? items_[pos]->id : 0; }
+uint16_t ToolBox::GetItemId(uint16_t pos) const
+{
+    return pos < items_.size() ? items_[pos]->id : 0;
+}
 
 uint16_t ToolBox::GetItemPos(uint16_t id) const
 {
@@ -163,19 +174,81 @@ ToolBox::Item* ToolBox::Find(uint16_t id) const
     return pos == TOOLBOX_ITEM_NOTFOUND ? nullptr : items_[pos].get();
 }
 
-void ToolBox::SetItemText(uint16_t id, const String& text) { if (Item* i = Find(id)) { i->text = text; Sync(*i); } }
-String ToolBox::GetItemText(uint16_t id) const { const Item* i = Find(id); return i ? i->text : String(); }
-void ToolBox::SetItemImage(uint16_t id, const Image& img) { if (Item* i = Find(id)) { i->image = img; Sync(*i); } }
-Image ToolBox::GetItemImage(uint16_t id) const { const Item* i = Find(id); return i ? i->image : Image(); }
-void ToolBox::SetQuickHelpText(uint16_t id, const String& t) { if (Item* i = Find(id)) { i->helpText = t; Sync(*i); } }
-String ToolBox::GetQuickHelpText(uint16_t id) const { const Item* i = Find(id); return i ? i->helpText : String(); }
-void ToolBox::SetHelpId(uint16_t id, uint32_t helpId) { if (Item* i = Find(id)) i->helpId = helpId; }
-uint32_t ToolBox::GetHelpId(uint16_t id) const { const Item* i = Find(id); return i ? i->helpId : 0; }
-void ToolBox::EnableItem(uint16_t id, bool on) { if (Item* i = Find(id)) { i->enabled = on; Sync(*i); } }
-bool ToolBox::IsItemEnabled(uint16_t id) const { const Item* i = Find(id); return i && i->enabled; }
-void ToolBox::CheckItem(uint16_t id, bool on) { if (Item* i = Find(id)) { i->checked = on; Sync(*i); } }
-bool ToolBox::IsItemChecked(uint16_t id) const { const Item* i = Find(id); return i && i->checked; }
-ToolBoxItemBits ToolBox::GetItemBits(uint16_t id) const { const Item* i = Find(id); return i ? i->bits : 0; }
+void ToolBox::SetItemText(uint16_t id, const String& text)
+{
+    if (Item* i = Find(id)) {
+        i->text = text;
+        Sync(*i);
+    }
+}
+String ToolBox::GetItemText(uint16_t id) const
+{
+    const Item* i = Find(id);
+    return i ? i->text : String();
+}
+void ToolBox::SetItemImage(uint16_t id, const Image& img)
+{
+    if (Item* i = Find(id)) {
+        i->image = img;
+        Sync(*i);
+    }
+}
+Image ToolBox::GetItemImage(uint16_t id) const
+{
+    const Item* i = Find(id);
+    return i ? i->image : Image();
+}
+void ToolBox::SetQuickHelpText(uint16_t id, const String& t)
+{
+    if (Item* i = Find(id)) {
+        i->helpText = t;
+        Sync(*i);
+    }
+}
+String ToolBox::GetQuickHelpText(uint16_t id) const
+{
+    const Item* i = Find(id);
+    return i ? i->helpText : String();
+}
+void ToolBox::SetHelpId(uint16_t id, uint32_t helpId)
+{
+    if (Item* i = Find(id))
+        i->helpId = helpId;
+}
+uint32_t ToolBox::GetHelpId(uint16_t id) const
+{
+    const Item* i = Find(id);
+    return i ? i->helpId : 0;
+}
+void ToolBox::EnableItem(uint16_t id, bool on)
+{
+    if (Item* i = Find(id)) {
+        i->enabled = on;
+        Sync(*i);
+    }
+}
+bool ToolBox::IsItemEnabled(uint16_t id) const
+{
+    const Item* i = Find(id);
+    return i && i->enabled;
+}
+void ToolBox::CheckItem(uint16_t id, bool on)
+{
+    if (Item* i = Find(id)) {
+        i->checked = on;
+        Sync(*i);
+    }
+}
+bool ToolBox::IsItemChecked(uint16_t id) const
+{
+    const Item* i = Find(id);
+    return i && i->checked;
+}
+ToolBoxItemBits ToolBox::GetItemBits(uint16_t id) const
+{
+    const Item* i = Find(id);
+    return i ? i->bits : 0;
+}
 
 void ToolBox::SetButtonType(ButtonType type)
 {
@@ -216,6 +289,9 @@ void ToolBox::Pressed(uint16_t id)
     Select();
 }
 
-void ToolBox::Select() { CallHdl(selectHdl_, this); }
+void ToolBox::Select()
+{
+    CallHdl(selectHdl_, this);
+}
 
 } // namespace qk

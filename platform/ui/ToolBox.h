@@ -23,8 +23,8 @@ inline constexpr uint16_t TOOLBOX_ITEM_NOTFOUND = 0xFFFF;
 
 // Item bits.
 using ToolBoxItemBits = uint16_t;
-inline constexpr ToolBoxItemBits TIB_CHECKABLE = 0x0001;  // can show a pressed (checked) state
-inline constexpr ToolBoxItemBits TIB_AUTOCHECK = 0x0002;  // a press toggles the checked state
+inline constexpr ToolBoxItemBits TIB_CHECKABLE = 0x0001; // can show a pressed (checked) state
+inline constexpr ToolBoxItemBits TIB_AUTOCHECK = 0x0002; // a press toggles the checked state
 
 enum class ToolBoxItemType { DontKnow, Button, Separator };
 enum ButtonType : uint16_t { BUTTON_SYMBOL = 0, BUTTON_TEXT = 1, BUTTON_SYMBOLTEXT = 2 };
@@ -41,15 +41,17 @@ public:
 
     void InsertItem(uint16_t id, const Image& image, const String& text, ToolBoxItemBits bits = 0,
                     uint16_t pos = TOOLBOX_APPEND);
-    void InsertItem(uint16_t id, const Image& image, ToolBoxItemBits bits = 0, uint16_t pos = TOOLBOX_APPEND);
-    void InsertItem(uint16_t id, const String& text, ToolBoxItemBits bits = 0, uint16_t pos = TOOLBOX_APPEND);
+    void InsertItem(uint16_t id, const Image& image, ToolBoxItemBits bits = 0,
+                    uint16_t pos = TOOLBOX_APPEND);
+    void InsertItem(uint16_t id, const String& text, ToolBoxItemBits bits = 0,
+                    uint16_t pos = TOOLBOX_APPEND);
     void InsertSeparator(uint16_t pos = TOOLBOX_APPEND);
     void RemoveItem(uint16_t pos);
     void Clear();
 
     [[nodiscard]] uint16_t GetItemCount() const { return uint16_t(items_.size()); }
-    [[nodiscard]] uint16_t GetItemId(uint16_t pos) const;    // 0 for separators and past the end
-    [[nodiscard]] uint16_t GetItemPos(uint16_t id) const;    // TOOLBOX_ITEM_NOTFOUND when absent
+    [[nodiscard]] uint16_t GetItemId(uint16_t pos) const; // 0 for separators and past the end
+    [[nodiscard]] uint16_t GetItemPos(uint16_t id) const; // TOOLBOX_ITEM_NOTFOUND when absent
     [[nodiscard]] ToolBoxItemType GetItemType(uint16_t pos) const;
 
     void SetItemText(uint16_t id, const String& text);
@@ -60,9 +62,9 @@ public:
     [[nodiscard]] String GetQuickHelpText(uint16_t id) const;
     void SetHelpId(uint16_t id, uint32_t helpId);
     [[nodiscard]] uint32_t GetHelpId(uint16_t id) const;
+    using Window::GetHelpId;
     using Window::SetHelpId;
     using Window::SetQuickHelpText;
-    using Window::GetHelpId;
     void EnableItem(uint16_t id, bool enable = true);
     [[nodiscard]] bool IsItemEnabled(uint16_t id) const;
     void CheckItem(uint16_t id, bool check = true);

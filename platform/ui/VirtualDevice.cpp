@@ -10,7 +10,10 @@ namespace qk {
 
 VirtualDevice::VirtualDevice(long dpi) : OutputDevice(OUTDEV_VIRDEV, dpi, dpi) {}
 
-VirtualDevice::~VirtualDevice() { Flush(); }
+VirtualDevice::~VirtualDevice()
+{
+    Flush();
+}
 
 bool VirtualDevice::SetOutputSizePixel(Size size)
 {
@@ -28,7 +31,10 @@ bool VirtualDevice::SetOutputSizePixel(Size size)
     return true;
 }
 
-Size VirtualDevice::GetOutputSizePixel() const { return {image_.width(), image_.height()}; }
+Size VirtualDevice::GetOutputSizePixel() const
+{
+    return {image_.width(), image_.height()};
+}
 
 void VirtualDevice::Erase()
 {
@@ -43,6 +49,9 @@ const QImage& VirtualDevice::GetImage() const
     return image_;
 }
 
-QPaintDevice* VirtualDevice::GetPaintDevice() const { return image_.isNull() ? nullptr : &image_; }
+QPaintDevice* VirtualDevice::GetPaintDevice() const
+{
+    return image_.isNull() ? nullptr : &image_;
+}
 
 } // namespace qk

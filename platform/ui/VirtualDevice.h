@@ -21,7 +21,7 @@ public:
     [[nodiscard]] Size GetOutputSizePixel() const override;
 
     void SetBackground(Color c) { background_ = c; }
-    void Erase();   // fills everything with the background colour
+    void Erase(); // fills everything with the background colour
 
     // The picture itself (flushes pending drawing).
     [[nodiscard]] const QImage& GetImage() const;

@@ -29,7 +29,10 @@ namespace qk {
 namespace {
 constexpr const char* kWindowProperty = "qkWindow";
 constexpr long kMaxSide = 32767;
-long ClampSide(long v) { return std::clamp(v, 0L, kMaxSide); }
+long ClampSide(long v)
+{
+    return std::clamp(v, 0L, kMaxSide);
+}
 } // namespace
 
 // Routes focus and key events of a native control to its Window.
@@ -110,7 +113,7 @@ void Window::SetFrame(QWidget* frame)
         return;
     frame->setWindowTitle(w->windowTitle());
     w->setParent(frame);
-    w->show();   // visibility is the frame's from now on
+    w->show(); // visibility is the frame's from now on
     frame->hide();
     frame_ = frame;
 }
@@ -134,7 +137,10 @@ void Window::Show(bool visible)
     }
 }
 
-bool Window::IsVisible() const { return Outer() && Outer()->isVisible(); }
+bool Window::IsVisible() const
+{
+    return Outer() && Outer()->isVisible();
+}
 
 void Window::ToTop()
 {
@@ -145,21 +151,47 @@ void Window::ToTop()
     }
 }
 
-void Window::Minimize() { if (QWidget* w = Outer()) w->setWindowState(w->windowState() | Qt::WindowMinimized); }
-void Window::Maximize() { if (QWidget* w = Outer()) w->setWindowState(Qt::WindowMaximized); }
-void Window::Restore() { if (QWidget* w = Outer()) w->setWindowState(Qt::WindowNoState); }
-bool Window::IsMinimized() const { return Outer() && Outer()->isMinimized(); }
-bool Window::IsMaximized() const { return Outer() && Outer()->isMaximized(); }
-void Window::Enable(bool on) { if (QWidget* w = GetQWidget()) w->setEnabled(on); }
-bool Window::IsEnabled() const { return GetQWidget() && GetQWidget()->isEnabled(); }
+void Window::Minimize()
+{
+    if (QWidget* w = Outer())
+        w->setWindowState(w->windowState() | Qt::WindowMinimized);
+}
+void Window::Maximize()
+{
+    if (QWidget* w = Outer())
+        w->setWindowState(Qt::WindowMaximized);
+}
+void Window::Restore()
+{
+    if (QWidget* w = Outer())
+        w->setWindowState(Qt::WindowNoState);
+}
+bool Window::IsMinimized() const
+{
+    return Outer() && Outer()->isMinimized();
+}
+bool Window::IsMaximized() const
+{
+    return Outer() && Outer()->isMaximized();
+}
+void Window::Enable(bool on)
+{
+    if (QWidget* w = GetQWidget())
+        w->setEnabled(on);
+}
+bool Window::IsEnabled() const
+{
+    return GetQWidget() && GetQWidget()->isEnabled();
+}
 
 // -------------------------------------------------------------- geometry
 
 void Window::SetPosSizePixel(Point pos, Size size)
 {
     if (QWidget* w = Outer()) {
-        w->setGeometry(int(std::clamp(pos.x, -kMaxSide, kMaxSide)), int(std::clamp(pos.y, -kMaxSide, kMaxSide)),
-                       int(ClampSide(size.width)), int(ClampSide(size.height)));
+        w->setGeometry(int(std::clamp(pos.x, -kMaxSide, kMaxSide)),
+                       int(std::clamp(pos.y, -kMaxSide, kMaxSide)), int(ClampSide(size.width)),
+                       int(ClampSide(size.height)));
         if (frame_)
             LayoutFrame();
         if (!IsControl())
@@ -167,8 +199,14 @@ void Window::SetPosSizePixel(Point pos, Size size)
     }
 }
 
-void Window::SetPosPixel(Point pos) { SetPosSizePixel(pos, GetSizePixel()); }
-void Window::SetSizePixel(Size size) { SetPosSizePixel(GetPosPixel(), size); }
+void Window::SetPosPixel(Point pos)
+{
+    SetPosSizePixel(pos, GetSizePixel());
+}
+void Window::SetSizePixel(Size size)
+{
+    SetPosSizePixel(GetPosPixel(), size);
+}
 
 Point Window::GetPosPixel() const
 {
@@ -243,7 +281,10 @@ void Window::GrabFocus()
         w->setFocus(Qt::OtherFocusReason);
 }
 
-bool Window::HasFocus() const { return GetQWidget() && GetQWidget()->hasFocus(); }
+bool Window::HasFocus() const
+{
+    return GetQWidget() && GetQWidget()->hasFocus();
+}
 
 Window* Window::GetFocusWindow()
 {
@@ -277,10 +318,25 @@ void Window::SetPointer(PointerStyle style)
 
 // ------------------------------------------------------------ background
 
-void Window::SetBackground() { bgKind_ = Background::None; }
-void Window::SetBackground(Color c) { bgKind_ = Background::Color; bgColor_ = c; }
-void Window::SetBackground(const Bitmap& wallpaper) { bgKind_ = Background::Wallpaper; wallpaper_ = wallpaper; }
-void Window::SetBackground(const Gradient& g) { bgKind_ = Background::Gradient; gradient_ = g; }
+void Window::SetBackground()
+{
+    bgKind_ = Background::None;
+}
+void Window::SetBackground(Color c)
+{
+    bgKind_ = Background::Color;
+    bgColor_ = c;
+}
+void Window::SetBackground(const Bitmap& wallpaper)
+{
+    bgKind_ = Background::Wallpaper;
+    wallpaper_ = wallpaper;
+}
+void Window::SetBackground(const Gradient& g)
+{
+    bgKind_ = Background::Gradient;
+    gradient_ = g;
+}
 
 void Window::EraseBackground(const Rectangle& px)
 {
@@ -298,7 +354,9 @@ void Window::EraseBackground(const Rectangle& px)
         DrawRect(px);
         break;
     case Background::Wallpaper: DrawWallpaper(px, wallpaper_); break;
-    case Background::Gradient: DrawGradient(Rectangle(Point(), GetOutputSizePixel()), gradient_); break;
+    case Background::Gradient:
+        DrawGradient(Rectangle(Point(), GetOutputSizePixel()), gradient_);
+        break;
     case Background::None: break;
     }
     SetFillColor(fill);
@@ -327,7 +385,7 @@ void Window::SyncBackingStore()
         }
     }
     *backing_ = std::move(next);
-    invalidPixel_ = Rectangle(Point(), want);   // everything is painted anew
+    invalidPixel_ = Rectangle(Point(), want); // everything is painted anew
 }
 
 QPaintDevice* Window::GetPaintDevice() const
@@ -337,7 +395,10 @@ QPaintDevice* Window::GetPaintDevice() const
     return backing_.get();
 }
 
-const QImage* Window::GetRasterImage() const { return backing_.get(); }
+const QImage* Window::GetRasterImage() const
+{
+    return backing_.get();
+}
 
 void Window::ContentChanged()
 {
@@ -366,7 +427,8 @@ void Window::Invalidate(const Rectangle& logicRect)
             w->update();
         return;
     }
-    Rectangle px = LogicToPixel(logicRect).GetIntersection(Rectangle(Point(), GetOutputSizePixel()));
+    Rectangle px =
+        LogicToPixel(logicRect).GetIntersection(Rectangle(Point(), GetOutputSizePixel()));
     if (px.IsEmpty())
         return;
     invalidPixel_ = invalidPixel_.GetUnion(px);
@@ -374,9 +436,15 @@ void Window::Invalidate(const Rectangle& logicRect)
         w->update();
 }
 
-void Window::Validate() { invalidPixel_ = Rectangle(); }
+void Window::Validate()
+{
+    invalidPixel_ = Rectangle();
+}
 
-bool Window::HasPaintPending() const { return !invalidPixel_.IsEmpty(); }
+bool Window::HasPaintPending() const
+{
+    return !invalidPixel_.IsEmpty();
+}
 
 void Window::PaintPending()
 {
@@ -436,10 +504,14 @@ void Window::Scroll(long dx, long dy)
         if (!r.IsEmpty())
             invalidPixel_ = invalidPixel_.GetUnion(r);
     };
-    if (d.width > 0) invalidatePx(Rectangle(0, 0, d.width - 1, out.height - 1));
-    if (d.width < 0) invalidatePx(Rectangle(out.width + d.width, 0, out.width - 1, out.height - 1));
-    if (d.height > 0) invalidatePx(Rectangle(0, 0, out.width - 1, d.height - 1));
-    if (d.height < 0) invalidatePx(Rectangle(0, out.height + d.height, out.width - 1, out.height - 1));
+    if (d.width > 0)
+        invalidatePx(Rectangle(0, 0, d.width - 1, out.height - 1));
+    if (d.width < 0)
+        invalidatePx(Rectangle(out.width + d.width, 0, out.width - 1, out.height - 1));
+    if (d.height > 0)
+        invalidatePx(Rectangle(0, 0, out.width - 1, d.height - 1));
+    if (d.height < 0)
+        invalidatePx(Rectangle(0, out.height + d.height, out.width - 1, out.height - 1));
     if (QWidget* w = GetQWidget())
         w->update();
 }
@@ -447,17 +519,36 @@ void Window::Scroll(long dx, long dy)
 // -------------------------------------------------------------- handlers
 
 void Window::Paint(const Rectangle&) {}
-void Window::KeyInput(const KeyEvent& ev) { if (parent_) parent_->KeyInput(ev); }
-void Window::KeyUp(const KeyEvent& ev) { if (parent_) parent_->KeyUp(ev); }
+void Window::KeyInput(const KeyEvent& ev)
+{
+    if (parent_)
+        parent_->KeyInput(ev);
+}
+void Window::KeyUp(const KeyEvent& ev)
+{
+    if (parent_)
+        parent_->KeyUp(ev);
+}
 void Window::MouseButtonDown(const MouseEvent&) {}
 void Window::MouseButtonUp(const MouseEvent&) {}
 void Window::MouseMove(const MouseEvent&) {}
-void Window::Command(const CommandEvent& ev) { if (parent_) parent_->Command(ev); }
+void Window::Command(const CommandEvent& ev)
+{
+    if (parent_)
+        parent_->Command(ev);
+}
 void Window::GetFocus() {}
 void Window::LoseFocus() {}
 void Window::Resize() {}
-bool Window::PreNotify(NotifyEvent& ev) { return parent_ ? parent_->PreNotify(ev) : false; }
-bool Window::Close() { Hide(); return true; }
+bool Window::PreNotify(NotifyEvent& ev)
+{
+    return parent_ ? parent_->PreNotify(ev) : false;
+}
+bool Window::Close()
+{
+    Hide();
+    return true;
+}
 
 void Window::DispatchKey(const KeyEvent& ev, bool release)
 {

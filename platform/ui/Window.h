@@ -24,7 +24,6 @@
 
 #include <memory>
 
-
 namespace qk {
 
 class WindowWidget;
@@ -164,13 +163,13 @@ private:
     // The frame when there is one, else the widget.
     [[nodiscard]] QWidget* Outer() const { return frame_ ? frame_.data() : widget_.data(); }
 
-    Window* parent_;                       // borrowed
+    Window* parent_; // borrowed
     WinBits style_;
-    QPointer<QWidget> widget_;             // owned unless Qt deleted it with its parent
-    QPointer<QWidget> frame_;              // owned like widget_; null for most windows
-    std::unique_ptr<QImage> backing_;      // null for controls
+    QPointer<QWidget> widget_;        // owned unless Qt deleted it with its parent
+    QPointer<QWidget> frame_;         // owned like widget_; null for most windows
+    std::unique_ptr<QImage> backing_; // null for controls
     std::unique_ptr<WindowEventFilter> filter_;
-    Rectangle invalidPixel_;               // bounding box of the invalid area
+    Rectangle invalidPixel_; // bounding box of the invalid area
     bool inPaint_ = false;
     bool captured_ = false;
     PointerStyle pointer_ = POINTER_ARROW;

@@ -78,7 +78,8 @@ void WindowWidget::contextMenuEvent(QContextMenuEvent* e)
     if (!owner_)
         return;
     const bool mouse = e->reason() == QContextMenuEvent::Mouse;
-    owner_->DispatchCommand(CommandEvent(Point(e->pos().x(), e->pos().y()), COMMAND_CONTEXTMENU, mouse));
+    owner_->DispatchCommand(
+        CommandEvent(Point(e->pos().x(), e->pos().y()), COMMAND_CONTEXTMENU, mouse));
 }
 
 void WindowWidget::wheelEvent(QWheelEvent* e)
@@ -86,7 +87,8 @@ void WindowWidget::wheelEvent(QWheelEvent* e)
     if (!owner_)
         return;
     const QPoint p = e->position().toPoint();
-    owner_->DispatchCommand(CommandEvent(Point(p.x(), p.y()), COMMAND_WHEEL, true, e->angleDelta().y() / 120));
+    owner_->DispatchCommand(
+        CommandEvent(Point(p.x(), p.y()), COMMAND_WHEEL, true, e->angleDelta().y() / 120));
 }
 
 void WindowWidget::focusInEvent(QFocusEvent*)

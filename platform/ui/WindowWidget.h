@@ -30,7 +30,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    Window* owner_;   // borrowed; null once the Window is gone
+    Window* owner_; // borrowed; null once the Window is gone
 };
 
 } // namespace qk

@@ -26,7 +26,7 @@ protected:
 private:
     friend class WorkFrame;
 
-    MenuBar* menuBar_ = nullptr;   // borrowed
+    MenuBar* menuBar_ = nullptr; // borrowed
 };
 
 // A window whose contents the user can dock beside others; here a plain

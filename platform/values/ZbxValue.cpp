@@ -59,8 +59,7 @@ void Assign(ZbxValues& data, uint16_t type, T ZbxValues::*field, const T& value)
 // Rounds `d` to the nearest whole number and stores it in `out` when it
 // fits the signed type T (whose range is [min, -min) exactly in a double);
 // else false with `out` left at 0.
-template <typename T>
-bool FitWhole(double d, T& out)
+template <typename T> bool FitWhole(double d, T& out)
 {
     constexpr double low = static_cast<double>(std::numeric_limits<T>::min());
     d = std::nearbyint(d);
@@ -117,17 +116,58 @@ bool ZbxValue::Put(const ZbxValues& v)
     return true;
 }
 
-void ZbxValue::PutEmpty() { aData.Clear(); SetModified(true); }
-void ZbxValue::PutNull() { aData.Clear(); aData.nType = ZBX_NULL; SetModified(true); }
+void ZbxValue::PutEmpty()
+{
+    aData.Clear();
+    SetModified(true);
+}
+void ZbxValue::PutNull()
+{
+    aData.Clear();
+    aData.nType = ZBX_NULL;
+    SetModified(true);
+}
 
-void ZbxValue::PutInteger(int16_t n) { Assign(aData, ZBX_INTEGER, &ZbxValues::nInteger, n); SetModified(true); }
-void ZbxValue::PutLong(int32_t n) { Assign(aData, ZBX_LONG, &ZbxValues::nLong, n); SetModified(true); }
-void ZbxValue::PutInt64(int64_t n) { Assign(aData, ZBX_INT64, &ZbxValues::nInt64, n); SetModified(true); }
-void ZbxValue::PutSingle(float f) { Assign(aData, ZBX_SINGLE, &ZbxValues::fSingle, f); SetModified(true); }
-void ZbxValue::PutDouble(double f) { Assign(aData, ZBX_DOUBLE, &ZbxValues::fDouble, f); SetModified(true); }
-void ZbxValue::PutDate(double day) { Assign(aData, ZBX_DATE, &ZbxValues::fDouble, day); SetModified(true); }
-void ZbxValue::PutBool(bool b) { Assign(aData, ZBX_BOOL, &ZbxValues::bBool, b); SetModified(true); }
-void ZbxValue::PutString(const String& s) { Assign(aData, ZBX_STRING, &ZbxValues::aString, s); SetModified(true); }
+void ZbxValue::PutInteger(int16_t n)
+{
+    Assign(aData, ZBX_INTEGER, &ZbxValues::nInteger, n);
+    SetModified(true);
+}
+void ZbxValue::PutLong(int32_t n)
+{
+    Assign(aData, ZBX_LONG, &ZbxValues::nLong, n);
+    SetModified(true);
+}
+void ZbxValue::PutInt64(int64_t n)
+{
+    Assign(aData, ZBX_INT64, &ZbxValues::nInt64, n);
+    SetModified(true);
+}
+void ZbxValue::PutSingle(float f)
+{
+    Assign(aData, ZBX_SINGLE, &ZbxValues::fSingle, f);
+    SetModified(true);
+}
+void ZbxValue::PutDouble(double f)
+{
+    Assign(aData, ZBX_DOUBLE, &ZbxValues::fDouble, f);
+    SetModified(true);
+}
+void ZbxValue::PutDate(double day)
+{
+    Assign(aData, ZBX_DATE, &ZbxValues::fDouble, day);
+    SetModified(true);
+}
+void ZbxValue::PutBool(bool b)
+{
+    Assign(aData, ZBX_BOOL, &ZbxValues::bBool, b);
+    SetModified(true);
+}
+void ZbxValue::PutString(const String& s)
+{
+    Assign(aData, ZBX_STRING, &ZbxValues::aString, s);
+    SetModified(true);
+}
 
 void ZbxValue::PutObject(std::shared_ptr<ZbxObject> obj, uint16_t type)
 {
@@ -152,19 +192,27 @@ bool ZbxValue::ReadNumber(double& out) const
     case ZBX_STRING: {
         String upper = aData.aString.Upper();
         upper.EraseLeadingAndTrailingChars(' ');
-        if (upper == "TRUE") { out = 1; return true; }
-        if (upper == "FALSE") { out = 0; return true; }
+        if (upper == "TRUE") {
+            out = 1;
+            return true;
+        }
+        if (upper == "FALSE") {
+            out = 0;
+            return true;
+        }
         return ParseNumber(aData.aString, out);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
 int16_t ZbxValue::GetInteger() const
 {
     double d = 0;
-    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
+    if (!ReadNumber(d)) {
+        SetError(ZBX_ERR_TYPE_MISMATCH);
+        return 0;
+    }
     int16_t n = 0;
     if (!FitWhole(d, n))
         SetError(ZBX_ERR_OVERFLOW);
@@ -174,15 +222,18 @@ int16_t ZbxValue::GetInteger() const
 int32_t ZbxValue::GetLong() const
 {
     if (aData.nType == ZBX_INT64) {
-        if (aData.nInt64 < std::numeric_limits<int32_t>::min()
-            || aData.nInt64 > std::numeric_limits<int32_t>::max()) {
+        if (aData.nInt64 < std::numeric_limits<int32_t>::min() ||
+            aData.nInt64 > std::numeric_limits<int32_t>::max()) {
             SetError(ZBX_ERR_OVERFLOW);
             return 0;
         }
         return static_cast<int32_t>(aData.nInt64);
     }
     double d = 0;
-    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
+    if (!ReadNumber(d)) {
+        SetError(ZBX_ERR_TYPE_MISMATCH);
+        return 0;
+    }
     int32_t n = 0;
     if (!FitWhole(d, n))
         SetError(ZBX_ERR_OVERFLOW);
@@ -208,7 +259,10 @@ int64_t ZbxValue::GetInt64() const
         }
     }
     double d = 0;
-    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
+    if (!ReadNumber(d)) {
+        SetError(ZBX_ERR_TYPE_MISMATCH);
+        return 0;
+    }
     int64_t n = 0;
     if (!FitWhole(d, n))
         SetError(ZBX_ERR_OVERFLOW);
@@ -218,7 +272,10 @@ int64_t ZbxValue::GetInt64() const
 float ZbxValue::GetSingle() const
 {
     double d = 0;
-    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
+    if (!ReadNumber(d)) {
+        SetError(ZBX_ERR_TYPE_MISMATCH);
+        return 0;
+    }
     if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
         SetError(ZBX_ERR_OVERFLOW);
         return 0;
@@ -229,16 +286,25 @@ float ZbxValue::GetSingle() const
 double ZbxValue::GetDouble() const
 {
     double d = 0;
-    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return 0; }
+    if (!ReadNumber(d)) {
+        SetError(ZBX_ERR_TYPE_MISMATCH);
+        return 0;
+    }
     return d;
 }
 
-double ZbxValue::GetDate() const { return GetDouble(); }
+double ZbxValue::GetDate() const
+{
+    return GetDouble();
+}
 
 bool ZbxValue::GetBool() const
 {
     double d = 0;
-    if (!ReadNumber(d)) { SetError(ZBX_ERR_TYPE_MISMATCH); return false; }
+    if (!ReadNumber(d)) {
+        SetError(ZBX_ERR_TYPE_MISMATCH);
+        return false;
+    }
     return d != 0;
 }
 
@@ -255,9 +321,7 @@ String ZbxValue::GetString() const
     case ZBX_DOUBLE:
     case ZBX_DATE: return NumberText(aData.fDouble);
     case ZBX_BOOL: return String(aData.bBool ? "TRUE" : "FALSE");
-    default:
-        SetError(ZBX_ERR_TYPE_MISMATCH);
-        return String();
+    default: SetError(ZBX_ERR_TYPE_MISMATCH); return String();
     }
 }
 
@@ -296,9 +360,7 @@ bool ZbxValue::Convert(uint16_t type)
         else
             out.PutObject(aData.xObject, type);
         break;
-    default:
-        SetError(ZBX_ERR_TYPE_MISMATCH);
-        break;
+    default: SetError(ZBX_ERR_TYPE_MISMATCH); break;
     }
     const ZbxError err = eError;
     eError = before;

@@ -2,8 +2,8 @@
 // between the kinds, a modified flag and a pending error.
 #pragma once
 
-#include "platform/values/ZbxValues.h"
 #include "platform/tools/Export.h"
+#include "platform/values/ZbxValues.h"
 
 #include <cstdint>
 
@@ -12,8 +12,8 @@ namespace qk {
 // Errors a conversion can leave pending on a value.
 enum ZbxError : uint16_t {
     ZBX_ERR_NONE = 0,
-    ZBX_ERR_TYPE_MISMATCH = 13,   // the datum cannot be read as the asked kind
-    ZBX_ERR_OVERFLOW = 6,         // the number does not fit the asked kind
+    ZBX_ERR_TYPE_MISMATCH = 13, // the datum cannot be read as the asked kind
+    ZBX_ERR_OVERFLOW = 6,       // the number does not fit the asked kind
 };
 
 // Bits of the flags word.
@@ -83,7 +83,11 @@ public:
     uint32_t nUser = 0;
 
 protected:
-    void SetError(ZbxError e) const { if (eError == ZBX_ERR_NONE) eError = e; }
+    void SetError(ZbxError e) const
+    {
+        if (eError == ZBX_ERR_NONE)
+            eError = e;
+    }
     // Reads the datum as a double; false when it is no number.
     bool ReadNumber(double& out) const;
 

@@ -44,7 +44,7 @@ struct QK_EXPORT ZbxValues {
         int16_t nInteger;
         int32_t nLong;
         float fSingle;
-        double fDouble;    // also dates
+        double fDouble; // also dates
         bool bBool;
         int64_t nInt64;
     };

@@ -24,7 +24,11 @@ Options OptionsOf(const CommandParser& p)
 
 TEST(CommandParser, ConnectStrings)
 {
-    struct Case { const char* text; Options options; const char* error; };
+    struct Case {
+        const char* text;
+        Options options;
+        const char* error;
+    };
     const Case cases[] = {
         {"TYP=DBF;DSN=/home/data", {{"TYP", "DBF"}, {"DSN", "/home/data"}}, ""},
         {"DSN=my data ; UID=joe", {{"DSN", "my data "}, {"UID", "joe"}}, ""},
@@ -33,9 +37,9 @@ TEST(CommandParser, ConnectStrings)
         {"DSN=", {{"DSN", ""}}, ""},
         {"DSN=x;", {{"DSN", "x"}}, "???"},
         {";;DSN=x", {{"DSN", "x"}}, ""},
-        {"DSN=x;=y;UID=u", {{"DSN", "x"}, {"UID", "u"}}, ""},   // must end, drops "=y"
+        {"DSN=x;=y;UID=u", {{"DSN", "x"}, {"UID", "u"}}, ""}, // must end, drops "=y"
         {"DSN =x", {{"DSN", "-1"}}, ""},
-        {"PWD=a'b\"c", {{"PWD", "a'b\"c"}}, ""},                 // quotes are plain
+        {"PWD=a'b\"c", {{"PWD", "a'b\"c"}}, ""}, // quotes are plain
     };
     for (const Case& c : cases) {
         CommandParser p(c.text, ';', '=', true);
@@ -79,8 +83,8 @@ TEST(CommandParser, ParametersWithoutOptionsOnly)
 TEST(CommandParser, OptionsAreAddedOnlyWhileExtendable)
 {
     CommandParser p("DSN=x", ';', '=', true);
-    p.SetOption("dsn", "y");        // replaced in place, spelling kept
-    p.SetOption("UID", "u");        // refused after construction
+    p.SetOption("dsn", "y"); // replaced in place, spelling kept
+    p.SetOption("UID", "u"); // refused after construction
     EXPECT_EQ(OptionsOf(p), (Options{{"DSN", "y"}}));
     EXPECT_EQ(p.Error(), "UID ");
 
@@ -103,5 +107,5 @@ TEST(CommandParser, ComposeLeavesOutExcludedOptions)
     CommandParser copy(p);
     EXPECT_TRUE(copy == p);
     CommandParser other("TYP=dbf;DSN=x;NOFILENAMELIMIT;charset=ANSI", ';', '=', true);
-    EXPECT_FALSE(other == p);       // values compare exactly
+    EXPECT_FALSE(other == p); // values compare exactly
 }

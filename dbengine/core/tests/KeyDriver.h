@@ -14,7 +14,7 @@
 namespace qk::test {
 
 struct Person {
-    std::optional<long> id;   // nullopt: NULL
+    std::optional<long> id; // nullopt: NULL
     String name;
 };
 
@@ -37,7 +37,11 @@ public:
     bool DescribeParameter() override { return true; }
 
 protected:
-    bool PrepareImpl() override { Translate(); return DescribeResult(); }
+    bool PrepareImpl() override
+    {
+        Translate();
+        return DescribeResult();
+    }
     bool OpenImpl() override;
     bool CloseImpl() override { return true; }
     bool InsertImpl() override { return false; }
@@ -68,16 +72,16 @@ public:
     bool IsCapable(ZdbCapability c) const override
     {
         if (c == 13 || c == 14 || c == 15 || c == 16 || c == 5)
-            return false;   // forward only, no positioned changes
+            return false; // forward only, no positioned changes
         if (c == 6)
-            return true;    // changes by statements
+            return true; // changes by statements
         return ZdbConnection::IsCapable(c);
     }
 
     std::vector<Person> aRows;
     bool bAutoIncrement = false;
-    long nTouchedOverride = -1;     // >= 0: report this many touched rows
-    std::vector<String> aLog;       // "statement | p1 | p2 ..."
+    long nTouchedOverride = -1; // >= 0: report this many touched rows
+    std::vector<String> aLog;   // "statement | p1 | p2 ..."
 
 protected:
     bool SetAutoCommit(bool) override { return true; }
@@ -97,8 +101,10 @@ inline bool KeyTable::OpenImpl()
         return false;
     const bool autoInc = static_cast<KeyConnection&>(rConnection).bAutoIncrement;
     xColumns->Insert(std::make_unique<ZdbColumn>(
-        "id", ZDB_TYPE_INTEGER, 0, 0, uint8_t(ZDB_COLUMN_KEY | (autoInc ? ZDB_COLUMN_AUTOINCREMENT : 0))));
-    xColumns->Insert(std::make_unique<ZdbColumn>("name", ZDB_TYPE_VARCHAR, 40, 0, ZDB_COLUMN_NULLABLE));
+        "id", ZDB_TYPE_INTEGER, 0, 0,
+        uint8_t(ZDB_COLUMN_KEY | (autoInc ? ZDB_COLUMN_AUTOINCREMENT : 0))));
+    xColumns->Insert(
+        std::make_unique<ZdbColumn>("name", ZDB_TYPE_VARCHAR, 40, 0, ZDB_COLUMN_NULLABLE));
     return true;
 }
 
@@ -124,11 +130,12 @@ inline bool KeyCursor::DescribeResult()
         String col = list.GetToken(i, ',');
         col.EraseLeadingChars(' ');
         if (col.find('.') != String::npos && col.find("MAX") != 0)
-            col = col.substr(col.find('.') + 1);   // qualifier
+            col = col.substr(col.find('.') + 1); // qualifier
         const bool isId = col == "id" || col.find("MAX") == 0;
         xResultColumns->Insert(std::make_unique<ZdbColumn>(
             col, isId ? ZDB_TYPE_INTEGER : ZDB_TYPE_VARCHAR, 40, 0,
-            uint8_t(isId ? (ZDB_COLUMN_KEY | (autoInc ? ZDB_COLUMN_AUTOINCREMENT : 0)) : ZDB_COLUMN_NULLABLE)));
+            uint8_t(isId ? (ZDB_COLUMN_KEY | (autoInc ? ZDB_COLUMN_AUTOINCREMENT : 0))
+                         : ZDB_COLUMN_NULLABLE)));
     }
     return true;
 }
@@ -144,8 +151,9 @@ inline bool KeyCursor::OpenImpl()
         for (uint16_t i = 1; i < xParameterRow->Count(); ++i) {
             ZbxValues v;
             xParameterRow->GetValue(i, v);
-            entry += " | " + (v.nType == ZBX_STRING ? v.aString : v.nType == ZBX_NULL ? String("NULL")
-                                                                                       : String::CreateFromInt64(v.nLong));
+            entry += " | " + (v.nType == ZBX_STRING ? v.aString
+                              : v.nType == ZBX_NULL ? String("NULL")
+                                                    : String::CreateFromInt64(v.nLong));
             params.push_back(v);
         }
     rKey.aLog.push_back(entry);
@@ -173,7 +181,8 @@ inline bool KeyCursor::OpenImpl()
                 aResult.push_back(p);
     } else if (s.find("INSERT") == 0) {
         Person p;
-        p.id = rKey.bAutoIncrement ? std::optional<long>(long(rKey.aRows.size()) + 100) : params[0].nLong;
+        p.id = rKey.bAutoIncrement ? std::optional<long>(long(rKey.aRows.size()) + 100)
+                                   : params[0].nLong;
         p.name = params.back().aString;
         rKey.aRows.push_back(p);
         SetRowCount(1);

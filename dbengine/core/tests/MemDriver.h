@@ -22,11 +22,31 @@ public:
     std::vector<String> aHooks;
 
 protected:
-    bool OpenImpl() override { aHooks.push_back("open"); return true; }
-    bool CreateImpl() override { aHooks.push_back("create"); return true; }
-    bool AlterImpl() override { aHooks.push_back("alter"); return true; }
-    bool RenameImpl(const String& n) override { aHooks.push_back("rename " + n); return true; }
-    bool DropImpl() override { aHooks.push_back("drop"); return true; }
+    bool OpenImpl() override
+    {
+        aHooks.push_back("open");
+        return true;
+    }
+    bool CreateImpl() override
+    {
+        aHooks.push_back("create");
+        return true;
+    }
+    bool AlterImpl() override
+    {
+        aHooks.push_back("alter");
+        return true;
+    }
+    bool RenameImpl(const String& n) override
+    {
+        aHooks.push_back("rename " + n);
+        return true;
+    }
+    bool DropImpl() override
+    {
+        aHooks.push_back("drop");
+        return true;
+    }
 };
 
 class MemCursor : public ZdbCursor {
@@ -37,11 +57,15 @@ public:
     bool DescribeResult() override;
     bool DescribeParameter() override { return true; }
 
-    int nMoves = 0;          // MoveImpl calls
-    String aOpenedWith;      // statement at OpenImpl
+    int nMoves = 0;     // MoveImpl calls
+    String aOpenedWith; // statement at OpenImpl
 
 protected:
-    bool PrepareImpl() override { Translate(); return StatusOk(); }
+    bool PrepareImpl() override
+    {
+        Translate();
+        return StatusOk();
+    }
     bool OpenImpl() override;
     bool CloseImpl() override { return true; }
     bool InsertImpl() override;
@@ -52,7 +76,7 @@ protected:
 private:
     bool Load(long index, ZdbCursorMode& mode);
     MemConnection& rMem;
-    long nAt = -1;           // driver position: -1 before, size after
+    long nAt = -1; // driver position: -1 before, size after
 };
 
 class MemConnection : public ZdbConnection {
@@ -81,10 +105,10 @@ public:
         return ZdbConnection::IsCapable(c);
     }
 
-    std::vector<String> aTables {"t"};   // what GetTableName lists
+    std::vector<String> aTables{"t"}; // what GetTableName lists
     size_t nTableIterator = 0;
-    std::vector<long> aRows;        // one integer column "N"
-    std::set<long> aDeleted;        // indexes reported as deleted
+    std::vector<long> aRows; // one integer column "N"
+    std::set<long> aDeleted; // indexes reported as deleted
     bool bForwardOnly = false;
     bool bUpdatable = true;
     String aOpenedOptions;
@@ -92,10 +116,22 @@ public:
     int nCommits = 0;
 
 protected:
-    bool SetAutoCommit(bool on) override { aAutoCommit.push_back(on); return true; }
-    bool CommitImpl() override { ++nCommits; return true; }
+    bool SetAutoCommit(bool on) override
+    {
+        aAutoCommit.push_back(on);
+        return true;
+    }
+    bool CommitImpl() override
+    {
+        ++nCommits;
+        return true;
+    }
     bool RollbackImpl() override { return true; }
-    bool OpenImpl() override { aOpenedOptions = Options(); return true; }
+    bool OpenImpl() override
+    {
+        aOpenedOptions = Options();
+        return true;
+    }
     bool CloseImpl() override { return true; }
     bool CreateDatabaseImpl(const String&, const String&) override { return false; }
     bool DropDatabaseImpl(const String&) override { return false; }

@@ -38,8 +38,8 @@ TEST(ZdbConnection, OpenWithAnotherTextKeepsTheType)
     auto* c = new MemConnection("TYP=MEM;CHARSET=ANSI");
     EXPECT_FALSE(c->Open("TYP=ODBC;DSN=y"));
     EXPECT_EQ(c->Status().aSqlState, "S1010");
-    EXPECT_EQ(c->Parser().OptionString("CHARSET"), "ANSI");   // options untouched
-    EXPECT_TRUE(c->Open("DSN=y"));                              // CHARSET need not be repeated
+    EXPECT_EQ(c->Parser().OptionString("CHARSET"), "ANSI"); // options untouched
+    EXPECT_TRUE(c->Open("DSN=y"));                          // CHARSET need not be repeated
     EXPECT_EQ(c->GetCharSet(), CHARSET_ANSI);
     c->Delete();
 }
@@ -47,11 +47,18 @@ TEST(ZdbConnection, OpenWithAnotherTextKeepsTheType)
 TEST(ZdbConnection, CharacterSets)
 {
     ZdbEnvironmentRef env;
-    struct Case { const char* name; bool ok; CharSet set; };
+    struct Case {
+        const char* name;
+        bool ok;
+        CharSet set;
+    };
     const Case cases[] = {
-        {"ibmpc_850", true, CHARSET_IBMPC_850}, {"DOS", true, CHARSET_IBMPC_850},
-        {"IBMPC_437", true, CHARSET_IBMPC_437}, {"mac", true, CHARSET_MAC},
-        {"SYSTEM", true, CHARSET_SYSTEM}, {"LATIN", false, CHARSET_SYSTEM},
+        {"ibmpc_850", true, CHARSET_IBMPC_850},
+        {"DOS", true, CHARSET_IBMPC_850},
+        {"IBMPC_437", true, CHARSET_IBMPC_437},
+        {"mac", true, CHARSET_MAC},
+        {"SYSTEM", true, CHARSET_SYSTEM},
+        {"LATIN", false, CHARSET_SYSTEM},
         {"", false, CHARSET_SYSTEM},
     };
     for (const Case& k : cases) {
@@ -67,10 +74,16 @@ TEST(ZdbConnection, ConnectStringCharacterSet)
     // No CHARSET (or an empty one) is the system set and opens; an unknown
     // name refuses the connection with a message naming it.
     ZdbEnvironmentRef env;
-    struct Case { const char* connect; bool ok; CharSet set; };
+    struct Case {
+        const char* connect;
+        bool ok;
+        CharSet set;
+    };
     const Case cases[] = {
-        {"TYP=MEM", true, CHARSET_SYSTEM}, {"TYP=MEM;CHARSET=", true, CHARSET_SYSTEM},
-        {"TYP=MEM;CHARSET=ansi", true, CHARSET_ANSI}, {"TYP=MEM;CHARSET=KLINGON", false, CHARSET_SYSTEM},
+        {"TYP=MEM", true, CHARSET_SYSTEM},
+        {"TYP=MEM;CHARSET=", true, CHARSET_SYSTEM},
+        {"TYP=MEM;CHARSET=ansi", true, CHARSET_ANSI},
+        {"TYP=MEM;CHARSET=KLINGON", false, CHARSET_SYSTEM},
     };
     for (const Case& k : cases) {
         auto* c = new MemConnection(k.connect);
@@ -145,8 +158,8 @@ TEST(ZdbConnection, CloseDeletesCursorsAndRefillsTypes)
     EXPECT_TRUE(c->IsTypeAvailable(ZDB_TYPE_INTEGER));
     EXPECT_TRUE(c->Close());
     EXPECT_EQ(c->CursorCount(), 0u);
-    EXPECT_FALSE(c->IsTypeAvailable(ZDB_TYPE_INTEGER));   // list emptied
-    EXPECT_EQ(c->GetTypeInfo().size(), 1u);               // and asked again
+    EXPECT_FALSE(c->IsTypeAvailable(ZDB_TYPE_INTEGER)); // list emptied
+    EXPECT_EQ(c->GetTypeInfo().size(), 1u);             // and asked again
     EXPECT_FALSE(c->Close());
     c->Delete();
 }

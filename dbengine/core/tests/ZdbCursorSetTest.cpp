@@ -45,7 +45,10 @@ bool SetName(ZdbCursor* c, const char* name)
     return c->EditRow() && c->PutValue(2, v) && c->UpdateRow();
 }
 
-std::vector<Person> People() { return {{1, "Ann"}, {2, "Ben"}, {std::nullopt, "Cy"}, {4, "Di"}, {5, "Ed"}}; }
+std::vector<Person> People()
+{
+    return {{1, "Ann"}, {2, "Ben"}, {std::nullopt, "Cy"}, {4, "Di"}, {5, "Ed"}};
+}
 
 } // namespace
 
@@ -108,7 +111,7 @@ TEST(ZdbCursorSet, InsertReadsGeneratedKeys)
     KeyFixture f(People());
     f.conn->bAutoIncrement = true;
     ZdbCursor* c = f.Open("SELECT id, name FROM people");
-    ASSERT_TRUE(c->Move(ZDB_POS_LAST, 1));   // every row read: the new one comes last
+    ASSERT_TRUE(c->Move(ZDB_POS_LAST, 1)); // every row read: the new one comes last
     ASSERT_TRUE(c->AppendRow());
     ZbxValues v;
     v.nType = ZBX_STRING;

@@ -66,8 +66,8 @@ TEST(ZdbCursor, StructureOnlyCursor)
     EXPECT_FALSE(c->Move(ZDB_POS_NEXT, 1));
     EXPECT_EQ(c->Status().aSqlState, "S1010");
 
-    auto* ro = static_cast<MemCursor*>(f.conn->CreateCursor(ZDB_CURSOR_ON_TABLE, 0,
-                                                            ZDB_CURSOR_READONLY | ZDB_CURSOR_STRUCTURE));
+    auto* ro = static_cast<MemCursor*>(
+        f.conn->CreateCursor(ZDB_CURSOR_ON_TABLE, 0, ZDB_CURSOR_READONLY | ZDB_CURSOR_STRUCTURE));
     EXPECT_EQ(ro->GetOptions(), ZDB_CURSOR_READONLY);
 }
 
@@ -75,19 +75,24 @@ TEST(ZdbCursor, StructureOnlyCursor)
 // forward-only driver: the same rows, positions and flags.
 TEST(ZdbCursor, MovesInEveryPosition)
 {
-    struct Step { ZdbCursorPosition pos; long n; bool ok; long value; long position; };
+    struct Step {
+        ZdbCursorPosition pos;
+        long n;
+        bool ok;
+        long value;
+        long position;
+    };
     const Step script[] = {
-        {ZDB_POS_NEXT, 1, true, 20, 1},
-        {ZDB_POS_LAST, 1, true, 50, 4},
-        {ZDB_POS_PRIOR, 1, true, 40, 3},
-        {ZDB_POS_FIRST, 1, true, 10, 0},
-        {ZDB_POS_ABSOLUTE, 4, true, 40, 3},
-        {ZDB_POS_RELATIVE, -2, true, 20, 1},
-        {ZDB_POS_RELATIVE, 2, true, 40, 3},
-        {ZDB_POS_NEXT, 1, true, 50, 4},
+        {ZDB_POS_NEXT, 1, true, 20, 1},     {ZDB_POS_LAST, 1, true, 50, 4},
+        {ZDB_POS_PRIOR, 1, true, 40, 3},    {ZDB_POS_FIRST, 1, true, 10, 0},
+        {ZDB_POS_ABSOLUTE, 4, true, 40, 3}, {ZDB_POS_RELATIVE, -2, true, 20, 1},
+        {ZDB_POS_RELATIVE, 2, true, 40, 3}, {ZDB_POS_NEXT, 1, true, 50, 4},
         {ZDB_POS_NEXT, 1, false, -1, 4},
     };
-    struct Mode { uint16_t cache; bool forwardOnly; };
+    struct Mode {
+        uint16_t cache;
+        bool forwardOnly;
+    };
     for (Mode m : {Mode{0, false}, Mode{10, false}, Mode{3, false}, Mode{0, true}}) {
         Fixture f(5, m.forwardOnly);
         MemCursor* c = f.Cursor(0, m.cache);
@@ -162,7 +167,7 @@ TEST(ZdbRowCache, MovesInsideTheWindowMakeNoDriverCall)
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(c->Move(ZDB_POS_PRIOR, 1));
     EXPECT_EQ(Value(c), 20);
-    EXPECT_EQ(c->nMoves, afterForward);   // nothing fetched going back
+    EXPECT_EQ(c->nMoves, afterForward); // nothing fetched going back
 }
 
 TEST(ZdbRowCache, LastAndEdges)
@@ -187,7 +192,7 @@ TEST(ZdbRowCache, DeletedRowIsNeverShownAgain)
 {
     Fixture f(3);
     MemCursor* c = f.Cursor(0, 10);
-    ASSERT_TRUE(c->Move(ZDB_POS_NEXT, 1));      // row 2
+    ASSERT_TRUE(c->Move(ZDB_POS_NEXT, 1)); // row 2
     ASSERT_TRUE(c->DeleteRow());
     EXPECT_TRUE(c->Move(ZDB_POS_NEXT, 1));
     EXPECT_EQ(Value(c), 30);
@@ -267,17 +272,20 @@ TEST(ZdbCursor, RowCountInBlocksReturnsToTheRow)
 TEST(ZdbCursor, ParameterNamesFromTheParser)
 {
     Fixture f(3);
-    auto* c = static_cast<MemCursor*>(f.conn->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_PARSE));
+    auto* c =
+        static_cast<MemCursor*>(f.conn->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_PARSE));
     ASSERT_TRUE(c->Prepare("SELECT N FROM t WHERE N > :x AND N < ?"));
     EXPECT_EQ(c->ParameterNames(), "x;?");
     const String& text = c->Statement();
     EXPECT_EQ(std::count(text.begin(), text.end(), '?'), 2) << text;
     EXPECT_EQ(text.find(":x"), String::npos) << text;
 
-    auto* bad = static_cast<MemCursor*>(f.conn->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_PARSE));
+    auto* bad =
+        static_cast<MemCursor*>(f.conn->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_PARSE));
     EXPECT_FALSE(bad->Prepare("SELEKT"));
     EXPECT_EQ(bad->Status().aSqlState, "37000");
-    auto* empty = static_cast<MemCursor*>(f.conn->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_PARSE));
+    auto* empty =
+        static_cast<MemCursor*>(f.conn->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_PARSE));
     EXPECT_FALSE(empty->Prepare(""));
     EXPECT_EQ(empty->Status().aSqlState, "42000");
 }

@@ -35,7 +35,7 @@ String ReadFile(const String& path)
 // whose connections list `tables`.
 struct DocFixture : ::testing::Test {
     ZdbEnvironmentRef env;
-    std::vector<String> tables {"t", "u"};
+    std::vector<String> tables{"t", "u"};
     String dir;
 
     void SetUp() override
@@ -92,7 +92,7 @@ std::vector<String> Names(ZdbDatabase& db, bool (ZdbDatabase::*next)(String&, bo
 TEST_F(DocFixture, CreatedDocumentReadsBack)
 {
     const String file = MakeDocument();
-    EXPECT_EQ(env->Databases().size(), 0u);   // the last reference went
+    EXPECT_EQ(env->Databases().size(), 0u); // the last reference went
 
     ZdbDatabase* db = env->OpenDatabase(file);
     ASSERT_NE(db, nullptr) << env->aStatus.aMessage;
@@ -121,7 +121,8 @@ TEST_F(DocFixture, CreatedDocumentReadsBack)
     EXPECT_TRUE(db->ReleaseStorage(DBOBJECT_FORM, false));
 
     // A stream named like the key directory would overwrite it.
-    EXPECT_FALSE(static_cast<bool>(db->OpenStream(*db->OpenStorage(DBOBJECT_FORM, false), "dir", 0x803)));
+    EXPECT_FALSE(
+        static_cast<bool>(db->OpenStream(*db->OpenStorage(DBOBJECT_FORM, false), "dir", 0x803)));
     db->ReleaseStorage(DBOBJECT_FORM, false);
 
     // Cursors on catalog names: a table, a stored query, neither.
@@ -171,10 +172,12 @@ print("sql", ole.openstream("2505/" + dirs("2505/Dir").split("=")[0] + "/SQL").r
     ASSERT_EQ(pclose(p), 0) << out;
 
     EXPECT_NE(out.find("clsid 91B54A60-C097-11D0-AA75-00A0248AA7BC"), String::npos) << out;
-    for (const char* e : {"entry Dir\n", "entry Connection\n", "entry KolbiDocument\n", "entry 1117/Invoice\n",
-                          "entry 4932/Sales\n", "entry 2349/Dir\n", "entry 2505/Dir\n"})
+    for (const char* e :
+         {"entry Dir\n", "entry Connection\n", "entry KolbiDocument\n", "entry 1117/Invoice\n",
+          "entry 4932/Sales\n", "entry 2349/Dir\n", "entry 2505/Dir\n"})
         EXPECT_NE(out.find(e), String::npos) << e << out;
-    EXPECT_NE(out.find("rootdir 1117=Form,2349=Table,2505=Query,4932=Report\n"), String::npos) << out;
+    EXPECT_NE(out.find("rootdir 1117=Form,2349=Table,2505=Query,4932=Report\n"), String::npos)
+        << out;
     // Keys are the names' hashes: "t" 84, "u" 85.
     EXPECT_NE(out.find("tabledir 84=t,85=u\n"), String::npos) << out;
     EXPECT_NE(out.find("entry 2349/84/Dir\n"), String::npos) << out;
@@ -255,12 +258,12 @@ TEST_F(DocFixture, StoredQueries)
     ZdbQuery* q = db->CreateQuery();
     EXPECT_FALSE(q->Create("Q1", "SELECT 1", 0));
     EXPECT_EQ(q->Status().aSqlState, "42001");
-    EXPECT_TRUE(q->Create("t", "SELECT 2", 0));   // a table's name: allowed here
+    EXPECT_TRUE(q->Create("t", "SELECT 2", 0)); // a table's name: allowed here
     q->Delete();
 
     q = db->OpenQuery("Q1");
     ASSERT_NE(q, nullptr);
-    EXPECT_FALSE(q->Rename("u"));                 // but not by renaming
+    EXPECT_FALSE(q->Rename("u")); // but not by renaming
     EXPECT_EQ(q->Status().aSqlState, "42001");
     EXPECT_NE(q->Status().aMessage.find("Q1"), String::npos) << q->Status().aMessage;
     EXPECT_TRUE(q->Rename("Q1"));
@@ -292,7 +295,8 @@ TEST_F(DocFixture, StoredQueries)
     db->ReleaseReference();
 
     db = env->OpenDatabase(file);
-    EXPECT_EQ(Names(*db, &ZdbDatabase::GetQueryName), (std::vector<String>{"Query1", "Query2", "t"}));
+    EXPECT_EQ(Names(*db, &ZdbDatabase::GetQueryName),
+              (std::vector<String>{"Query1", "Query2", "t"}));
     db->ReleaseReference();
 }
 
@@ -307,7 +311,7 @@ TEST_F(DocFixture, TablesOfTheDocument)
     t->Columns()->Insert(std::make_unique<ZdbColumn>("a", ZDB_TYPE_INTEGER));
     EXPECT_TRUE(t->Update());
     EXPECT_TRUE(db->HasObject(DBOBJECT_TABLE, "w"));
-    EXPECT_FALSE(t->Rename("Q1"));                // a stored query's name
+    EXPECT_FALSE(t->Rename("Q1")); // a stored query's name
     EXPECT_EQ(t->Status().aSqlState, "42001");
     EXPECT_TRUE(t->Rename("x"));
     t->Delete();

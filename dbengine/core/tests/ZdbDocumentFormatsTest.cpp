@@ -93,10 +93,12 @@ void MakeFixture(const String& file, int version)
     if (keyed)
         root.SetClass(ZdbStorage::ClassName(), 0, USER_TYPES[version]);
     PutStream(root, "Connection", Str("TYP=COLS;DSN=/data"));
-    PutStream(root, "KolbiDocument", "Version=0x0002;B\xFC" "cher\n");
+    PutStream(root, "KolbiDocument",
+              "Version=0x0002;B\xFC"
+              "cher\n");
     if (keyed)
-        PutStream(root, "Dir", Dir({{1117, "Form"}, {2349, "Table"}, {2505, "Query"},
-                                    {4932, "Report"}}));
+        PutStream(root, "Dir",
+                  Dir({{1117, "Form"}, {2349, "Table"}, {2505, "Query"}, {4932, "Report"}}));
 
     auto sub = [&](QkStorage& parent, const char* name, const char* element) {
         QkRef<QkStorage> s = parent.OpenStorage(keyed ? element : name, 0x803);
@@ -270,7 +272,7 @@ TEST_F(DocFormats, FormatterIsStoredAndReadBack)
     uint32_t key = 0;
     double value = 0;
     EXPECT_TRUE(f.IsNumberFormat("31.12.49", key, value));
-    EXPECT_EQ(value, 54788);   // 31 December 2049
+    EXPECT_EQ(value, 54788); // 31 December 2049
     db->ReleaseReference();
 
     // A damaged "Format" does not stop the document from loading; it keeps
@@ -305,7 +307,8 @@ TEST_F(DocFormats, UpdateTableStorageDropsStoragesOfVanishedColumns)
         EXPECT_NE(tables, nullptr);
         if (!tables)
             return out;
-        if (QkRef<ZdbStorage> t = db->Impl().OpenStorage(*tables, "t", readOnly ? 0x101 : 0x803, 0)) {
+        if (QkRef<ZdbStorage> t =
+                db->Impl().OpenStorage(*tables, "t", readOnly ? 0x101 : 0x803, 0)) {
             ZdbHashStringList names;
             t->GetStorageNameList(names);
             for (size_t i = 0; i < names.Count(); ++i)

@@ -36,7 +36,7 @@ TEST(ZdbColumns, BookmarkNamesAndSizes)
     EXPECT_EQ(empty.ColumnNumber("[Bookmark]"), ZdbColumns::NOT_FOUND);
 
     ZdbColumnsRef cols = MakeColumns();
-    EXPECT_EQ(cols->ColumnNumber("name"), 2);       // the lower of two equal names
+    EXPECT_EQ(cols->ColumnNumber("name"), 2); // the lower of two equal names
     EXPECT_EQ(cols->ColumnNumber("missing"), ZdbColumns::NOT_FOUND);
 
     ZdbColumn i("I", ZDB_TYPE_INTEGER, 10, 2);
@@ -97,10 +97,10 @@ TEST(ZdbRow, GetValue)
 {
     ZdbRow row(MakeColumns(), false);
     ZbxValues v = Text("old");
-    EXPECT_TRUE(row.GetValue(2, v));       // empty slot reads as empty
+    EXPECT_TRUE(row.GetValue(2, v)); // empty slot reads as empty
     EXPECT_EQ(v.nType, ZBX_EMPTY);
     EXPECT_TRUE(v.aString.empty());
-    EXPECT_FALSE(row.GetValue(ZdbColumns::NOT_FOUND, v));  // no such column
+    EXPECT_FALSE(row.GetValue(ZdbColumns::NOT_FOUND, v)); // no such column
 
     row.BindVariable(2)->PutString("Ann");
     ZbxValues t = Text("");
@@ -116,7 +116,7 @@ TEST(ZdbRow, CloneKeepsModifiedStatesAssignmentDoesNot)
     ZdbColumnsRef cols = MakeColumns();
     ZdbRow src(cols, true);
     src.SetModified(false);
-    src.BindVariable(1)->PutLong(7);      // modified
+    src.BindVariable(1)->PutLong(7); // modified
 
     ZdbRow dst(cols, true);
     dst.SetModified(false);

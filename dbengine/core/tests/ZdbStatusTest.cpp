@@ -1,6 +1,6 @@
 // Status record: setters, copies, the error link and file error mapping.
-#include "dbengine/core/ZdbResId.h"
 #include "dbengine/core/ZdbStatus.h"
+#include "dbengine/core/ZdbResId.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(ZdbStatus, SetAndCopyRules)
     EXPECT_EQ(s.aSqlState, "HY000");
     EXPECT_EQ(s.aMessage, "boom");
 
-    ZdbStatus copy(s);            // code 10: texts are not carried
+    ZdbStatus copy(s); // code 10: texts are not carried
     EXPECT_EQ(copy.eCode, ZDB_SUCCESS);
     EXPECT_TRUE(copy.aSqlState.empty());
     EXPECT_TRUE(copy.aMessage.empty());
@@ -56,7 +56,7 @@ TEST(ZdbStatus, StandardCodesAndLink)
     EXPECT_EQ(s.aSqlState, "S1C00");
     EXPECT_EQ(calls, 4);
 
-    ZdbStatus copy(s);           // copies never run a link
+    ZdbStatus copy(s); // copies never run a link
     copy = s;
     EXPECT_EQ(calls, 4);
 
@@ -81,7 +81,12 @@ TEST(ZdbStatus, FileErrorMapping)
         t.SearchAndReplace("%%t", table);
         return t;
     };
-    struct Case { ErrCode err; ZdbStatusCode code; const char* state; String message; };
+    struct Case {
+        ErrCode err;
+        ZdbStatusCode code;
+        const char* state;
+        String message;
+    };
     const Case cases[] = {
         {530, ZDB_NO_DATA, "S1000", ZdbResId(10015)},
         {2831, ZDB_NO_DATA, "S1000", ZdbResId(10015)},
@@ -93,7 +98,7 @@ TEST(ZdbStatus, FileErrorMapping)
         {1800, ZDB_ERROR, "40001", named(10018, "t.dbf")},
         {3088, ZDB_ERROR, "42000", ZdbResId(10022)},
         {4121, ZDB_ERROR, "42000", ZdbResId(10022)},
-        {0x40000000u | 770, ZDB_ERROR, "S0002", named(10019, "t.dbf")},  // class bits cleared
+        {0x40000000u | 770, ZDB_ERROR, "S0002", named(10019, "t.dbf")}, // class bits cleared
         {12345, ZDB_ERROR, "S1000", ZdbResId(10012)},
     };
     for (const Case& c : cases) {

@@ -25,9 +25,9 @@ TEST(ZdbStringMap, StoresFindsAndRemoves)
     ZdbStringMap map(4);
     EXPECT_EQ(map.SetAt("one", &one), &one);
     EXPECT_EQ(map.SetAt("two", &two), &two);
-    EXPECT_EQ(map.SetAt("one", &three), nullptr);   // taken: the first stays
+    EXPECT_EQ(map.SetAt("one", &three), nullptr); // taken: the first stays
     EXPECT_EQ(map.SetAt("none", nullptr), nullptr);
-    EXPECT_EQ(map.SetAt("ONE", &three), &three);    // names compare exactly
+    EXPECT_EQ(map.SetAt("ONE", &three), &three); // names compare exactly
     EXPECT_EQ(map.Count(), 3u);
 
     EXPECT_EQ(map.Lookup("one"), &one);
@@ -53,15 +53,15 @@ TEST(ZdbStringRefMap, HoldsOneReferencePerEntry)
     std::set<const Tracked*> gone;
     auto* a = new Tracked(gone);
     auto* b = new Tracked(gone);
-    QkRef<Tracked> held(new Tracked(gone));   // the host keeps its own reference
+    QkRef<Tracked> held(new Tracked(gone)); // the host keeps its own reference
     {
         ZdbStringRefMap map;
         EXPECT_EQ(map.SetAt("a", a), a);
         EXPECT_EQ(a->GetRefCount(), 1u);
-        EXPECT_EQ(map.SetAt("a", b), nullptr);   // taken: no reference on b
+        EXPECT_EQ(map.SetAt("a", b), nullptr); // taken: no reference on b
         EXPECT_EQ(b->GetRefCount(), 0u);
         EXPECT_EQ(map.SetAt("b", b), b);
-        EXPECT_EQ(map.SetAt("b2", b), b);        // two names, two references
+        EXPECT_EQ(map.SetAt("b2", b), b); // two names, two references
         EXPECT_EQ(b->GetRefCount(), 2u);
         EXPECT_EQ(map.SetAt("held", held.get()), held.get());
         EXPECT_EQ(held->GetRefCount(), 2u);
@@ -75,12 +75,12 @@ TEST(ZdbStringRefMap, HoldsOneReferencePerEntry)
         EXPECT_EQ(map.Lookup("b"), b);
         EXPECT_TRUE(map.RemoveAt("b"));
         EXPECT_EQ(b->GetRefCount(), 1u);
-        EXPECT_TRUE(map.Remove(b));              // the last reference: deleted
+        EXPECT_TRUE(map.Remove(b)); // the last reference: deleted
         EXPECT_TRUE(gone.count(b));
         EXPECT_FALSE(map.Remove(b));
         EXPECT_EQ(map.GetKey(a), "a");
         EXPECT_EQ(map.Count(), 2u);
-    }   // the map goes: a is deleted, the host's object stays
+    } // the map goes: a is deleted, the host's object stays
     EXPECT_TRUE(gone.count(a));
     EXPECT_FALSE(gone.count(held.get()));
     EXPECT_EQ(held->GetRefCount(), 1u);

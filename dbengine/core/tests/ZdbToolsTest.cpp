@@ -17,28 +17,25 @@ TEST(ZdbTools, QuotationDoublesInnerQuotes)
 
 TEST(ZdbTools, Like)
 {
-    struct Case { const char* pattern; const char* text; bool match; };
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool match;
+    };
     const Case cases[] = {
-        {"A%C", "abc", true},
-        {"a%c", "ABC", true},       // case is ignored after a % too
-        {"a%c", "abc", true},
-        {"a_c", "ac", false},
-        {"a_c", "abc", true},
-        {"100\\%", "100%", true},
-        {"100\\%", "1000", false},
-        {"%", "", true},
-        {"%", "anything", true},
-        {"", "", true},
-        {"", "x", false},
-        {"%AAB", "aaab", true},     // needs backtracking
-        {"%b%", "abc", true},
-        {"a%", "b", false},
-        {"_", "", false},
-        {"a\\_c", "a_c", true},
+        {"A%C", "abc", true},      {"a%c", "ABC", true}, // case is ignored after a % too
+        {"a%c", "abc", true},      {"a_c", "ac", false},
+        {"a_c", "abc", true},      {"100\\%", "100%", true},
+        {"100\\%", "1000", false}, {"%", "", true},
+        {"%", "anything", true},   {"", "", true},
+        {"", "x", false},          {"%AAB", "aaab", true}, // needs backtracking
+        {"%b%", "abc", true},      {"a%", "b", false},
+        {"_", "", false},          {"a\\_c", "a_c", true},
         {"a\\_c", "abc", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ZdbTools::Match(c.pattern, c.text, '\\'), c.match) << c.pattern << " / " << c.text;
+        EXPECT_EQ(ZdbTools::Match(c.pattern, c.text, '\\'), c.match)
+            << c.pattern << " / " << c.text;
 }
 
 TEST(ZdbTools, Literals)
@@ -79,11 +76,11 @@ TEST(ZdbTools, DatesAndNumbersFollowTheLocale)
     EXPECT_TRUE(ZdbTools::DBDateTime(d, ZDB_TYPE_VARCHAR, v));
     EXPECT_DOUBLE_EQ(d, ZdbTools::DayNumber(1998, 12, 31) + (13 * 3600 + 5 * 60) / 86400.0);
 
-    v.PutString("31.13.98");                 // no month 13: not a date
+    v.PutString("31.13.98"); // no month 13: not a date
     EXPECT_FALSE(ZdbTools::DBDateTime(d, ZDB_TYPE_VARCHAR, v));
     EXPECT_EQ(d, 0.0);
 
-    v.PutString("1998/12/31");                // year first whatever the locale
+    v.PutString("1998/12/31"); // year first whatever the locale
     EXPECT_TRUE(ZdbTools::DBDateTime(d, ZDB_TYPE_VARCHAR, v));
     EXPECT_DOUBLE_EQ(d, ZdbTools::DayNumber(1998, 12, 31));
 
@@ -91,7 +88,7 @@ TEST(ZdbTools, DatesAndNumbersFollowTheLocale)
     EXPECT_FALSE(ZdbTools::DBDateTime(d, ZDB_TYPE_VARCHAR, v));
 
     EXPECT_EQ(ZdbTools::DBDouble("1.234,5"), "1234.5");
-    v.PutDouble(1234.5);                      // a number is already in C form
+    v.PutDouble(1234.5); // a number is already in C form
     EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_DOUBLE, v, true), "1234.5");
     v.PutString("1.234,5");
     EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_DOUBLE, v, true), "1234.5");

@@ -3,12 +3,16 @@
 
 namespace qk {
 
-ZdbFILEColumn::ZdbFILEColumn(const String& name, ZdbDatabaseType type, long length, uint8_t scale, uint8_t flags)
+ZdbFILEColumn::ZdbFILEColumn(const String& name, ZdbDatabaseType type, long length, uint8_t scale,
+                             uint8_t flags)
     : ZdbColumn(name, type, length, scale, flags), aSourceName(name)
 {
 }
 
-ZdbFILEColumn::ZdbFILEColumn(const ZdbColumn& column) : ZdbColumn(column), aSourceName(column.GetName()) {}
+ZdbFILEColumn::ZdbFILEColumn(const ZdbColumn& column)
+    : ZdbColumn(column), aSourceName(column.GetName())
+{
+}
 
 ZdbFILEColumn::ZdbFILEColumn(const String& name, const ZdbColumn& column)
     : ZdbColumn(name, column.GetType(), column.GetLength(), column.GetScale(), column.GetFlags()),

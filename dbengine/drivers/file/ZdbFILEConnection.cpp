@@ -20,8 +20,8 @@ namespace {
 
 void SetConnectError(ZdbStatus& status, uint16_t text)
 {
-    status.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(ZdbResId(text).ToString().c_str()), 0,
-               String());
+    status.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(ZdbResId(text).ToString().c_str()),
+               0, String());
 }
 
 bool HasWildcard(const String& s)
@@ -46,9 +46,10 @@ ZdbFILEConnection::ZdbFILEConnection(const String& connect, const char* defaultE
     : ZdbConnection(connect, database)
 {
     if (!StatusOk())
-        return;   // the base refused the character set
+        return; // the base refused the character set
     bNoFileNameLimit = aParser.OptionBool("NOFILENAMELIMIT");
-    const String dsn = ResolveDsn(ZdbPathVariables::Substitute(aParser.OptionString("DSN")), database);
+    const String dsn =
+        ResolveDsn(ZdbPathVariables::Substitute(aParser.OptionString("DSN")), database);
     const DirEntry entry(dsn);
     String pattern;
     if (HasWildcard(dsn)) {
@@ -59,7 +60,8 @@ ZdbFILEConnection::ZdbFILEConnection(const String& connect, const char* defaultE
         const FileStat stat(entry);
         if (!dsn.empty() && stat.IsDir()) {
             aDirectory = entry.GetFull();
-            aExtension = aParser.Exists("EXT") ? aParser.OptionString("EXT") : String(defaultExtension);
+            aExtension =
+                aParser.Exists("EXT") ? aParser.OptionString("EXT") : String(defaultExtension);
         } else if (!dsn.empty() && stat.Exists()) {
             aDirectory = entry.GetPath().GetFull();
             aExtension = entry.GetExtension();
@@ -87,8 +89,8 @@ void ZdbFILEConnection::BuildListing(const String& pattern)
     if (!dir.ToAbs())
         return;
     aDirectory = dir.GetFull();
-    pListing = std::make_unique<Dir>(dir, pattern.empty() ? WildCard() : WildCard(pattern), FSYS_KIND_FILE,
-                                     FSYS_SORT_NAME);
+    pListing = std::make_unique<Dir>(dir, pattern.empty() ? WildCard() : WildCard(pattern),
+                                     FSYS_KIND_FILE, FSYS_SORT_NAME);
 }
 
 String ZdbFILEConnection::ServerNames(ZdbStatus&)
@@ -98,7 +100,8 @@ String ZdbFILEConnection::ServerNames(ZdbStatus&)
 
 std::optional<DirEntry> ZdbFILEConnection::FileEntry(const String& name) const
 {
-    if (name.empty() || name == "." || name == ".." || name.find_first_of(String("/\\\0", 3)) != String::npos)
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(String("/\\\0", 3)) != String::npos)
         return std::nullopt;
     DirEntry entry = DirEntry(aDirectory) + DirEntry(name);
     if (!aExtension.empty())
@@ -115,9 +118,15 @@ bool ZdbFILEConnection::OpenImpl()
     return pListing && DirEntry(aDirectory).Exists(FSYS_KIND_DIR);
 }
 
-bool ZdbFILEConnection::CloseImpl() { return true; }
+bool ZdbFILEConnection::CloseImpl()
+{
+    return true;
+}
 
-bool ZdbFILEConnection::SetAutoCommit(bool) { return true; }
+bool ZdbFILEConnection::SetAutoCommit(bool)
+{
+    return true;
+}
 
 bool ZdbFILEConnection::CommitImpl()
 {
@@ -160,7 +169,8 @@ bool ZdbFILEConnection::GetTableName(String& name, String&, bool first, ZdbTable
     return false;
 }
 
-ZdbCursor* ZdbFILEConnection::CreateCursor(ZdbCursorObject object, ZdbCursorType type, uint16_t options)
+ZdbCursor* ZdbFILEConnection::CreateCursor(ZdbCursorObject object, ZdbCursorType type,
+                                           uint16_t options)
 {
     if (!bOpen) {
         aStatus.SetSequenceError();

@@ -32,7 +32,8 @@ public:
     [[nodiscard]] bool NoFileNameLimit() const { return bNoFileNameLimit; }
 
 protected:
-    ZdbFILEConnection(const String& connect, const char* defaultExtension, const ZdbDatabaseImpl* database);
+    ZdbFILEConnection(const String& connect, const char* defaultExtension,
+                      const ZdbDatabaseImpl* database);
 
     bool SetAutoCommit(bool on) override;
     bool CommitImpl() override;
@@ -46,8 +47,8 @@ protected:
 private:
     void BuildListing(const String& pattern);
 
-    String aExtension;          // without the dot; may be empty
-    String aDirectory;          // absolute path of the folder
+    String aExtension; // without the dot; may be empty
+    String aDirectory; // absolute path of the folder
     std::unique_ptr<Dir> pListing;
     size_t nListPosition = 0;
     bool bNoFileNameLimit = false;

@@ -34,7 +34,8 @@ using Rule = ZdbSqlParseNode::Rule;
 
 void SetError(ZdbStatus& status, const char* state, uint16_t text)
 {
-    status.Set(ZDB_ERROR, state, ZdbStatus::CreateErrorMessage(ZdbResId(text).ToString().c_str()), 0, String());
+    status.Set(ZDB_ERROR, state, ZdbStatus::CreateErrorMessage(ZdbResId(text).ToString().c_str()),
+               0, String());
 }
 
 bool IsLiteralNode(const ZdbSqlParseNode& n)
@@ -47,8 +48,8 @@ std::atomic<uint32_t> gCursorNumber{0};
 
 } // namespace
 
-ZdbFILECursor::ZdbFILECursor(ZdbFILEConnection& connection, ZdbCursorObject object, ZdbCursorType type,
-                             uint16_t options)
+ZdbFILECursor::ZdbFILECursor(ZdbFILEConnection& connection, ZdbCursorObject object,
+                             ZdbCursorType type, uint16_t options)
     : ZdbCursor(connection, object, type, uint16_t(options | ZDB_CURSOR_PARSE)),
       pAnalyzer(std::make_unique<ZdbSQLAnalyzer>(*this)),
       bShowDeleted(connection.Parser().OptionBool("deleted")),
@@ -89,7 +90,8 @@ bool ZdbFILECursor::DriverTranslate()
         eKind = KIND_UPDATE;
     } else if (root->IsRule(Rule::delete_statement_searched)) {
         eKind = KIND_DELETE;
-    } else if (root->IsRule(Rule::update_statement_positioned) || root->IsRule(Rule::delete_statement_positioned)) {
+    } else if (root->IsRule(Rule::update_statement_positioned) ||
+               root->IsRule(Rule::delete_statement_positioned)) {
         aStatus.SetDriverNotCapableError();
         return false;
     } else {
@@ -177,13 +179,14 @@ void ZdbFILECursor::GetTableName(String& name, String& correlationName)
         } else if (ref->IsRule(Rule::table_name)) {
             tableName = ref;
         }
-    } else if (root->IsRule(Rule::insert_statement) || root->IsRule(Rule::delete_statement_searched)) {
+    } else if (root->IsRule(Rule::insert_statement) ||
+               root->IsRule(Rule::delete_statement_searched)) {
         tableName = root->GetChild(2);
     } else if (root->IsRule(Rule::update_statement_searched)) {
         tableName = root->GetChild(1);
     }
-    if (!tableName || !tableName->IsRule(Rule::table_name)
-        || (tableName->Count() != 1 && tableName->Count() != 3)) {
+    if (!tableName || !tableName->IsRule(Rule::table_name) ||
+        (tableName->Count() != 1 && tableName->Count() != 3)) {
         aStatus.SetInvalidStatement();
         return;
     }
@@ -229,7 +232,8 @@ void ZdbFILECursor::AddResultColumn(const ZdbColumn& tableColumn, long& generate
     std::unique_ptr<ZdbFILEColumn> column;
     const uint16_t earlier = xResultColumns->ColumnNumber(tableColumn.GetName());
     if (earlier != ZdbColumns::NOT_FOUND) {
-        column = std::make_unique<ZdbFILEColumn>("expr" + String::CreateFromInt64(++generated), tableColumn);
+        column = std::make_unique<ZdbFILEColumn>("expr" + String::CreateFromInt64(++generated),
+                                                 tableColumn);
         column->SetFlags(uint8_t(column->GetFlags() & ~ZDB_COLUMN_UPDATABLE));
         ZdbColumn* first = xResultColumns->GetObject(earlier);
         first->SetFlags(uint8_t(first->GetFlags() & ~ZDB_COLUMN_UPDATABLE));
@@ -267,10 +271,11 @@ void ZdbFILECursor::GetColumnNames()
                 const uint16_t n = ResolveColumn(*e, false);
                 if (n != NO_KEY)
                     AddResultColumn(*xTableColumns->GetObject(n), generated);
-            } else if (e->IsRule(Rule::function_ref) && e->GetChild(0)
-                       && e->GetChild(0)->GetText().EqualsIgnoreCase("COUNT") && e->GetChild(2)
-                       && e->GetChild(2)->IsPunctuation("*") && eKind == KIND_SELECT) {
-                auto column = std::make_unique<ZdbFILEColumn>("COUNT(*)", ZDB_TYPE_INTEGER, 0, 0, 0);
+            } else if (e->IsRule(Rule::function_ref) && e->GetChild(0) &&
+                       e->GetChild(0)->GetText().EqualsIgnoreCase("COUNT") && e->GetChild(2) &&
+                       e->GetChild(2)->IsPunctuation("*") && eKind == KIND_SELECT) {
+                auto column =
+                    std::make_unique<ZdbFILEColumn>("COUNT(*)", ZDB_TYPE_INTEGER, 0, 0, 0);
                 column->SetPosition(uint16_t(i + 1));
                 xResultColumns->Insert(std::move(column));
                 eKind = KIND_COUNT;
@@ -301,8 +306,9 @@ void ZdbFILECursor::GetAssignValues()
         if (columns && columns->Count() > 0) {
             const ZdbSqlParseNode* list = columns->GetChild(1);
             for (size_t i = 0; list && i < list->Count(); ++i)
-                targets.push_back(list->GetChild(i)->GetChild(0) ? list->GetChild(i)->GetChild(0)->GetText()
-                                                                  : list->GetChild(i)->GetText());
+                targets.push_back(list->GetChild(i)->GetChild(0)
+                                      ? list->GetChild(i)->GetChild(0)->GetText()
+                                      : list->GetChild(i)->GetText());
         } else {
             for (uint16_t k = 1; k < xTableColumns->Count(); ++k)
                 targets.push_back(xTableColumns->GetObject(k)->GetName());
@@ -347,14 +353,16 @@ void ZdbFILECursor::AssignValue(const String& column, const ZdbSqlParseNode& val
         SetAssignValue(column, String(), true, NO_PARAMETER);
     } else if (value.IsRule(Rule::parameter)) {
         const uint16_t k = xTableColumns->ColumnNumber(column);
-        const uint32_t n = AddParameter(value, k != ZdbColumns::NOT_FOUND ? xTableColumns->GetObject(k) : nullptr);
+        const uint32_t n =
+            AddParameter(value, k != ZdbColumns::NOT_FOUND ? xTableColumns->GetObject(k) : nullptr);
         SetAssignValue(column, String(), true, n);
     } else {
         aStatus.SetStatementTooComplex();
     }
 }
 
-void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bool noValue, uint32_t parameter)
+void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bool noValue,
+                                   uint32_t parameter)
 {
     const uint16_t k = xTableColumns->ColumnNumber(column);
     ZdbVariable* v = k != ZdbColumns::NOT_FOUND ? xAssignRow->Variable(k) : nullptr;
@@ -368,20 +376,27 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         return;
     }
     switch (xTableColumns->GetObject(k)->GetType()) {
-    case ZDB_TYPE_LONG: case ZDB_TYPE_TINYINT: case ZDB_TYPE_SMALLINT: case ZDB_TYPE_INTEGER:
+    case ZDB_TYPE_LONG:
+    case ZDB_TYPE_TINYINT:
+    case ZDB_TYPE_SMALLINT:
+    case ZDB_TYPE_INTEGER:
         v->PutLong(static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
         break;
-    case ZDB_TYPE_CHAR: case ZDB_TYPE_VARCHAR:
-        v->PutString(value);
-        break;
-    case ZDB_TYPE_DECIMAL: case ZDB_TYPE_NUMERIC: case ZDB_TYPE_REAL: case ZDB_TYPE_FLOAT:
+    case ZDB_TYPE_CHAR:
+    case ZDB_TYPE_VARCHAR: v->PutString(value); break;
+    case ZDB_TYPE_DECIMAL:
+    case ZDB_TYPE_NUMERIC:
+    case ZDB_TYPE_REAL:
+    case ZDB_TYPE_FLOAT:
     case ZDB_TYPE_DOUBLE: {
         double d = 0;
         std::from_chars(value.data(), value.data() + value.size(), d);
         v->PutDouble(d);
         break;
     }
-    case ZDB_TYPE_DATE: case ZDB_TYPE_TIME: case ZDB_TYPE_TIMESTAMP: {
+    case ZDB_TYPE_DATE:
+    case ZDB_TYPE_TIME:
+    case ZDB_TYPE_TIMESTAMP: {
         // The literal is read as a date (or time) text rather than stored
         // as day 0.
         ZdbVariable text;
@@ -397,9 +412,7 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         else
             aStatus.Set(ZDB_ERROR);
         break;
-    default:
-        aStatus.SetDriverNotCapableError();
-        break;
+    default: aStatus.SetDriverNotCapableError(); break;
     }
 }
 
@@ -418,7 +431,8 @@ uint32_t ZdbFILECursor::AddParameter(const ZdbSqlParseNode& parameter, const Zdb
     }
     std::unique_ptr<ZdbColumn> c;
     if (column)
-        c = std::make_unique<ZdbColumn>(name, column->GetType(), column->GetLength(), column->GetScale(),
+        c = std::make_unique<ZdbColumn>(name, column->GetType(), column->GetLength(),
+                                        column->GetScale(),
                                         uint8_t(column->GetFlags() & ZDB_COLUMN_NULLABLE));
     else
         c = std::make_unique<ZdbColumn>(name, ZDB_TYPE_VARCHAR, 255, 0, ZDB_COLUMN_NULLABLE);
@@ -444,7 +458,8 @@ void ZdbFILECursor::AnylizeSQL()
         SetOrderbyColumn(i, list->GetChild(i)->GetChild(0), list->GetChild(i)->GetChild(1));
 }
 
-void ZdbFILECursor::SetOrderbyColumn(size_t i, const ZdbSqlParseNode* column, const ZdbSqlParseNode* direction)
+void ZdbFILECursor::SetOrderbyColumn(size_t i, const ZdbSqlParseNode* column,
+                                     const ZdbSqlParseNode* direction)
 {
     if (i >= ZDB_MAX_SORT_KEYS || !column || !column->IsRule(Rule::column_ref)) {
         aStatus.SetStatementTooComplex();
@@ -480,7 +495,8 @@ void ZdbFILECursor::Bind()
     xResultRow->BindVariable(0, xTableRow->VariableRef(0));
     for (uint16_t k = 1; k < xResultColumns->Count(); ++k) {
         const auto* column = dynamic_cast<const ZdbFILEColumn*>(xResultColumns->GetObject(k));
-        const uint16_t t = column ? xTableColumns->ColumnNumber(column->SourceName()) : ZdbColumns::NOT_FOUND;
+        const uint16_t t =
+            column ? xTableColumns->ColumnNumber(column->SourceName()) : ZdbColumns::NOT_FOUND;
         if (t == ZdbColumns::NOT_FOUND)
             continue;
         xTableRow->BindVariable(t);

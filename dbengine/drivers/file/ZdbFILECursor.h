@@ -24,7 +24,7 @@ public:
     enum StatementKind : int32_t {
         KIND_NONE = 0,
         KIND_SELECT = 1,
-        KIND_COUNT = 2,    // SELECT COUNT(*)
+        KIND_COUNT = 2, // SELECT COUNT(*)
         KIND_INSERT = 3,
         KIND_UPDATE = 4,
         KIND_DELETE = 5,
@@ -33,7 +33,8 @@ public:
     // Parameter number of an assignment value that is a literal.
     static constexpr uint32_t NO_PARAMETER = 0xFFFFFFFFu;
 
-    ZdbFILECursor(ZdbFILEConnection& connection, ZdbCursorObject object, ZdbCursorType type, uint16_t options);
+    ZdbFILECursor(ZdbFILEConnection& connection, ZdbCursorObject object, ZdbCursorType type,
+                  uint16_t options);
     ~ZdbFILECursor() override;
 
     bool Cancel() override;
@@ -76,10 +77,12 @@ private:
     void GetColumnNames();
     void AddResultColumn(const ZdbColumn& tableColumn, long& generated);
     void AnylizeSQL();
-    void SetOrderbyColumn(size_t i, const ZdbSqlParseNode* column, const ZdbSqlParseNode* direction);
+    void SetOrderbyColumn(size_t i, const ZdbSqlParseNode* column,
+                          const ZdbSqlParseNode* direction);
     void GetAssignValues();
     void AssignValue(const String& column, const ZdbSqlParseNode& value);
-    void SetAssignValue(const String& column, const String& value, bool noValue, uint32_t parameter);
+    void SetAssignValue(const String& column, const String& value, bool noValue,
+                        uint32_t parameter);
     uint32_t AddParameter(const ZdbSqlParseNode& parameter, const ZdbColumn* column);
     // The table column called `name` (qualifier checked against the
     // correlation name); NO_KEY with the status set when there is none.
@@ -104,7 +107,7 @@ private:
     std::unique_ptr<ZdbFILESortIndex> pSortIndex;
     std::unique_ptr<ZdbKeySet> pResultKeys;
     std::unique_ptr<ZdbKeySet> pPreselection;
-    size_t nPreselectPos = 0;       // next element of the pre-selection to read
+    size_t nPreselectPos = 0; // next element of the pre-selection to read
     StatementKind eKind = KIND_NONE;
     bool bShowDeleted = false;
     String aCursorName;
@@ -115,7 +118,7 @@ private:
     long nCountedRows = -1;
     long nCurrentIndex = -1;
     ZdbColumnsRef xTableColumns;
-    ZdbFILETable* pTable = nullptr;   // owned; disposed of with Delete()
+    ZdbFILETable* pTable = nullptr; // owned; disposed of with Delete()
 };
 
 } // namespace qk

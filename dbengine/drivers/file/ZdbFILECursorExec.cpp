@@ -45,15 +45,23 @@ uint32_t RecordOf(const ZdbRow& row)
 ZdbKeyType KeyTypeOf(ZdbDatabaseType t)
 {
     switch (t) {
-    case ZDB_TYPE_CHAR: case ZDB_TYPE_VARCHAR:
-        return ZDB_KEY_TEXT;
-    case ZDB_TYPE_BOOKMARK: case ZDB_TYPE_LONG: case ZDB_TYPE_DECIMAL: case ZDB_TYPE_NUMERIC:
-    case ZDB_TYPE_TINYINT: case ZDB_TYPE_SMALLINT: case ZDB_TYPE_INTEGER: case ZDB_TYPE_REAL:
-    case ZDB_TYPE_FLOAT: case ZDB_TYPE_DOUBLE: case ZDB_TYPE_DATE: case ZDB_TYPE_TIME:
-    case ZDB_TYPE_TIMESTAMP: case ZDB_TYPE_BIT:
-        return ZDB_KEY_NUMBER;
-    default:
-        return ZDB_KEY_NONE;
+    case ZDB_TYPE_CHAR:
+    case ZDB_TYPE_VARCHAR: return ZDB_KEY_TEXT;
+    case ZDB_TYPE_BOOKMARK:
+    case ZDB_TYPE_LONG:
+    case ZDB_TYPE_DECIMAL:
+    case ZDB_TYPE_NUMERIC:
+    case ZDB_TYPE_TINYINT:
+    case ZDB_TYPE_SMALLINT:
+    case ZDB_TYPE_INTEGER:
+    case ZDB_TYPE_REAL:
+    case ZDB_TYPE_FLOAT:
+    case ZDB_TYPE_DOUBLE:
+    case ZDB_TYPE_DATE:
+    case ZDB_TYPE_TIME:
+    case ZDB_TYPE_TIMESTAMP:
+    case ZDB_TYPE_BIT: return ZDB_KEY_NUMBER;
+    default: return ZDB_KEY_NONE;
     }
 }
 
@@ -86,7 +94,7 @@ bool ZdbFILECursor::OpenImpl()
     if (!bPrepared) {
         if (!Prepare())
             return false;
-        bPrepared = false;   // an implicit preparation lasts for one open
+        bPrepared = false; // an implicit preparation lasts for one open
     }
     if (!pTable) {
         aStatus.SetSequenceError();
@@ -127,9 +135,7 @@ bool ZdbFILECursor::OpenImpl()
         return false;
 
     switch (eKind) {
-    case KIND_SELECT:
-        SelectOpen();
-        break;
+    case KIND_SELECT: SelectOpen(); break;
     case KIND_COUNT:
     case KIND_UPDATE:
     case KIND_DELETE:
@@ -151,8 +157,7 @@ bool ZdbFILECursor::OpenImpl()
             nCountedRows = 1;
         SetRowCount(nCountedRows);
         break;
-    default:
-        break;
+    default: break;
     }
     if (aStatus.eCode == ZDB_NO_DATA)
         aStatus.eCode = ZDB_SUCCESS;
@@ -173,12 +178,17 @@ void ZdbFILECursor::CopyParameters()
         if (!p)
             continue;
         switch (p->GetType()) {
-        case ZBX_INTEGER: case ZBX_LONG: case ZBX_SINGLE: case ZBX_DOUBLE: case ZBX_DATE:
-        case ZBX_STRING: case ZBX_BOOL: case ZBX_INT64: case ZBX_OBJECT: case ZBX_OBJECTREF:
-            v->Put(p->Data());
-            break;
-        default:
-            break;
+        case ZBX_INTEGER:
+        case ZBX_LONG:
+        case ZBX_SINGLE:
+        case ZBX_DOUBLE:
+        case ZBX_DATE:
+        case ZBX_STRING:
+        case ZBX_BOOL:
+        case ZBX_INT64:
+        case ZBX_OBJECT:
+        case ZBX_OBJECTREF: v->Put(p->Data()); break;
+        default: break;
         }
     }
     pAnalyzer->BindParameterRow(xParameterRow);
@@ -193,9 +203,11 @@ void ZdbFILECursor::SelectOpen()
     // One key over an indexed column and no WHERE clause: the index is the
     // order.
     if (aKeyColumns[1] == NO_KEY && pAnalyzer->Empty()) {
-        const auto* column = dynamic_cast<const ZdbFILEColumn*>(xTableColumns->GetObject(aKeyColumns[0]));
+        const auto* column =
+            dynamic_cast<const ZdbFILEColumn*>(xTableColumns->GetObject(aKeyColumns[0]));
         ZdbFILEIndex* index = column ? column->GetIndex() : nullptr;
-        std::unique_ptr<ZdbFILEIndexIterator> it = index ? index->CreateIterator(nullptr, nullptr) : nullptr;
+        std::unique_ptr<ZdbFILEIndexIterator> it =
+            index ? index->CreateIterator(nullptr, nullptr) : nullptr;
         if (it && it->aStatus.IsOk()) {
             pResultKeys = std::make_unique<ZdbKeySet>();
             for (uint32_t r = it->First(); r != ZDB_NO_RECORD; r = it->Next())
@@ -213,8 +225,10 @@ void ZdbFILECursor::SelectOpen()
         xSearchRow->BindVariable(aKeyColumns[i]);
     }
     const long max = MaxRowCount();
-    const uint32_t capacity = max >= 1 && max <= long(ZDB_SORT_CAPACITY) ? uint32_t(max) : ZDB_SORT_CAPACITY;
-    pSortIndex = std::make_unique<ZdbFILESortIndex>(types, aKeyDirections, capacity, rConnection.GetCharSet());
+    const uint32_t capacity =
+        max >= 1 && max <= long(ZDB_SORT_CAPACITY) ? uint32_t(max) : ZDB_SORT_CAPACITY;
+    pSortIndex = std::make_unique<ZdbFILESortIndex>(types, aKeyDirections, capacity,
+                                                    rConnection.GetCharSet());
     ScanLoop(false);
     pPreselection.reset();
     if (aStatus.eCode == ZDB_ERROR) {
@@ -261,8 +275,7 @@ std::unique_ptr<ZdbFILEKeyValue> ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow&
         case ZDB_KEY_NUMBER:
             key.fNumber = missing ? std::numeric_limits<double>::lowest() : v->GetDouble();
             break;
-        default:
-            break;
+        default: break;
         }
         entry->aKeys.push_back(std::move(key));
     }
@@ -309,7 +322,8 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
         }
         if (!pResultKeys) {
             switch (position) {
-            case ZDB_POS_PRIOR: case ZDB_POS_LAST: position = ZDB_POS_PRIOR; break;
+            case ZDB_POS_PRIOR:
+            case ZDB_POS_LAST: position = ZDB_POS_PRIOR; break;
             case ZDB_POS_RELATIVE: position = n >= 0 ? ZDB_POS_NEXT : ZDB_POS_PRIOR; break;
             case ZDB_POS_BOOKMARK: aStatus.eCode = ZDB_NO_DATA; return;
             default: position = ZDB_POS_NEXT; break;
@@ -331,7 +345,8 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
             std::unique_ptr<ZdbFILEKeyValue> entry = GetOrderbyKeyValue(*xSearchRow);
             if (!pSortIndex->AddKeyValue(entry)) {
                 aStatus.Set(ZDB_ERROR, "S1C00",
-                            ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0, String());
+                            ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0,
+                            String());
             }
         }
         break;
@@ -350,8 +365,7 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
             TakeTableStatus();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -364,7 +378,8 @@ bool ZdbFILECursor::MoveImpl(ZdbCursorPosition pos, long n, ZdbCursorMode& mode)
         MoveCount(pos, n);
     else
         aStatus.eCode = ZDB_NO_DATA;
-    mode = (!bShowDeleted && StatusOk() && xTableRow && xTableRow->bDeleted) ? MODE_NO_ROW : MODE_ON_ROW;
+    mode = (!bShowDeleted && StatusOk() && xTableRow && xTableRow->bDeleted) ? MODE_NO_ROW
+                                                                             : MODE_ON_ROW;
     return StatusOk();
 }
 
@@ -374,7 +389,10 @@ void ZdbFILECursor::MoveSelect(ZdbCursorPosition pos, long n)
     const long count = long(pResultKeys->Count());
     switch (pos) {
     case ZDB_POS_NEXT: ++nCurrentIndex; break;
-    case ZDB_POS_PRIOR: if (nCurrentIndex >= 0) --nCurrentIndex; break;
+    case ZDB_POS_PRIOR:
+        if (nCurrentIndex >= 0)
+            --nCurrentIndex;
+        break;
     case ZDB_POS_FIRST: nCurrentIndex = 0; break;
     case ZDB_POS_LAST: nCurrentIndex = count - 1; break;
     case ZDB_POS_RELATIVE: nCurrentIndex += n; break;
@@ -383,7 +401,8 @@ void ZdbFILECursor::MoveSelect(ZdbCursorPosition pos, long n)
     }
 
     if (pos == ZDB_POS_BOOKMARK) {
-        if (n >= 0 && n <= long(0xFFFFFFFEu) && pResultKeys->Find(uint32_t(n)) != ZdbKeySet::NOT_FOUND)
+        if (n >= 0 && n <= long(0xFFFFFFFEu) &&
+            pResultKeys->Find(uint32_t(n)) != ZdbKeySet::NOT_FOUND)
             ExecuteRow(ZDB_POS_BOOKMARK, n, false);
         else
             aStatus.eCode = ZDB_NO_DATA;
@@ -397,8 +416,9 @@ void ZdbFILECursor::MoveSelect(ZdbCursorPosition pos, long n)
         // Resume the scan after the last record found.
         if (!pResultKeys->Empty()) {
             TableOk();
-            if (!pTable->SeekRow(ZDB_POS_BOOKMARK, long(pResultKeys->At(pResultKeys->Count() - 1)))
-                && pTable->Status().eCode == ZDB_ERROR)
+            if (!pTable->SeekRow(ZDB_POS_BOOKMARK,
+                                 long(pResultKeys->At(pResultKeys->Count() - 1))) &&
+                pTable->Status().eCode == ZDB_ERROR)
                 TakeTableStatus();
         }
         while (StatusOk() && nCurrentIndex >= long(pResultKeys->Count())) {
@@ -430,18 +450,18 @@ void ZdbFILECursor::CorrectIndexAfterNoData(ZdbCursorPosition pos, long n, long 
         return;
     }
     switch (pos) {
-    case ZDB_POS_NEXT: case ZDB_POS_LAST: case ZDB_POS_RELATIVE: case ZDB_POS_ABSOLUTE:
+    case ZDB_POS_NEXT:
+    case ZDB_POS_LAST:
+    case ZDB_POS_RELATIVE:
+    case ZDB_POS_ABSOLUTE:
         if (n >= 1)
             nCurrentIndex = pResultKeys ? long(pResultKeys->Count()) : -1;
         else if (n < 0)
             nCurrentIndex = -1;
         break;
-    case ZDB_POS_PRIOR: case ZDB_POS_FIRST:
-        nCurrentIndex = -1;
-        break;
-    case ZDB_POS_BOOKMARK:
-        nCurrentIndex = saved;
-        break;
+    case ZDB_POS_PRIOR:
+    case ZDB_POS_FIRST: nCurrentIndex = -1; break;
+    case ZDB_POS_BOOKMARK: nCurrentIndex = saved; break;
     }
 }
 
@@ -451,9 +471,11 @@ void ZdbFILECursor::MoveCount(ZdbCursorPosition pos, long n)
     switch (pos) {
     case ZDB_POS_NEXT: ++nCurrentIndex; break;
     case ZDB_POS_PRIOR: --nCurrentIndex; break;
-    case ZDB_POS_FIRST: case ZDB_POS_LAST: nCurrentIndex = 0; break;
+    case ZDB_POS_FIRST:
+    case ZDB_POS_LAST: nCurrentIndex = 0; break;
     case ZDB_POS_RELATIVE: nCurrentIndex += n; break;
-    case ZDB_POS_ABSOLUTE: case ZDB_POS_BOOKMARK: nCurrentIndex = n - 1; break;
+    case ZDB_POS_ABSOLUTE:
+    case ZDB_POS_BOOKMARK: nCurrentIndex = n - 1; break;
     }
     if (nCurrentIndex == 0 && xResultRow && xResultRow->Count() == 2) {
         if (ZdbVariable* v = xResultRow->BindVariable(1))

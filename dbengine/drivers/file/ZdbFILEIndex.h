@@ -21,7 +21,9 @@ class ZdbFILEIndexIterator {
 public:
     // `op` and `operand` null: every key in ascending order.
     ZdbFILEIndexIterator(ZdbBoolOperator* op, const ZdbOperand* operand, ZdbFILEIndex& index)
-        : pOperator(op), pOperand(operand), rIndex(index) {}
+        : pOperator(op), pOperand(operand), rIndex(index)
+    {
+    }
     virtual ~ZdbFILEIndexIterator();
 
     // Record numbers; ZDB_NO_RECORD when there is none (further).
@@ -49,7 +51,8 @@ public:
     virtual bool Lock(bool readOnly, bool convert) = 0;
     virtual void UnLock() = 0;
     // A new iterator, owned by the caller; check its status before use.
-    virtual std::unique_ptr<ZdbFILEIndexIterator> CreateIterator(ZdbBoolOperator* op, const ZdbOperand* operand) = 0;
+    virtual std::unique_ptr<ZdbFILEIndexIterator> CreateIterator(ZdbBoolOperator* op,
+                                                                 const ZdbOperand* operand) = 0;
 };
 
 } // namespace qk

@@ -64,10 +64,10 @@ void ZdbFILESortIndex::Sort()
 {
     if (bFrozen || aTypes[0] == ZDB_KEY_NONE)
         return;
-    std::stable_sort(aEntries.begin(), aEntries.end(),
-                     [this](const std::unique_ptr<ZdbFILEKeyValue>& a, const std::unique_ptr<ZdbFILEKeyValue>& b) {
-                         return Compare(*a, *b) < 0;
-                     });
+    std::stable_sort(
+        aEntries.begin(), aEntries.end(),
+        [this](const std::unique_ptr<ZdbFILEKeyValue>& a,
+               const std::unique_ptr<ZdbFILEKeyValue>& b) { return Compare(*a, *b) < 0; });
 }
 
 void ZdbFILESortIndex::Freeze()

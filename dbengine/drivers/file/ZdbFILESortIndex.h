@@ -21,7 +21,7 @@ inline constexpr int ZDB_MAX_SORT_KEYS = 10;
 inline constexpr uint32_t ZDB_SORT_CAPACITY = 0x20000;
 
 enum ZdbKeyType : int32_t {
-    ZDB_KEY_NONE = 0,   // this key and all after it are ignored
+    ZDB_KEY_NONE = 0, // this key and all after it are ignored
     ZDB_KEY_NUMBER = 1,
     ZDB_KEY_TEXT = 2,
 };
@@ -29,11 +29,11 @@ enum ZdbKeyType : int32_t {
 // One row's entry: its record number and its key values.
 struct ZdbFILEKeyValue {
     struct Key {
-        double fNumber = 0;   // number keys; NULL = lowest double
-        String aText;         // text keys; NULL = ""
+        double fNumber = 0; // number keys; NULL = lowest double
+        String aText;       // text keys; NULL = ""
     };
     uint32_t nRecord = 0;
-    std::vector<Key> aKeys;   // one per used key
+    std::vector<Key> aKeys; // one per used key
 };
 
 class ZdbFILESortIndex {
@@ -64,11 +64,11 @@ private:
     uint32_t nCapacity;
     uint32_t nCount = 0;
     std::vector<std::unique_ptr<ZdbFILEKeyValue>> aEntries;
-    std::vector<uint32_t> aRecords;   // after freezing
+    std::vector<uint32_t> aRecords; // after freezing
     bool bFrozen = false;
     CharSet eCharSet;
     std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS> aTypes;
-    std::array<uint8_t, ZDB_MAX_SORT_KEYS> aDirections;   // 1 ascending, 0 descending
+    std::array<uint8_t, ZDB_MAX_SORT_KEYS> aDirections; // 1 ascending, 0 descending
     std::unique_ptr<International> pInternational;
 };
 

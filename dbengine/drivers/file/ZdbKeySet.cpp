@@ -21,6 +21,9 @@ void ZdbKeySet::RemoveAt(size_t i)
         aRecords.erase(aRecords.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void ZdbKeySet::Reverse() { std::reverse(aRecords.begin(), aRecords.end()); }
+void ZdbKeySet::Reverse()
+{
+    std::reverse(aRecords.begin(), aRecords.end());
+}
 
 } // namespace qk

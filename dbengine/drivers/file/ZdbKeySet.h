@@ -28,7 +28,10 @@ public:
     [[nodiscard]] size_t Count() const { return aRecords.size(); }
     [[nodiscard]] bool Empty() const { return aRecords.empty(); }
     // Record at `i`; ZDB_NO_RECORD past the end.
-    [[nodiscard]] uint32_t At(size_t i) const { return i < aRecords.size() ? aRecords[i] : ZDB_NO_RECORD; }
+    [[nodiscard]] uint32_t At(size_t i) const
+    {
+        return i < aRecords.size() ? aRecords[i] : ZDB_NO_RECORD;
+    }
     [[nodiscard]] size_t Find(uint32_t record) const;
     void RemoveAt(size_t i);
     void Reverse();

@@ -55,12 +55,18 @@ void ZdbFLATConnection::Register(ZdbEnvironment& environment)
 bool ZdbFLATConnection::IsCapable(ZdbCapability capability) const
 {
     switch (capability) {
-    case 4:
-        return false;
-    case 7: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 25:
-        return true;
-    default:
-        return ZdbConnection::IsCapable(capability);
+    case 4: return false;
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 25: return true;
+    default: return ZdbConnection::IsCapable(capability);
     }
 }
 

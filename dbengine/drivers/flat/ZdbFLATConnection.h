@@ -36,8 +36,8 @@ private:
     bool bHeader = false;
     char cFieldDelimiter = ';';
     char cStringDelimiter = '"';
-    char cDecimalDelimiter = 0;    // 0 = none
-    char cThousandsDelimiter = 0;  // 0 = none
+    char cDecimalDelimiter = 0;   // 0 = none
+    char cThousandsDelimiter = 0; // 0 = none
 };
 
 } // namespace qk

@@ -52,10 +52,12 @@ uint16_t ZdbFLATString::GetTokenCount(char fieldDelimiter, char stringDelimiter)
     if (empty())
         return 0;
     uint32_t count = 1;
-    ScanFields(*this, fieldDelimiter, stringDelimiter, [](char) {}, [&] {
-        ++count;
-        return true;
-    });
+    ScanFields(
+        *this, fieldDelimiter, stringDelimiter, [](char) {},
+        [&] {
+            ++count;
+            return true;
+        });
     return count > 0xFFFF ? 0xFFFF : uint16_t(count);
 }
 

@@ -8,8 +8,8 @@
 
 #include "dbengine/core/ZdbResId.h"
 #include "dbengine/core/ZdbTools.h"
-#include "dbengine/drivers/flat/ZdbFLATConnection.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
+#include "dbengine/drivers/flat/ZdbFLATConnection.h"
 #include "platform/tools/FileStat.h"
 
 #include <algorithm>
@@ -143,7 +143,7 @@ ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next)
     for (;;) {
         if (at < nBufferStart || at >= nBufferStart + aBuffer.size()) {
             if (at >= nFileSize)
-                break;   // last line without a line end
+                break; // last line without a line end
             if (!FillBuffer(at))
                 return ReadResult::Error;
             if (aBuffer.empty())
@@ -156,7 +156,8 @@ ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next)
         const size_t take = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
         if (aLine.size() + take > MAX_LINE) {
             aStatus.Set(ZDB_ERROR, "S1000",
-                        ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0, aName);
+                        ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0,
+                        aName);
             return ReadResult::Error;
         }
         aLine.append(begin, take);
@@ -176,19 +177,14 @@ bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next)
 {
     if (pos > 0xFFFFFFFEull) {
         // Record numbers are 32-bit offsets: rows beyond 4 GiB cannot be named.
-        aStatus.Set(ZDB_ERROR, "S1000", ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0,
-                    aName);
+        aStatus.Set(ZDB_ERROR, "S1000",
+                    ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0, aName);
         return false;
     }
     switch (ReadLineAt(pos, next)) {
-    case ReadResult::Line:
-        nLineStart = uint32_t(pos);
-        return true;
-    case ReadResult::End:
-        aStatus.eCode = ZDB_NO_DATA;
-        return false;
-    default:
-        return false;
+    case ReadResult::Line: nLineStart = uint32_t(pos); return true;
+    case ReadResult::End: aStatus.eCode = ZDB_NO_DATA; return false;
+    default: return false;
     }
 }
 
@@ -199,9 +195,7 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
         return false;
     }
     switch (position) {
-    case ZDB_POS_FIRST:
-        nNextLine = 0;
-        [[fallthrough]];
+    case ZDB_POS_FIRST: nNextLine = 0; [[fallthrough]];
     case ZDB_POS_NEXT: {
         if (nNextLine == 0 && FlatConnection().HasHeader()) {
             uint64_t next = 0;
@@ -228,9 +222,7 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
         uint64_t next = 0;
         return ReadCurrent(uint64_t(n), next);
     }
-    default:
-        aStatus.SetDriverNotCapableError();
-        return false;
+    default: aStatus.SetDriverNotCapableError(); return false;
     }
 }
 
@@ -258,12 +250,13 @@ bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert
         ZdbVariable* v = row.Variable(k);
         if (!v)
             continue;
-        const String text = aLine.GetToken(uint16_t(k - 1), c.FieldDelimiter(), c.StringDelimiter());
+        const String text =
+            aLine.GetToken(uint16_t(k - 1), c.FieldDelimiter(), c.StringDelimiter());
         const ZdbDatabaseType type = columns.GetObject(k)->GetType();
         if (text.empty()) {
             v->PutNull();
-        } else if (type == ZDB_TYPE_DECIMAL || type == ZDB_TYPE_NUMERIC || type == ZDB_TYPE_INTEGER
-                   || type == ZDB_TYPE_DOUBLE) {
+        } else if (type == ZDB_TYPE_DECIMAL || type == ZDB_TYPE_NUMERIC ||
+                   type == ZDB_TYPE_INTEGER || type == ZDB_TYPE_DOUBLE) {
             String number;
             number.reserve(text.size());
             for (char ch : text) {
@@ -357,7 +350,8 @@ bool ZdbFLATTable::DescribeColumns()
             for (char ch : text) {
                 if (decdel && ch == decdel)
                     ++decimals;
-                else if (!(thodel && ch == thodel) && !std::isdigit(static_cast<unsigned char>(ch))) {
+                else if (!(thodel && ch == thodel) &&
+                         !std::isdigit(static_cast<unsigned char>(ch))) {
                     numeric = false;
                     break;
                 }
@@ -388,9 +382,11 @@ bool ZdbFLATTable::DescribeColumns()
                     type = t;
             }
         }
-        const bool isNumber = type == ZDB_TYPE_INTEGER || type == ZDB_TYPE_DOUBLE || type == ZDB_TYPE_DECIMAL;
-        auto column = std::make_unique<ZdbFILEColumn>(name, type, isNumber ? length : (type == ZDB_TYPE_VARCHAR ? 255 : 0),
-                                                      scale, isNumber ? 0 : ZDB_COLUMN_NULLABLE);
+        const bool isNumber =
+            type == ZDB_TYPE_INTEGER || type == ZDB_TYPE_DOUBLE || type == ZDB_TYPE_DECIMAL;
+        auto column = std::make_unique<ZdbFILEColumn>(
+            name, type, isNumber ? length : (type == ZDB_TYPE_VARCHAR ? 255 : 0), scale,
+            isNumber ? 0 : ZDB_COLUMN_NULLABLE);
         column->SetPosition(uint16_t(i + 1));
         xStoredColumns->Insert(std::move(column));
     }

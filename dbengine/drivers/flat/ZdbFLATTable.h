@@ -52,15 +52,15 @@ private:
     // number included).
     ZdbDatabaseType RecognizeDateTime(const String& text, double& value) const;
 
-    uint32_t nLineStart = 0;    // record number of the current row
-    uint64_t nNextLine = 0;     // where the next forward read starts
+    uint32_t nLineStart = 0; // record number of the current row
+    uint64_t nNextLine = 0;  // where the next forward read starts
     uint64_t nFileSize = 0;
-    ZdbFLATString aLine;        // the line read last
+    ZdbFLATString aLine; // the line read last
     QkFileStream aStream;
-    std::vector<char> aBuffer;  // file bytes from nBufferStart
+    std::vector<char> aBuffer; // file bytes from nBufferStart
     uint64_t nBufferStart = 0;
     size_t nBufferChunk = 1024;
-    QkNumberFormatter aFormatter;   // the engine's format language
+    QkNumberFormatter aFormatter; // the engine's format language
 };
 
 } // namespace qk

@@ -21,7 +21,8 @@ constexpr size_t kMaxInput = 4096;
 // delimiters doubled.
 qk::String Encode(const qk::String& field, char del, char str)
 {
-    const bool quote = str && (field.find(del) != qk::String::npos || (!field.empty() && field[0] == str));
+    const bool quote =
+        str && (field.find(del) != qk::String::npos || (!field.empty() && field[0] == str));
     if (!quote)
         return field;
     qk::String out(1, str);

@@ -14,12 +14,12 @@ TEST(BadInput, RaggedLinesQuotesAndNumbers)
     dir.Write("t.txt",
               "id;name;n\n"
               "1;a;10\n"
-              "2\n"                       // short line: missing fields are NULL
-              "3;c;30;extra;more\n"       // long line: fields beyond the header are ignored
-              "4;\"open quote;40\n"       // unterminated quote runs to the line end
-              "5;e;12abc\n"               // not a number in a number column
-              "\n"                        // empty line: every field NULL
-              "6;f;99999999999\n");       // beyond 32 bits
+              "2\n"                 // short line: missing fields are NULL
+              "3;c;30;extra;more\n" // long line: fields beyond the header are ignored
+              "4;\"open quote;40\n" // unterminated quote runs to the line end
+              "5;e;12abc\n"         // not a number in a number column
+              "\n"                  // empty line: every field NULL
+              "6;f;99999999999\n"); // beyond 32 bits
     Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
     ASSERT_NE(c.Get(), nullptr) << c.Error();
     const QueryResult r = RunQuery(*c.Get(), "SELECT id, name, n FROM t");
@@ -38,7 +38,7 @@ TEST(BadInput, RaggedLinesQuotesAndNumbers)
 TEST(BadInput, CharacterSets)
 {
     TempDir dir;
-    dir.Write("latin.txt", "name\nM\xfcller\n");          // windows-1252 / Latin-1
+    dir.Write("latin.txt", "name\nM\xfcller\n"); // windows-1252 / Latin-1
     dir.Write("utf.txt", "name\nM\xc3\xbcller\n");
     Connection ansi("TYP=TXT;HDR=1;CHARSET=ANSI;DSN=" + dir.Path());
     ASSERT_NE(ansi.Get(), nullptr) << ansi.Error();
@@ -46,7 +46,8 @@ TEST(BadInput, CharacterSets)
     // Read as UTF-8, the Latin-1 byte is no character: it becomes "?".
     Connection utf("TYP=TXT;HDR=1;DSN=" + dir.Path());
     EXPECT_EQ(RunQuery(*utf.Get(), "SELECT name FROM latin").aRows, (Rows{{"M?ller"}}));
-    EXPECT_EQ(RunQuery(*utf.Get(), "SELECT name FROM utf WHERE name LIKE 'M%'").aRows, (Rows{{"M\xc3\xbcller"}}));
+    EXPECT_EQ(RunQuery(*utf.Get(), "SELECT name FROM utf WHERE name LIKE 'M%'").aRows,
+              (Rows{{"M\xc3\xbcller"}}));
 }
 
 TEST(BadInput, EmptyFilesAndFolders)

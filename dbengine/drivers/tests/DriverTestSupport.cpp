@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -86,7 +86,8 @@ QueryResult RunQuery(ZdbConnection& connection, const std::string& sql)
     }
     const bool ok = cursor->Open(sql);
     // An empty result leaves "no data" from the first move.
-    result.eCode = ok && cursor->Status().eCode == ZDB_NO_DATA ? ZDB_SUCCESS : cursor->Status().eCode;
+    result.eCode =
+        ok && cursor->Status().eCode == ZDB_NO_DATA ? ZDB_SUCCESS : cursor->Status().eCode;
     result.aSqlState = cursor->Status().aSqlState;
     result.aMessage = cursor->Status().aMessage;
     if (ok) {
@@ -99,7 +100,8 @@ QueryResult RunQuery(ZdbConnection& connection, const std::string& sql)
             std::vector<std::string> row;
             for (uint16_t k = 1; k < columns->Count(); ++k) {
                 const ZdbVariable* v = cursor->Variable(k);
-                row.push_back(!v || v->IsNull() || v->IsEmpty() ? "NULL" : Normalize(v->GetString()));
+                row.push_back(!v || v->IsNull() || v->IsEmpty() ? "NULL"
+                                                                : Normalize(v->GetString()));
             }
             result.aRows.push_back(std::move(row));
             on = cursor->Move(ZDB_POS_NEXT, 1);
@@ -115,12 +117,14 @@ namespace {
 
 // Runs sqlite3 with `database` and the statement file as standard input;
 // the output goes to `outFile`.
-int RunSqliteFile(const std::string& database, const std::string& scriptFile, const std::string& outFile)
+int RunSqliteFile(const std::string& database, const std::string& scriptFile,
+                  const std::string& outFile)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, scriptFile.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     std::vector<std::string> args = {"sqlite3", "-batch", "-bail", database};
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -157,7 +161,8 @@ Rows RunSqlite(const std::string& database, const std::string& sql)
         size_t start = 0;
         for (;;) {
             const size_t at = line.find('|', start);
-            row.push_back(Normalize(line.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+            row.push_back(Normalize(
+                line.substr(start, at == std::string::npos ? std::string::npos : at - start)));
             if (at == std::string::npos)
                 break;
             start = at + 1;
@@ -167,14 +172,14 @@ Rows RunSqlite(const std::string& database, const std::string& sql)
     return rows;
 }
 
-void ImportIntoSqlite(const std::string& database, const std::string& table, const std::string& csvFile,
-                      const std::string& createStatement)
+void ImportIntoSqlite(const std::string& database, const std::string& table,
+                      const std::string& csvFile, const std::string& createStatement)
 {
     const std::string script = database + ".import.sql";
     {
         std::ofstream s(script);
-        s << createStatement << ";\n.mode csv\n.separator \";\"\n.import --skip 1 " << csvFile << " " << table
-          << "\n";
+        s << createStatement << ";\n.mode csv\n.separator \";\"\n.import --skip 1 " << csvFile
+          << " " << table << "\n";
     }
     EXPECT_EQ(RunSqliteFile(database, script, database + ".import.out"), 0);
 }

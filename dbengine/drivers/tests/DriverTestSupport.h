@@ -32,7 +32,7 @@ struct QueryResult {
     ZdbStatusCode eCode = ZDB_SUCCESS;
     String aSqlState;
     String aMessage;
-    std::vector<std::string> aColumns;   // names, bookmark excluded
+    std::vector<std::string> aColumns; // names, bookmark excluded
     Rows aRows;
 };
 
@@ -65,7 +65,7 @@ QueryResult RunQuery(ZdbConnection& connection, const std::string& sql);
 Rows RunSqlite(const std::string& database, const std::string& sql);
 // Creates `database` with table `table` imported from `csvFile` (";" as
 // separator, first line = column names).
-void ImportIntoSqlite(const std::string& database, const std::string& table, const std::string& csvFile,
-                      const std::string& createStatement);
+void ImportIntoSqlite(const std::string& database, const std::string& table,
+                      const std::string& csvFile, const std::string& createStatement);
 
 } // namespace qk::test

@@ -32,10 +32,8 @@ TEST(FileConnection, DsnFormsAndListing)
         std::string connect;
         V tables;
     } cases[] = {
-        {"DSN=" + dir.Path(), V{"a", "b"}},
-        {"DSN=" + dir.Path() + "/b.txt", V{"a", "b"}},
-        {"DSN=" + dir.Path() + "/*.csv", V{"c"}},
-        {"EXT=csv;DSN=" + dir.Path(), V{"c"}},
+        {"DSN=" + dir.Path(), V{"a", "b"}},       {"DSN=" + dir.Path() + "/b.txt", V{"a", "b"}},
+        {"DSN=" + dir.Path() + "/*.csv", V{"c"}}, {"EXT=csv;DSN=" + dir.Path(), V{"c"}},
         {"EXT=;DSN=" + dir.Path(), V{"noext"}},
     };
     for (const auto& k : cases) {
@@ -62,9 +60,10 @@ TEST(FileConnection, TableNamesStayInsideTheFolder)
     ASSERT_EQ(mkdir(inner.c_str(), 0700), 0);
     Connection c("TYP=TXT;HDR=1;DSN=" + inner);
     ASSERT_NE(c.Get(), nullptr) << c.Error();
-    for (const std::string& sql : {std::string("SELECT * FROM \"../secret\""), "SELECT * FROM \"" + outer.Path() + "/secret\"",
-                                  std::string("SELECT * FROM \"\""), std::string("SELECT * FROM \"..\""),
-                                  std::string("SELECT * FROM \"a\\b\"")}) {
+    for (const std::string& sql :
+         {std::string("SELECT * FROM \"../secret\""),
+          "SELECT * FROM \"" + outer.Path() + "/secret\"", std::string("SELECT * FROM \"\""),
+          std::string("SELECT * FROM \"..\""), std::string("SELECT * FROM \"a\\b\"")}) {
         const QueryResult r = RunQuery(*c.Get(), sql);
         EXPECT_EQ(r.eCode, ZDB_ERROR) << sql;
         EXPECT_TRUE(r.aRows.empty()) << sql;
@@ -78,7 +77,10 @@ TEST(FileConnection, TableNamesStayInsideTheFolder)
 class DataFolderVariable : public ZdbPathVariables {
 public:
     explicit DataFolderVariable(std::string folder) : aFolder(std::move(folder)) {}
-    void SubstPathVars(String& path) const override { path.SearchAndReplaceAll("$(data)", aFolder); }
+    void SubstPathVars(String& path) const override
+    {
+        path.SearchAndReplaceAll("$(data)", aFolder);
+    }
 
 private:
     std::string aFolder;
@@ -112,7 +114,8 @@ TEST(FileConnection, RelativeDsnIsBesideTheDocument)
     const String file = dir.Path() + "/doc.zdb";
 
     ZdbEnvironmentRef env;
-    ASSERT_TRUE(env->CreateDatabase(file, "Doc", "TYP=TXT;HDR=1;DSN=rel-tables-7f3")) << env->aStatus.aMessage;
+    ASSERT_TRUE(env->CreateDatabase(file, "Doc", "TYP=TXT;HDR=1;DSN=rel-tables-7f3"))
+        << env->aStatus.aMessage;
     ZdbDatabase* db = env->OpenDatabase(file);
     ASSERT_NE(db, nullptr) << env->aStatus.aMessage;
     String name;

@@ -16,7 +16,8 @@ protected:
     void SetUp() override
     {
         pConnection = new MemFileConnection(aDir.Path());
-        pConnection->aData["t"] = {{1, String("a")}, {2, String("b")}, {2, String("c")}, {3, String("d")}};
+        pConnection->aData["t"] = {
+            {1, String("a")}, {2, String("b")}, {2, String("c")}, {3, String("d")}};
         ASSERT_TRUE(pConnection->Open()) << pConnection->Status().aMessage;
     }
     void TearDown() override { pConnection->Delete(); }
@@ -40,7 +41,7 @@ TEST_F(FileCursorChange, StatementsReportTheRowsTheyTouched)
     const struct {
         const char* sql;
         long touched;
-        V values;   // "t" afterwards, "-" for a deleted row
+        V values; // "t" afterwards, "-" for a deleted row
     } cases[] = {
         {"UPDATE t SET v = 'x' WHERE k = 2", 2, V{"a", "x", "x", "d"}},
         {"UPDATE t SET v = 'y' WHERE k = 9", 0, V{"a", "x", "x", "d"}},
@@ -50,7 +51,8 @@ TEST_F(FileCursorChange, StatementsReportTheRowsTheyTouched)
         {"UPDATE t SET v = 'z'", 4, V{"z", "z", "z", "-", "z"}},
     };
     for (const auto& k : cases) {
-        ZdbCursor* cursor = pConnection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+        ZdbCursor* cursor =
+            pConnection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
         ASSERT_TRUE(cursor->Open(k.sql)) << k.sql << ": " << cursor->Status().aMessage;
         EXPECT_TRUE(cursor->IsRowCountKnown()) << k.sql;
         EXPECT_EQ(cursor->GetRowCount(), k.touched) << k.sql;

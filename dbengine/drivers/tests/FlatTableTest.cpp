@@ -29,12 +29,12 @@ TEST(FlatTable, TypeGuessingFollowsTheOptions)
         const char* options;
         V types;
     } cases[] = {
-        {"", V{ZDB_TYPE_INTEGER, ZDB_TYPE_VARCHAR, ZDB_TYPE_VARCHAR, ZDB_TYPE_DATE, ZDB_TYPE_VARCHAR,
-               ZDB_TYPE_INTEGER, ZDB_TYPE_INTEGER}},
-        {"DECDEL=.;", V{ZDB_TYPE_DOUBLE, ZDB_TYPE_VARCHAR, ZDB_TYPE_DECIMAL, ZDB_TYPE_DATE, ZDB_TYPE_VARCHAR,
-                        ZDB_TYPE_DOUBLE, ZDB_TYPE_DOUBLE}},
-        {"THODEL=,;", V{ZDB_TYPE_INTEGER, ZDB_TYPE_VARCHAR, ZDB_TYPE_VARCHAR, ZDB_TYPE_DATE, ZDB_TYPE_INTEGER,
-                        ZDB_TYPE_VARCHAR, ZDB_TYPE_INTEGER}},
+        {"", V{ZDB_TYPE_INTEGER, ZDB_TYPE_VARCHAR, ZDB_TYPE_VARCHAR, ZDB_TYPE_DATE,
+               ZDB_TYPE_VARCHAR, ZDB_TYPE_INTEGER, ZDB_TYPE_INTEGER}},
+        {"DECDEL=.;", V{ZDB_TYPE_DOUBLE, ZDB_TYPE_VARCHAR, ZDB_TYPE_DECIMAL, ZDB_TYPE_DATE,
+                        ZDB_TYPE_VARCHAR, ZDB_TYPE_DOUBLE, ZDB_TYPE_DOUBLE}},
+        {"THODEL=,;", V{ZDB_TYPE_INTEGER, ZDB_TYPE_VARCHAR, ZDB_TYPE_VARCHAR, ZDB_TYPE_DATE,
+                        ZDB_TYPE_INTEGER, ZDB_TYPE_VARCHAR, ZDB_TYPE_INTEGER}},
     };
     for (const auto& k : cases) {
         Connection c(std::string("TYP=TXT;") + k.options + "DSN=" + dir.Path());
@@ -81,8 +81,8 @@ TEST(FlatTable, DatesAndTimesAreReadInTheEngineLanguage)
     const International saved = ZdbTools::GetInternational();
     const struct {
         LanguageType language;
-        double first;    // "01.02.1997"
-        double third;    // "03.01.1997 06:00"
+        double first; // "01.02.1997"
+        double third; // "03.01.1997 06:00"
     } cases[] = {
         {LANGUAGE_GERMAN, feb1, jan3 + 0.25},
         {LANGUAGE_ENGLISH_US, jan2, mar1 + 0.25},
@@ -92,11 +92,14 @@ TEST(FlatTable, DatesAndTimesAreReadInTheEngineLanguage)
         Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
         ASSERT_NE(c.Get(), nullptr) << c.Error();
         EXPECT_EQ(Types(*c.Get(), "d"),
-                  (std::vector<ZdbDatabaseType>{ZDB_TYPE_DATE, ZDB_TYPE_TIME, ZDB_TYPE_TIMESTAMP, ZDB_TYPE_VARCHAR}))
+                  (std::vector<ZdbDatabaseType>{ZDB_TYPE_DATE, ZDB_TYPE_TIME, ZDB_TYPE_TIMESTAMP,
+                                                ZDB_TYPE_VARCHAR}))
             << k.language;
         using R = std::vector<std::vector<double>>;
         EXPECT_EQ(DateRows(*c.Get(), "SELECT d, t, ts FROM d", 3),
-                  (R{{k.first, 0.5 + 30.0 / 1440, feb1 + 0.75}, {jan3, -1, -1}, {-1, 30.0 / 86400, k.third}}))
+                  (R{{k.first, 0.5 + 30.0 / 1440, feb1 + 0.75},
+                     {jan3, -1, -1},
+                     {-1, 30.0 / 86400, k.third}}))
             << k.language;
     }
     ZdbTools::SetInternational(saved);
@@ -127,14 +130,14 @@ TEST(FlatTable, DelimiterOptionsAndShortHeader)
 TEST(FlatTable, MovesOverTheGrowingResult)
 {
     TempDir dir;
-    dir.Write("t.txt", "k;v\n1;a\n2;b\n3;c\n4;d\n5;e");   // last line without a line end
+    dir.Write("t.txt", "k;v\n1;a\n2;b\n3;c\n4;d\n5;e"); // last line without a line end
     Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
     ZdbCursor* cur = c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
     ASSERT_TRUE(cur->Open("SELECT v FROM t WHERE k <> 3"));
     auto value = [&] { return std::string(cur->Variable(1)->GetString()); };
     EXPECT_EQ(value(), "a");
     const int64_t firstBookmark = cur->Variable(0)->GetInt64();
-    EXPECT_EQ(firstBookmark, 4);   // byte offset of the first data line
+    EXPECT_EQ(firstBookmark, 4); // byte offset of the first data line
     ASSERT_TRUE(cur->Move(ZDB_POS_NEXT));
     ASSERT_TRUE(cur->Move(ZDB_POS_NEXT));
     EXPECT_EQ(value(), "d");

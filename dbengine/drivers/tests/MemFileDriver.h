@@ -23,7 +23,10 @@ struct MemRecord {
 class MemFileConnection : public ZdbFILEConnection {
 public:
     // `folder` must exist: the file base insists on a data-source folder.
-    explicit MemFileConnection(const String& folder) : ZdbFILEConnection("TYP=MEMFILE;DSN=" + folder, "mem", nullptr) {}
+    explicit MemFileConnection(const String& folder)
+        : ZdbFILEConnection("TYP=MEMFILE;DSN=" + folder, "mem", nullptr)
+    {
+    }
 
     // Rows change only through statements (capability 6, not 5): cursors
     // that change rows go through the updatable-cursor emulation.

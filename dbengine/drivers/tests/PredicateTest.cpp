@@ -88,8 +88,8 @@ TEST(Predicate, ParametersAreDescribedAndBoundOnEveryOpen)
     EXPECT_EQ(params->GetObject(1)->GetName(), "since");
     EXPECT_EQ(params->GetObject(1)->GetType(), ZDB_TYPE_DATE);
     EXPECT_EQ(params->GetObject(2)->GetType(), ZDB_TYPE_VARCHAR);
-    EXPECT_EQ(params->GetObject(2)->GetLength(), 255);   // described like v
-    EXPECT_EQ(params->GetObject(3)->GetType(), ZDB_TYPE_VARCHAR);   // parameter against parameter
+    EXPECT_EQ(params->GetObject(2)->GetLength(), 255);            // described like v
+    EXPECT_EQ(params->GetObject(3)->GetType(), ZDB_TYPE_VARCHAR); // parameter against parameter
     cur->ParameterRow()->Variable(1)->PutString("02.02.1997");
     cur->ParameterRow()->Variable(2)->PutString("C");
     cur->ParameterRow()->Variable(3)->PutString("x");

@@ -36,15 +36,18 @@ TEST(SortIndex, KeysDirectionsNullsAndCapacity)
     const std::array<uint8_t, ZDB_MAX_SORT_KEYS> dirs{1, 0};
     ZdbFILESortIndex index({ZDB_KEY_NUMBER, ZDB_KEY_TEXT}, dirs, 5, CHARSET_SYSTEM);
     const double nullNumber = std::numeric_limits<double>::lowest();
-    const struct { uint32_t r; double a; const char* b; } rows[] = {
-        {1, 2, "b"}, {2, 1, "a"}, {3, 2, "c"}, {4, nullNumber, ""}, {5, -1e308, "z"}};
+    const struct {
+        uint32_t r;
+        double a;
+        const char* b;
+    } rows[] = {{1, 2, "b"}, {2, 1, "a"}, {3, 2, "c"}, {4, nullNumber, ""}, {5, -1e308, "z"}};
     for (const auto& row : rows) {
         auto e = Entry(row.r, row.a, row.b);
         ASSERT_TRUE(index.AddKeyValue(e));
     }
     auto extra = Entry(6, 0, "");
     EXPECT_FALSE(index.AddKeyValue(extra));
-    EXPECT_NE(extra, nullptr);   // still the caller's
+    EXPECT_NE(extra, nullptr); // still the caller's
     EXPECT_EQ(index.Count(), 5u);
     EXPECT_EQ(Sorted(index), (std::vector<uint32_t>{4, 5, 2, 3, 1}));
     EXPECT_EQ(index.GetValue(1), 4u);

@@ -13,7 +13,7 @@ namespace {
 
 struct PeerCase {
     const char* zSql;
-    bool bOrdered;   // the ORDER BY fixes the whole order
+    bool bOrdered; // the ORDER BY fixes the whole order
 };
 
 // Text comparison in the engine ignores case: sqlite compares with NOCASE.
@@ -68,8 +68,9 @@ protected:
         std::filesystem::copy_file("tests/data/people.txt", pDir->Path() + "/people.txt");
         aDatabase = pDir->Path() + "/peer.db";
         // Empty fields are NULL in the text driver; the import makes them ''.
-        ImportIntoSqlite(aDatabase, "people", pDir->Path() + "/people.txt",
-                         "CREATE TABLE people(id INTEGER, name TEXT, city TEXT, score REAL, age INTEGER)");
+        ImportIntoSqlite(
+            aDatabase, "people", pDir->Path() + "/people.txt",
+            "CREATE TABLE people(id INTEGER, name TEXT, city TEXT, score REAL, age INTEGER)");
         RunSqlite(aDatabase, "UPDATE people SET score = NULL WHERE score = ''; "
                              "UPDATE people SET age = NULL WHERE age = ''; "
                              "UPDATE people SET city = NULL WHERE city = ''");
@@ -112,9 +113,9 @@ TEST_F(SqlitePeer, ColumnTypesAreGuessedFromTheFirstDataLine)
     ASSERT_TRUE(cursor->Open("SELECT * FROM people"));
     const ZdbColumnsRef& cols = cursor->ResultColumns();
     ASSERT_EQ(cols->Count(), 6);
-    EXPECT_EQ(cols->GetObject(1)->GetType(), ZDB_TYPE_DOUBLE);   // "1" with DECDEL set
+    EXPECT_EQ(cols->GetObject(1)->GetType(), ZDB_TYPE_DOUBLE); // "1" with DECDEL set
     EXPECT_EQ(cols->GetObject(2)->GetType(), ZDB_TYPE_VARCHAR);
-    EXPECT_EQ(cols->GetObject(4)->GetType(), ZDB_TYPE_DECIMAL);  // "12.5"
+    EXPECT_EQ(cols->GetObject(4)->GetType(), ZDB_TYPE_DECIMAL); // "12.5"
     EXPECT_EQ(cols->GetObject(5)->GetName(), "age");
     cursor->Delete();
 }

@@ -14,16 +14,25 @@ using ZdbCodeType = const void*;
 
 // Declares the identity functions of a class derived from `Base`. Type()
 // is the exact class; IsA() is true for the class and its bases.
-#define ZDB_DECLARE_CODE_TYPE(Class, Base)                                                   \
-public:                                                                                      \
-    static ZdbCodeType StaticType()                                                          \
-    {                                                                                        \
-        static const char tag = 0;                                                           \
-        return &tag;                                                                         \
-    }                                                                                        \
-    static bool IsOf(ZdbCodeType t) { return t == StaticType() || Base::IsOf(t); }           \
-    [[nodiscard]] ZdbCodeType Type() const override { return StaticType(); }                 \
-    [[nodiscard]] bool IsA(ZdbCodeType t) const override { return IsOf(t); }
+#define ZDB_DECLARE_CODE_TYPE(Class, Base)                                                         \
+public:                                                                                            \
+    static ZdbCodeType StaticType()                                                                \
+    {                                                                                              \
+        static const char tag = 0;                                                                 \
+        return &tag;                                                                               \
+    }                                                                                              \
+    static bool IsOf(ZdbCodeType t)                                                                \
+    {                                                                                              \
+        return t == StaticType() || Base::IsOf(t);                                                 \
+    }                                                                                              \
+    [[nodiscard]] ZdbCodeType Type() const override                                                \
+    {                                                                                              \
+        return StaticType();                                                                       \
+    }                                                                                              \
+    [[nodiscard]] bool IsA(ZdbCodeType t) const override                                           \
+    {                                                                                              \
+        return IsOf(t);                                                                            \
+    }
 
 class ZdbCode {
 public:
@@ -46,8 +55,8 @@ class ZdbOperand;
 class ZdbCodeStack {
 public:
     struct Item {
-        ZdbOperand* pOperand = nullptr;       // null when the stack was empty
-        std::unique_ptr<ZdbCode> xOwned;      // set for intermediate results
+        ZdbOperand* pOperand = nullptr;  // null when the stack was empty
+        std::unique_ptr<ZdbCode> xOwned; // set for intermediate results
     };
 
     void Push(ZdbOperand* operand) { aItems.push_back(Item{operand, nullptr}); }
@@ -75,7 +84,10 @@ public:
     ZdbCode* Append(std::unique_ptr<ZdbCode> item);
     [[nodiscard]] size_t Count() const { return aItems.size(); }
     [[nodiscard]] bool Empty() const { return aItems.empty(); }
-    [[nodiscard]] ZdbCode* Get(size_t i) const { return i < aItems.size() ? aItems[i].get() : nullptr; }
+    [[nodiscard]] ZdbCode* Get(size_t i) const
+    {
+        return i < aItems.size() ? aItems[i].get() : nullptr;
+    }
     // Deletes every item.
     void Clean() { aItems.clear(); }
 

@@ -10,7 +10,11 @@ namespace qk {
 
 class ZdbEvaluateSet {
 public:
-    void Insert(uint32_t record) { aRecords.push_back(record); bSorted = false; }
+    void Insert(uint32_t record)
+    {
+        aRecords.push_back(record);
+        bSorted = false;
+    }
     // Sorts and removes duplicates; done once after filling.
     void Finish()
     {

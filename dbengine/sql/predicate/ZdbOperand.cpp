@@ -31,7 +31,8 @@ ZdbOperandAttr::ZdbOperandAttr(ZdbFILEColumn* column, uint16_t number)
 {
 }
 
-std::unique_ptr<ZdbEvaluateSet> ZdbOperandAttr::PreProcess(ZdbBoolOperator* op, const ZdbOperand* operand)
+std::unique_ptr<ZdbEvaluateSet> ZdbOperandAttr::PreProcess(ZdbBoolOperator* op,
+                                                           const ZdbOperand* operand)
 {
     ZdbFILEIndex* index = pColumn->GetIndex();
     if (!index)
@@ -70,8 +71,9 @@ void ZdbOperandParam::Describe(const ZdbColumn& column, const ZdbColumnsRef& par
     const ZdbColumn* entry = parameterColumns->GetObject(nColumn);
     if (!entry)
         return;
-    auto described = std::make_unique<ZdbColumn>(entry->GetName(), column.GetType(), column.GetLength(),
-                                                 column.GetScale(), column.GetFlags());
+    auto described =
+        std::make_unique<ZdbColumn>(entry->GetName(), column.GetType(), column.GetLength(),
+                                    column.GetScale(), column.GetFlags());
     parameterColumns->ReplaceColumn(std::move(described), nColumn);
     eType = column.GetType();
 }
@@ -81,9 +83,7 @@ ZdbOperandConst::ZdbOperandConst(const ZdbSqlParseNode& node, const String& text
 {
     static const uint16_t tokenTrue = ZdbSqlParser::StrToTokenID("TRUE");
     switch (node.GetNodeType()) {
-    case SQL_NODE_STRING:
-        xValue->PutString(text);
-        break;
+    case SQL_NODE_STRING: xValue->PutString(text); break;
     case SQL_NODE_INTNUM:
     case SQL_NODE_APPROXNUM: {
         // Literals are written in the C form whatever the locale.

@@ -27,7 +27,8 @@ public:
     [[nodiscard]] virtual ZdbDatabaseType ValueType() const { return eType; }
     // The records an attached index finds for `op` with `operand`; null
     // when this operand cannot pre-select.
-    virtual std::unique_ptr<ZdbEvaluateSet> PreProcess(ZdbBoolOperator* op, const ZdbOperand* operand);
+    virtual std::unique_ptr<ZdbEvaluateSet> PreProcess(ZdbBoolOperator* op,
+                                                       const ZdbOperand* operand);
 
 protected:
     ZdbDatabaseType eType;
@@ -39,7 +40,10 @@ class ZdbOperandRow : public ZdbOperand {
 public:
     ZdbOperandRow(ZdbDatabaseType type, uint16_t column) : ZdbOperand(type), nColumn(column) {}
 
-    [[nodiscard]] ZdbVariable* Value() const override { return xRow ? xRow->Variable(nColumn) : nullptr; }
+    [[nodiscard]] ZdbVariable* Value() const override
+    {
+        return xRow ? xRow->Variable(nColumn) : nullptr;
+    }
     // Reads from `row` from now on; makes the row's value for the column
     // (NULL) when it has none.
     void BindValue(const ZdbRowRef& row);
@@ -47,7 +51,7 @@ public:
     [[nodiscard]] uint16_t ColumnNumber() const { return nColumn; }
 
 protected:
-    uint16_t nColumn;   // position in the bound row's column list
+    uint16_t nColumn; // position in the bound row's column list
     ZdbRowRef xRow;
 };
 
@@ -58,7 +62,8 @@ public:
     // `column` (not owned) is the table's column number `number`.
     ZdbOperandAttr(ZdbFILEColumn* column, uint16_t number);
 
-    std::unique_ptr<ZdbEvaluateSet> PreProcess(ZdbBoolOperator* op, const ZdbOperand* operand) override;
+    std::unique_ptr<ZdbEvaluateSet> PreProcess(ZdbBoolOperator* op,
+                                               const ZdbOperand* operand) override;
     [[nodiscard]] ZdbFILEColumn* Column() const { return pColumn; }
 
 private:
@@ -72,7 +77,8 @@ public:
     // Takes the next number of `parameterColumns` and appends its
     // description there (VARCHAR(255), NULL allowed). `names` is the
     // cursor's ";"-separated list of parameter names.
-    ZdbOperandParam(const ZdbSqlParseNode& node, const String& names, const ZdbColumnsRef& parameterColumns);
+    ZdbOperandParam(const ZdbSqlParseNode& node, const String& names,
+                    const ZdbColumnsRef& parameterColumns);
 
     // Gives the parameter the description of `column`, keeping its name.
     void Describe(const ZdbColumn& column, const ZdbColumnsRef& parameterColumns);
@@ -83,7 +89,9 @@ class ZdbOperandValue : public ZdbOperand {
     ZDB_DECLARE_CODE_TYPE(ZdbOperandValue, ZdbOperand)
 public:
     explicit ZdbOperandValue(ZdbDatabaseType type)
-        : ZdbOperand(type), xValue(std::make_shared<ZdbVariable>()) {}
+        : ZdbOperand(type), xValue(std::make_shared<ZdbVariable>())
+    {
+    }
 
     [[nodiscard]] ZdbVariable* Value() const override { return xValue.get(); }
 

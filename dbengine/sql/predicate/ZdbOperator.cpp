@@ -67,7 +67,10 @@ void ZdbBoolOperator::Exec(ZdbCodeStack& stack) const
     PushBool(stack, Operate(left.pOperand, right.pOperand));
 }
 
-bool ZdbBoolOperator::Operate(const ZdbOperand*, const ZdbOperand*) const { return false; }
+bool ZdbBoolOperator::Operate(const ZdbOperand*, const ZdbOperand*) const
+{
+    return false;
+}
 
 bool ZdbOp_AND::Operate(const ZdbOperand* left, const ZdbOperand* right) const
 {
@@ -125,8 +128,7 @@ bool ZdbOp_LIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
         // Dates and times match as "YYYY/MM/DD" or "hh:mm:ss", decimals as
         // their C-form number text.
         return pattern->Match(ZdbTools::DBString(left->ValueType(), *l, false), cEscape);
-    default:
-        return pattern->Match(*l, cEscape);
+    default: return pattern->Match(*l, cEscape);
     }
 }
 
@@ -149,8 +151,7 @@ bool ZdbOp_COMPARE::Operate(const ZdbOperand* left, const ZdbOperand* right) con
     const ZdbDatabaseType rt = right->ValueType();
     switch (lt) {
     case ZDB_TYPE_CHAR:
-    case ZDB_TYPE_VARCHAR:
-        return Holds(eKind, l->ICompare(*r, eCharSet));
+    case ZDB_TYPE_VARCHAR: return Holds(eKind, l->ICompare(*r, eCharSet));
     case ZDB_TYPE_LONG:
     case ZDB_TYPE_DECIMAL:
     case ZDB_TYPE_NUMERIC:
@@ -159,8 +160,7 @@ bool ZdbOp_COMPARE::Operate(const ZdbOperand* left, const ZdbOperand* right) con
     case ZDB_TYPE_INTEGER:
     case ZDB_TYPE_REAL:
     case ZDB_TYPE_FLOAT:
-    case ZDB_TYPE_DOUBLE:
-        return HoldsDouble(eKind, l->GetDouble(), r->GetDouble());
+    case ZDB_TYPE_DOUBLE: return HoldsDouble(eKind, l->GetDouble(), r->GetDouble());
     case ZDB_TYPE_DATE:
     case ZDB_TYPE_TIMESTAMP: {
         double a = 0, b = 0;

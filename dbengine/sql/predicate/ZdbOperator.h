@@ -65,7 +65,7 @@ public:
     [[nodiscard]] char Escape() const { return cEscape; }
 
 protected:
-    char cEscape;   // 0 = none
+    char cEscape; // 0 = none
 };
 
 class ZdbOp_NOTLIKE : public ZdbOp_LIKE {
@@ -84,7 +84,7 @@ public:
     [[nodiscard]] ZdbPredicateType Kind() const { return eKind; }
 
 private:
-    ZdbPredicateType eKind;   // 97 to 102
+    ZdbPredicateType eKind; // 97 to 102
     CharSet eCharSet;
 };
 

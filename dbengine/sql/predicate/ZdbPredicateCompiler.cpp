@@ -42,17 +42,22 @@ bool IsLiteral(const ZdbSqlParseNode* n)
     if (!n)
         return false;
     const ZdbSqlNodeType t = n->GetNodeType();
-    return t == SQL_NODE_STRING || t == SQL_NODE_INTNUM || t == SQL_NODE_APPROXNUM
-        || n->IsToken(Tok().nTrue) || n->IsToken(Tok().nFalse);
+    return t == SQL_NODE_STRING || t == SQL_NODE_INTNUM || t == SQL_NODE_APPROXNUM ||
+           n->IsToken(Tok().nTrue) || n->IsToken(Tok().nFalse);
 }
 
 ZdbPredicateType KindOf(const String& op)
 {
-    if (op == "=") return ZDB_PRED_EQUAL;
-    if (op == "<>") return ZDB_PRED_NOTEQUAL;
-    if (op == "<") return ZDB_PRED_LESS;
-    if (op == "<=") return ZDB_PRED_LESSOREQUAL;
-    if (op == ">") return ZDB_PRED_GREATER;
+    if (op == "=")
+        return ZDB_PRED_EQUAL;
+    if (op == "<>")
+        return ZDB_PRED_NOTEQUAL;
+    if (op == "<")
+        return ZDB_PRED_LESS;
+    if (op == "<=")
+        return ZDB_PRED_LESSOREQUAL;
+    if (op == ">")
+        return ZDB_PRED_GREATER;
     return ZDB_PRED_GREATEROREQUAL;
 }
 
@@ -83,7 +88,8 @@ ZdbOperand* ZdbPredicateCompiler::Execute(const ZdbSqlParseNode* node)
         rCursor.Status().SetInvalidStatement();
         return nullptr;
     }
-    if (node->Count() == 3 && node->GetChild(0)->IsPunctuation("(") && node->GetChild(2)->IsPunctuation(")")) {
+    if (node->Count() == 3 && node->GetChild(0)->IsPunctuation("(") &&
+        node->GetChild(2)->IsPunctuation(")")) {
         Execute(node->GetChild(1));
         return nullptr;
     }
@@ -140,17 +146,24 @@ void ZdbPredicateCompiler::Execute_COMPARE(const ZdbSqlParseNode* node)
         return;
     ZdbVariable* value = static_cast<ZdbOperandConst*>(item)->Value();
     switch (l->ValueType()) {
-    case ZDB_TYPE_DECIMAL: case ZDB_TYPE_NUMERIC: case ZDB_TYPE_REAL: case ZDB_TYPE_FLOAT:
-    case ZDB_TYPE_DOUBLE: case ZDB_TYPE_DATE: case ZDB_TYPE_TIME: case ZDB_TYPE_TIMESTAMP:
-        value->PutDouble(ZdbTools::ToDouble(ZDB_TYPE_VARCHAR, *value));
-        break;
-    case ZDB_TYPE_LONG: case ZDB_TYPE_TINYINT: case ZDB_TYPE_SMALLINT: case ZDB_TYPE_INTEGER:
+    case ZDB_TYPE_DECIMAL:
+    case ZDB_TYPE_NUMERIC:
+    case ZDB_TYPE_REAL:
+    case ZDB_TYPE_FLOAT:
+    case ZDB_TYPE_DOUBLE:
+    case ZDB_TYPE_DATE:
+    case ZDB_TYPE_TIME:
+    case ZDB_TYPE_TIMESTAMP: value->PutDouble(ZdbTools::ToDouble(ZDB_TYPE_VARCHAR, *value)); break;
+    case ZDB_TYPE_LONG:
+    case ZDB_TYPE_TINYINT:
+    case ZDB_TYPE_SMALLINT:
+    case ZDB_TYPE_INTEGER:
     case ZDB_TYPE_BIT:
         rCursor.Status().Set(ZDB_ERROR, "S1C00",
-                             ZdbStatus::CreateErrorMessage(ZdbResId(10044).ToString().c_str()), 0, String());
+                             ZdbStatus::CreateErrorMessage(ZdbResId(10044).ToString().c_str()), 0,
+                             String());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -163,7 +176,8 @@ void ZdbPredicateCompiler::Execute_LIKE(const ZdbSqlParseNode* node)
     const ZdbSqlParseNode* pattern = nullptr;
     const ZdbSqlParseNode* escape = nullptr;
     bool negated = false;
-    if (node->Count() == 5 && node->GetChild(1)->IsToken(Tok().nNot) && node->GetChild(2)->IsToken(Tok().nLike)) {
+    if (node->Count() == 5 && node->GetChild(1)->IsToken(Tok().nNot) &&
+        node->GetChild(2)->IsToken(Tok().nLike)) {
         pattern = node->GetChild(3);
         escape = node->GetChild(4);
         negated = true;
@@ -171,7 +185,8 @@ void ZdbPredicateCompiler::Execute_LIKE(const ZdbSqlParseNode* node)
         pattern = node->GetChild(2);
         escape = node->GetChild(3);
     }
-    if (!pattern || !(pattern->GetNodeType() == SQL_NODE_STRING || pattern->IsRule(Rule::parameter))) {
+    if (!pattern ||
+        !(pattern->GetNodeType() == SQL_NODE_STRING || pattern->IsRule(Rule::parameter))) {
         rCursor.Status().SetInvalidStatement();
         return;
     }
@@ -200,7 +215,8 @@ void ZdbPredicateCompiler::Execute_ISNULL(const ZdbSqlParseNode* node)
         return;
     }
     bool notNull;
-    if (node->Count() == 4 && node->GetChild(2)->IsToken(Tok().nNot) && node->GetChild(3)->IsToken(Tok().nNull)) {
+    if (node->Count() == 4 && node->GetChild(2)->IsToken(Tok().nNot) &&
+        node->GetChild(3)->IsToken(Tok().nNull)) {
         notNull = true;
     } else if (node->Count() == 3 && node->GetChild(2)->IsToken(Tok().nNull)) {
         notNull = false;
@@ -219,22 +235,28 @@ ZdbOperand* ZdbPredicateCompiler::Execute_Operand(const ZdbSqlParseNode* node)
 {
     std::unique_ptr<ZdbOperand> operand;
     if (node->IsRule(Rule::column_ref)) {
-        const ZdbSqlParseNode* name = node->Count() == 1 ? node->GetChild(0)
-                                    : node->Count() == 3 ? node->GetChild(2) : nullptr;
+        const ZdbSqlParseNode* name = node->Count() == 1   ? node->GetChild(0)
+                                      : node->Count() == 3 ? node->GetChild(2)
+                                                           : nullptr;
         const ZdbColumnsRef& columns = rCursor.TableColumns();
-        const uint16_t n = name && columns ? columns->ColumnNumber(name->GetText()) : ZdbColumns::NOT_FOUND;
-        auto* column = n != ZdbColumns::NOT_FOUND ? dynamic_cast<ZdbFILEColumn*>(columns->GetObject(n)) : nullptr;
+        const uint16_t n =
+            name && columns ? columns->ColumnNumber(name->GetText()) : ZdbColumns::NOT_FOUND;
+        auto* column = n != ZdbColumns::NOT_FOUND
+                           ? dynamic_cast<ZdbFILEColumn*>(columns->GetObject(n))
+                           : nullptr;
         if (!column) {
             rCursor.Status().SetInvalidStatement();
             return nullptr;
         }
         operand = std::make_unique<ZdbOperandAttr>(column, n);
     } else if (node->IsRule(Rule::parameter)) {
-        operand = std::make_unique<ZdbOperandParam>(*node, rCursor.ParameterNames(), rCursor.ParameterColumns());
+        operand = std::make_unique<ZdbOperandParam>(*node, rCursor.ParameterNames(),
+                                                    rCursor.ParameterColumns());
     } else if (IsLiteral(node)) {
         String text = node->GetText();
         const CharSet cs = rCursor.Connection().GetCharSet();
-        if (node->GetNodeType() == SQL_NODE_STRING && cs != CHARSET_SYSTEM && cs != CHARSET_DONTKNOW)
+        if (node->GetNodeType() == SQL_NODE_STRING && cs != CHARSET_SYSTEM &&
+            cs != CHARSET_DONTKNOW)
             text = ConvertFromUtf8(text, cs);
         operand = std::make_unique<ZdbOperandConst>(*node, text);
     } else {

@@ -45,9 +45,11 @@ std::unique_ptr<ZdbKeySet> ZdbSQLAnalyzer::BindResultRow(const ZdbRowRef& row)
             ZdbCode* next = Get(i + 1);
             ZdbCode* after = Get(i + 2);
             std::unique_ptr<ZdbEvaluateSet> set;
-            if (next && (next->IsA(ZdbOperandConst::StaticType()) || next->IsA(ZdbOperandParam::StaticType()))) {
+            if (next && (next->IsA(ZdbOperandConst::StaticType()) ||
+                         next->IsA(ZdbOperandParam::StaticType()))) {
                 ZdbBoolOperator* op = after && after->IsA(ZdbBoolOperator::StaticType())
-                    ? static_cast<ZdbBoolOperator*>(after) : nullptr;
+                                          ? static_cast<ZdbBoolOperator*>(after)
+                                          : nullptr;
                 if (op)
                     set = attr->PreProcess(op, static_cast<ZdbOperand*>(next));
             } else if (next && next->IsA(ZdbOp_ISNULL::StaticType())) {
@@ -88,8 +90,8 @@ void ZdbSQLAnalyzer::DescribeParam(const ZdbColumnsRef& parameterColumns)
         auto* op = static_cast<ZdbOperator*>(item);
         ZdbOperand* top = stack.Top(0);
         ZdbOperand* below = stack.Top(1);
-        if (op->RequestedOperands() == 2 && top && below && top->IsA(ZdbOperandParam::StaticType())
-            && below->IsA(ZdbOperandAttr::StaticType())) {
+        if (op->RequestedOperands() == 2 && top && below &&
+            top->IsA(ZdbOperandParam::StaticType()) && below->IsA(ZdbOperandAttr::StaticType())) {
             const ZdbColumn* column =
                 tableColumns->GetObject(static_cast<ZdbOperandAttr*>(below)->ColumnNumber());
             if (column)

@@ -79,7 +79,7 @@ TEST(ZdbSqlParseNode, FindParameter)
     } cases[] = {
         {"SELECT * FROM t WHERE a = :x AND b LIKE ?", "a;b;", "x;?;"},
         {"SELECT * FROM t WHERE t.b = [y] OR 5 < ?", "t.b;;", "y;?;"},
-        {"SELECT * FROM t WHERE a + ? = 1 AND 'x' LIKE ?", "", ""},   // nested / not a column
+        {"SELECT * FROM t WHERE a + ? = 1 AND 'x' LIKE ?", "", ""}, // nested / not a column
         {"UPDATE t SET a = ? WHERE b = :p", "b;", "p;"},
         // A comparison's operands are not searched further.
         {"SELECT * FROM t WHERE b = (SELECT c FROM u WHERE d = :p)", "", ""},
@@ -96,30 +96,28 @@ TEST(ZdbSqlParseNode, ShowParseTree)
 {
     String out;
     Parse("DELETE FROM t WHERE a.b = 'x'")->ShowParseTree(out, 1);
-    EXPECT_EQ(out,
-              "\tRULE_ID:\t 29(delete_statement_searched)\n"
-              "\t\tSQL_KEYWORD:\tDELETE\n"
-              "\t\tSQL_KEYWORD:\tFROM\n"
-              "\t\tRULE_ID:\t 74(table_name)\n"
-              "\t\t\tSQL_NAME:\t\"t\"\n"
-              "\t\tRULE_ID:\t 51(where_clause)\n"
-              "\t\t\tSQL_KEYWORD:\tWHERE\n"
-              "\t\t\tRULE_ID:\t 57(comparison_predicate)\n"
-              "\t\t\t\tRULE_ID:\t 75(column_ref)\n"
-              "\t\t\t\t\tSQL_NAME:\t\"a\"\n"
-              "\t\t\t\t\tSQL_PUNCTUATION:\t.\n"
-              "\t\t\t\t\tSQL_NAME:\t\"b\"\n"
-              "\t\t\t\tSQL_COMPARISON:\t=\n"
-              "\t\t\t\tSQL_STRING:\t'x'\n");
+    EXPECT_EQ(out, "\tRULE_ID:\t 29(delete_statement_searched)\n"
+                   "\t\tSQL_KEYWORD:\tDELETE\n"
+                   "\t\tSQL_KEYWORD:\tFROM\n"
+                   "\t\tRULE_ID:\t 74(table_name)\n"
+                   "\t\t\tSQL_NAME:\t\"t\"\n"
+                   "\t\tRULE_ID:\t 51(where_clause)\n"
+                   "\t\t\tSQL_KEYWORD:\tWHERE\n"
+                   "\t\t\tRULE_ID:\t 57(comparison_predicate)\n"
+                   "\t\t\t\tRULE_ID:\t 75(column_ref)\n"
+                   "\t\t\t\t\tSQL_NAME:\t\"a\"\n"
+                   "\t\t\t\t\tSQL_PUNCTUATION:\t.\n"
+                   "\t\t\t\t\tSQL_NAME:\t\"b\"\n"
+                   "\t\t\t\tSQL_COMPARISON:\t=\n"
+                   "\t\t\t\tSQL_STRING:\t'x'\n");
     out.clear();
     Parse("SELECT COUNT(*) FROM t WHERE a = 1.5 OR b = 2e3")->GetChild(2)->ShowParseTree(out);
-    EXPECT_EQ(out,
-              "RULE_ID:\t 69(scalar_exp_commalist)\n"
-              "\tRULE_ID:\t 72(function_ref)\n"
-              "\t\tSQL_AMMSC:\tCOUNT\n"
-              "\t\tSQL_PUNCTUATION:\t(\n"
-              "\t\tSQL_PUNCTUATION:\t*\n"
-              "\t\tSQL_PUNCTUATION:\t)\n");
+    EXPECT_EQ(out, "RULE_ID:\t 69(scalar_exp_commalist)\n"
+                   "\tRULE_ID:\t 72(function_ref)\n"
+                   "\t\tSQL_AMMSC:\tCOUNT\n"
+                   "\t\tSQL_PUNCTUATION:\t(\n"
+                   "\t\tSQL_PUNCTUATION:\t*\n"
+                   "\t\tSQL_PUNCTUATION:\t)\n");
 }
 
 TEST(ZdbSqlParseNode, WrittenText)
@@ -130,15 +128,18 @@ TEST(ZdbSqlParseNode, WrittenText)
         const char* pStatement;
         const char* pText;
     } cases[] = {
-        {'"', '.', "SELECT a,t.b FROM t WHERE a=1", "SELECT \"a\", \"t\".\"b\" FROM \"t\" WHERE \"a\" = 1"},
+        {'"', '.', "SELECT a,t.b FROM t WHERE a=1",
+         "SELECT \"a\", \"t\".\"b\" FROM \"t\" WHERE \"a\" = 1"},
         {0, '.', "SELECT COUNT(*) FROM t WHERE -x > :p AND y = [q] OR z = ?",
          "SELECT COUNT ( * ) FROM t WHERE - x > :p AND y = [q] OR z = ?"},
         {'`', '.', "SELECT `a``b`, \"c\" FROM t", "SELECT `a``b`, `c` FROM `t`"},
         {0, ':', "SELECT a FROM p:q.r", "SELECT a FROM p :q.r"},
-        {0, '.', "INSERT INTO t VALUES ('it''s', NULL, 1e5)", "INSERT INTO t VALUES ( 'it''s', NULL, 1e5 )"},
+        {0, '.', "INSERT INTO t VALUES ('it''s', NULL, 1e5)",
+         "INSERT INTO t VALUES ( 'it''s', NULL, 1e5 )"},
         {0, '.', "UPDATE t SET a < 5", "UPDATE t SET a = 5"},
         {0, '.', "SELECT a FROM t ORDER BY a DESC, 2", "SELECT a FROM t ORDER BY a DESC, 2"},
-        {0, '.', "CREATE TABLE t (a INT NOT NULL DEFAULT 0)", "CREATE TABLE t ( a INTEGER NOT NULL DEFAULT 0 )"},
+        {0, '.', "CREATE TABLE t (a INT NOT NULL DEFAULT 0)",
+         "CREATE TABLE t ( a INTEGER NOT NULL DEFAULT 0 )"},
     };
     for (const auto& c : cases) {
         String out;
@@ -148,7 +149,10 @@ TEST(ZdbSqlParseNode, WrittenText)
 
     // Output is appended; an empty optional clause writes nothing.
     String out = "X";
-    Parse("SELECT a FROM t")->GetChild(3)->GetChild(1)->ParseNodeToStr(out, ZdbSqlWriter::WithQuote(0));
+    Parse("SELECT a FROM t")
+        ->GetChild(3)
+        ->GetChild(1)
+        ->ParseNodeToStr(out, ZdbSqlWriter::WithQuote(0));
     EXPECT_EQ(out, "X");
 }
 

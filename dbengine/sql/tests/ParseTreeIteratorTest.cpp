@@ -11,7 +11,7 @@ namespace {
 class Recorder : public ZdbSqlParseTreeIterator {
 public:
     std::string aTrace;
-    int nFailAfterPredicates = -1;   // >= 0: sets an error after that many more predicates
+    int nFailAfterPredicates = -1; // >= 0: sets an error after that many more predicates
 
 protected:
     void SetTableName(const String& table, const String& first, const String& middle,
@@ -34,7 +34,8 @@ protected:
     void SetPredicate(const String& column, const String& table, ZdbPredicateType kind,
                       const String& value, const String& comparand) override
     {
-        Add("P(" + column + "," + table + "," + std::to_string(kind) + "," + value + "," + comparand + ")");
+        Add("P(" + column + "," + table + "," + std::to_string(kind) + "," + value + "," +
+            comparand + ")");
         if (nFailAfterPredicates >= 0 && --nFailAfterPredicates < 0)
             aStatus.SetInvalidStatement();
     }
@@ -57,9 +58,7 @@ void ExpectOutcome(const ZdbStatus& status, Outcome outcome)
     ZdbStatus invalid;
     invalid.SetInvalidStatement();
     switch (outcome) {
-    case OK:
-        EXPECT_EQ(status.GetCode(), ZDB_SUCCESS);
-        break;
+    case OK: EXPECT_EQ(status.GetCode(), ZDB_SUCCESS); break;
     case TOO_COMPLEX:
         EXPECT_EQ(status.GetCode(), ZDB_ERROR);
         EXPECT_EQ(status.aSqlState, "S1000");
@@ -82,20 +81,26 @@ TEST(ZdbSqlParseTreeIterator, TraverseAll)
     } cases[] = {
         {"SELECT * FROM a x, b", "T(a,,,x) T(b,,,b) S(*,)", OK},
         {"SELECT COUNT(*), t.b, c FROM p:q.r", "T(r,p,q,r) S(COUNT(*),) S(b,t) S(c,)", OK},
-        {"SELECT a FROM s.t ORDER BY a, t.c DESC, d ASC", "T(t,s,,t) S(a,) O(a,,1) O(c,t,0) O(d,,1)", OK},
+        {"SELECT a FROM s.t ORDER BY a, t.c DESC, d ASC",
+         "T(t,s,,t) S(a,) O(a,,1) O(c,t,0) O(d,,1)", OK},
         {"SELECT a FROM t WHERE a = 1 OR b = 2 OR c = 3",
-         "T(t,,,t) S(a,) OR( AND( P(a,,97,1,) )AND AND( P(b,,97,2,) )AND AND( P(c,,97,3,) )AND )OR", OK},
+         "T(t,,,t) S(a,) OR( AND( P(a,,97,1,) )AND AND( P(b,,97,2,) )AND AND( P(c,,97,3,) )AND )OR",
+         OK},
         {"SELECT a FROM t WHERE a <> 'x' AND t.b < 2.5 OR (c > 1e3)",
-         "T(t,,,t) S(a,) OR( AND( P(a,,98,x,) P(b,t,99,2.5,) )AND AND( P(c,,101,1e3,) )AND )OR", OK},
+         "T(t,,,t) S(a,) OR( AND( P(a,,98,x,) P(b,t,99,2.5,) )AND AND( P(c,,101,1e3,) )AND )OR",
+         OK},
         {"SELECT a FROM t WHERE (a = 1 OR b = 2)",
          "T(t,,,t) S(a,) OR( AND( P(a,,97,1,) )AND AND( P(b,,97,2,) )AND )OR", OK},
         {"SELECT a FROM t WHERE a = :p AND b >= ? AND c <= [q] AND d = TRUE AND e = x.f AND g = h",
          "T(t,,,t) S(a,) OR( AND( P(a,,97,p,:) P(b,,102,?,?) P(c,,100,q,[) P(d,,97,TRUE,) "
-         "P(e,,97,x,f) P(g,,97,,h) )AND )OR", OK},
+         "P(e,,97,x,f) P(g,,97,,h) )AND )OR",
+         OK},
         {"SELECT a FROM t WHERE a LIKE 'x%' AND b NOT LIKE ? AND c IS NOT NULL AND d IS NULL",
-         "T(t,,,t) S(a,) OR( AND( P(a,,103,x%,) P(b,,106,?,?) P(c,,105,,) P(d,,104,,) )AND )OR", OK},
+         "T(t,,,t) S(a,) OR( AND( P(a,,103,x%,) P(b,,106,?,?) P(c,,105,,) P(d,,104,,) )AND )OR",
+         OK},
         // Refusals keep the callbacks made before them.
-        {"SELECT a FROM t WHERE a = 1 AND (b = 2 OR c = 3)", "T(t,,,t) S(a,) OR( AND( P(a,,97,1,)", TOO_COMPLEX},
+        {"SELECT a FROM t WHERE a = 1 AND (b = 2 OR c = 3)", "T(t,,,t) S(a,) OR( AND( P(a,,97,1,)",
+         TOO_COMPLEX},
         {"SELECT a FROM t WHERE NOT a = 1", "T(t,,,t) S(a,) OR( AND(", TOO_COMPLEX},
         {"SELECT a FROM t WHERE a BETWEEN 1 AND 2", "T(t,,,t) S(a,) OR( AND(", TOO_COMPLEX},
         {"SELECT a FROM t WHERE 1 = a", "T(t,,,t) S(a,) OR( AND(", TOO_COMPLEX},

@@ -16,8 +16,8 @@ const char* kGermanKeywords = "WIE;NICHT;NULL;WAHR;FALSCH;IST;ZWISCHEN;ODER;UND"
 
 std::string Nested(int depth)
 {
-    return "PREDICATE " + std::string(static_cast<size_t>(depth), '(') + "a"
-           + std::string(static_cast<size_t>(depth), ')');
+    return "PREDICATE " + std::string(static_cast<size_t>(depth), '(') + "a" +
+           std::string(static_cast<size_t>(depth), ')');
 }
 
 TEST(ZdbSqlParser, FailureReportsTheStatement)
@@ -85,8 +85,10 @@ TEST(ZdbSqlParser, TokenBufferOverflowFailsTheParse)
 TEST(ZdbSqlParser, LocalizedKeywordsParseLikeEnglish)
 {
     ZdbSqlParser parser(kGermanKeywords);
-    auto english = parser.ParseTree("SELECT a FROM t WHERE a LIKE 'x%' AND NOT b IS NULL OR c BETWEEN 1 AND 2");
-    auto german = parser.ParseTree("SELECT a FROM t WHERE a wie 'x%' und nicht b ist null oder c zwischen 1 und 2", true);
+    auto english = parser.ParseTree(
+        "SELECT a FROM t WHERE a LIKE 'x%' AND NOT b IS NULL OR c BETWEEN 1 AND 2");
+    auto german = parser.ParseTree(
+        "SELECT a FROM t WHERE a wie 'x%' und nicht b ist null oder c zwischen 1 und 2", true);
     ASSERT_NE(english, nullptr);
     ASSERT_NE(german, nullptr);
     EXPECT_TRUE(*english == *german);
@@ -96,7 +98,8 @@ TEST(ZdbSqlParser, LocalizedKeywordsParseLikeEnglish)
     // Written back in the localized form, the text parses into the same tree.
     String text;
     german->ParseNodeToStr(text, ZdbSqlWriter::WithQuote(0, '.', true, &parser));
-    EXPECT_EQ(text, "SELECT a FROM t WHERE a WIE 'x*' UND NICHT b IST NULL ODER c ZWISCHEN 1 UND 2");
+    EXPECT_EQ(text,
+              "SELECT a FROM t WHERE a WIE 'x*' UND NICHT b IST NULL ODER c ZWISCHEN 1 UND 2");
     auto again = parser.ParseTree(text, true);
     ASSERT_NE(again, nullptr);
     String english2;

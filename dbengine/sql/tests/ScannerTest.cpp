@@ -61,8 +61,10 @@ TEST(ZdbSqlScanner, TokenSequences)
         {"count(*) Avg min MAX sum", "f:count ( * ) f:Avg f:min f:MAX f:sum"},
         {"'it''s' #a##b# #x# `x` \"x\" '' ##", "s:it's n:a#b n:x n:x n:x s: n:"},
         {"\"a\"\"b\" `c``d`", "n:a\"b n:c`d"},
-        {"a<>1 a<=b a>=c a=b a<b a>b", "n:a c:<> i:1 n:a c:<= n:b n:a c:>= n:c n:a c:= n:b n:a c:< n:b n:a c:> n:b"},
-        {"-5 1e 12.34.56 .. 1.5E+3 2e-1 3.", "- i:5 i:1 n:e i:12.34 i:.56 . . e:1.5E+3 e:2e-1 i:3."},
+        {"a<>1 a<=b a>=c a=b a<b a>b",
+         "n:a c:<> i:1 n:a c:<= n:b n:a c:>= n:c n:a c:= n:b n:a c:< n:b n:a c:> n:b"},
+        {"-5 1e 12.34.56 .. 1.5E+3 2e-1 3.",
+         "- i:5 i:1 n:e i:12.34 i:.56 . . e:1.5E+3 e:2e-1 i:3."},
         {"( ) * + , - . / : ; ? [ ]", "( ) * + , - . / : ; ? [ ]"},
         {"x -- note\ny", "n:x n:y"},
         {"x -- note", "n:x - - n:note"},
@@ -113,7 +115,8 @@ TEST(ZdbSqlScanner, DelimitedTextHoldsAtMost299Characters)
     EXPECT_EQ(Scan(scanner, "'" + longest + "x'"), "INVALIDSYMBOL");
     EXPECT_EQ(scanner.Status().aMessage, "[Zdb SQL Parser] Unterminated name string");
     // A doubled quote counts once.
-    EXPECT_EQ(Scan(scanner, "'" + std::string(298, 'x') + "'''"), "s:" + std::string(298, 'x') + "'");
+    EXPECT_EQ(Scan(scanner, "'" + std::string(298, 'x') + "'''"),
+              "s:" + std::string(298, 'x') + "'");
 }
 
 TEST(ZdbSqlScanner, TokensLongerThan99CharactersAreFatal)
@@ -122,9 +125,9 @@ TEST(ZdbSqlScanner, TokensLongerThan99CharactersAreFatal)
         std::string aOk;
         std::string aTooLong;
     } cases[] = {
-        {"a" + std::string(98, 'b'), "a" + std::string(99, 'b')},          // identifier
-        {std::string(99, '7'), std::string(100, '7')},                      // number
-        {"x" + std::string(99, ' ') + "y", "x" + std::string(100, ' ') + "y"},   // blank run
+        {"a" + std::string(98, 'b'), "a" + std::string(99, 'b')},                 // identifier
+        {std::string(99, '7'), std::string(100, '7')},                            // number
+        {"x" + std::string(99, ' ') + "y", "x" + std::string(100, ' ') + "y"},    // blank run
         {"--" + std::string(97, 'c') + "\n", "--" + std::string(98, 'c') + "\n"}, // comment
     };
     ZdbSqlScanner scanner("");
@@ -142,7 +145,8 @@ TEST(ZdbSqlScanner, TokensLongerThan99CharactersAreFatal)
 TEST(ZdbSqlScanner, LocalizedKeywords)
 {
     ZdbSqlScanner scanner(kGermanKeywords);
-    EXPECT_EQ(Scan(scanner, "a oder b UND nicht c wie d", false), "n:a n:oder n:b n:UND n:nicht n:c n:wie n:d");
+    EXPECT_EQ(Scan(scanner, "a oder b UND nicht c wie d", false),
+              "n:a n:oder n:b n:UND n:nicht n:c n:wie n:d");
     EXPECT_EQ(Scan(scanner, "a oder b UND nicht c wie d", true), "n:a OR n:b AND NOT n:c LIKE n:d");
     // English keywords stay keywords with the flag on.
     EXPECT_EQ(Scan(scanner, "a OR b ist null", true), "n:a OR n:b IS NULL");

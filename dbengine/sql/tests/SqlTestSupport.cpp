@@ -25,16 +25,11 @@ std::string Dump(const ZdbSqlParseNode& node)
         }
         return out + kClose[t];
     }
-    case SQL_NODE_KEYWORD:
-        return ZdbSqlParser::TokenIDToStr(node.GetId());
-    case SQL_NODE_NAME:
-        return "\"" + node.GetText() + "\"";
-    case SQL_NODE_STRING:
-        return "'" + node.GetText() + "'";
-    case SQL_NODE_AMMSC:
-        return "fn:" + node.GetText();
-    default:
-        return node.GetText();
+    case SQL_NODE_KEYWORD: return ZdbSqlParser::TokenIDToStr(node.GetId());
+    case SQL_NODE_NAME: return "\"" + node.GetText() + "\"";
+    case SQL_NODE_STRING: return "'" + node.GetText() + "'";
+    case SQL_NODE_AMMSC: return "fn:" + node.GetText();
+    default: return node.GetText();
     }
 }
 

@@ -25,8 +25,8 @@ std::string Squeeze(const std::string& text);
 struct CorpusCase {
     std::string aStatement;
     bool bAccept = false;
-    bool bSqlite = false;        // sqlite3 must accept the regenerated text
-    std::string aExpected;       // squeezed dump, or the diagnostic
+    bool bSqlite = false;  // sqlite3 must accept the regenerated text
+    std::string aExpected; // squeezed dump, or the diagnostic
     int nLine = 0;
 };
 

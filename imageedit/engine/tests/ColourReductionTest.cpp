@@ -12,7 +12,8 @@ using namespace zimtest;
 namespace {
 
 // The dither matrix from its definition, independently of the engine.
-int Matrix(int r, int c) {
+int Matrix(int r, int c)
+{
     int v = 0;
     for (int k = 0; k < 4; ++k) {
         const int rk = (r >> k) & 1, ck = (c >> k) & 1;
@@ -23,7 +24,8 @@ int Matrix(int r, int c) {
 
 } // namespace
 
-TEST(ColourReduction, MatrixMatchesItsPublishedFirstRowAndColumn) {
+TEST(ColourReduction, MatrixMatchesItsPublishedFirstRowAndColumn)
+{
     const int row[16] = {0, 192, 48, 240, 12, 204, 60, 252, 3, 195, 51, 243, 15, 207, 63, 255};
     const int col[16] = {0, 128, 32, 160, 8, 136, 40, 168, 2, 130, 34, 162, 10, 138, 42, 170};
     for (int i = 0; i < 16; ++i) {
@@ -32,7 +34,8 @@ TEST(ColourReduction, MatrixMatchesItsPublishedFirstRowAndColumn) {
     }
 }
 
-TEST(ColourReduction, DithersCellByCellOnConstantGreys) {
+TEST(ColourReduction, DithersCellByCellOnConstantGreys)
+{
     // 18 x 17 images: wider and higher than one matrix cell, width not a
     // multiple of 4. Expected: the formulas with the independent matrix;
     // buffer row = H - 1 - image row.
@@ -48,7 +51,8 @@ TEST(ColourReduction, DithersCellByCellOnConstantGreys) {
         {"mono keeps 255", &QkImage::DitherRGBToMono, 255, [](int, int) { return uint8_t(255); }},
         {"16 grey 100", &QkImage::DitherRGBTo16Gray, 100,
          [](int v, int m) { return uint8_t(0x11 * ((3 * 1286 * v + 256 * m) >> 16)); }},
-        {"16 grey keeps a level", &QkImage::DitherRGBTo16Gray, 0x77, [](int, int) { return uint8_t(0x77); }},
+        {"16 grey keeps a level", &QkImage::DitherRGBTo16Gray, 0x77,
+         [](int, int) { return uint8_t(0x77); }},
         {"16 colours 77", &QkImage::DitherRGBTo16, 77,
          [](int v, int m) { return uint8_t((((1286 * v) / 5 + 256 * m) >> 16) ? 255 : 0); }},
         {"256 colours 0", &QkImage::DitherRGBTo256, 0, [](int, int) { return uint8_t(0); }},
@@ -75,7 +79,8 @@ TEST(ColourReduction, DithersCellByCellOnConstantGreys) {
     }
 }
 
-TEST(ColourReduction, DitherPalettes) {
+TEST(ColourReduction, DitherPalettes)
+{
     auto mono = MakeImage(Uniform(2, 2, Grey(9)));
     ASSERT_TRUE(mono->DitherRGBToMono(nullptr));
     EXPECT_EQ(mono->GetPalette().count, 2u);
@@ -105,7 +110,8 @@ TEST(ColourReduction, DitherPalettes) {
     EXPECT_EQ(p.entries[231], (ZimPaletteEntry{255, 255, 255}));
 }
 
-TEST(ColourReduction, PosterByPopularity) {
+TEST(ColourReduction, PosterByPopularity)
+{
     const Link none;
     struct Case {
         const char* name;
@@ -117,14 +123,24 @@ TEST(ColourReduction, PosterByPopularity) {
     const std::vector<Case> cases = {
         {"white becomes 224", 4, Rectangle(), {{white, white}}, {{Grey(224), Grey(224)}}},
         // Two bins counted 2 and 1; one colour: everything maps to the first.
-        {"one colour", 1, Rectangle(), {{red, red, dark}}, {{{224, 0, 0}, {224, 0, 0}, {224, 0, 0}}}},
+        {"one colour",
+         1,
+         Rectangle(),
+         {{red, red, dark}},
+         {{{224, 0, 0}, {224, 0, 0}, {224, 0, 0}}}},
         // Ties go to the lower bin: dark (bin 0) before red (bin 7).
         {"tie", 1, Rectangle(), {{red, dark}}, {{Grey(0), Grey(0)}}},
         // More colours than bins: the rest are black; pink is nearer to red.
-        {"spare entries are black", 5, Rectangle(), {{red, red, pink}},
+        {"spare entries are black",
+         5,
+         Rectangle(),
+         {{red, red, pink}},
          {{{224, 0, 0}, {224, 0, 0}, {224, 96, 96}}}},
         // Only the region counts and changes: red wins inside, dark outside stays.
-        {"rectangle", 1, Rectangle(2, 0, 5, 0), {{dark, dark, red, red}},
+        {"rectangle",
+         1,
+         Rectangle(2, 0, 5, 0),
+         {{dark, dark, red, red}},
          {{dark, dark, {224, 0, 0}, {224, 0, 0}}}},
     };
     for (const Case& c : cases) {

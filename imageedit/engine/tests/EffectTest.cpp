@@ -10,7 +10,8 @@
 using namespace zim;
 using namespace zimtest;
 
-TEST(Effect, TilesLaidFromTheBottomLeftWithPartialCells) {
+TEST(Effect, TilesLaidFromTheBottomLeftWithPartialCells)
+{
     // 10 x 7, cells 4 x 4: columns of 4, 4, 2; rows of cells 4 (bottom) and 3 (top).
     Rows in(7, std::vector<Rgb>(10));
     for (int y = 0; y < 7; ++y)
@@ -27,7 +28,7 @@ TEST(Effect, TilesLaidFromTheBottomLeftWithPartialCells) {
         return Grey(uint8_t(sum / ((x1 - x0 + 1) * (y1 - y0 + 1))));
     };
     const int xs[3][2] = {{0, 3}, {4, 7}, {8, 9}};
-    const int ys[2][2] = {{0, 2}, {3, 6}};  // image rows: 3-row cells at the top
+    const int ys[2][2] = {{0, 2}, {3, 6}}; // image rows: 3-row cells at the top
     for (const auto& cx : xs)
         for (const auto& cy : ys) {
             const Rgb m = mean(cx[0], cx[1], cy[0], cy[1]);
@@ -47,7 +48,8 @@ TEST(Effect, TilesLaidFromTheBottomLeftWithPartialCells) {
     EXPECT_FALSE(r->Mosaic({3, 0}, Rectangle(), nullptr));
 }
 
-TEST(Effect, MosaicAndCharcoalOfUniformImages) {
+TEST(Effect, MosaicAndCharcoalOfUniformImages)
+{
     const Rows uni = Uniform(6, 5, {60, 120, 180});
     auto m = MakeImage(uni);
     ASSERT_TRUE(m->Mosaic({2, 3}, Rectangle(), nullptr));
@@ -63,7 +65,8 @@ TEST(Effect, MosaicAndCharcoalOfUniformImages) {
     EXPECT_EQ(c->GetPalette().entries[77], (ZimPaletteEntry{77, 77, 77}));
 }
 
-TEST(Effect, CharcoalOfAStepEdge) {
+TEST(Effect, CharcoalOfAStepEdge)
+{
     // Left columns 0, right columns 100: |gx| = 400 -> 255 -> black at the edge.
     Rows in = Uniform(4, 3, Grey(0));
     for (auto& row : in)
@@ -81,7 +84,8 @@ TEST(Effect, CharcoalOfAStepEdge) {
     EXPECT_TRUE(r->GetPalette().IsTrueColor());
 }
 
-TEST(Effect, PopartIsRepeatableWithASeedAndStaysInItsRectangle) {
+TEST(Effect, PopartIsRepeatableWithASeedAndStaysInItsRectangle)
+{
     Rows in(6, std::vector<Rgb>(7));
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 7; ++x)

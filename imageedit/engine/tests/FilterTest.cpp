@@ -12,7 +12,8 @@ namespace {
 const Link NO_LINK;
 }
 
-TEST(Filter, UniformImagesStayOrBecomeTheFlatShade) {
+TEST(Filter, UniformImagesStayOrBecomeTheFlatShade)
+{
     const Rows uni = Uniform(5, 4, {90, 140, 33});
     struct Case {
         const char* name;
@@ -25,12 +26,14 @@ TEST(Filter, UniformImagesStayOrBecomeTheFlatShade) {
         {"sharpen 23", [](QkImage& i) { return i.Sharpen(23, Rectangle(), nullptr); }, uni},
         {"median", [](QkImage& i) { return i.RemoveNoise(Rectangle(), nullptr); }, uni},
         {"relief 45/45 depth 1",
-         [](QkImage& i) { return i.Emboss(45, 45, 1, Rectangle(), NO_LINK, nullptr); }, Uniform(5, 4, Grey(180))},
+         [](QkImage& i) { return i.Emboss(45, 45, 1, Rectangle(), NO_LINK, nullptr); },
+         Uniform(5, 4, Grey(180))},
         {"relief 45/45 depth 2000",
          [](QkImage& i) { return i.Emboss(45, 45, 2000, Rectangle(), NO_LINK, nullptr); },
          Uniform(5, 4, Grey(180))},
         {"relief below the horizon",
-         [](QkImage& i) { return i.Emboss(0, -30, 3, Rectangle(), NO_LINK, nullptr); }, Uniform(5, 4, Grey(0))},
+         [](QkImage& i) { return i.Emboss(0, -30, 3, Rectangle(), NO_LINK, nullptr); },
+         Uniform(5, 4, Grey(0))},
     };
     for (const Case& c : cases) {
         auto img = MakeImage(uni);
@@ -39,16 +42,18 @@ TEST(Filter, UniformImagesStayOrBecomeTheFlatShade) {
     }
 }
 
-TEST(Filter, SmoothingThreeByThreeCopiesTheCentreToTheBorder) {
+TEST(Filter, SmoothingThreeByThreeCopiesTheCentreToTheBorder)
+{
     Rows in = Uniform(3, 3, Grey(0));
-    in[1][1] = Grey(170);  // centre weight 5: 850 / 17 = 50
-    in[0][0] = Grey(34);   // corner weight 1: 2 more
+    in[1][1] = Grey(170); // centre weight 5: 850 / 17 = 50
+    in[0][0] = Grey(34);  // corner weight 1: 2 more
     auto img = MakeImage(in);
     ASSERT_TRUE(img->Smooth(1, Rectangle(), nullptr));
     EXPECT_EQ(Pixels(*img), Uniform(3, 3, Grey(52)));
 }
 
-TEST(Filter, SharpeningSaturatesAndTruncatesTowardZero) {
+TEST(Filter, SharpeningSaturatesAndTruncatesTowardZero)
+{
     // Edge between 0 and 255, centre 9 (divisor 1): both sides saturate.
     const Rows edge = {{Grey(0), Grey(0), Grey(255), Grey(255)},
                        {Grey(0), Grey(0), Grey(255), Grey(255)},
@@ -67,17 +72,19 @@ TEST(Filter, SharpeningSaturatesAndTruncatesTowardZero) {
     EXPECT_FALSE(i2->Sharpen(8, Rectangle(), nullptr)) << "divisor 0 is refused";
 }
 
-TEST(Filter, RectangleFormsNeverTouchTheBorderWholeFormsReplaceIt) {
+TEST(Filter, RectangleFormsNeverTouchTheBorderWholeFormsReplaceIt)
+{
     Rows in(5, std::vector<Rgb>(5));
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x)
             in[y][x] = Grey(uint8_t((x * 53 + y * 97) % 256));
     const Rectangle all(-10, -10, 10, 10);
-    const std::vector<std::pair<const char*, std::function<bool(QkImage&, const Rectangle&)>>> ops = {
-        {"smooth", [](QkImage& i, const Rectangle& r) { return i.Smooth(1, r, nullptr); }},
-        {"sharpen", [](QkImage& i, const Rectangle& r) { return i.Sharpen(13, r, nullptr); }},
-        {"median", [](QkImage& i, const Rectangle& r) { return i.RemoveNoise(r, nullptr); }},
-    };
+    const std::vector<std::pair<const char*, std::function<bool(QkImage&, const Rectangle&)>>> ops =
+        {
+            {"smooth", [](QkImage& i, const Rectangle& r) { return i.Smooth(1, r, nullptr); }},
+            {"sharpen", [](QkImage& i, const Rectangle& r) { return i.Sharpen(13, r, nullptr); }},
+            {"median", [](QkImage& i, const Rectangle& r) { return i.RemoveNoise(r, nullptr); }},
+        };
     for (const auto& [name, op] : ops) {
         auto rect = MakeImage(in);
         ASSERT_TRUE(op(*rect, all)) << name;
@@ -101,9 +108,10 @@ TEST(Filter, RectangleFormsNeverTouchTheBorderWholeFormsReplaceIt) {
     }
 }
 
-TEST(Filter, MedianPerChannel) {
+TEST(Filter, MedianPerChannel)
+{
     Rows in = Uniform(3, 3, {10, 20, 30});
-    in[1][1] = {255, 0, 255};  // a lone outlier disappears
+    in[1][1] = {255, 0, 255}; // a lone outlier disappears
     in[0][0] = {200, 200, 200};
     in[0][1] = {200, 200, 200};
     in[0][2] = {200, 0, 0};
@@ -113,7 +121,8 @@ TEST(Filter, MedianPerChannel) {
     EXPECT_EQ(Pixels(*img), Uniform(3, 3, {10, 20, 30}));
 }
 
-TEST(Filter, TooSmallImagesAreRefused) {
+TEST(Filter, TooSmallImagesAreRefused)
+{
     for (auto [w, h] : {std::pair{2, 5}, std::pair{5, 2}}) {
         auto img = MakeImage(Uniform(w, h, Grey(1)));
         EXPECT_FALSE(img->Smooth(1, Rectangle(), nullptr));
@@ -125,7 +134,8 @@ TEST(Filter, TooSmallImagesAreRefused) {
     }
 }
 
-TEST(Filter, ReliefOfAStepLitFromTheLeft) {
+TEST(Filter, ReliefOfAStepLitFromTheLeft)
+{
     // Left half 0, right half 255; light from azimuth 0 (Lx = 180 for
     // elevation 45), depth 1530 (Nz = 1).
     Rows in = Uniform(4, 3, Grey(0));

@@ -29,7 +29,8 @@ protected:
     IdTexts texts;
 };
 
-Rows Gradient(uint32_t w, uint32_t h) {
+Rows Gradient(uint32_t w, uint32_t h)
+{
     Rows rows(h, std::vector<Rgb>(w));
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x)
@@ -38,84 +39,197 @@ Rows Gradient(uint32_t w, uint32_t h) {
 }
 
 const Rectangle NONE;                    // empty
-const Rectangle OUTSIDE(50, 50, 60, 60);  // wholly outside a 5 x 6 image
-const Rectangle PART(3, -2, 9, 2);        // columns 3..4, rows 0..2 of a 5 x 6 image
+const Rectangle OUTSIDE(50, 50, 60, 60); // wholly outside a 5 x 6 image
+const Rectangle PART(3, -2, 9, 2);       // columns 3..4, rows 0..2 of a 5 x 6 image
 
 } // namespace
 
-TEST_F(FrameTest, ProgressTextRangeStatesAndBitmapStart) {
+TEST_F(FrameTest, ProgressTextRangeStatesAndBitmapStart)
+{
     // Image 5 wide, 6 high (H = 6). PART covers rows 0..2 (h = 3, h' = 5).
     struct Case {
         const char* name;
         Op op;
         uint16_t text;
         uint32_t range;
-        std::vector<uint32_t> states;  // including the two of the output bitmap
+        std::vector<uint32_t> states; // including the two of the output bitmap
     };
     const Link none;
     const std::vector<Case> cases = {
-        {"invert A", [](QkImage& i, ZimViewFrame* f) { return i.Invert(f); }, 30046, 12, {1, 5, 6, 12}},
-        {"invert B", [](QkImage& i, ZimViewFrame* f) { return i.Invert(PART, f); }, 30046, 9, {1, 3, 9}},
-        {"luminance C", [](QkImage& i, ZimViewFrame* f) { return i.AdjustLuminance(5, f); }, 30051, 12,
+        {"invert A",
+         [](QkImage& i, ZimViewFrame* f) { return i.Invert(f); },
+         30046,
+         12,
+         {1, 5, 6, 12}},
+        {"invert B",
+         [](QkImage& i, ZimViewFrame* f) { return i.Invert(PART, f); },
+         30046,
+         9,
+         {1, 3, 9}},
+        {"luminance C",
+         [](QkImage& i, ZimViewFrame* f) { return i.AdjustLuminance(5, f); },
+         30051,
+         12,
          {0, 4, 6, 12}},
-        {"luminance D", [](QkImage& i, ZimViewFrame* f) { return i.AdjustLuminance(5, PART, f); }, 30051,
-         11, {0, 5, 11}},
-        {"gamma C", [](QkImage& i, ZimViewFrame* f) { return i.GammaCorrection(2, NONE, f); }, 30071, 12,
-         {0, 4, 6, 12}},
-        {"smooth E", [](QkImage& i, ZimViewFrame* f) { return i.Smooth(1, NONE, f); }, 30060, 12,
-         {4, 6, 12}},
-        {"sharpen D", [](QkImage& i, ZimViewFrame* f) { return i.Sharpen(9, PART, f); }, 30061, 11,
+        {"luminance D",
+         [](QkImage& i, ZimViewFrame* f) { return i.AdjustLuminance(5, PART, f); },
+         30051,
+         11,
          {0, 5, 11}},
-        {"median F", [](QkImage& i, ZimViewFrame* f) { return i.RemoveNoise(NONE, f); }, 30065, 12,
+        {"gamma C",
+         [](QkImage& i, ZimViewFrame* f) { return i.GammaCorrection(2, NONE, f); },
+         30071,
+         12,
+         {0, 4, 6, 12}},
+        {"smooth E",
+         [](QkImage& i, ZimViewFrame* f) { return i.Smooth(1, NONE, f); },
+         30060,
+         12,
+         {4, 6, 12}},
+        {"sharpen D",
+         [](QkImage& i, ZimViewFrame* f) { return i.Sharpen(9, PART, f); },
+         30061,
+         11,
+         {0, 5, 11}},
+        {"median F",
+         [](QkImage& i, ZimViewFrame* f) { return i.RemoveNoise(NONE, f); },
+         30065,
+         12,
          {5, 6, 12}},
-        {"median B", [](QkImage& i, ZimViewFrame* f) { return i.RemoveNoise(PART, f); }, 30065, 8,
+        {"median B",
+         [](QkImage& i, ZimViewFrame* f) { return i.RemoveNoise(PART, f); },
+         30065,
+         8,
          {1, 2, 8}},
-        {"dither", [](QkImage& i, ZimViewFrame* f) { return i.DitherRGBTo16Gray(f); }, 30057, 12,
+        {"dither",
+         [](QkImage& i, ZimViewFrame* f) { return i.DitherRGBTo16Gray(f); },
+         30057,
+         12,
          {1, 5, 6, 12}},
-        {"dither mono", [](QkImage& i, ZimViewFrame* f) { return i.DitherRGBToMono(f); }, 30049, 12,
+        {"dither mono",
+         [](QkImage& i, ZimViewFrame* f) { return i.DitherRGBToMono(f); },
+         30049,
+         12,
          {1, 5, 6, 12}},
-        {"dither 16", [](QkImage& i, ZimViewFrame* f) { return i.DitherRGBTo16(f); }, 30058, 12,
+        {"dither 16",
+         [](QkImage& i, ZimViewFrame* f) { return i.DitherRGBTo16(f); },
+         30058,
+         12,
          {1, 5, 6, 12}},
-        {"dither 256", [](QkImage& i, ZimViewFrame* f) { return i.DitherRGBTo256(f); }, 30059, 12,
+        {"dither 256",
+         [](QkImage& i, ZimViewFrame* f) { return i.DitherRGBTo256(f); },
+         30059,
+         12,
          {1, 5, 6, 12}},
-        {"poster", [&](QkImage& i, ZimViewFrame* f) { return i.Poster(4, PART, none, f); }, 30068, 18,
+        {"poster",
+         [&](QkImage& i, ZimViewFrame* f) { return i.Poster(4, PART, none, f); },
+         30068,
+         18,
          {1, 3, 6, 12}},
-        {"emboss", [&](QkImage& i, ZimViewFrame* f) { return i.Emboss(45, 45, 2, NONE, none, f); }, 30063,
-         10, {1, 4, 10}},
-        {"tiles A", [](QkImage& i, ZimViewFrame* f) { return i.Pixellize({2, 2}, f); }, 30055, 12,
+        {"emboss",
+         [&](QkImage& i, ZimViewFrame* f) { return i.Emboss(45, 45, 2, NONE, none, f); },
+         30063,
+         10,
+         {1, 4, 10}},
+        {"tiles A",
+         [](QkImage& i, ZimViewFrame* f) {
+             return i.Pixellize({2, 2}, f);
+         },
+         30055,
+         12,
          {1, 5, 6, 12}},
-        {"tiles B", [](QkImage& i, ZimViewFrame* f) { return i.Pixellize({2, 3}, PART, f); }, 30055, 9,
+        {"tiles B",
+         [](QkImage& i, ZimViewFrame* f) {
+             return i.Pixellize({2, 3}, PART, f);
+         },
+         30055,
+         9,
          {1, 3, 9}},
-        {"mosaic", [](QkImage& i, ZimViewFrame* f) { return i.Mosaic({2, 2}, NONE, f); }, 30066, 18,
+        {"mosaic",
+         [](QkImage& i, ZimViewFrame* f) {
+             return i.Mosaic({2, 2}, NONE, f);
+         },
+         30066,
+         18,
          {1, 5, 10, 12, 18}},
-        {"mosaic rect", [](QkImage& i, ZimViewFrame* f) { return i.Mosaic({2, 2}, PART, f); }, 30066, 12,
+        {"mosaic rect",
+         [](QkImage& i, ZimViewFrame* f) {
+             return i.Mosaic({2, 2}, PART, f);
+         },
+         30066,
+         12,
          {1, 3, 6, 12}},
-        {"charcoal", [](QkImage& i, ZimViewFrame* f) { return i.Charcoal(NONE, f); }, 30062, 18,
+        {"charcoal",
+         [](QkImage& i, ZimViewFrame* f) { return i.Charcoal(NONE, f); },
+         30062,
+         18,
          {1, 2, 3, 4, 5, 6, 10, 12, 18}},
-        {"charcoal rect", [](QkImage& i, ZimViewFrame* f) { return i.Charcoal(PART, f); }, 30062, 8,
+        {"charcoal rect",
+         [](QkImage& i, ZimViewFrame* f) { return i.Charcoal(PART, f); },
+         30062,
+         8,
          {1, 2, 8}},
-        {"popart", [](QkImage& i, ZimViewFrame* f) { return i.Popart(NONE, f); }, 30067, 18,
+        {"popart",
+         [](QkImage& i, ZimViewFrame* f) { return i.Popart(NONE, f); },
+         30067,
+         18,
          {1, 5, 6, 10, 12, 18}},
-        {"mirror", [](QkImage& i, ZimViewFrame* f) { return i.Mirror(1, f); }, 30053, 12, {1, 5, 6, 12}},
-        {"crop", [](QkImage& i, ZimViewFrame* f) { return i.Crop({1, 1}, {2, 5}, f); }, 30054, 10,
+        {"mirror",
+         [](QkImage& i, ZimViewFrame* f) { return i.Mirror(1, f); },
+         30053,
+         12,
+         {1, 5, 6, 12}},
+        {"crop",
+         [](QkImage& i, ZimViewFrame* f) {
+             return i.Crop({1, 1}, {2, 5}, f);
+         },
+         30054,
+         10,
          {1, 5, 5, 10}},
-        {"rotate 90", [](QkImage& i, ZimViewFrame* f) { return i.Rotate(90, Color(), f); }, 30069, 12,
+        {"rotate 90",
+         [](QkImage& i, ZimViewFrame* f) { return i.Rotate(90, Color(), f); },
+         30069,
+         12,
          {1, 5, 6, 11}},
-        {"scale", [](QkImage& i, ZimViewFrame* f) { return i.Scale(400, 100, 1, f); }, 30070, 32,
+        {"scale",
+         [](QkImage& i, ZimViewFrame* f) { return i.Scale(400, 100, 1, f); },
+         30070,
+         32,
          {1, 6, 22, 26, 32}},
-        {"contrast", [](QkImage& i, ZimViewFrame* f) { return i.EnhanceContrast(5, NONE, f); }, 30056, 12,
+        {"contrast",
+         [](QkImage& i, ZimViewFrame* f) { return i.EnhanceContrast(5, NONE, f); },
+         30056,
+         12,
          {1, 5, 6, 12}},
-        {"lu_co", [](QkImage& i, ZimViewFrame* f) { return i.AdjustLu_Co(5, 5, PART, f); }, 30064, 9,
+        {"lu_co",
+         [](QkImage& i, ZimViewFrame* f) { return i.AdjustLu_Co(5, 5, PART, f); },
+         30064,
+         9,
          {1, 3, 9}},
-        {"solarize", [](QkImage& i, ZimViewFrame* f) { return i.Solarize(5, 1, f); }, 30047, 12,
+        {"solarize",
+         [](QkImage& i, ZimViewFrame* f) { return i.Solarize(5, 1, f); },
+         30047,
+         12,
          {1, 5, 6, 12}},
-        {"grayscale", [](QkImage& i, ZimViewFrame* f) { return i.Grayscale(4, f); }, 30048, 12,
+        {"grayscale",
+         [](QkImage& i, ZimViewFrame* f) { return i.Grayscale(4, f); },
+         30048,
+         12,
          {1, 5, 6, 12}},
-        {"monochrome", [](QkImage& i, ZimViewFrame* f) { return i.Monochrome(5, 1, f); }, 30049, 12,
+        {"monochrome",
+         [](QkImage& i, ZimViewFrame* f) { return i.Monochrome(5, 1, f); },
+         30049,
+         12,
          {1, 5, 6, 12}},
-        {"rgb", [](QkImage& i, ZimViewFrame* f) { return i.AdjustRGB(1, 2, 3, f); }, 30050, 12,
+        {"rgb",
+         [](QkImage& i, ZimViewFrame* f) { return i.AdjustRGB(1, 2, 3, f); },
+         30050,
+         12,
          {1, 5, 6, 12}},
-        {"sepia", [](QkImage& i, ZimViewFrame* f) { return i.Sepia(5, 1, f); }, 30052, 12,
+        {"sepia",
+         [](QkImage& i, ZimViewFrame* f) { return i.Sepia(5, 1, f); },
+         30052,
+         12,
          {1, 5, 6, 12}},
     };
     for (const Case& c : cases) {
@@ -129,7 +243,8 @@ TEST_F(FrameTest, ProgressTextRangeStatesAndBitmapStart) {
     }
 }
 
-TEST_F(FrameTest, HeightOneGivesStateOneOnceAndStartOne) {
+TEST_F(FrameTest, HeightOneGivesStateOneOnceAndStartOne)
+{
     auto img = MakeImage(Uniform(3, 1, Grey(7)));
     RecordingFrame frame;
     ASSERT_TRUE(img->Invert(&frame));
@@ -137,7 +252,8 @@ TEST_F(FrameTest, HeightOneGivesStateOneOnceAndStartOne) {
     EXPECT_EQ(frame.logs[0].states, (std::vector<uint32_t>{1, 1, 2}));
 }
 
-TEST_F(FrameTest, PaintUsesItsLiteralText) {
+TEST_F(FrameTest, PaintUsesItsLiteralText)
+{
     const Rows rows = Gradient(2, 5);
     auto img = MakeImage(rows);
     RecordingFrame frame;
@@ -147,7 +263,8 @@ TEST_F(FrameTest, PaintUsesItsLiteralText) {
     EXPECT_EQ(frame.logs[0].states, (std::vector<uint32_t>{1, 5, 5, 10}));
 }
 
-TEST_F(FrameTest, RegionKinds) {
+TEST_F(FrameTest, RegionKinds)
+{
     // clip: empty or outside changes nothing but still runs; choose: empty is
     // the whole image; widen: empty is the whole image's rectangle.
     struct Case {
@@ -157,20 +274,32 @@ TEST_F(FrameTest, RegionKinds) {
     };
     const Link none;
     const std::vector<Case> cases = {
-        {"invert (clip)", [](QkImage& i, const Rectangle& r) { return i.Invert(r, nullptr); }, false},
-        {"mirror (clip)", [](QkImage& i, const Rectangle& r) { return i.Mirror(1, r, nullptr); }, false},
-        {"tiles (clip)", [](QkImage& i, const Rectangle& r) { return i.Pixellize({2, 2}, r, nullptr); }, false},
-        {"luminance (clip)", [](QkImage& i, const Rectangle& r) { return i.AdjustLuminance(40, r, nullptr); },
+        {"invert (clip)", [](QkImage& i, const Rectangle& r) { return i.Invert(r, nullptr); },
          false},
-        {"contrast (choose)", [](QkImage& i, const Rectangle& r) { return i.EnhanceContrast(90, r, nullptr); },
+        {"mirror (clip)", [](QkImage& i, const Rectangle& r) { return i.Mirror(1, r, nullptr); },
+         false},
+        {"tiles (clip)",
+         [](QkImage& i, const Rectangle& r) {
+             return i.Pixellize({2, 2}, r, nullptr);
+         },
+         false},
+        {"luminance (clip)",
+         [](QkImage& i, const Rectangle& r) { return i.AdjustLuminance(40, r, nullptr); }, false},
+        {"contrast (choose)",
+         [](QkImage& i, const Rectangle& r) { return i.EnhanceContrast(90, r, nullptr); }, true},
+        {"gamma (choose)",
+         [](QkImage& i, const Rectangle& r) { return i.GammaCorrection(3, r, nullptr); }, true},
+        {"smooth (choose)", [](QkImage& i, const Rectangle& r) { return i.Smooth(1, r, nullptr); },
          true},
-        {"gamma (choose)", [](QkImage& i, const Rectangle& r) { return i.GammaCorrection(3, r, nullptr); }, true},
-        {"smooth (choose)", [](QkImage& i, const Rectangle& r) { return i.Smooth(1, r, nullptr); }, true},
-        {"poster (widen)", [&](QkImage& i, const Rectangle& r) { return i.Poster(2, r, none, nullptr); }, true},
-        {"emboss (widen)", [&](QkImage& i, const Rectangle& r) { return i.Emboss(30, 30, 3, r, none, nullptr); },
+        {"poster (widen)",
+         [&](QkImage& i, const Rectangle& r) { return i.Poster(2, r, none, nullptr); }, true},
+        {"emboss (widen)",
+         [&](QkImage& i, const Rectangle& r) { return i.Emboss(30, 30, 3, r, none, nullptr); },
          true},
-        {"charcoal (choose)", [](QkImage& i, const Rectangle& r) { return i.Charcoal(r, nullptr); }, true},
-        {"median (choose)", [](QkImage& i, const Rectangle& r) { return i.RemoveNoise(r, nullptr); }, true},
+        {"charcoal (choose)", [](QkImage& i, const Rectangle& r) { return i.Charcoal(r, nullptr); },
+         true},
+        {"median (choose)",
+         [](QkImage& i, const Rectangle& r) { return i.RemoveNoise(r, nullptr); }, true},
     };
     const Rows orig = Gradient(5, 6);
     for (const Case& c : cases) {
@@ -199,7 +328,8 @@ TEST_F(FrameTest, RegionKinds) {
     }
 }
 
-TEST_F(FrameTest, PosterAndEmbossPostTheirLinkEvenWhenTheyFail) {
+TEST_F(FrameTest, PosterAndEmbossPostTheirLinkEvenWhenTheyFail)
+{
     ZimPendingEvents queue;
     ZimEventQueue::SetActive(&queue);
     int calls = 0;
@@ -222,7 +352,8 @@ TEST_F(FrameTest, PosterAndEmbossPostTheirLinkEvenWhenTheyFail) {
     ZimEventQueue::SetActive(nullptr);
 }
 
-TEST_F(FrameTest, RefusedFirstStageLeavesEverythingAsItWas) {
+TEST_F(FrameTest, RefusedFirstStageLeavesEverythingAsItWas)
+{
     const Rows orig = Gradient(5, 6);
     const Link none;
     const std::vector<std::pair<const char*, Op>> ops = {
@@ -231,12 +362,19 @@ TEST_F(FrameTest, RefusedFirstStageLeavesEverythingAsItWas) {
         {"dither", [](QkImage& i, ZimViewFrame* f) { return i.DitherRGBTo256(f); }},
         {"smooth", [](QkImage& i, ZimViewFrame* f) { return i.Smooth(1, PART, f); }},
         {"median", [](QkImage& i, ZimViewFrame* f) { return i.RemoveNoise(NONE, f); }},
-        {"mosaic", [](QkImage& i, ZimViewFrame* f) { return i.Mosaic({2, 2}, NONE, f); }},
+        {"mosaic",
+         [](QkImage& i, ZimViewFrame* f) {
+             return i.Mosaic({2, 2}, NONE, f);
+         }},
         {"popart", [](QkImage& i, ZimViewFrame* f) { return i.Popart(NONE, f); }},
-        {"crop", [](QkImage& i, ZimViewFrame* f) { return i.Crop({0, 0}, {2, 2}, f); }},
+        {"crop",
+         [](QkImage& i, ZimViewFrame* f) {
+             return i.Crop({0, 0}, {2, 2}, f);
+         }},
         {"rotate", [](QkImage& i, ZimViewFrame* f) { return i.Rotate(30, Color(), f); }},
         {"scale", [](QkImage& i, ZimViewFrame* f) { return i.Scale(50, 50, 1, f); }},
-        {"paint", [&](QkImage& i, ZimViewFrame* f) {
+        {"paint",
+         [&](QkImage& i, ZimViewFrame* f) {
              return i.Paint(MakeBitmap(orig), MakeBitmap(Uniform(5, 6, Grey(0))), f);
          }},
     };
@@ -252,7 +390,8 @@ TEST_F(FrameTest, RefusedFirstStageLeavesEverythingAsItWas) {
     }
 }
 
-TEST_F(FrameTest, RefusedSecondStage) {
+TEST_F(FrameTest, RefusedSecondStage)
+{
     const Rows orig = Gradient(5, 6);
     // Scaling undoes its first stage; mosaic and charcoal keep it but make no bitmap.
     for (uint8_t smooth : {0, 1}) {

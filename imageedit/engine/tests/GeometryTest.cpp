@@ -11,7 +11,8 @@ using namespace zimtest;
 
 namespace {
 
-Rows Numbered(int w, int h) {
+Rows Numbered(int w, int h)
+{
     Rows rows(h, std::vector<Rgb>(w));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -19,7 +20,8 @@ Rows Numbered(int w, int h) {
     return rows;
 }
 
-Rows Transform(const Rows& in, int w2, int h2, std::function<Rgb(int x, int y)> at) {
+Rows Transform(const Rows& in, int w2, int h2, std::function<Rgb(int x, int y)> at)
+{
     Rows out(h2, std::vector<Rgb>(w2));
     for (int y = 0; y < h2; ++y)
         for (int x = 0; x < w2; ++x)
@@ -30,13 +32,15 @@ Rows Transform(const Rows& in, int w2, int h2, std::function<Rgb(int x, int y)> 
 
 } // namespace
 
-TEST(Geometry, ExactTurnsAndMirrors) {
+TEST(Geometry, ExactTurnsAndMirrors)
+{
     for (int w = 1; w <= 5; ++w) {
         const int h = 3;
         const Rows in = Numbered(w, h);
         const Rows left = Transform(in, h, w, [&](int x, int y) { return in[x][w - 1 - y]; });
         const Rows right = Transform(in, h, w, [&](int x, int y) { return in[h - 1 - x][y]; });
-        const Rows half = Transform(in, w, h, [&](int x, int y) { return in[h - 1 - y][w - 1 - x]; });
+        const Rows half =
+            Transform(in, w, h, [&](int x, int y) { return in[h - 1 - y][w - 1 - x]; });
         const Rows flop = Transform(in, w, h, [&](int x, int y) { return in[y][w - 1 - x]; });
         const Rows flip = Transform(in, w, h, [&](int x, int y) { return in[h - 1 - y][x]; });
         struct Case {
@@ -68,10 +72,11 @@ TEST(Geometry, ExactTurnsAndMirrors) {
     }
 }
 
-TEST(Geometry, MirrorInsideARectangle) {
+TEST(Geometry, MirrorInsideARectangle)
+{
     const Rows in = Numbered(5, 4);
     auto img = MakeImage(in);
-    ASSERT_TRUE(img->Mirror(1, Rectangle(1, 1, 3, 9), nullptr));  // columns 1..3, rows 1..3
+    ASSERT_TRUE(img->Mirror(1, Rectangle(1, 1, 3, 9), nullptr)); // columns 1..3, rows 1..3
     Rows expect = in;
     for (int y = 1; y <= 3; ++y)
         for (int x = 1; x <= 3; ++x)
@@ -84,20 +89,19 @@ TEST(Geometry, MirrorInsideARectangle) {
     EXPECT_EQ(Pixels(*img)[2][2], in[2][2]);
 }
 
-TEST(Geometry, CropKeepsOnlyThePartInsideThePicture) {
+TEST(Geometry, CropKeepsOnlyThePartInsideThePicture)
+{
     const Rows in = Numbered(5, 4);
     struct Case {
         Point at;
         Size size;
-        int x0, y0, w, h;  // expected source; w 0: refused
+        int x0, y0, w, h; // expected source; w 0: refused
     };
     const std::vector<Case> cases = {
-        {{1, 1}, {3, 2}, 1, 1, 3, 2},
-        {{0, 0}, {5, 4}, 0, 0, 5, 4},
-        {{3, 2}, {10, 10}, 3, 2, 2, 2},   // reaching outside: clipped
-        {{-2, -1}, {3, 3}, 0, 0, 1, 2},
-        {{7, 0}, {2, 2}, 0, 0, 0, 0},     // wholly outside
-        {{1, 1}, {0, 2}, 0, 0, 0, 0},     // zero width
+        {{1, 1}, {3, 2}, 1, 1, 3, 2},   {{0, 0}, {5, 4}, 0, 0, 5, 4},
+        {{3, 2}, {10, 10}, 3, 2, 2, 2},                               // reaching outside: clipped
+        {{-2, -1}, {3, 3}, 0, 0, 1, 2}, {{7, 0}, {2, 2}, 0, 0, 0, 0}, // wholly outside
+        {{1, 1}, {0, 2}, 0, 0, 0, 0},                                 // zero width
         {{1, 1}, {-3, 2}, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -108,12 +112,14 @@ TEST(Geometry, CropKeepsOnlyThePartInsideThePicture) {
             EXPECT_EQ(Pixels(*img), in);
             continue;
         }
-        const Rows expect = Transform(in, c.w, c.h, [&](int x, int y) { return in[c.y0 + y][c.x0 + x]; });
+        const Rows expect =
+            Transform(in, c.w, c.h, [&](int x, int y) { return in[c.y0 + y][c.x0 + x]; });
         EXPECT_EQ(Pixels(*img), expect);
     }
 }
 
-TEST(Geometry, FreeRotationSizeAndFill) {
+TEST(Geometry, FreeRotationSizeAndFill)
+{
     auto img = MakeImage(Uniform(9, 6, Grey(50)));
     ASSERT_TRUE(img->Rotate(30, Color(255, 0, 0), nullptr));
     EXPECT_EQ(img->GetWidth(), 10u);
@@ -128,7 +134,8 @@ TEST(Geometry, FreeRotationSizeAndFill) {
     EXPECT_FALSE(img->Rotate(std::nanf(""), Color(), nullptr));
 }
 
-TEST(Geometry, ScalingIndexSequences) {
+TEST(Geometry, ScalingIndexSequences)
+{
     // 10 -> 4 (fast): sources 0, 3, 5, 8; 4 -> 10: 0 0 1 1 2 2 2 3 3 3.
     Rows ten(1, std::vector<Rgb>(10));
     for (int x = 0; x < 10; ++x)
@@ -145,7 +152,8 @@ TEST(Geometry, ScalingIndexSequences) {
         EXPECT_EQ(Pixels(*b)[0][x], Grey(uint8_t(src[x] * 10)));
 
     // 4 -> 7 smooth: sources 0 0 1 1 2 2 2, weights 0 512 0 512 0 512 1024.
-    const Rows four2 = {{Grey(0), Grey(100), Grey(200), Grey(240)}, {Grey(0), Grey(100), Grey(200), Grey(240)}};
+    const Rows four2 = {{Grey(0), Grey(100), Grey(200), Grey(240)},
+                        {Grey(0), Grey(100), Grey(200), Grey(240)}};
     auto c = MakeImage(four2);
     ASSERT_TRUE(c->Scale(175, 100, 1, nullptr));
     const uint8_t expect[7] = {0, 50, 100, 150, 200, 220, 240};
@@ -158,15 +166,17 @@ TEST(Geometry, ScalingIndexSequences) {
     EXPECT_EQ(Pixels(*d), (Rows{{Grey(9), Grey(9), Grey(9)}, {Grey(90), Grey(90), Grey(90)}}));
 }
 
-TEST(Geometry, ScalingRefusesSidesAbove16000AndSidesOfZero) {
+TEST(Geometry, ScalingRefusesSidesAbove16000AndSidesOfZero)
+{
     const Rows in = Numbered(4, 3);
     struct Case {
         float x, y;
     };
     // 1638400 % of 4 would be 65536 pixels: it wraps to 0 in 16 bits; 1750000 %
     // would wrap to 4464; both are refused, like 400100 % (16004 pixels).
-    for (const Case& c : {Case{400100, 100}, Case{100, 533400}, Case{1638400, 100}, Case{1750000, 100},
-                          Case{10, 100}, Case{-50, 100}, Case{std::nanf(""), 100}}) {
+    for (const Case& c :
+         {Case{400100, 100}, Case{100, 533400}, Case{1638400, 100}, Case{1750000, 100},
+          Case{10, 100}, Case{-50, 100}, Case{std::nanf(""), 100}}) {
         for (uint8_t smooth : {0, 1}) {
             auto img = MakeImage(in);
             EXPECT_FALSE(img->Scale(c.x, c.y, smooth, nullptr)) << c.x << " " << c.y;

@@ -20,7 +20,8 @@ namespace {
 const char* CONVERT = "/usr/bin/convert";
 
 // Reads a binary 8-bit PPM (P6).
-bool ReadPpm(const std::string& path, Rows& rows) {
+bool ReadPpm(const std::string& path, Rows& rows)
+{
     std::ifstream f(path, std::ios::binary);
     std::string magic;
     int w = 0, h = 0, max = 0;
@@ -41,7 +42,8 @@ bool ReadPpm(const std::string& path, Rows& rows) {
 
 class ImageMagick : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         if (!std::filesystem::exists(CONVERT))
             return;
         dir = std::filesystem::temp_directory_path() / ("zimmagick." + std::to_string(getpid()));
@@ -49,18 +51,21 @@ protected:
         Run("-seed 7 -size 641x479 plasma:fractal -depth 8", Src());
         Run("-seed 7 -size 641x479 plasma:fractal -colorspace gray -depth 8", GreySrc());
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         if (!dir.empty())
             std::filesystem::remove_all(dir);
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!std::filesystem::exists(CONVERT))
             GTEST_SKIP() << "ImageMagick is not installed";
     }
     static std::string Src() { return (dir / "src.ppm").string(); }
     static std::string GreySrc() { return (dir / "grey.ppm").string(); }
     // convert [input] args ppm:out; paths are ours, nothing comes from outside.
-    static bool Run(const std::string& args, const std::string& out, const std::string& in = "") {
+    static bool Run(const std::string& args, const std::string& out, const std::string& in = "")
+    {
         const std::string cmd = std::string(CONVERT) + " " + (in.empty() ? "" : in + " ") + args +
                                 " -depth 8 ppm:" + out + " 2>/dev/null";
         return std::system(cmd.c_str()) == 0;
@@ -70,28 +75,39 @@ protected:
 
 } // namespace
 
-TEST_F(ImageMagick, GeometryAndTonesAgree) {
+TEST_F(ImageMagick, GeometryAndTonesAgree)
+{
     struct Case {
         const char* name;
-        bool grey;                                  // start from the grey picture
+        bool grey; // start from the grey picture
         std::function<bool(QkImage&)> ours;
         const char* theirs;
-        int tolerance;                              // per channel
+        int tolerance; // per channel
     };
     const std::vector<Case> cases = {
         {"negate", false, [](QkImage& i) { return i.Invert(nullptr); }, "-negate", 0},
         {"flop", false, [](QkImage& i) { return i.Mirror(1, nullptr); }, "-flop", 0},
         {"flip", false, [](QkImage& i) { return i.Mirror(0, nullptr); }, "-flip", 0},
-        {"rotate left", false, [](QkImage& i) { return i.Rotate(90, Color(), nullptr); }, "-rotate -90", 0},
-        {"rotate right", false, [](QkImage& i) { return i.Rotate(270, Color(), nullptr); }, "-rotate 90", 0},
-        {"rotate half", false, [](QkImage& i) { return i.Rotate(180, Color(), nullptr); }, "-rotate 180", 0},
-        {"crop", false, [](QkImage& i) { return i.Crop({10, 20}, {101, 53}, nullptr); },
+        {"rotate left", false, [](QkImage& i) { return i.Rotate(90, Color(), nullptr); },
+         "-rotate -90", 0},
+        {"rotate right", false, [](QkImage& i) { return i.Rotate(270, Color(), nullptr); },
+         "-rotate 90", 0},
+        {"rotate half", false, [](QkImage& i) { return i.Rotate(180, Color(), nullptr); },
+         "-rotate 180", 0},
+        {"crop", false,
+         [](QkImage& i) {
+             return i.Crop({10, 20}, {101, 53}, nullptr);
+         },
          "-crop 101x53+10+20 +repage", 0},
-        {"crop at the edge", false, [](QkImage& i) { return i.Crop({600, 450}, {100, 100}, nullptr); },
+        {"crop at the edge", false,
+         [](QkImage& i) {
+             return i.Crop({600, 450}, {100, 100}, nullptr);
+         },
          "-crop 100x100+600+450 +repage", 0},
         {"grey by our weights", false, [](QkImage& i) { return i.Grayscale(256, nullptr); },
          "-fx '(28*b+151*g+77*r)/256'", 1},
-        {"solarize", true, [](QkImage& i) { return i.Solarize(50, 1, nullptr); }, "-solarize 49.8%", 0},
+        {"solarize", true, [](QkImage& i) { return i.Solarize(50, 1, nullptr); }, "-solarize 49.8%",
+         0},
     };
     for (const Case& c : cases) {
         Rows in;
@@ -109,7 +125,8 @@ TEST_F(ImageMagick, GeometryAndTonesAgree) {
         for (size_t y = 0; y < ours.size(); ++y)
             for (size_t x = 0; x < ours[y].size(); ++x) {
                 const Rgb a = ours[y][x], b = theirs[y][x];
-                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                worst = std::max(
+                    {worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
             }
         EXPECT_LE(worst, c.tolerance) << c.name;
     }

@@ -6,12 +6,13 @@
 using namespace zim;
 using namespace zimtest;
 
-TEST(QkImageBase, BufferLayoutForWidthsOneToFive) {
+TEST(QkImageBase, BufferLayoutForWidthsOneToFive)
+{
     for (uint32_t w = 1; w <= 5; ++w) {
         Rows rows(2, std::vector<Rgb>(w));
         for (uint32_t x = 0; x < w; ++x) {
-            rows[0][x] = {uint8_t(10 + x), 20, 30};  // top row
-            rows[1][x] = {uint8_t(40 + x), 50, 60};  // bottom row
+            rows[0][x] = {uint8_t(10 + x), 20, 30}; // top row
+            rows[1][x] = {uint8_t(40 + x), 50, 60}; // bottom row
         }
         auto img = MakeImage(rows);
         ASSERT_TRUE(img->IsValid());
@@ -29,7 +30,8 @@ TEST(QkImageBase, BufferLayoutForWidthsOneToFive) {
     }
 }
 
-TEST(QkImageBase, ConstructionThatFailsLeavesTheImageInvalid) {
+TEST(QkImageBase, ConstructionThatFailsLeavesTheImageInvalid)
+{
     QkImage empty(Bitmap(), 256, 0, nullptr);
     EXPECT_FALSE(empty.IsValid());
     EXPECT_FALSE(empty.CreateOutBitmap(256, 0, nullptr));
@@ -38,13 +40,15 @@ TEST(QkImageBase, ConstructionThatFailsLeavesTheImageInvalid) {
     EXPECT_FALSE(empty.DoUndo(nullptr));
 }
 
-TEST(QkImageBase, PaletteBitmapGivesDepthClassAndPalette) {
+TEST(QkImageBase, PaletteBitmapGivesDepthClassAndPalette)
+{
     struct Case {
         uint16_t bits;
         ZimDepthType depth;
     };
     for (const Case& c : {Case{1, ZIM_DEPTH_MONO}, Case{4, ZIM_DEPTH_16}, Case{8, ZIM_DEPTH_256}}) {
-        Bitmap bmp = Bitmap::CreatePalette(3, 2, c.bits, {BitmapColor(0, 0, 0), BitmapColor(200, 100, 50)});
+        Bitmap bmp =
+            Bitmap::CreatePalette(3, 2, c.bits, {BitmapColor(0, 0, 0), BitmapColor(200, 100, 50)});
         ASSERT_TRUE(bmp.SetPixel(0, 2, BitmapColor(uint8_t(1))));
         QkImage img(bmp, 256, 0, nullptr);
         ASSERT_TRUE(img.IsValid());
@@ -59,7 +63,8 @@ TEST(QkImageBase, PaletteBitmapGivesDepthClassAndPalette) {
     EXPECT_TRUE(tc->GetPalette().IsTrueColor());
 }
 
-TEST(QkImageBase, PaletteTakesAppendedEntriesUpTo256) {
+TEST(QkImageBase, PaletteTakesAppendedEntriesUpTo256)
+{
     auto img = MakeImage(Uniform(1, 1, Grey(0)));
     for (uint32_t i = 0; i < 256; ++i)
         ASSERT_TRUE(img->GetPalette().Append({uint8_t(i), 0, 0}));
@@ -67,7 +72,8 @@ TEST(QkImageBase, PaletteTakesAppendedEntriesUpTo256) {
     EXPECT_EQ(img->GetPalette().count, 256u);
 }
 
-TEST(QkImageBase, StagesSwitchTheSelectorAndCarryThePalette) {
+TEST(QkImageBase, StagesSwitchTheSelectorAndCarryThePalette)
+{
     Bitmap bmp = Bitmap::CreatePalette(5, 3, 8, {BitmapColor(1, 2, 3)});
     QkImage img(bmp, 256, 0, nullptr);
     EXPECT_EQ(img.GetBufferMode(), 1u);
@@ -83,7 +89,8 @@ TEST(QkImageBase, StagesSwitchTheSelectorAndCarryThePalette) {
     EXPECT_FALSE(img.BeginProcessingExt(QkImageBase::MAX_SIDE + 1, 1, 1));
 }
 
-TEST(QkImageBase, UndoAndRedoOfOneAndTwoStageOperations) {
+TEST(QkImageBase, UndoAndRedoOfOneAndTwoStageOperations)
+{
     const Rows orig = {{{10, 20, 30}, {40, 50, 60}, {70, 80, 90}},
                        {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
                        {{11, 12, 13}, {14, 15, 16}, {17, 18, 19}}};
@@ -112,7 +119,8 @@ TEST(QkImageBase, UndoAndRedoOfOneAndTwoStageOperations) {
     EXPECT_EQ(Pixels(*img), inverted);
 }
 
-TEST(QkImageBase, RefusedStageChangesNothing) {
+TEST(QkImageBase, RefusedStageChangesNothing)
+{
     const Rows orig = Uniform(4, 4, {1, 2, 3});
     RefusingImage img(MakeBitmap(orig), 1);
     ASSERT_TRUE(img.CreateOutBitmap(256, 0, nullptr));

@@ -8,7 +8,8 @@
 using namespace zim;
 using namespace zimtest;
 
-TEST(TextSource, DefaultSourceReadsTheModuleResourceFile) {
+TEST(TextSource, DefaultSourceReadsTheModuleResourceFile)
+{
     ZimTextSource::SetActive(nullptr);
     for (uint16_t id = 30046; id <= 30071; ++id)
         EXPECT_FALSE(ZimTextSource::Active().GetString(id).empty()) << id;

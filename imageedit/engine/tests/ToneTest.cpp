@@ -16,68 +16,121 @@ using Op = std::function<bool(QkImage&)>;
 struct PixelCase {
     const char* name;
     Op op;
-    std::vector<Rgb> in;   // one row; widths 1 to 5 exercise the row padding
+    std::vector<Rgb> in; // one row; widths 1 to 5 exercise the row padding
     std::vector<Rgb> out;
 };
 
-const Rgb MIX{30, 200, 10};  // Y = 128
+const Rgb MIX{30, 200, 10}; // Y = 128
 
 } // namespace
 
-TEST(Tone, WholeImagePixelTable) {
+TEST(Tone, WholeImagePixelTable)
+{
     const std::vector<PixelCase> cases = {
-        {"invert", [](QkImage& i) { return i.Invert(nullptr); }, {{10, 20, 30}, {0, 255, 128}},
+        {"invert",
+         [](QkImage& i) { return i.Invert(nullptr); },
+         {{10, 20, 30}, {0, 255, 128}},
          {{245, 235, 225}, {255, 0, 127}}},
-        {"solarize 50 flag 1", [](QkImage& i) { return i.Solarize(50, 1, nullptr); },
-         {Grey(126), Grey(127)}, {Grey(126), Grey(128)}},
-        {"solarize 50 flag 0", [](QkImage& i) { return i.Solarize(50, 0, nullptr); },
-         {Grey(126), Grey(127)}, {Grey(129), Grey(127)}},
-        {"solarize 120 gives T 255", [](QkImage& i) { return i.Solarize(120, 0, nullptr); },
-         {Grey(254), Grey(255)}, {Grey(1), Grey(255)}},
-        {"solarize -5 flag 0 keeps", [](QkImage& i) { return i.Solarize(-5, 0, nullptr); },
-         {Grey(0), Grey(9)}, {Grey(0), Grey(9)}},
-        {"solarize -5 flag 1 inverts all", [](QkImage& i) { return i.Solarize(-5, 1, nullptr); },
-         {Grey(0), Grey(9)}, {Grey(255), Grey(246)}},
-        {"grayscale 256", [](QkImage& i) { return i.Grayscale(256, nullptr); },
-         {{0, 255, 0}, MIX}, {Grey(150), Grey(128)}},
-        {"grayscale 2", [](QkImage& i) { return i.Grayscale(2, nullptr); },
-         {Grey(100), Grey(200), Grey(127), Grey(128)}, {Grey(64), Grey(192), Grey(64), Grey(192)}},
-        {"grayscale 1", [](QkImage& i) { return i.Grayscale(1, nullptr); },
-         {Grey(0), Grey(255), MIX}, {Grey(128), Grey(128), Grey(128)}},
-        {"monochrome 0", [](QkImage& i) { return i.Monochrome(0, 0, nullptr); },
-         {Grey(0), Grey(1)}, {Grey(0), Grey(255)}},
-        {"monochrome 0 flag 1", [](QkImage& i) { return i.Monochrome(0, 1, nullptr); },
-         {Grey(0), Grey(1)}, {Grey(255), Grey(0)}},
-        {"monochrome 50", [](QkImage& i) { return i.Monochrome(50, 0, nullptr); },
-         {Grey(127), Grey(128)}, {Grey(0), Grey(255)}},
-        {"monochrome -5 wraps to 244", [](QkImage& i) { return i.Monochrome(-5, 0, nullptr); },
-         {Grey(244), Grey(245)}, {Grey(0), Grey(255)}},
-        {"monochrome 100", [](QkImage& i) { return i.Monochrome(100, 0, nullptr); },
-         {Grey(255)}, {Grey(0)}},
-        {"rgb 10 -20 50", [](QkImage& i) { return i.AdjustRGB(10, -20, 50, nullptr); },
-         {MIX, Grey(250), Grey(0)}, {{42, 174, 74}, {255, 224, 255}, {12, 0, 64}}},
-        {"luminance 0", [](QkImage& i) { return i.AdjustLuminance(0, nullptr); },
-         {MIX, {1, 2, 3}}, {MIX, {1, 2, 3}}},
-        {"luminance 10", [](QkImage& i) { return i.AdjustLuminance(10, nullptr); },
-         {MIX, Grey(250), Grey(244)}, {{42, 212, 22}, Grey(255), Grey(255)}},
-        {"sepia 250 flag 1", [](QkImage& i) { return i.Sepia(250, 1, nullptr); },
-         {MIX}, {{128, 0, 0}}},
-        {"sepia 50 flag 1", [](QkImage& i) { return i.Sepia(50, 1, nullptr); },
-         {MIX}, {{128, 64, 64}}},
-        {"sepia -50 flag 0", [](QkImage& i) { return i.Sepia(-50, 0, nullptr); },
-         {MIX}, {{30, 100, 5}}},
-        {"contrast -200", [](QkImage& i) { return i.EnhanceContrast(-200, Rectangle(), nullptr); },
-         {Grey(0), Grey(255), MIX}, {Grey(127), Grey(127), Grey(127)}},
-        {"contrast 100", [](QkImage& i) { return i.EnhanceContrast(100, Rectangle(), nullptr); },
-         {{100, 200, 10}}, {{86, 236, 0}}},
-        {"gamma 1", [](QkImage& i) { return i.GammaCorrection(1, Rectangle(), nullptr); },
-         {MIX, {1, 2, 3}, Grey(255)}, {MIX, {1, 2, 3}, Grey(255)}},
-        {"gamma 2", [](QkImage& i) { return i.GammaCorrection(2, Rectangle(), nullptr); },
-         {Grey(64), Grey(0)}, {Grey(128), Grey(0)}},
-        {"lu_co 0 0", [](QkImage& i) { return i.AdjustLu_Co(0, 0, Rectangle(), nullptr); },
-         {MIX, {1, 2, 3}}, {MIX, {1, 2, 3}}},
-        {"lu_co 100 10", [](QkImage& i) { return i.AdjustLu_Co(100, 10, Rectangle(), nullptr); },
-         {{100, 200, 10}}, {{98, 248, 12}}},
+        {"solarize 50 flag 1",
+         [](QkImage& i) { return i.Solarize(50, 1, nullptr); },
+         {Grey(126), Grey(127)},
+         {Grey(126), Grey(128)}},
+        {"solarize 50 flag 0",
+         [](QkImage& i) { return i.Solarize(50, 0, nullptr); },
+         {Grey(126), Grey(127)},
+         {Grey(129), Grey(127)}},
+        {"solarize 120 gives T 255",
+         [](QkImage& i) { return i.Solarize(120, 0, nullptr); },
+         {Grey(254), Grey(255)},
+         {Grey(1), Grey(255)}},
+        {"solarize -5 flag 0 keeps",
+         [](QkImage& i) { return i.Solarize(-5, 0, nullptr); },
+         {Grey(0), Grey(9)},
+         {Grey(0), Grey(9)}},
+        {"solarize -5 flag 1 inverts all",
+         [](QkImage& i) { return i.Solarize(-5, 1, nullptr); },
+         {Grey(0), Grey(9)},
+         {Grey(255), Grey(246)}},
+        {"grayscale 256",
+         [](QkImage& i) { return i.Grayscale(256, nullptr); },
+         {{0, 255, 0}, MIX},
+         {Grey(150), Grey(128)}},
+        {"grayscale 2",
+         [](QkImage& i) { return i.Grayscale(2, nullptr); },
+         {Grey(100), Grey(200), Grey(127), Grey(128)},
+         {Grey(64), Grey(192), Grey(64), Grey(192)}},
+        {"grayscale 1",
+         [](QkImage& i) { return i.Grayscale(1, nullptr); },
+         {Grey(0), Grey(255), MIX},
+         {Grey(128), Grey(128), Grey(128)}},
+        {"monochrome 0",
+         [](QkImage& i) { return i.Monochrome(0, 0, nullptr); },
+         {Grey(0), Grey(1)},
+         {Grey(0), Grey(255)}},
+        {"monochrome 0 flag 1",
+         [](QkImage& i) { return i.Monochrome(0, 1, nullptr); },
+         {Grey(0), Grey(1)},
+         {Grey(255), Grey(0)}},
+        {"monochrome 50",
+         [](QkImage& i) { return i.Monochrome(50, 0, nullptr); },
+         {Grey(127), Grey(128)},
+         {Grey(0), Grey(255)}},
+        {"monochrome -5 wraps to 244",
+         [](QkImage& i) { return i.Monochrome(-5, 0, nullptr); },
+         {Grey(244), Grey(245)},
+         {Grey(0), Grey(255)}},
+        {"monochrome 100",
+         [](QkImage& i) { return i.Monochrome(100, 0, nullptr); },
+         {Grey(255)},
+         {Grey(0)}},
+        {"rgb 10 -20 50",
+         [](QkImage& i) { return i.AdjustRGB(10, -20, 50, nullptr); },
+         {MIX, Grey(250), Grey(0)},
+         {{42, 174, 74}, {255, 224, 255}, {12, 0, 64}}},
+        {"luminance 0",
+         [](QkImage& i) { return i.AdjustLuminance(0, nullptr); },
+         {MIX, {1, 2, 3}},
+         {MIX, {1, 2, 3}}},
+        {"luminance 10",
+         [](QkImage& i) { return i.AdjustLuminance(10, nullptr); },
+         {MIX, Grey(250), Grey(244)},
+         {{42, 212, 22}, Grey(255), Grey(255)}},
+        {"sepia 250 flag 1",
+         [](QkImage& i) { return i.Sepia(250, 1, nullptr); },
+         {MIX},
+         {{128, 0, 0}}},
+        {"sepia 50 flag 1",
+         [](QkImage& i) { return i.Sepia(50, 1, nullptr); },
+         {MIX},
+         {{128, 64, 64}}},
+        {"sepia -50 flag 0",
+         [](QkImage& i) { return i.Sepia(-50, 0, nullptr); },
+         {MIX},
+         {{30, 100, 5}}},
+        {"contrast -200",
+         [](QkImage& i) { return i.EnhanceContrast(-200, Rectangle(), nullptr); },
+         {Grey(0), Grey(255), MIX},
+         {Grey(127), Grey(127), Grey(127)}},
+        {"contrast 100",
+         [](QkImage& i) { return i.EnhanceContrast(100, Rectangle(), nullptr); },
+         {{100, 200, 10}},
+         {{86, 236, 0}}},
+        {"gamma 1",
+         [](QkImage& i) { return i.GammaCorrection(1, Rectangle(), nullptr); },
+         {MIX, {1, 2, 3}, Grey(255)},
+         {MIX, {1, 2, 3}, Grey(255)}},
+        {"gamma 2",
+         [](QkImage& i) { return i.GammaCorrection(2, Rectangle(), nullptr); },
+         {Grey(64), Grey(0)},
+         {Grey(128), Grey(0)}},
+        {"lu_co 0 0",
+         [](QkImage& i) { return i.AdjustLu_Co(0, 0, Rectangle(), nullptr); },
+         {MIX, {1, 2, 3}},
+         {MIX, {1, 2, 3}}},
+        {"lu_co 100 10",
+         [](QkImage& i) { return i.AdjustLu_Co(100, 10, Rectangle(), nullptr); },
+         {{100, 200, 10}},
+         {{98, 248, 12}}},
     };
     for (const PixelCase& c : cases) {
         auto img = MakeImage({c.in});
@@ -87,7 +140,8 @@ TEST(Tone, WholeImagePixelTable) {
     }
 }
 
-TEST(Tone, GrayscaleRefusesLevelCountsThatDivideByZero) {
+TEST(Tone, GrayscaleRefusesLevelCountsThatDivideByZero)
+{
     auto img = MakeImage({{MIX}});
     EXPECT_FALSE(img->Grayscale(0, nullptr));
     EXPECT_FALSE(img->Grayscale(257, Rectangle(0, 0, 0, 0), nullptr));
@@ -95,7 +149,8 @@ TEST(Tone, GrayscaleRefusesLevelCountsThatDivideByZero) {
 }
 
 // Grey pixels have Y = v, so an image of the 256 greys shows the table.
-TEST(Tone, FloatFormulasOverAll256Inputs) {
+TEST(Tone, FloatFormulasOverAll256Inputs)
+{
     Rows greys(1);
     for (int v = 0; v < 256; ++v)
         greys[0].push_back(Grey(uint8_t(v)));
@@ -113,7 +168,8 @@ TEST(Tone, FloatFormulasOverAll256Inputs) {
     const std::vector<Case> cases = {
         {"gamma 2.2", [](QkImage& i) { return i.GammaCorrection(2.2f, Rectangle(), nullptr); },
          [&](int v) { return gammaRef(2.2f, v); }},
-        {"gamma 0 counts as 0.01", [](QkImage& i) { return i.GammaCorrection(0, Rectangle(), nullptr); },
+        {"gamma 0 counts as 0.01",
+         [](QkImage& i) { return i.GammaCorrection(0, Rectangle(), nullptr); },
          [&](int v) { return gammaRef(0.01f, v); }},
         {"contrast 37", [](QkImage& i) { return i.EnhanceContrast(37, Rectangle(), nullptr); },
          [&](int v) {
@@ -150,7 +206,8 @@ TEST(Tone, FloatFormulasOverAll256Inputs) {
     }
 }
 
-TEST(Tone, WholeImagePathsFixThePaletteRectanglePathsDoNot) {
+TEST(Tone, WholeImagePathsFixThePaletteRectanglePathsDoNot)
+{
     const std::vector<BitmapColor> pal = {BitmapColor(30, 200, 10), BitmapColor(0, 0, 0)};
     auto palImage = [&] {
         Bitmap bmp = Bitmap::CreatePalette(2, 2, 8, pal);
@@ -159,19 +216,31 @@ TEST(Tone, WholeImagePathsFixThePaletteRectanglePathsDoNot) {
     struct Case {
         const char* name;
         Op op;
-        std::vector<ZimPaletteEntry> expect;  // blue, green, red; empty: count 0
+        std::vector<ZimPaletteEntry> expect; // blue, green, red; empty: count 0
     };
     const std::vector<Case> cases = {
         {"invert", [](QkImage& i) { return i.Invert(nullptr); }, {{245, 55, 225}, {255, 255, 255}}},
-        {"rgb", [](QkImage& i) { return i.AdjustRGB(10, -20, 50, nullptr); }, {{74, 174, 42}, {64, 0, 12}}},
+        {"rgb",
+         [](QkImage& i) { return i.AdjustRGB(10, -20, 50, nullptr); },
+         {{74, 174, 42}, {64, 0, 12}}},
         {"grayscale", [](QkImage& i) { return i.Grayscale(16, nullptr); }, {}},
-        {"monochrome", [](QkImage& i) { return i.Monochrome(50, 0, nullptr); }, {{0, 0, 0}, {255, 255, 255}}},
-        {"sepia keeps", [](QkImage& i) { return i.Sepia(50, 1, nullptr); }, {{10, 200, 30}, {0, 0, 0}}},
-        {"luminance", [](QkImage& i) { return i.AdjustLuminance(10, nullptr); }, {{22, 212, 42}, {12, 12, 12}}},
-        {"solarize", [](QkImage& i) { return i.Solarize(50, 1, nullptr); }, {{245, 55, 225}, {0, 0, 0}}},
-        {"contrast", [](QkImage& i) { return i.EnhanceContrast(100, Rectangle(), nullptr); },
+        {"monochrome",
+         [](QkImage& i) { return i.Monochrome(50, 0, nullptr); },
+         {{0, 0, 0}, {255, 255, 255}}},
+        {"sepia keeps",
+         [](QkImage& i) { return i.Sepia(50, 1, nullptr); },
+         {{10, 200, 30}, {0, 0, 0}}},
+        {"luminance",
+         [](QkImage& i) { return i.AdjustLuminance(10, nullptr); },
+         {{22, 212, 42}, {12, 12, 12}}},
+        {"solarize",
+         [](QkImage& i) { return i.Solarize(50, 1, nullptr); },
+         {{245, 55, 225}, {0, 0, 0}}},
+        {"contrast",
+         [](QkImage& i) { return i.EnhanceContrast(100, Rectangle(), nullptr); },
          {{0, 236, 0}, {0, 0, 0}}},
-        {"rect invert keeps", [](QkImage& i) { return i.Invert(Rectangle(0, 0, 1, 1), nullptr); },
+        {"rect invert keeps",
+         [](QkImage& i) { return i.Invert(Rectangle(0, 0, 1, 1), nullptr); },
          {{10, 200, 30}, {0, 0, 0}}},
         {"rect contrast keeps",
          [](QkImage& i) { return i.EnhanceContrast(100, Rectangle(0, 0, 0, 0), nullptr); },

@@ -16,11 +16,15 @@ struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
 };
-using Rows = std::vector<std::vector<Rgb>>;  // image rows, top first
+using Rows = std::vector<std::vector<Rgb>>; // image rows, top first
 
-inline Rgb Grey(uint8_t v) { return {v, v, v}; }
+inline Rgb Grey(uint8_t v)
+{
+    return {v, v, v};
+}
 
-inline zim::Bitmap MakeBitmap(const Rows& rows) {
+inline zim::Bitmap MakeBitmap(const Rows& rows)
+{
     const uint32_t h = uint32_t(rows.size()), w = h ? uint32_t(rows[0].size()) : 0;
     zim::Bitmap bmp = zim::Bitmap::CreateTrueColor(w, h);
     for (uint32_t y = 0; y < h; ++y)
@@ -29,16 +33,19 @@ inline zim::Bitmap MakeBitmap(const Rows& rows) {
     return bmp;
 }
 
-inline std::unique_ptr<zim::QkImage> MakeImage(const Rows& rows) {
+inline std::unique_ptr<zim::QkImage> MakeImage(const Rows& rows)
+{
     return std::make_unique<zim::QkImage>(MakeBitmap(rows), 256, 0, nullptr);
 }
 
-inline Rows Uniform(uint32_t w, uint32_t h, Rgb c) {
+inline Rows Uniform(uint32_t w, uint32_t h, Rgb c)
+{
     return Rows(h, std::vector<Rgb>(w, c));
 }
 
 // The current picture read from the working buffer, top row first.
-inline Rows Pixels(const zim::QkImageBase& img) {
+inline Rows Pixels(const zim::QkImageBase& img)
+{
     const zim::ZimBufferView b = img.GetCurrentBuffer();
     Rows rows(b.height, std::vector<Rgb>(b.width));
     for (uint32_t y = 0; y < b.height; ++y)
@@ -50,7 +57,8 @@ inline Rows Pixels(const zim::QkImageBase& img) {
 }
 
 // The output bitmap read back, top row first.
-inline Rows BitmapPixels(const zim::Bitmap& bmp) {
+inline Rows BitmapPixels(const zim::Bitmap& bmp)
+{
     Rows rows(bmp.GetHeight(), std::vector<Rgb>(bmp.GetWidth()));
     for (uint32_t y = 0; y < bmp.GetHeight(); ++y)
         for (uint32_t x = 0; x < bmp.GetWidth(); ++x) {
@@ -70,11 +78,12 @@ struct ProgressLog {
 class RecordingFrame : public zim::ZimViewFrame {
 public:
     std::unique_ptr<zim::ZimProgress> CreateProgress(const std::string& text,
-                                                     uint32_t range) override {
+                                                     uint32_t range) override
+    {
         logs.push_back({text, range, {}});
         return std::make_unique<Progress>(logs.back());
     }
-    std::vector<ProgressLog> logs;  // one per indicator, in order (reserved: see ctor)
+    std::vector<ProgressLog> logs; // one per indicator, in order (reserved: see ctor)
 
     RecordingFrame() { logs.reserve(16); }
 
@@ -82,7 +91,8 @@ private:
     class Progress : public zim::ZimProgress {
     public:
         explicit Progress(ProgressLog& log) : mrLog(log) {}
-        bool SetState(uint32_t state, uint32_t) override {
+        bool SetState(uint32_t state, uint32_t) override
+        {
             mrLog.states.push_back(state);
             return true;
         }
@@ -97,7 +107,9 @@ private:
 class RefusingImage : public zim::QkImage {
 public:
     RefusingImage(const zim::Bitmap& bmp, int refuseAt)
-        : zim::QkImage(bmp, 256, 0, nullptr), mnRefuseAt(refuseAt) {}
+        : zim::QkImage(bmp, 256, 0, nullptr), mnRefuseAt(refuseAt)
+    {
+    }
     int stages = 0;
 
 protected:

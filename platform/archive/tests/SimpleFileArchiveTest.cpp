@@ -69,7 +69,8 @@ protected:
     fs::path MakeZipWithCommand()
     {
         const fs::path src = dir / "src";
-        WriteFile(src / "index.htm", "<html>Gr\xFC\xDF" "e</html>\n");
+        WriteFile(src / "index.htm", "<html>Gr\xFC\xDF"
+                                     "e</html>\n");
         WriteFile(src / "sub/page 2.htm", std::string(5000, 'x') + "end");
         WriteFile(src / "empty.txt", "");
         const fs::path zipPath = dir / "zhelp";
@@ -90,14 +91,15 @@ TEST_F(ArchiveTest, ReadsEntriesWrittenByZip)
 
     EXPECT_TRUE(ar.HasFile("index.htm"));
     EXPECT_TRUE(ar.HasFile("sub/page 2.htm"));
-    EXPECT_FALSE(ar.HasFile("INDEX.HTM"));   // case matters
+    EXPECT_FALSE(ar.HasFile("INDEX.HTM")); // case matters
     EXPECT_FALSE(ar.HasFile("missing.htm"));
 
     auto s = ar.GetFile("index.htm");
     ASSERT_TRUE(s);
-    EXPECT_EQ(ReadAll(*s), "<html>Gr\xFC\xDF" "e</html>\n");
+    EXPECT_EQ(ReadAll(*s), "<html>Gr\xFC\xDF"
+                           "e</html>\n");
 
-    auto big = ar.GetFile("sub/page 2.htm");   // deflated by zip
+    auto big = ar.GetFile("sub/page 2.htm"); // deflated by zip
     ASSERT_TRUE(big);
     EXPECT_EQ(ReadAll(*big), std::string(5000, 'x') + "end");
 
@@ -125,7 +127,10 @@ TEST_F(ArchiveTest, EntryStreamIsReadOnlyAndSeekable)
 TEST_F(ArchiveTest, FailedOpenKeepsAnEmptyArchive)
 {
     WriteFile(dir / "garbage", "this is not a zip file at all, just text\n");
-    struct Case { fs::path path; qk::ErrCode expected; };
+    struct Case {
+        fs::path path;
+        qk::ErrCode expected;
+    };
     const Case cases[] = {
         {dir / "nonexistent", qk::ERRCODE_IO_NOTEXISTS},
         {dir / "garbage", qk::ERRCODE_IO_GENERAL},
@@ -150,7 +155,7 @@ TEST_F(ArchiveTest, DamagedEntryAnswersNone)
         std::ifstream in(zipPath, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    const size_t at = bytes.find("page 2.htm");   // local header name
+    const size_t at = bytes.find("page 2.htm"); // local header name
     ASSERT_NE(at, std::string::npos);
     for (size_t i = at + 14; i < at + 20; ++i)
         bytes[i] = char(bytes[i] ^ 0x5A);
@@ -160,7 +165,7 @@ TEST_F(ArchiveTest, DamagedEntryAnswersNone)
     ASSERT_TRUE(ar.IsOpen());
     EXPECT_TRUE(ar.HasFile("sub/page 2.htm"));
     EXPECT_EQ(ar.GetFile("sub/page 2.htm"), nullptr);
-    EXPECT_TRUE(ar.GetFile("index.htm"));   // the other entries still read
+    EXPECT_TRUE(ar.GetFile("index.htm")); // the other entries still read
 }
 
 TEST_F(ArchiveTest, HostileEntryNamesAreRefused)
@@ -186,11 +191,14 @@ TEST_F(ArchiveTest, HostileEntryNamesAreRefused)
 
 TEST(ArchiveNames, ValidEntryNames)
 {
-    struct Case { std::string_view name; bool valid; };
+    struct Case {
+        std::string_view name;
+        bool valid;
+    };
     const Case cases[] = {
         {"index.htm", true},
         {"sub/page.htm", true},
-        {"..foo/bar..htm", true},   // dots inside a component are fine
+        {"..foo/bar..htm", true}, // dots inside a component are fine
         {"", false},
         {"..", false},
         {"../x", false},

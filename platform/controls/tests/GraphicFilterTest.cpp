@@ -57,12 +57,14 @@ protected:
 TEST_F(GraphicFilterTest, SizesOfPictureFiles)
 {
     struct Case {
-        const char* name;   // the extension tells ImageMagick the format
+        const char* name; // the extension tells ImageMagick the format
         int w, h;
     };
     for (const Case c : {Case{"a.png", 37, 21}, Case{"b.gif", 5, 90}, Case{"c.jpg", 64, 48}}) {
         const std::string path = (dir / c.name).string();
-        ASSERT_EQ(run({"convert", "-size", std::to_string(c.w) + "x" + std::to_string(c.h), "xc:red", path}), 0)
+        ASSERT_EQ(run({"convert", "-size", std::to_string(c.w) + "x" + std::to_string(c.h),
+                       "xc:red", path}),
+                  0)
             << "ImageMagick's convert is needed";
         // Same bytes under a misleading name: the content decides.
         const std::string renamed = path + ".txt";
@@ -77,7 +79,8 @@ TEST_F(GraphicFilterTest, SizesOfPictureFiles)
 
 TEST_F(GraphicFilterTest, DamagedOrEmptyDataGivesAnEmptyGraphic)
 {
-    for (const std::string& bytes : {std::string(), std::string("\x89PNG\r\n\x1a\n garbage", 17), std::string("GIF89a")}) {
+    for (const std::string& bytes :
+         {std::string(), std::string("\x89PNG\r\n\x1a\n garbage", 17), std::string("GIF89a")}) {
         QkMemoryStream in(bytes.data(), bytes.size());
         Graphic g;
         EXPECT_EQ(GraphicFilter().ImportGraphic(g, in), GRFILTER_FORMATERROR);

@@ -16,10 +16,12 @@ namespace {
 
 String tagName(int token)
 {
-    static const char* NAMES[] = {"a", "b", "i", "p", "s", "u", "br", "dd", "dl", "dt", "h1", "h2", "h3", "h4",
-                                  "h5", "h6", "hr", "li", "ol", "td", "th", "tr", "ul", "col", "div", "img",
-                                  "map", "pre", "area", "base", "body", "font", "head", "html", "link", "meta",
-                                  "span", "table", "title", "style", "center", "script", "strike", "colgroup"};
+    static const char* NAMES[] = {
+        "a",    "b",     "i",     "p",     "s",      "u",      "br",     "dd",      "dl",
+        "dt",   "h1",    "h2",    "h3",    "h4",     "h5",     "h6",     "hr",      "li",
+        "ol",   "td",    "th",    "tr",    "ul",     "col",    "div",    "img",     "map",
+        "pre",  "area",  "base",  "body",  "font",   "head",   "html",   "link",    "meta",
+        "span", "table", "title", "style", "center", "script", "strike", "colgroup"};
     for (const char* n : NAMES) {
         const int id = LookupHtmlTag(n);
         if (id == token)
@@ -42,11 +44,15 @@ protected:
     void NextToken(int token) override
     {
         switch (token) {
-        case HTML_TEXTTOKEN: dump += "t:" + GetTokenText() + (IsReadPRE() ? " (pre)" : "") + "|"; break;
+        case HTML_TEXTTOKEN:
+            dump += "t:" + GetTokenText() + (IsReadPRE() ? " (pre)" : "") + "|";
+            break;
         case HTML_NEWPARA: dump += "NL|"; break;
         case HTML_NONBREAKSPACE: dump += "NBSP|"; break;
         case HTML_COMMENT: dump += "c:" + GetTokenText() + "|"; break;
-        case HTML_UNKNOWNCONTROL_ON: dump += "u+:" + GetTagName() + ":" + GetTokenText() + "|"; break;
+        case HTML_UNKNOWNCONTROL_ON:
+            dump += "u+:" + GetTagName() + ":" + GetTokenText() + "|";
+            break;
         case HTML_UNKNOWNCONTROL_OFF: dump += "u-:" + GetTagName() + "|"; break;
         default:
             dump += tagName(token);
@@ -71,7 +77,8 @@ std::string tokenize(const std::string& html, CharSet cs = CHARSET_ANSI)
 TEST(HTMLParser, TokenStreams)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"<P ALIGN=Right>Hello   <B>big</B>\n world</p>", "p align=Right|t:Hello |b|t:big|/b|t: world|/p|"},
+        {"<P ALIGN=Right>Hello   <B>big</B>\n world</p>",
+         "p align=Right|t:Hello |b|t:big|/b|t: world|/p|"},
         {"<pre>\nline 1\n\tx</pre>", "pre|t:line 1 (pre)|NL|t:\tx (pre)|/pre|"},
         {"a&nbsp;b", "t:a|NBSP|t:b|"},
         {"&lt;&amp;&gt;&quot;&#65;&#x42;&euro;&#150;", "t:<&>\"AB\xE2\x82\xAC\xE2\x80\x93|"},
@@ -83,7 +90,8 @@ TEST(HTMLParser, TokenStreams)
          "u+:Switch:\"UNIX\"|t:x|u-:Switch|u+:Case:\"a>b\"|u+:default:|u-:default|"},
         {"a < b </ c <3", "t:a < b |t:</|t: c <3|"},
         {"<img src='x y.png' alt=\"a\" usemap=#m/>", "img src=x y.png alt=a usemap=#m|"},
-        {"<a href=\"q?a=1&amp;b=2\" target=Popup_x>L</a>", "a href=q?a=1&b=2 target=Popup_x|t:L|/a|"},
+        {"<a href=\"q?a=1&amp;b=2\" target=Popup_x>L</a>",
+         "a href=q?a=1&b=2 target=Popup_x|t:L|/a|"},
         {"<script>if (a<b) x='</p>';</script>z", "script|t:if (a<b) x='</p>';|/script|t:z|"},
         {"</br><br/></unknown>", "br|u-:unknown|"},
         {"<p", "p|"},
@@ -97,9 +105,16 @@ TEST(HTMLParser, SourceCharSets)
 {
     // windows-1252 by default; a UTF-8 signature overrides it; invalid
     // UTF-8 in a UTF-8 source becomes '?'.
-    EXPECT_EQ(tokenize("Gr\xFC\xDF\x65 \x80"), "t:Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC|");
-    EXPECT_EQ(tokenize("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e"), "t:Gr\xC3\xBC\xC3\x9F" "e|");
-    EXPECT_EQ(tokenize("a\xFF" "b", CHARSET_SYSTEM), "t:a?b|");
+    EXPECT_EQ(tokenize("Gr\xFC\xDF\x65 \x80"), "t:Gr\xC3\xBC\xC3\x9F"
+                                               "e \xE2\x82\xAC|");
+    EXPECT_EQ(tokenize("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                       "e"),
+              "t:Gr\xC3\xBC\xC3\x9F"
+              "e|");
+    EXPECT_EQ(tokenize("a\xFF"
+                       "b",
+                       CHARSET_SYSTEM),
+              "t:a?b|");
 }
 
 TEST(HTMLParser, OptionReaders)
@@ -109,9 +124,11 @@ TEST(HTMLParser, OptionReaders)
     EXPECT_EQ(HTMLOption(HTML_O_WIDTH, String("width"), String(" 64px")).GetNumber(), 64u);
     EXPECT_EQ(HTMLOption(HTML_O_WIDTH, String("width"), String("x")).GetNumber(), 0u);
     const std::vector<std::pair<std::string, uint32_t>> colors = {
-        {"#FF8000", 0xFF8000}, {"00ff00", 0x00FF00}, {"#f0a", 0xFF00AA}, {"Navy", 0x000080}, {"#12345", 0}, {"zz", 0}};
+        {"#FF8000", 0xFF8000}, {"00ff00", 0x00FF00}, {"#f0a", 0xFF00AA},
+        {"Navy", 0x000080},    {"#12345", 0},        {"zz", 0}};
     for (const auto& [text, rgb] : colors)
-        EXPECT_EQ(HTMLOption(HTML_O_COLOR, String("color"), String(text)).GetColor().GetRGB(), rgb) << text;
+        EXPECT_EQ(HTMLOption(HTML_O_COLOR, String("color"), String(text)).GetColor().GetRGB(), rgb)
+            << text;
     EXPECT_EQ(HTMLOption::LookupName("HREF"), HTML_O_HREF);
     EXPECT_EQ(HTMLOption::LookupName("alt"), HTML_O_UNKNOWN);
 }
@@ -124,7 +141,7 @@ TEST(HTMLParser, FinishedStopsAfterCurrentTokenAndReadsAsAccepted)
     p.finishAfter = 1;
     EXPECT_EQ(p.CallParser(), PARSER_ACCEPTED);
     EXPECT_EQ(p.dump, "p|t:one|");
-    EXPECT_EQ(p.CallParser(), PARSER_ACCEPTED);   // a second call only answers
+    EXPECT_EQ(p.CallParser(), PARSER_ACCEPTED); // a second call only answers
 }
 
 TEST(HTMLParser, ReadErrorFailsTheParse)

@@ -20,9 +20,9 @@ TEST(SearchText, WordMarksAndAlternatives)
         {"\\<help", "nohelp", false},
         {"(\\<print\\>)|(\\<setup\\>)", "page setup", true},
         {"(\\<print\\>)|(\\<setup\\>)", "printer", false},
-        {"\\<gr\\>", "größe", false},          // letters beyond ASCII are word characters
+        {"\\<gr\\>", "größe", false}, // letters beyond ASCII are word characters
         {"\\<größe\\>", "die größe", true},
-        {"Help", "help", false},               // case-sensitive
+        {"Help", "help", false}, // case-sensitive
         {"c\\+\\+", "c++", true},
     };
     for (const auto& [pattern, text, expected] : cases)
@@ -34,7 +34,8 @@ TEST(SearchText, InvalidPatternNeverMatches)
     SearchText s(SearchParam(String("(unclosed"), SEARCH_REGEXP));
     EXPECT_FALSE(s.IsValid());
     EXPECT_FALSE(s.Matches(String("(unclosed")));
-    EXPECT_TRUE(SearchText(SearchParam(String("(unclosed"), SEARCH_NORMAL)).Matches(String("x(unclosed")));
+    EXPECT_TRUE(
+        SearchText(SearchParam(String("(unclosed"), SEARCH_NORMAL)).Matches(String("x(unclosed")));
 }
 
 TEST(SearchText, ByteRangesInUtf8)
@@ -44,7 +45,7 @@ TEST(SearchText, ByteRangesInUtf8)
     size_t start = 0, end = text.size();
     ASSERT_TRUE(s.SearchFrwrd(text, start, end));
     EXPECT_EQ(text.substr(start, end - start), "spaß");
-    start = 7;   // inside the hit: no whole word from here on
+    start = 7; // inside the hit: no whole word from here on
     end = text.size();
     EXPECT_FALSE(s.SearchFrwrd(text, start, end));
 }

@@ -46,8 +46,8 @@ uint16_t LocalServer::FreePort()
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
     uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
         port = ntohs(addr.sin_port);
     ::close(fd);
     return port;
@@ -84,7 +84,7 @@ LocalServer::LocalServer(std::vector<std::string> args)
             return;
         }
         int status;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {   // died early
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) { // died early
             m_pid = -1;
             return;
         }

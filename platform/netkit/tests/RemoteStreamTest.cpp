@@ -21,7 +21,7 @@ namespace {
 
 std::string LibraryPath()
 {
-    return NETKIT_LIBRARY;   // the built libnetkit.so, set by the build
+    return NETKIT_LIBRARY; // the built libnetkit.so, set by the build
 }
 
 std::string ReadAll(QkStream& s)
@@ -47,9 +47,12 @@ protected:
     {
         handle = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
-        init = reinterpret_cast<netkit::GlobalInitializeFn>(dlsym(handle, netkit::ENTRY_GLOBAL_INITIALIZE));
-        cleanup = reinterpret_cast<netkit::GlobalCleanupFn>(dlsym(handle, netkit::ENTRY_GLOBAL_CLEANUP));
-        newSession = reinterpret_cast<netkit::NewINetSessionFn>(dlsym(handle, netkit::ENTRY_NEW_SESSION));
+        init = reinterpret_cast<netkit::GlobalInitializeFn>(
+            dlsym(handle, netkit::ENTRY_GLOBAL_INITIALIZE));
+        cleanup =
+            reinterpret_cast<netkit::GlobalCleanupFn>(dlsym(handle, netkit::ENTRY_GLOBAL_CLEANUP));
+        newSession =
+            reinterpret_cast<netkit::NewINetSessionFn>(dlsym(handle, netkit::ENTRY_NEW_SESSION));
         ASSERT_TRUE(init && cleanup && newSession);
         init();
         session = INetSessionRef(newSession());
@@ -79,7 +82,9 @@ protected:
 
     ErrCode OpenError(const std::string& url)
     {
-        return session->OpenReadStream(String(url), STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE)->GetError();
+        return session
+            ->OpenReadStream(String(url), STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE)
+            ->GetError();
     }
 
     void* handle = nullptr;
@@ -96,7 +101,7 @@ TEST_F(NetkitTest, ReadsHttpDocumentsWhole)
 {
     auto s = session->OpenReadStream(String(base + "bytes.bin"), 0x0405);
     ASSERT_EQ(s->GetError(), ERRCODE_NONE);
-    EXPECT_EQ(s->SeekToEnd(), AllBytes().size());   // the size by seeking, as topic readers do
+    EXPECT_EQ(s->SeekToEnd(), AllBytes().size()); // the size by seeking, as topic readers do
     EXPECT_EQ(ReadAll(*s), AllBytes());
 
     s->Seek(65);
@@ -104,18 +109,21 @@ TEST_F(NetkitTest, ReadsHttpDocumentsWhole)
     ASSERT_EQ(s->Read(&c, 1), 1u);
     EXPECT_EQ(c, 'A');
 
-    EXPECT_EQ(s->Write("x", 1), 0u);   // read-only
+    EXPECT_EQ(s->Write("x", 1), 0u); // read-only
     EXPECT_NE(s->GetError(), ERRCODE_NONE);
 }
 
 TEST_F(NetkitTest, OpenFailuresAreStreamErrors)
 {
     const std::string closed = "http://127.0.0.1:" + std::to_string(LocalServer::FreePort()) + "/x";
-    struct Case { std::string url; ErrCode expected; };
+    struct Case {
+        std::string url;
+        ErrCode expected;
+    };
     const Case cases[] = {
-        {base + "missing.htm", ERRCODE_IO_NOTEXISTS},    // 404
-        {closed, ERRCODE_IO_GENERAL},                    // nobody listens
-        {"file://" + docs.Path() + "/hello.txt", ERRCODE_IO_GENERAL},   // never local files
+        {base + "missing.htm", ERRCODE_IO_NOTEXISTS},                 // 404
+        {closed, ERRCODE_IO_GENERAL},                                 // nobody listens
+        {"file://" + docs.Path() + "/hello.txt", ERRCODE_IO_GENERAL}, // never local files
         {"gopher://127.0.0.1/", ERRCODE_IO_GENERAL},
         {"not a url", ERRCODE_IO_GENERAL},
     };
@@ -130,7 +138,7 @@ TEST_F(NetkitTest, OpenFailuresAreStreamErrors)
 TEST_F(NetkitTest, HttpProxyCarriesTheRequest)
 {
     const std::string url = "http://help.invalid/proxied.txt";
-    EXPECT_NE(OpenError(url), ERRCODE_NONE);   // the host does not exist
+    EXPECT_NE(OpenError(url), ERRCODE_NONE); // the host does not exist
 
     session->SetHttpProxy("127.0.0.1", server->Port());
     EXPECT_EQ(session->GetHttpProxyName(), "127.0.0.1");
@@ -144,10 +152,10 @@ TEST_F(NetkitTest, SocksProxyIsUsedAlonePastAndBeforeHttpProxy)
 {
     const uint16_t closed = LocalServer::FreePort();
     session->SetSocksProxy("127.0.0.1", closed);
-    EXPECT_NE(OpenError(base + "hello.txt"), ERRCODE_NONE);   // through a dead SOCKS proxy
+    EXPECT_NE(OpenError(base + "hello.txt"), ERRCODE_NONE); // through a dead SOCKS proxy
 
     session->SetHttpProxy("127.0.0.1", server->Port());
-    EXPECT_NE(OpenError("http://help.invalid/proxied.txt"), ERRCODE_NONE);   // SOCKS first
+    EXPECT_NE(OpenError("http://help.invalid/proxied.txt"), ERRCODE_NONE); // SOCKS first
 
     session->SetSocksProxy("", 0);
     EXPECT_EQ(OpenError("http://help.invalid/proxied.txt"), ERRCODE_NONE);
@@ -205,7 +213,7 @@ TEST_F(NetkitTest, SessionReferenceCounting)
         EXPECT_EQ(raw->AddRef(), 4u);
         raw->Release();
     }
-    EXPECT_EQ(raw->Release(), 0u);   // deleted here; ASan would see a second delete
+    EXPECT_EQ(raw->Release(), 0u); // deleted here; ASan would see a second delete
 }
 
 TEST_F(NetkitTest, RemoteStreamGoesThroughTheBinding)

@@ -6,17 +6,18 @@
 #include <sys/stat.h>
 
 #include <climits>
-#include <fcntl.h>
-#include <functional>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 using namespace qk;
 
 namespace {
 
-String DataDir() {
+String DataDir()
+{
     char buf[PATH_MAX];
     return String(std::string(::realpath("tests/data", buf) ? buf : "tests/data"));
 }
@@ -26,7 +27,8 @@ protected:
     void SetUp() override { ::setenv("QK_RES_PATH", DataDir().c_str(), 1); }
     void TearDown() override { ::unsetenv("QK_RES_PATH"); }
 
-    static std::unique_ptr<ResMgr> Make(std::string_view base, uint16_t lang = 1033) {
+    static std::unique_ptr<ResMgr> Make(std::string_view base, uint16_t lang = 1033)
+    {
         String error;
         auto mgr = ResMgr::CreateResMgr(base, lang, &error);
         EXPECT_TRUE(mgr) << error;
@@ -36,19 +38,23 @@ protected:
 
 } // namespace
 
-TEST(ResMgrLang, CodesFromWindowsLanguageIds) {
+TEST(ResMgrLang, CodesFromWindowsLanguageIds)
+{
     const std::pair<uint16_t, const char*> cases[] = {
-        {1033, "en"}, {2057, "en"}, {1031, "de"}, {2055, "de"}, {3079, "de"}, {4103, "de"},
-        {5127, "de"}, {1036, "fr"}, {1040, "it"}, {1034, "es"}, {1043, "nl"}, {1053, "sv"},
-        {1030, "da"}, {1044, "no"}, {1035, "fi"}, {1046, "pt"}, {2070, "pt"}, {1023, "en"},
-        {0, "en"}, {1041, "en"} /* no files for Japanese */, {0xFFFF, "en"},
+        {1033, "en"},   {2057, "en"}, {1031, "de"}, {2055, "de"},
+        {3079, "de"},   {4103, "de"}, {5127, "de"}, {1036, "fr"},
+        {1040, "it"},   {1034, "es"}, {1043, "nl"}, {1053, "sv"},
+        {1030, "da"},   {1044, "no"}, {1035, "fi"}, {1046, "pt"},
+        {2070, "pt"},   {1023, "en"}, {0, "en"},    {1041, "en"} /* no files for Japanese */,
+        {0xFFFF, "en"},
     };
     for (auto [lang, code] : cases)
         EXPECT_EQ(ResMgr::GetLang(lang, 0), code) << lang;
     EXPECT_EQ(ResMgr::GetLang(1031, 1), "en");
 }
 
-TEST_F(ResMgrTest, StringsFallBackToEnglishPerIdAndPerFile) {
+TEST_F(ResMgrTest, StringsFallBackToEnglishPerIdAndPerFile)
+{
     auto de = Make("tst", 3079);
     ASSERT_TRUE(de);
     EXPECT_EQ(de->GetLangCode(), "de");
@@ -70,14 +76,12 @@ TEST_F(ResMgrTest, StringsFallBackToEnglishPerIdAndPerFile) {
     EXPECT_EQ(fr->GetFileName(), DataDir() + "/tst364en.json");
 }
 
-TEST_F(ResMgrTest, FileErrorsAreReportedNotFatal) {
+TEST_F(ResMgrTest, FileErrorsAreReportedNotFatal)
+{
     const std::pair<const char*, const char*> cases[] = {
-        {"nosuch", "nosuch364en.json not found in "},
-        {"broken", "not valid JSON"},
-        {"badsec", "unknown section \"dialog\""},
-        {"badid", "\"012\" is not a resource id"},
-        {"../tst", "invalid resource base name"},
-        {"", "invalid resource base name"},
+        {"nosuch", "nosuch364en.json not found in "}, {"broken", "not valid JSON"},
+        {"badsec", "unknown section \"dialog\""},     {"badid", "\"012\" is not a resource id"},
+        {"../tst", "invalid resource base name"},     {"", "invalid resource base name"},
     };
     for (auto [base, fragment] : cases) {
         String error;
@@ -87,7 +91,8 @@ TEST_F(ResMgrTest, FileErrorsAreReportedNotFatal) {
     EXPECT_FALSE(ResMgr::CreateResMgr("nosuch", 1033)); // no error sink
 }
 
-TEST_F(ResMgrTest, StringListsAndImages) {
+TEST_F(ResMgrTest, StringListsAndImages)
+{
     auto mgr = Make("tst");
     auto list = mgr->GetStringList(10);
     ASSERT_TRUE(list) << mgr->GetError();
@@ -106,7 +111,8 @@ TEST_F(ResMgrTest, StringListsAndImages) {
     EXPECT_EQ(open->maskColor, 0xFF00FFu);
 }
 
-TEST_F(ResMgrTest, MenuWithSubmenuSeparatorAndAccelText) {
+TEST_F(ResMgrTest, MenuWithSubmenuSeparatorAndAccelText)
+{
     auto mgr = Make("tst");
     auto menu = mgr->GetMenu(261);
     ASSERT_TRUE(menu) << mgr->GetError();
@@ -126,7 +132,8 @@ TEST_F(ResMgrTest, MenuWithSubmenuSeparatorAndAccelText) {
     EXPECT_NE(mgr->GetError().find("no dialogs entry 261"), std::string::npos) << mgr->GetError();
 }
 
-TEST_F(ResMgrTest, ToolBoxAndAccelerators) {
+TEST_F(ResMgrTest, ToolBoxAndAccelerators)
+{
     auto mgr = Make("tst");
     auto box = mgr->GetToolBox(30152);
     ASSERT_TRUE(box) << mgr->GetError();
@@ -140,7 +147,9 @@ TEST_F(ResMgrTest, ToolBoxAndAccelerators) {
     auto accel = mgr->GetAccelerator(262);
     ASSERT_TRUE(accel) << mgr->GetError();
     ASSERT_EQ(accel->entries.size(), 4u);
-    struct Want { uint16_t id, key, mods; };
+    struct Want {
+        uint16_t id, key, mods;
+    };
     const Want want[] = {
         {5, 0x20E, RES_KEY_MOD1},
         {8, 0x500, 0},
@@ -155,7 +164,8 @@ TEST_F(ResMgrTest, ToolBoxAndAccelerators) {
     EXPECT_EQ(accel->entries[3].GetFullCode(), 0x7207);
 }
 
-TEST_F(ResMgrTest, DialogsTabDialogsAndPagesShareIds) {
+TEST_F(ResMgrTest, DialogsTabDialogsAndPagesShareIds)
+{
     auto mgr = Make("tst");
     auto poster = mgr->GetDialog(400);
     ASSERT_TRUE(poster) << mgr->GetError();
@@ -202,7 +212,8 @@ TEST_F(ResMgrTest, DialogsTabDialogsAndPagesShareIds) {
 
 // Each malformed record fails only its own lookup, with a message that
 // names the file, the record and the fault.
-TEST_F(ResMgrTest, MalformedRecordsAreClearErrors) {
+TEST_F(ResMgrTest, MalformedRecordsAreClearErrors)
+{
     auto mgr = Make("bad");
     ASSERT_TRUE(mgr);
     struct Case {
@@ -211,26 +222,46 @@ TEST_F(ResMgrTest, MalformedRecordsAreClearErrors) {
         const char* fragment;
     };
     const Case cases[] = {
-        {"string not text", [](const ResMgr& m) { return m.GetString(1).has_value(); }, "strings 1: expected text"},
-        {"list entry without text", [](const ResMgr& m) { return m.GetStringList(1).has_value(); }, "entry 1: missing field \"text\""},
-        {"image outside", [](const ResMgr& m) { return m.GetImage(1).has_value(); }, "leaves the resource folder"},
-        {"image absolute", [](const ResMgr& m) { return m.GetImage(2).has_value(); }, "must be a relative file name"},
-        {"image missing", [](const ResMgr& m) { return m.GetImage(3).has_value(); }, "img/missing.png not found"},
-        {"bad mask", [](const ResMgr& m) { return m.GetImage(4).has_value(); }, "expected \"#RRGGBB\""},
-        {"menu id range", [](const ResMgr& m) { return m.GetMenu(1).has_value(); }, "70000 is out of range"},
-        {"menu item text", [](const ResMgr& m) { return m.GetMenu(2).has_value(); }, "missing field \"text\""},
-        {"separator false", [](const ResMgr& m) { return m.GetMenu(3).has_value(); }, "may only be true"},
-        {"toolbox image escape", [](const ResMgr& m) { return m.GetToolBox(1).has_value(); }, "leaves the resource folder"},
-        {"accel key text", [](const ResMgr& m) { return m.GetAccelerator(1).has_value(); }, "expected a key code"},
-        {"accel modifier", [](const ResMgr& m) { return m.GetAccelerator(2).has_value(); }, "unknown modifier \"meta\""},
-        {"accel no key", [](const ResMgr& m) { return m.GetAccelerator(3).has_value(); }, "missing field \"key\""},
-        {"control kind", [](const ResMgr& m) { return m.GetDialog(1).has_value(); }, "control 0: unknown control kind \"buton\""},
-        {"misspelt field", [](const ResMgr& m) { return m.GetDialog(2).has_value(); }, "unknown field \"chekced\""},
-        {"duplicate local id", [](const ResMgr& m) { return m.GetDialog(3).has_value(); }, "local id 5 is used twice"},
-        {"no position", [](const ResMgr& m) { return m.GetDialog(4).has_value(); }, "missing field \"pos\""},
-        {"negative size", [](const ResMgr& m) { return m.GetDialog(5).has_value(); }, "field \"size\": value out of range"},
-        {"min above max", [](const ResMgr& m) { return m.GetDialog(6).has_value(); }, "\"min\" is greater than \"max\""},
-        {"title not text", [](const ResMgr& m) { return m.GetDialog(7).has_value(); }, "field \"title\": expected text"},
+        {"string not text", [](const ResMgr& m) { return m.GetString(1).has_value(); },
+         "strings 1: expected text"},
+        {"list entry without text", [](const ResMgr& m) { return m.GetStringList(1).has_value(); },
+         "entry 1: missing field \"text\""},
+        {"image outside", [](const ResMgr& m) { return m.GetImage(1).has_value(); },
+         "leaves the resource folder"},
+        {"image absolute", [](const ResMgr& m) { return m.GetImage(2).has_value(); },
+         "must be a relative file name"},
+        {"image missing", [](const ResMgr& m) { return m.GetImage(3).has_value(); },
+         "img/missing.png not found"},
+        {"bad mask", [](const ResMgr& m) { return m.GetImage(4).has_value(); },
+         "expected \"#RRGGBB\""},
+        {"menu id range", [](const ResMgr& m) { return m.GetMenu(1).has_value(); },
+         "70000 is out of range"},
+        {"menu item text", [](const ResMgr& m) { return m.GetMenu(2).has_value(); },
+         "missing field \"text\""},
+        {"separator false", [](const ResMgr& m) { return m.GetMenu(3).has_value(); },
+         "may only be true"},
+        {"toolbox image escape", [](const ResMgr& m) { return m.GetToolBox(1).has_value(); },
+         "leaves the resource folder"},
+        {"accel key text", [](const ResMgr& m) { return m.GetAccelerator(1).has_value(); },
+         "expected a key code"},
+        {"accel modifier", [](const ResMgr& m) { return m.GetAccelerator(2).has_value(); },
+         "unknown modifier \"meta\""},
+        {"accel no key", [](const ResMgr& m) { return m.GetAccelerator(3).has_value(); },
+         "missing field \"key\""},
+        {"control kind", [](const ResMgr& m) { return m.GetDialog(1).has_value(); },
+         "control 0: unknown control kind \"buton\""},
+        {"misspelt field", [](const ResMgr& m) { return m.GetDialog(2).has_value(); },
+         "unknown field \"chekced\""},
+        {"duplicate local id", [](const ResMgr& m) { return m.GetDialog(3).has_value(); },
+         "local id 5 is used twice"},
+        {"no position", [](const ResMgr& m) { return m.GetDialog(4).has_value(); },
+         "missing field \"pos\""},
+        {"negative size", [](const ResMgr& m) { return m.GetDialog(5).has_value(); },
+         "field \"size\": value out of range"},
+        {"min above max", [](const ResMgr& m) { return m.GetDialog(6).has_value(); },
+         "\"min\" is greater than \"max\""},
+        {"title not text", [](const ResMgr& m) { return m.GetDialog(7).has_value(); },
+         "field \"title\": expected text"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.lookup(*mgr)) << c.what;
@@ -245,7 +276,8 @@ TEST_F(ResMgrTest, MalformedRecordsAreClearErrors) {
 }
 
 // A changed file is parsed again; a manager made before keeps its own copy.
-TEST_F(ResMgrTest, CacheFollowsChangedFiles) {
+TEST_F(ResMgrTest, CacheFollowsChangedFiles)
+{
     char tmpl[] = "/tmp/qkresXXXXXX";
     ASSERT_TRUE(::mkdtemp(tmpl));
     String dir = String(std::string(tmpl));
@@ -271,7 +303,8 @@ TEST_F(ResMgrTest, CacheFollowsChangedFiles) {
 
 // Without QK_RES_PATH the files are found beside the built libraries
 // (the test program lives in bin/, resources in lib/res).
-TEST(ResMgrLocate, FindsResourcesBesideTheLibraries) {
+TEST(ResMgrLocate, FindsResourcesBesideTheLibraries)
+{
     ::unsetenv("QK_RES_PATH");
     String error;
     auto mgr = ResMgr::CreateResMgr("qkrestest", 1031, &error);

@@ -11,7 +11,8 @@
 
 using namespace qk;
 
-TEST(ShippedResources, EveryRecordReads) {
+TEST(ShippedResources, EveryRecordReads)
+{
     std::filesystem::path dir = QK_TEST_RES_DIR;
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     int files = 0;
@@ -31,12 +32,23 @@ TEST(ShippedResources, EveryRecordReads) {
             }
         };
         using J = nlohmann::json;
-        check("strings", [&](const J& n, uint32_t, String& e) { return reader.ReadString(n, e).has_value(); });
-        check("stringlists", [&](const J& n, uint32_t, String& e) { return reader.ReadStringList(n, e).has_value(); });
-        check("images", [&](const J& n, uint32_t id, String& e) { return reader.ReadImage(n, id, e).has_value(); });
-        check("menus", [&](const J& n, uint32_t id, String& e) { return reader.ReadMenu(n, id, e).has_value(); });
-        check("toolboxes", [&](const J& n, uint32_t id, String& e) { return reader.ReadToolBox(n, id, e).has_value(); });
-        check("accelerators", [&](const J& n, uint32_t id, String& e) { return reader.ReadAccelerator(n, id, e).has_value(); });
+        check("strings",
+              [&](const J& n, uint32_t, String& e) { return reader.ReadString(n, e).has_value(); });
+        check("stringlists", [&](const J& n, uint32_t, String& e) {
+            return reader.ReadStringList(n, e).has_value();
+        });
+        check("images", [&](const J& n, uint32_t id, String& e) {
+            return reader.ReadImage(n, id, e).has_value();
+        });
+        check("menus", [&](const J& n, uint32_t id, String& e) {
+            return reader.ReadMenu(n, id, e).has_value();
+        });
+        check("toolboxes", [&](const J& n, uint32_t id, String& e) {
+            return reader.ReadToolBox(n, id, e).has_value();
+        });
+        check("accelerators", [&](const J& n, uint32_t id, String& e) {
+            return reader.ReadAccelerator(n, id, e).has_value();
+        });
         for (auto [section, type] : {std::pair{"dialogs", ResDialogType::Dialog},
                                      std::pair{"tabdialogs", ResDialogType::TabDialog},
                                      std::pair{"tabpages", ResDialogType::TabPage}})

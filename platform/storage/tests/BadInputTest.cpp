@@ -1,9 +1,9 @@
 // Damaged and foreign input: every case is an error code or a readable tree,
 // never a crash (the tests run under AddressSanitizer).
+#include "StorageTestUtil.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
 #include "platform/storage/fuzz/StorageFuzzTarget.h"
-#include "StorageTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +20,22 @@ Bytes header(uint16_t sectorShift, uint32_t fatSectors, uint32_t dirStart)
     Bytes b(512, 0);
     const unsigned char magic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::copy(std::begin(magic), std::end(magic), b.begin());
-    auto put16 = [&](size_t at, uint16_t v) { b[at] = uint8_t(v); b[at + 1] = uint8_t(v >> 8); };
-    auto put32 = [&](size_t at, uint32_t v) { put16(at, uint16_t(v)); put16(at + 2, uint16_t(v >> 16)); };
-    put16(0x18, 0x003E);       // minor version
-    put16(0x1A, 0x0003);       // major version
-    put16(0x1C, 0xFFFE);       // byte order
-    put16(0x1E, sectorShift);  // sector size 2^n
-    put16(0x20, 6);            // mini sector shift
+    auto put16 = [&](size_t at, uint16_t v) {
+        b[at] = uint8_t(v);
+        b[at + 1] = uint8_t(v >> 8);
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, uint16_t(v));
+        put16(at + 2, uint16_t(v >> 16));
+    };
+    put16(0x18, 0x003E);      // minor version
+    put16(0x1A, 0x0003);      // major version
+    put16(0x1C, 0xFFFE);      // byte order
+    put16(0x1E, sectorShift); // sector size 2^n
+    put16(0x20, 6);           // mini sector shift
     put32(0x2C, fatSectors);
     put32(0x30, dirStart);
-    put32(0x38, 4096);         // mini stream cutoff
+    put32(0x38, 4096); // mini stream cutoff
     put32(0x3C, 0xFFFFFFFE);
     put32(0x44, 0xFFFFFFFE);
     for (size_t at = 0x4C; at < 512; at += 4)

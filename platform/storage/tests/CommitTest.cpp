@@ -1,8 +1,8 @@
 // Commit replaces the file whole: a failed or interrupted commit leaves the
 // old file, never a mixture.
+#include "StorageTestUtil.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
-#include "StorageTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,9 @@ TEST(StorageCommit, FailedWriteLeavesOldFile)
     const pid_t pid = fork();
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim {64 * 1024, 64 * 1024};
+        struct rlimit lim {
+            64 * 1024, 64 * 1024
+        };
         setrlimit(RLIMIT_FSIZE, &lim);
         bool ok = false;
         {

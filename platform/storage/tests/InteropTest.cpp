@@ -1,8 +1,8 @@
 // Compound files exchanged with tools nobody here wrote: Python's olefile
 // reads what we write; Perl's OLE::Storage_Lite writes what we read.
+#include "StorageTestUtil.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
-#include "StorageTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -36,19 +36,21 @@ TEST(StorageInterop, OlefileReadsWhatWeWrite)
     const String file = dir.File("ours.zdb");
     {
         QkStorage root(file, 0x103, 6);
-        root.SetClass(*QkGlobalName::FromString("{91B54A60-C097-11D0-AA75-00A0248AA7BC}"), 0, "Marvek");
+        root.SetClass(*QkGlobalName::FromString("{91B54A60-C097-11D0-AA75-00A0248AA7BC}"), 0,
+                      "Marvek");
         auto dirStream = root.OpenStream("Dir", 0x803);
         *dirStream << uint32_t(2349) << String("Table");
         auto table = root.OpenStorage("2349", 0x802, 2);
         auto big = table->OpenStorage("197", 0x803)->OpenStream("Content", 0x803);
-        const std::string blob(5000, 'z');   // a regular-sector stream
+        const std::string blob(5000, 'z'); // a regular-sector stream
         big->Write(blob.data(), blob.size());
         root.OpenStorage("1117", 0x802, 2);
         ASSERT_TRUE(root.Commit());
     }
     std::string out;
     ASSERT_EQ(test::RunScript("/usr/bin/python3", kOlefileDump, {file}, out), 0) << out;
-    EXPECT_NE(out.find("1117|storage|\n2349|storage|\n2349/197|storage|\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("1117|storage|\n2349|storage|\n2349/197|storage|\n"), std::string::npos)
+        << out;
     std::string hexBlob;
     for (int i = 0; i < 5000; ++i)
         hexBlob += "7a";

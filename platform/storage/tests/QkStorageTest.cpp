@@ -1,8 +1,8 @@
 // Compound storage: trees, open modes, names, transactions and class
 // information, all inside one process.
 #include "platform/storage/QkStorage.h"
-#include "platform/storage/QkStorageStream.h"
 #include "StorageTestUtil.h"
+#include "platform/storage/QkStorageStream.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,13 @@ namespace {
 using test::ScratchDir;
 
 constexpr uint16_t kCreate = STREAM_READ | STREAM_WRITE | STREAM_SHARE_DENYALL;   // 0x803
-constexpr uint16_t kWrite = kCreate | STREAM_NOCREATE;                              // 0x807
-constexpr uint16_t kWriteTrunc = kCreate | STREAM_TRUNC;                            // 0x80B
-constexpr uint16_t kRead = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE;   // 0x105
-constexpr uint16_t kReadShared = STREAM_READ | STREAM_SHARE_DENYNONE;               // 0x101
+constexpr uint16_t kWrite = kCreate | STREAM_NOCREATE;                            // 0x807
+constexpr uint16_t kWriteTrunc = kCreate | STREAM_TRUNC;                          // 0x80B
+constexpr uint16_t kRead = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE; // 0x105
+constexpr uint16_t kReadShared = STREAM_READ | STREAM_SHARE_DENYNONE;             // 0x101
 
-const QkGlobalName kDocClass(0x91B54A60, 0xC097, 0x11D0, 0xAA, 0x75, 0x00, 0xA0, 0x24, 0x8A, 0xA7, 0xBC);
+const QkGlobalName kDocClass(0x91B54A60, 0xC097, 0x11D0, 0xAA, 0x75, 0x00, 0xA0, 0x24, 0x8A, 0xA7,
+                             0xBC);
 
 String readAll(QkStorageStream& s)
 {
@@ -60,7 +61,7 @@ TEST(QkStorage, NestedTreeRoundTrip)
         auto col = table->OpenStorage("197", kCreate);
         auto content = col->OpenStream("Content", kCreate);
         *content << uint32_t(42) << String("Grüße");
-        auto big = root.OpenStream("Big", kCreate);   // past the small-stream limit
+        auto big = root.OpenStream("Big", kCreate); // past the small-stream limit
         const std::string blob(10000, 'x');
         big->Write(blob.data(), blob.size());
         table->OpenStorage("Empty", kCreate);
@@ -88,7 +89,9 @@ TEST(QkStorage, RootOpenErrors)
 {
     ScratchDir dir;
     const String existing = dir.File("a.zdb");
-    { QkStorage root(existing, kCreate); }
+    {
+        QkStorage root(existing, kCreate);
+    }
     const auto before = test::ReadBytes(existing);
 
     struct Case {
@@ -141,7 +144,10 @@ TEST(QkStorage, ElementOpenModes)
         {"32 units", false, String(32, 'n'), 0x803, 0, ERRCODE_IO_CANTCREATE},
         {"16 surrogate pairs", false, "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀", 0x803, 0, ERRCODE_IO_CANTCREATE},
         {"slash", false, "a/b", 0x803, 0, ERRCODE_IO_CANTCREATE},
-        {"reserved", false, "\x01" "compobj", 0x803, 0, ERRCODE_IO_CANTCREATE},
+        {"reserved", false,
+         "\x01"
+         "compobj",
+         0x803, 0, ERRCODE_IO_CANTCREATE},
         {"invalid UTF-8", false, "a\xFF", 0x803, 0, ERRCODE_IO_CANTCREATE},
         {"31 units", false, String(31, 'n'), 0x803, 0, ERRCODE_NONE},
         {"31 non-ASCII units", true, "éééééééééééééééééééééééééééééé", 0x803, 0, ERRCODE_NONE},
@@ -191,7 +197,8 @@ TEST(QkStorage, NamesCompareWithoutCaseAndListInDirectoryOrder)
         root.SetClass(kDocClass, 0, "Marvek");
         for (const char* n : {"Report", "Dir", "b", "A", "Connection", "Table"})
             writeText(root, n, n);
-        EXPECT_EQ(names(root), (std::vector<String>{"A", "b", "Dir", "Table", "Report", "Connection"}));
+        EXPECT_EQ(names(root),
+                  (std::vector<String>{"A", "b", "Dir", "Table", "Report", "Connection"}));
         EXPECT_EQ(readAll(*root.OpenStream("dIR", kRead)), "Dir");
         EXPECT_EQ(root.OpenStream("TABLE", kCreate)->GetName(), "Table");
 
@@ -205,7 +212,7 @@ TEST(QkStorage, NamesCompareWithoutCaseAndListInDirectoryOrder)
         EXPECT_EQ(root.GetError(), ERRCODE_IO_CANTCREATE);
         root.ResetError();
         EXPECT_TRUE(root.Rename("b", "B2"));
-        EXPECT_TRUE(root.Rename("table", "TABLE"));   // a change of case only
+        EXPECT_TRUE(root.Rename("table", "TABLE")); // a change of case only
         EXPECT_TRUE(root.Remove("a"));
         EXPECT_FALSE(root.Remove("a"));
         root.ResetError();
@@ -236,7 +243,8 @@ TEST(QkStorage, ClassInformationIsKeptAndHidden)
     EXPECT_EQ(root.GetUserName(), "Marvek");
     EXPECT_EQ(root.GetFormat(), 0u);
     EXPECT_EQ(names(root), (std::vector<String>{"Dir", "Sub"}));
-    EXPECT_FALSE(root.IsContained("\x01" "CompObj"));
+    EXPECT_FALSE(root.IsContained("\x01"
+                                  "CompObj"));
     auto sub = root.OpenStorage("Sub", kRead);
     EXPECT_EQ(sub->GetClassName(), QkGlobalName(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
     EXPECT_EQ(sub->GetFormat(), 0x1234u);
@@ -263,7 +271,7 @@ TEST(QkStorage, TransactedRootCommitsAllOrNothing)
         auto query = root->OpenStorage("Query", kCreate);
         root.reset();
         writeText(*query, "SQL", "select");
-        EXPECT_TRUE(query->Commit());   // part of the root's transaction only
+        EXPECT_TRUE(query->Commit()); // part of the root's transaction only
     }
     EXPECT_EQ(test::ReadBytes(file), committed);
     {
@@ -297,7 +305,7 @@ TEST(QkStorage, DirectRootWritesWhenReleased)
         QkStorage root(file, 0x803);
         auto s = root.OpenStream("Help-Bookmarks", 0x0A02);
         *s << uint32_t(1) << uint16_t(600);
-        EXPECT_TRUE(root.Revert());   // nothing to drop in direct mode
+        EXPECT_TRUE(root.Revert()); // nothing to drop in direct mode
     }
     {
         QkStorage root(file, 0x0105);
@@ -378,8 +386,9 @@ TEST(QkGlobalName, TextAndBytes)
                                    0xAA, 0x75, 0x00, 0xA0, 0x24, 0x8A, 0xA7, 0xBC};
     EXPECT_EQ(id->GetBytes(), disk);
     EXPECT_TRUE(QkGlobalName::FromString("91B54A60-C097-11D0-AA75-00A0248AA7BC"));
-    for (const char* bad : {"", "{91B54A60-C097-11D0-AA75-00A0248AA7B}", "{91B54A60+C097-11D0-AA75-00A0248AA7BC}",
-                            "{91B54A60-C097-11D0-AA75-00A0248AA7BG}"})
+    for (const char* bad :
+         {"", "{91B54A60-C097-11D0-AA75-00A0248AA7B}", "{91B54A60+C097-11D0-AA75-00A0248AA7BC}",
+          "{91B54A60-C097-11D0-AA75-00A0248AA7BG}"})
         EXPECT_FALSE(QkGlobalName::FromString(bad)) << bad;
     EXPECT_TRUE(QkGlobalName().IsNull());
 }

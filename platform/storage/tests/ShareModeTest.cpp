@@ -1,9 +1,9 @@
 // Share modes of root storages: between opens of one process and between
 // processes, answered at once with the lock-violation code.
+#include "StorageTestUtil.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
 #include "platform/tools/QkFileStream.h"
-#include "StorageTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,8 @@ TEST(StorageShareModes, WithinOneProcess)
         {"reader after reader", kReader, kReader, ERRCODE_NONE},
         {"shared writer after reader", kReader, kSharedWriter, ERRCODE_NONE},
         {"reader after shared writer", kSharedWriter, kReader, ERRCODE_NONE},
-        {"shared writer after deny-write reader", kDenyWriteReader, kSharedWriter, ERRCODE_IO_LOCKVIOLATION},
+        {"shared writer after deny-write reader", kDenyWriteReader, kSharedWriter,
+         ERRCODE_IO_LOCKVIOLATION},
         {"reader after deny-write reader", kDenyWriteReader, kReader, ERRCODE_NONE},
         {"writer without share bits after writer without", 0x003, 0x003, ERRCODE_IO_LOCKVIOLATION},
     };

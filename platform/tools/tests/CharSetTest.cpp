@@ -13,7 +13,10 @@ using namespace qk;
 
 namespace {
 
-struct SetName { CharSet cs; const char* pythonCodec; };
+struct SetName {
+    CharSet cs;
+    const char* pythonCodec;
+};
 const SetName kSets[] = {
     {CHARSET_ANSI, "cp1252"},     {CHARSET_MAC, "mac_roman"},   {CHARSET_IBMPC_437, "cp437"},
     {CHARSET_IBMPC_850, "cp850"}, {CHARSET_IBMPC_860, "cp860"}, {CHARSET_IBMPC_861, "cp861"},
@@ -25,10 +28,12 @@ const SetName kSets[] = {
 std::vector<std::string> pythonTable(const char* codec)
 {
     const std::string cmd = std::string("/usr/bin/python3 -c \"\n"
-        "import sys\n"
-        "for b in range(256):\n"
-        "    try: print(bytes([b]).decode('") + codec + "').encode('utf-8').hex())\n"
-        "    except UnicodeDecodeError: print('-')\n\"";
+                                        "import sys\n"
+                                        "for b in range(256):\n"
+                                        "    try: print(bytes([b]).decode('") +
+                            codec +
+                            "').encode('utf-8').hex())\n"
+                            "    except UnicodeDecodeError: print('-')\n\"";
     std::vector<std::string> lines;
     std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
     if (!p)
@@ -77,14 +82,20 @@ TEST(CharSet, EveryByteDecodesLikePython)
 
 TEST(CharSet, KnownMappingsAndUnmappableCharacters)
 {
-    EXPECT_EQ(ConvertFromUtf8("\xE2\x82\xAC", CHARSET_ANSI), "\x80");   // U+20AC
+    EXPECT_EQ(ConvertFromUtf8("\xE2\x82\xAC", CHARSET_ANSI), "\x80"); // U+20AC
     EXPECT_EQ(ConvertToUtf8("\x80", CHARSET_ANSI), "\xE2\x82\xAC");
-    EXPECT_EQ(ConvertFromUtf8("Grüße", CHARSET_ANSI), "Gr\xFC\xDF" "e");
-    EXPECT_EQ(ConvertFromUtf8("Grüße", CHARSET_IBMPC_850), "Gr\x81\xE1" "e");
+    EXPECT_EQ(ConvertFromUtf8("Grüße", CHARSET_ANSI), "Gr\xFC\xDF"
+                                                      "e");
+    EXPECT_EQ(ConvertFromUtf8("Grüße", CHARSET_IBMPC_850), "Gr\x81\xE1"
+                                                           "e");
     EXPECT_EQ(ConvertFromUtf8("é", CHARSET_MAC), "\x8E");
     // A snowman and a CJK character fit no 8-bit set: one "?" each.
     for (const SetName& set : kSets)
-        EXPECT_EQ(ConvertFromUtf8("a\xE2\x98\x83\xE4\xB8\xAD" "b", set.cs), "a??b") << set.pythonCodec;
+        EXPECT_EQ(ConvertFromUtf8("a\xE2\x98\x83\xE4\xB8\xAD"
+                                  "b",
+                                  set.cs),
+                  "a??b")
+            << set.pythonCodec;
     // The system set is UTF-8 and passes text through.
     EXPECT_EQ(ConvertFromUtf8("Grüße ☃", CHARSET_SYSTEM), "Grüße ☃");
     EXPECT_EQ(ConvertToUtf8("Grüße ☃", CHARSET_SYSTEM), "Grüße ☃");
@@ -95,15 +106,20 @@ TEST(CharSet, KnownMappingsAndUnmappableCharacters)
 
 TEST(CharSet, InvalidUtf8BecomesQuestionMarks)
 {
-    struct Case { const char* in; const char* ansi; };
+    struct Case {
+        const char* in;
+        const char* ansi;
+    };
     const Case cases[] = {
-        {"a\xFF" "b", "a?b"},
-        {"\xC3", "?"},                       // truncated two-byte sequence at the end
-        {"\xC3(", "?("},                     // lead byte followed by a non-continuation
-        {"\xC0\xAF", "??"},                  // overlong "/"
-        {"\xED\xA0\x80", "???"},             // UTF-16 surrogate
-        {"\xF4\x90\x80\x80", "????"},        // past U+10FFFF
-        {"\x80\x80", "??"},                  // stray continuation bytes
+        {"a\xFF"
+         "b",
+         "a?b"},
+        {"\xC3", "?"},                // truncated two-byte sequence at the end
+        {"\xC3(", "?("},              // lead byte followed by a non-continuation
+        {"\xC0\xAF", "??"},           // overlong "/"
+        {"\xED\xA0\x80", "???"},      // UTF-16 surrogate
+        {"\xF4\x90\x80\x80", "????"}, // past U+10FFFF
+        {"\x80\x80", "??"},           // stray continuation bytes
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ConvertFromUtf8(c.in, CHARSET_ANSI), c.ansi) << hex(c.in);

@@ -26,7 +26,11 @@ protected:
         dir = mkdtemp(tmpl.data());
         path = dir + "/test.ini";
     }
-    void TearDown() override { std::error_code ec; fs::remove_all(dir, ec); }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
     void write(const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
     std::string read() const
     {
@@ -38,21 +42,20 @@ protected:
     std::string dir, path;
 };
 
-const char* kSample =
-    ";QKH help configuration\r\n"
-    "top=before any group\r\n"
-    "[Keywords]\r\n"
-    "Zebra=3\r\n"
-    "apple = 1 ; not a comment\r\n"
-    "this line is malformed\r\n"
-    "Mango=a=b\r\n"
-    "\r\n"
-    "[Directories-UNIX]\n"
-    "Config-Dir=$(inst)/config\n"
-    "[broken\n"
-    "=no key\n"
-    "[keywords]\n"
-    "late=4\n";
+const char* kSample = ";QKH help configuration\r\n"
+                      "top=before any group\r\n"
+                      "[Keywords]\r\n"
+                      "Zebra=3\r\n"
+                      "apple = 1 ; not a comment\r\n"
+                      "this line is malformed\r\n"
+                      "Mango=a=b\r\n"
+                      "\r\n"
+                      "[Directories-UNIX]\n"
+                      "Config-Dir=$(inst)/config\n"
+                      "[broken\n"
+                      "=no key\n"
+                      "[keywords]\n"
+                      "late=4\n";
 
 } // namespace
 
@@ -67,7 +70,7 @@ TEST_F(ConfigTest, ReadsGroupsAndKeysInFileOrder)
     EXPECT_EQ(cfg.GetGroupName(2), "");
 
     cfg.SetGroup("KEYWORDS");
-    ASSERT_EQ(cfg.GetKeyCount(), 4);   // the repeated [keywords] header joins the first
+    ASSERT_EQ(cfg.GetKeyCount(), 4); // the repeated [keywords] header joins the first
     const std::pair<const char*, const char*> expected[] = {
         {"Zebra", "3"}, {"apple", " 1 ; not a comment"}, {"Mango", "a=b"}, {"late", "4"}};
     for (uint16_t i = 0; i < 4; ++i) {
@@ -93,32 +96,31 @@ TEST_F(ConfigTest, WritesBackKeepingEverythingElse)
     {
         Config cfg(path);
         cfg.SetGroup("keywords");
-        EXPECT_TRUE(cfg.WriteKey("zebra", "30"));       // changed in place, name kept
-        EXPECT_TRUE(cfg.WriteKey("Kiwi", " spaced "));  // appended after the last key
+        EXPECT_TRUE(cfg.WriteKey("zebra", "30"));      // changed in place, name kept
+        EXPECT_TRUE(cfg.WriteKey("Kiwi", " spaced ")); // appended after the last key
         cfg.DeleteKey("mango");
         cfg.SetGroup("Debug");
-        EXPECT_TRUE(cfg.WriteKey("System", "1"));       // new group at the end
+        EXPECT_TRUE(cfg.WriteKey("System", "1")); // new group at the end
         EXPECT_FALSE(cfg.WriteKey("bad=name", "x"));
         EXPECT_FALSE(cfg.WriteKey("name", "two\nlines"));
         EXPECT_TRUE(cfg.Flush());
     }
-    EXPECT_EQ(read(),
-              ";QKH help configuration\n"
-              "top=before any group\n"
-              "[Keywords]\n"
-              "Zebra=30\n"
-              "apple = 1 ; not a comment\n"
-              "this line is malformed\n"
-              "late=4\n"
-              "Kiwi= spaced \n"
-              "\n"
-              "[Directories-UNIX]\n"
-              "Config-Dir=$(inst)/config\n"
-              "[broken\n"
-              "=no key\n"
-              "\n"
-              "[Debug]\n"
-              "System=1\n");
+    EXPECT_EQ(read(), ";QKH help configuration\n"
+                      "top=before any group\n"
+                      "[Keywords]\n"
+                      "Zebra=30\n"
+                      "apple = 1 ; not a comment\n"
+                      "this line is malformed\n"
+                      "late=4\n"
+                      "Kiwi= spaced \n"
+                      "\n"
+                      "[Directories-UNIX]\n"
+                      "Config-Dir=$(inst)/config\n"
+                      "[broken\n"
+                      "=no key\n"
+                      "\n"
+                      "[Debug]\n"
+                      "System=1\n");
     Config again(path);
     again.SetGroup("keywords");
     EXPECT_EQ(again.ReadKey("kiwi"), " spaced ");
@@ -159,7 +161,8 @@ TEST_F(ConfigTest, PythonReadsWhatWeWrite)
     const std::string cmd = "/usr/bin/python3 -c \"import configparser,sys\n"
                             "c=configparser.ConfigParser(interpolation=None)\n"
                             "c.read(sys.argv[1], encoding='utf-8')\n"
-                            "print(c['Titles']['page1.htm']); print(c['Titles']['page2.htm'])\" " + path;
+                            "print(c['Titles']['page1.htm']); print(c['Titles']['page2.htm'])\" " +
+                            path;
     std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
     ASSERT_TRUE(p);
     char buf[256];
@@ -184,7 +187,7 @@ TEST_F(ConfigTest, FailedWriteKeepsChangesAndLeavesNoTemporary)
         (void)e;
         ++entries;
     }
-    EXPECT_EQ(entries, 1u);   // only the directory itself
+    EXPECT_EQ(entries, 1u); // only the directory itself
     fs::remove(path);
     EXPECT_TRUE(cfg.Flush());
     EXPECT_EQ(read(), "[A]\nk=new\n");

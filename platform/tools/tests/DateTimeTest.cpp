@@ -14,11 +14,15 @@ using namespace qk;
 
 TEST(Date, Validity)
 {
-    struct Case { uint32_t date; bool valid; };
+    struct Case {
+        uint32_t date;
+        bool valid;
+    };
     const Case cases[] = {
-        {20240229, true}, {20230229, false}, {19000229, false}, {20000229, true},
-        {20241231, true}, {20241232, false}, {20241301, false}, {20240001, false},
-        {20240100, false}, {10101, true}, {99991231, true}, {0, false}, {100000101, false},
+        {20240229, true},   {20230229, false}, {19000229, false}, {20000229, true},
+        {20241231, true},   {20241232, false}, {20241301, false}, {20240001, false},
+        {20240100, false},  {10101, true},     {99991231, true},  {0, false},
+        {100000101, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Date(c.date).IsValid(), c.valid) << c.date;
@@ -33,7 +37,8 @@ TEST(Date, ArithmeticAgreesWithChrono)
     for (int i = 0; i < 2000; ++i) {
         const sys_days base = sys_days(year(1601) / 1 / 1) + days(rng() % 200000);
         const year_month_day ymd(base);
-        const Date d(uint16_t(unsigned(ymd.day())), uint16_t(unsigned(ymd.month())), uint16_t(int(ymd.year())));
+        const Date d(uint16_t(unsigned(ymd.day())), uint16_t(unsigned(ymd.month())),
+                     uint16_t(int(ymd.year())));
         ASSERT_TRUE(d.IsValid());
         const int delta = int(rng() % 20000) - 10000;
         const year_month_day moved(base + days(delta));
@@ -46,7 +51,7 @@ TEST(Date, ArithmeticAgreesWithChrono)
         EXPECT_EQ(d.GetDayOfWeek(), (weekday(base).c_encoding() + 6) % 7);
     }
     EXPECT_EQ(Date(20240301).GetDayOfYear(), 61);
-    EXPECT_EQ((Date(99991231) + 5).GetDate(), 99991231u);   // clamped, still valid
+    EXPECT_EQ((Date(99991231) + 5).GetDate(), 99991231u); // clamped, still valid
     EXPECT_LT(Date(20231231), Date(20240101));
 }
 
@@ -59,11 +64,12 @@ TEST(Time, FormsAndArithmetic)
     EXPECT_TRUE(t.IsValid());
     EXPECT_FALSE(Time(24000000).IsValid());
     EXPECT_FALSE(Time(9600000).IsValid());
-    EXPECT_EQ((Time(23, 59, 59, 99) + Time(0, 0, 0, 1)).GetTime(), 24000000u);   // a duration may pass 24 h
+    EXPECT_EQ((Time(23, 59, 59, 99) + Time(0, 0, 0, 1)).GetTime(),
+              24000000u); // a duration may pass 24 h
     EXPECT_EQ((Time(1, 0) - Time(0, 0, 0, 1)).GetTime(), 595999u);
     EXPECT_EQ((Time(1, 0) - Time(2, 0)).GetTime(), 0u);
     EXPECT_LT(Time(9, 0), Time(10, 0));
-    EXPECT_EQ(Time(0, 90).GetTime(), 1300000u);   // minutes carry into hours
+    EXPECT_EQ(Time(0, 90).GetTime(), 1300000u); // minutes carry into hours
 
     const uint64_t start = Time::GetClock();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -75,18 +81,22 @@ TEST(Time, FormsAndArithmetic)
 
 TEST(International, CollationByLanguage)
 {
-    struct Case { LanguageType lang; const char* a; const char* b; int expected; };
+    struct Case {
+        LanguageType lang;
+        const char* a;
+        const char* b;
+        int expected;
+    };
     const Case cases[] = {
-        {1031, "Äpfel", "Zebra", -1},      // German: Ä sorts with A
-        {1053, "Äpple", "Zebra", 1},       // Swedish: Ä after Z
-        {1035, "Äpple", "Zebra", 1},       // Finnish likewise
-        {1030, "Aarhus", "Zebra", 1},      // Danish: aa is å, after z
-        {1034, "chico", "cuna", 1},        // traditional Spanish: ch after c
-        {3082, "chico", "cuna", -1},       // modern Spanish: no
-        {1033, "apple", "Apple", -1},      // lower case first at equal letters
-        {1033, "resume", "résumé", -1},
-        {1033, "a", "a", 0},
-        {2055, "Äpfel", "Zebra", -1},      // Swiss German falls back to German rules
+        {1031, "Äpfel", "Zebra", -1}, // German: Ä sorts with A
+        {1053, "Äpple", "Zebra", 1},  // Swedish: Ä after Z
+        {1035, "Äpple", "Zebra", 1},  // Finnish likewise
+        {1030, "Aarhus", "Zebra", 1}, // Danish: aa is å, after z
+        {1034, "chico", "cuna", 1},   // traditional Spanish: ch after c
+        {3082, "chico", "cuna", -1},  // modern Spanish: no
+        {1033, "apple", "Apple", -1}, // lower case first at equal letters
+        {1033, "resume", "résumé", -1}, {1033, "a", "a", 0},
+        {2055, "Äpfel", "Zebra", -1}, // Swiss German falls back to German rules
         {4103, "Äpfel", "Zebra", -1},
     };
     for (const Case& c : cases)
@@ -103,13 +113,15 @@ TEST(International, CollationByLanguage)
 
 TEST(International, Conventions)
 {
-    struct Case { LanguageType lang; DateOrder order; const char* dateSep; const char* decimal; };
+    struct Case {
+        LanguageType lang;
+        DateOrder order;
+        const char* dateSep;
+        const char* decimal;
+    };
     const Case cases[] = {
-        {1033, MDY, "/", "."},
-        {1031, DMY, ".", ","},
-        {2057, DMY, "/", "."},
-        {1036, DMY, "/", ","},
-        {1053, YMD, "-", ","},
+        {1033, MDY, "/", "."}, {1031, DMY, ".", ","}, {2057, DMY, "/", "."},
+        {1036, DMY, "/", ","}, {1053, YMD, "-", ","},
     };
     for (const Case& c : cases) {
         const International i(c.lang);

@@ -1,6 +1,6 @@
 // Tests of paths (DirEntry), patterns (WildCard), file status and listings.
-#include "platform/tools/Dir.h"
 #include "platform/tools/DirEntry.h"
+#include "platform/tools/Dir.h"
 #include "platform/tools/FileStat.h"
 #include "platform/tools/WildCard.h"
 
@@ -46,7 +46,14 @@ protected:
 
 TEST(DirEntry, PathParts)
 {
-    struct Case { const char* path; const char* full; const char* name; const char* base; const char* ext; const char* dir; };
+    struct Case {
+        const char* path;
+        const char* full;
+        const char* name;
+        const char* base;
+        const char* ext;
+        const char* dir;
+    };
     const Case cases[] = {
         {"/a/b/report.txt", "/a/b/report.txt", "report.txt", "report", "txt", "/a/b"},
         {"a//b/", "a/b", "b", "b", "", "a"},
@@ -71,23 +78,28 @@ TEST(DirEntry, PathParts)
 
 TEST(DirEntry, JoinRenameAndCompare)
 {
-    struct Join { const char* dir; const char* name; const char* full; };
+    struct Join {
+        const char* dir;
+        const char* name;
+        const char* full;
+    };
     const Join joins[] = {
-        {"/a", "b/c", "/a/b/c"},
-        {"/", "etc", "/etc"},
-        {"", "x", "x"},
-        {"a", "", "a"},
-        {"/a", "/abs", "/abs"},
+        {"/a", "b/c", "/a/b/c"}, {"/", "etc", "/etc"},   {"", "x", "x"},
+        {"a", "", "a"},          {"/a", "/abs", "/abs"},
     };
     for (const Join& j : joins)
-        EXPECT_EQ((DirEntry(j.dir) + DirEntry(j.name)).GetFull(), j.full) << j.dir << " + " << j.name;
+        EXPECT_EQ((DirEntry(j.dir) + DirEntry(j.name)).GetFull(), j.full)
+            << j.dir << " + " << j.name;
 
-    struct Ext { const char* path; const char* ext; char sep; const char* full; };
+    struct Ext {
+        const char* path;
+        const char* ext;
+        char sep;
+        const char* full;
+    };
     const Ext exts[] = {
-        {"/h/doc.qkh", "cfg", '.', "/h/doc.cfg"},
-        {"/h/doc", "cfg", '.', "/h/doc.cfg"},
-        {"/h/doc.tar.gz", "", '.', "/h/doc.tar"},
-        {"/h/a.b/doc", "enx", '.', "/h/a.b/doc.enx"},
+        {"/h/doc.qkh", "cfg", '.', "/h/doc.cfg"}, {"/h/doc", "cfg", '.', "/h/doc.cfg"},
+        {"/h/doc.tar.gz", "", '.', "/h/doc.tar"}, {"/h/a.b/doc", "enx", '.', "/h/a.b/doc.enx"},
         {"/h/doc_old", "new", '_', "/h/doc_new"},
     };
     for (const Ext& e : exts) {
@@ -132,7 +144,7 @@ TEST_F(FsTest, ExistsKillMoveMakeDir)
     // MakeDir makes every missing level.
     EXPECT_TRUE(at("x/y/z").MakeDir());
     EXPECT_TRUE(at("x/y/z").Exists(FSYS_KIND_DIR));
-    EXPECT_TRUE(at("x/y/z").MakeDir());   // already there
+    EXPECT_TRUE(at("x/y/z").MakeDir()); // already there
     EXPECT_FALSE(at("a.txt/sub").MakeDir());
 
     // MoveTo never replaces an existing file.
@@ -183,7 +195,8 @@ TEST_F(FsTest, FindAlongAPathList)
     at("two").MakeDir();
     touch("two/help.qkh");
     touch("one/other.qkh");
-    const std::string list = at("none").GetFull() + "::" + at("one").GetFull() + ":" + at("two").GetFull();
+    const std::string list =
+        at("none").GetFull() + "::" + at("one").GetFull() + ":" + at("two").GetFull();
     DirEntry e("help.qkh");
     ASSERT_TRUE(e.Find(list));
     EXPECT_EQ(e, at("two/help.qkh"));
@@ -196,7 +209,12 @@ TEST_F(FsTest, FindAlongAPathList)
 
 TEST(WildCard, Patterns)
 {
-    struct Case { const char* pattern; char sep; const char* text; bool match; };
+    struct Case {
+        const char* pattern;
+        char sep;
+        const char* text;
+        bool match;
+    };
     const Case cases[] = {
         {"*", 0, "", true},
         {"*", 0, "anything.txt", true},
@@ -204,7 +222,7 @@ TEST(WildCard, Patterns)
         {"*.txt", 0, "a.txt.bak", false},
         {"a?c", 0, "abc", true},
         {"a?c", 0, "ac", false},
-        {"a?c", 0, "aüc", true},   // '?' is one character, not one byte
+        {"a?c", 0, "aüc", true}, // '?' is one character, not one byte
         {"*.*", 0, "README", false},
         {"*a*b*c", 0, "xxaxxbxxbxc", true},
         {"ABC", 0, "abc", false},
@@ -215,7 +233,8 @@ TEST(WildCard, Patterns)
         {"", 0, "a", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WildCard(c.pattern, c.sep).Matches(c.text), c.match) << c.pattern << " / " << c.text;
+        EXPECT_EQ(WildCard(c.pattern, c.sep).Matches(c.text), c.match)
+            << c.pattern << " / " << c.text;
     // A pathological pattern finishes quickly.
     const std::string text(5000, 'a');
     EXPECT_FALSE(WildCard("*a*a*a*a*a*a*a*a*b").Matches(text));
@@ -253,7 +272,7 @@ TEST_F(FsTest, ListingWithPatternKindAndSort)
 
     Dir all{DirEntry(root)};
     ASSERT_TRUE(all.IsValid());
-    EXPECT_EQ(all.Count(), 4u);   // "." and ".." are not listed
+    EXPECT_EQ(all.Count(), 4u); // "." and ".." are not listed
 
     auto names = [](const Dir& d) {
         std::vector<std::string> v;
@@ -262,11 +281,15 @@ TEST_F(FsTest, ListingWithPatternKindAndSort)
         return v;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*.txt"), FSYS_KIND_FILE, FSYS_SORT_NAME)), (V{"a.txt", "b.txt"}));
-    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*.txt"), FSYS_KIND_ALL, FSYS_SORT_NAME | FSYS_SORT_DESCENDING)),
+    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*.txt"), FSYS_KIND_FILE, FSYS_SORT_NAME)),
+              (V{"a.txt", "b.txt"}));
+    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*.txt"), FSYS_KIND_ALL,
+                        FSYS_SORT_NAME | FSYS_SORT_DESCENDING)),
               (V{"sub.txt", "b.txt", "a.txt"}));
-    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*"), FSYS_KIND_FILE, FSYS_SORT_SIZE)), (V{"c.doc", "b.txt", "a.txt"}));
-    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*"), FSYS_KIND_ALL, FSYS_SORT_EXT | FSYS_SORT_DIRSFIRST)),
+    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*"), FSYS_KIND_FILE, FSYS_SORT_SIZE)),
+              (V{"c.doc", "b.txt", "a.txt"}));
+    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*"), FSYS_KIND_ALL,
+                        FSYS_SORT_EXT | FSYS_SORT_DIRSFIRST)),
               (V{"sub.txt", "c.doc", "a.txt", "b.txt"}));
     EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*"), FSYS_KIND_DIR)), (V{"sub.txt"}));
     EXPECT_EQ(Dir(DirEntry(root), WildCard("*.doc"))[0], at("c.doc"));

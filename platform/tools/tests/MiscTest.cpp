@@ -33,7 +33,8 @@ TEST(Library, LoadsAndResolvesByName)
 
 TEST(Library, MissingLibraryIsAnOrdinaryFailure)
 {
-    for (const char* name : {"libdoes-not-exist-qk.so", "/nonexistent/dir/libx.so", "", "/etc/hostname"}) {
+    for (const char* name :
+         {"libdoes-not-exist-qk.so", "/nonexistent/dir/libx.so", "", "/etc/hostname"}) {
         Library lib(name);
         EXPECT_FALSE(lib.IsLoaded()) << name;
         EXPECT_NE(lib.GetErrorText(), "") << name;
@@ -44,9 +45,13 @@ TEST(Library, MissingLibraryIsAnOrdinaryFailure)
 namespace {
 struct Handler {
     int calls = 0;
-    long OnValue(int* v) { ++calls; return *v * 2; }
+    long OnValue(int* v)
+    {
+        ++calls;
+        return *v * 2;
+    }
 };
-}
+} // namespace
 
 TEST(Link, EmptyLinksAreNotCalled)
 {
@@ -65,7 +70,10 @@ TEST(Link, EmptyLinksAreNotCalled)
     EXPECT_FALSE(member == Link::Make<&Handler::OnValue>(&other));
 
     long seen = 0;
-    Link lambda([&seen](void* p) { seen = *static_cast<int*>(p); return 7L; });
+    Link lambda([&seen](void* p) {
+        seen = *static_cast<int*>(p);
+        return 7L;
+    });
     EXPECT_TRUE(lambda.IsSet());
     EXPECT_EQ(lambda.Call(&v), 7);
     EXPECT_EQ(seen, 21);
@@ -80,7 +88,7 @@ TEST(AppData, SlotsAreProcessWide)
     SetAppData(63, &b);
     EXPECT_EQ(GetAppData(24), &a);
     EXPECT_EQ(GetAppData(63), &b);
-    SetAppData(64, &a);   // out of range: ignored
+    SetAppData(64, &a); // out of range: ignored
     EXPECT_EQ(GetAppData(64), nullptr);
     std::thread t([] { EXPECT_NE(GetAppData(24), nullptr); });
     t.join();
@@ -97,17 +105,18 @@ struct Counted : QkRefBase {
 };
 struct Pooled : QkRefBase {
     bool released = false;
+
 protected:
-    void QueryDelete() override { released = true; }   // kept for reuse
+    void QueryDelete() override { released = true; } // kept for reuse
 };
-}
+} // namespace
 
 TEST(QkRefBase, CountsAndDeletesOnLastRelease)
 {
     int deaths = 0;
     auto* obj = new Counted(&deaths);
-    EXPECT_EQ(obj->GetRefCount(), 0u);   // no reference taken yet
-    EXPECT_EQ(obj->ReleaseRef(), 0u);    // releasing an unheld object does nothing
+    EXPECT_EQ(obj->GetRefCount(), 0u); // no reference taken yet
+    EXPECT_EQ(obj->ReleaseRef(), 0u);  // releasing an unheld object does nothing
     EXPECT_EQ(deaths, 0);
     {
         QkRef<Counted> r1(obj);
@@ -130,7 +139,11 @@ TEST(QkRefBase, CountsAndDeletesOnLastRelease)
     QkRef<Counted> holder(s);
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
-        threads.emplace_back([s] { for (int k = 0; k < 10000; ++k) { QkRef<Counted> r(s); } });
+        threads.emplace_back([s] {
+            for (int k = 0; k < 10000; ++k) {
+                QkRef<Counted> r(s);
+            }
+        });
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(shared, 0);

@@ -32,8 +32,13 @@ public:
         std::string tmpl = (fs::temp_directory_path() / "qkstream-XXXXXX").string();
         m_path = mkdtemp(tmpl.data());
     }
-    ~TempDir() { std::error_code ec; fs::remove_all(m_path, ec); }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
     std::string file(const char* name) const { return (fs::path(m_path) / name).string(); }
+
 private:
     std::string m_path;
 };
@@ -52,18 +57,33 @@ TEST(QkStream, IntegerFormsInBothByteOrders)
     QkMemoryStream be;
     be.SetNumberFormat(NumberFormat::BigEndian);
     be << uint16_t(0x0203) << int32_t(-2) << uint64_t(0x08090A0B0C0D0E0Full);
-    EXPECT_EQ(be.Bytes(), bytesOf({0x02, 0x03, 0xFF, 0xFF, 0xFF, 0xFE,
-                                   0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}));
+    EXPECT_EQ(be.Bytes(), bytesOf({0x02, 0x03, 0xFF, 0xFF, 0xFF, 0xFE, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
+                                   0x0D, 0x0E, 0x0F}));
 
     // Reading back in the same order gives the values, sign included.
     for (QkMemoryStream* s : {&le, &be})
         s->Seek(0);
-    uint8_t u8; int8_t i8; uint16_t u16; int16_t i16; uint32_t u32; int32_t i32; uint64_t u64; int64_t i64;
+    uint8_t u8;
+    int8_t i8;
+    uint16_t u16;
+    int16_t i16;
+    uint32_t u32;
+    int32_t i32;
+    uint64_t u64;
+    int64_t i64;
     le >> u8 >> i8 >> u16 >> i16 >> u32 >> i32 >> u64 >> i64;
-    EXPECT_EQ(u8, 1); EXPECT_EQ(i8, -2); EXPECT_EQ(u16, 0x0203); EXPECT_EQ(i16, -2);
-    EXPECT_EQ(u32, 0x04050607u); EXPECT_EQ(i32, -2); EXPECT_EQ(u64, 0x08090A0B0C0D0E0Full); EXPECT_EQ(i64, -2);
+    EXPECT_EQ(u8, 1);
+    EXPECT_EQ(i8, -2);
+    EXPECT_EQ(u16, 0x0203);
+    EXPECT_EQ(i16, -2);
+    EXPECT_EQ(u32, 0x04050607u);
+    EXPECT_EQ(i32, -2);
+    EXPECT_EQ(u64, 0x08090A0B0C0D0E0Full);
+    EXPECT_EQ(i64, -2);
     be >> u16 >> i32 >> u64;
-    EXPECT_EQ(u16, 0x0203); EXPECT_EQ(i32, -2); EXPECT_EQ(u64, 0x08090A0B0C0D0E0Full);
+    EXPECT_EQ(u16, 0x0203);
+    EXPECT_EQ(i32, -2);
+    EXPECT_EQ(u64, 0x08090A0B0C0D0E0Full);
     EXPECT_EQ(le.GetError(), ERRCODE_NONE);
     EXPECT_EQ(be.GetError(), ERRCODE_NONE);
 }
@@ -108,7 +128,7 @@ TEST(QkStream, OverlongStringIsAnErrorNotACut)
     const size_t before = t.Size();
     t << umlauts;
     EXPECT_EQ(t.GetError(), ERRCODE_IO_CANTWRITE);
-    EXPECT_EQ(t.Size(), before);   // nothing of it written
+    EXPECT_EQ(t.Size(), before); // nothing of it written
 }
 
 TEST(QkStream, ReadingPastTheEnd)
@@ -152,7 +172,8 @@ TEST(QkStream, FirstErrorSticksAndWarningsGiveWay)
 TEST(QkStream, LinesSeekAndSize)
 {
     QkMemoryStream s;
-    s << "fir" << "st" << endl;   // text output: no length prefix
+    s << "fir"
+      << "st" << endl; // text output: no length prefix
     s.WriteString("second\r\n\nla\rst");
     s << endl;
     s.WriteString("tail");
@@ -190,7 +211,7 @@ TEST(QkFileStream, BufferedReadsAndWritesMatchAModel)
     for (int step = 0; step < 3000; ++step) {
         const int op = int(rng() % 4);
         const size_t n = rng() % 1500;
-        if (op == 0) {   // write n bytes
+        if (op == 0) { // write n bytes
             std::vector<uint8_t> data(n);
             for (auto& b : data)
                 b = uint8_t(rng());
@@ -199,16 +220,17 @@ TEST(QkFileStream, BufferedReadsAndWritesMatchAModel)
                 model.resize(pos + n);
             std::copy(data.begin(), data.end(), model.begin() + long(pos));
             pos += n;
-        } else if (op == 1) {   // read n bytes
+        } else if (op == 1) { // read n bytes
             std::vector<uint8_t> got(n);
             const size_t expected = pos >= model.size() ? 0 : std::min(n, model.size() - pos);
             ASSERT_EQ(f.Read(got.data(), n), expected) << "step " << step;
-            ASSERT_TRUE(std::equal(got.begin(), got.begin() + long(expected), model.begin() + long(pos)));
+            ASSERT_TRUE(
+                std::equal(got.begin(), got.begin() + long(expected), model.begin() + long(pos)));
             pos += expected;
-        } else if (op == 2) {   // seek somewhere inside (or just past) the data
+        } else if (op == 2) { // seek somewhere inside (or just past) the data
             pos = rng() % (model.size() + 10);
             ASSERT_EQ(f.Seek(pos), pos);
-        } else if (step % 50 == 0) {   // now and then cut the file
+        } else if (step % 50 == 0) { // now and then cut the file
             const size_t cut = rng() % (model.size() + 1);
             ASSERT_TRUE(f.SetStreamSize(cut));
             model.resize(cut);
@@ -237,7 +259,7 @@ TEST(QkFileStream, OpenModes)
     EXPECT_EQ(noCreate.GetError(), ERRCODE_IO_NOTEXISTS);
     EXPECT_FALSE(fs::exists(path));
 
-    {   // 0x0002 creates and does not truncate
+    { // 0x0002 creates and does not truncate
         QkFileStream w(path, 0x0002);
         ASSERT_TRUE(w.IsOpen());
         w.WriteString("abcdef");
@@ -247,7 +269,7 @@ TEST(QkFileStream, OpenModes)
         w.WriteString("XY");
     }
     EXPECT_EQ(fs::file_size(path), 6u);
-    {   // 0x000A truncates
+    { // 0x000A truncates
         QkFileStream w(path, 0x000A);
         w << uint16_t(0x4241);
     }
@@ -275,19 +297,24 @@ TEST(QkFileStream, ShareModesConflictAtOnce)
 {
     TempDir dir;
     const std::string path = dir.file("shared.db");
-    { QkFileStream create(path, STREAM_WRITE); }
+    {
+        QkFileStream create(path, STREAM_WRITE);
+    }
 
-    struct Case { uint16_t first, second; bool conflict; };
+    struct Case {
+        uint16_t first, second;
+        bool conflict;
+    };
     const Case cases[] = {
-        {0x0105, 0x0105, false},   // two shared readers
-        {0x0405, 0x0405, false},   // two readers that both deny writers
-        {0x0405, 0x0103, true},    // a writer while a reader denies writing
-        {0x0103, 0x0405, true},    // a reader that denies writing while a writer is open
-        {0x0807, 0x0105, true},    // deny-all writer keeps out readers
-        {0x0105, 0x0807, true},    // ...and cannot start while a reader is open
-        {0x0203, 0x0102, false},   // deny-read writer lets another writer in
-        {0x0203, 0x0101, true},    // ...but no reader
-        {0x0002, 0x0105, false},   // no share bits: deny none
+        {0x0105, 0x0105, false}, // two shared readers
+        {0x0405, 0x0405, false}, // two readers that both deny writers
+        {0x0405, 0x0103, true},  // a writer while a reader denies writing
+        {0x0103, 0x0405, true},  // a reader that denies writing while a writer is open
+        {0x0807, 0x0105, true},  // deny-all writer keeps out readers
+        {0x0105, 0x0807, true},  // ...and cannot start while a reader is open
+        {0x0203, 0x0102, false}, // deny-read writer lets another writer in
+        {0x0203, 0x0101, true},  // ...but no reader
+        {0x0002, 0x0105, false}, // no share bits: deny none
     };
     for (const Case& c : cases) {
         QkFileStream a(path, c.first);
@@ -306,7 +333,8 @@ TEST(QkFileStream, ShareModesConflictAtOnce)
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_EQ(WEXITSTATUS(status), c.conflict ? 1 : 0) << std::hex << c.first << " then " << c.second;
+        EXPECT_EQ(WEXITSTATUS(status), c.conflict ? 1 : 0)
+            << std::hex << c.first << " then " << c.second;
     }
     // Closing the holder lets the next one in.
     QkFileStream holder(path, 0x0807);

@@ -47,7 +47,13 @@ TEST(String, Trim)
 
 TEST(String, NumberConversion)
 {
-    struct Case { const char* text; int32_t i32; uint32_t u32; uint16_t u16; bool numeric; };
+    struct Case {
+        const char* text;
+        int32_t i32;
+        uint32_t u32;
+        uint16_t u16;
+        bool numeric;
+    };
     const Case cases[] = {
         {"42", 42, 42, 42, true},
         {"  -7x", -7, 0, 0, false},

@@ -1,7 +1,7 @@
 // Application: user events, accelerators, input detection, wait cursor,
 // timers, clipboard.
-#include "platform/ui/Accelerator.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Accelerator.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
@@ -18,10 +18,18 @@ TEST(ApplicationTest, UserEventsRunLaterAndCanBeRemoved)
 {
     std::vector<long> seen;
     int payload = 7;
-    Application::PostUserEvent(Link([&](void* d) { seen.push_back(*static_cast<int*>(d)); return 0L; }), &payload);
-    const unsigned long dropped = Application::PostUserEvent(Link([&](void*) { seen.push_back(-1); return 0L; }), nullptr);
+    Application::PostUserEvent(Link([&](void* d) {
+                                   seen.push_back(*static_cast<int*>(d));
+                                   return 0L;
+                               }),
+                               &payload);
+    const unsigned long dropped = Application::PostUserEvent(Link([&](void*) {
+                                                                 seen.push_back(-1);
+                                                                 return 0L;
+                                                             }),
+                                                             nullptr);
     Application::RemoveUserEvent(dropped);
-    EXPECT_TRUE(seen.empty());   // not called synchronously
+    EXPECT_TRUE(seen.empty()); // not called synchronously
     Application::Reschedule();
     EXPECT_EQ(seen, std::vector<long>{7});
 }
@@ -29,10 +37,14 @@ TEST(ApplicationTest, UserEventsRunLaterAndCanBeRemoved)
 TEST(ApplicationTest, AppEventsReachTheApplicationObject)
 {
     struct App : Application {
-        void AppEvent(const ApplicationEvent& e) override { events.push_back(e.GetEvent() + "=" + e.GetData()); }
+        void AppEvent(const ApplicationEvent& e) override
+        {
+            events.push_back(e.GetEvent() + "=" + e.GetData());
+        }
         std::vector<std::string> events;
     } app;
-    Application::PostAppEvent(ApplicationEvent(String("viewer"), String("OpenHelp"), String("topic 5")));
+    Application::PostAppEvent(
+        ApplicationEvent(String("viewer"), String("OpenHelp"), String("topic 5")));
     Application::Reschedule();
     EXPECT_EQ(app.events, std::vector<std::string>{"OpenHelp=topic 5"});
 }
@@ -47,14 +59,17 @@ TEST(ApplicationTest, InsertedAcceleratorTakesItsKeyBeforeTheWindow)
     Accelerator accel;
     accel.InsertItem(1, KeyCode(KEY_RETURN));
     uint16_t fired = 0;
-    accel.SetSelectHdl(Link([&](void* a) { fired = static_cast<Accelerator*>(a)->GetCurKeyCode().GetCode(); return 1L; }));
+    accel.SetSelectHdl(Link([&](void* a) {
+        fired = static_cast<Accelerator*>(a)->GetCurKeyCode().GetCode();
+        return 1L;
+    }));
 
     auto press = [&](int key) {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(win.GetQWidget(), &e);
     };
     press(Qt::Key_Return);
-    EXPECT_EQ(win.keys, std::vector<uint16_t>{KEY_RETURN});   // not inserted yet
+    EXPECT_EQ(win.keys, std::vector<uint16_t>{KEY_RETURN}); // not inserted yet
     Application::InsertAccel(&accel);
     press(Qt::Key_Return);
     press(Qt::Key_Escape);
@@ -81,14 +96,22 @@ TEST(ApplicationTest, WaitCursorNestsAndUnbalancedLeaveIsHarmless)
 TEST(ApplicationTest, NestedRescheduleReturnsAtOnce)
 {
     int depth = 0, maxDepth = 0;
-    Application::PostUserEvent(Link([&](void*) {
-        ++depth;
-        maxDepth = std::max(maxDepth, depth);
-        Application::PostUserEvent(Link([&](void*) { ++depth; maxDepth = std::max(maxDepth, depth); --depth; return 0L; }), nullptr);
-        Application::Reschedule();   // guarded: does not run the inner event here
-        --depth;
-        return 0L;
-    }), nullptr);
+    Application::PostUserEvent(
+        Link([&](void*) {
+            ++depth;
+            maxDepth = std::max(maxDepth, depth);
+            Application::PostUserEvent(Link([&](void*) {
+                                           ++depth;
+                                           maxDepth = std::max(maxDepth, depth);
+                                           --depth;
+                                           return 0L;
+                                       }),
+                                       nullptr);
+            Application::Reschedule(); // guarded: does not run the inner event here
+            --depth;
+            return 0L;
+        }),
+        nullptr);
     Application::Reschedule();
     Application::Reschedule();
     EXPECT_EQ(maxDepth, 1);
@@ -99,7 +122,10 @@ TEST(ApplicationTest, TimerFiresOnceFromTheEventLoop)
     Timer t;
     int fired = 0;
     t.SetTimeout(5);
-    t.SetTimeoutHdl(Link([&](void*) { ++fired; return 0L; }));
+    t.SetTimeoutHdl(Link([&](void*) {
+        ++fired;
+        return 0L;
+    }));
     t.Start();
     EXPECT_TRUE(t.IsActive());
     QElapsedTimer clock;
@@ -118,7 +144,7 @@ TEST(ApplicationTest, ClipboardRoundTripOfTextAndRtf)
     ASSERT_TRUE(Clipboard::CopyData(FORMAT_RTF, rtf));
     EXPECT_TRUE(Clipboard::HasFormat(FORMAT_STRING));
     EXPECT_TRUE(Clipboard::HasFormat(FORMAT_RTF));
-    EXPECT_EQ(Clipboard::PasteString(), "Hello world");   // text survives adding RTF
+    EXPECT_EQ(Clipboard::PasteString(), "Hello world"); // text survives adding RTF
     EXPECT_EQ(Clipboard::PasteData(FORMAT_RTF), rtf);
     EXPECT_FALSE(Clipboard::CopyData(99, "x"));
     Clipboard::Clear();

@@ -1,9 +1,9 @@
 // Dialogs from resources, modal runs answered by the interaction sink,
 // message boxes.
+#include "platform/ui/Dialog.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckBox.h"
-#include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FixedText.h"
@@ -55,7 +55,7 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("QK_RES_PATH", "tests/data", 1);   // tests run in the component folder
+        setenv("QK_RES_PATH", "tests/data", 1); // tests run in the component folder
         mgr = ResMgr::CreateResMgr("uitest", 1033, &err);
         ASSERT_TRUE(mgr) << err;
         auto s = std::make_unique<ScriptedSink>();
@@ -77,14 +77,15 @@ TEST_F(DialogTest, ControlsFromTheResourceSitAtTheirDialogUnitPlaces)
     EXPECT_EQ(dlg.GetText(), "Find");
     auto* edit = dlg.GetControl<Edit>(2);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(dlg.GetControl<CheckBox>(2), nullptr);   // wrong kind asked for
+    EXPECT_EQ(dlg.GetControl<CheckBox>(2), nullptr); // wrong kind asked for
 
     // 4 x 8 dialog units are one average character of the 9 pt application
     // font (DejaVu Sans, 12 px at 96 dpi).
     QFont font("DejaVu Sans");
     font.setPixelSize(12);
     QFontMetricsF fm(font);
-    const double charW = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
+    const double charW =
+        fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
     EXPECT_NEAR(double(edit->GetPosPixel().x), 70.0 * charW / 4.0, 0.51);
     EXPECT_NEAR(double(edit->GetPosPixel().y), 6.0 * fm.height() / 8.0, 0.51);
     EXPECT_NEAR(double(edit->GetSizePixel().width), 120.0 * charW / 4.0, 0.51);
@@ -94,11 +95,11 @@ TEST_F(DialogTest, ControlsFromTheResourceSitAtTheirDialogUnitPlaces)
     auto* box = dlg.GetControl<CheckBox>(3);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->IsChecked());
-    EXPECT_EQ(box->GetText(), "Whole words");   // the mnemonic mark is not text
+    EXPECT_EQ(box->GetText(), "Whole words"); // the mnemonic mark is not text
     auto* list = dlg.GetControl<ListBox>(4);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetEntryCount(), 2);
-    EXPECT_EQ(list->GetEntry(0), "apple");        // sorted
+    EXPECT_EQ(list->GetEntry(0), "apple"); // sorted
     EXPECT_TRUE(dlg.GetControl<OKButton>(1)->IsDefault());
 }
 
@@ -108,7 +109,7 @@ TEST_F(DialogTest, ModalRunIsAnsweredByTheSinkWithoutBlocking)
     ASSERT_TRUE(dlg.IsValid());
     sink->onDialog = [](Dialog& d) {
         d.GetControl<Edit>(2)->SetText(String("needle"));
-        d.GetControl<OKButton>(1)->Press();   // ends the dialog with OK
+        d.GetControl<OKButton>(1)->Press(); // ends the dialog with OK
         return d.GetResult();
     };
     EXPECT_FALSE(Application::IsInModalMode());
@@ -125,7 +126,10 @@ TEST_F(DialogTest, ModalRunIsAnsweredByTheSinkWithoutBlocking)
 
     // A click handler replaces the OK button's own action.
     int clicks = 0;
-    dlg.GetControl<OKButton>(1)->SetClickHdl(Link([&](void*) { ++clicks; return 0L; }));
+    dlg.GetControl<OKButton>(1)->SetClickHdl(Link([&](void*) {
+        ++clicks;
+        return 0L;
+    }));
     sink->onDialog = [](Dialog& d) {
         d.GetControl<OKButton>(1)->Press();
         return d.GetResult();
@@ -149,13 +153,14 @@ TEST_F(DialogTest, MessageBoxesAndFileDialogGoThroughTheSink)
 {
     ErrorBox err(nullptr, WB_OK | WB_DEF_OK, String("Cannot write /x"));
     EXPECT_EQ(err.Execute(), RET_OK);
-    sink->messAnswer = -1;   // press the default button
+    sink->messAnswer = -1; // press the default button
     QueryBox q(nullptr, WB_YES_NO | WB_DEF_NO, String("Replace?"));
     EXPECT_EQ(q.Execute(), RET_NO);
     QueryBox q2(nullptr, WB_YES_NO, String("Again?"));
     EXPECT_EQ(q2.Execute(), RET_YES);
-    EXPECT_EQ(MessBox(nullptr, 0, String("plain")).GetStyle() & WB_OK, WB_OK);   // no buttons: OK
-    EXPECT_EQ(sink->messages, (std::vector<String>{String("Cannot write /x"), String("Replace?"), String("Again?")}));
+    EXPECT_EQ(MessBox(nullptr, 0, String("plain")).GetStyle() & WB_OK, WB_OK); // no buttons: OK
+    EXPECT_EQ(sink->messages, (std::vector<String>{String("Cannot write /x"), String("Replace?"),
+                                                   String("Again?")}));
 
     FileDialog fd(nullptr, WB_OPEN);
     fd.AddFilter(String("Help files"), String("*.qkh"), String("HlpH"));

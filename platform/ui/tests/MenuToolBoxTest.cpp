@@ -176,15 +176,15 @@ TEST_F(MenuTest, PopupExecuteAnswersTheChosenItemOnce)
     menu.SetSelectHdl(Recorder(log));
     Window owner(nullptr);
 
-    sink->menuAnswer = 203;   // an item of the print submenu
+    sink->menuAnswer = 203; // an item of the print submenu
     EXPECT_EQ(menu.Execute(&owner, Point(5, 5)), 203);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].second, 203);
 
-    sink->menuAnswer = 0;     // dismissed
+    sink->menuAnswer = 0; // dismissed
     EXPECT_EQ(menu.Execute(&owner, Point(5, 5)), 0);
     menu.EnableItem(201, false);
-    sink->menuAnswer = 201;   // a disabled item is no answer
+    sink->menuAnswer = 201; // a disabled item is no answer
     EXPECT_EQ(menu.Execute(&owner, Point(5, 5)), 0);
     EXPECT_EQ(log.size(), 1u);
     EXPECT_FALSE(Application::IsInModalMode());
@@ -240,7 +240,10 @@ TEST_F(MenuTest, ToolBoxFromResourceAndPresses)
     EXPECT_EQ(box.GetButtonType(), BUTTON_SYMBOL);
 
     std::vector<uint16_t> pressed;
-    box.SetSelectHdl(Link([&](void* b) { pressed.push_back(static_cast<ToolBox*>(b)->GetCurItemId()); return 1L; }));
+    box.SetSelectHdl(Link([&](void* b) {
+        pressed.push_back(static_cast<ToolBox*>(b)->GetCurItemId());
+        return 1L;
+    }));
     ActionFor(box.GetQToolBar(), 301)->trigger();
     // The stop button's handler toggles its check itself.
     box.SetSelectHdl(Link([&](void* b) {
@@ -299,7 +302,10 @@ TEST_F(MenuTest, AcceleratorFromResource)
     EXPECT_EQ(accel.GetKeyCode(2).GetFullCode(), (KEY_A + 2) | KEY_MOD1);
     EXPECT_EQ(accel.GetKeyCode(3).GetFullCode(), KEY_PAGEUP | KEY_SHIFT | KEY_MOD2);
     uint16_t fired = 0;
-    accel.SetSelectHdl(Link([&](void* a) { fired = static_cast<Accelerator*>(a)->GetCurItemId(); return 1L; }));
+    accel.SetSelectHdl(Link([&](void* a) {
+        fired = static_cast<Accelerator*>(a)->GetCurItemId();
+        return 1L;
+    }));
     EXPECT_TRUE(accel.Fire(KeyCode((KEY_A + 2) | KEY_MOD1)));
     EXPECT_EQ(fired, 2);
     EXPECT_FALSE(accel.Fire(KeyCode(KEY_A + 2)));
@@ -309,7 +315,8 @@ TEST_F(MenuTest, DragCarriesTextRtfAndBitmap)
 {
     Window source(nullptr);
     DragServer::Clear();
-    EXPECT_EQ(DragServer::ExecuteDrag(source, POINTER_DRAG, DRAG_ALL), DRAG_NONE);   // nothing to drag
+    EXPECT_EQ(DragServer::ExecuteDrag(source, POINTER_DRAG, DRAG_ALL),
+              DRAG_NONE); // nothing to drag
     EXPECT_TRUE(sink->dragFormats.isEmpty());
 
     DragServer::CopyString(String("plain words"));

@@ -28,17 +28,21 @@ MapMode Twips(long percent)
 
 TEST(MapModeTest, LogicalUnitsToPixelsAt96Dpi)
 {
-    VirtualDevice dev;  // 96 dpi
-    struct Case { MapMode mode; Point logic; Point pixel; };
+    VirtualDevice dev; // 96 dpi
+    struct Case {
+        MapMode mode;
+        Point logic;
+        Point pixel;
+    };
     const Case cases[] = {
         {MapMode(MAP_TWIP), {1440, 720}, {96, 48}},
-        {MapMode(MAP_TWIP), {15, 7}, {1, 0}},     // 7 tw = 0.47 px rounds to 0
-        {MapMode(MAP_TWIP), {-8, 8}, {-1, 1}},    // 0.53 px: half away from zero
+        {MapMode(MAP_TWIP), {15, 7}, {1, 0}},  // 7 tw = 0.47 px rounds to 0
+        {MapMode(MAP_TWIP), {-8, 8}, {-1, 1}}, // 0.53 px: half away from zero
         {MapMode(MAP_100TH_MM), {2540, 1270}, {96, 48}},
         {MapMode(MAP_POINT), {72, 36}, {96, 48}},
         {MapMode(MAP_10TH_MM), {254, -254}, {96, -96}},
         {Twips(150), {1440, 960}, {144, 96}},
-        {Twips(50), {1440, 30}, {48, 1}},                      // 30 tw at 50 % = 1 px exactly
+        {Twips(50), {1440, 30}, {48, 1}}, // 30 tw at 50 % = 1 px exactly
         {MapMode(MAP_TWIP, Point(1440, 0), Fraction(1, 1), Fraction(1, 1)), {0, 0}, {96, 0}},
         {MapMode(MAP_PIXEL, Point(), Fraction(3, 2), Fraction(1, 1)), {10, 10}, {15, 10}},
     };
@@ -67,7 +71,7 @@ TEST(MapModeTest, RectanglesKeepTheirPixelWidthAndStayAdjacent)
 TEST(MapModeTest, LogicToLogicBetweenUnits)
 {
     EXPECT_EQ(OutputDevice::LogicToLogic(72, MAP_POINT, MAP_TWIP), 1440);
-    EXPECT_EQ(OutputDevice::LogicToLogic(10, MAP_10TH_MM, MAP_TWIP), 57);   // 1 mm = 56.69 tw
+    EXPECT_EQ(OutputDevice::LogicToLogic(10, MAP_10TH_MM, MAP_TWIP), 57); // 1 mm = 56.69 tw
     EXPECT_EQ(OutputDevice::LogicToLogic(1440, MAP_TWIP, MAP_100TH_MM), 2540);
     EXPECT_EQ(OutputDevice::LogicToLogic(5, MAP_PIXEL, MAP_TWIP), 5);
     Size s = OutputDevice::LogicToLogic(Size(100, 100), MapMode(MAP_POINT), Twips(200));
@@ -98,13 +102,13 @@ TEST(OutputDeviceTest, WideLinesAndFilledShapes)
     dev.SetMapMode(MapMode(MAP_TWIP));
     dev.SetLineColor();
     dev.SetFillColor(COL_RED);
-    dev.DrawRect(Rectangle(Point(0, 0), Size(150, 150)));   // 10 x 10 px
+    dev.DrawRect(Rectangle(Point(0, 0), Size(150, 150))); // 10 x 10 px
     EXPECT_EQ(InkBox(dev), Rectangle(0, 0, 9, 9));
     EXPECT_EQ(dev.GetPixel(Point(75, 75)), COL_RED);
 
     dev.Erase();
     dev.SetLineColor(COL_BLUE);
-    dev.SetLineWidth(60);   // 4 px
+    dev.SetLineWidth(60); // 4 px
     dev.DrawLine(Point(0, 1500), Point(1500, 1500));
     Rectangle ink = InkBox(dev);
     EXPECT_EQ(ink.GetHeight(), 4);
@@ -115,12 +119,12 @@ TEST(OutputDeviceTest, TextMetricsScaleWithZoom)
 {
     VirtualDevice dev;
     dev.SetMapMode(Twips(100));
-    Font f(String("DejaVu Sans"), Size(0, 240));   // 12 pt = 16 px
+    Font f(String("DejaVu Sans"), Size(0, 240)); // 12 pt = 16 px
     dev.SetFont(f);
     const long w100 = dev.GetTextWidth(String("Hello world"));
     const long h100 = dev.GetTextHeight();
     EXPECT_GT(w100, 0);
-    EXPECT_NEAR(double(h100), 240.0 * 1.16, 40.0);   // DejaVu's line height is ~1.16 em
+    EXPECT_NEAR(double(h100), 240.0 * 1.16, 40.0); // DejaVu's line height is ~1.16 em
 
     dev.SetMapMode(Twips(150));
     dev.SetFont(f);
@@ -140,7 +144,7 @@ TEST(OutputDeviceTest, TextBreakFindsTheLastFittingCharacter)
     EXPECT_EQ(dev.GetTextBreak(text, one * 3 + one / 2), 3u);
     EXPECT_EQ(dev.GetTextBreak(text, 0), 0u);
     // Never inside a multi-byte character.
-    const String umlauts("\xC3\xA4\xC3\xB6\xC3\xBC");   // three 2-byte letters
+    const String umlauts("\xC3\xA4\xC3\xB6\xC3\xBC"); // three 2-byte letters
     EXPECT_EQ(dev.GetTextBreak(umlauts, dev.GetTextWidth(String("\xC3\xA4")) + one / 2), 2u);
 }
 
@@ -148,9 +152,13 @@ TEST(OutputDeviceTest, TextAlignmentPlacesTopBaselineAndBottom)
 {
     VirtualDevice dev;
     ASSERT_TRUE(dev.SetOutputSizePixel(Size(200, 100)));
-    Font f(String("DejaVu Sans"), Size(0, 30));   // pixel map mode: 30 px
+    Font f(String("DejaVu Sans"), Size(0, 30)); // pixel map mode: 30 px
     f.SetColor(COL_BLACK);
-    struct Case { FontAlign align; long minTop; long maxBottom; };
+    struct Case {
+        FontAlign align;
+        long minTop;
+        long maxBottom;
+    };
     for (FontAlign a : {ALIGN_TOP, ALIGN_BASELINE, ALIGN_BOTTOM}) {
         dev.Erase();
         f.SetAlign(a);
@@ -162,7 +170,7 @@ TEST(OutputDeviceTest, TextAlignmentPlacesTopBaselineAndBottom)
             EXPECT_GE(ink.top, 50);
             EXPECT_LE(ink.top, 50 + dev.GetFontAscent());
         } else if (a == ALIGN_BASELINE) {
-            EXPECT_NEAR(double(ink.bottom), 49.0, 1.0);   // "H" sits on the baseline
+            EXPECT_NEAR(double(ink.bottom), 49.0, 1.0); // "H" sits on the baseline
         } else {
             EXPECT_LE(ink.bottom, 49 - dev.GetFontDescent() + 1);
         }
@@ -178,7 +186,7 @@ TEST(OutputDeviceTest, FillColourPaintsBehindText)
     dev.SetFont(f);
     dev.SetTextFillColor(COL_YELLOW);
     dev.DrawText(Point(0, 0), String("i"));
-    EXPECT_EQ(dev.GetPixel(Point(0, 1)), COL_YELLOW);   // the cell's corner, away from the glyph
+    EXPECT_EQ(dev.GetPixel(Point(0, 1)), COL_YELLOW); // the cell's corner, away from the glyph
     dev.SetTextFillColor();
     dev.Erase();
     dev.DrawText(Point(0, 0), String("i"));
@@ -217,13 +225,13 @@ TEST(OutputDeviceTest, BitmapsWallpaperAndGradient)
     // Rows are shifted up by one pixel: the blue tile corner lands on y = 3, 7, ...
     EXPECT_EQ(dev.GetPixel(Point(4, 3)), COL_BLUE);
     EXPECT_EQ(dev.GetPixel(Point(4, 4)), COL_WHITE);
-    EXPECT_EQ(dev.GetPixel(Point(5, 3)), COL_WHITE);   // magenta was transparent
+    EXPECT_EQ(dev.GetPixel(Point(5, 3)), COL_WHITE); // magenta was transparent
 
     Gradient g(GRADIENT_LINEAR, Color(0x000080u), Color(0x0000FFu));
     g.SetAngle(900);
     dev.DrawGradient(Rectangle(0, 0, 39, 39), g);
     EXPECT_LT(dev.GetPixel(Point(1, 20)).GetBlue(), dev.GetPixel(Point(38, 20)).GetBlue());
-    EXPECT_EQ(dev.GetPixel(Point(1, 2)), dev.GetPixel(Point(1, 37)));   // constant down a column
+    EXPECT_EQ(dev.GetPixel(Point(1, 2)), dev.GetPixel(Point(1, 37))); // constant down a column
 }
 
 TEST(OutputDeviceTest, EmptyAndHugeSizesAreHandled)
@@ -231,10 +239,11 @@ TEST(OutputDeviceTest, EmptyAndHugeSizesAreHandled)
     VirtualDevice dev;
     EXPECT_TRUE(dev.SetOutputSizePixel(Size(-5, 10)));
     EXPECT_EQ(dev.GetOutputSizePixel(), Size(0, 0));
-    dev.DrawRect(Rectangle(0, 0, 10, 10));   // nothing to draw on: ignored
+    dev.DrawRect(Rectangle(0, 0, 10, 10)); // nothing to draw on: ignored
     EXPECT_EQ(dev.GetPixel(Point(0, 0)), COL_BLACK);
     ASSERT_TRUE(dev.SetOutputSizePixel(Size(10, 10)));
     dev.SetFillColor(COL_RED);
-    dev.DrawRect(Rectangle(-1000000, -1000000, 1000000, 1000000));   // far outside: clipped to the image
+    dev.DrawRect(
+        Rectangle(-1000000, -1000000, 1000000, 1000000)); // far outside: clipped to the image
     EXPECT_EQ(dev.GetPixel(Point(9, 9)), COL_RED);
 }

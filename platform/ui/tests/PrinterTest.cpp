@@ -37,12 +37,21 @@ TEST(PrinterTest, ThreePageJobGivesAPdfThatPopplerReads)
     prn.SetOutputFileName(pdf);
     prn.SetMapMode(MapMode(MAP_TWIP));
     std::vector<std::string> log;
-    prn.SetStartPrintHdl(Link([&](void*) { log.push_back("start"); return 0L; }));
-    prn.SetPrintPageHdl(Link([&](void* p) { log.push_back("page" + std::to_string(static_cast<Printer*>(p)->GetCurPage())); return 0L; }));
-    prn.SetEndPrintHdl(Link([&](void*) { log.push_back("end"); return 0L; }));
+    prn.SetStartPrintHdl(Link([&](void*) {
+        log.push_back("start");
+        return 0L;
+    }));
+    prn.SetPrintPageHdl(Link([&](void* p) {
+        log.push_back("page" + std::to_string(static_cast<Printer*>(p)->GetCurPage()));
+        return 0L;
+    }));
+    prn.SetEndPrintHdl(Link([&](void*) {
+        log.push_back("end");
+        return 0L;
+    }));
 
     const Size page = prn.GetOutputSize();
-    EXPECT_GT(page.width, 9000);    // an A4 or Letter page is over 6 inches wide
+    EXPECT_GT(page.width, 9000); // an A4 or Letter page is over 6 inches wide
     EXPECT_GT(page.height, 13000);
     ASSERT_TRUE(prn.StartJob(String("Topic print")));
     prn.SetFont(Font(String("DejaVu Sans"), Size(0, 240)));
@@ -52,7 +61,7 @@ TEST(PrinterTest, ThreePageJobGivesAPdfThatPopplerReads)
         prn.DrawRect(Rectangle(Point(720, 720), Size(page.width - 1440, 300)));
         ASSERT_TRUE(prn.EndPage());
     }
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));   // only complete files appear
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf))); // only complete files appear
     ASSERT_TRUE(prn.EndJob());
     EXPECT_EQ(log, (std::vector<std::string>{"start", "page1", "page2", "page3", "end"}));
 
@@ -69,7 +78,7 @@ TEST(PrinterTest, AbortedJobLeavesNoFileAndJobStateIsChecked)
     const String pdf(dir.filePath("aborted.pdf").toStdString());
     Printer prn;
     prn.SetOutputFileName(pdf);
-    EXPECT_FALSE(prn.StartPage());   // no job
+    EXPECT_FALSE(prn.StartPage()); // no job
     EXPECT_FALSE(prn.EndJob());
     ASSERT_TRUE(prn.StartJob(String("x")));
     EXPECT_FALSE(prn.StartJob(String("again")));

@@ -75,10 +75,10 @@ TEST_F(TabTest, TabDialogPagesAreMadeOnFirstActivationAndSwitch)
     ASSERT_EQ(tc->GetPageCount(), 2);
     EXPECT_EQ(tc->GetPageId(1), 502);
     EXPECT_EQ(tc->GetPageText(501), "~Index");
-    EXPECT_EQ(tc->GetCurPageId(), 501);   // the first page is current, not yet activated
+    EXPECT_EQ(tc->GetCurPageId(), 501); // the first page is current, not yet activated
     EXPECT_TRUE(dlg.activations.empty());
 
-    dlg.ActivatePageHdl(tc);              // the code activates the first page itself
+    dlg.ActivatePageHdl(tc); // the code activates the first page itself
     TabPage* index = tc->GetTabPage(501);
     ASSERT_NE(index, nullptr);
     ASSERT_TRUE(index->IsValid()) << index->GetError();
@@ -115,7 +115,7 @@ TEST_F(TabTest, DeactivateHandlerCanKeepThePage)
     tc->SetDeactivatePageHdl(Link([&](void*) { return allow ? 1L : 0L; }));
     tc->GetQTabBar()->setCurrentIndex(1);
     EXPECT_EQ(tc->GetCurPageId(), 501);
-    EXPECT_EQ(tc->GetQTabBar()->currentIndex(), 0);   // the tab goes back too
+    EXPECT_EQ(tc->GetQTabBar()->currentIndex(), 0); // the tab goes back too
     EXPECT_TRUE(dlg.activations.empty());
     allow = true;
     EXPECT_TRUE(tc->SelectTabPage(502));
@@ -127,7 +127,7 @@ TEST_F(TabTest, RemovingTheCurrentPageMovesToANeighbour)
 {
     PagedDialog dlg(*mgr);
     TabControl* tc = dlg.GetTabControl();
-    tc->RemovePage(501);   // a document without keywords loses its index page
+    tc->RemovePage(501); // a document without keywords loses its index page
     EXPECT_EQ(tc->GetPageCount(), 1);
     EXPECT_EQ(tc->GetCurPageId(), 502);
     EXPECT_EQ(tc->GetQTabBar()->count(), 1);
@@ -153,7 +153,8 @@ TEST_F(TabTest, PlaceholderBecomesAProgressBarInItsPlace)
     ASSERT_NE(slot, nullptr);
     const Point pos = slot->GetPosPixel();
     const Size size = slot->GetSizePixel();
-    auto* bar = dynamic_cast<ProgressBar*>(page.ReplaceControl(23, std::make_unique<ProgressBar>(&page)));
+    auto* bar =
+        dynamic_cast<ProgressBar*>(page.ReplaceControl(23, std::make_unique<ProgressBar>(&page)));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(page.GetControl<ProgressBar>(23), bar);
     EXPECT_EQ(bar->GetPosPixel(), pos);
@@ -170,17 +171,20 @@ TEST(TabBarTest, PagesCurrentPageAndSelectHandler)
     Window parent(nullptr);
     TabBar bar(&parent);
     std::vector<uint16_t> selected;
-    bar.SetSelectHdl(Link([&](void* b) { selected.push_back(static_cast<TabBar*>(b)->GetCurPageId()); return 0L; }));
+    bar.SetSelectHdl(Link([&](void* b) {
+        selected.push_back(static_cast<TabBar*>(b)->GetCurPageId());
+        return 0L;
+    }));
     bar.InsertPage(12, String("Intro"));
     bar.InsertPage(40, String("Q&A"));
     bar.InsertPage(7, String("First"), 0);
-    bar.InsertPage(40, String("twice"));   // an id is used once
+    bar.InsertPage(40, String("twice")); // an id is used once
     ASSERT_EQ(bar.GetPageCount(), 3);
     EXPECT_EQ(bar.GetPageId(0), 7);
     EXPECT_EQ(bar.GetPageText(40), "Q&A");
-    bar.SetCurPageId(40);                  // by code: no handler
+    bar.SetCurPageId(40); // by code: no handler
     EXPECT_EQ(bar.GetCurPageId(), 40);
-    bar.GetQTabBar()->setCurrentIndex(1);  // by the user
+    bar.GetQTabBar()->setCurrentIndex(1); // by the user
     EXPECT_EQ(selected, (std::vector<uint16_t>{12}));
     bar.Clear();
     EXPECT_EQ(bar.GetPageCount(), 0);
@@ -209,7 +213,7 @@ protected:
 
 TEST_F(SplitTest, PixelItemBesideRelativeSet)
 {
-    EXPECT_EQ(split->GetItemId(0, 0), 1003);   // inserted at position 0
+    EXPECT_EQ(split->GetItemId(0, 0), 1003); // inserted at position 0
     EXPECT_EQ(split->GetItemId(0, 1), 1000);
     EXPECT_EQ(split->GetSet(1001), 1000);
     EXPECT_EQ(tree->GetPosPixel(), Point(0, 0));
@@ -233,7 +237,8 @@ TEST_F(SplitTest, DraggingTheBarChangesThePixelItem)
     const Point grab(bar.left + 1, 100);
     split->DispatchMouse(EVENT_MOUSEBUTTONDOWN, MouseEvent(grab, 1, MOUSE_LEFT, 0));
     split->DispatchMouse(EVENT_MOUSEMOVE, MouseEvent(Point(grab.x + 30, 100), 0, MOUSE_LEFT, 0));
-    split->DispatchMouse(EVENT_MOUSEBUTTONUP, MouseEvent(Point(grab.x + 50, 100), 1, MOUSE_LEFT, 0));
+    split->DispatchMouse(EVENT_MOUSEBUTTONUP,
+                         MouseEvent(Point(grab.x + 50, 100), 1, MOUSE_LEFT, 0));
     EXPECT_EQ(split->GetItemSize(1003), 200);
     EXPECT_EQ(main->GetPosPixel().x, 200 + SPLITWINDOW_BARSIZE);
     // Dragged past the edge: the neighbour shrinks to nothing, no further.
@@ -248,10 +253,10 @@ TEST(SplitWindowTest, NestedSetsTurnAndSharesFollowTheirWeights)
     SplitWindow split(nullptr);
     Window a(&split), b(&split), c(&split);
     split.SetPosSizePixel(Point(0, 0), Size(304, 208));
-    split.SetAlign(WINDOWALIGN_TOP);                       // the top set runs downwards
+    split.SetAlign(WINDOWALIGN_TOP); // the top set runs downwards
     split.InsertItem(1, &a, 1, SPLITWINDOW_APPEND, 0, SWIB_RELATIVESIZE);
     split.InsertItem(2, 3, SPLITWINDOW_APPEND, 0, SWIB_RELATIVESIZE);
-    split.InsertItem(3, &b, 50, SPLITWINDOW_APPEND, 2, SWIB_PERCENTSIZE);   // across inside the set
+    split.InsertItem(3, &b, 50, SPLITWINDOW_APPEND, 2, SWIB_PERCENTSIZE); // across inside the set
     split.InsertItem(4, &c, 100, SPLITWINDOW_APPEND, 2, 0);
     // 208 - 4 = 204 shared 1:3 -> 51 and 153.
     EXPECT_EQ(a.GetSizePixel(), Size(304, 51));
@@ -262,14 +267,14 @@ TEST(SplitWindowTest, NestedSetsTurnAndSharesFollowTheirWeights)
     EXPECT_EQ(c.GetPosPixel(), Point(154, 55));
     EXPECT_EQ(c.GetSizePixel(), Size(150, 153));
 
-    split.RemoveItem(2);   // the set goes with its items
+    split.RemoveItem(2); // the set goes with its items
     EXPECT_FALSE(split.IsItemValid(3));
     EXPECT_EQ(split.GetItemCount(0), 1);
     EXPECT_EQ(a.GetSizePixel(), Size(304, 208));
     // Bad input is refused, not crashed on.
-    split.InsertItem(5, &b, 10, 0, 77);   // no such set
-    split.InsertItem(1, &b, 10, 0, 0);    // id in use
-    split.InsertItem(6, 10, 0, 1);        // a window item is no set
+    split.InsertItem(5, &b, 10, 0, 77); // no such set
+    split.InsertItem(1, &b, 10, 0, 0);  // id in use
+    split.InsertItem(6, 10, 0, 1);      // a window item is no set
     EXPECT_EQ(split.GetItemCount(0), 1);
     EXPECT_FALSE(split.IsItemValid(5));
     EXPECT_FALSE(split.IsItemValid(6));
@@ -292,7 +297,7 @@ TEST(StatusBarTest, FieldsPackAgainstTheRightEdge)
     bar.SetPosSizePixel(Point(0, 0), Size(400, 24));
     bar.InsertItem(5330, 19, SIB_USERDRAW | SIB_IN, 5);
     bar.InsertItem(30082, 100, SIB_CENTER | SIB_IN, 5);
-    bar.InsertItem(30082, 7);   // an id is used once
+    bar.InsertItem(30082, 7); // an id is used once
     EXPECT_EQ(bar.GetItemCount(), 2);
     EXPECT_EQ(bar.GetItemRect(30082).right, 399);
     EXPECT_EQ(bar.GetItemRect(30082).left, 300);

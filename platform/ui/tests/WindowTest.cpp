@@ -57,20 +57,20 @@ TEST(WindowTest, InvalidateAndUpdatePaintOnlyTheInvalidArea)
     ProbeWindow win;
     win.SetBackground(COL_WHITE);
     win.SetPosSizePixel(Point(0, 0), Size(100, 80));
-    win.Update();   // first paint covers everything
+    win.Update(); // first paint covers everything
     ASSERT_EQ(win.painted.size(), 1u);
     EXPECT_EQ(win.painted[0], Rectangle(0, 0, 99, 79));
 
     win.SetMapMode(MapMode(MAP_TWIP));
     win.SetBackground(COL_RED);
-    win.Invalidate(Rectangle(Point(150, 150), Size(300, 150)));   // 10,10 .. 29,19 px
+    win.Invalidate(Rectangle(Point(150, 150), Size(300, 150))); // 10,10 .. 29,19 px
     EXPECT_TRUE(win.HasPaintPending());
     win.Update();
     ASSERT_EQ(win.painted.size(), 2u);
     EXPECT_EQ(win.LogicToPixel(win.painted[1]), Rectangle(10, 10, 29, 19));
     EXPECT_FALSE(win.HasPaintPending());
-    EXPECT_EQ(PixelAt(win, 5, 5), COL_BLUE);     // untouched since the first paint
-    EXPECT_EQ(PixelAt(win, 15, 15), COL_BLUE);   // repainted
+    EXPECT_EQ(PixelAt(win, 5, 5), COL_BLUE);   // untouched since the first paint
+    EXPECT_EQ(PixelAt(win, 15, 15), COL_BLUE); // repainted
 
     // Nothing invalid: Update paints nothing.
     win.Update();
@@ -93,7 +93,7 @@ TEST(WindowTest, DrawingOutsidePaintStaysInsideTheBackingStore)
     win.SetSizePixel(Size(-4, 10));
     EXPECT_EQ(win.GetSizePixel(), Size(0, 10));
     EXPECT_TRUE(win.GetBackingStore().isNull());
-    win.DrawRect(Rectangle(0, 0, 5, 5));   // nothing to draw on, no crash
+    win.DrawRect(Rectangle(0, 0, 5, 5)); // nothing to draw on, no crash
     win.Invalidate();
     win.Update();
 }
@@ -108,8 +108,9 @@ TEST(WindowTest, InversionFromAMouseHandlerShowsAndASecondRestores)
 
     QWidget* w = win.GetQWidget();
     auto click = [&] {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), w->mapToGlobal(QPointF(20, 20)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20),
+                          w->mapToGlobal(QPointF(20, 20)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::ShiftModifier);
         QApplication::sendEvent(w, &press);
     };
     click();
@@ -117,8 +118,8 @@ TEST(WindowTest, InversionFromAMouseHandlerShowsAndASecondRestores)
     EXPECT_EQ(win.downs[0].GetPosPixel(), Point(20, 20));
     EXPECT_TRUE(win.downs[0].IsLeft());
     EXPECT_TRUE(win.downs[0].IsShift());
-    EXPECT_EQ(PixelAt(win, 25, 25), Color(0xFFFF00u));   // inverted blue
-    EXPECT_EQ(PixelAt(win, 31, 31), COL_BLUE);            // outside the 10x10 square
+    EXPECT_EQ(PixelAt(win, 25, 25), Color(0xFFFF00u)); // inverted blue
+    EXPECT_EQ(PixelAt(win, 31, 31), COL_BLUE);         // outside the 10x10 square
     click();
     EXPECT_EQ(PixelAt(win, 25, 25), COL_BLUE);
     win.Hide();
@@ -129,7 +130,11 @@ TEST(WindowTest, KeysArriveWithPlatformCodes)
     ProbeWindow win;
     win.SetSizePixel(Size(10, 10));
     QWidget* w = win.GetQWidget();
-    struct Case { int key; Qt::KeyboardModifiers mods; uint16_t code; };
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        uint16_t code;
+    };
     const Case cases[] = {
         {Qt::Key_Return, Qt::NoModifier, 0x500},
         {Qt::Key_Enter, Qt::NoModifier, 0x500},
@@ -162,7 +167,8 @@ TEST(WindowTest, PreNotifyOfAParentSeesAndCanConsumeChildKeys)
         bool PreNotify(NotifyEvent& n) override
         {
             seen.push_back(n.GetType());
-            return n.GetType() == EVENT_KEYINPUT && n.GetKeyEvent()->GetKeyCode().GetCode() == KEY_ESCAPE;
+            return n.GetType() == EVENT_KEYINPUT &&
+                   n.GetKeyEvent()->GetKeyCode().GetCode() == KEY_ESCAPE;
         }
         std::vector<NotifyEventType> seen;
     } parent;

@@ -18,17 +18,18 @@ ZbxValue Text(const char* s)
 
 TEST(ZbxValue, TextReadsAsNumbersOrFails)
 {
-    struct Case { const char* text; bool ok; int32_t asLong; double asDouble; };
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t asLong;
+        double asDouble;
+    };
     const Case cases[] = {
-        {"12", true, 12, 12.0},
-        {"  -7 ", true, -7, -7.0},
-        {"2.5", true, 2, 2.5},       // rounds to even
-        {"3.5", true, 4, 3.5},
-        {"1e3", true, 1000, 1000.0},
-        {"true", true, 1, 1.0},
-        {"12abc", false, 0, 0.0},
-        {"", false, 0, 0.0},
-        {"abc", false, 0, 0.0},
+        {"12", true, 12, 12.0}, {"  -7 ", true, -7, -7.0},
+        {"2.5", true, 2, 2.5}, // rounds to even
+        {"3.5", true, 4, 3.5},  {"1e3", true, 1000, 1000.0},
+        {"true", true, 1, 1.0}, {"12abc", false, 0, 0.0},
+        {"", false, 0, 0.0},    {"abc", false, 0, 0.0},
     };
     for (const Case& c : cases) {
         ZbxValue v = Text(c.text);
@@ -51,7 +52,7 @@ TEST(ZbxValue, OverflowIsAnErrorNotAWrap)
     EXPECT_EQ(v.GetError(), ZBX_ERR_NONE);
 
     v.PutString("9223372036854775807");
-    EXPECT_EQ(v.GetInt64(), INT64_MAX);   // exact, not through a double
+    EXPECT_EQ(v.GetInt64(), INT64_MAX); // exact, not through a double
     EXPECT_EQ(v.GetLong(), 0);
     EXPECT_EQ(v.GetError(), ZBX_ERR_OVERFLOW);
 }
@@ -90,12 +91,12 @@ TEST(ZbxValue, GetAndPutRecords)
     ZbxValue v;
     v.PutDouble(1.5);
     ZbxValues rec;
-    rec.nType = ZBX_STRING;              // asks for text
+    rec.nType = ZBX_STRING; // asks for text
     ASSERT_TRUE(v.Get(rec));
     EXPECT_EQ(rec.nType, ZBX_STRING);
     EXPECT_EQ(rec.aString, "1.5");
 
-    ZbxValues any;                       // type 0 takes the datum as it is
+    ZbxValues any; // type 0 takes the datum as it is
     ASSERT_TRUE(v.Get(any));
     EXPECT_EQ(any.nType, ZBX_DOUBLE);
 
