@@ -5,10 +5,14 @@
 // element size of their type (a mismatch would read or write past the
 // elements), and received lengths are checked against the bytes left before
 // the sequence grows. Struct and interface elements are decoded while the
-// sequence grows in steps, so memory follows the data actually received.
+// sequence grows in steps, so memory follows the data actually received;
+// elements of the built-in reference kinds need room for a reference, and
+// references decoded before a failure are released again.
 #include "remote/ORequest.h"
 
+#include "remote/BuiltinInterfaces.h"
 #include "remote/DepthGuard.h"
+#include "remote/Tarvo.h"
 #include "remote/OTarvoSeqImpl.h"
 
 #include <algorithm>
@@ -64,6 +68,17 @@ uint32_t minimumElementBytes(TARVO_TypeCodes type)
     case TARVO_TYPE_CONTEXT: return 5;
     default: return 1;
     }
+}
+
+// Bytes the built-in reference functions write per element; 0 for a host's
+// function, whose element layout only the host knows.
+uint32_t referenceSize(TARVO_MarshalFunction function)
+{
+    if (function == TARVO_marshalFunctionXInterface || function == TARVO_marshalFunctionXFactory)
+        return sizeof(XInterfaceIfc);
+    if (function == TARVO_marshalFunctionXDynInterface)
+        return sizeof(uint32_t);
+    return 0;
 }
 
 } // namespace
@@ -133,7 +148,8 @@ bool ORequest::encodeSequence(const OTarvoSeqImpl& seq, TARVO_MarshalFunction fu
             ok = seq.elementSize == 4 && e.encodeULong(b, *static_cast<uint32_t*>(element));
             break;
         default: // TARVO_TYPE_STRUCT, TARVO_TYPE_INTERFACE
-            ok = function && function(element, this, 1);
+            ok = function && seq.elementSize >= referenceSize(function) &&
+                 function(element, this, 1);
             break;
         }
         if (!ok)
@@ -145,19 +161,26 @@ bool ORequest::encodeSequence(const OTarvoSeqImpl& seq, TARVO_MarshalFunction fu
 bool ORequest::decodeStructElements(OTarvoSeqImpl& seq, TARVO_MarshalFunction function,
                                     uint32_t length)
 {
+    if (seq.elementSize < referenceSize(function))
+        return false;
     // Grows in steps as elements arrive, so a claimed length costs memory only
     // when the data is really there.
     constexpr uint32_t FIRST_STEP = 16;
     if (!seq.setLength(std::min(length, FIRST_STEP)))
         return false;
     for (uint32_t i = 0; i < length; ++i) {
-        if (i == seq.length) {
-            const uint32_t grown = uint32_t(std::min<uint64_t>(length, uint64_t(i) * 2));
-            if (!seq.setLength(grown))
-                return false;
-        }
-        if (!function(seq.element(i), this, 0))
+        const bool ok = (i < seq.length ||
+                         seq.setLength(uint32_t(std::min<uint64_t>(length, uint64_t(i) * 2)))) &&
+                        function(seq.element(i), this, 0);
+        if (!ok) {
+            // References decoded so far hold the peer's counts: give them back
+            // before the sequence is cleared.
+            if (referenceSize(function) == sizeof(XInterfaceIfc)) {
+                for (uint32_t j = 0; j < i; ++j)
+                    releaseReference(*static_cast<XInterfaceIfc*>(seq.element(j)));
+            }
             return false;
+        }
     }
     return true;
 }

@@ -224,6 +224,36 @@ TEST(CdrDecoder, NestingIsCapped)
     EXPECT_EQ(encodeHex(entry, &loop), "refused");
 }
 
+TEST(CdrDecoder, ReferencesOfAFailedSequenceAreGivenBack)
+{
+    // Two proxy references decode, the third is cut short: the two go back
+    // to the peer as oneway releases, and nothing is left behind.
+    LoopbackBroker near, far;
+    LoopbackBroker::join(near, far);
+    OTarvoSeqImpl seq(sizeof(XInterfaceIfc), TARVO_TYPE_INTERFACE, nullptr);
+    const std::string bytes = unhex("0C 00 12 0C 00 13 05 00 00 00 03 05 00 00 00 03 "
+                                    "0C 00 14 05 00 00 00 05 0C 00 14 05 00 00 00 06 0C 00 14 05");
+    auto request = receivedWith(bytes);
+    request->setBroker(&near);
+    void* args[] = {&seq};
+    const TARVO_ArgType table[] = {
+        {TARVO_TYPE_SEQUENCE, TARVO_DIR_OUT, TARVO_marshalFunctionXInterface}};
+    EXPECT_EQ(request->unmarshalArgs(args, table, 1, TARVO_DIR_OUT), 0);
+    EXPECT_EQ(seq.length, 0u);
+    ASSERT_EQ(near.sent.size(), 2u);
+    EXPECT_EQ(hex(near.sent[0]), "05 00 00 00 00 05 00 00 00 05 04 00 03 05 80 00 00 00");
+    EXPECT_EQ(hex(near.sent[1]), "05 00 00 00 01 05 00 00 00 06 04 00 03 05 80 00 00 00");
+
+    // Elements too small for a reference are refused both ways.
+    OTarvoSeqImpl narrow(8, TARVO_TYPE_INTERFACE, nullptr);
+    EXPECT_EQ(decodeHex({TARVO_TYPE_SEQUENCE, BOTH, TARVO_marshalFunctionXInterface}, &narrow,
+                        "0C 00 12 0C 00 13 05 00 00 00 01 05 00 00 00 01 0C 00 14 05 FF FF FF FF"),
+              0);
+    narrow.setLength(1);
+    EXPECT_EQ(encodeHex({TARVO_TYPE_SEQUENCE, BOTH, TARVO_marshalFunctionXInterface}, &narrow),
+              "refused");
+}
+
 TEST(CdrDecoder, ElementSizeMustMatchTheType)
 {
     // int32 elements said to be 2 bytes wide would be read and written past
