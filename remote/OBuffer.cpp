@@ -41,10 +41,9 @@ BufferRef* blockFor(uint32_t n)
 
 } // namespace
 
-OBuffer::OBuffer()
-{
-    attach(blockFor(0));
-}
+// A block is taken on the first write: requests make and drop many empty
+// buffers (a fresh argument buffer after every decode).
+OBuffer::OBuffer() = default;
 
 OBuffer::OBuffer(uint32_t n)
 {
@@ -176,7 +175,7 @@ bool OBuffer::implSetSize(uint32_t c)
     return true;
 }
 
-uint8_t* OBuffer::extend(uint32_t n)
+uint8_t* OBuffer::extendSlow(uint32_t n)
 {
     if (!ensureBlock() || m_position > m_block->length)
         return nullptr;
@@ -203,16 +202,6 @@ bool OBuffer::write(const void* p, uint32_t n)
     if (n)
         std::memcpy(target, p, n);
     return true;
-}
-
-const uint8_t* OBuffer::read(uint32_t n)
-{
-    // A copy sharing the block may have cut it below this position.
-    if (!m_block || m_position > m_block->length || n > m_block->length - m_position)
-        return nullptr;
-    const uint8_t* p = m_block->data + m_position;
-    m_position += n;
-    return p;
 }
 
 int OBuffer::shareCount() const

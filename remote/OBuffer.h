@@ -29,7 +29,8 @@ public:
     static constexpr uint32_t MAX_LENGTH = 1u << 30;
     static constexpr uint32_t MIN_CAPACITY = 128;
 
-    // Empty (length 0) on a pool block or a new 128-byte block.
+    // Empty (length 0); its block (from the pool, or a new 128-byte one) is
+    // taken when it is first written.
     OBuffer();
     // Length n (bytes the caller fills; they are not cleared), position 0.
     explicit OBuffer(uint32_t n);
@@ -63,10 +64,29 @@ public:
     bool write(const void* p, uint32_t n);
     // As write, but hands out the n bytes for the caller to fill; null when
     // write would fail.
-    uint8_t* extend(uint32_t n);
+    uint8_t* extend(uint32_t n)
+    {
+        // Fast path: the bytes fit the block and end at or before its length.
+        if (m_block && m_position <= m_block->length && n <= m_block->capacity - m_position) {
+            uint8_t* p = m_block->data + m_position;
+            m_position += n;
+            if (m_position > m_block->length)
+                m_block->length = m_position;
+            return p;
+        }
+        return extendSlow(n);
+    }
     // The n bytes at the position, moving past them; null (no move) when fewer
     // than n bytes remain.
-    const uint8_t* read(uint32_t n);
+    const uint8_t* read(uint32_t n)
+    {
+        // A copy sharing the block may have cut it below this position.
+        if (!m_block || m_position > m_block->length || n > m_block->length - m_position)
+            return nullptr;
+        const uint8_t* p = m_block->data + m_position;
+        m_position += n;
+        return p;
+    }
     // Reallocates to capacity c (at least the length); false without memory.
     bool implSetSize(uint32_t c);
     // Gives the block back (pool or free) and leaves this buffer without one.
@@ -76,6 +96,7 @@ public:
     [[nodiscard]] int shareCount() const;
 
 private:
+    uint8_t* extendSlow(uint32_t n);
     void attach(BufferRef* block);
     bool ensureBlock();
 

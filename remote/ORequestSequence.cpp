@@ -12,8 +12,8 @@
 
 #include "remote/BuiltinInterfaces.h"
 #include "remote/DepthGuard.h"
-#include "remote/Tarvo.h"
 #include "remote/OTarvoSeqImpl.h"
+#include "remote/Tarvo.h"
 
 #include <algorithm>
 

@@ -33,8 +33,8 @@ using namespace qk::remote;
 
 namespace {
 
-// The values of the call.
-struct Values {
+// The numbers of the call.
+struct Numbers {
     int32_t count = 123456;
     uint32_t flags = 0x80000001u;
     int16_t small = -7;
@@ -42,8 +42,12 @@ struct Values {
     double ratio = 0.75;
     int enabled = 1;
     int kind = 42;
-    std::string name = "calc.office.document";
     UIK uik{0x5EC0, 1, 2, 3, 4};
+};
+
+// The values of the call.
+struct Values : Numbers {
+    std::string name = "calc.office.document";
     std::vector<unsigned char> payload = std::vector<unsigned char>(1024);
 };
 
@@ -59,6 +63,8 @@ constexpr int REPETITIONS = 7;
 
 double callsPerSecond(const std::function<void()>& call)
 {
+    for (int i = 0; i < CALLS; ++i) // warm caches, pools and the clock
+        call();
     std::vector<double> rates;
     for (int r = 0; r < REPETITIONS; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -84,9 +90,9 @@ public:
     {
         // Encode: a request to context 3, method 5; execute writes the header
         // (there is no connection to hand it to).
-        Values v = m_v;
-        void* in[] = {&v.count, &v.flags,  &v.small, &v.big, &v.ratio,
-                      &v.enabled, &v.kind, &m_name,  &v.uik, &m_payload};
+        Numbers v = m_v;
+        void* in[] = {&v.count,   &v.flags, &v.small, &v.big, &v.ratio,
+                      &v.enabled, &v.kind,  &m_name,  &v.uik, &m_payload};
         OContext target(3, nullptr);
         ORequest request(target, 5, 0);
         request.marshalArgs(in, TABLE, 10, TARVO_DIR_IN);
@@ -99,12 +105,12 @@ public:
 
         // Decode.
         std::unique_ptr<ORequest> received = ORequest::received(nullptr, frame);
-        Values r;
-        void* back[] = {&r.count, &r.flags,  &r.small,   &r.big,  &r.ratio,
-                        &r.enabled, &r.kind, &m_nameIn, &r.uik, &m_payloadIn};
+        Numbers r;
+        void* back[] = {&r.count,   &r.flags, &r.small,  &r.big, &r.ratio,
+                        &r.enabled, &r.kind,  &m_nameIn, &r.uik, &m_payloadIn};
         received->unmarshalArgs(back, TABLE, 10, TARVO_DIR_OUT);
-        out.sum += r.count + r.flags + r.small + r.big + int64_t(r.ratio * 4) + r.enabled +
-                   r.kind + r.uik.data1;
+        out.sum += r.count + r.flags + r.small + r.big + int64_t(r.ratio * 4) + r.enabled + r.kind +
+                   r.uik.data1;
         out.name.assign(m_nameIn.text ? m_nameIn.text : "");
         std::memcpy(out.payload.data(), m_payloadIn.data, m_payloadIn.length);
     }
@@ -112,10 +118,14 @@ public:
 private:
     static constexpr uint8_t BOTH = TARVO_DIR_IN | TARVO_DIR_OUT;
     static constexpr TARVO_ArgType TABLE[] = {
-        {TARVO_TYPE_LONG, BOTH, nullptr},     {TARVO_TYPE_ULONG, BOTH, nullptr},
-        {TARVO_TYPE_SHORT, BOTH, nullptr},    {TARVO_TYPE_HYPER, BOTH, nullptr},
-        {TARVO_TYPE_DOUBLE, BOTH, nullptr},   {TARVO_TYPE_BOOLEAN, BOTH, nullptr},
-        {TARVO_TYPE_ENUM, BOTH, nullptr},     {TARVO_TYPE_STRING, BOTH, nullptr},
+        {TARVO_TYPE_LONG, BOTH, nullptr},
+        {TARVO_TYPE_ULONG, BOTH, nullptr},
+        {TARVO_TYPE_SHORT, BOTH, nullptr},
+        {TARVO_TYPE_HYPER, BOTH, nullptr},
+        {TARVO_TYPE_DOUBLE, BOTH, nullptr},
+        {TARVO_TYPE_BOOLEAN, BOTH, nullptr},
+        {TARVO_TYPE_ENUM, BOTH, nullptr},
+        {TARVO_TYPE_STRING, BOTH, nullptr},
         {TARVO_TYPE_STRUCT, BOTH, TARVO_marshalFunction_UIK},
         {TARVO_TYPE_SEQUENCE, BOTH, nullptr},
     };
@@ -180,16 +190,34 @@ void protobufCall(const Values& v, Received& out, std::string& wire, qkbench::Re
     message.SerializeToString(&wire);
 
     back.ParseFromString(wire);
-    out.sum += back.count() + back.flags() + back.small() + back.big() +
-               int64_t(back.ratio() * 4) + back.enabled() + back.kind() + back.uik().data1();
+    out.sum += back.count() + back.flags() + back.small() + back.big() + int64_t(back.ratio() * 4) +
+               back.enabled() + back.kind() + back.uik().data1();
     out.name.assign(back.name());
     std::memcpy(out.payload.data(), back.payload().data(), back.payload().size());
 }
 
 } // namespace
 
-int main()
+// With an argument ("ours", "capnp" or "protobuf") only that codec runs, for
+// profiling.
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (!only.empty()) {
+        Values values;
+        Received out;
+        Ours codec(values);
+        std::string wire;
+        qkbench::Request message, back;
+        const double rate =
+            only == "ours" ? callsPerSecond([&] { codec.call(out); })
+            : only == "capnp"
+                ? callsPerSecond([&] { capnpCall(values, out); })
+                : callsPerSecond([&] { protobufCall(values, out, wire, message, back); });
+        std::printf("%s %.0f requests/s\n", only.c_str(), rate);
+        return 0;
+    }
+
     Values values;
     for (size_t i = 0; i < values.payload.size(); ++i)
         values.payload[i] = static_cast<unsigned char>(i * 31);

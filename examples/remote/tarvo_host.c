@@ -102,8 +102,8 @@ int main(void)
     /* A sequence the host borrows to the call, element by element. */
     seq = TARVO_newConstSeq(numbers, sizeof numbers[0], TARVO_TYPE_LONG, 3, NULL);
     for (i = 0; i < TARVO_getLengthSeq(seq); ++i)
-        ((const CounterVmt*)counter.vmt)->add(counter.object,
-                                              ((int32_t*)TARVO_getPointerSeq(seq))[i], &total);
+        ((const CounterVmt*)counter.vmt)
+            ->add(counter.object, ((int32_t*)TARVO_getPointerSeq(seq))[i], &total);
     printf("added %u numbers: total %d\n", TARVO_getLengthSeq(seq), total);
 
     /* Growing takes a copy of the borrowed numbers and zero-fills. */

@@ -26,17 +26,61 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t* selector = b.read(1);
         const uint32_t capacity = *selector >> 5 << 1; // 0..14, at most the arrays' 16
         switch (*selector % 24) {
-        case 0: { int16_t v; ok = d.decodeShort(b, v); break; }
-        case 1: { int32_t v; ok = d.decodeLong(b, v); break; }
-        case 2: { uint16_t v; ok = d.decodeUShort(b, v); break; }
-        case 3: { uint32_t v; ok = d.decodeULong(b, v); break; }
-        case 4: { int64_t v; ok = d.decodeHyper(b, v); break; }
-        case 5: { uint64_t v; ok = d.decodeUHyper(b, v); break; }
-        case 6: { float v; ok = d.decodeFloat(b, v); break; }
-        case 7: { double v; ok = d.decodeDouble(b, v); break; }
-        case 8: { char v; ok = d.decodeChar(b, v); break; }
-        case 9: { int v; ok = d.decodeBoolean(b, v) && (v == 0 || v == 1); break; }
-        case 10: { int v; ok = d.decodeEnum(b, v) && v >= 0 && v <= 0xFFFF; break; }
+        case 0: {
+            int16_t v;
+            ok = d.decodeShort(b, v);
+            break;
+        }
+        case 1: {
+            int32_t v;
+            ok = d.decodeLong(b, v);
+            break;
+        }
+        case 2: {
+            uint16_t v;
+            ok = d.decodeUShort(b, v);
+            break;
+        }
+        case 3: {
+            uint32_t v;
+            ok = d.decodeULong(b, v);
+            break;
+        }
+        case 4: {
+            int64_t v;
+            ok = d.decodeHyper(b, v);
+            break;
+        }
+        case 5: {
+            uint64_t v;
+            ok = d.decodeUHyper(b, v);
+            break;
+        }
+        case 6: {
+            float v;
+            ok = d.decodeFloat(b, v);
+            break;
+        }
+        case 7: {
+            double v;
+            ok = d.decodeDouble(b, v);
+            break;
+        }
+        case 8: {
+            char v;
+            ok = d.decodeChar(b, v);
+            break;
+        }
+        case 9: {
+            int v;
+            ok = d.decodeBoolean(b, v) && (v == 0 || v == 1);
+            break;
+        }
+        case 10: {
+            int v;
+            ok = d.decodeEnum(b, v) && v >= 0 && v <= 0xFFFF;
+            break;
+        }
         case 11: {
             char* text = nullptr;
             ok = d.decodeString(b, text);

@@ -61,9 +61,9 @@ struct Slot {
     OTarvoSeqImpl* seq = nullptr;
 };
 
-const TARVO_MarshalFunction INTERFACE_FUNCTIONS[] = {
-    TARVO_marshalFunctionXInterface, TARVO_marshalFunctionXFactory,
-    TARVO_marshalFunctionXDynInterface};
+const TARVO_MarshalFunction INTERFACE_FUNCTIONS[] = {TARVO_marshalFunctionXInterface,
+                                                     TARVO_marshalFunctionXFactory,
+                                                     TARVO_marshalFunctionXDynInterface};
 
 } // namespace
 
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                       : of == TARVO_TYPE_SEQUENCE ? makeShorts
                                                                   : nullptr;
             slot->seq = TARVO_newEmptySeq(memorySize(of), of, init);
-            slot->entry.function = of == TARVO_TYPE_STRUCT ? TARVO_marshalFunction_UIK
+            slot->entry.function = of == TARVO_TYPE_STRUCT      ? TARVO_marshalFunction_UIK
                                    : of == TARVO_TYPE_INTERFACE ? TARVO_marshalFunctionXInterface
                                                                 : nullptr;
         }
@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // a context for it).
         std::vector<TARVO_ArgType> again = table;
         for (TARVO_ArgType& entry : again) {
-            if (entry.code == TARVO_TYPE_INTERFACE && entry.function != TARVO_marshalFunctionXDynInterface)
+            if (entry.code == TARVO_TYPE_INTERFACE &&
+                entry.function != TARVO_marshalFunctionXDynInterface)
                 entry.direction = 0;
         }
         request->marshalArgs(args.data(), again.data(), n, TARVO_DIR_IN);

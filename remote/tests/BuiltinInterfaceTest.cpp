@@ -53,10 +53,11 @@ int proxyDescribe(void* object, OTarvoString label, OTarvoSeqImpl* numbers, OTar
     return TARVO_request(static_cast<OContext*>(object), 6, 0, args, DESCRIBE, 4);
 }
 
-const XCounterVmt PROXY_COUNTER_VMT = {
-    {TARVO_marshalMethod_XInterface_queryInterface, TARVO_marshalMethod_XInterface_acquire,
-     TARVO_marshalMethod_XInterface_release},
-    proxyAdd, proxyDescribe};
+const XCounterVmt PROXY_COUNTER_VMT = {{TARVO_marshalMethod_XInterface_queryInterface,
+                                        TARVO_marshalMethod_XInterface_acquire,
+                                        TARVO_marshalMethod_XInterface_release},
+                                       proxyAdd,
+                                       proxyDescribe};
 
 // Server side: decode the in-values, call the object, encode the out-values,
 // send the reply.
@@ -80,8 +81,8 @@ int dispatchCounter(void* ifc, uint16_t method, void* requestHandle)
         OTarvoString label = TARVO_newEmptyString();
         OTarvoSeqImpl* numbers = TARVO_newEmptySeq(4, TARVO_TYPE_LONG, nullptr);
         OTarvoString text = TARVO_newEmptyString();
-        OTarvoSeqImpl* words =
-            TARVO_newEmptySeq(sizeof(OTarvoString), TARVO_TYPE_STRING, TARVO_initFunctionOTarvoString);
+        OTarvoSeqImpl* words = TARVO_newEmptySeq(sizeof(OTarvoString), TARVO_TYPE_STRING,
+                                                 TARVO_initFunctionOTarvoString);
         void* args[] = {label, numbers, text, words};
         const TARVO_ArgType mirrored[] = {{TARVO_TYPE_STRING, TARVO_DIR_OUT, nullptr},
                                           {TARVO_TYPE_SEQUENCE, TARVO_DIR_OUT, nullptr},
@@ -153,9 +154,8 @@ int counterDescribe(void*, OTarvoString label, OTarvoSeqImpl* numbers, OTarvoStr
 
 const XCounterVmt& counterVmt()
 {
-    static const XCounterVmt vmt = {{counterQuery, counterAcquire, counterRelease},
-                                    counterAdd,
-                                    counterDescribe};
+    static const XCounterVmt vmt = {
+        {counterQuery, counterAcquire, counterRelease}, counterAdd, counterDescribe};
     return vmt;
 }
 
@@ -289,13 +289,13 @@ TEST_F(Loopback, CallsThroughAProxyOfAHostInterface)
     EXPECT_EQ(hex(client.sent[0].substr(0, 18)),
               "05 00 00 00 00 05 00 00 00 00 04 00 01 05 00 00 00 00");
     const uint32_t id = static_cast<OContext*>(counter.object)->getId();
-    const std::string contextBytes = hex(std::string{char(id >> 24), char(id >> 16), char(id >> 8),
-                                                     char(id)});
-    EXPECT_EQ(hex(client.sent[2]), "05 00 00 00 02 05 " + contextBytes +
-                                       " 04 00 05 05 00 00 00 00 02 00 00 00 03");
+    const std::string contextBytes =
+        hex(std::string{char(id >> 24), char(id >> 16), char(id >> 8), char(id)});
+    EXPECT_EQ(hex(client.sent[2]),
+              "05 00 00 00 02 05 " + contextBytes + " 04 00 05 05 00 00 00 00 02 00 00 00 03");
     // The reply reuses the id and carries the total.
-    EXPECT_EQ(hex(server.sent.back()), "05 00 00 00 02 05 " + contextBytes +
-                                           " 04 00 05 05 40 00 00 00 02 00 00 00 08");
+    EXPECT_EQ(hex(server.sent.back()),
+              "05 00 00 00 02 05 " + contextBytes + " 04 00 05 05 40 00 00 00 02 00 00 00 08");
 
     // Strings and sequences both ways.
     const int32_t numbers[] = {1, 2, 3};

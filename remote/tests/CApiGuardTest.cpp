@@ -168,9 +168,8 @@ TEST(CApi, GuardsThatAreNotAboutNullHandles)
     // isequalUIK of a UIK with itself is 1.
     const UIK a{7, 7, 7, 7, 7};
     EXPECT_EQ(symbol<decltype(&TARVO_isequalUIK)>("TARVO_isequalUIK")(&a, &a), 1);
-    EXPECT_EQ(symbol<decltype(&TARVO_isequalUIK)>("TARVO_isequalUIK")(&UIK_XInterface,
-                                                                       &UIK_XFactory),
-              0);
+    EXPECT_EQ(
+        symbol<decltype(&TARVO_isequalUIK)>("TARVO_isequalUIK")(&UIK_XInterface, &UIK_XFactory), 0);
     // The exported data is there, with the built-in UIKs {0,0,0,0,1} and {...,2}.
     const auto* interfaceUik = static_cast<const UIK*>(dlsym(library(), "UIK_XInterface"));
     const auto* factoryUik = static_cast<const UIK*>(dlsym(library(), "UIK_XFactory"));

@@ -110,7 +110,8 @@ TEST(CdrGolden, StructUikIs24Bytes)
 {
     const TARVO_ArgType entry{TARVO_TYPE_STRUCT, BOTH, TARVO_marshalFunction_UIK};
     UIK uik{1, 2, 3, 4, 5};
-    const char* expected = "0C 00 10 05 00 00 00 01 04 00 02 04 00 03 05 00 00 00 04 05 00 00 00 05";
+    const char* expected =
+        "0C 00 10 05 00 00 00 01 04 00 02 04 00 03 05 00 00 00 04 05 00 00 00 05";
     EXPECT_EQ(encodeHex(entry, &uik), expected);
     UIK back{};
     ASSERT_EQ(decodeHex(entry, &back, expected), 1);
@@ -207,7 +208,8 @@ TEST(CdrGolden, NestedSequence)
         else
             TARVO_deleteSeq(slot);
     };
-    OTarvoSeqImpl* back = TARVO_newEmptySeq(sizeof(OTarvoSeqImpl*), TARVO_TYPE_SEQUENCE, makeShorts);
+    OTarvoSeqImpl* back =
+        TARVO_newEmptySeq(sizeof(OTarvoSeqImpl*), TARVO_TYPE_SEQUENCE, makeShorts);
     ASSERT_EQ(decodeHex(entry, back, expected), 1);
     EXPECT_EQ(encodeHex(entry, back), expected);
     // Without an init function there is no inner sequence to decode into.

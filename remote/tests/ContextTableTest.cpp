@@ -67,8 +67,8 @@ TEST(ContextTable, IdsGrowAndAreNeverReused)
     OContextTable& table = OContextTable::instance();
     const size_t before = table.contextCount();
     for (int& object : objects) {
-        const uint32_t id = table.createContext(TARVO_Ifc{&object, nullptr}, dispatchNothing,
-                                                nullptr);
+        const uint32_t id =
+            table.createContext(TARVO_Ifc{&object, nullptr}, dispatchNothing, nullptr);
         ASSERT_NE(id, 0u);
         EXPECT_TRUE(seen.insert(id).second);
         EXPECT_EQ(TARVO_getContext(id)->getInterface().object, &object);

@@ -4,9 +4,9 @@
 // both directions are data: tests/data/cdr_values.json.
 #include "CdrTestSupport.h"
 
+#include "platform/tools/testing/TempDir.h"
 #include "remote/OTarvoSeqImpl.h"
 #include "remote/OTarvoStringImpl.h"
-#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -171,9 +171,7 @@ private:
             slot.arg = slot.seq;
             break;
         }
-        case 19:
-            slot.entry.function = TARVO_marshalFunctionXDynInterface;
-            [[fallthrough]];
+        case 19: slot.entry.function = TARVO_marshalFunctionXDynInterface; [[fallthrough]];
         default:
             if (withValues)
                 putNumber(slot.scalar, code == 19 ? 20 : code, value);
@@ -223,8 +221,7 @@ private:
     {
         switch (slot.entry.code) {
         case 16:
-            return {slot.uik.data1, slot.uik.data2, slot.uik.data3, slot.uik.data4,
-                    slot.uik.data5};
+            return {slot.uik.data1, slot.uik.data2, slot.uik.data3, slot.uik.data4, slot.uik.data5};
         case 17: return slot.text->text ? json(slot.text->text) : json(nullptr);
         case 18: return {{"of", slot.of}, {"items", readSequence(slot.seq, slot.of)}};
         case 19: return getNumber(slot.scalar, 20);
@@ -248,8 +245,8 @@ json expectedValues(const json& spec)
 // Runs the peer; its exit status, with what it printed in `output`.
 int runPeer(const std::string& arguments, std::string& output)
 {
-    const std::string command = "/usr/bin/python3 " QK_TEST_SRC_DIR "/cdr_peer.py " + arguments +
-                                " 2>&1";
+    const std::string command =
+        "/usr/bin/python3 " QK_TEST_SRC_DIR "/cdr_peer.py " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return -1;

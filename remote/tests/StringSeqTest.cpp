@@ -118,8 +118,8 @@ TEST(SequenceHandle, BorrowedDataIsCopiedOnLengthChangeAndNeverReleased)
     // elements (duplicates), and neither it nor deleting the sequence touches
     // the originals.
     OTarvoString hostTexts[] = {TARVO_newString("a"), TARVO_newString("b")};
-    OTarvoSeqImpl* seq = TARVO_newConstSeq(hostTexts, sizeof(OTarvoString), TARVO_TYPE_STRING,
-                                           2, TARVO_initFunctionOTarvoString);
+    OTarvoSeqImpl* seq = TARVO_newConstSeq(hostTexts, sizeof(OTarvoString), TARVO_TYPE_STRING, 2,
+                                           TARVO_initFunctionOTarvoString);
     EXPECT_EQ(TARVO_getPointerSeq(seq), hostTexts);
     OTarvoSeqImpl* sharing = TARVO_duplicateSeq(seq);
     EXPECT_EQ(TARVO_getPointerSeq(sharing), hostTexts);
@@ -134,8 +134,8 @@ TEST(SequenceHandle, BorrowedDataIsCopiedOnLengthChangeAndNeverReleased)
     EXPECT_STREQ(TARVO_getString(hostTexts[0]), "a"); // still the host's, still alive
 
     // setSeq and setConstSeq on a borrowing sequence leave the old elements alone.
-    OTarvoSeqImpl* other = TARVO_newConstSeq(hostTexts, sizeof(OTarvoString), TARVO_TYPE_STRING,
-                                             2, TARVO_initFunctionOTarvoString);
+    OTarvoSeqImpl* other = TARVO_newConstSeq(hostTexts, sizeof(OTarvoString), TARVO_TYPE_STRING, 2,
+                                             TARVO_initFunctionOTarvoString);
     TARVO_setSeq(other, hostTexts, sizeof(OTarvoString), 1);
     EXPECT_NE(stringAt(other, 0), hostTexts[0]);
     TARVO_setConstSeq(other, hostTexts, sizeof(OTarvoString), 2);
