@@ -75,6 +75,18 @@ void withdrawReference(uint32_t id)
     }
 }
 
+int replyWithReference(ORequest& request, void** args, const TARVO_ArgType* table, int count,
+                       const UIK& uik, XInterfaceIfc& made, uint32_t& id, int& result)
+{
+    id = handOutReference(request, uik, made);
+    result = id != TARVO_NULL_CONTEXT;
+    const int sent = request.marshalArgs(args, table, count, TARVO_DIR_OUT) ? request.execute() : 0;
+    if (result && !sent)
+        withdrawReference(id);
+    releaseReference(made);
+    return sent;
+}
+
 void releaseReference(XInterfaceIfc& reference)
 {
     if (reference.object && reference.vmt && reference.vmt->release)

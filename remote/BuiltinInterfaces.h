@@ -25,6 +25,13 @@ uint32_t handOutReference(ORequest& request, const UIK& uik, XInterfaceIfc& made
 // Undoes handOutReference when the reply carrying the id could not be sent:
 // the context goes and its object is released.
 void withdrawReference(uint32_t id);
+// Replies to a call whose results are an interface id and a boolean: `made`
+// (a reference the object just made, or empty) is handed out, `id` and
+// `result` are set and the table's out-entries encoded and sent. A reply that
+// cannot be sent takes the context back; `made` is released unless handed
+// out. The result of sending.
+int replyWithReference(ORequest& request, void** args, const TARVO_ArgType* table, int count,
+                       const UIK& uik, XInterfaceIfc& made, uint32_t& id, int& result);
 // Releases a reference when set, and clears it.
 void releaseReference(XInterfaceIfc& reference);
 

@@ -119,28 +119,29 @@ bool OCdrEncoder::encodeArrayHead(OBuffer& b, uint16_t code, uint32_t count) con
     return true;
 }
 
-template <typename T>
-bool OCdrEncoder::encodeNumberArray(OBuffer& b, uint16_t code, const T* p, uint32_t count) const
+template <typename T, typename Write>
+bool OCdrEncoder::encodeConvertedArray(OBuffer& b, uint16_t code, const T* p, uint32_t count,
+                                       uint32_t wireSize, Write write) const
 {
-    const uint64_t bytes = uint64_t(count) * sizeof(T);
+    const uint64_t bytes = uint64_t(count) * wireSize;
     if (bytes > OBuffer::MAX_LENGTH || (count && !p))
         return false;
     const uint32_t start = b.getPosition();
-    if (!encodeArrayHead(b, code, count))
-        return false;
-    uint8_t* out = b.extend(static_cast<uint32_t>(bytes));
-    if (!out) {
+    uint8_t* out = nullptr;
+    if (!encodeArrayHead(b, code, count) || !(out = b.extend(static_cast<uint32_t>(bytes)))) {
         b.truncate(start);
         return false;
     }
-    if constexpr (sizeof(T) == 1) {
-        if (count)
-            std::memcpy(out, p, count);
-    } else {
-        for (uint32_t i = 0; i < count; ++i)
-            store(out + i * sizeof(T), p[i], m_byteOrder);
-    }
+    for (uint32_t i = 0; i < count; ++i)
+        write(out + uint64_t(i) * wireSize, p[i]);
     return true;
+}
+
+template <typename T>
+bool OCdrEncoder::encodeNumberArray(OBuffer& b, uint16_t code, const T* p, uint32_t count) const
+{
+    return encodeConvertedArray(b, code, p, count, sizeof(T),
+                                [this](uint8_t* out, T v) { store(out, v, m_byteOrder); });
 }
 
 bool OCdrEncoder::encodeShortArray(OBuffer& b, const int16_t* p, uint32_t count) const
@@ -200,39 +201,19 @@ bool OCdrEncoder::encodeOctetArray(OBuffer& b, const unsigned char* p, uint32_t 
 
 bool OCdrEncoder::encodeBooleanArray(OBuffer& b, const int* p, uint32_t count) const
 {
-    if (count && !p)
-        return false;
-    const uint32_t start = b.getPosition();
-    uint8_t* out = nullptr;
-    if (!encodeArrayHead(b, ARRAY_BOOLEAN, count) || !(out = b.extend(count))) {
-        b.truncate(start);
-        return false;
-    }
-    for (uint32_t i = 0; i < count; ++i)
-        out[i] = p[i] != 0;
-    return true;
+    return encodeConvertedArray(b, ARRAY_BOOLEAN, p, count, 1,
+                                [](uint8_t* out, int v) { out[0] = v != 0; });
 }
 
 bool OCdrEncoder::encodeEnumArray(OBuffer& b, const int* p, uint32_t count) const
 {
-    if (count && !p)
-        return false;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; p && i < count; ++i) {
         if (p[i] < 0 || p[i] > MAX_ENUM)
             return false;
     }
-    const uint64_t bytes = uint64_t(count) * 2;
-    if (bytes > OBuffer::MAX_LENGTH)
-        return false;
-    const uint32_t start = b.getPosition();
-    uint8_t* out = nullptr;
-    if (!encodeArrayHead(b, ARRAY_ENUM, count) || !(out = b.extend(static_cast<uint32_t>(bytes)))) {
-        b.truncate(start);
-        return false;
-    }
-    for (uint32_t i = 0; i < count; ++i)
-        store(out + 2 * i, static_cast<uint16_t>(p[i]), m_byteOrder);
-    return true;
+    return encodeConvertedArray(b, ARRAY_ENUM, p, count, 2, [this](uint8_t* out, int v) {
+        store(out, static_cast<uint16_t>(v), m_byteOrder);
+    });
 }
 
 bool OCdrEncoder::encodeStringArray(OBuffer& b, const OTarvoString* p, uint32_t count) const

@@ -5,6 +5,7 @@
 // Table walks live in ORequestMarshal.cpp, sequences in ORequestSequence.cpp.
 #include "remote/ORequest.h"
 
+#include "remote/BuiltinInterfaces.h"
 #include "remote/OContext.h"
 #include "remote/OContextTable.h"
 #include "remote/ORequestBroker.h"
@@ -96,31 +97,13 @@ int ORequest::executeEnvironmentCall()
     if (!unmarshalArgs(args, table, 4, TARVO_DIR_IN))
         return 0;
 
-    XInterfaceIfc reference{};
-    const int created = m_broker->createInstance(name.text, uik, reference);
-    OContextTable& contexts = OContextTable::instance();
-    if (created == 0 && reference.object) {
-        // An object whose interface this process cannot dispatch could never
-        // answer a call: it is released rather than handed out.
-        if (TARVO_DispatchFunction dispatch = contexts.getDispatchMethod(uik)) {
-            id = contexts.createContext(TARVO_Ifc{reference.object, reference.vmt}, dispatch,
-                                        m_broker);
-            result = id != 0;
-            if (!result)
-                id = TARVO_NULL_CONTEXT;
-        }
-    } else if (created == 2) {
+    XInterfaceIfc made{};
+    const int created = m_broker->createInstance(name.text, uik, made);
+    if (created == 2)
         m_flags |= TARVO_FLAG_RETRY;
-    }
-    const int sent = marshalArgs(args, table, 4, TARVO_DIR_OUT) ? execute() : 0;
-    if (result && sent)
-        return sent; // the context holds the reference now
-    // Not handed out (or the caller never learns the id): drop what was made.
-    if (result)
-        contexts.destroyContext(id);
-    if (reference.object && reference.vmt)
-        reference.vmt->release(reference.object);
-    return sent;
+    if (created != 0)
+        made = {}; // only a created object is handed out
+    return replyWithReference(*this, args, table, 4, uik, made, id, result);
 }
 
 int ORequest::acquireContext()

@@ -8,11 +8,12 @@
 // failures, never dereferenced.
 #include "remote/ORequest.h"
 
+#include "remote/CdrKinds.h"
 #include "remote/DepthGuard.h"
 #include "remote/OTarvoSeqImpl.h"
 #include "remote/OTarvoStringImpl.h"
 
-#include <cstring>
+#include <optional>
 
 namespace qk::remote {
 
@@ -41,38 +42,26 @@ int ORequest::marshalArgs(void** args, const TARVO_ArgType* table, int count, in
 
 bool ORequest::marshalEntry(void* v, const TARVO_ArgType& entry)
 {
-    const OCdrEncoder& e = m_encoder;
-    OBuffer& b = m_args;
     const TARVO_TypeCodes code = entry.code;
     if (code < TARVO_TYPE_OCTET || code > TARVO_TYPE_CONTEXT)
         return true; // unknown codes travel as nothing
-    if (!v && code != TARVO_TYPE_STRING)
+    if (code == TARVO_TYPE_STRING)
+        return m_encoder.encodeString(m_args,
+                                      v ? static_cast<OTarvoStringImpl*>(v)->text : nullptr);
+    if (!v)
         return false;
+    if (const std::optional<bool> done =
+            cdr::visitScalar(code, [&](auto kind) { return kind.encode(m_encoder, m_args, v); }))
+        return *done;
     switch (code) {
-    case TARVO_TYPE_OCTET: return e.encodeOctet(b, as<unsigned char>(v));
-    case TARVO_TYPE_BYTE: return e.encodeByte(b, as<signed char>(v));
-    case TARVO_TYPE_CHAR: return e.encodeChar(b, as<char>(v));
-    case TARVO_TYPE_LONG:
-    case TARVO_TYPE_INT: return e.encodeLong(b, as<int32_t>(v));
-    case TARVO_TYPE_ULONG:
-    case TARVO_TYPE_UINT: return e.encodeULong(b, as<uint32_t>(v));
-    case TARVO_TYPE_SHORT: return e.encodeShort(b, as<int16_t>(v));
-    case TARVO_TYPE_USHORT: return e.encodeUShort(b, as<uint16_t>(v));
-    case TARVO_TYPE_HYPER: return e.encodeHyper(b, as<int64_t>(v));
-    case TARVO_TYPE_UHYPER: return e.encodeUHyper(b, as<uint64_t>(v));
-    case TARVO_TYPE_FLOAT: return e.encodeFloat(b, as<float>(v));
-    case TARVO_TYPE_DOUBLE: return e.encodeDouble(b, as<double>(v));
-    case TARVO_TYPE_BOOLEAN: return e.encodeBoolean(b, as<int>(v));
-    case TARVO_TYPE_ENUM: return e.encodeEnum(b, as<int>(v));
-    case TARVO_TYPE_STRING:
-        return e.encodeString(b, v ? static_cast<OTarvoStringImpl*>(v)->text : nullptr);
     case TARVO_TYPE_SEQUENCE:
-        return e.encodeEnum(b, TARVO_TYPE_SEQUENCE) &&
+        return m_encoder.encodeEnum(m_args, TARVO_TYPE_SEQUENCE) &&
                encodeSequence(as<OTarvoSeqImpl>(v), entry.function);
     case TARVO_TYPE_CONTEXT:
-        return e.encodeEnum(b, TARVO_TYPE_CONTEXT) && e.encodeULong(b, as<uint32_t>(v));
+        return m_encoder.encodeEnum(m_args, TARVO_TYPE_CONTEXT) &&
+               m_encoder.encodeULong(m_args, as<uint32_t>(v));
     default: // TARVO_TYPE_STRUCT, TARVO_TYPE_INTERFACE
-        return entry.function && e.encodeEnum(b, static_cast<int>(code)) &&
+        return entry.function && m_encoder.encodeEnum(m_args, static_cast<int>(code)) &&
                entry.function(v, this, 1);
     }
 }
@@ -101,42 +90,32 @@ int ORequest::unmarshalArgs(void** args, const TARVO_ArgType* table, int count, 
 
 bool ORequest::unmarshalEntry(void* v, const TARVO_ArgType& entry)
 {
-    const OCdrDecoder& d = m_decoder;
-    OBuffer& b = m_args;
     const TARVO_TypeCodes code = entry.code;
     if (code < TARVO_TYPE_OCTET || code > TARVO_TYPE_CONTEXT)
         return true;
     if (!v)
         return false;
+    if (const std::optional<bool> done =
+            cdr::visitScalar(code, [&](auto kind) { return kind.decode(m_decoder, m_args, v); }))
+        return *done;
     int skipped = 0; // the element code before a struct, sequence, interface, context
     switch (code) {
-    case TARVO_TYPE_OCTET: return d.decodeOctet(b, as<unsigned char>(v));
-    case TARVO_TYPE_BYTE: return d.decodeByte(b, as<signed char>(v));
-    case TARVO_TYPE_CHAR: return d.decodeChar(b, as<char>(v));
-    case TARVO_TYPE_LONG:
-    case TARVO_TYPE_INT: return d.decodeLong(b, as<int32_t>(v));
-    case TARVO_TYPE_ULONG:
-    case TARVO_TYPE_UINT: return d.decodeULong(b, as<uint32_t>(v));
-    case TARVO_TYPE_SHORT: return d.decodeShort(b, as<int16_t>(v));
-    case TARVO_TYPE_USHORT: return d.decodeUShort(b, as<uint16_t>(v));
-    case TARVO_TYPE_HYPER: return d.decodeHyper(b, as<int64_t>(v));
-    case TARVO_TYPE_UHYPER: return d.decodeUHyper(b, as<uint64_t>(v));
-    case TARVO_TYPE_FLOAT: return d.decodeFloat(b, as<float>(v));
-    case TARVO_TYPE_DOUBLE: return d.decodeDouble(b, as<double>(v));
-    case TARVO_TYPE_BOOLEAN: return d.decodeBoolean(b, as<int>(v));
-    case TARVO_TYPE_ENUM: return d.decodeEnum(b, as<int>(v));
     case TARVO_TYPE_STRING: {
         char* text = nullptr;
-        if (!d.decodeString(b, text))
+        if (!m_decoder.decodeString(m_args, text))
             return false;
         static_cast<OTarvoStringImpl*>(v)->setBuffer(text);
         return true;
     }
     case TARVO_TYPE_SEQUENCE:
-        return d.decodeEnum(b, skipped) && decodeSequence(as<OTarvoSeqImpl>(v), entry.function);
-    case TARVO_TYPE_CONTEXT: return d.decodeEnum(b, skipped) && d.decodeULong(b, as<uint32_t>(v));
+        return m_decoder.decodeEnum(m_args, skipped) &&
+               decodeSequence(as<OTarvoSeqImpl>(v), entry.function);
+    case TARVO_TYPE_CONTEXT:
+        return m_decoder.decodeEnum(m_args, skipped) &&
+               m_decoder.decodeULong(m_args, as<uint32_t>(v));
     default: // TARVO_TYPE_STRUCT, TARVO_TYPE_INTERFACE
-        return entry.function && d.decodeEnum(b, skipped) && entry.function(v, this, 0);
+        return entry.function && m_decoder.decodeEnum(m_args, skipped) &&
+               entry.function(v, this, 0);
     }
 }
 
@@ -155,23 +134,14 @@ void ORequest::zeroArgs(void** args, const TARVO_ArgType* table, int count, int 
 
 void ORequest::zeroEntry(void* v, const TARVO_ArgType& entry)
 {
+    const bool scalar = cdr::visitScalar(entry.code, [&](auto kind) {
+                            as<typename decltype(kind)::Type>(v) = {};
+                            return true;
+                        }).has_value();
+    if (scalar)
+        return;
     switch (entry.code) {
-    case TARVO_TYPE_OCTET:
-    case TARVO_TYPE_BYTE:
-    case TARVO_TYPE_CHAR: std::memset(v, 0, 1); break;
-    case TARVO_TYPE_SHORT:
-    case TARVO_TYPE_USHORT: std::memset(v, 0, 2); break;
-    case TARVO_TYPE_LONG:
-    case TARVO_TYPE_INT:
-    case TARVO_TYPE_ULONG:
-    case TARVO_TYPE_UINT:
-    case TARVO_TYPE_FLOAT:
-    case TARVO_TYPE_CONTEXT: std::memset(v, 0, 4); break;
-    case TARVO_TYPE_HYPER:
-    case TARVO_TYPE_UHYPER:
-    case TARVO_TYPE_DOUBLE: std::memset(v, 0, 8); break;
-    case TARVO_TYPE_BOOLEAN:
-    case TARVO_TYPE_ENUM: as<int>(v) = 0; break;
+    case TARVO_TYPE_CONTEXT: as<uint32_t>(v) = 0; break;
     case TARVO_TYPE_STRING: static_cast<OTarvoStringImpl*>(v)->clear(); break;
     case TARVO_TYPE_SEQUENCE: static_cast<OTarvoSeqImpl*>(v)->clear(); break;
     case TARVO_TYPE_STRUCT:

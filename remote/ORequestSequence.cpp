@@ -11,47 +11,17 @@
 #include "remote/ORequest.h"
 
 #include "remote/BuiltinInterfaces.h"
+#include "remote/CdrKinds.h"
 #include "remote/DepthGuard.h"
 #include "remote/OTarvoSeqImpl.h"
 #include "remote/Tarvo.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qk::remote {
 
 namespace {
-
-// Array element code, bytes in memory and bytes on the wire per element of
-// the types that travel as one array (codes 1-15 and 17); 0 for the others.
-struct ArrayKind {
-    uint16_t code;
-    uint32_t memorySize;
-    uint32_t wireSize;
-};
-
-ArrayKind arrayKind(TARVO_TypeCodes type)
-{
-    using namespace cdr;
-    switch (type) {
-    case TARVO_TYPE_OCTET: return {ARRAY_OCTET, 1, 1};
-    case TARVO_TYPE_BYTE: return {ARRAY_BYTE, 1, 1};
-    case TARVO_TYPE_CHAR: return {ARRAY_CHAR, 1, 1};
-    case TARVO_TYPE_LONG:
-    case TARVO_TYPE_INT: return {ARRAY_LONG, 4, 4};
-    case TARVO_TYPE_ULONG:
-    case TARVO_TYPE_UINT: return {ARRAY_ULONG, 4, 4};
-    case TARVO_TYPE_SHORT: return {ARRAY_SHORT, 2, 2};
-    case TARVO_TYPE_USHORT: return {ARRAY_USHORT, 2, 2};
-    case TARVO_TYPE_HYPER: return {ARRAY_HYPER, 8, 8};
-    case TARVO_TYPE_UHYPER: return {ARRAY_UHYPER, 8, 8};
-    case TARVO_TYPE_FLOAT: return {ARRAY_FLOAT, 4, 4};
-    case TARVO_TYPE_DOUBLE: return {ARRAY_DOUBLE, 8, 8};
-    case TARVO_TYPE_BOOLEAN: return {ARRAY_BOOLEAN, sizeof(int), 1};
-    case TARVO_TYPE_ENUM: return {ARRAY_ENUM, sizeof(int), 2};
-    case TARVO_TYPE_STRING: return {ARRAY_STRING, sizeof(OTarvoString), STRING_HEAD_SIZE};
-    default: return {0, 0, 0};
-    }
-}
 
 bool isKnownType(TARVO_TypeCodes type)
 {
@@ -100,38 +70,11 @@ bool ORequest::encodeSequence(const OTarvoSeqImpl& seq, TARVO_MarshalFunction fu
     if (seq.length && !seq.data)
         return false;
     const uint32_t n = seq.length;
-    if (const ArrayKind kind = arrayKind(type); kind.code) {
-        if (seq.elementSize != kind.memorySize)
-            return false;
-        switch (type) {
-        case TARVO_TYPE_OCTET:
-            return e.encodeOctetArray(b, static_cast<const unsigned char*>(seq.data), n);
-        case TARVO_TYPE_BYTE:
-            return e.encodeByteArray(b, static_cast<const signed char*>(seq.data), n);
-        case TARVO_TYPE_CHAR: return e.encodeCharArray(b, static_cast<const char*>(seq.data), n);
-        case TARVO_TYPE_LONG:
-        case TARVO_TYPE_INT: return e.encodeLongArray(b, static_cast<const int32_t*>(seq.data), n);
-        case TARVO_TYPE_ULONG:
-        case TARVO_TYPE_UINT:
-            return e.encodeULongArray(b, static_cast<const uint32_t*>(seq.data), n);
-        case TARVO_TYPE_SHORT:
-            return e.encodeShortArray(b, static_cast<const int16_t*>(seq.data), n);
-        case TARVO_TYPE_USHORT:
-            return e.encodeUShortArray(b, static_cast<const uint16_t*>(seq.data), n);
-        case TARVO_TYPE_HYPER:
-            return e.encodeHyperArray(b, static_cast<const int64_t*>(seq.data), n);
-        case TARVO_TYPE_UHYPER:
-            return e.encodeUHyperArray(b, static_cast<const uint64_t*>(seq.data), n);
-        case TARVO_TYPE_FLOAT: return e.encodeFloatArray(b, static_cast<const float*>(seq.data), n);
-        case TARVO_TYPE_DOUBLE:
-            return e.encodeDoubleArray(b, static_cast<const double*>(seq.data), n);
-        case TARVO_TYPE_BOOLEAN:
-            return e.encodeBooleanArray(b, static_cast<const int*>(seq.data), n);
-        case TARVO_TYPE_ENUM: return e.encodeEnumArray(b, static_cast<const int*>(seq.data), n);
-        default: // TARVO_TYPE_STRING
-            return e.encodeStringArray(b, static_cast<const OTarvoString*>(seq.data), n);
-        }
-    }
+    if (const std::optional<bool> done = cdr::visitArray(type, [&](auto kind) {
+            using T = typename decltype(kind)::Type;
+            return seq.elementSize == sizeof(T) && kind.encode(e, b, seq.data, n);
+        }))
+        return *done;
     if (!e.encodeULong(b, n))
         return false;
     for (uint32_t i = 0; i < n; ++i) {
@@ -198,60 +141,14 @@ bool ORequest::decodeSequence(OTarvoSeqImpl& seq, TARVO_MarshalFunction function
     if (ok && !isKnownType(type))
         return seq.setLength(length);
     if (ok) {
-        if (const ArrayKind kind = arrayKind(type); kind.code) {
-            uint32_t received = 0;
-            ok = seq.elementSize == kind.memorySize && length <= b.remaining() / kind.wireSize &&
-                 seq.setLength(length);
-            void* p = seq.data;
-            const uint32_t n = seq.length;
-            if (ok) {
-                switch (type) {
-                case TARVO_TYPE_OCTET:
-                    ok = d.decodeOctetArray(b, static_cast<unsigned char*>(p), n, received);
-                    break;
-                case TARVO_TYPE_BYTE:
-                    ok = d.decodeByteArray(b, static_cast<signed char*>(p), n, received);
-                    break;
-                case TARVO_TYPE_CHAR:
-                    ok = d.decodeCharArray(b, static_cast<char*>(p), n, received);
-                    break;
-                case TARVO_TYPE_LONG:
-                case TARVO_TYPE_INT:
-                    ok = d.decodeLongArray(b, static_cast<int32_t*>(p), n, received);
-                    break;
-                case TARVO_TYPE_ULONG:
-                case TARVO_TYPE_UINT:
-                    ok = d.decodeULongArray(b, static_cast<uint32_t*>(p), n, received);
-                    break;
-                case TARVO_TYPE_SHORT:
-                    ok = d.decodeShortArray(b, static_cast<int16_t*>(p), n, received);
-                    break;
-                case TARVO_TYPE_USHORT:
-                    ok = d.decodeUShortArray(b, static_cast<uint16_t*>(p), n, received);
-                    break;
-                case TARVO_TYPE_HYPER:
-                    ok = d.decodeHyperArray(b, static_cast<int64_t*>(p), n, received);
-                    break;
-                case TARVO_TYPE_UHYPER:
-                    ok = d.decodeUHyperArray(b, static_cast<uint64_t*>(p), n, received);
-                    break;
-                case TARVO_TYPE_FLOAT:
-                    ok = d.decodeFloatArray(b, static_cast<float*>(p), n, received);
-                    break;
-                case TARVO_TYPE_DOUBLE:
-                    ok = d.decodeDoubleArray(b, static_cast<double*>(p), n, received);
-                    break;
-                case TARVO_TYPE_BOOLEAN:
-                    ok = d.decodeBooleanArray(b, static_cast<int*>(p), n, received);
-                    break;
-                case TARVO_TYPE_ENUM:
-                    ok = d.decodeEnumArray(b, static_cast<int*>(p), n, received);
-                    break;
-                default: // TARVO_TYPE_STRING
-                    ok = d.decodeStringArray(b, static_cast<OTarvoString*>(p), n, received);
-                    break;
-                }
-            }
+        const std::optional<bool> array = cdr::visitArray(type, [&](auto kind) {
+            using K = decltype(kind);
+            return seq.elementSize == sizeof(typename K::Type) &&
+                   length <= b.remaining() / K::WIRE_SIZE && seq.setLength(length) &&
+                   kind.decode(d, b, seq.data, seq.length);
+        });
+        if (array) {
+            ok = *array;
         } else {
             // Structs, interfaces, sequences, context ids: the length again.
             ok = d.decodeULong(b, length) && length <= b.remaining() / minimumElementBytes(type);

@@ -13,6 +13,7 @@
 #include "remote/OContext.h"
 #include "remote/OContextTable.h"
 #include "remote/ORequest.h"
+#include "remote/OwnedReference.h"
 
 #include <new>
 
@@ -22,17 +23,6 @@ namespace {
 
 const TARVO_ArgType CONTEXT_REFERENCE[] = {
     {TARVO_TYPE_CONTEXT, TARVO_DIR_IN | TARVO_DIR_OUT, nullptr}};
-
-// Both reference kinds are {object, vmt} with the XInterface slots first.
-template <typename Reference> const XInterfaceVmt* baseVmt(const Reference& reference);
-template <> const XInterfaceVmt* baseVmt(const XInterfaceIfc& reference)
-{
-    return reference.vmt;
-}
-template <> const XInterfaceVmt* baseVmt(const XFactoryIfc& reference)
-{
-    return reference.vmt ? &reference.vmt->base : nullptr;
-}
 
 template <typename Reference, typename Vmt>
 int marshalReference(void* value, ORequest* request, int encode, TARVO_DispatchFunction dispatch,

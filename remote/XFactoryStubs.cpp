@@ -71,15 +71,10 @@ int TARVO_unmarshalMethod_XFactory_instancedObject(void* ifc, void* requestHandl
             return 0;
         }
         XInterfaceIfc made{};
-        if (vmt->instancedObject(reference->object, &nameHandle, &passedIn, &asked, &made)) {
-            id = handOutReference(*request, asked, made);
-            result = id != TARVO_NULL_CONTEXT;
-        }
+        if (!vmt->instancedObject(reference->object, &nameHandle, &passedIn, &asked, &made))
+            made = {}; // a refusal hands nothing out
         const int sent =
-            request->marshalArgs(args, INSTANCED_OBJECT, 5, TARVO_DIR_OUT) ? request->execute() : 0;
-        if (result && !sent)
-            withdrawReference(id);
-        releaseReference(made);
+            replyWithReference(*request, args, INSTANCED_OBJECT, 5, asked, made, id, result);
         releaseReference(passedIn); // a proxy sends its oneway release
         return sent;
     });

@@ -34,13 +34,21 @@ XInterfaceObject* native(void* object)
     return static_cast<XInterfaceObject*>(object);
 }
 
-// The context's object and its vmt's XInterface slots, or null.
-const XInterfaceVmt* interfaceOf(void* ifc, TARVO_Ifc*& reference)
-{
-    reference = static_cast<TARVO_Ifc*>(ifc);
-    return reference && reference->object ? static_cast<const XInterfaceVmt*>(reference->vmt)
-                                          : nullptr;
-}
+// A received call on a context: its object with the vmt's XInterface slots.
+struct ServerCall {
+    void* object = nullptr;
+    const XInterfaceVmt* vmt = nullptr;
+    ORequest* request = nullptr;
+
+    ServerCall(void* ifc, void* requestHandle) : request(static_cast<ORequest*>(requestHandle))
+    {
+        if (const auto* reference = static_cast<TARVO_Ifc*>(ifc)) {
+            object = reference->object;
+            vmt = static_cast<const XInterfaceVmt*>(reference->vmt);
+        }
+    }
+    explicit operator bool() const { return object && vmt && request; }
+};
 
 } // namespace
 
@@ -97,59 +105,47 @@ int TARVO_marshalMethod_XInterface_release(void* object)
 int TARVO_unmarshalMethod_XInterface_queryInterface(void* ifc, void* requestHandle)
 {
     return guarded(0, [&] {
-        TARVO_Ifc* reference = nullptr;
-        const XInterfaceVmt* vmt = interfaceOf(ifc, reference);
-        auto* request = static_cast<ORequest*>(requestHandle);
-        if (!vmt || !request)
+        ServerCall call(ifc, requestHandle);
+        if (!call)
             return 0;
         UIK asked{};
         uint32_t id = TARVO_NULL_CONTEXT;
         int result = 0;
         void* args[] = {&asked, &id, &result};
-        if (!request->unmarshalArgs(args, QUERY_INTERFACE, 3, TARVO_DIR_IN))
+        if (!call.request->unmarshalArgs(args, QUERY_INTERFACE, 3, TARVO_DIR_IN))
             return 0;
         XInterfaceIfc made{};
-        if (vmt->queryInterface(reference->object, &asked, &made)) {
-            id = handOutReference(*request, asked, made);
-            result = id != TARVO_NULL_CONTEXT;
-        }
-        const int sent =
-            request->marshalArgs(args, QUERY_INTERFACE, 3, TARVO_DIR_OUT) ? request->execute() : 0;
-        if (result && !sent)
-            withdrawReference(id);
-        releaseReference(made);
-        return sent;
+        if (!call.vmt->queryInterface(call.object, &asked, &made))
+            made = {}; // a refusal hands nothing out
+        return replyWithReference(*call.request, args, QUERY_INTERFACE, 3, asked, made, id, result);
     });
 }
 
 int TARVO_unmarshalMethod_XInterface_acquire(void* ifc, void* requestHandle)
 {
     return guarded(0, [&] {
-        TARVO_Ifc* reference = nullptr;
-        const XInterfaceVmt* vmt = interfaceOf(ifc, reference);
-        auto* request = static_cast<ORequest*>(requestHandle);
-        if (!vmt || !request)
+        ServerCall call(ifc, requestHandle);
+        if (!call)
             return 0;
-        request->unmarshalArgs(nullptr, nullptr, 0, TARVO_DIR_IN); // drops the received data
-        uint32_t count = static_cast<uint32_t>(vmt->acquire(reference->object));
-        request->acquireContext();
+        call.request->unmarshalArgs(nullptr, nullptr, 0, TARVO_DIR_IN); // drops the received data
+        uint32_t count = static_cast<uint32_t>(call.vmt->acquire(call.object));
+        call.request->acquireContext();
         void* args[] = {&count};
-        return request->marshalArgs(args, ACQUIRE, 1, TARVO_DIR_OUT) ? request->execute() : 0;
+        return call.request->marshalArgs(args, ACQUIRE, 1, TARVO_DIR_OUT) ? call.request->execute()
+                                                                          : 0;
     });
 }
 
 int TARVO_unmarshalMethod_XInterface_release(void* ifc, void* requestHandle)
 {
     return guarded(0, [&] {
-        TARVO_Ifc* reference = nullptr;
-        const XInterfaceVmt* vmt = interfaceOf(ifc, reference);
-        auto* request = static_cast<ORequest*>(requestHandle);
-        if (!vmt || !request)
+        ServerCall call(ifc, requestHandle);
+        if (!call)
             return 0;
-        request->unmarshalArgs(nullptr, nullptr, 0, TARVO_DIR_IN);
-        vmt->release(reference->object);
-        request->releaseContext(); // at 0 the context goes; `ifc` is not used after this
-        return 1;                  // oneway: no reply
+        call.request->unmarshalArgs(nullptr, nullptr, 0, TARVO_DIR_IN);
+        call.vmt->release(call.object);
+        call.request->releaseContext(); // at 0 the context goes; `ifc` is not used after this
+        return 1;                       // oneway: no reply
     });
 }
 

@@ -10,6 +10,22 @@
 
 using namespace qk::remote;
 
+namespace {
+
+template <typename T>
+using ArrayDecode = bool (OCdrDecoder::*)(OBuffer&, T*, uint32_t, uint32_t&) const;
+
+// One array decoded into room for 16 elements, `capacity` of them kept.
+template <typename T>
+bool decodeInto(const OCdrDecoder& d, OBuffer& b, uint32_t capacity, ArrayDecode<T> decode)
+{
+    T elements[16] = {};
+    uint32_t count = 0;
+    return (d.*decode)(b, elements, capacity, count);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > (1u << 20))
@@ -94,60 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::free(octets);
             break;
         }
-        case 13: {
-            int16_t e[16];
-            uint32_t count = 0;
-            ok = d.decodeShortArray(b, e, capacity, count);
+        case 13: ok = decodeInto<int16_t>(d, b, capacity, &OCdrDecoder::decodeShortArray); break;
+        case 14: ok = decodeInto<int32_t>(d, b, capacity, &OCdrDecoder::decodeLongArray); break;
+        case 15: ok = decodeInto<int64_t>(d, b, capacity, &OCdrDecoder::decodeHyperArray); break;
+        case 16: ok = decodeInto<float>(d, b, capacity, &OCdrDecoder::decodeFloatArray); break;
+        case 17: ok = decodeInto<double>(d, b, capacity, &OCdrDecoder::decodeDoubleArray); break;
+        case 18: ok = decodeInto<char>(d, b, capacity, &OCdrDecoder::decodeCharArray); break;
+        case 19: ok = decodeInto<int>(d, b, capacity, &OCdrDecoder::decodeBooleanArray); break;
+        case 20: ok = decodeInto<int>(d, b, capacity, &OCdrDecoder::decodeEnumArray); break;
+        case 21:
+            ok = decodeInto<unsigned char>(d, b, capacity, &OCdrDecoder::decodeOctetArray);
             break;
-        }
-        case 14: {
-            int32_t e[16];
-            uint32_t count = 0;
-            ok = d.decodeLongArray(b, e, capacity, count);
-            break;
-        }
-        case 15: {
-            int64_t e[16];
-            uint32_t count = 0;
-            ok = d.decodeHyperArray(b, e, capacity, count);
-            break;
-        }
-        case 16: {
-            float e[16];
-            uint32_t count = 0;
-            ok = d.decodeFloatArray(b, e, capacity, count);
-            break;
-        }
-        case 17: {
-            double e[16];
-            uint32_t count = 0;
-            ok = d.decodeDoubleArray(b, e, capacity, count);
-            break;
-        }
-        case 18: {
-            char e[16];
-            uint32_t count = 0;
-            ok = d.decodeCharArray(b, e, capacity, count);
-            break;
-        }
-        case 19: {
-            int e[16];
-            uint32_t count = 0;
-            ok = d.decodeBooleanArray(b, e, capacity, count);
-            break;
-        }
-        case 20: {
-            int e[16];
-            uint32_t count = 0;
-            ok = d.decodeEnumArray(b, e, capacity, count);
-            break;
-        }
-        case 21: {
-            unsigned char e[16];
-            uint32_t count = 0;
-            ok = d.decodeOctetArray(b, e, capacity, count);
-            break;
-        }
         case 22: {
             uint32_t count = 0;
             ok = d.decodeStringArray(b, handles, capacity, count);

@@ -8,6 +8,7 @@
 #include "remote/OContextTable.h"
 #include "remote/ORequest.h"
 #include "remote/OTarvoStringImpl.h"
+#include "remote/OwnedReference.h"
 #include "remote/Tarvo.h"
 
 #include <gtest/gtest.h>
@@ -469,6 +470,33 @@ TEST_F(Loopback, ALostConnectionFailsTheCallAndZeroesItsResults)
     // The proxy still goes away on release.
     EXPECT_EQ(counter.vmt->release(counter.object), 0);
     client.disconnected = false;
+}
+
+TEST(NativeObjects, ReferenceClassesReleaseWhatTheyHold)
+{
+    Native native;
+    {
+        XInterface held;
+        ASSERT_EQ(structXInterfaceVmt.queryInterface(static_cast<XInterfaceObject*>(&native),
+                                                     &UIK_XInterface, &held),
+                  2);
+        EXPECT_TRUE(held.isSet());
+        XInterface kept;
+        structXInterfaceVmt.queryInterface(static_cast<XInterfaceObject*>(&native), &UIK_XInterface,
+                                           &kept);
+        XInterfaceIfc handedOver = kept.take();
+        EXPECT_EQ(native.refs, 3);
+        structXInterfaceVmt.release(handedOver.object);
+    }
+    EXPECT_EQ(native.refs, 1);
+    CounterFactory factory;
+    {
+        XFactory holder;
+        holder.object = &factory;
+        holder.vmt = &FACTORY_VMT;
+        ++factory.refs;
+    }
+    EXPECT_EQ(factory.refs, 1);
 }
 
 TEST(NativeObjects, StubsCallTheObjectsOperations)
