@@ -98,7 +98,7 @@ int ORequest::executeEnvironmentCall()
         return 0;
 
     XInterfaceIfc made{};
-    const int created = m_broker->createInstance(name.text, uik, made);
+    const int created = m_broker->createInstance(name.text ? name.text : "", uik, made);
     if (created == 2)
         m_flags |= TARVO_FLAG_RETRY;
     if (created != 0)
