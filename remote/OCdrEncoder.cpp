@@ -119,19 +119,28 @@ bool OCdrEncoder::encodeArrayHead(OBuffer& b, uint16_t code, uint32_t count) con
     return true;
 }
 
+uint8_t* OCdrEncoder::reserveArray(OBuffer& b, uint16_t code, uint32_t count,
+                                   uint32_t wireSize) const
+{
+    const uint64_t bytes = uint64_t(count) * wireSize;
+    if (bytes > OBuffer::MAX_LENGTH)
+        return nullptr;
+    const uint32_t start = b.getPosition();
+    uint8_t* out = nullptr;
+    if (!encodeArrayHead(b, code, count) || !(out = b.extend(static_cast<uint32_t>(bytes))))
+        b.truncate(start);
+    return out;
+}
+
 template <typename T, typename Write>
 bool OCdrEncoder::encodeConvertedArray(OBuffer& b, uint16_t code, const T* p, uint32_t count,
                                        uint32_t wireSize, Write write) const
 {
-    const uint64_t bytes = uint64_t(count) * wireSize;
-    if (bytes > OBuffer::MAX_LENGTH || (count && !p))
+    if (count && !p)
         return false;
-    const uint32_t start = b.getPosition();
-    uint8_t* out = nullptr;
-    if (!encodeArrayHead(b, code, count) || !(out = b.extend(static_cast<uint32_t>(bytes)))) {
-        b.truncate(start);
+    uint8_t* out = reserveArray(b, code, count, wireSize);
+    if (!out)
         return false;
-    }
     for (uint32_t i = 0; i < count; ++i)
         write(out + uint64_t(i) * wireSize, p[i]);
     return true;
@@ -140,8 +149,18 @@ bool OCdrEncoder::encodeConvertedArray(OBuffer& b, uint16_t code, const T* p, ui
 template <typename T>
 bool OCdrEncoder::encodeNumberArray(OBuffer& b, uint16_t code, const T* p, uint32_t count) const
 {
-    return encodeConvertedArray(b, code, p, count, sizeof(T),
-                                [this](uint8_t* out, T v) { store(out, v, m_byteOrder); });
+    if constexpr (sizeof(T) == 1) {
+        // Bytes go as they are, in one copy.
+        if (count && !p)
+            return false;
+        uint8_t* out = reserveArray(b, code, count, 1);
+        if (out && count)
+            std::memcpy(out, p, count);
+        return out != nullptr;
+    } else {
+        return encodeConvertedArray(b, code, p, count, sizeof(T),
+                                    [this](uint8_t* out, T v) { store(out, v, m_byteOrder); });
+    }
 }
 
 bool OCdrEncoder::encodeShortArray(OBuffer& b, const int16_t* p, uint32_t count) const

@@ -58,6 +58,9 @@ private:
     template <typename T> bool encodeTagged(OBuffer& b, uint8_t tag, T v) const;
     template <typename T>
     bool encodeNumberArray(OBuffer& b, uint16_t code, const T* p, uint32_t count) const;
+    // The head and room for `count` elements of wireSize bytes; null (buffer
+    // as it was) when they do not fit.
+    uint8_t* reserveArray(OBuffer& b, uint16_t code, uint32_t count, uint32_t wireSize) const;
     // The head, then `write` for each element into its wireSize bytes.
     template <typename T, typename Write>
     bool encodeConvertedArray(OBuffer& b, uint16_t code, const T* p, uint32_t count,
