@@ -164,8 +164,7 @@ TEST(CApi, EveryFunctionGuardsItsHandles)
 
 TEST(CApi, GuardsThatAreNotAboutNullHandles)
 {
-    // registerServerMapping and deregisterFactory answer 0 for any argument;
-    // isequalUIK of a UIK with itself is 1.
+    // isequalUIK of a UIK with itself is 1, of the two built-in UIKs 0.
     const UIK a{7, 7, 7, 7, 7};
     EXPECT_EQ(symbol<decltype(&TARVO_isequalUIK)>("TARVO_isequalUIK")(&a, &a), 1);
     EXPECT_EQ(
