@@ -1,0 +1,212 @@
+// OBuffer: shared byte blocks with a private position.
+//
+// A block's reference count is atomic (buffers travel between the receive
+// thread and host threads); everything else of a block is used by one thread
+// at a time, as requests are. Sizes are checked in 64 bits before they are
+// stored, so no length or capacity wraps.
+#include "remote/OBuffer.h"
+
+#include "remote/BufferRefHeap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace qk::remote {
+
+namespace {
+
+// A block for n bytes: from the pool when small enough and one is there,
+// else a new one of capacity max(n, MIN_CAPACITY). Null without memory.
+BufferRef* blockFor(uint32_t n)
+{
+    const uint32_t wanted = std::max(n, OBuffer::MIN_CAPACITY);
+    if (wanted <= BufferRefHeap::POOL_BLOCK_LIMIT) {
+        if (BufferRef* block = BufferRefHeap::instance().take()) {
+            if (block->capacity < n) {
+                auto* data = static_cast<uint8_t*>(std::realloc(block->data, n));
+                if (!data) {
+                    BufferRefHeap::instance().give(block);
+                    return nullptr;
+                }
+                block->data = data;
+                block->capacity = n;
+            }
+            return block;
+        }
+    }
+    return BufferRefHeap::newBlock(wanted);
+}
+
+} // namespace
+
+// A block is taken on the first write: requests make and drop many empty
+// buffers (a fresh argument buffer after every decode).
+OBuffer::OBuffer() = default;
+
+OBuffer::OBuffer(uint32_t n)
+{
+    if (n > MAX_LENGTH)
+        return;
+    attach(blockFor(n));
+    if (m_block)
+        m_block->length = n;
+}
+
+OBuffer::OBuffer(const void* p, uint32_t n)
+{
+    if (n > MAX_LENGTH)
+        return;
+    attach(blockFor(n));
+    if (!m_block)
+        return;
+    if (n)
+        std::memcpy(m_block->data, p, n);
+    m_block->length = n;
+    m_position = n;
+}
+
+OBuffer::OBuffer(const OBuffer& other) : m_position(other.m_position)
+{
+    attach(other.m_block);
+}
+
+OBuffer::OBuffer(OBuffer&& other) noexcept
+    : m_block(std::exchange(other.m_block, nullptr)), m_position(std::exchange(other.m_position, 0))
+{
+}
+
+OBuffer& OBuffer::operator=(const OBuffer& other)
+{
+    if (this != &other) {
+        BufferRef* block = other.m_block;
+        if (block)
+            block->refCount.fetch_add(1, std::memory_order_relaxed);
+        freeBufferRef();
+        m_block = block;
+        m_position = other.m_position;
+    }
+    return *this;
+}
+
+OBuffer& OBuffer::operator=(OBuffer&& other) noexcept
+{
+    if (this != &other) {
+        freeBufferRef();
+        m_block = std::exchange(other.m_block, nullptr);
+        m_position = std::exchange(other.m_position, 0);
+    }
+    return *this;
+}
+
+OBuffer::~OBuffer()
+{
+    freeBufferRef();
+}
+
+void OBuffer::attach(BufferRef* block)
+{
+    m_block = block;
+    if (m_block)
+        m_block->refCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void OBuffer::freeBufferRef()
+{
+    BufferRef* block = std::exchange(m_block, nullptr);
+    m_position = 0;
+    if (block && block->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        BufferRefHeap::instance().give(block);
+}
+
+bool OBuffer::ensureBlock()
+{
+    if (!m_block)
+        attach(blockFor(0));
+    return m_block != nullptr;
+}
+
+bool OBuffer::setPosition(uint32_t position)
+{
+    if (position > getLength())
+        return false;
+    m_position = position;
+    return true;
+}
+
+uint32_t OBuffer::getLength() const
+{
+    return m_block ? m_block->length : 0;
+}
+
+uint32_t OBuffer::getCapacity() const
+{
+    return m_block ? m_block->capacity : 0;
+}
+
+void OBuffer::truncate(uint32_t length)
+{
+    if (!m_block || length >= m_block->length)
+        return;
+    m_block->length = length;
+    m_position = std::min(m_position, length);
+}
+
+const uint8_t* OBuffer::data() const
+{
+    return m_block ? m_block->data : nullptr;
+}
+
+uint8_t* OBuffer::data()
+{
+    return m_block ? m_block->data : nullptr;
+}
+
+bool OBuffer::implSetSize(uint32_t c)
+{
+    if (!ensureBlock() || c < m_block->length || c > MAX_LENGTH)
+        return false;
+    auto* data = static_cast<uint8_t*>(std::realloc(m_block->data, c ? c : 1));
+    if (!data)
+        return false;
+    m_block->data = data;
+    m_block->capacity = c;
+    return true;
+}
+
+uint8_t* OBuffer::extendSlow(uint32_t n)
+{
+    if (!ensureBlock() || m_position > m_block->length)
+        return nullptr;
+    const uint64_t need = uint64_t(m_position) + n;
+    if (need > MAX_LENGTH)
+        return nullptr;
+    if (need > m_block->capacity) {
+        const uint64_t doubled = uint64_t(m_block->capacity) * 2;
+        const uint64_t capacity = need <= doubled ? std::min<uint64_t>(doubled, MAX_LENGTH) : need;
+        if (!implSetSize(static_cast<uint32_t>(capacity)))
+            return nullptr;
+    }
+    uint8_t* p = m_block->data + m_position;
+    m_position = static_cast<uint32_t>(need);
+    m_block->length = std::max(m_block->length, m_position);
+    return p;
+}
+
+bool OBuffer::write(const void* p, uint32_t n)
+{
+    uint8_t* target = extend(n);
+    if (!target)
+        return false;
+    if (n)
+        std::memcpy(target, p, n);
+    return true;
+}
+
+int OBuffer::shareCount() const
+{
+    return m_block ? m_block->refCount.load(std::memory_order_relaxed) : 0;
+}
+
+} // namespace qk::remote

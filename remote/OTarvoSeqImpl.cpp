@@ -1,0 +1,155 @@
+// OTarvoSeqImpl: owned and borrowed element arrays of sequence handles.
+//
+// Memory is malloc'ed. Every replacement builds the new block completely
+// before the old one is released, so a sequence can be set from its own data,
+// and a failure leaves either the old contents (setLength) or an empty
+// sequence (setCopy) - never half-made elements. Elements are moved bitwise
+// when an owned block is reallocated.
+#include "remote/OTarvoSeqImpl.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace qk::remote {
+
+void* OTarvoSeqImpl::makeBlock(const void* source, uint32_t size, uint32_t n,
+                               uint32_t fromSource) const
+{
+    const uint64_t bytes = uint64_t(size) * n;
+    if (bytes > MAX_BYTES)
+        return nullptr;
+    auto* out = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
+    if (!out)
+        return nullptr;
+    // Zeros first: a fresh element without init function is zero, and an init
+    // function that leaves bytes untouched leaves them defined.
+    if (bytes)
+        std::memset(out, 0, bytes);
+    auto* in = static_cast<const uint8_t*>(source);
+    if (!in)
+        fromSource = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint8_t* target = out + uint64_t(i) * size;
+        const uint8_t* from = i < fromSource ? in + uint64_t(i) * size : nullptr;
+        if (init)
+            init(target, from, 1);
+        else if (from)
+            std::memcpy(target, from, size);
+    }
+    return out;
+}
+
+void OTarvoSeqImpl::makeFresh(uint32_t first, uint32_t last)
+{
+    if (last <= first)
+        return;
+    std::memset(element(first), 0, uint64_t(elementSize) * (last - first));
+    if (init) {
+        for (uint32_t i = first; i < last; ++i)
+            init(element(i), nullptr, 1);
+    }
+}
+
+void OTarvoSeqImpl::releaseElements(uint32_t first, uint32_t last)
+{
+    if (constFlag || !init || !data)
+        return;
+    for (uint32_t i = first; i < last; ++i)
+        init(element(i), nullptr, 0);
+}
+
+void OTarvoSeqImpl::clear()
+{
+    if (!constFlag) {
+        releaseElements(0, length);
+        std::free(data);
+    }
+    data = nullptr;
+    length = 0;
+    constFlag = 0;
+}
+
+bool OTarvoSeqImpl::setCopy(const void* source, uint32_t size, uint32_t newLength)
+{
+    void* block = makeBlock(source, size, newLength, newLength);
+    clear();
+    elementSize = size;
+    if (!block)
+        return false;
+    data = block;
+    length = newLength;
+    return true;
+}
+
+void OTarvoSeqImpl::setBorrowed(const void* source, uint32_t size, uint32_t newLength)
+{
+    if (source && source == data && !constFlag) {
+        // Borrowing our own block would leave it without an owner: keep
+        // owning it (cut to the given length when that is shorter).
+        if (size == elementSize && newLength < length) {
+            releaseElements(newLength, length);
+            length = newLength;
+        }
+        return;
+    }
+    clear();
+    elementSize = size;
+    if (uint64_t(size) * newLength > MAX_BYTES || (!source && newLength))
+        return;
+    data = const_cast<void*>(source);
+    length = newLength;
+    constFlag = 1;
+}
+
+bool OTarvoSeqImpl::setLength(uint32_t newLength)
+{
+    if (!constFlag && newLength == length)
+        return true;
+    if (uint64_t(elementSize) * newLength > MAX_BYTES)
+        return false;
+    if (constFlag) {
+        // Copies of the kept elements in a block of our own; the borrowed
+        // elements are left alone.
+        void* block = makeBlock(data, elementSize, newLength, std::min(newLength, length));
+        if (!block)
+            return false;
+        data = block;
+        length = newLength;
+        constFlag = 0;
+        return true;
+    }
+    const uint32_t old = length;
+    const uint64_t bytes = uint64_t(elementSize) * newLength;
+    if (newLength < old) {
+        releaseElements(newLength, old);
+        length = newLength;
+        if (void* block = std::realloc(data, bytes ? bytes : 1))
+            data = block; // else the larger block simply stays
+        return true;
+    }
+    void* block = std::realloc(data, bytes ? bytes : 1);
+    if (!block)
+        return false;
+    data = block;
+    length = newLength;
+    makeFresh(old, newLength);
+    return true;
+}
+
+OTarvoSeqImpl* OTarvoSeqImpl::duplicate() const
+{
+    auto* copy = new (std::nothrow) OTarvoSeqImpl(elementSize, type, init);
+    if (!copy)
+        return nullptr;
+    if (constFlag) {
+        copy->setBorrowed(data, elementSize, length);
+    } else if (!copy->setCopy(data, elementSize, length)) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+} // namespace qk::remote
