@@ -1,7 +1,7 @@
 // CommandEvent: a command addressed to a window (the context menu request).
 #pragma once
 
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Point.h"
 
 namespace qk {
 

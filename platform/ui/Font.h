@@ -2,9 +2,9 @@
 // device's logical units and is turned into pixels by the device.
 #pragma once
 
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Size.h"
 #include "platform/tools/String.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
 
 class QFont;
 

@@ -1,7 +1,7 @@
 // Gradient: a colour run drawn over a rectangle (background of a window).
 #pragma once
 
-#include "platform/ui/Color.h"
+#include "platform/graphics/Color.h"
 
 namespace qk {
 

@@ -1,7 +1,7 @@
 // MouseEvent: a mouse button or move, in the window's pixels.
 #pragma once
 
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Point.h"
 #include "platform/ui/KeyCodes.h"
 
 #include <cstdint>

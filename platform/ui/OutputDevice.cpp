@@ -1,8 +1,8 @@
-// OutputDevice: map-mode arithmetic and the drawing operations over QPainter.
+// OutputDevice: the drawing operations over QPainter, in map-mode coordinates.
 //
 // Invariants:
-//  1. Every coordinate is converted to pixels here, with integer arithmetic
-//     that rounds half away from zero; QPainter only ever sees pixels, so
+//  1. Every coordinate is converted to pixels here (MapModeConverter: integer
+//     arithmetic that rounds half away from zero); QPainter only ever sees pixels, so
 //     the pixels hit are the same on every device of the same resolution.
 //  2. A painter is opened on the target on demand and kept until Flush() (or,
 //     for a printer, until the job ends). Anything that reads the pixels or
@@ -10,6 +10,8 @@
 //  3. Drawing never leaves the target: QPainter clips to the paint device,
 //     and an optional clip rectangle further restricts it.
 #include "platform/ui/OutputDevice.h"
+
+#include "platform/graphics/MapModeConverter.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -26,70 +28,10 @@ const MapMode OutputDevice::kPixelMode{};
 
 namespace {
 
-using i128 = __int128;
-
-long RoundDiv(i128 n, i128 d)
-{
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    if (d == 0)
-        return 0;
-    i128 q = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
-    if (q > i128(LONG_MAX))
-        return LONG_MAX;
-    if (q < i128(LONG_MIN))
-        return LONG_MIN;
-    return long(q);
-}
-
-// pixel = logic * k, with k = scale * dpi / unitsPerInch as num/den.
-void PixelFactor(const MapMode& m, long dpi, bool xAxis, i128& num, i128& den)
-{
-    Fraction f = xAxis ? m.GetScaleX() : m.GetScaleY();
-    long fn = f.IsValid() ? f.GetNumerator() : 1;
-    long fd = f.IsValid() ? f.GetDenominator() : 1;
-    long un = 0, ud = 1;
-    MapMode::UnitsPerInch(m.GetMapUnit(), un, ud);
-    if (un == 0) { // pixels
-        num = fn;
-        den = fd;
-        return;
-    }
-    num = i128(fn) * dpi * ud;
-    den = i128(fd) * un;
-}
-
 QRect ToQRect(const Rectangle& r)
 {
     auto c = [](long v) { return int(std::clamp(v, -1000000000L, 1000000000L)); };
     return QRect(QPoint(c(r.left), c(r.top)), QPoint(c(r.right), c(r.bottom)));
-}
-
-// The factors of both axes: pixel.x = logic.x * nx / dx, likewise for y.
-struct PixelFactors {
-    i128 nx, dx, ny, dy;
-};
-
-PixelFactors AxisFactors(const MapMode& m, long dpiX, long dpiY)
-{
-    PixelFactors f;
-    PixelFactor(m, dpiX, true, f.nx, f.dx);
-    PixelFactor(m, dpiY, false, f.ny, f.dy);
-    return f;
-}
-
-// Maps a rectangle through `toPoint` by its corners; the bottom-right corner
-// is mapped as the first point outside so that adjoining rectangles still
-// adjoin. An empty rectangle keeps only its mapped top-left.
-template <class ToPoint> Rectangle MapRectangle(const Rectangle& r, ToPoint toPoint)
-{
-    if (r.IsEmpty())
-        return Rectangle(toPoint(r.TopLeft()), Size());
-    Point tl = toPoint(r.TopLeft());
-    Point br = toPoint(Point(r.right + 1, r.bottom + 1));
-    return {tl.x, tl.y, br.x - 1, br.y - 1};
 }
 
 QColor ToQColor(Color c)
@@ -132,72 +74,47 @@ void OutputDevice::SetResolution(long dpiX, long dpiY)
 
 Point OutputDevice::LogicToPixel(Point p, const MapMode& m) const
 {
-    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
-    return {RoundDiv((i128(p.x) + m.GetOrigin().x) * nx, dx),
-            RoundDiv((i128(p.y) + m.GetOrigin().y) * ny, dy)};
+    return Converter(m).LogicToPixel(p);
 }
 
 Size OutputDevice::LogicToPixel(Size s, const MapMode& m) const
 {
-    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
-    return {RoundDiv(i128(s.width) * nx, dx), RoundDiv(i128(s.height) * ny, dy)};
+    return Converter(m).LogicToPixel(s);
 }
 
 Rectangle OutputDevice::LogicToPixel(const Rectangle& r, const MapMode& m) const
 {
-    return MapRectangle(r, [&](Point p) { return LogicToPixel(p, m); });
+    return Converter(m).LogicToPixel(r);
 }
 
 Point OutputDevice::PixelToLogic(Point p, const MapMode& m) const
 {
-    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
-    return {RoundDiv(i128(p.x) * dx, nx) - m.GetOrigin().x,
-            RoundDiv(i128(p.y) * dy, ny) - m.GetOrigin().y};
+    return Converter(m).PixelToLogic(p);
 }
 
 Size OutputDevice::PixelToLogic(Size s, const MapMode& m) const
 {
-    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
-    return {RoundDiv(i128(s.width) * dx, nx), RoundDiv(i128(s.height) * dy, ny)};
+    return Converter(m).PixelToLogic(s);
 }
 
 Rectangle OutputDevice::PixelToLogic(const Rectangle& r, const MapMode& m) const
 {
-    return MapRectangle(r, [&](Point p) { return PixelToLogic(p, m); });
+    return Converter(m).PixelToLogic(r);
 }
 
 long OutputDevice::LogicToLogic(long v, MapUnit from, MapUnit to)
 {
-    long fn, fd, tn, td;
-    MapMode::UnitsPerInch(from, fn, fd);
-    MapMode::UnitsPerInch(to, tn, td);
-    if (fn == 0 || tn == 0 || from == to)
-        return v;
-    // v / (fn/fd) inches = v * fd / fn inches; * tn / td target units.
-    return RoundDiv(i128(v) * fd * tn, i128(fn) * td);
+    return MapModeConverter::LogicToLogic(v, from, to);
 }
 
 Size OutputDevice::LogicToLogic(Size s, const MapMode& from, const MapMode& to)
 {
-    auto axis = [&](long v, Fraction fs, Fraction ts) {
-        long fn, fd, tn, td;
-        MapMode::UnitsPerInch(from.GetMapUnit(), fn, fd);
-        MapMode::UnitsPerInch(to.GetMapUnit(), tn, td);
-        if (fn == 0 || tn == 0) {
-            fn = fd = tn = td = 1;
-        }
-        Fraction f = fs.IsValid() ? fs : Fraction(), t = ts.IsValid() ? ts : Fraction();
-        return RoundDiv(i128(v) * fd * tn * f.GetNumerator() * t.GetDenominator(),
-                        i128(fn) * td * f.GetDenominator() * t.GetNumerator());
-    };
-    return {axis(s.width, from.GetScaleX(), to.GetScaleX()),
-            axis(s.height, from.GetScaleY(), to.GetScaleY())};
+    return MapModeConverter::LogicToLogic(s, from, to);
 }
 
 Point OutputDevice::LogicToLogic(Point p, const MapMode& from, const MapMode& to)
 {
-    Size s = LogicToLogic(Size(p.x, p.y), from, to);
-    return {s.width, s.height};
+    return MapModeConverter::LogicToLogic(p, from, to);
 }
 
 // --------------------------------------------------------------------- text
@@ -224,10 +141,7 @@ long OutputDevice::GetTextWidth(const String& text) const
     QFontMetricsF fm(font_.ToQFont(FontPixelHeight()));
     String shown = Font::IsSymbolFont(font_.GetName()) ? Font::MapSymbolText(text) : text;
     double px = fm.horizontalAdvance(QString::fromStdString(shown));
-    const MapMode& m = ActiveMap();
-    i128 n, d;
-    PixelFactor(m, dpiX_, true, n, d);
-    return long(std::llround(px * double(d) / double(n)));
+    return long(std::llround(Converter(ActiveMap()).PixelToLogicWidth(px)));
 }
 
 long OutputDevice::GetFontAscent() const
@@ -483,9 +397,10 @@ void OutputDevice::DrawWallpaper(const Rectangle& r, const Bitmap& bmp, Point of
     const long y0 = area.top - floorMod(area.top + off.y, bh);
     p->save();
     p->setClipRect(ToQRect(clipPixel_ ? area.GetIntersection(*clipPixel_) : area));
+    const QImage tile = bmp.GetImage();
     for (long y = y0; y <= area.bottom; y += bh)
         for (long x = x0; x <= area.right; x += bw)
-            p->drawImage(QPoint(ClampInt(x), ClampInt(y)), bmp.GetImage());
+            p->drawImage(QPoint(ClampInt(x), ClampInt(y)), tile);
     p->restore();
 }
 

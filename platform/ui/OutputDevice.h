@@ -2,13 +2,16 @@
 // virtual device (image) or a printer page, over QPainter.
 #pragma once
 
+#include "platform/graphics/Color.h"
+#include "platform/graphics/MapMode.h"
+#include "platform/graphics/MapModeConverter.h"
+#include "platform/graphics/Point.h"
+#include "platform/graphics/Rectangle.h"
+#include "platform/graphics/Size.h"
 #include "platform/tools/String.h"
 #include "platform/ui/Bitmap.h"
-#include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
 #include "platform/ui/Gradient.h"
-#include "platform/ui/MapMode.h"
 
 #include <memory>
 #include <optional>
@@ -158,6 +161,10 @@ protected:
 
 private:
     [[nodiscard]] const MapMode& ActiveMap() const { return mapEnabled_ ? mapMode_ : kPixelMode; }
+    [[nodiscard]] MapModeConverter Converter(const MapMode& m) const
+    {
+        return MapModeConverter(m, dpiX_, dpiY_);
+    }
     [[nodiscard]] long FontPixelHeight() const;
     void DrawBitmapPixels(const Rectangle& dst, const Bitmap& bmp);
     static const MapMode kPixelMode;

@@ -2,7 +2,7 @@
 // item of another menu.
 #pragma once
 
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Point.h"
 #include "platform/ui/Menu.h"
 
 #include <QPointer>

@@ -2,8 +2,9 @@
 // layout's resource record and owned here, looked up by local id.
 #pragma once
 
+#include "platform/graphics/Point.h"
+#include "platform/graphics/Size.h"
 #include "platform/resources/ResTypes.h"
-#include "platform/ui/Geometry.h"
 
 #include <memory>
 #include <vector>
