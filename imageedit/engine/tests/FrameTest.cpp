@@ -1,9 +1,9 @@
 // The operation frame: progress texts, ranges and states, region kinds,
 // completion links and refusals.
-#include "ZimTestSupport.h"
+#include "imageedit/engine/tests/ZimTestSupport.h"
 
-#include "ZimEventQueue.h"
-#include "ZimTextSource.h"
+#include "imageedit/engine/ZimEventQueue.h"
+#include "imageedit/engine/ZimTextSource.h"
 
 #include <gtest/gtest.h>
 
