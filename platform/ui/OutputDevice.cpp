@@ -24,7 +24,7 @@
 
 namespace qk {
 
-const MapMode OutputDevice::kPixelMode{};
+const MapMode OutputDevice::PIXEL_MODE{};
 
 namespace {
 
@@ -58,7 +58,7 @@ template <class ToPixel> QPolygon ToQPolygon(const std::vector<Point>& pts, ToPi
 } // namespace
 
 OutputDevice::OutputDevice(OutDevType type, long dpiX, long dpiY)
-    : type_(type), dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96)
+    : m_type(type), m_dpiX(dpiX > 0 ? dpiX : 96), m_dpiY(dpiY > 0 ? dpiY : 96)
 {
 }
 
@@ -66,8 +66,8 @@ OutputDevice::~OutputDevice() = default;
 
 void OutputDevice::SetResolution(long dpiX, long dpiY)
 {
-    dpiX_ = dpiX > 0 ? dpiX : 96;
-    dpiY_ = dpiY > 0 ? dpiY : 96;
+    m_dpiX = dpiX > 0 ? dpiX : 96;
+    m_dpiY = dpiY > 0 ? dpiY : 96;
 }
 
 // ---------------------------------------------------------------- map modes
@@ -121,44 +121,44 @@ Point OutputDevice::LogicToLogic(Point p, const MapMode& from, const MapMode& to
 
 void OutputDevice::SetTextFillColor(Color c)
 {
-    font_.SetFillColor(c);
-    font_.SetTransparent(false);
+    m_font.SetFillColor(c);
+    m_font.SetTransparent(false);
 }
 
 void OutputDevice::SetTextFillColor()
 {
-    font_.SetTransparent(true);
+    m_font.SetTransparent(true);
 }
 
 long OutputDevice::FontPixelHeight() const
 {
-    long h = LogicToPixel(Size(0, font_.GetSize().height), ActiveMap()).height;
+    long h = LogicToPixel(Size(0, m_font.GetSize().height), ActiveMap()).height;
     return h < 1 ? 1 : h;
 }
 
 long OutputDevice::GetTextWidth(const String& text) const
 {
-    QFontMetricsF fm(font_.ToQFont(FontPixelHeight()));
-    String shown = Font::IsSymbolFont(font_.GetName()) ? Font::MapSymbolText(text) : text;
+    QFontMetricsF fm(m_font.ToQFont(FontPixelHeight()));
+    String shown = Font::IsSymbolFont(m_font.GetName()) ? Font::MapSymbolText(text) : text;
     double px = fm.horizontalAdvance(QString::fromStdString(shown));
     return long(std::llround(Converter(ActiveMap()).PixelToLogicWidth(px)));
 }
 
 long OutputDevice::GetFontAscent() const
 {
-    QFontMetrics fm(font_.ToQFont(FontPixelHeight()));
+    QFontMetrics fm(m_font.ToQFont(FontPixelHeight()));
     return PixelToLogic(Size(0, fm.ascent())).height;
 }
 
 long OutputDevice::GetFontDescent() const
 {
-    QFontMetrics fm(font_.ToQFont(FontPixelHeight()));
+    QFontMetrics fm(m_font.ToQFont(FontPixelHeight()));
     return PixelToLogic(Size(0, fm.descent())).height;
 }
 
 long OutputDevice::GetTextHeight() const
 {
-    QFontMetrics fm(font_.ToQFont(FontPixelHeight()));
+    QFontMetrics fm(m_font.ToQFont(FontPixelHeight()));
     return PixelToLogic(Size(0, fm.ascent() + fm.descent())).height;
 }
 
@@ -188,23 +188,23 @@ void OutputDevice::DrawText(Point pos, const String& text)
     QPainter* p = BeginDraw();
     if (!p || text.empty())
         return;
-    QFont qf = font_.ToQFont(FontPixelHeight());
+    QFont qf = m_font.ToQFont(FontPixelHeight());
     QFontMetrics fm(qf);
-    String shown = Font::IsSymbolFont(font_.GetName()) ? Font::MapSymbolText(text) : text;
+    String shown = Font::IsSymbolFont(m_font.GetName()) ? Font::MapSymbolText(text) : text;
     QString qs = QString::fromStdString(shown);
     Point px = LogicToPixel(pos);
     long baseline = px.y;
-    if (font_.GetAlign() == ALIGN_TOP)
+    if (m_font.GetAlign() == ALIGN_TOP)
         baseline += fm.ascent();
-    else if (font_.GetAlign() == ALIGN_BOTTOM)
+    else if (m_font.GetAlign() == ALIGN_BOTTOM)
         baseline -= fm.descent();
-    if (!font_.IsTransparent()) {
+    if (!m_font.IsTransparent()) {
         QRect cell(ClampInt(px.x), ClampInt(baseline - fm.ascent()), fm.horizontalAdvance(qs),
                    fm.ascent() + fm.descent());
-        p->fillRect(cell, ToQColor(font_.GetFillColor()));
+        p->fillRect(cell, ToQColor(m_font.GetFillColor()));
     }
     p->setFont(qf);
-    p->setPen(ToQColor(font_.GetColor()));
+    p->setPen(ToQColor(m_font.GetColor()));
     p->drawText(QPoint(ClampInt(px.x), ClampInt(baseline)), qs);
 }
 
@@ -212,25 +212,25 @@ void OutputDevice::DrawText(Point pos, const String& text)
 
 QPainter* OutputDevice::BeginDraw()
 {
-    if (!painter_ || !painter_->isActive()) {
-        if (painterAdopted_)
+    if (!m_painter || !m_painter->isActive()) {
+        if (m_painterAdopted)
             return nullptr; // a printer outside its job
         QPaintDevice* dev = GetPaintDevice();
         if (!dev || dev->width() <= 0 || dev->height() <= 0)
             return nullptr;
-        painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(dev)) {
-            painter_.reset();
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(dev)) {
+            m_painter.reset();
             return nullptr;
         }
     }
-    QPainter* p = painter_.get();
+    QPainter* p = m_painter.get();
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setRenderHint(QPainter::TextAntialiasing, true);
     const bool raster = GetRasterImage() != nullptr;
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     if (raster) {
-        switch (rop_) {
+        switch (m_rop) {
         case ROP_OVERPAINT: break;
         case ROP_XOR: mode = QPainter::RasterOp_SourceXorDestination; break;
         case ROP_0: mode = QPainter::RasterOp_ClearDestination; break;
@@ -239,8 +239,8 @@ QPainter* OutputDevice::BeginDraw()
         }
     }
     p->setCompositionMode(mode);
-    if (clipPixel_)
-        p->setClipRect(ToQRect(*clipPixel_));
+    if (m_clipPixel)
+        p->setClipRect(ToQRect(*m_clipPixel));
     else
         p->setClipping(false);
     p->setBrush(Qt::NoBrush);
@@ -251,18 +251,18 @@ QPainter* OutputDevice::BeginDraw()
 
 void OutputDevice::AdoptPainter(std::unique_ptr<QPainter> p)
 {
-    if (painter_ && painter_->isActive() && !painterAdopted_)
-        painter_->end();
-    painter_ = std::move(p);
-    painterAdopted_ = painter_ != nullptr;
+    if (m_painter && m_painter->isActive() && !m_painterAdopted)
+        m_painter->end();
+    m_painter = std::move(p);
+    m_painterAdopted = m_painter != nullptr;
 }
 
 void OutputDevice::Flush() const
 {
-    if (painter_ && !painterAdopted_) {
-        if (painter_->isActive())
-            painter_->end();
-        painter_.reset();
+    if (m_painter && !m_painterAdopted) {
+        if (m_painter->isActive())
+            m_painter->end();
+        m_painter.reset();
     }
 }
 
@@ -297,7 +297,7 @@ void OutputDevice::DrawPixel(Point pt, Color c)
 void OutputDevice::DrawLine(Point from, Point to)
 {
     QPainter* p = BeginDraw();
-    if (!p || !ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_))
+    if (!p || !ApplyPen(p, m_lineColor, LogicToPixel(Size(m_lineWidth, 0)).width, m_lineStyle))
         return;
     Point a = LogicToPixel(from), b = LogicToPixel(to);
     p->drawLine(QPoint(ClampInt(a.x), ClampInt(a.y)), QPoint(ClampInt(b.x), ClampInt(b.y)));
@@ -311,10 +311,10 @@ void OutputDevice::DrawRect(const Rectangle& r)
     QRect q = ToQRect(LogicToPixel(r));
     if (q.isEmpty())
         return;
-    if (!fillColor_.IsTransparent())
-        p->fillRect(q, ToQColor(fillColor_));
-    long w = LogicToPixel(Size(lineWidth_, 0)).width;
-    if (ApplyPen(p, lineColor_, w, lineStyle_)) {
+    if (!m_fillColor.IsTransparent())
+        p->fillRect(q, ToQColor(m_fillColor));
+    long w = LogicToPixel(Size(m_lineWidth, 0)).width;
+    if (ApplyPen(p, m_lineColor, w, m_lineStyle)) {
         if (w <= 1) {
             // A one-pixel outline on the rectangle's own edge pixels.
             p->drawRect(q.adjusted(0, 0, -1, -1));
@@ -331,7 +331,7 @@ void OutputDevice::DrawPolyLine(const std::vector<Point>& pts)
 {
     QPainter* p = BeginDraw();
     if (!p || pts.size() < 2 ||
-        !ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_))
+        !ApplyPen(p, m_lineColor, LogicToPixel(Size(m_lineWidth, 0)).width, m_lineStyle))
         return;
     const QPolygon poly = ToQPolygon(pts, [this](Point pt) { return LogicToPixel(pt); });
     p->drawPolyline(poly);
@@ -343,9 +343,9 @@ void OutputDevice::DrawPolygon(const std::vector<Point>& pts)
     if (!p || pts.size() < 2)
         return;
     const QPolygon poly = ToQPolygon(pts, [this](Point pt) { return LogicToPixel(pt); });
-    if (!fillColor_.IsTransparent())
-        p->setBrush(ToQColor(fillColor_));
-    ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_);
+    if (!m_fillColor.IsTransparent())
+        p->setBrush(ToQColor(m_fillColor));
+    ApplyPen(p, m_lineColor, LogicToPixel(Size(m_lineWidth, 0)).width, m_lineStyle);
     p->drawPolygon(poly);
 }
 
@@ -357,9 +357,9 @@ void OutputDevice::DrawEllipse(const Rectangle& r)
     QRect q = ToQRect(LogicToPixel(r));
     if (q.isEmpty())
         return;
-    if (!fillColor_.IsTransparent())
-        p->setBrush(ToQColor(fillColor_));
-    ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_);
+    if (!m_fillColor.IsTransparent())
+        p->setBrush(ToQColor(m_fillColor));
+    ApplyPen(p, m_lineColor, LogicToPixel(Size(m_lineWidth, 0)).width, m_lineStyle);
     p->drawEllipse(q.adjusted(0, 0, -1, -1));
 }
 
@@ -396,7 +396,7 @@ void OutputDevice::DrawWallpaper(const Rectangle& r, const Bitmap& bmp, Point of
     const long x0 = area.left - floorMod(area.left + off.x, bw);
     const long y0 = area.top - floorMod(area.top + off.y, bh);
     p->save();
-    p->setClipRect(ToQRect(clipPixel_ ? area.GetIntersection(*clipPixel_) : area));
+    p->setClipRect(ToQRect(m_clipPixel ? area.GetIntersection(*m_clipPixel) : area));
     const QImage tile = bmp.GetImage();
     for (long y = y0; y <= area.bottom; y += bh)
         for (long x = x0; x <= area.right; x += bw)
@@ -439,7 +439,7 @@ void OutputDevice::Invert(const Rectangle& r)
 
 void OutputDevice::SetClipRegion(const Rectangle& r)
 {
-    clipPixel_ = LogicToPixel(r);
+    m_clipPixel = LogicToPixel(r);
 }
 
 Bitmap OutputDevice::GetBitmap(Point pos, Size size) const
