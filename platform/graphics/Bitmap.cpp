@@ -57,6 +57,8 @@ Bitmap Bitmap::Create(uint32_t width, uint32_t height, uint16_t bitCount)
     bmp.m_pixels = Allocate(bytes);
     if (!bmp.m_pixels)
         return Bitmap();
+    QK_ASSERT(reinterpret_cast<uintptr_t>(bmp.m_pixels.get()) % 64 == 0, "Bitmap::Create",
+              "invariant 2: pixel memory starts at a 64-byte boundary");
     std::memset(bmp.m_pixels.get(), 0, bytes);
     bmp.m_width = width;
     bmp.m_height = height;
