@@ -1,7 +1,7 @@
 // Bitmap: a picture of the visual layer: the pixels of a platform bitmap
 // (platform/graphics), shown, read and written through QImage without copying
-// them. Pictures read from files and pastes are 24-bit true colour, or 32 bits
-// with alpha when they carry transparency.
+// them. Pictures read from files are 24-bit true colour, or 32 bits with
+// alpha when they carry transparency.
 #pragma once
 
 #include "platform/graphics/Bitmap.h"

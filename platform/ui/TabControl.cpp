@@ -19,19 +19,19 @@ namespace qk {
 
 class TabControlWidget : public QWidget {
 public:
-    TabControlWidget() : bar(new QTabBar(this)) { bar->setDrawBase(true); }
-    void SetOwner(TabControl* o) { owner = o; }
-    QTabBar* bar;
+    TabControlWidget() : m_bar(new QTabBar(this)) { m_bar->setDrawBase(true); }
+    void SetOwner(TabControl* o) { m_owner = o; }
+    QTabBar* m_bar;
 
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        if (owner)
-            owner->LayoutPages();
+        if (m_owner)
+            m_owner->LayoutPages();
     }
 
 private:
-    TabControl* owner = nullptr;
+    TabControl* m_owner = nullptr;
 };
 
 namespace {
@@ -77,7 +77,7 @@ void TabControl::Forget(const TabPage* page)
 QTabBar* TabControl::GetQTabBar() const
 {
     TabControlWidget* w = Container(*this);
-    return w ? w->bar : nullptr;
+    return w ? w->m_bar : nullptr;
 }
 
 TabControl::Page* TabControl::Find(uint16_t id)
