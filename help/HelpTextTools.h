@@ -2,9 +2,9 @@
 // the ini text form of a window rectangle.
 #pragma once
 
+#include "platform/graphics/Rectangle.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/String.h"
-#include "platform/ui/Geometry.h"
 
 namespace qk {
 

@@ -12,6 +12,7 @@
 #include "platform/controls/HTMLParser.h"
 
 #include "platform/controls/HTMLEntities.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/CharSet.h"
 
 #include <algorithm>
@@ -160,9 +161,12 @@ int HTMLParser::_GetNextToken()
     m_optionsParsed = true;
 
     if (m_pendingToken) {
+        QK_ASSERT(m_pendingToken == HTML_NEWPARA || m_pendingToken == HTML_NONBREAKSPACE,
+                  "HTMLParser", "invariant 2: only break tokens wait");
         return std::exchange(m_pendingToken, 0);
     }
     while (m_pos < m_data.size()) {
+        const size_t before = m_pos;
         if (m_rawEnd)
             return lexRawText();
         if (m_skipNewline) {
@@ -175,13 +179,17 @@ int HTMLParser::_GetNextToken()
         }
         if (m_data[m_pos] == '<') {
             const int token = lexMarkup();
+            QK_ASSERT(m_pos <= m_data.size(), "HTMLParser", "invariant 1");
             if (token != HTML_TOKEN_NONE)
                 return token;
+            QK_ASSERT(m_pos > before, "HTMLParser", "a lexing step consumes input");
             continue; // markup without a token (declaration, stray end tag)
         }
         const int token = lexText();
+        QK_ASSERT(m_pos <= m_data.size(), "HTMLParser", "invariant 1");
         if (token != HTML_TOKEN_NONE)
             return token;
+        QK_ASSERT(m_pos > before, "HTMLParser", "a lexing step consumes input");
     }
     return HTML_TOKEN_NONE;
 }

@@ -27,9 +27,9 @@ String tagName(int token)
         if (id == token)
             return String(std::string(n));
         if (IsPairedStart(id) && id + 1 == token)
-            return String("/" + std::string(n));
+            return String(std::string("/") + n);
     }
-    return String("?" + std::to_string(token));
+    return String(std::string("?") + std::to_string(token));
 }
 
 // Writes each token as one line: text "t:...", break tokens, comments,

@@ -1,8 +1,8 @@
 // MapMode: the logical unit, origin and scale an output device draws in.
 #pragma once
 
-#include "platform/ui/Fraction.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Fraction.h"
+#include "platform/graphics/Point.h"
 
 namespace qk {
 
@@ -24,22 +24,22 @@ enum MapUnit : int {
 class MapMode {
 public:
     MapMode() = default;
-    explicit MapMode(MapUnit unit) : unit_(unit) {}
+    explicit MapMode(MapUnit unit) : m_unit(unit) {}
     // Origin is in logical units and is added to every logical coordinate
     // before scaling; the scale multiplies the unit's natural size.
     MapMode(MapUnit unit, Point origin, Fraction scaleX, Fraction scaleY)
-        : unit_(unit), origin_(origin), scaleX_(scaleX), scaleY_(scaleY)
+        : m_unit(unit), m_origin(origin), m_scaleX(scaleX), m_scaleY(scaleY)
     {
     }
 
-    [[nodiscard]] MapUnit GetMapUnit() const { return unit_; }
-    [[nodiscard]] Point GetOrigin() const { return origin_; }
-    [[nodiscard]] Fraction GetScaleX() const { return scaleX_; }
-    [[nodiscard]] Fraction GetScaleY() const { return scaleY_; }
-    void SetMapUnit(MapUnit u) { unit_ = u; }
-    void SetOrigin(Point p) { origin_ = p; }
-    void SetScaleX(Fraction f) { scaleX_ = f; }
-    void SetScaleY(Fraction f) { scaleY_ = f; }
+    [[nodiscard]] MapUnit GetMapUnit() const { return m_unit; }
+    [[nodiscard]] Point GetOrigin() const { return m_origin; }
+    [[nodiscard]] Fraction GetScaleX() const { return m_scaleX; }
+    [[nodiscard]] Fraction GetScaleY() const { return m_scaleY; }
+    void SetMapUnit(MapUnit u) { m_unit = u; }
+    void SetOrigin(Point p) { m_origin = p; }
+    void SetScaleX(Fraction f) { m_scaleX = f; }
+    void SetScaleY(Fraction f) { m_scaleY = f; }
     bool operator==(const MapMode&) const = default;
 
     // Logical units per inch of `unit`, as an exact fraction num/den;
@@ -47,10 +47,10 @@ public:
     static void UnitsPerInch(MapUnit unit, long& num, long& den);
 
 private:
-    MapUnit unit_ = MAP_PIXEL;
-    Point origin_;
-    Fraction scaleX_;
-    Fraction scaleY_;
+    MapUnit m_unit = MAP_PIXEL;
+    Point m_origin;
+    Fraction m_scaleX;
+    Fraction m_scaleY;
 };
 
 } // namespace qk

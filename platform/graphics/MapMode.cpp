@@ -1,13 +1,14 @@
 // MapMode: the logical unit table.
 //
 // The table gives each unit's size as an exact number of units per inch so
-// that conversions stay in integer arithmetic (see OutputDevice).
-#include "platform/ui/MapMode.h"
+// that conversions stay in integer arithmetic (see MapModeConverter).
+#include "platform/graphics/MapMode.h"
 
 namespace qk {
 
 void MapMode::UnitsPerInch(MapUnit unit, long& num, long& den)
 {
+    num = 0; // a value outside the table reads as pixels
     den = 1;
     switch (unit) {
     case MAP_100TH_MM: num = 2540; break;

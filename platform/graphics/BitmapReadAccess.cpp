@@ -1,17 +1,17 @@
-// Read access to bitmap pixels and the nearest-palette-entry search.
-#include "BitmapReadAccess.h"
+// BitmapReadAccess: palette lookups and the nearest-palette-entry search.
+#include "platform/graphics/BitmapReadAccess.h"
 
-namespace zim {
+namespace qk::graphics {
 
 BitmapColor BitmapReadAccess::GetPaletteColor(uint16_t index) const
 {
-    const auto& pal = mrBitmap.GetPalette();
+    const auto& pal = m_bitmap.GetPalette();
     return index < pal.size() ? pal[index] : BitmapColor();
 }
 
 uint16_t BitmapReadAccess::GetBestPaletteIndex(const BitmapColor& colour) const
 {
-    const auto& pal = mrBitmap.GetPalette();
+    const auto& pal = m_bitmap.GetPalette();
     uint16_t best = 0;
     int64_t bestDist = INT64_MAX;
     for (size_t i = 0; i < pal.size(); ++i) {
@@ -27,4 +27,4 @@ uint16_t BitmapReadAccess::GetBestPaletteIndex(const BitmapColor& colour) const
     return best;
 }
 
-} // namespace zim
+} // namespace qk::graphics

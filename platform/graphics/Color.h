@@ -8,29 +8,29 @@ namespace qk {
 class Color {
 public:
     constexpr Color() = default;
-    constexpr explicit Color(uint32_t rgb) : rgb_(rgb & 0xFFFFFFu) {}
+    constexpr explicit Color(uint32_t rgb) : m_rgb(rgb & 0xFFFFFFu) {}
     constexpr Color(uint8_t r, uint8_t g, uint8_t b)
-        : rgb_((uint32_t(r) << 16) | (uint32_t(g) << 8) | b)
+        : m_rgb((uint32_t(r) << 16) | (uint32_t(g) << 8) | b)
     {
     }
 
     static constexpr Color Transparent()
     {
         Color c;
-        c.transparent_ = true;
+        c.m_transparent = true;
         return c;
     }
 
-    [[nodiscard]] constexpr uint8_t GetRed() const { return uint8_t(rgb_ >> 16); }
-    [[nodiscard]] constexpr uint8_t GetGreen() const { return uint8_t(rgb_ >> 8); }
-    [[nodiscard]] constexpr uint8_t GetBlue() const { return uint8_t(rgb_); }
-    [[nodiscard]] constexpr uint32_t GetRGB() const { return rgb_; }
-    [[nodiscard]] constexpr bool IsTransparent() const { return transparent_; }
+    [[nodiscard]] constexpr uint8_t GetRed() const { return uint8_t(m_rgb >> 16); }
+    [[nodiscard]] constexpr uint8_t GetGreen() const { return uint8_t(m_rgb >> 8); }
+    [[nodiscard]] constexpr uint8_t GetBlue() const { return uint8_t(m_rgb); }
+    [[nodiscard]] constexpr uint32_t GetRGB() const { return m_rgb; }
+    [[nodiscard]] constexpr bool IsTransparent() const { return m_transparent; }
     constexpr bool operator==(const Color&) const = default;
 
 private:
-    uint32_t rgb_ = 0;         // 0x00RRGGBB
-    bool transparent_ = false; // "no colour": fills and backgrounds are not drawn
+    uint32_t m_rgb = 0;         // 0x00RRGGBB
+    bool m_transparent = false; // "no colour": fills and backgrounds are not drawn
 };
 
 inline constexpr Color COL_BLACK{0x000000u};
