@@ -3,7 +3,6 @@
 // (its own database file) in the same run.
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
-#include "dbengine/drivers/flat/ZdbFLATConnection.h"
 
 #include <sqlite3.h>
 
@@ -111,7 +110,6 @@ int main()
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
     ZdbEnvironmentRef env;
-    ZdbFLATConnection::Register(*env);
     ZdbConnection* c = env->CreateConnection("TYP=TXT;HDR=1;DECDEL=.;DSN=" + dir.string());
     if (!c || !c->Open()) {
         std::fprintf(stderr, "cannot open the text connection\n");

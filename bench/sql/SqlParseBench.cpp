@@ -4,7 +4,7 @@
 //
 // SQLite's prepare also resolves names and generates byte code, so it does
 // more work per statement; the comparison shows the order of magnitude.
-#include "dbengine/core/ZdbEnvironmentRef.h"
+#include "dbengine/base/ZdbResMgrRef.h"
 #include "dbengine/sql/ZdbSqlParser.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +33,7 @@ const std::vector<std::string>& Statements()
 
 void ZdbSqlParserParse(benchmark::State& state)
 {
-    qk::ZdbEnvironmentRef environment; // keeps resource texts loaded
+    qk::ZdbResMgrRef texts; // keeps the engine's texts loaded
     qk::ZdbSqlParser parser;
     int64_t parsed = 0;
     for (auto _ : state) {

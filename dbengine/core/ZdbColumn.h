@@ -2,7 +2,7 @@
 // parameter list: name (with its hash), type, length, scale and flags.
 #pragma once
 
-#include "dbengine/core/ZdbTypes.h"
+#include "dbengine/base/ZdbTypes.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/String.h"
 

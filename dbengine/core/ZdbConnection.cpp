@@ -8,11 +8,12 @@
 //  3. aTypeInfo is either empty or the driver's full list.
 #include "dbengine/core/ZdbConnection.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbCursor.h"
-#include "dbengine/core/ZdbResId.h"
-#include "dbengine/core/ZdbSqlSupport.h"
 #include "dbengine/core/ZdbTable.h"
 #include "dbengine/core/ZdbTools.h"
+#include "dbengine/sql/ZdbSqlParseNode.h"
+#include "dbengine/sql/ZdbSqlParser.h"
 
 #include <algorithm>
 
@@ -208,7 +209,6 @@ bool ZdbConnection::ExecuteSQL(const String& sql)
 ZdbColumnsRef ZdbConnection::DescribeResult(const String& sql, ZdbCursorObject kind)
 {
     String text = sql;
-#if ZDB_HAVE_SQL_PARSER
     if (kind != ZDB_CURSOR_ON_TABLE && SqlParser()) {
         ZdbSqlParser& parser = *SqlParser();
         std::unique_ptr<ZdbSqlParseNode> tree = parser.ParseTree(sql, false);
@@ -231,7 +231,6 @@ ZdbColumnsRef ZdbConnection::DescribeResult(const String& sql, ZdbCursorObject k
             }
         }
     }
-#endif
     aStatus.eCode = ZDB_SUCCESS;
     ZdbCursor* cursor = CreateCursor(kind, 2, ZDB_CURSOR_READONLY | ZDB_CURSOR_NOEMULATION);
     if (!cursor || !StatusOk()) {

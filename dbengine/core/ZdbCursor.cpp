@@ -18,10 +18,11 @@
 //   ON_ROW/NO_ROW --AppendRow--> APPEND(1) --UpdateRow/CancelRow--> saved state
 #include "dbengine/core/ZdbCursor.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbCursorSet.h"
-#include "dbengine/core/ZdbResId.h"
 #include "dbengine/core/ZdbRowCache.h"
-#include "dbengine/core/ZdbSqlSupport.h"
+#include "dbengine/sql/ZdbSqlParseNode.h"
+#include "dbengine/sql/ZdbSqlParser.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -195,7 +196,6 @@ void ZdbCursor::Translate()
     }
     aStatus.eCode = ZDB_SUCCESS;
     aParameterNames.clear();
-#if ZDB_HAVE_SQL_PARSER
     if (nOptions & ZDB_CURSOR_PARSE) {
         pParseTree.reset();
         ZdbSqlParser* parser = rConnection.SqlParser();
@@ -215,23 +215,19 @@ void ZdbCursor::Translate()
             return;
         DriverTranslate();
     }
-#endif
     if (rConnection.GetCharSet() != CHARSET_SYSTEM)
         aStatement = ConvertFromUtf8(aStatement, rConnection.GetCharSet());
 }
 
 bool ZdbCursor::DriverTranslate()
 {
-#if ZDB_HAVE_SQL_PARSER
     if (pParseTree) {
         aStatement.clear();
         pParseTree->ParseNodeToStr(aStatement, rConnection, false);
     }
-#endif
     return true;
 }
 
-#if ZDB_HAVE_SQL_PARSER
 namespace {
 
 std::unique_ptr<ZdbSqlParseNode> NewNode(const String& text, ZdbSqlNodeType type)
@@ -240,12 +236,10 @@ std::unique_ptr<ZdbSqlParseNode> NewNode(const String& text, ZdbSqlNodeType type
 }
 
 } // namespace
-#endif
 
 std::unique_ptr<ZdbSqlParseNode> ZdbCursor::PrepareStatement(const ZdbSqlParseNode& node,
                                                              String& names)
 {
-#if ZDB_HAVE_SQL_PARSER
     // The tree is rebuilt rather than edited in place: named parameters
     // become "?" and, where the data source wants them, table names are
     // qualified.
@@ -283,11 +277,6 @@ std::unique_ptr<ZdbSqlParseNode> ZdbCursor::PrepareStatement(const ZdbSqlParseNo
     for (size_t i = 0; i < node.Count(); ++i)
         copy->Append(PrepareStatement(*node.GetChild(i), names));
     return copy;
-#else
-    (void)node;
-    (void)names;
-    return nullptr;
-#endif
 }
 
 void ZdbCursor::InitResultRow()

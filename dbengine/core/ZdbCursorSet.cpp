@@ -13,9 +13,10 @@
 //     for each re-read, so its IS NULL tests fit the record read.
 #include "dbengine/core/ZdbCursorSet.h"
 
-#include "dbengine/core/ZdbResId.h"
-#include "dbengine/core/ZdbSqlSupport.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbTable.h"
+#include "dbengine/sql/ZdbSqlParseNode.h"
+#include "dbengine/sql/ZdbSqlParser.h"
 
 #include <climits>
 
@@ -41,7 +42,6 @@ String Unquoted(String text, char quote)
 ZdbCursorSet::ZdbCursorSet(ZdbCursor& cursor) : rCursor(cursor), xColumns(cursor.xResultColumns)
 {
     bool keyed = false;
-#if ZDB_HAVE_SQL_PARSER
     const ZdbSqlParseNode* tree = rCursor.ParseTree();
     std::unique_ptr<ZdbSqlParseNode> own;
     if (!tree) {
@@ -50,7 +50,6 @@ ZdbCursorSet::ZdbCursorSet(ZdbCursor& cursor) : rCursor(cursor), xColumns(cursor
         tree = own.get();
     }
     keyed = tree && Analyse(*tree);
-#endif
     if (!keyed)
         FallBack();
 }
@@ -69,7 +68,6 @@ void ZdbCursorSet::FallBack()
 
 bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
 {
-#if ZDB_HAVE_SQL_PARSER
     using Node = ZdbSqlParseNode;
     ZdbConnection& conn = rCursor.Connection();
     if (!statement.IsRule(Node::select_statement))
@@ -170,10 +168,6 @@ bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
     }
     aTable = conn.QuoteTableName(name);
     return PrepareCursor(nullptr);
-#else
-    (void)statement;
-    return false;
-#endif
 }
 
 bool ZdbCursorSet::IsUpdatable() const

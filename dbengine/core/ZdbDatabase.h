@@ -4,8 +4,8 @@
 // caller; the caller gives it back with ReleaseReference().
 #pragma once
 
+#include "dbengine/base/ZdbTypes.h"
 #include "dbengine/core/ZdbConnection.h"
-#include "dbengine/core/ZdbTypes.h"
 #include "platform/numberformat/QkNumberFormatter.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/QkRefBase.h"

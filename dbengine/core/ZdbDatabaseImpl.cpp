@@ -21,11 +21,11 @@
 //   fall back to a read root; waiting requests retry for LOCK_WAIT_SECONDS.
 #include "dbengine/core/ZdbDatabaseImpl.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/CommandParser.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbDatabase.h"
 #include "dbengine/core/ZdbQuery.h"
-#include "dbengine/core/ZdbResId.h"
 #include "dbengine/core/ZdbTable.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"

@@ -2,7 +2,7 @@
 // (connections, cursors, tables, indexes, stored queries, documents).
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "platform/tools/Export.h"
 
 namespace qk {

@@ -2,8 +2,8 @@
 // moving over nearby rows does not go to the driver each time.
 #pragma once
 
+#include "dbengine/base/ZdbTypes.h"
 #include "dbengine/core/ZdbRow.h"
-#include "dbengine/core/ZdbTypes.h"
 
 #include <vector>
 

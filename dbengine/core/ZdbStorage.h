@@ -21,7 +21,7 @@
 // document.
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "dbengine/core/ZdbStorageDir.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/QkRefBase.h"

@@ -15,7 +15,7 @@
 // 2349 "Table":  2D 09 00 00  05 00  54 61 62 6C 65
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "platform/tools/String.h"
 
 #include <cstdint>

@@ -5,10 +5,10 @@
 // does not exist in the data source yet; every index on aIndexes is alive.
 #include "dbengine/core/ZdbTable.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbDatabaseImpl.h"
 #include "dbengine/core/ZdbIndex.h"
-#include "dbengine/core/ZdbResId.h"
 
 #include <algorithm>
 

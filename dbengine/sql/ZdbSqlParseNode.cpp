@@ -92,7 +92,19 @@ void ZdbSqlParseNode::ParseNodeToStr(String& out, const ZdbSqlWriter& writer) co
     writer.Write(out, *this);
 }
 
-void ZdbSqlParseNode::FindParameter(String& names, String& types, const ZdbConnection*) const
+void ZdbSqlParseNode::ParseNodeToStr(String& out, const ZdbSqlTarget& connection,
+                                     bool international) const
+{
+    ZdbSqlWriter::ForTarget(connection, international).Write(out, *this);
+}
+
+void ZdbSqlParseNode::LikeNodeToStr(String& out, const ZdbSqlTarget& connection,
+                                    bool international) const
+{
+    ZdbSqlWriter::ForTarget(connection, international).WriteLike(out, *this);
+}
+
+void ZdbSqlParseNode::FindParameter(String& names, String& types, const ZdbSqlTarget*) const
 {
     const bool isComparison = IsRule(comparison_predicate);
     const bool isLike = IsRule(like_predicate) && Count() > 0 && aChildren[0]->IsRule(column_ref);

@@ -12,7 +12,7 @@
 
 namespace qk {
 
-class ZdbConnection;
+class ZdbSqlTarget;
 class ZdbSqlWriter;
 
 // Kind of a node. The values are fixed: other components compare with them.
@@ -124,10 +124,10 @@ public:
     [[nodiscard]] ZdbSqlParseNode* FindRule(Rule kind);
 
     // Appends the SQL text of the subtree to `out`, quoting names as the
-    // connection does; `international` writes localized keywords and
-    // wildcards.
-    void ParseNodeToStr(String& out, const ZdbConnection& connection, bool international) const;
-    void LikeNodeToStr(String& out, const ZdbConnection& connection, bool international) const;
+    // connection (or other target) does; `international` writes localized
+    // keywords and wildcards.
+    void ParseNodeToStr(String& out, const ZdbSqlTarget& connection, bool international) const;
+    void LikeNodeToStr(String& out, const ZdbSqlTarget& connection, bool international) const;
     // The same with an explicit writer (quoting and keyword source).
     void ParseNodeToStr(String& out, const ZdbSqlWriter& writer) const;
 
@@ -136,7 +136,7 @@ public:
     // parameter's name ("?" for an unnamed one) plus ";" to `types`. The
     // connection is not needed and may be null.
     void FindParameter(String& names, String& types,
-                       const ZdbConnection* connection = nullptr) const;
+                       const ZdbSqlTarget* connection = nullptr) const;
 
     // Appends the debug dump of the subtree, one line per node, the first
     // indented by `depth` tabs.

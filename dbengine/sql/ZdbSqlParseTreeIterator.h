@@ -3,7 +3,7 @@
 // ANDs of simple predicates) through callbacks a derived class overrides.
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "dbengine/sql/ZdbPredicateType.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/String.h"

@@ -8,7 +8,7 @@
 // status holds the detailed diagnostic.
 #include "dbengine/sql/ZdbSqlParser.h"
 
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/sql/ZdbSqlGrammar.h"
 #include "dbengine/sql/ZdbSqlParseContext.h"
 #include "dbengine/sql/ZdbSqlScanner.h"

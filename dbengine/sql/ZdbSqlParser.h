@@ -2,7 +2,7 @@
 // trees, and names tokens and rules for the code that inspects the trees.
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/String.h"

@@ -8,7 +8,7 @@
 // the scanner keeps answering kFatalToken until the next Initialize.
 #include "dbengine/sql/ZdbSqlScanner.h"
 
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/sql/ZdbSqlLexer.h"
 #include "dbengine/sql/ZdbSqlParser.h"
 

@@ -2,7 +2,7 @@
 // dialect and makes the tree node of every token that carries a value.
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "platform/tools/String.h"
 

@@ -12,6 +12,7 @@
 
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "dbengine/sql/ZdbSqlParser.h"
+#include "dbengine/sql/ZdbSqlTarget.h"
 
 namespace qk {
 
@@ -38,6 +39,15 @@ ZdbSqlWriter ZdbSqlWriter::WithQuote(char quote, char catalogSeparator, bool int
         return out;
     };
     return ZdbSqlWriter(std::move(quoteName), catalogSeparator, international, parser);
+}
+
+ZdbSqlWriter ZdbSqlWriter::ForTarget(const ZdbSqlTarget& target, bool international)
+{
+    QuoteName quoteName = [&target](const String& name) {
+        return target.IdentifierQuotation(name);
+    };
+    return ZdbSqlWriter(std::move(quoteName), target.GetCatalogSeparator(), international,
+                        target.SqlParser());
 }
 
 String ZdbSqlWriter::QuoteString(const String& text)

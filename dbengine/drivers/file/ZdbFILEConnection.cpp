@@ -8,8 +8,8 @@
 // SQL text reaches a file elsewhere.
 #include "dbengine/drivers/file/ZdbFILEConnection.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbDatabaseImpl.h"
-#include "dbengine/core/ZdbResId.h"
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 #include "dbengine/drivers/file/ZdbPathVariables.h"
 #include "platform/tools/FileStat.h"

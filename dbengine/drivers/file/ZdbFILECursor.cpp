@@ -12,15 +12,15 @@
 //     as searched statements would change every row.
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEConnection.h"
 #include "dbengine/drivers/file/ZdbFILETable.h"
 #include "dbengine/drivers/file/ZdbKeySet.h"
+#include "dbengine/drivers/file/predicate/ZdbSQLAnalyzer.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "dbengine/sql/ZdbSqlParser.h"
-#include "dbengine/sql/predicate/ZdbSQLAnalyzer.h"
 
 #include <atomic>
 #include <charconv>

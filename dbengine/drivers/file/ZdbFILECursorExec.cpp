@@ -20,14 +20,14 @@
 // the result row).
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbEnvironment.h"
-#include "dbengine/core/ZdbResId.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEConnection.h"
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
 #include "dbengine/drivers/file/ZdbFILETable.h"
 #include "dbengine/drivers/file/ZdbKeySet.h"
-#include "dbengine/sql/predicate/ZdbSQLAnalyzer.h"
+#include "dbengine/drivers/file/predicate/ZdbSQLAnalyzer.h"
 
 #include <cstdlib>
 #include <limits>

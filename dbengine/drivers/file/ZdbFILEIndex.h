@@ -3,8 +3,8 @@
 // comparison (or over all keys in key order).
 #pragma once
 
+#include "dbengine/base/ZdbStatus.h"
 #include "dbengine/core/ZdbIndex.h"
-#include "dbengine/core/ZdbStatus.h"
 #include "dbengine/core/ZdbVariable.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // ZdbKeySet: ordered record numbers.
 #include "dbengine/drivers/file/ZdbKeySet.h"
 
-#include "dbengine/sql/predicate/ZdbEvaluateSet.h"
+#include "dbengine/drivers/file/predicate/ZdbEvaluateSet.h"
 
 #include <algorithm>
 

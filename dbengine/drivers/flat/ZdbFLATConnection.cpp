@@ -1,7 +1,4 @@
 // ZdbFLATConnection: options and capabilities of the text driver.
-//
-// The driver registers itself as a built-in driver type of every engine
-// environment (TYP=TXT) when the engine library is loaded.
 #include "dbengine/drivers/flat/ZdbFLATConnection.h"
 
 #include "dbengine/core/ZdbEnvironment.h"
@@ -28,15 +25,11 @@ ZdbConnection* MakeConnection(const String& connect, const ZdbDatabaseImpl* data
     return new ZdbFLATConnection(connect, database);
 }
 
-// Every environment made after the library is loaded knows TYP=TXT.
-const bool gRegistered = (ZdbEnvironment::AddBuiltinDriver("TXT", &MakeConnection), true);
-
 } // namespace
 
 ZdbFLATConnection::ZdbFLATConnection(const String& connect, const ZdbDatabaseImpl* database)
     : ZdbFILEConnection(connect, "txt", database)
 {
-    (void)gRegistered;
     aStatus.aSource = "Zdb FLAT Driver";
     bHeader = aParser.OptionBool("HDR");
     cFieldDelimiter = DelimiterOption(aParser, "DEL", ';');

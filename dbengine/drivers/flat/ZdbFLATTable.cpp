@@ -6,7 +6,7 @@
 // is a row, the last one too when it has no line end.
 #include "dbengine/drivers/flat/ZdbFLATTable.h"
 
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/flat/ZdbFLATConnection.h"

@@ -1,7 +1,6 @@
 // Helpers for the driver tests.
 #include "DriverTestSupport.h"
 
-#include "dbengine/drivers/flat/ZdbFLATConnection.h"
 #include "platform/tools/DirEntry.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +55,6 @@ std::string Normalize(const std::string& text)
 
 Connection::Connection(const std::string& connect)
 {
-    // Statically linked tests pull the driver in by naming it.
-    ZdbFLATConnection::Register(*xEnvironment);
     pConnection = xEnvironment->CreateConnection(connect);
     if (!pConnection)
         aError = xEnvironment->aStatus.aSqlState + " " + xEnvironment->aStatus.aMessage;

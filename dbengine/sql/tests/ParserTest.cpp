@@ -2,7 +2,7 @@
 // keywords and the token and rule name services.
 #include "SqlTestSupport.h"
 
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/sql/ZdbSqlParseContext.h"
 #include "dbengine/sql/ZdbSqlParser.h"
 #include "dbengine/sql/ZdbSqlWriter.h"

@@ -5,10 +5,10 @@
 // result. A NULL left value makes every comparison false ("<>" included);
 // an operand without a value object satisfies every comparison, LIKE,
 // NOT LIKE and NULL test.
-#include "dbengine/sql/predicate/ZdbOperator.h"
+#include "dbengine/drivers/file/predicate/ZdbOperator.h"
 
 #include "dbengine/core/ZdbTools.h"
-#include "dbengine/sql/predicate/ZdbOperand.h"
+#include "dbengine/drivers/file/predicate/ZdbOperand.h"
 
 namespace qk {
 

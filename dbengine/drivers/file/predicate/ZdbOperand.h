@@ -5,8 +5,8 @@
 
 #include "dbengine/core/ZdbColumns.h"
 #include "dbengine/core/ZdbRow.h"
-#include "dbengine/sql/predicate/ZdbCode.h"
-#include "dbengine/sql/predicate/ZdbEvaluateSet.h"
+#include "dbengine/drivers/file/predicate/ZdbCode.h"
+#include "dbengine/drivers/file/predicate/ZdbEvaluateSet.h"
 #include "platform/tools/String.h"
 
 #include <memory>

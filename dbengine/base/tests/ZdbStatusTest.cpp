@@ -1,6 +1,6 @@
 // Status record: setters, copies, the error link and file error mapping.
-#include "dbengine/core/ZdbStatus.h"
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbStatus.h"
+#include "dbengine/base/ZdbResId.h"
 
 #include <gtest/gtest.h>
 

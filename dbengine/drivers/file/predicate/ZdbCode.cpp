@@ -2,9 +2,9 @@
 //
 // Invariants: a code list owns its items for its whole life; the stack owns
 // only the results operators pushed, and releases each when it is popped.
-#include "dbengine/sql/predicate/ZdbCode.h"
+#include "dbengine/drivers/file/predicate/ZdbCode.h"
 
-#include "dbengine/sql/predicate/ZdbOperand.h"
+#include "dbengine/drivers/file/predicate/ZdbOperand.h"
 
 namespace qk {
 

@@ -6,8 +6,8 @@
 
 #include "dbengine/core/ZdbColumns.h"
 #include "dbengine/core/ZdbRow.h"
-#include "dbengine/sql/predicate/ZdbPredicateCompiler.h"
-#include "dbengine/sql/predicate/ZdbPredicateInterpreter.h"
+#include "dbengine/drivers/file/predicate/ZdbPredicateCompiler.h"
+#include "dbengine/drivers/file/predicate/ZdbPredicateInterpreter.h"
 
 #include <memory>
 

@@ -4,11 +4,9 @@
 // information (codes 11 to 13); a record set back to 10 keeps them, so a
 // reader looks at the code first. Copies never carry texts of a success and
 // never run the error link; every Set runs it last.
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 
-#include "dbengine/core/ZdbResId.h"
-#include "platform/storage/QkStorage.h"
-#include "platform/tools/QkStream.h"
+#include "dbengine/base/ZdbResId.h"
 
 namespace qk {
 
@@ -200,16 +198,6 @@ bool ZdbStatus::IsFileError(ErrCode error, ZdbFileType type, const String& name)
     default: Set(ZDB_ERROR); break;
     }
     return eCode == ZDB_ERROR;
-}
-
-bool ZdbStatus::IsFileError(const QkStream& stream, ZdbFileType type, const String& name)
-{
-    return IsFileError(stream.GetError(), type, name);
-}
-
-bool ZdbStatus::IsFileError(const QkStorage& storage, ZdbFileType type, const String& name)
-{
-    return IsFileError(storage.GetError(), type, name);
 }
 
 bool ZdbStatus::SetError(ErrCode error, DBObject kind, const String& name)

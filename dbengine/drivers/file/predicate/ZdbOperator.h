@@ -4,9 +4,9 @@
 // arithmetic operators complete the family.
 #pragma once
 
-#include "dbengine/core/ZdbTypes.h"
+#include "dbengine/base/ZdbTypes.h"
+#include "dbengine/drivers/file/predicate/ZdbCode.h"
 #include "dbengine/sql/ZdbPredicateType.h"
-#include "dbengine/sql/predicate/ZdbCode.h"
 #include "platform/tools/CharSet.h"
 
 namespace qk {

@@ -2,7 +2,7 @@
 // the values currently bound to its operands.
 #pragma once
 
-#include "dbengine/sql/predicate/ZdbCode.h"
+#include "dbengine/drivers/file/predicate/ZdbCode.h"
 
 namespace qk {
 

@@ -1,10 +1,10 @@
 // ZdbPredicateInterpreter: runs postfix WHERE code on its stack.
 //
 // Invariant: the stack is empty between evaluations.
-#include "dbengine/sql/predicate/ZdbPredicateInterpreter.h"
+#include "dbengine/drivers/file/predicate/ZdbPredicateInterpreter.h"
 
-#include "dbengine/sql/predicate/ZdbOperand.h"
-#include "dbengine/sql/predicate/ZdbOperator.h"
+#include "dbengine/drivers/file/predicate/ZdbOperand.h"
+#include "dbengine/drivers/file/predicate/ZdbOperator.h"
 
 namespace qk {
 

@@ -4,16 +4,16 @@
 // comparison to: left operand, right operand, COMPARE. Invariant: every
 // appended operator follows the operands it consumes, so a list compiled
 // without error leaves exactly one value on the interpreter's stack.
-#include "dbengine/sql/predicate/ZdbPredicateCompiler.h"
+#include "dbengine/drivers/file/predicate/ZdbPredicateCompiler.h"
 
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILECursor.h"
+#include "dbengine/drivers/file/predicate/ZdbOperand.h"
+#include "dbengine/drivers/file/predicate/ZdbOperator.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "dbengine/sql/ZdbSqlParser.h"
-#include "dbengine/sql/predicate/ZdbOperand.h"
-#include "dbengine/sql/predicate/ZdbOperator.h"
 
 namespace qk {
 

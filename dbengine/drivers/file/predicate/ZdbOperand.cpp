@@ -3,7 +3,7 @@
 // Invariants: a row operand reads nothing until BindValue; a value operand
 // always has its value object. Parameter operands number themselves by the
 // parameter column list they append to, so list position = parameter number.
-#include "dbengine/sql/predicate/ZdbOperand.h"
+#include "dbengine/drivers/file/predicate/ZdbOperand.h"
 
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEIndex.h"

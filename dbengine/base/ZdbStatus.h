@@ -3,7 +3,7 @@
 // the platform's file and storage error codes onto statuses.
 #pragma once
 
-#include "dbengine/core/ZdbTypes.h"
+#include "dbengine/base/ZdbTypes.h"
 #include "platform/tools/ErrorCode.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/Link.h"
@@ -12,9 +12,6 @@
 #include <cstdint>
 
 namespace qk {
-
-class QkStorage;
-class QkStream;
 
 class QK_EXPORT ZdbStatus {
 public:
@@ -60,9 +57,14 @@ public:
     // already held an error answers true for error 0 too). A word with the
     // warning bit set counts as no error.
     bool IsFileError(ErrCode error, ZdbFileType type, const String& name);
-    // The same with the error word of a stream or a storage.
-    bool IsFileError(const QkStream& stream, ZdbFileType type, const String& name);
-    bool IsFileError(const QkStorage& storage, ZdbFileType type, const String& name);
+    // The same with the error word of a stream or a storage (anything that
+    // answers GetError()).
+    template <typename Source>
+    requires requires(const Source& source) { source.GetError(); }
+    bool IsFileError(const Source& source, ZdbFileType type, const String& name)
+    {
+        return IsFileError(source.GetError(), type, name);
+    }
     // IsFileError with the file type of a catalog kind.
     bool SetError(ErrCode error, DBObject kind, const String& name);
 

@@ -7,13 +7,13 @@
 // when the clause has no OR (an AND-only clause is true only where every
 // indexed comparison is true, so the intersection is a superset of the
 // result).
-#include "dbengine/sql/predicate/ZdbSQLAnalyzer.h"
+#include "dbengine/drivers/file/predicate/ZdbSQLAnalyzer.h"
 
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 #include "dbengine/drivers/file/ZdbKeySet.h"
-#include "dbengine/sql/predicate/ZdbOperand.h"
-#include "dbengine/sql/predicate/ZdbOperator.h"
+#include "dbengine/drivers/file/predicate/ZdbOperand.h"
+#include "dbengine/drivers/file/predicate/ZdbOperator.h"
 
 #include <vector>
 

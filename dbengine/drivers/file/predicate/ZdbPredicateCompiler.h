@@ -5,7 +5,7 @@
 // cursor's status as too complex or invalid.
 #pragma once
 
-#include "dbengine/sql/predicate/ZdbCode.h"
+#include "dbengine/drivers/file/predicate/ZdbCode.h"
 
 namespace qk {
 
