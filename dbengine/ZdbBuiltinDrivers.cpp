@@ -19,7 +19,7 @@ void RegisterBuiltinDrivers(ZdbEnvironment& environment)
 
 namespace {
 
-[[maybe_unused]] const bool gInstalled =
+[[maybe_unused]] const bool DRIVERS_INSTALLED =
     (ZdbEnvironment::SetBuiltinDrivers(&RegisterBuiltinDrivers), true);
 
 } // namespace

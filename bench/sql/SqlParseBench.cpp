@@ -17,7 +17,7 @@ namespace {
 
 const std::vector<std::string>& Statements()
 {
-    static const std::vector<std::string> statements = {
+    static const std::vector<std::string> STATEMENTS = {
         "SELECT * FROM t",
         "SELECT a, b, c FROM t WHERE a = 1 AND b <> 'x' OR c > 2.5 ORDER BY a, b DESC",
         "SELECT t.a, u.b FROM t, u WHERE t.a = u.a AND u.c LIKE 'ab%' AND t.d IS NOT NULL",
@@ -28,7 +28,7 @@ const std::vector<std::string>& Statements()
         "DELETE FROM t WHERE a = 1 OR b = 2 OR c = 3 OR d = 4",
         "CREATE TABLE w (a INTEGER NOT NULL, b CHAR(20), c NUMERIC(10,2), PRIMARY KEY (a))",
     };
-    return statements;
+    return STATEMENTS;
 }
 
 void ZdbSqlParserParse(benchmark::State& state)

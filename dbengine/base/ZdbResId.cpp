@@ -11,7 +11,7 @@ namespace qk {
 
 String ZdbResId::ToString() const
 {
-    return ZdbResMgrRef().GetText(nId);
+    return ZdbResMgrRef().GetText(m_id);
 }
 
 } // namespace qk

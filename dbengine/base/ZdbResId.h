@@ -11,15 +11,15 @@ namespace qk {
 
 class QK_EXPORT ZdbResId {
 public:
-    explicit ZdbResId(uint16_t id) : nId(id) {}
+    explicit ZdbResId(uint16_t id) : m_id(id) {}
 
-    [[nodiscard]] uint16_t GetId() const { return nId; }
+    [[nodiscard]] uint16_t GetId() const { return m_id; }
     // The text in the engine resource file; empty when it has no such text.
     [[nodiscard]] String ToString() const;
     operator String() const { return ToString(); }
 
 private:
-    uint16_t nId;
+    uint16_t m_id;
 };
 
 } // namespace qk

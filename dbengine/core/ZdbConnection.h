@@ -62,7 +62,7 @@ public:
     bool operator==(const ZdbConnection& other) const { return Options() == other.Options(); }
     // The connect string recomposed from the parser, no option left out.
     [[nodiscard]] String Options() const;
-    [[nodiscard]] const CommandParser& Parser() const { return aParser; }
+    [[nodiscard]] const CommandParser& Parser() const { return m_parser; }
     [[nodiscard]] ZdbSqlParser* SqlParser() const override;
     [[nodiscard]] ZdbEnvironment& Environment() const { return *xEnvironment; }
 
@@ -103,7 +103,7 @@ protected:
     short nTransactions = 0;
     mutable ZdbTypeInfoList aTypeInfo;
     ZdbEnvironmentRef xEnvironment;
-    CommandParser aParser;
+    CommandParser m_parser;
     String aOwner;
     char cCatalogSeparator = '.';
     char cIdentifierQuote = '"'; // 0: names are not quoted

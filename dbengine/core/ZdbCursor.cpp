@@ -31,7 +31,7 @@ namespace qk {
 
 ZdbCursor::ZdbCursor(ZdbConnection& connection, ZdbCursorObject object, ZdbCursorType type,
                      uint16_t options)
-    : bUpdatable((options & ZDB_CURSOR_READONLY) == 0), rConnection(connection),
+    : bUpdatable((options & ZDB_CURSOR_READONLY) == 0), m_connection(connection),
       xParameterColumns(std::make_shared<ZdbColumns>()),
       xResultColumns(std::make_shared<ZdbColumns>()), eObject(object), eType(type),
       nOptions(options)
@@ -40,20 +40,20 @@ ZdbCursor::ZdbCursor(ZdbConnection& connection, ZdbCursorObject object, ZdbCurso
         nOptions &= uint16_t(~ZDB_CURSOR_STRUCTURE);
     if (nOptions & ZDB_CURSOR_STRUCTURE)
         eType = 2;
-    rConnection.RegisterCursor(this);
+    m_connection.RegisterCursor(this);
 }
 
 ZdbCursor::~ZdbCursor() = default;
 
 void ZdbCursor::Delete()
 {
-    rConnection.UnregisterCursor(this);
+    m_connection.UnregisterCursor(this);
     delete this;
 }
 
 void ZdbCursor::BeginLinks(bool progress)
 {
-    ZdbEnvironment& env = rConnection.Environment();
+    ZdbEnvironment& env = m_connection.Environment();
     env.aBeginLink.Call(this);
     if (progress)
         env.aProgressLink.Call(this);
@@ -61,7 +61,7 @@ void ZdbCursor::BeginLinks(bool progress)
 
 void ZdbCursor::EndLinks()
 {
-    rConnection.Environment().aEndLink.Call(this);
+    m_connection.Environment().aEndLink.Call(this);
 }
 
 bool ZdbCursor::Close()
@@ -86,7 +86,7 @@ bool ZdbCursor::Close()
     bPrepared = false;
     bBOF = bEOF = true;
     eEditMode = eSavedEditMode = MODE_NO_ROW;
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     return true;
 }
 
@@ -101,18 +101,18 @@ static String TableStatement(const ZdbConnection& c, const String& table, uint16
 bool ZdbCursor::Prepare(const String& text)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     aStatement =
-        eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(rConnection, text, nOptions) : text;
+        eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(m_connection, text, nOptions) : text;
     return Prepare();
 }
 
 bool ZdbCursor::Prepare()
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     BeginLinks(true);
@@ -125,11 +125,11 @@ bool ZdbCursor::Prepare()
 bool ZdbCursor::Open(const String& text)
 {
     if (bOpen || bPrepared) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     aStatement =
-        eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(rConnection, text, nOptions) : text;
+        eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(m_connection, text, nOptions) : text;
     return Open();
 }
 
@@ -138,10 +138,10 @@ bool ZdbCursor::Open()
     // An open cursor is not opened again (it would leak its emulation and
     // run OnOpen twice).
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     BeginLinks(true);
     nRowCount = 0;
     bRowCountKnown = false;
@@ -156,7 +156,7 @@ bool ZdbCursor::Open()
 
 bool ZdbCursor::OnOpen()
 {
-    if (aStatus.eCode == ZDB_ERROR)
+    if (m_status.eCode == ZDB_ERROR)
         return false;
     nPosition = -1;
     bBOF = bEOF = false;
@@ -166,8 +166,9 @@ bool ZdbCursor::OnOpen()
 
     const bool hasColumns = xResultColumns && xResultColumns->Count() > 1;
     if (!(nOptions & ZDB_CURSOR_NOEMULATION) && hasColumns) {
-        const bool forwardOnly = !rConnection.IsCapable(13);
-        const bool changesOnlyByStatements = rConnection.IsCapable(4) && !rConnection.IsCapable(5);
+        const bool forwardOnly = !m_connection.IsCapable(13);
+        const bool changesOnlyByStatements =
+            m_connection.IsCapable(4) && !m_connection.IsCapable(5);
         if (forwardOnly || changesOnlyByStatements)
             pCursorSet = std::make_unique<ZdbCursorSet>(*this);
     }
@@ -175,7 +176,7 @@ bool ZdbCursor::OnOpen()
         bUpdatable = false;
         SetUpdatable(true);
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
 
     const uint16_t saved = nOptions;
     nOptions &= uint16_t(~ZDB_CURSOR_STRUCTURE);
@@ -190,40 +191,41 @@ bool ZdbCursor::OnOpen()
 void ZdbCursor::Translate()
 {
     if (aStatement.empty()) {
-        aStatus.Set(ZDB_ERROR, "42000",
-                    ZdbStatus::CreateErrorMessage(ZdbResId(10023).ToString().c_str()), 0, String());
+        m_status.Set(ZDB_ERROR, "42000",
+                     ZdbStatus::CreateErrorMessage(ZdbResId(10023).ToString().c_str()), 0,
+                     String());
         return;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     aParameterNames.clear();
     if (nOptions & ZDB_CURSOR_PARSE) {
         pParseTree.reset();
-        ZdbSqlParser* parser = rConnection.SqlParser();
+        ZdbSqlParser* parser = m_connection.SqlParser();
         std::unique_ptr<ZdbSqlParseNode> tree =
             parser ? parser->ParseTree(aStatement, false) : nullptr;
         if (!tree) {
             if (parser)
-                aStatus = parser->Status();
+                m_status = parser->Status();
             else
-                aStatus.SetInvalidStatement();
+                m_status.SetInvalidStatement();
             return;
         }
         pParseTree = PrepareStatement(*tree, aParameterNames);
         while (!aParameterNames.empty() && aParameterNames.back() == ';')
             aParameterNames.pop_back();
-        if (aStatus.eCode == ZDB_ERROR)
+        if (m_status.eCode == ZDB_ERROR)
             return;
         DriverTranslate();
     }
-    if (rConnection.GetCharSet() != CHARSET_SYSTEM)
-        aStatement = ConvertFromUtf8(aStatement, rConnection.GetCharSet());
+    if (m_connection.GetCharSet() != CHARSET_SYSTEM)
+        aStatement = ConvertFromUtf8(aStatement, m_connection.GetCharSet());
 }
 
 bool ZdbCursor::DriverTranslate()
 {
     if (pParseTree) {
         aStatement.clear();
-        pParseTree->ParseNodeToStr(aStatement, rConnection, false);
+        pParseTree->ParseNodeToStr(aStatement, m_connection, false);
     }
     return true;
 }
@@ -258,14 +260,14 @@ std::unique_ptr<ZdbSqlParseNode> ZdbCursor::PrepareStatement(const ZdbSqlParseNo
         return copy;
     }
     if (node.IsRule(ZdbSqlParseNode::table_name) && node.Count() == 1 &&
-        rConnection.IsCapable(21)) {
+        m_connection.IsCapable(21)) {
         // Only parts that have a name qualify the table: an empty catalog
         // or owner would make names like "".""."t".
         std::vector<String> parts;
-        if (!rConnection.GetDatabaseName().empty())
-            parts.push_back(rConnection.GetDatabaseName());
-        if (rConnection.IsCapable(18) && !rConnection.GetOwner().empty())
-            parts.push_back(rConnection.GetOwner());
+        if (!m_connection.GetDatabaseName().empty())
+            parts.push_back(m_connection.GetDatabaseName());
+        if (m_connection.IsCapable(18) && !m_connection.GetOwner().empty())
+            parts.push_back(m_connection.GetOwner());
         parts.push_back(node.GetChild(0)->GetText());
         for (size_t i = 0; i < parts.size(); ++i) {
             if (i > 0)
@@ -319,7 +321,7 @@ ZdbVariable* ZdbCursor::Variable(const String& name) const
 bool ZdbCursor::GetValue(uint16_t n, ZbxValues& v)
 {
     if (!xCurrentRow || !xCurrentRow->GetValue(n, v)) {
-        aStatus.eCode = ZDB_ERROR;
+        m_status.eCode = ZDB_ERROR;
         return false;
     }
     return true;
@@ -336,7 +338,7 @@ bool ZdbCursor::GetValue(const String& name, ZbxValues& v)
 bool ZdbCursor::PutValue(uint16_t n, const ZbxValues& v)
 {
     if (!xCurrentRow || !xCurrentRow->PutValue(n, v)) {
-        aStatus.eCode = ZDB_ERROR;
+        m_status.eCode = ZDB_ERROR;
         return false;
     }
     return true;
@@ -379,17 +381,17 @@ void ZdbCursor::Bind() {}
 bool ZdbCursor::SetUpdatable(bool b)
 {
     if (!bOpen || ((nOptions & ZDB_CURSOR_NOEMULATION) && !(nOptions & ZDB_CURSOR_STRUCTURE))) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (b != bUpdatable) {
-        if (rConnection.IsCapable(5)) {
+        if (m_connection.IsCapable(5)) {
             SetUpdatableImpl(b);
         } else if (b && !(pCursorSet && pCursorSet->IsUpdatable())) {
-            aStatus.Set(ZDB_ERROR, "S1C00",
-                        ZdbStatus::CreateErrorMessage(ZdbResId(10043).ToString().c_str()), 0,
-                        String());
+            m_status.Set(ZDB_ERROR, "S1C00",
+                         ZdbStatus::CreateErrorMessage(ZdbResId(10043).ToString().c_str()), 0,
+                         String());
         }
     }
     if (StatusOk())
@@ -402,10 +404,10 @@ bool ZdbCursor::SetUpdatable(bool b)
 bool ZdbCursor::Move(ZdbCursorPosition pos, long n)
 {
     if (!bOpen || (nOptions & ZDB_CURSOR_STRUCTURE)) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    rConnection.Environment().aBeginLink.Call(this);
+    m_connection.Environment().aBeginLink.Call(this);
     CancelRow();
     bool ok = false;
     if (pRowCache) {
@@ -440,11 +442,11 @@ bool ZdbCursor::Move(ZdbCursorPosition pos, long n)
 bool ZdbCursor::DoMove(ZdbCursorPosition pos, long n, bool skipDeleted, bool setCurrent)
 {
     if (bEOF && (pos == ZDB_POS_NEXT || (pos == ZDB_POS_RELATIVE && n > 0))) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     if (!bEOF && bBOF && (pos == ZDB_POS_PRIOR || (pos == ZDB_POS_RELATIVE && n <= 0))) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     const bool singleSteps = (nOptions & ZDB_CURSOR_NOEMULATION) && !pCursorSet;
@@ -453,7 +455,7 @@ bool ZdbCursor::DoMove(ZdbCursorPosition pos, long n, bool skipDeleted, bool set
         if (nPosition == -1) {
             pos = ZDB_POS_NEXT;
             n = 1;
-        } else if (nPosition == 0 && !pCursorSet && !rConnection.IsCapable(13)) {
+        } else if (nPosition == 0 && !pCursorSet && !m_connection.IsCapable(13)) {
             return eEditMode != MODE_NO_ROW;
         }
         break;
@@ -627,10 +629,10 @@ bool ZdbCursor::DetermineRowCount()
     if (bRowCountKnown)
         return true;
     if (!bOpen || (nOptions & ZDB_CURSOR_STRUCTURE)) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     BeginLinks(true);
     InitResultRow();
     long count = 0;
@@ -669,14 +671,14 @@ bool ZdbCursor::DetermineRowCount()
                 bRowCountKnown = true;
             }
         }
-        if ((rConnection.IsCapable(16) || pCursorSet) && start >= 0)
+        if ((m_connection.IsCapable(16) || pCursorSet) && start >= 0)
             DoMove(ZDB_POS_ABSOLUTE, start + 1, true, false);
     }
     if (!pCursorSet)
         Bind();
     xCurrentRow = held;
-    if (aStatus.eCode == ZDB_NO_DATA)
-        aStatus.eCode = ZDB_SUCCESS;
+    if (m_status.eCode == ZDB_NO_DATA)
+        m_status.eCode = ZDB_SUCCESS;
     EndLinks();
     return StatusOk();
 }
@@ -711,10 +713,10 @@ void ZdbCursor::RestoreStatus()
 bool ZdbCursor::AppendRow()
 {
     if (!bOpen || !bUpdatable) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (eEditMode == MODE_APPEND || eEditMode == MODE_EDIT)
         RestoreStatus();
     SaveStatus();
@@ -729,12 +731,12 @@ bool ZdbCursor::EditRow()
         pRowCache ? !(pRowCache->IsBeforeFirst() || pRowCache->IsAfterLast()) : !(bBOF || bEOF);
     if (!bOpen || !onRow || eEditMode == MODE_NO_ROW || !bUpdatable ||
         (nOptions & ZDB_CURSOR_STRUCTURE)) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (pRowCache && !pRowCache->AlignForUpdate()) {
-        aStatus.eCode = ZDB_NO_DATA;
+        m_status.eCode = ZDB_NO_DATA;
         eEditMode = MODE_NO_ROW;
         if (xCurrentRow)
             xCurrentRow->bDeleted = true;
@@ -757,7 +759,7 @@ bool ZdbCursor::CancelRow()
 bool ZdbCursor::UpdateRow()
 {
     if (!bOpen || (eEditMode != MODE_APPEND && eEditMode != MODE_EDIT)) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     BeginLinks(true);
@@ -792,13 +794,13 @@ bool ZdbCursor::UpdateRow()
 bool ZdbCursor::DeleteRow()
 {
     if (!bOpen || !bUpdatable || (nOptions & ZDB_CURSOR_STRUCTURE)) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     const bool onRow =
         pRowCache ? !(pRowCache->IsBeforeFirst() || pRowCache->IsAfterLast()) : !(bBOF || bEOF);
     if (!onRow || eEditMode == MODE_NO_ROW) {
-        aStatus.eCode = ZDB_ERROR;
+        m_status.eCode = ZDB_ERROR;
         return false;
     }
     if (eEditMode == MODE_APPEND) {
@@ -810,14 +812,14 @@ bool ZdbCursor::DeleteRow()
     if (eEditMode == MODE_EDIT)
         RestoreStatus();
     else if (eEditMode > MODE_EDIT) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     if (!PrepareForUpdate())
         return false;
     if (pRowCache && !pRowCache->AlignForUpdate()) {
-        if (aStatus.eCode != ZDB_NO_DATA)
-            aStatus.eCode = ZDB_NO_DATA;
+        if (m_status.eCode != ZDB_NO_DATA)
+            m_status.eCode = ZDB_NO_DATA;
         eEditMode = MODE_NO_ROW;
         if (xCurrentRow)
             xCurrentRow->bDeleted = true;
@@ -826,7 +828,7 @@ bool ZdbCursor::DeleteRow()
     BeginLinks(true);
     const bool ok = pCursorSet ? pCursorSet->DeleteRow() : DeleteImpl();
     if (ok) {
-        aStatus.eCode = ZDB_SUCCESS;
+        m_status.eCode = ZDB_SUCCESS;
         if (xCurrentRow)
             xCurrentRow->bDeleted = true;
         if (pRowCache)

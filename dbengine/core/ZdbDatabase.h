@@ -87,10 +87,10 @@ public:
     // Writes the formatter's settings into the document (stream "Format").
     bool AlterFormatter();
 
-    [[nodiscard]] ZdbDatabaseImpl& Impl() const { return *pImpl; }
+    [[nodiscard]] ZdbDatabaseImpl& Impl() const { return *m_impl; }
 
 private:
-    std::unique_ptr<ZdbDatabaseImpl> pImpl;
+    std::unique_ptr<ZdbDatabaseImpl> m_impl;
 };
 
 } // namespace qk

@@ -46,13 +46,13 @@ String ZdbEnvironment::GetText(uint16_t id) const
 
 void ZdbEnvironment::RegisterDriver(const String& type, DriverFactory factory)
 {
-    for (Driver& d : aDrivers) {
-        if (d.aType.EqualsIgnoreCase(type)) {
-            d.aFactory = std::move(factory);
+    for (Driver& d : m_drivers) {
+        if (d.type.EqualsIgnoreCase(type)) {
+            d.factory = std::move(factory);
             return;
         }
     }
-    aDrivers.push_back({type, std::move(factory)});
+    m_drivers.push_back({type, std::move(factory)});
 }
 
 ZdbConnection* ZdbEnvironment::CreateConnection(const String& connect,
@@ -62,9 +62,9 @@ ZdbConnection* ZdbEnvironment::CreateConnection(const String& connect,
     const CommandParser parser(connect, ';', '=', true);
     const String type = parser.OptionString("TYP");
     ZdbConnection* connection = nullptr;
-    for (const Driver& d : aDrivers) {
-        if (!type.empty() && d.aType.EqualsIgnoreCase(type)) {
-            connection = d.aFactory(connect, database);
+    for (const Driver& d : m_drivers) {
+        if (!type.empty() && d.type.EqualsIgnoreCase(type)) {
+            connection = d.factory(connect, database);
             break;
         }
     }

@@ -108,14 +108,14 @@ private:
     template <typename Op> bool WithDatabase(const String& name, Op op);
 
     struct Driver {
-        String aType;
-        DriverFactory aFactory;
+        String type;
+        DriverFactory factory;
     };
 
     ZdbResMgrRef pResMgr; // the engine's texts, open while the environment lives
     std::unique_ptr<ZdbSqlParser> pSqlParser;
     std::vector<ZdbDatabase*> aDatabases;
-    std::vector<Driver> aDrivers;
+    std::vector<Driver> m_drivers;
 };
 
 } // namespace qk

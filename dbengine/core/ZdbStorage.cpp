@@ -44,9 +44,9 @@ int32_t VersionOfUserType(const String& userType)
 
 const QkGlobalName& ZdbStorage::ClassName()
 {
-    static const QkGlobalName id(0x91B54A60, 0xC097, 0x11D0, 0xAA, 0x75, 0x00, 0xA0, 0x24, 0x8A,
+    static const QkGlobalName ID(0x91B54A60, 0xC097, 0x11D0, 0xAA, 0x75, 0x00, 0xA0, 0x24, 0x8A,
                                  0xA7, 0xBC);
-    return id;
+    return ID;
 }
 
 ZdbStorage::ZdbStorage(ZdbStatus& status, const String& file, uint16_t mode, uint16_t storageMode)

@@ -18,8 +18,8 @@ namespace qk {
 
 ZdbSqlWriter::ZdbSqlWriter(QuoteName quoteName, char catalogSeparator, bool international,
                            const ZdbSqlParser* parser)
-    : aQuoteName(std::move(quoteName)), cCatalogSeparator(catalogSeparator),
-      bInternational(international), pParser(parser)
+    : m_quoteName(std::move(quoteName)), m_catalogSeparator(catalogSeparator),
+      m_international(international), m_parser(parser)
 {
 }
 
@@ -67,7 +67,7 @@ bool ZdbSqlWriter::EndsWithSeparator(const String& out) const
     if (out.empty())
         return false;
     const char last = out.back();
-    return last == ' ' || last == '.' || (cCatalogSeparator != 0 && last == cCatalogSeparator);
+    return last == ' ' || last == '.' || (m_catalogSeparator != 0 && last == m_catalogSeparator);
 }
 
 void ZdbSqlWriter::BlankUnlessSeparator(String& out) const
@@ -109,8 +109,8 @@ void ZdbSqlWriter::Write(String& out, const ZdbSqlParseNode& node) const
         return;
     }
     case SQL_NODE_KEYWORD: {
-        String keyword = pParser ? pParser->TokenIDToStr(node.GetId(), bInternational)
-                                 : ZdbSqlParser::TokenIDToStr(node.GetId());
+        String keyword = m_parser ? m_parser->TokenIDToStr(node.GetId(), m_international)
+                                  : ZdbSqlParser::TokenIDToStr(node.GetId());
         if (!out.empty())
             out += ' ';
         out += keyword;
@@ -118,7 +118,7 @@ void ZdbSqlWriter::Write(String& out, const ZdbSqlParseNode& node) const
     }
     case SQL_NODE_NAME:
         BlankUnlessSeparator(out);
-        out += aQuoteName ? aQuoteName(node.GetText()) : node.GetText();
+        out += m_quoteName ? m_quoteName(node.GetText()) : node.GetText();
         return;
     case SQL_NODE_STRING:
         if (!out.empty())
@@ -169,7 +169,7 @@ void ZdbSqlWriter::WriteLike(String& out, const ZdbSqlParseNode& node) const
         if (escape != 0 && i > 0 && pattern.GetText()[i - 1] == escape)
             continue;
         char& c = translated[i];
-        if (bInternational) {
+        if (m_international) {
             if (c == '%')
                 c = '*';
             else if (c == '_')

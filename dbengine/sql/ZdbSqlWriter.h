@@ -43,10 +43,10 @@ private:
     void BlankUnlessSeparator(String& out) const;
     [[nodiscard]] bool EndsWithSeparator(const String& out) const;
 
-    QuoteName aQuoteName;
-    char cCatalogSeparator;
-    bool bInternational;
-    const ZdbSqlParser* pParser; // not owned; may be null
+    QuoteName m_quoteName;
+    char m_catalogSeparator;
+    bool m_international;
+    const ZdbSqlParser* m_parser; // not owned; may be null
 };
 
 } // namespace qk

@@ -164,7 +164,7 @@ struct DocFormats : ::testing::Test {
         dir = mkdtemp(tmpl);
         env->RegisterDriver("COLS", [](const String& connect, const ZdbDatabaseImpl*) {
             auto* c = new ColumnConnection(connect);
-            c->aTables = {"t"};
+            c->m_tables = {"t"};
             return c;
         });
     }

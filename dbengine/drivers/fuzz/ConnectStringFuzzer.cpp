@@ -63,9 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > MAX_CONNECT_LENGTH)
         return 0;
     static qk::ZdbEnvironmentRef environment;
-    static const qk::fuzz::FuzzScratchFolder folder;
-    static const bool written = (folder.Write("t.txt", TABLE, sizeof TABLE - 1), true);
-    (void)written;
+    static qk::fuzz::FuzzScratchFolder folder;
+    static bool written = false;
+    if (!written) {
+        folder.Write("t.txt", TABLE, sizeof TABLE - 1);
+        written = true;
+    }
     const qk::String text(reinterpret_cast<const char*>(data), size);
 
     const qk::CommandParser options(text, ';', '=', true);

@@ -28,11 +28,11 @@ constexpr size_t MAX_STATEMENT_LENGTH = 4096;
 
 const std::vector<qk::test::MemRecord>& Rows()
 {
-    static const std::vector<qk::test::MemRecord> rows = {
+    static const std::vector<qk::test::MemRecord> ROWS = {
         {1, qk::String("alpha")},  {2, qk::String("Beta")}, {2, std::nullopt},
         {-7, qk::String("a%b_c")}, {0, qk::String("")},     {42, qk::String("42")},
     };
-    return rows;
+    return ROWS;
 }
 
 // The rows a statement gives, each as its values joined; "!" + the
@@ -68,19 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > MAX_STATEMENT_LENGTH)
         return 0;
     static qk::ZdbEnvironmentRef environment;
-    static const qk::fuzz::FuzzScratchFolder folder;
+    static qk::fuzz::FuzzScratchFolder folder;
     static qk::test::MemFileConnection* connection = [] {
         auto* c = new qk::test::MemFileConnection(folder.Path());
-        c->aData["t"] = Rows();
+        c->m_data["t"] = Rows();
         if (!c->Open())
             std::abort();
         return c;
     }();
-    static const struct Closer {
+    static struct Closer {
         ~Closer() { connection->Delete(); }
     } closer;
 
-    connection->aData["t"] = Rows();
+    connection->m_data["t"] = Rows();
     const qk::String sql(reinterpret_cast<const char*>(data), size);
     const std::vector<qk::String> first = Run(*connection, sql);
     std::unique_ptr<qk::ZdbSqlParseNode> tree = environment->SqlParser()->ParseTree(sql);

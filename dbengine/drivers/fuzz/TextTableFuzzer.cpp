@@ -1,12 +1,14 @@
 // libFuzzer harness for the text driver's file reader: the input is a whole
 // table file, read through a text connection the way a host reads it (type
-// guessing, every row by forward moves, a sorted and a counted query).
+// guessing, every row by forward moves, on request a sorted and a counted
+// query).
 //
 // Input: byte 0 picks the connect options, the rest is the file "t.txt".
 //   bit 0     HDR=1 (the first line names the columns)
 //   bits 1-2  DEL: ";" "," TAB "|"
 //   bit 3     STR: '"' when clear, none when set
 //   bit 4     DECDEL=","      bit 5  THODEL="."      bit 6  CHARSET=ANSI
+//   bit 7     also a sorted and a counted query on the first column
 // Beyond "no crash, no leak", it checks that every line of the file is one
 // row (the header line excepted) whenever the scan ends cleanly.
 #include "FuzzScratchFolder.h"
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > MAX_FILE_SIZE)
         return 0;
     static qk::ZdbEnvironmentRef environment;
-    static const qk::fuzz::FuzzScratchFolder folder;
+    static qk::fuzz::FuzzScratchFolder folder;
     const uint8_t options = data[0];
     const uint8_t* file = data + 1;
     const size_t fileSize = size - 1;
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (rows != lines)
                 std::abort();
         }
-        if (rows > 0 && !column.empty()) {
+        if ((options & 128) && rows > 0 && !column.empty()) {
             const qk::String name = connection->IdentifierQuotation(column);
             ReadAll(*connection, "SELECT * FROM t ORDER BY " + name + " DESC", nullptr);
             ReadAll(*connection, "SELECT COUNT(*) FROM t WHERE " + name + " IS NOT NULL", nullptr);

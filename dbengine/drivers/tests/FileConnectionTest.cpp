@@ -76,14 +76,14 @@ TEST(FileConnection, TableNamesStayInsideTheFolder)
 // A host's path variables: "$(data)" stands for one folder.
 class DataFolderVariable : public ZdbPathVariables {
 public:
-    explicit DataFolderVariable(std::string folder) : aFolder(std::move(folder)) {}
+    explicit DataFolderVariable(std::string folder) : m_folder(std::move(folder)) {}
     void SubstPathVars(String& path) const override
     {
-        path.SearchAndReplaceAll("$(data)", aFolder);
+        path.SearchAndReplaceAll("$(data)", m_folder);
     }
 
 private:
-    std::string aFolder;
+    std::string m_folder;
 };
 
 TEST(FileConnection, DsnPathVariablesComeFromTheHost)

@@ -14,10 +14,10 @@ namespace {
 std::unique_ptr<ZdbFILEKeyValue> Entry(uint32_t record, double a, const char* b)
 {
     auto e = std::make_unique<ZdbFILEKeyValue>();
-    e->nRecord = record;
-    e->aKeys.resize(2);
-    e->aKeys[0].fNumber = a;
-    e->aKeys[1].aText = b;
+    e->record = record;
+    e->keys.resize(2);
+    e->keys[0].number = a;
+    e->keys[1].text = b;
     return e;
 }
 

@@ -12,12 +12,12 @@ namespace qk::test {
 namespace {
 
 struct PeerCase {
-    const char* zSql;
-    bool bOrdered; // the ORDER BY fixes the whole order
+    const char* sql;
+    bool ordered; // the ORDER BY fixes the whole order
 };
 
 // Text comparison in the engine ignores case: sqlite compares with NOCASE.
-const PeerCase kCases[] = {
+const PeerCase CASES[] = {
     {"SELECT * FROM people", false},
     {"SELECT name, city FROM people WHERE age = 34", false},
     {"SELECT id FROM people WHERE score > 10", false},
@@ -92,12 +92,12 @@ TEST_F(SqlitePeer, QueriesMatchSqlite)
 {
     Connection c("TYP=TXT;HDR=1;DECDEL=.;DSN=" + pDir->Path());
     ASSERT_NE(c.Get(), nullptr) << c.Error();
-    for (const PeerCase& pc : kCases) {
-        SCOPED_TRACE(pc.zSql);
-        QueryResult ours = RunQuery(*c.Get(), pc.zSql);
+    for (const PeerCase& pc : CASES) {
+        SCOPED_TRACE(pc.sql);
+        QueryResult ours = RunQuery(*c.Get(), pc.sql);
         ASSERT_EQ(ours.eCode, ZDB_SUCCESS) << ours.aMessage;
-        Rows theirs = RunSqlite(aDatabase, ForSqlite(pc.zSql));
-        if (!pc.bOrdered) {
+        Rows theirs = RunSqlite(aDatabase, ForSqlite(pc.sql));
+        if (!pc.ordered) {
             std::sort(ours.aRows.begin(), ours.aRows.end());
             std::sort(theirs.begin(), theirs.end());
         }

@@ -15,7 +15,7 @@
 namespace {
 
 // Statements longer than this add run time but no new paths.
-constexpr size_t kMaxInput = 4096;
+constexpr size_t MAX_STATEMENT_LENGTH = 4096;
 
 void CheckRoundTrip(qk::ZdbSqlParser& parser, const qk::ZdbSqlParseNode& tree, bool international)
 {
@@ -39,7 +39,7 @@ void CheckRoundTrip(qk::ZdbSqlParser& parser, const qk::ZdbSqlParseNode& tree, b
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > kMaxInput)
+    if (size > MAX_STATEMENT_LENGTH)
         return 0;
     // The engine's texts stay loaded, as they do inside the engine.
     static qk::ZdbResMgrRef texts;

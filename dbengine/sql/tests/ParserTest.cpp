@@ -61,7 +61,7 @@ TEST(ZdbSqlParser, OperatorCountIsBounded)
         return s;
     };
     ZdbSqlParser parser("");
-    const int limit = ZdbSqlParseContext::kMaxOperators;
+    const int limit = ZdbSqlParseContext::MAX_OPERATORS;
     EXPECT_NE(parser.ParseTree(chain(limit, "OR")), nullptr);
     EXPECT_EQ(parser.ParseTree(chain(limit + 1, "AND")), nullptr);
     EXPECT_EQ(parser.ScannerStatus().aMessage, "[Zdb SQL Parser] Statement too long");

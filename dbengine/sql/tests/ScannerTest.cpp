@@ -22,7 +22,7 @@ std::string Scan(ZdbSqlScanner& scanner, const std::string& text, bool internati
             break;
         if (!out.empty())
             out += ' ';
-        if (token == ZdbSqlScanner::kFatalToken) {
+        if (token == ZdbSqlScanner::FATAL_TOKEN) {
             out += "FATAL";
             break;
         }
@@ -47,8 +47,8 @@ std::string Scan(ZdbSqlScanner& scanner, const std::string& text, bool internati
 }
 
 struct TokenCase {
-    const char* pText;
-    const char* pTokens;
+    const char* text;
+    const char* tokens;
 };
 
 TEST(ZdbSqlScanner, TokenSequences)
@@ -79,7 +79,7 @@ TEST(ZdbSqlScanner, TokenSequences)
     };
     ZdbSqlScanner scanner("");
     for (const TokenCase& c : cases)
-        EXPECT_EQ(Scan(scanner, c.pText), c.pTokens) << c.pText;
+        EXPECT_EQ(Scan(scanner, c.text), c.tokens) << c.text;
 }
 
 TEST(ZdbSqlScanner, NulByteIsAnInvalidSymbol)
@@ -122,8 +122,8 @@ TEST(ZdbSqlScanner, DelimitedTextHoldsAtMost299Characters)
 TEST(ZdbSqlScanner, TokensLongerThan99CharactersAreFatal)
 {
     struct {
-        std::string aOk;
-        std::string aTooLong;
+        std::string ok;
+        std::string tooLong;
     } cases[] = {
         {"a" + std::string(98, 'b'), "a" + std::string(99, 'b')},                 // identifier
         {std::string(99, '7'), std::string(100, '7')},                            // number
@@ -132,13 +132,13 @@ TEST(ZdbSqlScanner, TokensLongerThan99CharactersAreFatal)
     };
     ZdbSqlScanner scanner("");
     for (const auto& c : cases) {
-        EXPECT_EQ(Scan(scanner, c.aOk).find("FATAL"), std::string::npos) << c.aOk;
+        EXPECT_EQ(Scan(scanner, c.ok).find("FATAL"), std::string::npos) << c.ok;
         EXPECT_EQ(scanner.Status().GetCode(), ZDB_SUCCESS);
-        EXPECT_NE(Scan(scanner, c.aTooLong).find("FATAL"), std::string::npos) << c.aTooLong;
+        EXPECT_NE(Scan(scanner, c.tooLong).find("FATAL"), std::string::npos) << c.tooLong;
         EXPECT_EQ(scanner.Status().aMessage, "[Zdb SQL Parser] Token buffer overflow");
         // The scanner keeps failing until it is initialized again.
         std::unique_ptr<ZdbSqlParseNode> node;
-        EXPECT_EQ(scanner.Zdbyylex(node), ZdbSqlScanner::kFatalToken);
+        EXPECT_EQ(scanner.Zdbyylex(node), ZdbSqlScanner::FATAL_TOKEN);
     }
 }
 

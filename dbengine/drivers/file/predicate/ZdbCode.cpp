@@ -12,22 +12,22 @@ ZdbCode::~ZdbCode() = default;
 
 ZdbCodeType ZdbCode::StaticType()
 {
-    static const char tag = 0;
-    return &tag;
+    static const char TAG = 0;
+    return &TAG;
 }
 
 void ZdbCodeStack::PushOwned(std::unique_ptr<ZdbOperand> result)
 {
     ZdbOperand* p = result.get();
-    aItems.push_back(Item{p, std::move(result)});
+    m_items.push_back(Item{p, std::move(result)});
 }
 
 ZdbCodeStack::Item ZdbCodeStack::Pop()
 {
-    if (aItems.empty())
+    if (m_items.empty())
         return Item{};
-    Item top = std::move(aItems.back());
-    aItems.pop_back();
+    Item top = std::move(m_items.back());
+    m_items.pop_back();
     return top;
 }
 
@@ -35,8 +35,8 @@ ZdbCodeList::~ZdbCodeList() = default;
 
 ZdbCode* ZdbCodeList::Append(std::unique_ptr<ZdbCode> item)
 {
-    aItems.push_back(std::move(item));
-    return aItems.back().get();
+    m_items.push_back(std::move(item));
+    return m_items.back().get();
 }
 
 } // namespace qk

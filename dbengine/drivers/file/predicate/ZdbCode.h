@@ -18,8 +18,8 @@ using ZdbCodeType = const void*;
 public:                                                                                            \
     static ZdbCodeType StaticType()                                                                \
     {                                                                                              \
-        static const char tag = 0;                                                                 \
-        return &tag;                                                                               \
+        static const char TAG = 0;                                                                 \
+        return &TAG;                                                                               \
     }                                                                                              \
     static bool IsOf(ZdbCodeType t)                                                                \
     {                                                                                              \
@@ -55,22 +55,22 @@ class ZdbOperand;
 class ZdbCodeStack {
 public:
     struct Item {
-        ZdbOperand* pOperand = nullptr;  // null when the stack was empty
-        std::unique_ptr<ZdbCode> xOwned; // set for intermediate results
+        ZdbOperand* operand = nullptr;  // null when the stack was empty
+        std::unique_ptr<ZdbCode> owned; // set for intermediate results
     };
 
-    void Push(ZdbOperand* operand) { aItems.push_back(Item{operand, nullptr}); }
+    void Push(ZdbOperand* operand) { m_items.push_back(Item{operand, nullptr}); }
     void PushOwned(std::unique_ptr<ZdbOperand> result);
     Item Pop();
-    [[nodiscard]] size_t Count() const { return aItems.size(); }
+    [[nodiscard]] size_t Count() const { return m_items.size(); }
     [[nodiscard]] ZdbOperand* Top(size_t depth = 0) const
     {
-        return depth < aItems.size() ? aItems[aItems.size() - 1 - depth].pOperand : nullptr;
+        return depth < m_items.size() ? m_items[m_items.size() - 1 - depth].operand : nullptr;
     }
-    void Clear() { aItems.clear(); }
+    void Clear() { m_items.clear(); }
 
 private:
-    std::vector<Item> aItems;
+    std::vector<Item> m_items;
 };
 
 // The compiled code of one WHERE clause in postfix order; owns its items.
@@ -82,17 +82,17 @@ public:
     virtual ~ZdbCodeList();
 
     ZdbCode* Append(std::unique_ptr<ZdbCode> item);
-    [[nodiscard]] size_t Count() const { return aItems.size(); }
-    [[nodiscard]] bool Empty() const { return aItems.empty(); }
+    [[nodiscard]] size_t Count() const { return m_items.size(); }
+    [[nodiscard]] bool Empty() const { return m_items.empty(); }
     [[nodiscard]] ZdbCode* Get(size_t i) const
     {
-        return i < aItems.size() ? aItems[i].get() : nullptr;
+        return i < m_items.size() ? m_items[i].get() : nullptr;
     }
     // Deletes every item.
-    void Clean() { aItems.clear(); }
+    void Clean() { m_items.clear(); }
 
 private:
-    std::vector<std::unique_ptr<ZdbCode>> aItems;
+    std::vector<std::unique_ptr<ZdbCode>> m_items;
 };
 
 } // namespace qk

@@ -12,37 +12,37 @@ class ZdbEvaluateSet {
 public:
     void Insert(uint32_t record)
     {
-        aRecords.push_back(record);
-        bSorted = false;
+        m_records.push_back(record);
+        m_sorted = false;
     }
     // Sorts and removes duplicates; done once after filling.
     void Finish()
     {
-        if (bSorted)
+        if (m_sorted)
             return;
-        std::sort(aRecords.begin(), aRecords.end());
-        aRecords.erase(std::unique(aRecords.begin(), aRecords.end()), aRecords.end());
-        bSorted = true;
+        std::sort(m_records.begin(), m_records.end());
+        m_records.erase(std::unique(m_records.begin(), m_records.end()), m_records.end());
+        m_sorted = true;
     }
     [[nodiscard]] bool Contains(uint32_t record) const
     {
-        return std::binary_search(aRecords.begin(), aRecords.end(), record);
+        return std::binary_search(m_records.begin(), m_records.end(), record);
     }
     // Keeps only the records `other` holds as well. Both must be finished.
     void IntersectWith(const ZdbEvaluateSet& other)
     {
         std::vector<uint32_t> out;
-        std::set_intersection(aRecords.begin(), aRecords.end(), other.aRecords.begin(),
-                              other.aRecords.end(), std::back_inserter(out));
-        aRecords.swap(out);
+        std::set_intersection(m_records.begin(), m_records.end(), other.m_records.begin(),
+                              other.m_records.end(), std::back_inserter(out));
+        m_records.swap(out);
     }
-    [[nodiscard]] size_t Count() const { return aRecords.size(); }
+    [[nodiscard]] size_t Count() const { return m_records.size(); }
     // Ascending record numbers once finished.
-    [[nodiscard]] const std::vector<uint32_t>& Records() const { return aRecords; }
+    [[nodiscard]] const std::vector<uint32_t>& Records() const { return m_records; }
 
 private:
-    std::vector<uint32_t> aRecords;
-    bool bSorted = true;
+    std::vector<uint32_t> m_records;
+    bool m_sorted = true;
 };
 
 } // namespace qk

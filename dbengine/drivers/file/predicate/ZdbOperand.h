@@ -20,39 +20,39 @@ class ZdbSqlParseNode;
 class ZdbOperand : public ZdbCode {
     ZDB_DECLARE_CODE_TYPE(ZdbOperand, ZdbCode)
 public:
-    explicit ZdbOperand(ZdbDatabaseType type) : eType(type) {}
+    explicit ZdbOperand(ZdbDatabaseType type) : m_type(type) {}
 
     // The operand's value, or null (a row operand without a bound row).
     [[nodiscard]] virtual ZdbVariable* Value() const = 0;
-    [[nodiscard]] virtual ZdbDatabaseType ValueType() const { return eType; }
+    [[nodiscard]] virtual ZdbDatabaseType ValueType() const { return m_type; }
     // The records an attached index finds for `op` with `operand`; null
     // when this operand cannot pre-select.
     virtual std::unique_ptr<ZdbEvaluateSet> PreProcess(ZdbBoolOperator* op,
                                                        const ZdbOperand* operand);
 
 protected:
-    ZdbDatabaseType eType;
+    ZdbDatabaseType m_type;
 };
 
 // An operand whose value is one column of a bound row.
 class ZdbOperandRow : public ZdbOperand {
     ZDB_DECLARE_CODE_TYPE(ZdbOperandRow, ZdbOperand)
 public:
-    ZdbOperandRow(ZdbDatabaseType type, uint16_t column) : ZdbOperand(type), nColumn(column) {}
+    ZdbOperandRow(ZdbDatabaseType type, uint16_t column) : ZdbOperand(type), m_column(column) {}
 
     [[nodiscard]] ZdbVariable* Value() const override
     {
-        return xRow ? xRow->Variable(nColumn) : nullptr;
+        return m_row ? m_row->Variable(m_column) : nullptr;
     }
     // Reads from `row` from now on; makes the row's value for the column
     // (NULL) when it has none.
     void BindValue(const ZdbRowRef& row);
-    void UnBind() { xRow.reset(); }
-    [[nodiscard]] uint16_t ColumnNumber() const { return nColumn; }
+    void UnBind() { m_row.reset(); }
+    [[nodiscard]] uint16_t ColumnNumber() const { return m_column; }
 
 protected:
-    uint16_t nColumn; // position in the bound row's column list
-    ZdbRowRef xRow;
+    uint16_t m_column; // position in the bound row's column list
+    ZdbRowRef m_row;
 };
 
 // A column of the table being read.
@@ -64,10 +64,10 @@ public:
 
     std::unique_ptr<ZdbEvaluateSet> PreProcess(ZdbBoolOperator* op,
                                                const ZdbOperand* operand) override;
-    [[nodiscard]] ZdbFILEColumn* Column() const { return pColumn; }
+    [[nodiscard]] ZdbFILEColumn* Column() const { return m_column; }
 
 private:
-    ZdbFILEColumn* pColumn;
+    ZdbFILEColumn* m_column;
 };
 
 // A statement parameter; its value comes from the cursor's parameter row.
@@ -89,14 +89,14 @@ class ZdbOperandValue : public ZdbOperand {
     ZDB_DECLARE_CODE_TYPE(ZdbOperandValue, ZdbOperand)
 public:
     explicit ZdbOperandValue(ZdbDatabaseType type)
-        : ZdbOperand(type), xValue(std::make_shared<ZdbVariable>())
+        : ZdbOperand(type), m_value(std::make_shared<ZdbVariable>())
     {
     }
 
-    [[nodiscard]] ZdbVariable* Value() const override { return xValue.get(); }
+    [[nodiscard]] ZdbVariable* Value() const override { return m_value.get(); }
 
 protected:
-    ZdbVariableRef xValue;
+    ZdbVariableRef m_value;
 };
 
 // A literal of the statement: a string (VARCHAR), a number (DOUBLE) or

@@ -64,7 +64,7 @@ void ZdbBoolOperator::Exec(ZdbCodeStack& stack) const
     }
     ZdbCodeStack::Item right = stack.Pop();
     ZdbCodeStack::Item left = stack.Pop();
-    PushBool(stack, Operate(left.pOperand, right.pOperand));
+    PushBool(stack, Operate(left.operand, right.operand));
 }
 
 bool ZdbBoolOperator::Operate(const ZdbOperand*, const ZdbOperand*) const
@@ -97,7 +97,7 @@ void ZdbOp_ISNULL::Exec(ZdbCodeStack& stack) const
         return;
     }
     ZdbCodeStack::Item item = stack.Pop();
-    PushBool(stack, Operate(item.pOperand, nullptr));
+    PushBool(stack, Operate(item.operand, nullptr));
 }
 
 bool ZdbOp_ISNULL::Operate(const ZdbOperand* left, const ZdbOperand*) const
@@ -127,8 +127,8 @@ bool ZdbOp_LIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
     case ZDB_TYPE_NUMERIC:
         // Dates and times match as "YYYY/MM/DD" or "hh:mm:ss", decimals as
         // their C-form number text.
-        return pattern->Match(ZdbTools::DBString(left->ValueType(), *l, false), cEscape);
-    default: return pattern->Match(*l, cEscape);
+        return pattern->Match(ZdbTools::DBString(left->ValueType(), *l, false), m_escape);
+    default: return pattern->Match(*l, m_escape);
     }
 }
 
@@ -151,7 +151,7 @@ bool ZdbOp_COMPARE::Operate(const ZdbOperand* left, const ZdbOperand* right) con
     const ZdbDatabaseType rt = right->ValueType();
     switch (lt) {
     case ZDB_TYPE_CHAR:
-    case ZDB_TYPE_VARCHAR: return Holds(eKind, l->ICompare(*r, eCharSet));
+    case ZDB_TYPE_VARCHAR: return Holds(m_kind, l->ICompare(*r, m_charSet));
     case ZDB_TYPE_LONG:
     case ZDB_TYPE_DECIMAL:
     case ZDB_TYPE_NUMERIC:
@@ -160,22 +160,22 @@ bool ZdbOp_COMPARE::Operate(const ZdbOperand* left, const ZdbOperand* right) con
     case ZDB_TYPE_INTEGER:
     case ZDB_TYPE_REAL:
     case ZDB_TYPE_FLOAT:
-    case ZDB_TYPE_DOUBLE: return HoldsDouble(eKind, l->GetDouble(), r->GetDouble());
+    case ZDB_TYPE_DOUBLE: return HoldsDouble(m_kind, l->GetDouble(), r->GetDouble());
     case ZDB_TYPE_DATE:
     case ZDB_TYPE_TIMESTAMP: {
         double a = 0, b = 0;
         ZdbTools::DBDateTime(a, lt, *l);
         ZdbTools::DBDateTime(b, rt, *r);
-        return HoldsDouble(eKind, a, b);
+        return HoldsDouble(m_kind, a, b);
     }
     case ZDB_TYPE_TIME: {
         double a = 0, b = 0;
         ZdbTools::DBTime(a, lt, *l);
         ZdbTools::DBTime(b, rt, *r);
-        return HoldsDouble(eKind, a, b);
+        return HoldsDouble(m_kind, a, b);
     }
     case ZDB_TYPE_BIT:
-        return HoldsDouble(eKind, l->GetBool() ? 1.0 : 0.0, r->GetBool() ? 1.0 : 0.0);
+        return HoldsDouble(m_kind, l->GetBool() ? 1.0 : 0.0, r->GetBool() ? 1.0 : 0.0);
     default:
         // LONGVARCHAR, BIGINT, binary and currency values do not compare.
         return false;
@@ -186,8 +186,8 @@ void ZdbNumOperator::Exec(ZdbCodeStack& stack) const
 {
     ZdbCodeStack::Item right = stack.Pop();
     ZdbCodeStack::Item left = stack.Pop();
-    const ZdbVariable* l = ValueOf(left.pOperand);
-    const ZdbVariable* r = ValueOf(right.pOperand);
+    const ZdbVariable* l = ValueOf(left.operand);
+    const ZdbVariable* r = ValueOf(right.operand);
     auto result = std::make_unique<ZdbOperandResult>(ZDB_TYPE_DOUBLE);
     result->Value()->PutDouble(Operate(l ? l->GetDouble() : 0.0, r ? r->GetDouble() : 0.0));
     stack.PushOwned(std::move(result));

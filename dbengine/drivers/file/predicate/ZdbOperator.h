@@ -59,13 +59,13 @@ public:
 class ZdbOp_LIKE : public ZdbBoolOperator {
     ZDB_DECLARE_CODE_TYPE(ZdbOp_LIKE, ZdbBoolOperator)
 public:
-    explicit ZdbOp_LIKE(char escape) : cEscape(escape) {}
+    explicit ZdbOp_LIKE(char escape) : m_escape(escape) {}
     // The right operand is the pattern.
     [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
-    [[nodiscard]] char Escape() const { return cEscape; }
+    [[nodiscard]] char Escape() const { return m_escape; }
 
 protected:
-    char cEscape; // 0 = none
+    char m_escape; // 0 = none
 };
 
 class ZdbOp_NOTLIKE : public ZdbOp_LIKE {
@@ -79,13 +79,13 @@ public:
 class ZdbOp_COMPARE : public ZdbBoolOperator {
     ZDB_DECLARE_CODE_TYPE(ZdbOp_COMPARE, ZdbBoolOperator)
 public:
-    ZdbOp_COMPARE(ZdbPredicateType kind, CharSet charSet) : eKind(kind), eCharSet(charSet) {}
+    ZdbOp_COMPARE(ZdbPredicateType kind, CharSet charSet) : m_kind(kind), m_charSet(charSet) {}
     [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
-    [[nodiscard]] ZdbPredicateType Kind() const { return eKind; }
+    [[nodiscard]] ZdbPredicateType Kind() const { return m_kind; }
 
 private:
-    ZdbPredicateType eKind; // 97 to 102
-    CharSet eCharSet;
+    ZdbPredicateType m_kind; // 97 to 102
+    CharSet m_charSet;
 };
 
 // Arithmetic with a DOUBLE result.

@@ -22,19 +22,19 @@ namespace {
 using Rule = ZdbSqlParseNode::Rule;
 
 struct Tokens {
-    uint16_t nOr = ZdbSqlParser::StrToTokenID("OR");
-    uint16_t nAnd = ZdbSqlParser::StrToTokenID("AND");
-    uint16_t nNot = ZdbSqlParser::StrToTokenID("NOT");
-    uint16_t nLike = ZdbSqlParser::StrToTokenID("LIKE");
-    uint16_t nNull = ZdbSqlParser::StrToTokenID("NULL");
-    uint16_t nTrue = ZdbSqlParser::StrToTokenID("TRUE");
-    uint16_t nFalse = ZdbSqlParser::StrToTokenID("FALSE");
+    uint16_t orToken = ZdbSqlParser::StrToTokenID("OR");
+    uint16_t andToken = ZdbSqlParser::StrToTokenID("AND");
+    uint16_t notToken = ZdbSqlParser::StrToTokenID("NOT");
+    uint16_t likeToken = ZdbSqlParser::StrToTokenID("LIKE");
+    uint16_t nullToken = ZdbSqlParser::StrToTokenID("NULL");
+    uint16_t trueToken = ZdbSqlParser::StrToTokenID("TRUE");
+    uint16_t falseToken = ZdbSqlParser::StrToTokenID("FALSE");
 };
 
 const Tokens& Tok()
 {
-    static const Tokens t;
-    return t;
+    static const Tokens TOKENS;
+    return TOKENS;
 }
 
 bool IsLiteral(const ZdbSqlParseNode* n)
@@ -43,7 +43,7 @@ bool IsLiteral(const ZdbSqlParseNode* n)
         return false;
     const ZdbSqlNodeType t = n->GetNodeType();
     return t == SQL_NODE_STRING || t == SQL_NODE_INTNUM || t == SQL_NODE_APPROXNUM ||
-           n->IsToken(Tok().nTrue) || n->IsToken(Tok().nFalse);
+           n->IsToken(Tok().trueToken) || n->IsToken(Tok().falseToken);
 }
 
 ZdbPredicateType KindOf(const String& op)
@@ -85,7 +85,7 @@ void ZdbPredicateCompiler::Start(const ZdbSqlParseNode* root)
 ZdbOperand* ZdbPredicateCompiler::Execute(const ZdbSqlParseNode* node)
 {
     if (!node) {
-        rCursor.Status().SetInvalidStatement();
+        m_cursor.Status().SetInvalidStatement();
         return nullptr;
     }
     if (node->Count() == 3 && node->GetChild(0)->IsPunctuation("(") &&
@@ -97,10 +97,10 @@ ZdbOperand* ZdbPredicateCompiler::Execute(const ZdbSqlParseNode* node)
         Execute(node->GetChild(0));
         Execute(node->GetChild(2));
         const ZdbSqlParseNode* op = node->GetChild(1);
-        if (op->IsToken(Tok().nOr)) {
+        if (op->IsToken(Tok().orToken)) {
             Append(std::make_unique<ZdbOp_OR>());
-            bOr = true;
-        } else if (op->IsToken(Tok().nAnd)) {
+            m_or = true;
+        } else if (op->IsToken(Tok().andToken)) {
             Append(std::make_unique<ZdbOp_AND>());
         }
         return nullptr;
@@ -125,17 +125,17 @@ void ZdbPredicateCompiler::Execute_COMPARE(const ZdbSqlParseNode* node)
     const ZdbSqlParseNode* left = node->GetChild(0);
     const ZdbSqlParseNode* right = node->GetChild(2);
     if (node->Count() != 3 || !left || !right) {
-        rCursor.Status().SetInvalidStatement();
+        m_cursor.Status().SetInvalidStatement();
         return;
     }
     if (!left->IsRule(Rule::column_ref) && !IsLiteral(right) && !right->IsRule(Rule::parameter)) {
-        rCursor.Status().SetStatementTooComplex();
+        m_cursor.Status().SetStatementTooComplex();
         return;
     }
     const ZdbPredicateType kind = KindOf(node->GetChild(1)->GetText());
     ZdbOperand* l = Execute(left);
     Execute(right);
-    Append(std::make_unique<ZdbOp_COMPARE>(kind, rCursor.Connection().GetCharSet()));
+    Append(std::make_unique<ZdbOp_COMPARE>(kind, m_cursor.Connection().GetCharSet()));
 
     // A text constant compared with a number or date column is read once,
     // here, rather than on every row.
@@ -159,9 +159,9 @@ void ZdbPredicateCompiler::Execute_COMPARE(const ZdbSqlParseNode* node)
     case ZDB_TYPE_SMALLINT:
     case ZDB_TYPE_INTEGER:
     case ZDB_TYPE_BIT:
-        rCursor.Status().Set(ZDB_ERROR, "S1C00",
-                             ZdbStatus::CreateErrorMessage(ZdbResId(10044).ToString().c_str()), 0,
-                             String());
+        m_cursor.Status().Set(ZDB_ERROR, "S1C00",
+                              ZdbStatus::CreateErrorMessage(ZdbResId(10044).ToString().c_str()), 0,
+                              String());
         break;
     default: break;
     }
@@ -170,31 +170,31 @@ void ZdbPredicateCompiler::Execute_COMPARE(const ZdbSqlParseNode* node)
 void ZdbPredicateCompiler::Execute_LIKE(const ZdbSqlParseNode* node)
 {
     if (!node->GetChild(0) || !node->GetChild(0)->IsRule(Rule::column_ref)) {
-        rCursor.Status().SetInvalidStatement();
+        m_cursor.Status().SetInvalidStatement();
         return;
     }
     const ZdbSqlParseNode* pattern = nullptr;
     const ZdbSqlParseNode* escape = nullptr;
     bool negated = false;
-    if (node->Count() == 5 && node->GetChild(1)->IsToken(Tok().nNot) &&
-        node->GetChild(2)->IsToken(Tok().nLike)) {
+    if (node->Count() == 5 && node->GetChild(1)->IsToken(Tok().notToken) &&
+        node->GetChild(2)->IsToken(Tok().likeToken)) {
         pattern = node->GetChild(3);
         escape = node->GetChild(4);
         negated = true;
-    } else if (node->Count() == 4 && node->GetChild(1)->IsToken(Tok().nLike)) {
+    } else if (node->Count() == 4 && node->GetChild(1)->IsToken(Tok().likeToken)) {
         pattern = node->GetChild(2);
         escape = node->GetChild(3);
     }
     if (!pattern ||
         !(pattern->GetNodeType() == SQL_NODE_STRING || pattern->IsRule(Rule::parameter))) {
-        rCursor.Status().SetInvalidStatement();
+        m_cursor.Status().SetInvalidStatement();
         return;
     }
     char escapeChar = 0;
     if (escape && escape->Count() > 0) {
         const ZdbSqlParseNode* text = escape->GetChild(1);
         if (escape->Count() != 2 || !text || text->GetNodeType() != SQL_NODE_STRING) {
-            rCursor.Status().SetInvalidStatement();
+            m_cursor.Status().SetInvalidStatement();
             return;
         }
         if (!text->GetText().empty())
@@ -211,17 +211,17 @@ void ZdbPredicateCompiler::Execute_LIKE(const ZdbSqlParseNode* node)
 void ZdbPredicateCompiler::Execute_ISNULL(const ZdbSqlParseNode* node)
 {
     if (!node->GetChild(0) || !node->GetChild(0)->IsRule(Rule::column_ref)) {
-        rCursor.Status().SetInvalidStatement();
+        m_cursor.Status().SetInvalidStatement();
         return;
     }
     bool notNull;
-    if (node->Count() == 4 && node->GetChild(2)->IsToken(Tok().nNot) &&
-        node->GetChild(3)->IsToken(Tok().nNull)) {
+    if (node->Count() == 4 && node->GetChild(2)->IsToken(Tok().notToken) &&
+        node->GetChild(3)->IsToken(Tok().nullToken)) {
         notNull = true;
-    } else if (node->Count() == 3 && node->GetChild(2)->IsToken(Tok().nNull)) {
+    } else if (node->Count() == 3 && node->GetChild(2)->IsToken(Tok().nullToken)) {
         notNull = false;
     } else {
-        rCursor.Status().SetInvalidStatement();
+        m_cursor.Status().SetInvalidStatement();
         return;
     }
     Execute(node->GetChild(0));
@@ -238,29 +238,29 @@ ZdbOperand* ZdbPredicateCompiler::Execute_Operand(const ZdbSqlParseNode* node)
         const ZdbSqlParseNode* name = node->Count() == 1   ? node->GetChild(0)
                                       : node->Count() == 3 ? node->GetChild(2)
                                                            : nullptr;
-        const ZdbColumnsRef& columns = rCursor.TableColumns();
+        const ZdbColumnsRef& columns = m_cursor.TableColumns();
         const uint16_t n =
             name && columns ? columns->ColumnNumber(name->GetText()) : ZdbColumns::NOT_FOUND;
         auto* column = n != ZdbColumns::NOT_FOUND
                            ? dynamic_cast<ZdbFILEColumn*>(columns->GetObject(n))
                            : nullptr;
         if (!column) {
-            rCursor.Status().SetInvalidStatement();
+            m_cursor.Status().SetInvalidStatement();
             return nullptr;
         }
         operand = std::make_unique<ZdbOperandAttr>(column, n);
     } else if (node->IsRule(Rule::parameter)) {
-        operand = std::make_unique<ZdbOperandParam>(*node, rCursor.ParameterNames(),
-                                                    rCursor.ParameterColumns());
+        operand = std::make_unique<ZdbOperandParam>(*node, m_cursor.ParameterNames(),
+                                                    m_cursor.ParameterColumns());
     } else if (IsLiteral(node)) {
         String text = node->GetText();
-        const CharSet cs = rCursor.Connection().GetCharSet();
+        const CharSet cs = m_cursor.Connection().GetCharSet();
         if (node->GetNodeType() == SQL_NODE_STRING && cs != CHARSET_SYSTEM &&
             cs != CHARSET_DONTKNOW)
             text = ConvertFromUtf8(text, cs);
         operand = std::make_unique<ZdbOperandConst>(*node, text);
     } else {
-        rCursor.Status().SetStatementTooComplex();
+        m_cursor.Status().SetStatementTooComplex();
         return nullptr;
     }
     ZdbOperand* p = operand.get();

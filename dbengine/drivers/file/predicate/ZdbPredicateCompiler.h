@@ -15,7 +15,7 @@ class ZdbSqlParseNode;
 
 class ZdbPredicateCompiler : public ZdbCodeList {
 public:
-    explicit ZdbPredicateCompiler(ZdbFILECursor& cursor) : rCursor(cursor) {}
+    explicit ZdbPredicateCompiler(ZdbFILECursor& cursor) : m_cursor(cursor) {}
     ~ZdbPredicateCompiler() override;
 
     // Compiles the WHERE clause of `root` (nothing for other statements,
@@ -23,7 +23,7 @@ public:
     // compiling goes on after an error.
     void Start(const ZdbSqlParseNode* root);
     // True once an OR was compiled.
-    [[nodiscard]] bool HasOr() const { return bOr; }
+    [[nodiscard]] bool HasOr() const { return m_or; }
 
 protected:
     ZdbOperand* Execute(const ZdbSqlParseNode* node);
@@ -32,8 +32,8 @@ protected:
     void Execute_ISNULL(const ZdbSqlParseNode* node);
     ZdbOperand* Execute_Operand(const ZdbSqlParseNode* node);
 
-    ZdbFILECursor& rCursor;
-    bool bOr = false;
+    ZdbFILECursor& m_cursor;
+    bool m_or = false;
 };
 
 } // namespace qk

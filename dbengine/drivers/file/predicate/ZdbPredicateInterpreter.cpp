@@ -23,7 +23,7 @@ bool ZdbPredicateInterpreter::Evaluate(const ZdbCodeList& list)
     }
     const bool wellFormed = Count() == 1;
     Item top = Pop();
-    const ZdbVariable* v = top.pOperand ? top.pOperand->Value() : nullptr;
+    const ZdbVariable* v = top.operand ? top.operand->Value() : nullptr;
     const bool result = wellFormed && v && v->GetBool();
     Clear();
     return result;

@@ -41,7 +41,7 @@ std::unique_ptr<ZdbKeySet> ZdbSQLAnalyzer::BindResultRow(const ZdbRowRef& row)
         // Parameters compared with the column must be bound before the
         // index is asked, and the column must not be.
         attr->UnBind();
-        if (attr->Column()->GetIndex() && !bOr) {
+        if (attr->Column()->GetIndex() && !m_or) {
             ZdbCode* next = Get(i + 1);
             ZdbCode* after = Get(i + 2);
             std::unique_ptr<ZdbEvaluateSet> set;
@@ -72,7 +72,7 @@ void ZdbSQLAnalyzer::DescribeParam(const ZdbColumnsRef& parameterColumns)
 {
     if (Empty() || !parameterColumns || parameterColumns->Count() <= 1)
         return;
-    const ZdbColumnsRef& tableColumns = rCursor.TableColumns();
+    const ZdbColumnsRef& tableColumns = m_cursor.TableColumns();
     if (!tableColumns)
         return;
     auto tableRow = std::make_shared<ZdbRow>(tableColumns, true);

@@ -29,10 +29,10 @@ public:
     // Gives each parameter compared with a column that column's description.
     void DescribeParam(const ZdbColumnsRef& parameterColumns);
     // The truth of the clause for the bound rows.
-    bool Evaluate() { return aInterpreter.Evaluate(*this); }
+    bool Evaluate() { return m_interpreter.Evaluate(*this); }
 
 private:
-    ZdbPredicateInterpreter aInterpreter;
+    ZdbPredicateInterpreter m_interpreter;
 };
 
 } // namespace qk
