@@ -114,7 +114,7 @@ bool ZdbFILECursor::PrepareImpl()
     if (!StatusOk())
         return false;
     if (m_cursorName.empty())
-        m_cursorName = "C" + String::CreateFromUInt64(++gCursorNumber);
+        m_cursorName = String("C").append(String::CreateFromUInt64(++gCursorNumber));
 
     String name;
     GetTableName(name, m_correlationName);

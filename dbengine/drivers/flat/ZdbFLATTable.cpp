@@ -338,7 +338,7 @@ bool ZdbFLATTable::DescribeColumns()
     }
     for (uint16_t i = 0; i < n; ++i) {
         String name = c.HasHeader() ? ConvertText(header.GetToken(i, del, str), true)
-                                    : "C" + String::CreateFromInt64(i + 1);
+                                    : String("C").append(String::CreateFromInt64(i + 1));
         const String raw = data.GetToken(i, del, 0);
         const String text = data.GetToken(i, del, str);
         ZdbDatabaseType type = ZDB_TYPE_VARCHAR;

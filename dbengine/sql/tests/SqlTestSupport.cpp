@@ -14,16 +14,16 @@ std::string Dump(const ZdbSqlParseNode& node)
     case SQL_NODE_RULE:
     case SQL_NODE_LISTRULE:
     case SQL_NODE_COMMALISTRULE: {
-        static const char* kOpen[] = {"(", "{", "["};
-        static const char* kClose[] = {")", "}", "]"};
+        static const char* const OPEN[] = {"(", "{", "["};
+        static const char* const CLOSE[] = {")", "}", "]"};
         const int t = node.GetNodeType();
-        std::string out = ZdbSqlParser::RuleIDToStr(node.GetId()) + kOpen[t];
+        std::string out = ZdbSqlParser::RuleIDToStr(node.GetId()) + OPEN[t];
         for (size_t i = 0; i < node.Count(); ++i) {
             if (i > 0)
                 out += ' ';
             out += Dump(*node.GetChild(i));
         }
-        return out + kClose[t];
+        return out + CLOSE[t];
     }
     case SQL_NODE_KEYWORD: return ZdbSqlParser::TokenIDToStr(node.GetId());
     case SQL_NODE_NAME: return "\"" + node.GetText() + "\"";
