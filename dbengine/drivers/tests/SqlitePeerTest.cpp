@@ -95,13 +95,13 @@ TEST_F(SqlitePeer, QueriesMatchSqlite)
     for (const PeerCase& pc : CASES) {
         SCOPED_TRACE(pc.sql);
         QueryResult ours = RunQuery(*c.Get(), pc.sql);
-        ASSERT_EQ(ours.eCode, ZDB_SUCCESS) << ours.aMessage;
+        ASSERT_EQ(ours.code, ZDB_SUCCESS) << ours.message;
         Rows theirs = RunSqlite(aDatabase, ForSqlite(pc.sql));
         if (!pc.ordered) {
-            std::sort(ours.aRows.begin(), ours.aRows.end());
+            std::sort(ours.rows.begin(), ours.rows.end());
             std::sort(theirs.begin(), theirs.end());
         }
-        EXPECT_EQ(ours.aRows, theirs);
+        EXPECT_EQ(ours.rows, theirs);
     }
 }
 
