@@ -65,7 +65,8 @@ protected:
     static void SetUpTestSuite()
     {
         pDir = new TempDir();
-        std::filesystem::copy_file("tests/data/people.txt", pDir->Path() + "/people.txt");
+        std::filesystem::copy_file(QK_TEST_SRC_DIR "/tests/data/people.txt",
+                                   pDir->Path() + "/people.txt");
         aDatabase = pDir->Path() + "/peer.db";
         // Empty fields are NULL in the text driver; the import makes them ''.
         ImportIntoSqlite(

@@ -39,7 +39,7 @@ private:
 
 TEST(ZdbSqlCorpus, StatementsParseIntoTheirTrees)
 {
-    const auto cases = test::ReadCorpus("tests/data/statements.test");
+    const auto cases = test::ReadCorpus(QK_TEST_SRC_DIR "/tests/data/statements.test");
     ASSERT_GT(cases.size(), 40u);
     ZdbSqlParser parser("");
     SqlitePeer sqlite;
@@ -77,7 +77,7 @@ TEST(ZdbSqlCorpus, EveryPrefixParsesOrFailsCleanly)
 {
     // Each prefix stops the parse at another point with another set of
     // half-built nodes on the stack; LeakSanitizer checks they are freed.
-    const auto cases = test::ReadCorpus("tests/data/statements.test");
+    const auto cases = test::ReadCorpus(QK_TEST_SRC_DIR "/tests/data/statements.test");
     ASSERT_GT(cases.size(), 40u);
     ZdbSqlParser parser("");
     for (const auto& c : cases) {
