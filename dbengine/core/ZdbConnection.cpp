@@ -14,6 +14,7 @@
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "dbengine/sql/ZdbSqlParser.h"
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 
@@ -355,6 +356,8 @@ bool ZdbConnection::IsTypeAvailable(ZdbDatabaseType type) const
 
 void ZdbConnection::RegisterCursor(ZdbCursor* cursor)
 {
+    QK_ASSERT(std::find(aCursors.begin(), aCursors.end(), cursor) == aCursors.end(),
+              "ZdbConnection::RegisterCursor", "a cursor is listed once (2)");
     aCursors.push_back(cursor);
 }
 
@@ -365,6 +368,8 @@ void ZdbConnection::UnregisterCursor(ZdbCursor* cursor)
 
 void ZdbConnection::RegisterTable(ZdbTable* table)
 {
+    QK_ASSERT(std::find(aTables.begin(), aTables.end(), table) == aTables.end(),
+              "ZdbConnection::RegisterTable", "a table is listed once (2)");
     aTables.push_back(table);
 }
 

@@ -7,8 +7,9 @@
 //     appending, null when there is no current row.
 //  3. While counting is undetermined nRowCount is the highest row number
 //     seen; once bRowCountKnown it is the count.
-//  4. pCursorSet (emulation) and pRowCache are owned and exist only while
-//     the cursor is open.
+//  4. pCursorSet (emulation) is owned and exists only while the cursor is
+//     open; pRowCache is owned and may be made before the cursor opens
+//     (SetCacheSize).
 //
 // Row states (eEditMode):
 //
@@ -23,6 +24,7 @@
 #include "dbengine/core/ZdbRowCache.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "dbengine/sql/ZdbSqlParser.h"
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -158,6 +160,7 @@ bool ZdbCursor::OnOpen()
 {
     if (m_status.eCode == ZDB_ERROR)
         return false;
+    QK_ASSERT(!pCursorSet, "ZdbCursor::OnOpen", "a cursor that was closed holds no emulation (4)");
     nPosition = -1;
     bBOF = bEOF = false;
     eEditMode = MODE_NO_ROW;
@@ -435,6 +438,10 @@ bool ZdbCursor::Move(ZdbCursorPosition pos, long n)
     } else {
         ok = DoMove(pos, n, true, true);
     }
+    QK_ASSERT(nPosition >= -2, "ZdbCursor::Move", "the position is a row index, -1 or -2 (1)");
+    QK_ASSERT(!ok || pRowCache || xCurrentRow == xResultRow, "ZdbCursor::Move",
+              "on a row the current row is the result row (2)");
+    QK_ASSERT(!bRowCountKnown || nRowCount >= 0, "ZdbCursor::Move", "a known count is a count (3)");
     EndLinks();
     return ok;
 }

@@ -17,6 +17,7 @@
 #include "dbengine/core/ZdbTable.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "dbengine/sql/ZdbSqlParser.h"
+#include "platform/tools/Assert.h"
 
 #include <climits>
 
@@ -363,6 +364,8 @@ bool ZdbCursorSet::Fetch(ZdbCursorPosition pos, long n, ZdbCursor::ZdbCursorMode
     }
     m_cursor.m_status.eCode = ZDB_SUCCESS;
     nCurrent = target;
+    QK_ASSERT(nCurrent >= 0 && nCurrent < RecordCount(), "ZdbCursorSet::Fetch",
+              "a row moved to is a record read (1)");
     if (target >= known) {
         // Just read from the driver: the result row holds it already.
         mode = m_modes[size_t(target)];

@@ -29,6 +29,7 @@
 #include "dbengine/core/ZdbTable.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/CharSet.h"
 #include "platform/tools/DirEntry.h"
 
@@ -161,6 +162,8 @@ void ZdbDatabaseImpl::DisposeConnection()
 
 bool ZdbDatabaseImpl::BeginTrans(bool write, bool wait)
 {
+    QK_ASSERT(bool(xRoot) == (m_transDepth > 0), "ZdbDatabaseImpl::BeginTrans",
+              "a root is held exactly inside a transaction (1)");
     if (xRoot) {
         ++m_transDepth;
         return true;
@@ -211,12 +214,17 @@ bool ZdbDatabaseImpl::BeginTrans(bool write, bool wait)
 
 bool ZdbDatabaseImpl::EndTrans(bool commit)
 {
+    QK_ASSERT(bool(xRoot) == (m_transDepth > 0), "ZdbDatabaseImpl::EndTrans",
+              "a root is held exactly inside a transaction (1)");
     if (!xRoot)
         return false;
     if (m_transDepth > 1) {
         --m_transDepth;
         return true;
     }
+    for (const CatalogStorage& c : m_catalogs)
+        QK_ASSERT(c.refs == 0 && !c.storage, "ZdbDatabaseImpl::EndTrans",
+                  "catalog storages are released before their transaction ends (2)");
     bool ok = true;
     if (commit)
         ok = xRoot->Commit();

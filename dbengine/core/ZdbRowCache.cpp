@@ -12,6 +12,7 @@
 #include "dbengine/core/ZdbRowCache.h"
 
 #include "dbengine/core/ZdbCursor.h"
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 
@@ -256,6 +257,8 @@ bool ZdbRowCache::PositionRelative(ZdbDirection dir, unsigned long n)
     bool ok = true;
     for (unsigned long i = 0; i < n && ok; ++i)
         ok = ImplPositionRelative(dir);
+    QK_ASSERT(aSlots.size() == nSize && nCurrent < nSize && nDriverSlot < nSize,
+              "ZdbRowCache::PositionRelative", "both positions lie in the window (1, 2)");
     ok = ok && aSlots[nCurrent] && !IsMarker(aSlots[nCurrent]);
     SetCursorRow(ok);
     if (ok)

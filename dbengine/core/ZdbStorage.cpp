@@ -17,6 +17,7 @@
 #include "platform/storage/QkGlobalName.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/Assert.h"
 
 #include <filesystem>
 #include <iterator>
@@ -104,6 +105,8 @@ ZdbStorage::ZdbStorage(ZdbStorage& parent, ZdbFileType type, const String& name,
         // lacks must not leave a change behind that it cannot write.
         if (!parent.m_dir.HasKey(key) && (mode & STREAM_WRITE))
             parent.m_dir.Insert(key, name);
+        QK_ASSERT(!(mode & STREAM_WRITE) || parent.m_dir.HasKey(key), "ZdbStorage",
+                  "the parent lists a sub-storage opened for writing (2)");
         OpenDirectory(mode);
     } else {
         m_valid = true;
@@ -112,6 +115,7 @@ ZdbStorage::ZdbStorage(ZdbStorage& parent, ZdbFileType type, const String& name,
 
 ZdbStorage::~ZdbStorage()
 {
+    QK_ASSERT(!m_valid || m_storage, "ZdbStorage", "a valid storage has its platform storage (1)");
     if (m_valid && m_version > 0)
         m_dir.Flush();
 }

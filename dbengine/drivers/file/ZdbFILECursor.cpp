@@ -21,6 +21,7 @@
 #include "dbengine/drivers/file/predicate/ZdbSQLAnalyzer.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "dbengine/sql/ZdbSqlParser.h"
+#include "platform/tools/Assert.h"
 
 #include <atomic>
 #include <charconv>
@@ -145,6 +146,9 @@ bool ZdbFILECursor::PrepareImpl()
         DescribeParameter();
     if (StatusOk())
         BindParameter();
+    QK_ASSERT(!StatusOk() || (m_table && m_table->IsOpen() && m_tableColumns &&
+                              m_tableColumns->Count() > 1 && m_analyzer),
+              "ZdbFILECursor::PrepareImpl", "a prepared cursor has its described table (1)");
     return StatusOk();
 }
 

@@ -28,6 +28,7 @@
 #include "dbengine/drivers/file/ZdbFILETable.h"
 #include "dbengine/drivers/file/ZdbKeySet.h"
 #include "dbengine/drivers/file/predicate/ZdbSQLAnalyzer.h"
+#include "platform/tools/Assert.h"
 
 #include <cstdlib>
 #include <limits>
@@ -162,6 +163,8 @@ bool ZdbFILECursor::OpenImpl()
     }
     if (m_status.eCode == ZDB_NO_DATA)
         m_status.eCode = ZDB_SUCCESS;
+    QK_ASSERT(!StatusOk() || m_kind == KIND_SELECT || IsRowCountKnown(), "ZdbFILECursor::OpenImpl",
+              "a change or count reports its row count (5)");
     return StatusOk();
 }
 
@@ -174,6 +177,8 @@ void ZdbFILECursor::CopyParameters()
         ZdbVariable* v = m_assignRow->Variable(k);
         if (!v || v->nUser == NO_PARAMETER)
             continue;
+        QK_ASSERT(v->nUser >= 1 && v->nUser < long(xParameterRow->Count()),
+                  "ZdbFILECursor::CopyParameters", "an assigned parameter exists (2)");
         v->PutNull();
         const ZdbVariable* p = xParameterRow->Variable(uint16_t(v->nUser));
         if (!p)
@@ -249,6 +254,8 @@ void ZdbFILECursor::ScanLoop(bool counting)
         m_status.eCode = ZDB_NO_DATA;
     while (StatusOk()) {
         Progress(progress);
+        QK_ASSERT(!m_preselection || m_preselectPos < m_preselection->Count(),
+                  "ZdbFILECursor::ScanLoop", "the pre-selection is read in bounds (4)");
         if (m_preselection)
             ExecuteRow(ZDB_POS_BOOKMARK, long(m_preselection->At(m_preselectPos)), true);
         else
@@ -442,6 +449,9 @@ void ZdbFILECursor::MoveSelect(ZdbCursorPosition pos, long n)
     }
     if (m_status.eCode == ZDB_NO_DATA)
         CorrectIndexAfterNoData(pos, n, saved);
+    QK_ASSERT(!StatusOk() || pos == ZDB_POS_BOOKMARK ||
+                  (m_currentIndex >= 0 && m_currentIndex < long(m_resultKeys->Count())),
+              "ZdbFILECursor::MoveSelect", "the current row is one of the result keys (2)");
 }
 
 void ZdbFILECursor::CorrectIndexAfterNoData(ZdbCursorPosition pos, long n, long saved)

@@ -8,6 +8,7 @@
 #include "dbengine/drivers/file/ZdbFILESortIndex.h"
 
 #include "dbengine/drivers/file/ZdbKeySet.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/International.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ bool ZdbFILESortIndex::AddKeyValue(std::unique_ptr<ZdbFILEKeyValue>& entry)
         m_entries.push_back(std::move(entry));
     entry.reset();
     ++m_count;
+    QK_ASSERT(m_frozen || m_entries.size() == m_count, "ZdbFILESortIndex::AddKeyValue",
+              "while collecting, every entry added is held");
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
 #include "dbengine/drivers/file/predicate/ZdbOperator.h"
+#include "platform/tools/Assert.h"
 
 namespace qk {
 
@@ -12,6 +13,8 @@ bool ZdbPredicateInterpreter::Evaluate(const ZdbCodeList& list)
 {
     if (list.Empty())
         return true;
+    QK_ASSERT(Count() == 0, "ZdbPredicateInterpreter::Evaluate",
+              "the stack is empty between evaluations");
     Clear();
     const ZdbCodeType operandType = ZdbOperand::StaticType();
     for (size_t i = 0; i < list.Count(); ++i) {
