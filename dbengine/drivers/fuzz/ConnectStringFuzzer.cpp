@@ -5,11 +5,9 @@
 //
 // Beyond "no crash, no leak", it checks that a parsed option string written
 // back parses into the same options.
-#include "FuzzScratchFolder.h"
+#include "DriverFuzzSupport.h"
 
 #include "dbengine/core/CommandParser.h"
-#include "dbengine/core/ZdbConnection.h"
-#include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
 
 #include <cstddef>
@@ -40,22 +38,6 @@ void ReadOptions(const qk::CommandParser& parser)
     }
 }
 
-void ReadTable(qk::ZdbConnection& connection)
-{
-    qk::ZdbCursor* cursor =
-        connection.CreateCursor(qk::ZDB_CURSOR_ON_STATEMENT, 0, qk::ZDB_CURSOR_READONLY);
-    if (!cursor)
-        return;
-    if (cursor->Open("SELECT * FROM t")) {
-        const qk::ZdbColumnsRef& columns = cursor->ResultColumns();
-        for (bool on = cursor->CurrentRow() != nullptr; on; on = cursor->Move(qk::ZDB_POS_NEXT))
-            for (uint16_t k = 1; columns && k < columns->Count(); ++k)
-                if (const qk::ZdbVariable* v = cursor->Variable(k))
-                    (void)v->GetString();
-    }
-    cursor->Delete();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -84,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.Compose(connect, "TYP;DSN");
     if (qk::ZdbConnection* connection = environment->CreateConnection(connect)) {
         if (connection->Open()) {
-            ReadTable(*connection);
+            qk::fuzz::ReadRows(*connection, "SELECT * FROM t", qk::ZDB_CURSOR_READONLY);
             connection->Close();
         }
         connection->Delete();

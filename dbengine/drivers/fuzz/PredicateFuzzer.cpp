@@ -4,12 +4,10 @@
 // it on every row, as it does for a host; UPDATE and DELETE change the rows
 // of this run only.
 //
-// Beyond "no crash, no leak", it checks that a SELECT read twice on one
-// cursor's connection gives the same rows (bindings of one run do not leak
-// into the next).
-#include "FuzzScratchFolder.h"
+// Beyond "no crash, no leak", it checks that a SELECT read twice gives the
+// same rows (the bindings of one run do not leak into the next).
+#include "DriverFuzzSupport.h"
 
-#include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
 #include "dbengine/drivers/tests/MemFileDriver.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
@@ -35,32 +33,6 @@ const std::vector<qk::test::MemRecord>& Rows()
     return ROWS;
 }
 
-// The rows a statement gives, each as its values joined; "!" + the
-// SQLSTATE when it fails.
-std::vector<qk::String> Run(qk::ZdbConnection& connection, const qk::String& sql)
-{
-    std::vector<qk::String> out;
-    qk::ZdbCursor* cursor = connection.CreateCursor(qk::ZDB_CURSOR_ON_STATEMENT, 0, 0);
-    if (!cursor)
-        return out;
-    if (cursor->Open(sql)) {
-        const qk::ZdbColumnsRef& columns = cursor->ResultColumns();
-        for (bool on = cursor->CurrentRow() != nullptr; on; on = cursor->Move(qk::ZDB_POS_NEXT)) {
-            qk::String row;
-            for (uint16_t k = 1; columns && k < columns->Count(); ++k) {
-                const qk::ZdbVariable* v = cursor->Variable(k);
-                row += v && !v->IsNull() ? v->GetString() : qk::String("NULL");
-                row += '|';
-            }
-            out.push_back(row);
-        }
-    }
-    if (!cursor->Status().IsOk() && cursor->Status().eCode != qk::ZDB_NO_DATA)
-        out.push_back("!" + cursor->Status().aSqlState);
-    cursor->Delete();
-    return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -82,10 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     connection->m_data["t"] = Rows();
     const qk::String sql(reinterpret_cast<const char*>(data), size);
-    const std::vector<qk::String> first = Run(*connection, sql);
+    const qk::fuzz::FuzzRows first = qk::fuzz::ReadRows(*connection, sql, 0);
     std::unique_ptr<qk::ZdbSqlParseNode> tree = environment->SqlParser()->ParseTree(sql);
-    if (tree && tree->IsRule(qk::ZdbSqlParseNode::select_statement) &&
-        Run(*connection, sql) != first)
-        std::abort();
+    if (tree && tree->IsRule(qk::ZdbSqlParseNode::select_statement)) {
+        const qk::fuzz::FuzzRows again = qk::fuzz::ReadRows(*connection, sql, 0);
+        if (again.rows != first.rows || again.clean != first.clean)
+            std::abort();
+    }
     return 0;
 }

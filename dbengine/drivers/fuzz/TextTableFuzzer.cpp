@@ -11,10 +11,8 @@
 //   bit 7     also a sorted and a counted query on the first column
 // Beyond "no crash, no leak", it checks that every line of the file is one
 // row (the header line excepted) whenever the scan ends cleanly.
-#include "FuzzScratchFolder.h"
+#include "DriverFuzzSupport.h"
 
-#include "dbengine/core/ZdbConnection.h"
-#include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
 
 #include <algorithm>
@@ -46,33 +44,6 @@ qk::String ConnectString(uint8_t options, const std::string& folder)
     return connect;
 }
 
-// Reads every row forward; answers the row count, or -1 when the cursor
-// failed on the way (a refused file is no failure of the reader).
-long ReadAll(qk::ZdbConnection& connection, const qk::String& sql, qk::String* firstColumn)
-{
-    qk::ZdbCursor* cursor =
-        connection.CreateCursor(qk::ZDB_CURSOR_ON_STATEMENT, 0, qk::ZDB_CURSOR_READONLY);
-    if (!cursor)
-        return -1;
-    long rows = -1;
-    if (cursor->Open(sql)) {
-        const qk::ZdbColumnsRef& columns = cursor->ResultColumns();
-        if (firstColumn && columns && columns->Count() > 1)
-            *firstColumn = columns->GetObject(1)->GetName();
-        rows = 0;
-        for (bool on = cursor->CurrentRow() != nullptr; on; on = cursor->Move(qk::ZDB_POS_NEXT)) {
-            for (uint16_t k = 1; columns && k < columns->Count(); ++k)
-                if (const qk::ZdbVariable* v = cursor->Variable(k))
-                    (void)v->GetString();
-            ++rows;
-        }
-        if (cursor->Status().eCode != qk::ZDB_NO_DATA && !cursor->Status().IsOk())
-            rows = -1;
-    }
-    cursor->Delete();
-    return rows;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -91,21 +62,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!connection)
         std::abort(); // the options above are all valid
     if (connection->Open()) {
-        qk::String column;
-        const long rows = ReadAll(*connection, "SELECT * FROM t", &column);
-        if (rows >= 0) {
-            long lines = long(std::count(file, file + fileSize, uint8_t('\n')));
+        const qk::fuzz::FuzzRows all =
+            qk::fuzz::ReadRows(*connection, "SELECT * FROM t", qk::ZDB_CURSOR_READONLY);
+        if (all.clean) {
+            size_t lines = size_t(std::count(file, file + fileSize, uint8_t('\n')));
             if (fileSize > 0 && file[fileSize - 1] != '\n')
                 ++lines;
-            if (options & 1)
-                lines = std::max(0L, lines - 1);
-            if (rows != lines)
+            if ((options & 1) && lines > 0)
+                --lines;
+            if (all.rows.size() != lines)
                 std::abort();
         }
-        if ((options & 128) && rows > 0 && !column.empty()) {
-            const qk::String name = connection->IdentifierQuotation(column);
-            ReadAll(*connection, "SELECT * FROM t ORDER BY " + name + " DESC", nullptr);
-            ReadAll(*connection, "SELECT COUNT(*) FROM t WHERE " + name + " IS NOT NULL", nullptr);
+        if ((options & 128) && !all.rows.empty() && !all.firstColumn.empty()) {
+            const qk::String name = connection->IdentifierQuotation(all.firstColumn);
+            qk::fuzz::ReadRows(*connection, "SELECT * FROM t ORDER BY " + name + " DESC",
+                               qk::ZDB_CURSOR_READONLY);
+            qk::fuzz::ReadRows(*connection, "SELECT COUNT(*) FROM t WHERE " + name + " IS NOT NULL",
+                               qk::ZDB_CURSOR_READONLY);
         }
         connection->Close();
     }
