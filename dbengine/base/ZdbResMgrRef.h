@@ -4,6 +4,7 @@
 // lookup takes a short-lived one, so a lookup never outlives its manager.
 #pragma once
 
+#include "platform/tools/Export.h"
 #include "platform/tools/String.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace qk {
 
 class ResMgr;
 
-class ZdbResMgrRef {
+class QK_EXPORT ZdbResMgrRef {
 public:
     ZdbResMgrRef();
     ZdbResMgrRef(const ZdbResMgrRef& other);
