@@ -54,14 +54,14 @@ long DaysFromCivil(long y, long m, long d)
     return era * 146097 + doe - 719468;
 }
 
-const long kDay0 = DaysFromCivil(1899, 12, 30);
+const long DAY0 = DaysFromCivil(1899, 12, 30);
 
 bool IsValidDate(long y, long m, long d)
 {
     if (m < 1 || m > 12 || d < 1)
         return false;
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    long last = days[m - 1];
+    static const int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    long last = DAYS[m - 1];
     if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0))
         last = 29;
     return d <= last;
@@ -326,13 +326,13 @@ String ZdbTools::DBDouble(const char* text)
 
 double ZdbTools::DayNumber(int year, int month, int day)
 {
-    return double(DaysFromCivil(year, month, day) - kDay0);
+    return double(DaysFromCivil(year, month, day) - DAY0);
 }
 
 void ZdbTools::CalendarDate(double dayNumber, int& year, int& month, int& day)
 {
     // Inverse of DaysFromCivil.
-    long z = static_cast<long>(std::trunc(dayNumber)) + kDay0 + 719468;
+    long z = static_cast<long>(std::trunc(dayNumber)) + DAY0 + 719468;
     const long era = (z >= 0 ? z : z - 146096) / 146097;
     const long doe = z - era * 146097;
     const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;

@@ -44,7 +44,7 @@ struct DocFixture : ::testing::Test {
         dir = mkdtemp(tmpl);
         env->RegisterDriver("MEM", [this](const String& connect, const ZdbDatabaseImpl*) {
             auto* c = new MemConnection(connect);
-            c->aTables = tables;
+            c->m_tables = tables;
             return c;
         });
     }
@@ -128,7 +128,7 @@ TEST_F(DocFixture, CreatedDocumentReadsBack)
     // Cursors on catalog names: a table, a stored query, neither.
     ZdbCursor* c = db->OpenCursor("Q1", 0, 0);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(static_cast<MemCursor*>(c)->aOpenedWith, "SELECT * FROM t");
+    EXPECT_EQ(static_cast<MemCursor*>(c)->m_openedWith, "SELECT * FROM t");
     c->Delete();
     c = db->OpenCursor("t", 0, 0);
     ASSERT_NE(c, nullptr);

@@ -29,11 +29,11 @@ private:
 using Rows = std::vector<std::vector<std::string>>;
 
 struct QueryResult {
-    ZdbStatusCode eCode = ZDB_SUCCESS;
-    String aSqlState;
-    String aMessage;
-    std::vector<std::string> aColumns; // names, bookmark excluded
-    Rows aRows;
+    ZdbStatusCode code = ZDB_SUCCESS;
+    String sqlState;
+    String message;
+    std::vector<std::string> columns; // names, bookmark excluded
+    Rows rows;
 };
 
 // A number as "%.15g", any other text as it is; NULL as "NULL".
@@ -47,15 +47,15 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    [[nodiscard]] ZdbConnection* Get() const { return pConnection; }
-    [[nodiscard]] ZdbConnection* operator->() const { return pConnection; }
+    [[nodiscard]] ZdbConnection* Get() const { return m_connection; }
+    [[nodiscard]] ZdbConnection* operator->() const { return m_connection; }
     // Why there is no connection.
-    [[nodiscard]] const String& Error() const { return aError; }
+    [[nodiscard]] const String& Error() const { return m_error; }
 
 private:
-    ZdbEnvironmentRef xEnvironment;
-    ZdbConnection* pConnection = nullptr;
-    String aError;
+    ZdbEnvironmentRef m_environment;
+    ZdbConnection* m_connection = nullptr;
+    String m_error;
 };
 
 // Opens `sql` on a new cursor and reads every row by moving next.
