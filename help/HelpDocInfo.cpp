@@ -9,12 +9,12 @@
 #include "help/HelpDLL.h"
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocReader.h"
-#include "help/HelpKeywordList.h"
 #include "help/HelpLocations.h"
 #include "help/HelpRemote.h"
-#include "help/HelpURL.h"
 #include "help/HelpUserStorage.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
+#include "help/base/HelpURL.h"
 #include "help/search/WordIndex.h"
 #include "platform/archive/SimpleFileArchive.h"
 #include "platform/controls/GraphicFilter.h"
@@ -145,7 +145,7 @@ long HelpDocInfo::MemoryCleanUpTimerHdl(Timer* timer)
 {
     // A search reschedules while it runs; dropping its index under it would
     // leave it working on a deleted object.
-    if (nSearchesRunning != 0) {
+    if (m_searchesRunning != 0) {
         if (timer)
             timer->Start();
         return 1;

@@ -8,8 +8,8 @@
 //   index    the word index built from every page and stored
 //   search   mean latency of searches through the stored index
 #include "help/HelpDocInfo.h"
+#include "help/HelpDocSearch.h"
 #include "help/compiler/HelpCompiler.h"
-#include "help/search/HelpDocSearch.h"
 #include "help/search/SearchMonitor.h"
 #include "help/search/WordIndex.h"
 

@@ -15,11 +15,10 @@
 //      layout never meets a row end without its row.
 #include "help/parser/HelpHTMLParser.h"
 
-#include "help/HelpDebugWindow.h"
-#include "help/HelpDocInfo.h"
-#include "help/HelpKeywordList.h"
-#include "help/HelpURL.h"
-#include "help/search/WordIndex.h"
+#include "help/base/HelpKeywordList.h"
+#include "help/base/HelpURL.h"
+#include "help/parser/HelpParserHost.h"
+#include "help/parser/HelpWordSink.h"
 #include "platform/controls/SearchText.h"
 
 namespace qk {
@@ -75,8 +74,8 @@ bool HelpHTMLParser::lastIs(char kind) const
 
 void HelpHTMLParser::showDebug(const char* title, const String& text) const
 {
-    if (pDocInfo && pDocInfo->pDebugWindow)
-        pDocInfo->pDebugWindow->ShowDebugInfo(String(title), text);
+    if (pDocInfo)
+        pDocInfo->ShowDebugInfo(String(title), text);
 }
 
 std::optional<String> HelpHTMLParser::makeAbsolute(const String& url) const
@@ -99,7 +98,7 @@ String HelpHTMLParser::optionValue(HtmlOptionId id)
 
 bool HelpHTMLParser::isPlugIn() const
 {
-    return pDocInfo && pDocInfo->HasFlag(HelpDocInfo::FLAG_PLUGIN);
+    return pDocInfo && pDocInfo->IsPlugIn();
 }
 
 void HelpHTMLParser::NextToken(int nToken)
@@ -251,14 +250,14 @@ void HelpHTMLParser::NextToken(int nToken)
     case HTML_DEFLIST_ON:
         if (bOutputOn) {
             nDefListLevel = raise(nDefListLevel);
-            aDefItemOpen.push_back(false);
+            m_defItemOpen.push_back(false);
         }
         break;
     case HTML_DEFLIST_OFF:
         if (bOutputOn && nDefListLevel > 0) {
             EndDefItem(list);
-            if (!aDefItemOpen.empty())
-                aDefItemOpen.pop_back();
+            if (!m_defItemOpen.empty())
+                m_defItemOpen.pop_back();
             --nDefListLevel;
         }
         break;
@@ -268,8 +267,8 @@ void HelpHTMLParser::NextToken(int nToken)
             // A term or definition ends the one before it, closed or not.
             EndDefItem(list);
             ListStart(nToken);
-            if (!aDefItemOpen.empty())
-                aDefItemOpen.back() = true;
+            if (!m_defItemOpen.empty())
+                m_defItemOpen.back() = true;
         }
         break;
     case HTML_LISTITEM_ON:
@@ -307,16 +306,16 @@ void HelpHTMLParser::NextToken(int nToken)
         break;
     case HTML_TABLEROW_ON:
         if (bOutputOn && list) {
-            if (bRowOpen)
+            if (m_rowOpen)
                 appendControl(ROW_END); // a row left open ends before the next one
             appendControl(ROW_START);
-            bRowOpen = true;
+            m_rowOpen = true;
         }
         break;
     case HTML_TABLEROW_OFF:
-        if (bOutputOn && list && bRowOpen) {
+        if (bOutputOn && list && m_rowOpen) {
             appendControl(ROW_END);
-            bRowOpen = false;
+            m_rowOpen = false;
         }
         break;
     case HTML_TABLEDATA_OFF:
@@ -398,8 +397,8 @@ void HelpHTMLParser::EndPara(bool bEmptyLine)
 void HelpHTMLParser::handleCollectedText(const String& lowerText)
 {
     if (nMode & MODE_WORD_INDEX) {
-        if (pDocInfo)
-            pDocInfo->GetWordIndex()->AddWords(lowerText, nTopicId);
+        if (m_wordSink)
+            m_wordSink->AddWords(lowerText, nTopicId);
         return;
     }
     if (pSearcher && pSearcher->Matches(lowerText)) {
@@ -523,11 +522,11 @@ void HelpHTMLParser::EndDefItem(bool list)
 {
     // Every term and definition style started inside a definition list gets
     // exactly one style end, so styles never stay open after the list.
-    if (aDefItemOpen.empty() || !aDefItemOpen.back())
+    if (m_defItemOpen.empty() || !m_defItemOpen.back())
         return;
     if (list)
         appendControl(STYLE_END);
-    aDefItemOpen.back() = false;
+    m_defItemOpen.back() = false;
 }
 
 void HelpHTMLParser::ImpCreateNumbers()
@@ -757,7 +756,7 @@ void HelpHTMLParser::CheckTable()
 {
     if (!hasList())
         return;
-    bRowOpen = false;
+    m_rowOpen = false;
     size_t start = pTokenList->Count();
     while (start-- > 0)
         if (pTokenList->GetObject(start)->cKind == TABLE_START &&

@@ -1,9 +1,9 @@
 // Topic table, URL index, keyword list, sorted sets, history.
-#include "help/HelpKeywordList.h"
-#include "help/SortedStrings.h"
-#include "help/SortedULongs.h"
 #include "help/TopicHistory.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
+#include "help/base/SortedStrings.h"
+#include "help/base/SortedULongs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // It must compile, every page must parse into tokens, and it must be
 // searchable with and without the word index.
 #include "help/HelpDocInfo.h"
-#include "help/HelpKeywordList.h"
+#include "help/HelpDocSearch.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
 #include "help/compiler/HelpCompiler.h"
 #include "help/parser/HelpHTMLParser.h"
-#include "help/search/HelpDocSearch.h"
 #include "help/search/SearchMonitor.h"
 #include "help/tests/HelpTestUtil.h"
 
@@ -27,8 +27,8 @@ TEST(RealManual, CompilesParsesAndSearches)
     TempDir dir;
     fs::copy(MANUAL, dir.path(), fs::copy_options::recursive);
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "data/html-manual-to-hcf", dir.path().string(),
-                          "GSF Reference"},
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf",
+                          dir.path().string(), "GSF Reference"},
                          &out),
               0);
     const size_t pages = std::stoul(out);

@@ -1,7 +1,7 @@
 // SortedULongs: the sorted value set.
 //
 // Invariant: m_values strictly ascending, at most MAX_COUNT entries.
-#include "help/SortedULongs.h"
+#include "help/base/SortedULongs.h"
 
 #include <algorithm>
 

@@ -11,18 +11,19 @@
 //      indexed under the first listed topic on that page.
 //   3. The result list is in ascending title order without regard to case,
 //      each topic once, and the found link is called once per hit.
-#include "help/search/HelpDocSearch.h"
+#include "help/HelpDocSearch.h"
 
 #include "help/HelpDLL.h"
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
-#include "help/HelpTextTools.h"
-#include "help/HelpURL.h"
-#include "help/SortedStrings.h"
-#include "help/SortedULongs.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpTextTools.h"
+#include "help/base/HelpURL.h"
+#include "help/base/SortedStrings.h"
+#include "help/base/SortedULongs.h"
 #include "help/parser/HelpHTMLParser.h"
+#include "help/parser/HelpWordSink.h"
 #include "help/search/SearchMonitor.h"
 #include "help/search/WordIndex.h"
 #include "platform/controls/SearchText.h"
@@ -67,6 +68,20 @@ uint32_t stableId(TopicTable& table, const String& page)
             return key;
     return 0;
 }
+
+// The parser's word-index mode feeds the document's word index (made when
+// it is missing, as GetWordIndex does).
+class DocWordSink final : public HelpWordSink {
+public:
+    explicit DocWordSink(HelpDocInfo& doc) : m_doc(doc) {}
+    void AddWords(const String& lowerText, uint32_t topicId) override
+    {
+        m_doc.GetWordIndex()->AddWords(lowerText, topicId);
+    }
+
+private:
+    HelpDocInfo& m_doc;
+};
 
 void giveDefaultTitle(HelpDocInfo& doc, Topic* topic, const String& parsedTitle,
                       const String& noTitle)
@@ -129,10 +144,10 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
         return false;
     // The memory timer keeps the word index while this runs.
     struct Running {
-        explicit Running(uint16_t& n) : count(n) { ++count; }
-        ~Running() { --count; }
-        uint16_t& count;
-    } running(nSearchesRunning);
+        explicit Running(uint16_t& n) : m_count(n) { ++m_count; }
+        ~Running() { --m_count; }
+        uint16_t& m_count;
+    } running(m_searchesRunning);
     if (pReader)
         pReader->ScanTitles(this);
 
@@ -182,6 +197,7 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
     noTitle += '>';
     bool result = false;
     bool cancelled = false;
+    DocWordSink wordSink(*this);
     for (size_t i = 0; (!useIndex || build) && i < pages.Count(); ++i) {
         if (monitor) {
             monitor->Reschedule();
@@ -210,6 +226,8 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
         parser.aBaseURL = page;
         parser.pDocInfo = this;
         parser.nTopicId = id;
+        if (build)
+            parser.SetWordSink(&wordSink);
         parser.CallParser();
         if (parser.bFound && !build) {
             result = true;

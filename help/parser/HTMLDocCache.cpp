@@ -1,7 +1,7 @@
 // HTMLDocCache: most-recently-used list of page records.
 //
 // Invariant: with nCapacity != 0, at most nCapacity records after each insert.
-#include "help/HTMLDocCache.h"
+#include "help/parser/HTMLDocCache.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // SortedStrings: sorted unique texts.
 //
 // Invariant: m_strings strictly ascending under String::ICompare.
-#include "help/SortedStrings.h"
+#include "help/base/SortedStrings.h"
 
 namespace qk {
 
