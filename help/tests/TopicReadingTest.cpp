@@ -89,7 +89,7 @@ TEST_F(TopicReading, CacheKeepsTheTenMostRecentTopics)
 {
     ASSERT_TRUE(open("sample.hcf"));
     for (int i = 0; i < 11; ++i)
-        WriteFile(m_dir / ("p" + std::to_string(i) + ".htm"),
+        WriteFile(m_dir / std::string("p").append(std::to_string(i)).append(".htm"),
                   "<p>page" + std::to_string(i) + "</p>");
     std::vector<std::unique_ptr<Topic>> topics;
     for (int i = 0; i < 11; ++i) {
