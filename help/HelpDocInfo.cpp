@@ -18,6 +18,7 @@
 #include "help/search/WordIndex.h"
 #include "platform/archive/SimpleFileArchive.h"
 #include "platform/controls/GraphicFilter.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/DirEntry.h"
 
@@ -41,6 +42,8 @@ void HelpDocInfo::SetTopicTable(std::unique_ptr<TopicTable> table)
     if (pTopicTable)
         pTopicTable->Reset();
     pTopicTable = std::move(table);
+    QK_ASSERT(!pMainTopic || (pTopicTable && pTopicTable->Get(pMainTopic->nId) == pMainTopic),
+              "HelpDocInfo::SetTopicTable", "the main topic is an entry of the table");
 }
 
 int HelpDocInfo::ReadHeader(const String& file, bool headerOnly)

@@ -28,6 +28,7 @@
 #include "help/search/WordIndex.h"
 #include "platform/controls/SearchText.h"
 #include "platform/resources/ResMgr.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/Link.h"
 
 #include <map>
@@ -82,6 +83,22 @@ public:
 private:
     HelpDocInfo& m_doc;
 };
+
+// Invariant 3: each id once, titles in ascending order without regard to case.
+[[maybe_unused]] bool inTitleOrderOnce(const TopicTable& table, const std::vector<uint32_t>& ids)
+{
+    std::set<uint32_t> seen;
+    const Topic* previous = nullptr;
+    for (uint32_t id : ids) {
+        const Topic* t = table.Get(id);
+        if (!t || !seen.insert(id).second)
+            return false;
+        if (previous && previous->aTitle.ICompare(t->aTitle) > 0)
+            return false;
+        previous = t;
+    }
+    return true;
+}
 
 void giveDefaultTitle(HelpDocInfo& doc, Topic* topic, const String& parsedTitle,
                       const String& noTitle)
@@ -219,6 +236,8 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
         const uint32_t id = build ? stableId(*pTopicTable, page) : pTopicTable->FindURLTopic(page);
         if (id == 0)
             continue;
+        QK_ASSERT(!build || (pTopicTable->Get(id) && pTopicTable->Get(id)->nFromFile),
+                  "HelpDocInfo::StartSearch", "the index stores ids the help file lists (2)");
         HelpHTMLParser parser(*stream, 1);
         parser.pSearcher = &searcher;
         parser.nMode = build ? uint16_t(HelpHTMLParser::MODE_TEXT | HelpHTMLParser::MODE_WORD_INDEX)
@@ -240,6 +259,8 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
         }
     }
 
+    QK_ASSERT(!(build && cancelled) || !pWordIndex, "HelpDocInfo::StartSearch",
+              "a cancelled build keeps no index (1)");
     if (build && !cancelled && pWordIndex && !pWordIndex->Store() && pDebugWindow)
         pDebugWindow->ShowDebugInfo(String("Cannot write"), pWordIndex->GetFileName());
 
@@ -263,6 +284,8 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
                 foundLink->Call(reinterpret_cast<void*>(uintptr_t(id)));
         }
     }
+    QK_ASSERT(inTitleOrderOnce(*pTopicTable, aSearchResults), "HelpDocInfo::StartSearch",
+              "results in title order, each topic once (3)");
     return result;
 }
 

@@ -4,7 +4,7 @@
 //
 // Invariants:
 //   1. Tokens are appended only with a list (hasList()); collecting mode
-//      only fills aCollected, aTitle, the keyword list and the word index.
+//      only fills aCollected, aTitle, the keyword list and the word sink.
 //   2. bOutputOn is false exactly inside a Case/default that does not apply
 //      or between a Switch and its first Case; nSkippedSwitches counts the
 //      Switch elements opened while it was false. Conditional sections are
@@ -20,6 +20,7 @@
 #include "help/parser/HelpParserHost.h"
 #include "help/parser/HelpWordSink.h"
 #include "platform/controls/SearchText.h"
+#include "platform/tools/Assert.h"
 
 namespace qk {
 
@@ -66,6 +67,19 @@ int HelpHTMLParser::CallParser()
     return HTMLParser::CallParser();
 }
 
+void HelpHTMLParser::append(std::unique_ptr<HelpToken> t)
+{
+    QK_ASSERT(hasList(), "HelpHTMLParser::append", "tokens are appended only with a list (1)");
+    pTokenList->Append(std::move(t));
+}
+
+void HelpHTMLParser::appendControl(char kind)
+{
+    QK_ASSERT(kind != ROW_END || m_rowOpen, "HelpHTMLParser::appendControl",
+              "a row end only while a row is open (4)");
+    append(std::make_unique<HelpToken>(kind));
+}
+
 bool HelpHTMLParser::lastIs(char kind) const
 {
     const HelpToken* t = pTokenList ? pTokenList->Last() : nullptr;
@@ -103,6 +117,8 @@ bool HelpHTMLParser::isPlugIn() const
 
 void HelpHTMLParser::NextToken(int nToken)
 {
+    QK_ASSERT(nSkippedSwitches == 0 || !bOutputOn, "HelpHTMLParser::NextToken",
+              "switches are skipped only while output is off (2)");
     if (!bAnchorReached) {
         // Before the requested anchor only anchors count, but conditional
         // sections are still followed: an anchor inside a Case must start
@@ -542,6 +558,7 @@ void HelpHTMLParser::ListStart(int nToken)
         return;
     std::unique_ptr<HelpToken> token;
     const auto counterIndex = [](uint8_t level) {
+        QK_ASSERT(level > 0, "HelpHTMLParser::ListStart", "counters only inside a list (3)");
         return size_t(std::min<uint8_t>(level, LIST_COUNTERS)) - 1;
     };
     const auto styleLevel = [](uint8_t level) {

@@ -95,8 +95,8 @@ protected:
 
 private:
     bool hasList() const { return pTokenList != nullptr; }
-    void append(std::unique_ptr<HelpToken> t) { pTokenList->Append(std::move(t)); }
-    void appendControl(char kind) { pTokenList->Append(std::make_unique<HelpToken>(kind)); }
+    void append(std::unique_ptr<HelpToken> t);
+    void appendControl(char kind);
     [[nodiscard]] bool lastIs(char kind) const;
     void showDebug(const char* title, const String& text) const;
     [[nodiscard]] std::optional<String> makeAbsolute(const String& url) const;
