@@ -172,7 +172,7 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
     // A build scans every page, whatever the mode, so it always reports
     // progress and can be cancelled; a one-page scan and an index lookup
     // show no monitor.
-    if (!build && (mode == SearchMode::CurrentTopic || useIndex))
+    if (!build && (mode == SearchMode::CURRENT_TOPIC || useIndex))
         monitor = nullptr;
     if (monitor) {
         monitor->SetText(build ? resourceText(RID_BUILDING_INDEX, "Building the search index...")
@@ -183,10 +183,10 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
     // Topic set T: all topics, the current one, or the previous results.
     std::vector<Topic*> topics;
     Topic* current = pTopicTable->GetCurObject();
-    if (build || mode == SearchMode::AllTopics) {
+    if (build || mode == SearchMode::ALL_TOPICS) {
         for (const auto& [id, t] : pTopicTable->Entries())
             topics.push_back(t);
-    } else if (mode == SearchMode::CurrentTopic) {
+    } else if (mode == SearchMode::CURRENT_TOPIC) {
         if (current)
             topics.push_back(current);
         useIndex = false;
@@ -200,7 +200,7 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
     SortedStrings pages;
     if (!useIndex || build)
         for (Topic* t : topics)
-            if (t->nFromFile || mode == SearchMode::CurrentTopic)
+            if (t->nFromFile || mode == SearchMode::CURRENT_TOPIC)
                 pages.InsertString(pageOf(t->aURL));
 
     if (monitor)
@@ -268,12 +268,12 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
         SortedULongs ids;
         pWordIndex->Search(pattern, ids);
         std::set<uint32_t> inSet;
-        if (mode != SearchMode::AllTopics)
+        if (mode != SearchMode::ALL_TOPICS)
             for (Topic* t : topics)
                 inSet.insert(t->nId);
         for (uint16_t i = 0; i < ids.Count(); ++i) {
             const uint32_t id = ids[i];
-            if (mode != SearchMode::AllTopics && !inSet.count(id))
+            if (mode != SearchMode::ALL_TOPICS && !inSet.count(id))
                 continue;
             Topic* topic = pTopicTable->Get(id);
             if (!topic)

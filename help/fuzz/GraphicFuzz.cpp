@@ -2,9 +2,15 @@
 // picture a topic shows in the line, floating, inside a link and with an
 // image map; the parser reads it through the document's stream and graphic
 // filter into image tokens, which are then copied as the topic cache does.
+//
+// Decoded pictures are limited to 16 MB here (the toolkit's default is 256):
+// inputs that declare huge sizes would otherwise spend each run filling
+// memory instead of reaching new code.
 #include "help/fuzz/FuzzPageHost.h"
 #include "help/parser/HelpHTMLParser.h"
 #include "platform/tools/QkMemoryStream.h"
+
+#include <QImageReader>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +25,12 @@ constexpr std::string_view PAGE = "<map name=m><area coords=\"0,0,3,3\" href=\"b
                                   " <a href=\"b.htm\"><img src=\"pic\" align=right></a></p>";
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QImageReader::setAllocationLimit(16);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

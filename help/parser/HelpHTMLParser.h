@@ -3,9 +3,10 @@
 // title (help compiler).
 //
 // The caller makes the parser on a stream, sets the public fields it needs
-// (see the modes), runs CallParser once and reads aTitle and bFound.
-// Fields not set keep their neutral values: no document, no list, no
-// filter, whole file, mode 0.
+// (see the modes) and the word sink, runs CallParser once and reads aTitle
+// and bFound. Fields not set keep their neutral values: no document, no
+// list, no filter, no sink, whole file, mode 0. The document is reached
+// only through HelpParserHost.
 #pragma once
 
 #include "help/parser/HTMLImageMap.h"

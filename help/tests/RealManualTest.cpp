@@ -62,10 +62,10 @@ TEST(RealManual, CompilesParsesAndSearches)
 
     // "GsfInfile" is documented on a page of its own; both ways find it.
     fs::remove(GetWordIndexFileName(doc).c_str());
-    doc.StartSearch(String("gsfinfile"), SearchMode::AllTopics, false, nullptr);
+    doc.StartSearch(String("gsfinfile"), SearchMode::ALL_TOPICS, false, nullptr);
     const std::vector<uint32_t> scan = doc.aSearchResults;
     ASSERT_FALSE(scan.empty());
-    doc.StartSearch(String("gsfinfile"), SearchMode::AllTopics, true, nullptr);
+    doc.StartSearch(String("gsfinfile"), SearchMode::ALL_TOPICS, true, nullptr);
     EXPECT_EQ(std::set<uint32_t>(doc.aSearchResults.begin(), doc.aSearchResults.end()),
               std::set<uint32_t>(scan.begin(), scan.end()));
     EXPECT_TRUE(fs::exists(GetWordIndexFileName(doc).c_str()));

@@ -253,7 +253,7 @@ TEST_F(TopicReading, MemoryTimerDropsTheWordIndexButNotDuringASearch)
     EXPECT_EQ(m_doc.aMemoryTimer.GetTimeout(), 120000u);
     ASSERT_NE(m_doc.GetWordIndex(), nullptr);
     FiringMonitor monitor(m_doc);
-    m_doc.StartSearch(String("hilfe"), SearchMode::AllTopics, /*useIndex=*/false, nullptr,
+    m_doc.StartSearch(String("hilfe"), SearchMode::ALL_TOPICS, /*useIndex=*/false, nullptr,
                       &monitor);
     EXPECT_GT(monitor.m_fired, 0);
     EXPECT_TRUE(monitor.m_kept);
