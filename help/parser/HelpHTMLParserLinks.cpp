@@ -9,12 +9,9 @@
 // number of tokens, so a record can never feed on its own growth.
 #include "help/parser/HelpHTMLParser.h"
 
-#include "help/HTMLDocCache.h"
-#include "help/HelpDebugWindow.h"
-#include "help/HelpDocInfo.h"
-#include "help/HelpKeywordList.h"
-#include "help/TopicTable.h"
-#include "help/search/WordIndex.h"
+#include "help/base/HelpKeywordList.h"
+#include "help/parser/HTMLDocCache.h"
+#include "help/parser/HelpParserHost.h"
 #include "platform/controls/GraphicFilter.h"
 #include "platform/controls/SearchText.h"
 
@@ -145,8 +142,8 @@ void HelpHTMLParser::AnchorStart()
         if (nMode & (MODE_KEYWORDS | MODE_TEXT) || collecting)
             return;
         uint32_t id = 0;
-        if (pDocInfo && pDocInfo->pTopicTable)
-            id = pDocInfo->pTopicTable->FindURLTopic(href);
+        if (pDocInfo)
+            id = pDocInfo->FindURLTopic(href);
         pPendingLink.reset();
         if (id == nTopicId && kind != LINK_ANCHOR)
             return; // a link to the topic shown: its text stays plain text
@@ -309,8 +306,7 @@ void HelpHTMLParser::InsertArea()
     }
     if (auto abs = makeAbsolute(href))
         href = *abs;
-    const uint32_t id =
-        pDocInfo && pDocInfo->pTopicTable ? pDocInfo->pTopicTable->FindURLTopic(href) : 0;
+    const uint32_t id = pDocInfo ? pDocInfo->FindURLTopic(href) : 0;
     const Size size =
         empty ? Size(0, 0) : Size(std::max(right - left + 1, 0L), std::max(bottom - top + 1, 0L));
     auto link = std::make_unique<HelpLink>(kind, id, size, left, top, uint8_t(0));
@@ -370,23 +366,23 @@ void HelpHTMLParser::LoadEmbedded(const String& url, uint16_t flags)
     const size_t n = hasList() ? pTokenList->Count() : 0;
 
     // Refuse cycles and runaway nesting before anything is read.
-    const bool cyclic = file == aBaseURL || std::find(aEmbedChain.begin(), aEmbedChain.end(),
-                                                      file) != aEmbedChain.end();
-    if (cyclic || aEmbedChain.size() >= MAX_EMBED_DEPTH) {
+    const bool cyclic = file == aBaseURL || std::find(m_embedChain.begin(), m_embedChain.end(),
+                                                      file) != m_embedChain.end();
+    if (cyclic || m_embedChain.size() >= MAX_EMBED_DEPTH) {
         showDebug("Embedded document has errors", url);
         return;
     }
-    std::vector<String> chain = aEmbedChain;
+    std::vector<String> chain = m_embedChain;
     chain.push_back(aBaseURL);
 
     HTMLCacheInfo* info = nullptr;
     if (pDocInfo && (hasList() || (nMode & (MODE_KEYWORDS | MODE_TEXT))))
-        info = pDocInfo->aDocumentCache.FindCacheInfo(file);
+        info = pDocInfo->GetDocumentCache().FindCacheInfo(file);
     bool ok = true;
     if (info) {
-        if (!info->pTokenList && !FillCacheRecord(pDocInfo, info, &chain))
+        if (!info->pTokens && !FillCacheRecord(pDocInfo, info, &chain))
             return;
-        copyFromCache(*info->pTokenList, anchor, toEnd);
+        copyFromCache(*info->pTokens, anchor, toEnd);
     } else {
         std::unique_ptr<QkStream> stream = pDocInfo ? pDocInfo->CreateRemoteStream(file) : nullptr;
         if (!stream) {
@@ -399,13 +395,14 @@ void HelpHTMLParser::LoadEmbedded(const String& url, uint16_t flags)
         inner.nKeywordTopicId = nKeywordTopicId;
         inner.nTopicId = nTopicId;
         inner.pDocInfo = pDocInfo;
+        inner.m_wordSink = m_wordSink;
         inner.pGraphicFilter = pGraphicFilter;
         inner.pSearcher = pSearcher;
         inner.aBaseURL = file;
         inner.aAnchor = anchor;
         inner.bAnchorReached = anchor.empty();
         inner.nMode = uint16_t(nMode | MODE_H1_AS_H2 | MODE_NO_RULES | flags);
-        inner.aEmbedChain = std::move(chain);
+        inner.m_embedChain = std::move(chain);
         ok = inner.CallParser() == PARSER_ACCEPTED;
         if (inner.bFound) {
             bFound = true;
@@ -432,16 +429,15 @@ void HelpHTMLParser::LoadEmbedded(const String& url, uint16_t flags)
     }
 }
 
-bool HelpHTMLParser::FillCacheRecord(HelpDocInfo* doc, HTMLCacheInfo* info,
+bool HelpHTMLParser::FillCacheRecord(HelpParserHost* doc, HTMLCacheInfo* info,
                                      const std::vector<String>* chain)
 {
-    if (info->pTokenList)
+    if (info->pTokens)
         return true;
     const String url = info->aURL;
     std::unique_ptr<QkStream> stream = doc->CreateRemoteStream(url);
     if (!stream) {
-        if (doc->pDebugWindow)
-            doc->pDebugWindow->ShowDebugInfo(String("Cache document not found"), url);
+        doc->ShowDebugInfo(String("Cache document not found"), url);
         return false;
     }
     // Parse into a list of our own and hand it over only on success: a
@@ -453,13 +449,13 @@ bool HelpHTMLParser::FillCacheRecord(HelpDocInfo* doc, HTMLCacheInfo* info,
     parser.aBaseURL = url;
     parser.pGraphicFilter = doc->GetGraphicFilter();
     if (chain)
-        parser.aEmbedChain = *chain;
+        parser.m_embedChain = *chain;
     const bool ok = parser.CallParser() == PARSER_ACCEPTED;
     if (!ok) {
-        doc->aDocumentCache.DestroyCacheInfo(url); // deletes `info`
+        doc->GetDocumentCache().DestroyCacheInfo(url); // deletes `info`
         return false;
     }
-    info->pTokenList = std::move(tokens);
+    info->pTokens = std::move(tokens);
     return true;
 }
 

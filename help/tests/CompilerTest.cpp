@@ -3,8 +3,8 @@
 // infos, and failures that must leave no output behind.
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
-#include "help/HelpKeywordList.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
 #include "help/compiler/HelpCompiler.h"
 #include "help/tests/HelpTestUtil.h"
 #include "platform/tools/Link.h"

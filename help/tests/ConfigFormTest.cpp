@@ -5,9 +5,9 @@
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
-#include "help/HelpKeywordList.h"
 #include "help/HelpRemote.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +210,7 @@ TEST(HelpRemote, NoMailLibraryNoSession)
     EXPECT_EQ(HelpSessionFactory(), nullptr);
     EXPECT_EQ(CreateRemoteStream(String("http://127.0.0.1:9/a.htm")), nullptr);
     EXPECT_NE(CreateRemoteStream(
-                  String("file://" + std::filesystem::absolute("data/sample/intro.htm").string())),
+                  String("file://" + std::string(QK_TEST_SRC_DIR "/data/sample/intro.htm"))),
               nullptr);
 }
 

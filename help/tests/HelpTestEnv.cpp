@@ -41,7 +41,7 @@ void ResetHelpEnvironment(const fs::path& configHome)
 
 void CopySample(const fs::path& dir)
 {
-    fs::copy("data/sample", dir,
+    fs::copy(QK_TEST_SRC_DIR "/data/sample", dir,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 

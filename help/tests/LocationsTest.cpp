@@ -98,7 +98,7 @@ TEST_F(HelpLocations, ArchivesAreKeptPerPathIgnoringCase)
     EXPECT_EQ(dll->GetFileArchive(String(dir / "ZHELP")), a);
     EXPECT_FALSE(a->IsOpen()); // a missing archive is still kept
     // Made later: ResetFileArchives reopens in place.
-    test::MakeArchive(dir / "zhelp", {"data/sample/intro.htm"});
+    test::MakeArchive(dir / "zhelp", {QK_TEST_SRC_DIR "/data/sample/intro.htm"});
     dll->ResetFileArchives();
     SimpleFileArchive* again = dll->GetFileArchive(String(dir / "zhelp"));
     EXPECT_TRUE(again->HasFile(String("intro.htm")));

@@ -1,7 +1,9 @@
 // SortedStrings: sorted unique texts.
 //
 // Invariant: m_strings strictly ascending under String::ICompare.
-#include "help/SortedStrings.h"
+#include "help/base/SortedStrings.h"
+
+#include "platform/tools/Assert.h"
 
 namespace qk {
 
@@ -24,6 +26,9 @@ bool SortedStrings::InsertString(const String& s)
             high = middle;
     }
     m_strings.insert(m_strings.begin() + long(low), std::move(text));
+    QK_ASSERT((low == 0 || m_strings[low - 1].ICompare(m_strings[low]) < 0) &&
+                  (low + 1 == m_strings.size() || m_strings[low].ICompare(m_strings[low + 1]) < 0),
+              "SortedStrings::InsertString", "texts stay strictly ascending");
     return true;
 }
 

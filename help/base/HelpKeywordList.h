@@ -2,7 +2,7 @@
 // order of their upper-case forms; keywords equal in that order are one entry.
 #pragma once
 
-#include "help/HelpKeyword.h"
+#include "help/base/HelpKeyword.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/International.h"
 #include "platform/tools/String.h"

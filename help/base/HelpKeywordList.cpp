@@ -2,9 +2,9 @@
 //
 // Invariant: m_keywords is strictly ascending under compare() of the upper-
 // case texts, so every text has at most one entry and binary search works.
-#include "help/HelpKeywordList.h"
+#include "help/base/HelpKeywordList.h"
 
-#include "help/HelpTextTools.h"
+#include "help/base/HelpTextTools.h"
 
 #include <algorithm>
 

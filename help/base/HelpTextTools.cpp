@@ -3,7 +3,7 @@
 // CreateSearchTextString escapes every pattern character of the user's words
 // except the leading and trailing "*" it interprets, so a search for "c++"
 // looks for those characters instead of failing as a pattern.
-#include "help/HelpTextTools.h"
+#include "help/base/HelpTextTools.h"
 
 #include <cstring>
 

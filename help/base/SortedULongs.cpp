@@ -1,7 +1,9 @@
 // SortedULongs: the sorted value set.
 //
 // Invariant: m_values strictly ascending, at most MAX_COUNT entries.
-#include "help/SortedULongs.h"
+#include "help/base/SortedULongs.h"
+
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 
@@ -26,6 +28,9 @@ bool SortedULongs::Insert(uint32_t value, uint16_t& pos)
     if (Seek_Entry(value, &pos) || m_values.size() >= MAX_COUNT)
         return false;
     m_values.insert(m_values.begin() + pos, value);
+    QK_ASSERT((pos == 0 || m_values[pos - 1u] < value) &&
+                  (pos + 1u == m_values.size() || value < m_values[pos + 1u]),
+              "SortedULongs::Insert", "values stay strictly ascending");
     return true;
 }
 

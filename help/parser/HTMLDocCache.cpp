@@ -1,7 +1,9 @@
 // HTMLDocCache: most-recently-used list of page records.
 //
 // Invariant: with nCapacity != 0, at most nCapacity records after each insert.
-#include "help/HTMLDocCache.h"
+#include "help/parser/HTMLDocCache.h"
+
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 
@@ -12,6 +14,8 @@ HTMLCacheInfo* HTMLDocCache::CreateCacheInfo(const String& url)
     m_infos.insert(m_infos.begin(), std::make_unique<HTMLCacheInfo>(url));
     if (nCapacity != 0 && m_infos.size() > nCapacity)
         m_infos.resize(nCapacity);
+    QK_ASSERT(nCapacity == 0 || m_infos.size() <= nCapacity, "HTMLDocCache::CreateCacheInfo",
+              "at most nCapacity records");
     return m_infos.front().get();
 }
 

@@ -71,8 +71,8 @@ std::unique_ptr<HelpTokenList> HelpDocReader::ReadHTMLTpc(int& error, Topic* top
 
     auto list = std::make_unique<HelpTokenList>();
     if (const HTMLCacheInfo* cached = doc->aTopicCache.FindCacheInfo(key);
-        cached && cached->pTokenList) {
-        list->AppendCopies(*cached->pTokenList);
+        cached && cached->pTokens) {
+        list->AppendCopies(*cached->pTokens);
         return list;
     }
 
@@ -105,8 +105,8 @@ std::unique_ptr<HelpTokenList> HelpDocReader::ReadHTMLTpc(int& error, Topic* top
     }
     if (doc->aTopicCache.GetCapacity() != 0) {
         HTMLCacheInfo* info = doc->aTopicCache.CreateCacheInfo(key);
-        info->pTokenList = std::make_unique<HelpTokenList>();
-        info->pTokenList->AppendCopies(*list);
+        info->pTokens = std::make_unique<HelpTokenList>();
+        info->pTokens->AppendCopies(*list);
     }
     return list;
 }

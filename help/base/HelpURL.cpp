@@ -2,7 +2,7 @@
 //
 // Only the plain-text rules stated in HelpURL.h are implemented; nothing is
 // looked up in the file system except the current directory in FromPath.
-#include "help/HelpURL.h"
+#include "help/base/HelpURL.h"
 
 #include "platform/tools/DirEntry.h"
 

@@ -17,8 +17,8 @@ namespace qk {
 
 struct HTMLCacheInfo {
     explicit HTMLCacheInfo(const String& url) : aURL(url) {}
-    String aURL;                               // the page's absolute URL
-    std::unique_ptr<HelpTokenList> pTokenList; // null until the page is parsed
+    String aURL;                            // the page's absolute URL
+    std::unique_ptr<HelpTokenList> pTokens; // null until the page is parsed
 };
 
 class QK_EXPORT HTMLDocCache {

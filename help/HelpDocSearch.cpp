@@ -11,22 +11,24 @@
 //      indexed under the first listed topic on that page.
 //   3. The result list is in ascending title order without regard to case,
 //      each topic once, and the found link is called once per hit.
-#include "help/search/HelpDocSearch.h"
+#include "help/HelpDocSearch.h"
 
 #include "help/HelpDLL.h"
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
-#include "help/HelpTextTools.h"
-#include "help/HelpURL.h"
-#include "help/SortedStrings.h"
-#include "help/SortedULongs.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpTextTools.h"
+#include "help/base/HelpURL.h"
+#include "help/base/SortedStrings.h"
+#include "help/base/SortedULongs.h"
 #include "help/parser/HelpHTMLParser.h"
+#include "help/parser/HelpWordSink.h"
 #include "help/search/SearchMonitor.h"
 #include "help/search/WordIndex.h"
 #include "platform/controls/SearchText.h"
 #include "platform/resources/ResMgr.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/Link.h"
 
 #include <map>
@@ -66,6 +68,36 @@ uint32_t stableId(TopicTable& table, const String& page)
         if (topic->nFromFile && topic->aURL.compare(0, prefix.size(), prefix) == 0)
             return key;
     return 0;
+}
+
+// The parser's word-index mode feeds the document's word index (made when
+// it is missing, as GetWordIndex does).
+class DocWordSink final : public HelpWordSink {
+public:
+    explicit DocWordSink(HelpDocInfo& doc) : m_doc(doc) {}
+    void AddWords(const String& lowerText, uint32_t topicId) override
+    {
+        m_doc.GetWordIndex()->AddWords(lowerText, topicId);
+    }
+
+private:
+    HelpDocInfo& m_doc;
+};
+
+// Invariant 3: each id once, titles in ascending order without regard to case.
+[[maybe_unused]] bool inTitleOrderOnce(const TopicTable& table, const std::vector<uint32_t>& ids)
+{
+    std::set<uint32_t> seen;
+    const Topic* previous = nullptr;
+    for (uint32_t id : ids) {
+        const Topic* t = table.Get(id);
+        if (!t || !seen.insert(id).second)
+            return false;
+        if (previous && previous->aTitle.ICompare(t->aTitle) > 0)
+            return false;
+        previous = t;
+    }
+    return true;
 }
 
 void giveDefaultTitle(HelpDocInfo& doc, Topic* topic, const String& parsedTitle,
@@ -129,10 +161,10 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
         return false;
     // The memory timer keeps the word index while this runs.
     struct Running {
-        explicit Running(uint16_t& n) : count(n) { ++count; }
-        ~Running() { --count; }
-        uint16_t& count;
-    } running(nSearchesRunning);
+        explicit Running(uint16_t& n) : m_count(n) { ++m_count; }
+        ~Running() { --m_count; }
+        uint16_t& m_count;
+    } running(m_searchesRunning);
     if (pReader)
         pReader->ScanTitles(this);
 
@@ -140,7 +172,7 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
     // A build scans every page, whatever the mode, so it always reports
     // progress and can be cancelled; a one-page scan and an index lookup
     // show no monitor.
-    if (!build && (mode == SearchMode::CurrentTopic || useIndex))
+    if (!build && (mode == SearchMode::CURRENT_TOPIC || useIndex))
         monitor = nullptr;
     if (monitor) {
         monitor->SetText(build ? resourceText(RID_BUILDING_INDEX, "Building the search index...")
@@ -151,10 +183,10 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
     // Topic set T: all topics, the current one, or the previous results.
     std::vector<Topic*> topics;
     Topic* current = pTopicTable->GetCurObject();
-    if (build || mode == SearchMode::AllTopics) {
+    if (build || mode == SearchMode::ALL_TOPICS) {
         for (const auto& [id, t] : pTopicTable->Entries())
             topics.push_back(t);
-    } else if (mode == SearchMode::CurrentTopic) {
+    } else if (mode == SearchMode::CURRENT_TOPIC) {
         if (current)
             topics.push_back(current);
         useIndex = false;
@@ -168,7 +200,7 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
     SortedStrings pages;
     if (!useIndex || build)
         for (Topic* t : topics)
-            if (t->nFromFile || mode == SearchMode::CurrentTopic)
+            if (t->nFromFile || mode == SearchMode::CURRENT_TOPIC)
                 pages.InsertString(pageOf(t->aURL));
 
     if (monitor)
@@ -182,6 +214,7 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
     noTitle += '>';
     bool result = false;
     bool cancelled = false;
+    DocWordSink wordSink(*this);
     for (size_t i = 0; (!useIndex || build) && i < pages.Count(); ++i) {
         if (monitor) {
             monitor->Reschedule();
@@ -203,6 +236,8 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
         const uint32_t id = build ? stableId(*pTopicTable, page) : pTopicTable->FindURLTopic(page);
         if (id == 0)
             continue;
+        QK_ASSERT(!build || (pTopicTable->Get(id) && pTopicTable->Get(id)->nFromFile),
+                  "HelpDocInfo::StartSearch", "the index stores ids the help file lists (2)");
         HelpHTMLParser parser(*stream, 1);
         parser.pSearcher = &searcher;
         parser.nMode = build ? uint16_t(HelpHTMLParser::MODE_TEXT | HelpHTMLParser::MODE_WORD_INDEX)
@@ -210,6 +245,8 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
         parser.aBaseURL = page;
         parser.pDocInfo = this;
         parser.nTopicId = id;
+        if (build)
+            parser.SetWordSink(&wordSink);
         parser.CallParser();
         if (parser.bFound && !build) {
             result = true;
@@ -222,6 +259,8 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
         }
     }
 
+    QK_ASSERT(!(build && cancelled) || !pWordIndex, "HelpDocInfo::StartSearch",
+              "a cancelled build keeps no index (1)");
     if (build && !cancelled && pWordIndex && !pWordIndex->Store() && pDebugWindow)
         pDebugWindow->ShowDebugInfo(String("Cannot write"), pWordIndex->GetFileName());
 
@@ -229,12 +268,12 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
         SortedULongs ids;
         pWordIndex->Search(pattern, ids);
         std::set<uint32_t> inSet;
-        if (mode != SearchMode::AllTopics)
+        if (mode != SearchMode::ALL_TOPICS)
             for (Topic* t : topics)
                 inSet.insert(t->nId);
         for (uint16_t i = 0; i < ids.Count(); ++i) {
             const uint32_t id = ids[i];
-            if (mode != SearchMode::AllTopics && !inSet.count(id))
+            if (mode != SearchMode::ALL_TOPICS && !inSet.count(id))
                 continue;
             Topic* topic = pTopicTable->Get(id);
             if (!topic)
@@ -245,6 +284,8 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
                 foundLink->Call(reinterpret_cast<void*>(uintptr_t(id)));
         }
     }
+    QK_ASSERT(inTitleOrderOnce(*pTopicTable, aSearchResults), "HelpDocInfo::StartSearch",
+              "results in title order, each topic once (3)");
     return result;
 }
 
