@@ -6,9 +6,9 @@
 // (and says so through the result) instead of mixing the files.
 #include "help/HelpUserStorage.h"
 
-#include "help/HelpBinReader.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/BinaryReader.h"
 #include "platform/tools/DirEntry.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ constexpr uint64_t ANNOTATION_MIN_RECORD = 2 + 4;
 // Calls `readRecords` on the named stream of the storage at `path` when both
 // can be opened for reading.
 void readStream(const String& path, const char* name,
-                const std::function<void(HelpBinReader&, uint32_t)>& readRecords)
+                const std::function<void(BinaryReader&, uint32_t)>& readRecords)
 {
     if (!DirEntry(path).Exists(FSYS_KIND_FILE))
         return;
@@ -40,7 +40,7 @@ void readStream(const String& path, const char* name,
     if (!stream || stream->GetError() != ERRCODE_NONE)
         return;
     stream->SetBufferSize(STREAM_BUFFER);
-    HelpBinReader reader(*stream);
+    BinaryReader reader(*stream);
     uint32_t count = 0;
     uint16_t version = 0;
     if (reader.Read(count) && reader.Read(version))
@@ -81,7 +81,7 @@ bool writeStream(const String& path, const char* name, bool empty,
 
 void HelpUserStorage::ReadBookmarks(const String& path, BookmarkList& list)
 {
-    readStream(path, BOOKMARKS_STREAM, [&](HelpBinReader& r, uint32_t count) {
+    readStream(path, BOOKMARKS_STREAM, [&](BinaryReader& r, uint32_t count) {
         // A count larger than the stream can hold is damage: read what is there.
         count = uint32_t(std::min<uint64_t>(count, r.Remaining() / BOOKMARK_MIN_RECORD));
         for (uint32_t i = 0; i < count; ++i) {
@@ -106,7 +106,7 @@ bool HelpUserStorage::SaveBookmarks(const String& path, const BookmarkList& list
 
 void HelpUserStorage::ReadAnnotations(const String& path, AnnotationTable& table)
 {
-    readStream(path, ANNOTATIONS_STREAM, [&](HelpBinReader& r, uint32_t count) {
+    readStream(path, ANNOTATIONS_STREAM, [&](BinaryReader& r, uint32_t count) {
         count = uint32_t(std::min<uint64_t>(count, r.Remaining() / ANNOTATION_MIN_RECORD));
         for (uint32_t i = 0; i < count; ++i) {
             String text;

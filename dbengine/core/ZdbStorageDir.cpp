@@ -7,6 +7,7 @@
 
 #include "dbengine/core/ZdbHashString.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/BinaryReader.h"
 
 namespace qk {
 
@@ -60,19 +61,18 @@ void ZdbStorageDir::Init(QkRef<QkStorageStream> stream)
     pStream->SetNumberFormat(NumberFormat::LittleEndian);
     pStream->SetCharSet(CHARSET_ANSI);
     pStream->Seek(0);
-    const uint64_t size = pStream->GetSize();
-    if (size >= MIN_DIR_SIZE) {
-        while (pStream->Tell() < size) {
+    BinaryReader in(*pStream);
+    if (in.Size() >= MIN_DIR_SIZE) {
+        while (in.Remaining() > 0) {
             uint32_t key = 0;
             String name;
-            *pStream >> key >> name;
-            if (pStream->GetError() != ERRCODE_NONE)
+            if (!in.Read(key) || !in.Read(name))
                 break;
             aEntries.emplace(key, name);
         }
     }
-    if (pStream->GetError() != ERRCODE_NONE)
-        rStatus.IsFileError(pStream->GetError(), ZDB_FILE_DATABASE, "Dir");
+    if (in.GetError() != ERRCODE_NONE)
+        rStatus.IsFileError(in.GetError(), ZDB_FILE_DATABASE, "Dir");
     bModified = false;
 }
 

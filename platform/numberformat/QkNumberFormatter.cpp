@@ -8,6 +8,7 @@
 //     date values do.
 #include "platform/numberformat/QkNumberFormatter.h"
 
+#include "platform/tools/BinaryReader.h"
 #include "platform/tools/Date.h"
 #include "platform/tools/QkStream.h"
 
@@ -344,14 +345,21 @@ bool QkNumberFormatter::Load(QkStream& stream)
     const NumberFormat numberFormat = stream.GetNumberFormat();
     stream.SetCharSet(CHARSET_SYSTEM);
     stream.SetNumberFormat(NumberFormat::LittleEndian);
+    BinaryReader in(stream);
     uint8_t magic[sizeof FORM_MAGIC] = {};
-    for (uint8_t& b : magic)
-        stream >> b;
     uint16_t version = 0, language = 0, order = 0, year2000 = 0;
-    stream >> version >> language >> order >> year2000;
     String dateSep, timeSep, decimalSep, thousandSep;
-    stream >> dateSep >> timeSep >> decimalSep >> thousandSep;
-    const bool read = stream.GetError() == ERRCODE_NONE && !stream.IsEof();
+    // A failed read sticks, so the fields are read in a row and checked once.
+    in.ReadBytes(magic, sizeof magic);
+    in.Read(version);
+    in.Read(language);
+    in.Read(order);
+    in.Read(year2000);
+    in.Read(dateSep);
+    in.Read(timeSep);
+    in.Read(decimalSep);
+    in.Read(thousandSep);
+    const bool read = in.Ok();
     stream.SetCharSet(charSet);
     stream.SetNumberFormat(numberFormat);
     if (!read || std::string_view(reinterpret_cast<const char*>(magic), sizeof magic) !=
