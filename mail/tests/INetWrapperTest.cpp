@@ -2,6 +2,7 @@
 // lacking one entry point, missing) and with the real libnetkit.so.
 #include "mail/INetWrapper.h"
 #include "platform/netkit/INetSession.h"
+#include "platform/tools/ModuleSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <link.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,22 +24,10 @@ namespace {
 const std::string kFull = std::string(FAKE_DIR) + "/libfakenetkit_full.so";
 const std::string kNoLdap = std::string(FAKE_DIR) + "/libfakenetkit_noldap.so";
 
-// Whether a module whose path ends in `file` is mapped into the process.
+// Whether a module whose file name is that of `file` is mapped into the process.
 bool IsMapped(const std::string& file)
 {
-    struct Search {
-        std::string name;
-        bool found = false;
-    } search{fs::path(file).filename().string()};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            auto* s = static_cast<Search*>(data);
-            if (info->dlpi_name && fs::path(info->dlpi_name).filename() == s->name)
-                s->found = true;
-            return 0;
-        },
-        &search);
-    return search.found;
+    return !qk::ModuleSearch::LoadedPath(fs::path(file).filename().string()).empty();
 }
 
 class LoaderTest : public ::testing::Test {

@@ -10,14 +10,12 @@
 
 #include "platform/resources/ResFile.h"
 #include "platform/resources/ResReader.h"
+#include "platform/tools/ModuleSearch.h"
 
 #include <nlohmann/json.hpp>
 
-#include <dlfcn.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <mutex>
 
@@ -49,22 +47,8 @@ bool IsFile(const String& path)
 // of the library that asks.
 String OwnModuleDir()
 {
-    String path;
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&OwnModuleDir), &info) != 0 && info.dli_fname &&
-        info.dli_fname[0] != '\0') {
-        char resolved[PATH_MAX];
-        if (::realpath(info.dli_fname, resolved))
-            path = String(std::string(resolved));
-    }
-    if (path.empty()) {
-        char exe[PATH_MAX];
-        ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0)
-            path = String(std::string(exe, size_t(n)));
-    }
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? String(".") : String(path.substr(0, slash));
+    String dir = ModuleSearch::FolderOf(reinterpret_cast<const void*>(&OwnModuleDir));
+    return dir.empty() ? String(".") : dir;
 }
 
 // Folders searched for resource files, in order.
