@@ -52,15 +52,6 @@ bool ToUInt(std::string_view s, size_t maxLen, unsigned& out)
     return true;
 }
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool StartsWith(std::string_view s, size_t pos, std::string_view what)
 {
     return !what.empty() && s.substr(pos, what.size()) == what;

@@ -28,20 +28,6 @@
 namespace qk {
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool equalNames(std::string_view a, std::string_view b)
 {
     return String(a).ICompare(b) == 0;
@@ -105,16 +91,16 @@ void Config::load()
     while (std::getline(in, text)) {
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
-        const std::string_view t = trim(text);
+        const std::string_view t = Trim(text);
         Line line;
         if (!t.empty() && t.front() == '[' && t.back() == ']' && t.size() >= 2) {
-            const std::string_view name = trim(t.substr(1, t.size() - 2));
+            const std::string_view name = Trim(t.substr(1, t.size() - 2));
             if (Group* g = findGroup(name); g && g != &m_groups[0]) {
                 // A repeated header: continue that group, before its trailing blank lines.
                 current = g;
                 insertAt = g->lines.size();
                 while (insertAt > 0 && !g->lines[insertAt - 1].isKey &&
-                       trim(g->lines[insertAt - 1].raw).empty())
+                       Trim(g->lines[insertAt - 1].raw).empty())
                     --insertAt;
             } else {
                 m_groups.push_back(Group{String(name), {}});
@@ -126,7 +112,7 @@ void Config::load()
         const size_t eq = text.find('=');
         if (!t.empty() && t.front() != ';' && t.front() != '#' && t.front() != '[' &&
             eq != std::string::npos) {
-            const std::string_view key = trim(std::string_view(text).substr(0, eq));
+            const std::string_view key = Trim(std::string_view(text).substr(0, eq));
             if (!key.empty()) {
                 line.isKey = true;
                 line.key = String(key);
@@ -233,7 +219,7 @@ String Config::ReadKey(uint16_t index) const
 
 bool Config::WriteKey(std::string_view key, std::string_view value)
 {
-    const std::string_view k = trim(key);
+    const std::string_view k = Trim(key);
     if (k.empty() || k.front() == '[' || k.front() == ';' || k.front() == '#' ||
         k.find_first_of("=\r\n") != std::string_view::npos ||
         value.find_first_of("\r\n") != std::string_view::npos)
@@ -245,7 +231,7 @@ bool Config::WriteKey(std::string_view key, std::string_view value)
         // A blank line between the last group and the new one.
         Group& last = m_groups.back();
         if (!last.lines.empty() &&
-            (last.lines.back().isKey || !trim(last.lines.back().raw).empty()))
+            (last.lines.back().isKey || !Trim(last.lines.back().raw).empty()))
             last.lines.push_back(Line());
         m_groups.push_back(Group{m_group, {}});
         g = &m_groups.back();
@@ -262,7 +248,7 @@ bool Config::WriteKey(std::string_view key, std::string_view value)
     }
     // Append after the group's last key, so trailing blank lines stay between groups.
     auto at = g->lines.end();
-    while (at != g->lines.begin() && !std::prev(at)->isKey && trim(std::prev(at)->raw).empty())
+    while (at != g->lines.begin() && !std::prev(at)->isKey && Trim(std::prev(at)->raw).empty())
         --at;
     Line line;
     line.isKey = true;

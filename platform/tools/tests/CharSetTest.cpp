@@ -48,17 +48,6 @@ std::vector<std::string> pythonTable(const char* codec)
     return lines;
 }
 
-std::string hex(std::string_view s)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(CharSet, EveryByteDecodesLikePython)
@@ -73,7 +62,7 @@ TEST(CharSet, EveryByteDecodesLikePython)
                 EXPECT_EQ(ours, "?") << set.pythonCodec << " byte " << b;
                 continue;
             }
-            EXPECT_EQ(hex(ours), expected[b]) << set.pythonCodec << " byte " << b;
+            EXPECT_EQ(ToHex(ours, HexCase::Lower), expected[b]) << set.pythonCodec << " byte " << b;
             // ...and every defined byte comes back unchanged.
             EXPECT_EQ(ConvertFromUtf8(ours, set.cs), one) << set.pythonCodec << " byte " << b;
         }
@@ -122,9 +111,9 @@ TEST(CharSet, InvalidUtf8BecomesQuestionMarks)
         {"\x80\x80", "??"},           // stray continuation bytes
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ConvertFromUtf8(c.in, CHARSET_ANSI), c.ansi) << hex(c.in);
-        EXPECT_EQ(ConvertFromUtf8(c.in, CHARSET_SYSTEM), c.ansi) << hex(c.in);
-        EXPECT_EQ(ConvertToUtf8(c.in, CHARSET_SYSTEM), c.ansi) << hex(c.in);
+        EXPECT_EQ(ConvertFromUtf8(c.in, CHARSET_ANSI), c.ansi) << ToHex(c.in);
+        EXPECT_EQ(ConvertFromUtf8(c.in, CHARSET_SYSTEM), c.ansi) << ToHex(c.in);
+        EXPECT_EQ(ConvertToUtf8(c.in, CHARSET_SYSTEM), c.ansi) << ToHex(c.in);
     }
 }
 
