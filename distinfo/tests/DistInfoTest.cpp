@@ -1,5 +1,7 @@
 // Tests of libdistinfo through dlopen, as a host uses it, including copies
 // of the library whose record was overwritten in place.
+#include "platform/tools/testing/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -8,8 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -38,12 +38,6 @@ struct Answers {
     return ::testing::AssertionSuccess();
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 const std::string kAddress = QK_DIST_TRANSMITTER;
 
 // The record as it must stand in the library file.
@@ -67,36 +61,23 @@ class DistInfoPatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/distinfoXXXXXX";
-        ASSERT_TRUE(::mkdtemp(tmpl));
-        dir = tmpl;
-        image = ReadFile(QK_DISTINFO_LIB);
+        image = qk::test::ReadFile(QK_DISTINFO_LIB);
         recordPos = image.find(StoredRecord());
         ASSERT_NE(recordPos, std::string::npos) << "record not found in the library file";
         ASSERT_EQ(image.find(StoredRecord(), recordPos + 1), std::string::npos) << "record twice";
     }
-    void TearDown() override
-    {
-        for (const std::string& f : written)
-            ::unlink(f.c_str());
-        ::rmdir(dir.c_str());
-    }
-
     // A copy of the library with bytes overwritten at offset within the record.
     std::string PatchedCopy(size_t offset, const std::string& bytes)
     {
         std::string copy = image;
         copy.replace(recordPos + offset, bytes.size(), bytes);
-        std::string path = dir + "/libdistinfo" + std::to_string(written.size()) + ".so";
-        std::ofstream(path, std::ios::binary) << copy;
-        written.push_back(path);
-        return path;
+        return dir.Write("libdistinfo" + std::to_string(++copies) + ".so", copy);
     }
 
-    std::string dir;
+    const qk::test::TempDir dir{"distinfo"};
     std::string image;
     size_t recordPos = 0;
-    std::vector<std::string> written;
+    int copies = 0;
 };
 
 } // namespace

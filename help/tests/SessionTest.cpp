@@ -18,8 +18,8 @@ using test::TempDir;
 
 class HelpSession : public ::testing::Test {
 protected:
-    void SetUp() override { test::ResetHelpEnvironment(m_home.path()); }
-    void TearDown() override { test::ResetHelpEnvironment(m_home.path()); }
+    void SetUp() override { test::ResetHelpEnvironment(m_home.Path()); }
+    void TearDown() override { test::ResetHelpEnvironment(m_home.Path()); }
     TempDir m_home;
 };
 

@@ -3,15 +3,14 @@
 #include "mail/INetWrapper.h"
 #include "platform/netkit/INetSession.h"
 #include "platform/tools/ModuleSearch.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,29 +31,13 @@ bool IsMapped(const std::string& file)
 
 class LoaderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/inetwrapper_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        log = dir / "calls.log";
-        setenv("FAKE_NETKIT_LOG", log.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("FAKE_NETKIT_LOG");
-        fs::remove_all(dir);
-    }
-    std::string Calls() const
-    {
-        std::ifstream in(log);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void SetUp() override { setenv("FAKE_NETKIT_LOG", log.c_str(), 1); }
+    void TearDown() override { unsetenv("FAKE_NETKIT_LOG"); }
+    std::string Calls() const { return qk::test::ReadFile(log.string()); }
 
-    fs::path dir;
-    fs::path log;
+    const qk::test::TempDir tmp{"inetwrapper"};
+    const fs::path dir = tmp.Path();
+    const fs::path log = dir / "calls.log";
 };
 
 TEST_F(LoaderTest, CompleteLibraryIsInitialisedOnceAndUnloaded)

@@ -1,13 +1,13 @@
 // Tests of the document archive's read side against ZIP files written by the
 // zip command and by Python's zipfile module.
 #include "platform/archive/SimpleFileArchive.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -41,12 +41,6 @@ int RunProgram(std::vector<std::string> args, const fs::path& cwd)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void WriteFile(const fs::path& p, const std::string& bytes)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
 std::string ReadAll(qk::QkStream& s)
 {
     std::string out(static_cast<size_t>(s.GetSize()), '\0');
@@ -57,22 +51,14 @@ std::string ReadAll(qk::QkStream& s)
 
 class ArchiveTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/qkarchive_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Builds "zhelp" with the zip command from a small tree of pages.
     fs::path MakeZipWithCommand()
     {
         const fs::path src = dir / "src";
-        WriteFile(src / "index.htm", "<html>Gr\xFC\xDF"
-                                     "e</html>\n");
-        WriteFile(src / "sub/page 2.htm", std::string(5000, 'x') + "end");
-        WriteFile(src / "empty.txt", "");
+        tmp.Write("src/index.htm", "<html>Gr\xFC\xDF"
+                                   "e</html>\n");
+        tmp.Write("src/sub/page 2.htm", std::string(5000, 'x') + "end");
+        tmp.Write("src/empty.txt", "");
         const fs::path zipPath = dir / "zhelp";
         EXPECT_EQ(RunProgram({"zip", "-q", "-r", "-X", zipPath.string(), "."}, src), 0);
         // zip appends ".zip" when the name has no extension.
@@ -80,7 +66,8 @@ protected:
         return zipPath;
     }
 
-    fs::path dir;
+    const qk::test::TempDir tmp{"qkarchive"};
+    const fs::path dir = tmp.Path();
 };
 
 TEST_F(ArchiveTest, ReadsEntriesWrittenByZip)
@@ -126,7 +113,7 @@ TEST_F(ArchiveTest, EntryStreamIsReadOnlyAndSeekable)
 
 TEST_F(ArchiveTest, FailedOpenKeepsAnEmptyArchive)
 {
-    WriteFile(dir / "garbage", "this is not a zip file at all, just text\n");
+    tmp.Write("garbage", "this is not a zip file at all, just text\n");
     struct Case {
         fs::path path;
         qk::ErrCode expected;
@@ -150,16 +137,12 @@ TEST_F(ArchiveTest, DamagedEntryAnswersNone)
 {
     const fs::path zipPath = MakeZipWithCommand();
     // Flip bytes in the middle of the deflated page: its CRC no longer holds.
-    std::string bytes;
-    {
-        std::ifstream in(zipPath, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string bytes = qk::test::ReadFile(zipPath.string());
     const size_t at = bytes.find("page 2.htm"); // local header name
     ASSERT_NE(at, std::string::npos);
     for (size_t i = at + 14; i < at + 20; ++i)
         bytes[i] = char(bytes[i] ^ 0x5A);
-    std::ofstream(zipPath, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(qk::test::WriteFile(zipPath.string(), bytes));
 
     SimpleFileArchive ar(String(zipPath.string()), 0x0105);
     ASSERT_TRUE(ar.IsOpen());

@@ -6,6 +6,7 @@
 #include "platform/netkit/NetkitEntryPoints.h"
 #include "platform/netkit/QkBinding.h"
 #include "platform/netkit/QkRemoteStream.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 using namespace qk;
 using netkit_test::LocalServer;
-using netkit_test::TempDir;
+using qk::test::TempDir;
 
 namespace {
 

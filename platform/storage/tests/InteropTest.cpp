@@ -9,7 +9,7 @@
 namespace qk {
 namespace {
 
-using test::ScratchDir;
+using test::TempDir;
 
 // Prints every element as "path|kind|hex of content", then the root class id
 // and the user type name from the "\1CompObj" stream (parsed by the script
@@ -32,7 +32,7 @@ print('type|' + data[32:32 + n - 1].decode('cp1252'))
 
 TEST(StorageInterop, OlefileReadsWhatWeWrite)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("ours.zdb");
     {
         QkStorage root(file, 0x103, 6);
@@ -82,7 +82,7 @@ print "ok\n";
 
 TEST(StorageInterop, WeReadWhatPerlWrites)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("perl.zdb");
     std::string out;
     ASSERT_EQ(test::RunScript("/usr/bin/perl", kPerlWriter, {file}, out), 0) << out;

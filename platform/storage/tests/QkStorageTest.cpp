@@ -11,7 +11,7 @@
 namespace qk {
 namespace {
 
-using test::ScratchDir;
+using test::TempDir;
 
 constexpr uint16_t kCreate = STREAM_READ | STREAM_WRITE | STREAM_SHARE_DENYALL;   // 0x803
 constexpr uint16_t kWrite = kCreate | STREAM_NOCREATE;                            // 0x807
@@ -52,7 +52,7 @@ std::vector<String> names(const QkStorage& st)
 
 TEST(QkStorage, NestedTreeRoundTrip)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("doc.zdb");
     {
         QkStorage root(file, kCreate, STORAGE_TRANSACTED);
@@ -87,12 +87,12 @@ TEST(QkStorage, NestedTreeRoundTrip)
 
 TEST(QkStorage, RootOpenErrors)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String existing = dir.File("a.zdb");
     {
         QkStorage root(existing, kCreate);
     }
-    const auto before = test::ReadBytes(existing);
+    const auto before = test::ReadFile(existing);
 
     struct Case {
         const char* what;
@@ -113,13 +113,13 @@ TEST(QkStorage, RootOpenErrors)
         EXPECT_FALSE(root.Commit()) << c.what;
         EXPECT_NE(root.OpenStream("x", kCreate)->GetError(), ERRCODE_NONE) << c.what;
     }
-    EXPECT_EQ(test::ReadBytes(existing), before);
+    EXPECT_EQ(test::ReadFile(existing), before);
     EXPECT_FALSE(std::filesystem::exists(dir.File("b.zdb")));
 }
 
 TEST(QkStorage, ElementOpenModes)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("m.zdb");
     {
         QkStorage root(file, kCreate);
@@ -163,13 +163,13 @@ TEST(QkStorage, ElementOpenModes)
 
 TEST(QkStorage, ReadOnlyRootRefusesChanges)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("r.zdb");
     {
         QkStorage root(file, kCreate);
         writeText(root, "Connection", "DSN=x");
     }
-    const auto before = test::ReadBytes(file);
+    const auto before = test::ReadFile(file);
     {
         QkStorage root(file, kRead);
         EXPECT_EQ(root.OpenStream("New", kCreate)->GetError(), ERRCODE_IO_ACCESSDENIED);
@@ -185,12 +185,12 @@ TEST(QkStorage, ReadOnlyRootRefusesChanges)
         EXPECT_EQ(root.GetError(), ERRCODE_NONE);
         EXPECT_EQ(readAll(*s), "DSN=x");
     }
-    EXPECT_EQ(test::ReadBytes(file), before);
+    EXPECT_EQ(test::ReadFile(file), before);
 }
 
 TEST(QkStorage, NamesCompareWithoutCaseAndListInDirectoryOrder)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("n.zdb");
     {
         QkStorage root(file, kCreate, STORAGE_TRANSACTED);
@@ -226,7 +226,7 @@ TEST(QkStorage, NamesCompareWithoutCaseAndListInDirectoryOrder)
 
 TEST(QkStorage, ClassInformationIsKeptAndHidden)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("c.zdb");
     {
         QkStorage root(file, 0x103, 6);
@@ -256,14 +256,14 @@ TEST(QkStorage, ClassInformationIsKeptAndHidden)
 
 TEST(QkStorage, TransactedRootCommitsAllOrNothing)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("t.zdb");
     {
         QkStorage root(file, 0x103, 6);
         writeText(root, "Connection", "old");
         ASSERT_TRUE(root.Commit());
     }
-    const auto committed = test::ReadBytes(file);
+    const auto committed = test::ReadFile(file);
     {
         // Changes dropped when the last handle goes without a commit, even
         // when a sub-element outlives the root handle.
@@ -273,7 +273,7 @@ TEST(QkStorage, TransactedRootCommitsAllOrNothing)
         writeText(*query, "SQL", "select");
         EXPECT_TRUE(query->Commit()); // part of the root's transaction only
     }
-    EXPECT_EQ(test::ReadBytes(file), committed);
+    EXPECT_EQ(test::ReadFile(file), committed);
     {
         QkStorage root(file, kWrite, STORAGE_TRANSACTED);
         writeText(root, "Connection", "new");
@@ -299,7 +299,7 @@ TEST(QkStorage, TransactedRootCommitsAllOrNothing)
 
 TEST(QkStorage, DirectRootWritesWhenReleased)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("help.cfg");
     {
         QkStorage root(file, 0x803);
@@ -326,7 +326,7 @@ TEST(QkStorage, DirectRootWritesWhenReleased)
 
 TEST(QkStorage, TruncatingOpens)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("tr.zdb");
     {
         QkStorage root(file, kCreate);
@@ -353,7 +353,7 @@ TEST(QkStorage, TruncatingOpens)
 
 TEST(QkStorage, StreamPositionsAndSizes)
 {
-    ScratchDir dir;
+    TempDir dir;
     QkStorage root(dir.File("s.zdb"), kCreate, STORAGE_TRANSACTED);
     auto a = root.OpenStream("Data", kCreate);
     auto b = root.OpenStream("data", kRead | STREAM_SHARE_DENYNONE);

@@ -16,14 +16,14 @@
 namespace qk {
 namespace {
 
-using test::ScratchDir;
+using test::TempDir;
 
 constexpr uint16_t kWriter = 0x807;       // read, write, no-create, deny-all
 constexpr uint16_t kReader = 0x105;       // read, no-create, deny-none
 constexpr uint16_t kSharedWriter = 0x103; // read, write, deny-none
 constexpr uint16_t kDenyWriteReader = 0x405;
 
-String makeDocument(const ScratchDir& dir)
+String makeDocument(const TempDir& dir)
 {
     const String file = dir.File("share.zdb");
     QkStorage root(file, 0x803);
@@ -33,7 +33,7 @@ String makeDocument(const ScratchDir& dir)
 
 TEST(StorageShareModes, WithinOneProcess)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = makeDocument(dir);
     struct Case {
         const char* what;
@@ -66,7 +66,7 @@ TEST(StorageShareModes, OwnSharedFileHandleDoesNotBlockWriter)
 {
     // A document keeps its file open for shared reading while it asks for
     // deny-all write transactions on the same file.
-    ScratchDir dir;
+    TempDir dir;
     const String file = makeDocument(dir);
     QkFileStream shared(file, STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE);
     ASSERT_EQ(shared.GetError(), ERRCODE_NONE);
@@ -117,7 +117,7 @@ struct Child {
 
 TEST(StorageShareModes, AcrossProcessesAtOnce)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = makeDocument(dir);
     for (bool kill9 : {false, true}) {
         Child child;

@@ -1,15 +1,14 @@
 // Tests of the INI reader/writer: order and raw values kept, case-blind
 // names, malformed lines, atomic writes; Python's configparser reads back.
 #include "platform/tools/Config.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,26 +19,11 @@ namespace {
 
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "qkcfg-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-        path = dir + "/test.ini";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void write(const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
-    std::string read() const
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::string dir, path;
+    void write(const std::string& text) const { test::WriteFile(path, text); }
+    std::string read() const { return test::ReadFile(path); }
+    const test::TempDir tmp{"qkcfg"};
+    const std::string dir = tmp.Path();
+    const std::string path = dir + "/test.ini";
 };
 
 const char* kSample = ";QKH help configuration\r\n"
@@ -137,10 +121,7 @@ TEST_F(ConfigTest, NewFileIsWrittenAtomicallyOnDestruction)
         cfg.WriteKey("Quendra 4.0/364", "/opt/quendra");
         cfg.WriteKey("Vellum", "x");
     }
-    std::ifstream in(nested);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), "[Versions]\nQuendra 4.0/364=/opt/quendra\nVellum=x\n");
+    EXPECT_EQ(test::ReadFile(nested), "[Versions]\nQuendra 4.0/364=/opt/quendra\nVellum=x\n");
     // No temporary file is left behind.
     size_t files = 0;
     for (const auto& e : fs::directory_iterator(dir + "/new/dir")) {

@@ -3,13 +3,13 @@
 #include "platform/tools/Dir.h"
 #include "platform/tools/FileStat.h"
 #include "platform/tools/WildCard.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 using namespace qk;
@@ -19,27 +19,16 @@ namespace {
 
 class FsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "qkdir-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        oldCwd = fs::current_path();
-    }
-    void TearDown() override
-    {
-        fs::current_path(oldCwd);
-        std::error_code ec;
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { fs::current_path(oldCwd); }
     DirEntry at(const char* rel) const { return DirEntry(root) + DirEntry(rel); }
     void touch(const char* rel, const std::string& content = "") const
     {
-        std::ofstream(at(rel).GetFull()) << content;
+        test::WriteFile(at(rel).GetFull(), content);
     }
 
-    std::string root;
-    fs::path oldCwd;
+    const test::TempDir tmp{"qkdir"};
+    const std::string root = tmp.Path();
+    const fs::path oldCwd = fs::current_path();
 };
 
 } // namespace
@@ -151,10 +140,7 @@ TEST_F(FsTest, ExistsKillMoveMakeDir)
     touch("b.txt", "keep me");
     EXPECT_FALSE(at("a.txt").MoveTo(at("b.txt")));
     EXPECT_TRUE(at("a.txt").Exists());
-    std::ifstream kept(at("b.txt").GetFull());
-    std::string content;
-    std::getline(kept, content);
-    EXPECT_EQ(content, "keep me");
+    EXPECT_EQ(test::ReadFile(at("b.txt").GetFull()), "keep me");
     EXPECT_TRUE(at("a.txt").MoveTo(at("x/c.txt")));
     EXPECT_FALSE(at("a.txt").Exists());
     EXPECT_TRUE(at("x/c.txt").Exists());

@@ -2,6 +2,7 @@
 // and of file streams (buffering, modes, share-mode conflicts).
 #include "platform/tools/QkFileStream.h"
 #include "platform/tools/QkMemoryStream.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 using namespace qk;
+using qk::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,24 +26,6 @@ std::vector<uint8_t> bytesOf(std::initializer_list<int> l)
         v.push_back(uint8_t(b));
     return v;
 }
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "qkstream-XXXXXX").string();
-        m_path = mkdtemp(tmpl.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    std::string file(const char* name) const { return (fs::path(m_path) / name).string(); }
-
-private:
-    std::string m_path;
-};
 
 } // namespace
 
@@ -201,7 +185,7 @@ TEST(QkStream, LinesSeekAndSize)
 TEST(QkFileStream, BufferedReadsAndWritesMatchAModel)
 {
     TempDir dir;
-    const std::string path = dir.file("model.bin");
+    const std::string path = dir.File("model.bin");
     QkFileStream f(path, STREAM_READ | STREAM_WRITE | STREAM_TRUNC);
     ASSERT_TRUE(f.IsOpen());
     f.SetBufferSize(600);
@@ -250,7 +234,7 @@ TEST(QkFileStream, BufferedReadsAndWritesMatchAModel)
 TEST(QkFileStream, OpenModes)
 {
     TempDir dir;
-    const std::string path = dir.file("modes.txt");
+    const std::string path = dir.File("modes.txt");
 
     QkFileStream missing(path, 0x0105);
     EXPECT_FALSE(missing.IsOpen());
@@ -289,14 +273,14 @@ TEST(QkFileStream, OpenModes)
     ro.Close();
     EXPECT_EQ(fs::file_size(path), 2u);
 
-    QkFileStream onDir(dir.file(""), STREAM_READ);
+    QkFileStream onDir(dir.File(""), STREAM_READ);
     EXPECT_FALSE(onDir.IsOpen());
 }
 
 TEST(QkFileStream, ShareModesConflictAtOnce)
 {
     TempDir dir;
-    const std::string path = dir.file("shared.db");
+    const std::string path = dir.File("shared.db");
     {
         QkFileStream create(path, STREAM_WRITE);
     }
