@@ -109,35 +109,11 @@ std::vector<uint32_t> ResFile::GetIds(std::string_view section) const
     return ids;
 }
 
-std::shared_ptr<const ResFile> ResFile::Load(const String& path, String& error)
+std::shared_ptr<const ResFile> ResFile::Parse(const String& path, std::string_view text,
+                                              String& error)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "resource file " + path + " not found";
-        return nullptr;
-    }
-
-    std::lock_guard lock(gCacheMutex);
-    CacheEntry& entry = Cache()[path];
-    if (auto cached = entry.file.lock(); cached && entry.size == st.st_size &&
-                                         entry.mtime.tv_sec == st.st_mtim.tv_sec &&
-                                         entry.mtime.tv_nsec == st.st_mtim.tv_nsec)
-        return cached;
-
-    if (st.st_size > kMaxFileSize) {
-        error = "resource file " + path + " is too large";
-        return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        error = "resource file " + path + " cannot be read";
-        return nullptr;
-    }
-
     auto root = std::make_unique<nlohmann::json>(
-        nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false));
+        nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false));
     if (root->is_discarded()) {
         error = "resource file " + path + " is not valid JSON";
         return nullptr;
@@ -172,7 +148,39 @@ std::shared_ptr<const ResFile> ResFile::Load(const String& path, String& error)
         }
     }
 
-    std::shared_ptr<const ResFile> file(new ResFile(path, std::move(root), std::move(index)));
+    return std::shared_ptr<const ResFile>(new ResFile(path, std::move(root), std::move(index)));
+}
+
+std::shared_ptr<const ResFile> ResFile::Load(const String& path, String& error)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "resource file " + path + " not found";
+        return nullptr;
+    }
+
+    std::lock_guard lock(gCacheMutex);
+    CacheEntry& entry = Cache()[path];
+    if (auto cached = entry.file.lock(); cached && entry.size == st.st_size &&
+                                         entry.mtime.tv_sec == st.st_mtim.tv_sec &&
+                                         entry.mtime.tv_nsec == st.st_mtim.tv_nsec)
+        return cached;
+
+    if (st.st_size > kMaxFileSize) {
+        error = "resource file " + path + " is too large";
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = "resource file " + path + " cannot be read";
+        return nullptr;
+    }
+
+    std::shared_ptr<const ResFile> file = Parse(path, text.str(), error);
+    if (!file)
+        return nullptr;
     entry.file = file;
     entry.size = st.st_size;
     entry.mtime = st.st_mtim;

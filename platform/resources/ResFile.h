@@ -21,6 +21,10 @@ public:
     // since it was parsed. nullptr when it cannot be read or is malformed;
     // error then says why.
     static std::shared_ptr<const ResFile> Load(const String& path, String& error);
+    // `text` parsed as the file at `path` (which is not read), past the
+    // cache; nullptr with error set when it is malformed.
+    static std::shared_ptr<const ResFile> Parse(const String& path, std::string_view text,
+                                                String& error);
 
     ~ResFile();
     ResFile(const ResFile&) = delete;
