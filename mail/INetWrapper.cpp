@@ -16,6 +16,7 @@
 //     a failed load leaves nothing of the module in the process.
 #include "mail/INetWrapper.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/tools/Library.h"
 #include "platform/tools/ModuleSearch.h"
 
@@ -71,8 +72,12 @@ void INetWrapper::ClearEntryPoints()
 
 bool INetWrapper::Init()
 {
-    if (m_library)
+    if (m_library) {
+        QK_ASSERT(m_newSession && m_newPlugInManager && m_newPlugInManager2 && m_newFileDialog &&
+                      m_newHbci && m_newImapMailer && m_newLdapWrapper,
+                  "INetWrapper::Init", "a loaded library has all its factories");
         return true;
+    }
     auto module = std::make_unique<Library>();
     if (m_moduleFile.empty() || !module->Load(ModuleSearch::Find(m_moduleFile, ThisLibrary())))
         return false;
@@ -96,6 +101,9 @@ bool INetWrapper::Init()
                           m_newLdapWrapper;
     if (!complete) {
         ClearEntryPoints();
+        QK_ASSERT(!m_library && !m_newSession && !m_newPlugInManager && !m_newPlugInManager2 &&
+                      !m_newFileDialog && !m_newHbci && !m_newImapMailer && !m_newLdapWrapper,
+                  "INetWrapper::Init", "a failed load leaves no entry point behind");
         return false; // `module` unloads the library on the way out
     }
     initialize();

@@ -58,7 +58,7 @@ void ZdbStorageDir::Init(QkRef<QkStorageStream> stream)
     pStream = std::move(stream);
     aEntries.clear();
     pStream->SetBufferSize(DIR_BUFFER);
-    pStream->SetNumberFormat(NumberFormat::LittleEndian);
+    pStream->SetNumberFormat(NumberFormat::LITTLEENDIAN);
     pStream->SetCharSet(CHARSET_ANSI);
     pStream->Seek(0);
     BinaryReader in(*pStream);

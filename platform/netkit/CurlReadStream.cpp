@@ -13,6 +13,8 @@
 //     (http_proxy, ...) is ignored, so an empty setting really means direct.
 #include "platform/netkit/CurlReadStream.h"
 
+#include "platform/tools/Assert.h"
+
 #include <curl/curl.h>
 #include <memory>
 #include <new>
@@ -89,6 +91,8 @@ CurlReadStream::CurlReadStream(const String& url, uint16_t mode, const ProxySett
         return;
     }
     Fetch(url, proxies);
+    QK_ASSERT(GetError() == ERRCODE_NONE || GetSize() == 0, "CurlReadStream",
+              "a failed transfer leaves no bytes");
 }
 
 void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
@@ -155,8 +159,11 @@ void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
 
     if (result != CURLE_OK || sink.tooLarge)
         SetError(ErrorFor(result, m_responseCode, sink.tooLarge));
-    else
+    else {
+        QK_ASSERT(bytes.size() <= MAX_DOCUMENT_SIZE, "CurlReadStream::Fetch",
+                  "no document is held beyond the cap");
         SetBytes(std::move(bytes));
+    }
 }
 
 } // namespace qk::netkit

@@ -145,7 +145,7 @@ std::vector<uint8_t> CompObjStream::Write() const
 
 std::optional<CompObjStream> CompObjStream::Read(const std::vector<uint8_t>& bytes)
 {
-    BinaryReader in(bytes, NumberFormat::LittleEndian);
+    BinaryReader in(bytes, NumberFormat::LITTLEENDIAN);
     CompObjStream c;
     QkGlobalName::Bytes id{};
     // Offset 0..11: version, byte order, format version, -1.

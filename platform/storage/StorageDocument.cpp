@@ -23,6 +23,7 @@
 #include "platform/storage/CompoundFile.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/StorageNode.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/QkStream.h"
 
 #include <fcntl.h>
@@ -216,6 +217,7 @@ ErrCode StorageDocument::create(bool failIfThere, bool& created)
 
 ErrCode StorageDocument::save()
 {
+    QK_ASSERT(m_writable, "StorageDocument::save", "only a writable open replaces the file");
     std::vector<uint8_t> bytes;
     if (ErrCode e = CompoundFile::Write(*m_root, bytes))
         return e;
@@ -251,6 +253,8 @@ void StorageDocument::Revert()
 {
     if (!m_transacted || !m_modified)
         return;
+    QK_ASSERT(m_snapshot != nullptr, "StorageDocument::Revert",
+              "a transacted document keeps its last committed tree");
     m_root->AssignFrom(*m_snapshot);
     m_modified = false;
 }

@@ -117,7 +117,7 @@ template <typename T> bool BinaryReader::readInt(T& v)
     unsigned char buf[sizeof(T)];
     if (!m_ok || Remaining() < sizeof(T) || !get(buf, sizeof buf))
         return fail();
-    const bool little = order() == NumberFormat::LittleEndian;
+    const bool little = order() == NumberFormat::LITTLEENDIAN;
     uint64_t u = 0;
     for (size_t i = 0; i < sizeof(T); ++i)
         u = (u << 8) | buf[little ? sizeof(T) - 1 - i : i];

@@ -85,7 +85,7 @@ private:
     std::span<const uint8_t> m_bytes; // bytes form
     uint64_t m_pos = 0;               // bytes form: the read position
     uint64_t m_size = 0;
-    NumberFormat m_order = NumberFormat::LittleEndian; // bytes form
+    NumberFormat m_order = NumberFormat::LITTLEENDIAN; // bytes form
     CharSet m_charSet = CHARSET_ANSI;                  // bytes form
     bool m_ok = true;
 };

@@ -4,14 +4,17 @@
 // Invariants:
 //  1. m_groups[0] is the unnamed group (lines above the first header); every
 //     other group has a distinct name (compared ignoring case): a repeated
-//     header in the file is merged into the first group of that name.
-//  2. Every key line's key is non-empty, holds no "=" or line break and does
-//     not start with "["; its value holds no line break. So serialize() then
+//     header in the file is merged into the first group of that name. ""
+//     names the unnamed group, so a "[]" header starts a group that only the
+//     file keeps (each one its own).
+//  2. Every key line's key is non-empty, holds no "=" or line feed and does
+//     not start with "["; its value holds no line feed. So serialize() then
 //     load() gives back the same groups and keys.
 //  3. Writing goes to a temporary file in the same directory, then fsync and
 //     rename; the original is never truncated in place.
 #include "platform/tools/Config.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/tools/DirEntry.h"
 
 #include <cerrno>
@@ -130,6 +133,8 @@ void Config::load()
 
 const Config::Group* Config::findGroup(std::string_view name) const
 {
+    QK_ASSERT(!m_groups.empty() && m_groups[0].name.empty(), "Config::findGroup",
+              "the first group is the unnamed one");
     for (const Group& g : m_groups)
         if (&g == &m_groups[0] ? name.empty() : equalNames(g.name, name))
             return &g;
@@ -281,8 +286,14 @@ String Config::serialize() const
         if (i > 0) {
             out += "[" + g.name + "]\n";
         }
-        for (const Line& l : g.lines)
+        for (const Line& l : g.lines) {
+            QK_ASSERT(!l.isKey || !l.raw.empty() ||
+                          (!l.key.empty() && l.key.front() != '[' &&
+                           l.key.find_first_of("=\n") == String::npos &&
+                           l.value.find('\n') == String::npos),
+                      "Config::serialize", "a key line written anew reads back as the same key");
             out += (l.isKey && l.raw.empty() ? String(l.key + "=" + l.value) : l.raw) + "\n";
+        }
     }
     return out;
 }

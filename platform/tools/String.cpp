@@ -220,7 +220,7 @@ std::string_view Trim(std::string_view s, std::string_view chars)
 
 void AppendHex(std::string& out, uint8_t byte, HexCase letters)
 {
-    const char* digits = letters == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    const char* digits = letters == HexCase::UPPER ? "0123456789ABCDEF" : "0123456789abcdef";
     out += digits[byte >> 4];
     out += digits[byte & 15];
 }

@@ -112,11 +112,11 @@ template <typename Pred> [[nodiscard]] std::string_view TrimIf(std::string_view 
         return c - 'A' + 10;
     return -1;
 }
-enum class HexCase { Upper, Lower };
+enum class HexCase { UPPER, LOWER };
 // Appends the two hex digits of `byte`, the high one first.
-void AppendHex(std::string& out, uint8_t byte, HexCase letters = HexCase::Upper);
+void AppendHex(std::string& out, uint8_t byte, HexCase letters = HexCase::UPPER);
 // Two hex digits for each byte of `bytes`.
-[[nodiscard]] std::string ToHex(std::string_view bytes, HexCase letters = HexCase::Upper);
+[[nodiscard]] std::string ToHex(std::string_view bytes, HexCase letters = HexCase::UPPER);
 
 // ASCII case: only "A"-"Z" and "a"-"z" change, every other byte (UTF-8
 // sequences included) stays, so positions in the result are positions in

@@ -5,7 +5,7 @@
 //  1. After a successful PrepareImpl the table is open and described,
 //     xTableColumns holds its ZdbFILEColumn descriptions, and the WHERE
 //     clause is compiled against them.
-//  2. Every value of the assignment row carries in nUser the number of the
+//  2. Every value of the assignment row carries in m_user the number of the
 //     parameter it receives at open, or NO_PARAMETER for a literal.
 //  3. Positioned UPDATE and DELETE (WHERE CURRENT OF) are refused: nothing
 //     in a file table ties them to another cursor's row, and running them
@@ -298,7 +298,7 @@ void ZdbFILECursor::GetAssignValues()
     xAssignRow = std::make_shared<ZdbRow>(xTableColumns, true);
     for (uint16_t k = 0; k < xAssignRow->Count(); ++k)
         if (ZdbVariable* v = xAssignRow->Variable(k))
-            v->nUser = NO_PARAMETER;
+            v->m_user = NO_PARAMETER;
 
     if (eKind == KIND_INSERT) {
         std::vector<String> targets;
@@ -370,7 +370,7 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         SetError(aStatus, "S0022", 10027);
         return;
     }
-    v->nUser = parameter;
+    v->m_user = parameter;
     if (noValue) {
         v->PutNull();
         return;

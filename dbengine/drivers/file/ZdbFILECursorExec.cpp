@@ -171,10 +171,10 @@ void ZdbFILECursor::CopyParameters()
     const uint16_t n = xAssignRow ? xAssignRow->Count() : 1;
     for (uint16_t k = 1; k < n; ++k) {
         ZdbVariable* v = xAssignRow->Variable(k);
-        if (!v || v->nUser == NO_PARAMETER)
+        if (!v || v->m_user == NO_PARAMETER)
             continue;
         v->PutNull();
-        const ZdbVariable* p = xParameterRow->Variable(uint16_t(v->nUser));
+        const ZdbVariable* p = xParameterRow->Variable(uint16_t(v->m_user));
         if (!p)
             continue;
         switch (p->GetType()) {

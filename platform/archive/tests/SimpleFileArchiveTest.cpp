@@ -54,20 +54,20 @@ protected:
     // Builds "zhelp" with the zip command from a small tree of pages.
     fs::path MakeZipWithCommand()
     {
-        const fs::path src = dir / "src";
-        tmp.Write("src/index.htm", "<html>Gr\xFC\xDF"
-                                   "e</html>\n");
-        tmp.Write("src/sub/page 2.htm", std::string(5000, 'x') + "end");
-        tmp.Write("src/empty.txt", "");
-        const fs::path zipPath = dir / "zhelp";
+        const fs::path src = m_dir / "src";
+        m_tmp.Write("src/index.htm", "<html>Gr\xFC\xDF"
+                                     "e</html>\n");
+        m_tmp.Write("src/sub/page 2.htm", std::string(5000, 'x') + "end");
+        m_tmp.Write("src/empty.txt", "");
+        const fs::path zipPath = m_dir / "zhelp";
         EXPECT_EQ(RunProgram({"zip", "-q", "-r", "-X", zipPath.string(), "."}, src), 0);
         // zip appends ".zip" when the name has no extension.
-        fs::rename(dir / "zhelp.zip", zipPath);
+        fs::rename(m_dir / "zhelp.zip", zipPath);
         return zipPath;
     }
 
-    const qk::test::TempDir tmp{"qkarchive"};
-    const fs::path dir = tmp.Path();
+    const qk::test::TempDir m_tmp{"qkarchive"};
+    const fs::path m_dir = m_tmp.Path();
 };
 
 TEST_F(ArchiveTest, ReadsEntriesWrittenByZip)
@@ -113,15 +113,15 @@ TEST_F(ArchiveTest, EntryStreamIsReadOnlyAndSeekable)
 
 TEST_F(ArchiveTest, FailedOpenKeepsAnEmptyArchive)
 {
-    tmp.Write("garbage", "this is not a zip file at all, just text\n");
+    m_tmp.Write("garbage", "this is not a zip file at all, just text\n");
     struct Case {
         fs::path path;
         qk::ErrCode expected;
     };
     const Case cases[] = {
-        {dir / "nonexistent", qk::ERRCODE_IO_NOTEXISTS},
-        {dir / "garbage", qk::ERRCODE_IO_GENERAL},
-        {dir, qk::ERRCODE_IO_ACCESSDENIED},
+        {m_dir / "nonexistent", qk::ERRCODE_IO_NOTEXISTS},
+        {m_dir / "garbage", qk::ERRCODE_IO_GENERAL},
+        {m_dir, qk::ERRCODE_IO_ACCESSDENIED},
     };
     for (const auto& c : cases) {
         SimpleFileArchive ar(String(c.path.string()), 0x0105);
@@ -155,13 +155,13 @@ TEST_F(ArchiveTest, HostileEntryNamesAreRefused)
 {
     // Python's zipfile stores names as given, so the archive really holds
     // entries called "../evil.txt" and "/abs.txt".
-    const fs::path zipPath = dir / "hostile.zip";
+    const fs::path zipPath = m_dir / "hostile.zip";
     const std::string script =
         "import sys, zipfile\n"
         "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
         "    for n in ['../evil.txt', '/abs.txt', 'a/../../b.txt', 'ok.txt']:\n"
         "        z.writestr(zipfile.ZipInfo(n), 'data of ' + n)\n";
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, zipPath.string()}, dir), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, zipPath.string()}, m_dir), 0);
 
     SimpleFileArchive ar(String(zipPath.string()), 0x0105);
     ASSERT_TRUE(ar.IsOpen());

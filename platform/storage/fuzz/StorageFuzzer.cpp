@@ -14,7 +14,7 @@ constexpr size_t MAX_INPUT_SIZE = 1 << 20;
 
 size_t walk(const StorageNode& node)
 {
-    size_t total = node.userType.size();
+    size_t total = node.m_userType.size();
     for (const auto& c : node.Children())
         total += c->IsStorage() ? walk(*c) : c->GetData().size();
     return total;

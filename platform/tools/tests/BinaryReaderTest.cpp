@@ -18,7 +18,7 @@ const std::vector<uint8_t> RECORD = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
 
 TEST(BinaryReader, IntegersInBothByteOrdersAndStringsInTheCharSet)
 {
-    BinaryReader le(RECORD, NumberFormat::LittleEndian);
+    BinaryReader le(RECORD, NumberFormat::LITTLEENDIAN);
     uint16_t u16 = 0;
     int16_t i16 = 0;
     uint32_t u32 = 0;
@@ -32,7 +32,7 @@ TEST(BinaryReader, IntegersInBothByteOrdersAndStringsInTheCharSet)
     EXPECT_EQ(le.Remaining(), 0u);
     EXPECT_TRUE(le.Ok());
 
-    BinaryReader be(RECORD, NumberFormat::BigEndian);
+    BinaryReader be(RECORD, NumberFormat::BIGENDIAN);
     uint64_t u64 = 0;
     int8_t i8 = 0;
     EXPECT_TRUE(be.Read(u64) && be.Read(i8));
@@ -40,14 +40,14 @@ TEST(BinaryReader, IntegersInBothByteOrdersAndStringsInTheCharSet)
     EXPECT_EQ(i8, 3);
     int64_t negative = 0;
     const std::vector<uint8_t> minusTwo(8, 0xFF);
-    BinaryReader ones(minusTwo, NumberFormat::BigEndian);
+    BinaryReader ones(minusTwo, NumberFormat::BIGENDIAN);
     EXPECT_TRUE(ones.Read(negative));
     EXPECT_EQ(negative, -1);
 }
 
 TEST(BinaryReader, FirstFailureSticksAndLeavesTargetsEmpty)
 {
-    BinaryReader r(RECORD, NumberFormat::LittleEndian);
+    BinaryReader r(RECORD, NumberFormat::LITTLEENDIAN);
     ASSERT_TRUE(r.Seek(11));
     uint32_t v = 99;
     EXPECT_FALSE(r.Read(v)); // two bytes left
@@ -73,23 +73,23 @@ TEST(BinaryReader, SizesFromTheDataAreCheckedBeforeAnyAllocation)
         {"empty data", {}},
     };
     for (const Case& c : cases) {
-        BinaryReader r(c.bytes, NumberFormat::LittleEndian);
+        BinaryReader r(c.bytes, NumberFormat::LITTLEENDIAN);
         String s("old");
         EXPECT_FALSE(r.Read(s)) << c.what;
         EXPECT_TRUE(s.empty()) << c.what;
     }
 
-    BinaryReader r(RECORD, NumberFormat::LittleEndian);
+    BinaryReader r(RECORD, NumberFormat::LITTLEENDIAN);
     EXPECT_TRUE(r.CheckCount(6, 2)); // 13 bytes hold six 2-byte records
     EXPECT_TRUE(r.CheckCount(1000, 0));
     EXPECT_FALSE(r.CheckCount(UINT64_MAX, 4)); // no overflow in count * size
     EXPECT_FALSE(r.Ok());
 
-    BinaryReader bytes(RECORD, NumberFormat::LittleEndian);
+    BinaryReader bytes(RECORD, NumberFormat::LITTLEENDIAN);
     std::string out("old");
     EXPECT_FALSE(bytes.ReadBytes(out, uint64_t(1) << 40));
     EXPECT_TRUE(out.empty());
-    BinaryReader skip(RECORD, NumberFormat::LittleEndian);
+    BinaryReader skip(RECORD, NumberFormat::LITTLEENDIAN);
     EXPECT_TRUE(skip.Skip(13));
     EXPECT_FALSE(skip.Skip(1));
 }
@@ -97,7 +97,7 @@ TEST(BinaryReader, SizesFromTheDataAreCheckedBeforeAnyAllocation)
 TEST(BinaryReader, ThroughAStreamUsesItsFormatsAndReportsItsError)
 {
     QkMemoryStream stream(RECORD);
-    stream.SetNumberFormat(NumberFormat::BigEndian);
+    stream.SetNumberFormat(NumberFormat::BIGENDIAN);
     stream.SetCharSet(CHARSET_SYSTEM);
     ASSERT_EQ(stream.Seek(2), 2u);
     BinaryReader r(stream);

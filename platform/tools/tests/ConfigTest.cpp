@@ -19,34 +19,34 @@ namespace {
 
 class ConfigTest : public ::testing::Test {
 protected:
-    void write(const std::string& text) const { test::WriteFile(path, text); }
-    std::string read() const { return test::ReadFile(path); }
-    const test::TempDir tmp{"qkcfg"};
-    const std::string dir = tmp.Path();
-    const std::string path = dir + "/test.ini";
+    void write(const std::string& text) const { test::WriteFile(m_path, text); }
+    std::string read() const { return test::ReadFile(m_path); }
+    const test::TempDir m_tmp{"qkcfg"};
+    const std::string m_dir = m_tmp.Path();
+    const std::string m_path = m_dir + "/test.ini";
 };
 
-const char* kSample = ";QKH help configuration\r\n"
-                      "top=before any group\r\n"
-                      "[Keywords]\r\n"
-                      "Zebra=3\r\n"
-                      "apple = 1 ; not a comment\r\n"
-                      "this line is malformed\r\n"
-                      "Mango=a=b\r\n"
-                      "\r\n"
-                      "[Directories-UNIX]\n"
-                      "Config-Dir=$(inst)/config\n"
-                      "[broken\n"
-                      "=no key\n"
-                      "[keywords]\n"
-                      "late=4\n";
+const char* SAMPLE = ";QKH help configuration\r\n"
+                     "top=before any group\r\n"
+                     "[Keywords]\r\n"
+                     "Zebra=3\r\n"
+                     "apple = 1 ; not a comment\r\n"
+                     "this line is malformed\r\n"
+                     "Mango=a=b\r\n"
+                     "\r\n"
+                     "[Directories-UNIX]\n"
+                     "Config-Dir=$(inst)/config\n"
+                     "[broken\n"
+                     "=no key\n"
+                     "[keywords]\n"
+                     "late=4\n";
 
 } // namespace
 
 TEST_F(ConfigTest, ReadsGroupsAndKeysInFileOrder)
 {
-    write(kSample);
-    Config cfg(path);
+    write(SAMPLE);
+    Config cfg(m_path);
     ASSERT_TRUE(cfg.IsFileRead());
     EXPECT_EQ(cfg.GetGroupCount(), 2);
     EXPECT_EQ(cfg.GetGroupName(0), "Keywords");
@@ -76,9 +76,9 @@ TEST_F(ConfigTest, ReadsGroupsAndKeysInFileOrder)
 
 TEST_F(ConfigTest, WritesBackKeepingEverythingElse)
 {
-    write(kSample);
+    write(SAMPLE);
     {
-        Config cfg(path);
+        Config cfg(m_path);
         cfg.SetGroup("keywords");
         EXPECT_TRUE(cfg.WriteKey("zebra", "30"));      // changed in place, name kept
         EXPECT_TRUE(cfg.WriteKey("Kiwi", " spaced ")); // appended after the last key
@@ -105,7 +105,7 @@ TEST_F(ConfigTest, WritesBackKeepingEverythingElse)
                       "\n"
                       "[Debug]\n"
                       "System=1\n");
-    Config again(path);
+    Config again(m_path);
     again.SetGroup("keywords");
     EXPECT_EQ(again.ReadKey("kiwi"), " spaced ");
     EXPECT_EQ(again.GetKeyCount(), 4);
@@ -113,7 +113,7 @@ TEST_F(ConfigTest, WritesBackKeepingEverythingElse)
 
 TEST_F(ConfigTest, NewFileIsWrittenAtomicallyOnDestruction)
 {
-    const std::string nested = dir + "/new/dir/made.ini";
+    const std::string nested = m_dir + "/new/dir/made.ini";
     {
         Config cfg(nested);
         EXPECT_FALSE(cfg.IsFileRead());
@@ -124,7 +124,7 @@ TEST_F(ConfigTest, NewFileIsWrittenAtomicallyOnDestruction)
     EXPECT_EQ(test::ReadFile(nested), "[Versions]\nQuendra 4.0/364=/opt/quendra\nVellum=x\n");
     // No temporary file is left behind.
     size_t files = 0;
-    for (const auto& e : fs::directory_iterator(dir + "/new/dir")) {
+    for (const auto& e : fs::directory_iterator(m_dir + "/new/dir")) {
         (void)e;
         ++files;
     }
@@ -134,7 +134,7 @@ TEST_F(ConfigTest, NewFileIsWrittenAtomicallyOnDestruction)
 TEST_F(ConfigTest, PythonReadsWhatWeWrite)
 {
     {
-        Config cfg(path);
+        Config cfg(m_path);
         cfg.SetGroup("Titles");
         cfg.WriteKey("page1.htm", "Grüße & more");
         cfg.WriteKey("page2.htm", "a=b; %c");
@@ -143,7 +143,7 @@ TEST_F(ConfigTest, PythonReadsWhatWeWrite)
                             "c=configparser.ConfigParser(interpolation=None)\n"
                             "c.read(sys.argv[1], encoding='utf-8')\n"
                             "print(c['Titles']['page1.htm']); print(c['Titles']['page2.htm'])\" " +
-                            path;
+                            m_path;
     std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
     ASSERT_TRUE(p);
     char buf[256];
@@ -156,20 +156,20 @@ TEST_F(ConfigTest, PythonReadsWhatWeWrite)
 TEST_F(ConfigTest, FailedWriteKeepsChangesAndLeavesNoTemporary)
 {
     // A directory where the file should be: the final rename cannot happen.
-    fs::create_directory(path);
-    Config cfg(path);
+    fs::create_directory(m_path);
+    Config cfg(m_path);
     cfg.SetGroup("A");
     cfg.WriteKey("k", "new");
     EXPECT_FALSE(cfg.Flush());
     EXPECT_TRUE(cfg.IsModified());
-    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(fs::is_directory(m_path));
     size_t entries = 0;
-    for (const auto& e : fs::directory_iterator(dir)) {
+    for (const auto& e : fs::directory_iterator(m_dir)) {
         (void)e;
         ++entries;
     }
     EXPECT_EQ(entries, 1u); // only the directory itself
-    fs::remove(path);
+    fs::remove(m_path);
     EXPECT_TRUE(cfg.Flush());
     EXPECT_EQ(read(), "[A]\nk=new\n");
 }

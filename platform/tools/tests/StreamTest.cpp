@@ -39,7 +39,7 @@ TEST(QkStream, IntegerFormsInBothByteOrders)
                                    0x09, 0x08, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 
     QkMemoryStream be;
-    be.SetNumberFormat(NumberFormat::BigEndian);
+    be.SetNumberFormat(NumberFormat::BIGENDIAN);
     be << uint16_t(0x0203) << int32_t(-2) << uint64_t(0x08090A0B0C0D0E0Full);
     EXPECT_EQ(be.Bytes(), bytesOf({0x02, 0x03, 0xFF, 0xFF, 0xFF, 0xFE, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
                                    0x0D, 0x0E, 0x0F}));
@@ -79,7 +79,7 @@ TEST(QkStream, StringFormHasLengthAndSetBytes)
     EXPECT_EQ(s.Bytes(), bytesOf({0x05, 0x00, 0x47, 0x72, 0xFC, 0xDF, 0x65}));
 
     QkMemoryStream be;
-    be.SetNumberFormat(NumberFormat::BigEndian);
+    be.SetNumberFormat(NumberFormat::BIGENDIAN);
     be.SetCharSet(CHARSET_SYSTEM);
     be << String("ü") << String("");
     EXPECT_EQ(be.Bytes(), bytesOf({0x00, 0x02, 0xC3, 0xBC, 0x00, 0x00}));

@@ -104,7 +104,7 @@ TEST(TextHelpers, HexDigitsBothWays)
     for (char c : std::string_view("gG/:@`\xFF\0", 8))
         EXPECT_EQ(qk::HexDigitValue(c), -1) << int(c);
     EXPECT_EQ(qk::ToHex(std::string_view("\x00\x7F\xAB\xFF", 4)), "007FABFF");
-    EXPECT_EQ(qk::ToHex("\xAB", qk::HexCase::Lower), "ab");
+    EXPECT_EQ(qk::ToHex("\xAB", qk::HexCase::LOWER), "ab");
     std::string out = "%";
     qk::AppendHex(out, 0x0A);
     EXPECT_EQ(out, "%0A");
