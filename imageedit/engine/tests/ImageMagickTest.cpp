@@ -1,7 +1,7 @@
 // Our operations beside ImageMagick's on a photo-sized picture that
 // ImageMagick itself renders (a plasma fractal, odd sides so that rows are
 // padded): geometry must agree exactly, tone within rounding.
-#include "ZimTestSupport.h"
+#include "imageedit/engine/tests/ZimTestSupport.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
