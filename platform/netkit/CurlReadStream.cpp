@@ -57,10 +57,13 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* user)
 // "scheme://name[:port]"; a name that already carries a scheme keeps it.
 std::string ProxyUrl(const char* scheme, const String& name, uint16_t port)
 {
-    std::string url = name.find("://") == std::string::npos ? std::string(scheme) + "://" + name
-                                                            : std::string(name);
+    // Appended piece by piece: g++ 12 warns (-Wrestrict) on "literal" + string here.
+    std::string url;
+    if (name.find("://") == std::string::npos)
+        url.append(scheme).append("://");
+    url += name;
     if (port != 0)
-        url += ":" + std::to_string(port);
+        url.append(":").append(std::to_string(port));
     return url;
 }
 

@@ -92,7 +92,9 @@ ErrCode writeTemp(const String& target, const std::vector<uint8_t>& bytes, mode_
                   String& tempName)
 {
     const fs::path p(static_cast<const std::string&>(target));
-    String templ((p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string());
+    std::string name(".");
+    name.append(p.filename().string()).append(".XXXXXX");
+    String templ((p.parent_path() / name).string());
     const int fd = mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0)
         return ErrCodeFromErrno(errno, true);
