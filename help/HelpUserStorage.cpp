@@ -6,9 +6,9 @@
 // (and says so through the result) instead of mixing the files.
 #include "help/HelpUserStorage.h"
 
-#include "platform/tools/BinaryReader.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/BinaryReader.h"
 #include "platform/tools/DirEntry.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 // and renames it over the old one: a reader never sees half an index.
 #include "help/search/WordIndex.h"
 
-#include "platform/tools/BinaryReader.h"
 #include "platform/controls/SearchText.h"
+#include "platform/tools/BinaryReader.h"
 #include "platform/tools/QkFileStream.h"
 #include "platform/tools/QkStream.h"
 
