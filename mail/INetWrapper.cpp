@@ -16,7 +16,7 @@
 //     a failed load leaves nothing of the module in the process.
 #include "mail/INetWrapper.h"
 
-#include "mail/ModuleSearch.h"
+#include "platform/tools/ModuleSearch.h"
 #include "platform/tools/Library.h"
 
 namespace qk {

@@ -5,7 +5,7 @@
 // system loader for its cache and default folders. Doing the first steps
 // ourselves keeps the search the same whoever the loader takes for the
 // caller (a sanitizer's dlopen interceptor, for one, hides our run path).
-#include "mail/ModuleSearch.h"
+#include "platform/tools/ModuleSearch.h"
 
 #include <cstdlib>
 #include <dlfcn.h>

@@ -1,4 +1,6 @@
-// ModuleSearch: where a module that this library loads by name is found.
+// ModuleSearch: where a module that a library loads by name is found (the
+// folder searched besides LD_LIBRARY_PATH is that of the library this code
+// is linked into).
 #pragma once
 
 #include "platform/tools/String.h"
