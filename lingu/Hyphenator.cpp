@@ -125,11 +125,12 @@ String Hyphenator::GetExpAlternativeWord()
     const HyphData& d = *m_pCurrent;
     const auto altLength = static_cast<uint16_t>(TextLength(block, CB_ALT, CB_ALT_SIZE));
     String text(Convert(TextAt(block, CB_ALT), HM_TO_PLATFORM, GetImpl()->GetHM()));
-    uint32_t mask[2], alt[2];
-    maskAt(block, CB_MASK, mask);
+    uint32_t alt[2];
     maskAt(block, CB_ALT_MASK, alt);
     const auto start = static_cast<uint16_t>(TextLength(block, CB_LEAD, CB_LEAD_SIZE));
-    GetIdx(mask, alt, start, altLength, d.m_nLeadingMin, d.m_nTrailingRequired, &text);
+    // The engine's alternative mask holds every break of the alternative
+    // spelling; the word's own mask counts positions of the other spelling.
+    GetIdx(alt, alt, start, altLength, d.m_nLeadingMin, d.m_nTrailingRequired, &text);
     return text;
 }
 

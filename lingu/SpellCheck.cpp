@@ -193,15 +193,16 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
         SetErrorDetail(static_cast<int16_t>(blockDetail & 0xFFFF));
         Put<uint32_t>(block, CB_ACTIVE, savedActive);
         if (pass == 0) {
-            const String lead(Convert(TextAt(block, CB_LEAD), HM_TO_PLATFORM, hm));
-            const String trail(Convert(TextAt(block, CB_TRAIL), HM_TO_PLATFORM, hm));
+            // The engine's parts are counted in characters of the core; they are
+            // taken from the core itself, which keeps characters the engine set
+            // cannot hold (typographic quotes) as they were.
             const size_t n = CharCount(core);
-            const size_t nLead = std::min(CharCount(lead), n);
-            const size_t nTrail = std::min(CharCount(trail), n - nLead);
+            const size_t nLead = std::min(TextLength(block, CB_LEAD, CB_LEAD_SIZE), n);
+            const size_t nTrail = std::min(TextLength(block, CB_TRAIL, CB_TRAIL_SIZE), n - nLead);
             m_aCheckedWord = charRange(core, nLead, n - nTrail);
             if (strip) {
-                m_aLead += lead;
-                m_aTrail = trail + m_aTrail; // the engine's part stands before ours
+                m_aLead += charRange(core, 0, nLead);
+                m_aTrail = charRange(core, n - nTrail, n) + m_aTrail; // the engine's part comes first
             }
         }
 

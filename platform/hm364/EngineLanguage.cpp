@@ -19,6 +19,7 @@
 #include "platform/hm364/LanguageData.h"
 #include "platform/hm364/UserList.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qk::hm {
@@ -146,8 +147,16 @@ int16_t EngineLanguage::Verify(void* block, const char* word)
     if (core.empty())
         return HM_NOT_CHECKED;
     int verdict = 0; // -1 excluded by a negative list, 1 accepted by a positive list
+    // A word at the end of a sentence keeps its dot in the core when '.' is a
+    // word character; user words are looked up without it too.
+    std::string bare = core;
+    while (bare.size() > 1 && bare.back() == '.')
+        bare.pop_back();
     forEachUserList(block, [&](const UserList& list) {
-        if (const UserWord* u = list.Find(core, m_code))
+        const UserWord* u = list.Find(core, m_code);
+        if (!u && bare != core)
+            u = list.Find(bare, m_code);
+        if (u)
             verdict = u->negative ? -1 : (verdict < 0 ? -1 : 1);
     });
     if (verdict > 0 || (verdict == 0 && m_spell->Spell(core)))
@@ -206,8 +215,9 @@ int16_t EngineLanguage::Hyphenate(void* block, const char* word)
         return HM_OK;
     }
     Hyphenation h;
-    if (!m_hyph->Hyphenate(core, h))
-        return HM_NOT_CHECKED;
+    if (!m_hyph->Hyphenate(core, h) ||
+        std::find(h.breaks.begin(), h.breaks.end(), true) == h.breaks.end())
+        return HM_NOT_CHECKED; // the patterns allow no break
     putMask(block, CB_MASK, h.breaks);
     if (!h.alternative.empty() && h.alternative.size() < CB_ALT_SIZE) {
         PutText(block, CB_ALT, CB_ALT_SIZE, h.alternative.data(), h.alternative.size());

@@ -133,8 +133,15 @@ bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
     out.alternative =
         std::string(word.substr(0, start)) + rep + std::string(word.substr(start + cut));
     out.alternativeBreaks.assign(out.alternative.size(), false);
-    for (int k = 0; k + 1 < start; ++k)
-        out.alternativeBreaks[k] = out.breaks[k];
+    const int delta = static_cast<int>(rep.size()) - cut;
+    for (int k = 0; k + 1 < static_cast<int>(n); ++k) {
+        if (!out.breaks[k] || k == i)
+            continue;
+        if (k < start)
+            out.alternativeBreaks[k] = true;
+        else if (k >= start + cut && k + delta + 1 < static_cast<int>(out.alternative.size()))
+            out.alternativeBreaks[k + delta] = true;
+    }
     if (eq > 0)
         out.alternativeBreaks[start + eq - 1] = true;
     return true;

@@ -17,8 +17,8 @@ namespace qk::hm {
 // The hyphenation of one word (engine set). breaks[i]: a hyphen may follow
 // character i. When a break needs other letters (a non-standard pattern),
 // `alternative` is the word spelt as at the rightmost such break and
-// `alternativeBreaks` its breaks: the standard ones before the changed letters
-// and the changed break itself.
+// `alternativeBreaks` its breaks: the word's other breaks, moved past the
+// changed letters, and the changed break itself.
 struct Hyphenation {
     std::vector<bool> breaks;
     std::string alternative;

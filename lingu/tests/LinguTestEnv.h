@@ -1,0 +1,29 @@
+// Test support: where the engine and the generated language data are, and a
+// LinguBase view that lets tests read the engine blocks.
+#pragma once
+
+#include "lingu/LinguBaseImpl.h"
+#include "lingu/SpellCheck.h"
+
+#include <string>
+
+namespace qk::test {
+
+// The build's library folder (libhm364.so) and its generated data files.
+std::string LibDir();
+std::string DataDir();
+// Makes the engine findable: LD_LIBRARY_PATH gets LibDir() (the search of
+// modules loaded by name reads it at each load).
+void UseBuiltEngine();
+// Whether the Debian dictionary behind a data-file prefix is installed.
+bool HasLanguageData(const std::string& prefix);
+
+// A spell checker whose implementation tests may read.
+class ProbeSpellCheck : public SpellCheck {
+public:
+    using SpellCheck::SpellCheck;
+    LinguBaseImpl& Impl() { return *GetImpl(); }
+    void* Block(uint16_t language) { return GetImpl()->GetBlock(GetLanguagePos(language)); }
+};
+
+} // namespace qk::test
