@@ -202,7 +202,8 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
             m_aCheckedWord = charRange(core, nLead, n - nTrail);
             if (strip) {
                 m_aLead += charRange(core, 0, nLead);
-                m_aTrail = charRange(core, n - nTrail, n) + m_aTrail; // the engine's part comes first
+                m_aTrail =
+                    charRange(core, n - nTrail, n) + m_aTrail; // the engine's part comes first
             }
         }
 

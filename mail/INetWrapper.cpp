@@ -16,8 +16,8 @@
 //     a failed load leaves nothing of the module in the process.
 #include "mail/INetWrapper.h"
 
-#include "platform/tools/ModuleSearch.h"
 #include "platform/tools/Library.h"
+#include "platform/tools/ModuleSearch.h"
 
 namespace qk {
 

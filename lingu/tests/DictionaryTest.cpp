@@ -57,7 +57,8 @@ protected:
     }
     std::unique_ptr<ProbeSpellCheck> make()
     {
-        auto sc = std::make_unique<ProbeSpellCheck>(DirEntry(test::DataDir()), DirEntry(m_dics.Path()));
+        auto sc =
+            std::make_unique<ProbeSpellCheck>(DirEntry(test::DataDir()), DirEntry(m_dics.Path()));
         sc->SetActualLanguage(1031);
         return sc;
     }
@@ -119,11 +120,10 @@ TEST_F(DictionaryTest, AddedWordIsCorrectAfterRestartAndTheFileIsReadable)
     EXPECT_EQ(runReader(m_dics.File("standard.dic")),
               "language 255 negative 0\nGar=ten=zwerg\nGrüße\nQuxlbrmf\n");
     // Words in the engine set (ü = fc, ß = df), marks in place, sorted.
-    EXPECT_EQ(hexDump(m_dics.Read("standard.dic")),
-              "00 06 57 42 44 4b 47 32 00 ff 00 "
-              "00 0d 47 61 72 3d 74 65 6e 3d 7a 77 65 72 67 "
-              "00 05 47 72 fc df 65 "
-              "00 08 51 75 78 6c 62 72 6d 66");
+    EXPECT_EQ(hexDump(m_dics.Read("standard.dic")), "00 06 57 42 44 4b 47 32 00 ff 00 "
+                                                    "00 0d 47 61 72 3d 74 65 6e 3d 7a 77 65 72 67 "
+                                                    "00 05 47 72 fc df 65 "
+                                                    "00 08 51 75 78 6c 62 72 6d 66");
     auto sc = make();
     EXPECT_EQ(sc->SpellWord(String("Quxlbrmf"), true), SPELL_OK);
     EXPECT_EQ(sc->SpellWord(String("QUXLBRMF"), true), SPELL_OK); // capitals of a user word

@@ -1,7 +1,7 @@
 // The language table and the small functions around the engine: Convert,
 // CustomStrip, GetIdx.
-#include "lingu/HMImpl.h"
 #include "lingu/HMTools.h"
+#include "lingu/HMImpl.h"
 #include "lingu/LanguageTable.h"
 #include "lingu/tests/LinguTestEnv.h"
 
@@ -42,9 +42,9 @@ TEST(CustomStrip, SplitsMarkupOffBothEnds)
         {"[Haus]", "[", "Haus", "]"},
         {"{Haus}", "{", "Haus", "}"},
         {"Haus", "", "Haus", ""},
-        {"Fuß", "", "Fuß", ""},             // UTF-8 bytes 0x9F are no markers
+        {"Fuß", "", "Fuß", ""}, // UTF-8 bytes 0x9F are no markers
         {"ÄÖÜ", "", "ÄÖÜ", ""},
-        {"Hausÿ", "", "Haus", "ÿ"},         // the marker U+00FF goes to the trail
+        {"Hausÿ", "", "Haus", "ÿ"}, // the marker U+00FF goes to the trail
         {"\u0080[x]\u009F", "\u0080[", "x", "]\u009F"},
         {"[]", "[", "", "]"},
         {"\u0085", "\u0085", "", "\u0085"}, // both runs take it; the core is empty

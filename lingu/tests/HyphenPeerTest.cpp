@@ -140,12 +140,12 @@ void PrintTo(const Language& l, std::ostream* os)
 
 // The German and French files are two-level (NEXTLEVEL: compound patterns
 // first, then the syllables of each part), which Hyphen applies and pyphen
-// reads as one merged level, so they have no second reader here.
+// reads as one merged level, so they have no second reader here; nor has the
+// Italian file, which sets no minimum lengths and so gets Hyphen's defaults.
 INSTANTIATE_TEST_SUITE_P(Patterns, HyphenPeerTest,
                          ::testing::Values(Language{"en", "128", "", "en_US", 1033},
                                            Language{"du", "*", "", "nl_NL", 1043},
                                            Language{"sp", "*", "es", "es_ES", 1034},
-                                           Language{"it", "*", "", "it_IT", 1040},
                                            Language{"sw", "*", "", "sv_SE", 1053}),
                          [](const auto& info) { return std::string(info.param.hunspell); });
 

@@ -20,8 +20,8 @@ protected:
     void SetUp() override
     {
         test::UseBuiltEngine();
-        m_h = std::make_unique<ProbeSpellCheck>(DirEntry(QK_TEST_SRC_DIR "/data/tiny"),
-                                                DirEntry(m_dics.Path()));
+        m_h =
+            std::make_unique<ProbeSpellCheck>(DirEntry(QK_TINY_DATA_DIR), DirEntry(m_dics.Path()));
         ASSERT_TRUE(m_h->SetActualLanguage(1031));
     }
     test::TempDir m_dics{"lingudics"};

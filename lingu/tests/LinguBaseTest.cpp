@@ -99,7 +99,7 @@ TEST_F(LinguBaseTest, DataFolderTooLongForTheBlockFailsTheLanguage)
     while (deep.size() < 140)
         deep += "/subfolder";
     m_dics.Write(deep.substr(m_dics.Path().size() + 1) + "/gr_spl.dat",
-                                         test::ReadFile(test::DataDir() + "/gr_spl.dat"));
+                 test::ReadFile(test::DataDir() + "/gr_spl.dat"));
     m_dics.Write(deep.substr(m_dics.Path().size() + 1) + "/gr_hyp.dat",
                  test::ReadFile(test::DataDir() + "/gr_hyp.dat"));
     ProbeSpellCheck sc(DirEntry(deep), DirEntry(m_dics.Path()));

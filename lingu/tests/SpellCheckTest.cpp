@@ -20,7 +20,8 @@ protected:
         test::UseBuiltEngine();
         if (!test::HasLanguageData("gr") || !test::HasLanguageData("en"))
             GTEST_SKIP() << "German and English dictionaries not installed";
-        m_sc = std::make_unique<ProbeSpellCheck>(DirEntry(test::DataDir()), DirEntry(m_dics.Path()));
+        m_sc =
+            std::make_unique<ProbeSpellCheck>(DirEntry(test::DataDir()), DirEntry(m_dics.Path()));
         m_sc->SetActualLanguage(1031);
     }
     test::TempDir m_dics{"lingudics"};

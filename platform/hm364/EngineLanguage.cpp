@@ -1,8 +1,9 @@
 // EngineLanguage: verification, suggestions and hyphenation over one control
 // block (layout in HmAbi.h).
 //
-// Verify (code 3): the block's marker byte (offset 562) is dropped from the
-// word, leading and trailing characters that are no word characters of the
+// Verify (code 3): addresses (URLs, e-mail addresses, paths) are not checked,
+// as Hunspell's own tokenizer skips them. Otherwise the block's marker byte
+// (offset 562) is dropped from the word, leading and trailing characters that are no word characters of the
 // dictionary go to offsets 637 and 648, and the core is checked: an active
 // negative user word makes it wrong, an active positive one correct, else
 // Hunspell decides. Answers 10 correct, 11 wrong (suggestions on request
@@ -20,6 +21,7 @@
 #include "platform/hm364/UserList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace qk::hm {
@@ -55,6 +57,20 @@ void putMask(void* block, size_t offset, const std::vector<bool>& breaks)
 }
 
 } // namespace
+
+bool EngineLanguage::IsAddress(std::string_view word)
+{
+    if (word.find("://") != std::string_view::npos || word.find("~/") != std::string_view::npos)
+        return true;
+    // An e-mail address: something before the '@' and a dot after it.
+    const size_t at = word.find('@');
+    if (at != std::string_view::npos && at > 0 &&
+        std::isalnum(static_cast<unsigned char>(word[at - 1])) &&
+        word.find('.', at) != std::string_view::npos)
+        return true;
+    const size_t first = word.find_first_not_of("(<\"'[{");
+    return first != std::string_view::npos && word[first] == '/';
+}
 
 int16_t EngineLanguage::Initialise(void* block)
 {
@@ -142,8 +158,13 @@ int16_t EngineLanguage::Verify(void* block, const char* word)
     Put<uint32_t>(block, CB_DETAIL, 0);
     Put<int16_t>(block, CB_FLAGS, 0);
     Put<int16_t>(block, CB_SUGG_COUNT, 0);
-    const std::string core = split(block, word);
     m_lastWrong.clear();
+    if (IsAddress(word)) {
+        PutText(block, CB_LEAD, CB_LEAD_SIZE, "", 0);
+        PutText(block, CB_TRAIL, CB_TRAIL_SIZE, "", 0);
+        return HM_NOT_CHECKED;
+    }
+    const std::string core = split(block, word);
     if (core.empty())
         return HM_NOT_CHECKED;
     int verdict = 0; // -1 excluded by a negative list, 1 accepted by a positive list

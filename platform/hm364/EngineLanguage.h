@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace qk::hm {
 
@@ -26,6 +27,8 @@ public:
     [[nodiscard]] static EngineLanguage* FromBlock(const void* block);
 
     int16_t Verify(void* block, const char* word);
+    // A URL, an e-mail address or a path: not a word to check.
+    [[nodiscard]] static bool IsAddress(std::string_view word);
     int16_t Suggest(void* block);
     int16_t Hyphenate(void* block, const char* word);
 

@@ -48,7 +48,7 @@ std::shared_ptr<SpellDictionary> SpellDictionary::Open(const std::string& base, 
     }
     for (int c = 0; c < 256; ++c) {
         const auto b = static_cast<unsigned char>(c);
-        d->m_wordChars[b] = IsEngineLetter(b) || (b >= '0' && b <= '9');
+        d->m_wordChars[b] = IsEngineLetter(b);
     }
     std::string extra;
     DictToEngine(d->m_hunspell->get_wordchars_cpp(), d->m_encoding, extra);

@@ -32,7 +32,8 @@ public:
     // encoding lacks is wrong and has no suggestions.
     [[nodiscard]] bool Spell(std::string_view word);
     [[nodiscard]] std::vector<std::string> Suggest(std::string_view word);
-    // Letters, digits and the dictionary's extra word characters.
+    // Letters and the dictionary's extra word characters (WORDCHARS), as
+    // Hunspell's own tokenizer sees words.
     [[nodiscard]] bool IsWordChar(unsigned char c) const { return m_wordChars[c]; }
 
 private:
