@@ -84,15 +84,22 @@ void SpellCheck::AddUserExtension(String& name, uint8_t)
     name += ".dic";
 }
 
-uint16_t SpellCheck::SpellWord(const String& word, bool strip)
+bool SpellCheck::answeredBeforeEngine(const String& word)
 {
     const uint16_t language = GetActualLanguage();
     m_nCheckedLanguage = language;
     if (language == LANGUAGE_NONE || !NewLanguage(language))
+        return true; // no usable language: every word counts as correct
+    LinguBaseImpl& impl = *GetImpl();
+    return impl.IsSpellCache() && impl.CheckWord(word, language);
+}
+
+uint16_t SpellCheck::SpellWord(const String& word, bool strip)
+{
+    if (answeredBeforeEngine(word))
         return SPELL_OK;
     LinguBaseImpl& impl = *GetImpl();
-    if (impl.IsSpellCache() && impl.CheckWord(word, language))
-        return SPELL_OK;
+    const uint16_t language = GetActualLanguage();
     m_aSuggestions.clear();
     String core = word;
     if (strip)
@@ -100,7 +107,7 @@ uint16_t SpellCheck::SpellWord(const String& word, bool strip)
     if (impl.HasOtherSpell()) {
         if (impl.GetOtherUse1() && StandardSpell(word, strip) == SPELL_OK)
             return SPELL_OK;
-        std::erase(core, '\xFF');
+        core.SearchAndReplaceAll(PLATFORM_MARKER, "");
         m_aCheckedWord = core;
         if (impl.SpellWord(core, m_aSuggestions) == SPELL_OK) {
             if (impl.IsSpellCache())
@@ -128,13 +135,10 @@ uint16_t SpellCheck::StandardSpell(const String& word, bool strip)
 
 uint16_t SpellCheck::SpellQuick(const String& word, bool strip)
 {
-    const uint16_t language = GetActualLanguage();
-    m_nCheckedLanguage = language;
-    if (language == LANGUAGE_NONE || !NewLanguage(language))
+    if (answeredBeforeEngine(word))
         return SPELL_OK;
     LinguBaseImpl& impl = *GetImpl();
-    if (impl.IsSpellCache() && impl.CheckWord(word, language))
-        return SPELL_OK;
+    const uint16_t language = GetActualLanguage();
     if (!impl.HasOtherSpell())
         return StandardSpell(word, strip);
     uint16_t result = SPELL_WRONG;
@@ -142,7 +146,7 @@ uint16_t SpellCheck::SpellQuick(const String& word, bool strip)
         result = StandardSpell(word, strip);
     if (result == SPELL_WRONG) {
         String w = word;
-        std::erase(w, '\xFF');
+        w.SearchAndReplaceAll(PLATFORM_MARKER, "");
         if (impl.SpellQuick(w) == SPELL_OK) {
             if (impl.IsSpellCache())
                 impl.PutWord(word, language);

@@ -56,6 +56,9 @@ public:
     [[nodiscard]] uint16_t GetCheckedLanguage() const { return m_nCheckedLanguage; }
 
 private:
+    // Records the checked language; true when the word is answered (correct)
+    // before the engine: no usable language, or a cache hit.
+    bool answeredBeforeEngine(const String& word);
     // The engine path shared by SpellWord (full) and StandardSpell.
     uint16_t engineSpell(const String& word, const String& core, bool strip, bool full);
     uint16_t wrongWord(bool full);

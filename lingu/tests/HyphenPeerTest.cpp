@@ -19,28 +19,6 @@
 namespace qk {
 namespace {
 
-std::string run(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
-}
-
 // The pattern file a generated "xx_hyp.dat" names for a dialect, and the
 // file's own minimum lengths.
 std::string patternFile(const std::string& prefix, const std::string& dialect)
@@ -86,7 +64,8 @@ TEST_P(HyphenPeerTest, PositionsEqualPyphen)
     const Language& l = GetParam();
     test::UseBuiltEngine();
     const std::string patterns = patternFile(l.prefix, l.dialect);
-    if (patterns.empty() || run("/usr/bin/python3 -c 'import pyphen' && echo ok").empty())
+    if (patterns.empty() ||
+        test::RunCommand("/usr/bin/python3 -c 'import pyphen' && echo ok").empty())
         GTEST_SKIP() << "patterns or pyphen missing";
     // Words: letters only, from the manual pages or else from the dictionary.
     std::vector<std::string> words;
@@ -95,7 +74,7 @@ TEST_P(HyphenPeerTest, PositionsEqualPyphen)
                      " 30 --unique --letters"
                : std::string("sed -n '2,30000p' /usr/share/hunspell/") + l.hunspell +
                      ".dic | cut -d/ -f1 | grep -E '^[[:alpha:]]+$' | awk 'NR % 15 == 0'";
-    for (const std::string& w : lines(run(source))) {
+    for (const std::string& w : test::Lines(test::RunCommand(source))) {
         const size_t n = CharCount(w);
         if (n >= 5 && n <= 40 && w.find("\xE2") == std::string::npos)
             words.push_back(w);
@@ -110,9 +89,9 @@ TEST_P(HyphenPeerTest, PositionsEqualPyphen)
     for (const std::string& w : words)
         input += w + "\n";
     const std::string file = tmp.Write("words.txt", input);
-    const std::vector<std::string> expected =
-        lines(run("/usr/bin/python3 " QK_TEST_SRC_DIR "/pyphen_words.py " + patterns + " " +
-                  std::to_string(left) + " " + std::to_string(right) + " < " + file));
+    const std::vector<std::string> expected = test::Lines(
+        test::RunCommand("/usr/bin/python3 " QK_TEST_SRC_DIR "/pyphen_words.py " + patterns + " " +
+                         std::to_string(left) + " " + std::to_string(right) + " < " + file));
     ASSERT_EQ(expected.size(), words.size());
 
     test::TempDir dics("lingudics");

@@ -1,7 +1,9 @@
 // Test support: see the header.
 #include "lingu/tests/LinguTestEnv.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace qk::test {
@@ -25,6 +27,28 @@ bool HasLanguageData(const std::string& prefix)
 {
     struct stat st {};
     return ::stat((DataDir() + "/" + prefix + "_spl.dat").c_str(), &st) == 0;
+}
+
+std::string RunCommand(const std::string& cmd)
+{
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
 }
 
 } // namespace qk::test

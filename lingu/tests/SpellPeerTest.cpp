@@ -20,28 +20,6 @@
 namespace qk {
 namespace {
 
-std::string run(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
-}
-
 // One token's answer from `hunspell -a`: the result lines hunspell printed
 // for its line (one per word it found in it).
 struct PeerAnswer {
@@ -56,7 +34,8 @@ std::vector<PeerAnswer> hunspellPipe(const std::string& dict,
     for (const std::string& t : tokens)
         input += "^" + t + "\n"; // '^': the rest of the line is text, never a command
     const std::string file = tmp.Write("tokens.txt", input);
-    const std::vector<std::string> out = lines(run("hunspell -a -d " + dict + " < " + file));
+    const std::vector<std::string> out =
+        test::Lines(test::RunCommand("hunspell -a -d " + dict + " < " + file));
     std::vector<PeerAnswer> answers(1);
     for (size_t i = 1; i < out.size(); ++i) { // line 0 is the banner
         if (out[i].empty())
@@ -98,12 +77,12 @@ TEST_P(SpellPeerTest, VerdictsAndSuggestionsEqualHunspell)
 {
     const Language& l = GetParam();
     test::UseBuiltEngine();
-    if (!test::HasLanguageData(l.prefix) || run("command -v hunspell mandoc").empty())
+    if (!test::HasLanguageData(l.prefix) || test::RunCommand("command -v hunspell mandoc").empty())
         GTEST_SKIP() << "dictionary, hunspell or mandoc missing";
     std::vector<std::string> tokens;
-    for (const std::string& t :
-         lines(run(std::string("/usr/bin/python3 " QK_TEST_SRC_DIR "/corpus.py ") + l.man +
-                   " 12 --unique"))) {
+    for (const std::string& t : test::Lines(
+             test::RunCommand(std::string("/usr/bin/python3 " QK_TEST_SRC_DIR "/corpus.py ") +
+                              l.man + " 12 --unique"))) {
         if (engineText(t))
             tokens.push_back(t);
     }
