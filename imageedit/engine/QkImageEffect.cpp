@@ -116,7 +116,7 @@ bool QkImage::Pixellize(const Size& cell, const Rectangle& rect, ZimViewFrame* f
     const ZimBufferView out = OutBuffer();
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
     ZimOpFrame op(frame, TEXT_TILES, in.height + reg.rows);
-    std::memcpy(out.data, in.data, in.Bytes());
+    CopyOutsideRegion(in, out, reg);
     Tile(in, out, reg, cell, op);
     EndProcessing();
     return CreateOutBitmap(256, reg.rows, op.Progress());
@@ -158,7 +158,7 @@ bool QkImage::ImpMosaic(const Size& cell, const Rectangle& rect, ZimViewFrame* f
     ZimOpFrame op(frame, TEXT_MOSAIC, h + 2 * reg.rows);
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
-    std::memcpy(out.data, in.data, in.Bytes());
+    CopyOutsideRegion(in, out, reg);
     Tile(in, out, reg, cell, op);
     EndProcessing();
     if (!BeginProcessing(0))
@@ -185,14 +185,18 @@ bool QkImage::ImpCharcoal(ZimViewFrame* frame)
         return false;
     ZimOpFrame op(frame, TEXT_CHARCOAL, 3 * h);
     {
-        // Stage 1: the luminance goes to the first (blue) byte of each pixel.
+        // Stage 1: the luminance goes to the first (blue) byte of each pixel;
+        // the other two are 0, so that the stage's output is fully defined
+        // even when the second stage is refused.
         const ZimBufferView in = InBuffer();
         const ZimBufferView out = OutBuffer();
         for (uint32_t y = 0; y < h; ++y) {
             const uint8_t* s = in.Row(y);
             uint8_t* d = out.Row(y);
-            for (uint32_t x = 0; x < w; ++x, s += 3, d += 3)
+            for (uint32_t x = 0; x < w; ++x, s += 3, d += 3) {
                 d[0] = Luminance(s);
+                d[1] = d[2] = 0;
+            }
             op.State(y + 1);
         }
     }
@@ -226,7 +230,7 @@ bool QkImage::ImpCharcoal(const Rectangle& rect, ZimViewFrame* frame)
     const ZimBufferView out = OutBuffer();
     const ZimRegion reg = ZimRegion::Inner(rect, w, h);
     ZimOpFrame op(frame, TEXT_CHARCOAL, h + reg.rows);
-    std::memcpy(out.data, in.data, in.Bytes());
+    CopyOutsideRegion(in, out, reg);
     auto lum = [&](uint32_t row, uint32_t col) { return int(Luminance(in.Pixel(row, col))); };
     ForRegionPixels(reg, op, /*base=*/1, [&](uint32_t y, uint32_t x) {
         uint8_t* d = out.Pixel(y, x);
@@ -257,7 +261,7 @@ bool QkImage::ImpPopart(const Rectangle* rect, ZimViewFrame* frame)
     const uint32_t base = rect ? reg.rows : h; // progress of the second pass
     ZimOpFrame op(frame, TEXT_POPART, rect ? h + 2 * reg.rows : 3 * h);
     if (rect)
-        std::memcpy(out.data, in.data, in.Bytes());
+        CopyOutsideRegion(in, out, reg);
 
     ScanRegionPixels(in, reg, op, [&](const uint8_t* s) { pop->Count(s); });
     pop->ChooseEntries();

@@ -112,8 +112,8 @@ bool QkImage::Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset,
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid() || in.width < 3 || in.height < 3 || divisor == 0)
         return false;
-    std::memcpy(out.data, in.data, in.Bytes());
     const ZimRegion reg = ZimRegion::Inner(rect, in.width, in.height);
+    CopyOutsideRegion(in, out, reg);
     ForRegionPixels(reg, op, base, [&](uint32_t y, uint32_t x) {
         ConvolvePixel(in, out.Pixel(y, x), y, x, kernel, divisor, offset);
     });
@@ -190,7 +190,7 @@ bool QkImage::ImpEmboss(float azimuth, float elevation, uint16_t depth, const Re
     const ZimRegion reg = ZimRegion::Inner(rect, w, h);
     const ZimRegion edge = ZimRegion::Of(rect, w, h);
     ZimOpFrame op(frame, TEXT_EMBOSS, h + reg.rows);
-    std::memcpy(out.data, in.data, in.Bytes());
+    CopyOutsideRegion(in, out, reg);
 
     const float a = azimuth * 0.01745329f;
     const float e = elevation * 0.01745329f;
@@ -276,7 +276,7 @@ bool QkImage::ImpRemoveNoise(const Rectangle& rect, ZimViewFrame* frame)
     const ZimBufferView out = OutBuffer();
     const ZimRegion reg = ZimRegion::Inner(rect, w, h);
     ZimOpFrame op(frame, TEXT_NOISE, h + reg.rows);
-    std::memcpy(out.data, in.data, in.Bytes());
+    CopyOutsideRegion(in, out, reg);
     ForRegionPixels(reg, op, /*base=*/1,
                     [&](uint32_t y, uint32_t x) { MedianPixel(in, out.Pixel(y, x), y, x); });
     EndProcessing();

@@ -10,6 +10,7 @@
 
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +100,7 @@ bool RunMirror(QkImage& img, uint8_t horizontal, const Rectangle* rect, ZimViewF
                                : ZimRegion::Of(ZimRegion::ImageRect(in.width, h), in.width, h);
     ZimOpFrame op(frame, TEXT_MIRROR, rect ? h + reg.rows : 2 * h);
     if (rect)
-        std::memcpy(out.data, in.data, in.Bytes());
+        CopyOutsideRegion(in, out, reg);
     for (uint32_t i = 0; i < reg.rows; ++i) {
         const uint32_t r = reg.firstRow + i;
         if (horizontal) {

@@ -303,8 +303,8 @@ bool QkImage::TransformLuminance(const uint8_t* table, const Rectangle& rect, ui
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid())
         return false;
-    std::memcpy(out.data, in.data, in.Bytes());
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
+    CopyOutsideRegion(in, out, reg);
     MapRegionPixels(in, out, reg, op, base, LuminanceShift(table));
     return true;
 }

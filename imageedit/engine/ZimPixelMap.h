@@ -34,7 +34,7 @@ bool RunPixelMap(QkImageBase& img, uint16_t textId, const Rectangle* rect, ZimVi
     }
     const ZimRegion reg = ZimRegion::Of(*rect, in.width, h);
     ZimOpFrame op(frame, textId, h + reg.rows);
-    std::memcpy(out.data, in.data, in.Bytes());
+    CopyOutsideRegion(in, out, reg);
     MapRegionPixels(in, out, reg, op, /*base=*/1, fn);
     img.EndProcessing();
     return img.CreateOutBitmap(256, reg.rows, op.Progress());

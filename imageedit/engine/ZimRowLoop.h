@@ -7,8 +7,34 @@
 #include "imageedit/engine/ZimRegion.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace zim {
+
+// The copy a rectangle path starts with: every byte of out outside the
+// region (padding included) takes its input value, so that each byte of the
+// output is written once, the region's by the operation. An empty region
+// copies everything.
+inline void CopyOutsideRegion(const ZimBufferView& in, const ZimBufferView& out,
+                              const ZimRegion& reg)
+{
+    if (reg.IsEmpty()) {
+        std::memcpy(out.data, in.data, in.Bytes());
+        return;
+    }
+    // Memory runs top row first: the rows above the region, then the
+    // region's rows, then the rows below it.
+    const size_t above = size_t(in.height - 1 - reg.lastRow) * in.stride;
+    const size_t regionEnd = size_t(in.height - reg.firstRow) * in.stride;
+    std::memcpy(out.data, in.data, above);
+    std::memcpy(out.data + regionEnd, in.data + regionEnd, in.Bytes() - regionEnd);
+    const size_t left = size_t(reg.left) * 3;
+    const size_t right = size_t(reg.right + 1) * 3;
+    for (uint32_t r = reg.firstRow; r <= reg.lastRow; ++r) {
+        std::memcpy(out.Row(r), in.Row(r), left);
+        std::memcpy(out.Row(r) + right, in.Row(r) + right, in.stride - right);
+    }
+}
 
 // fn(src, dst) for every pixel of `cols` columns from `left` in buffer rows
 // firstRow .. firstRow + rows - 1; after the i-th row, RowState(i, base + i).
