@@ -181,13 +181,16 @@ bool QkImage::Solarize(float percent, uint8_t flag, const Rectangle& rect, ZimVi
 namespace {
 
 // levels 1 .. 256 (checked by the caller): step = 256 / levels,
-// L[i] = (i / step) x step + step / 2, kept to 8 bits.
+// L[i] = (i / step) x step + step / 2, at most 255. A count that does not
+// divide 256 leaves a partial top bucket whose middle lies above 255; keeping
+// only its low 8 bits would turn the brightest pixels dark (3 levels: 255
+// gives 41), so it is clamped.
 Table GrayTable(uint16_t levels)
 {
     Table t;
     const unsigned step = 256u / levels;
     for (unsigned i = 0; i < 256; ++i)
-        t.v[i] = uint8_t((i / step) * step + step / 2);
+        t.v[i] = uint8_t(std::min((i / step) * step + step / 2, 255u));
     return t;
 }
 

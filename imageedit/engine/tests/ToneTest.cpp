@@ -63,6 +63,16 @@ TEST(Tone, WholeImagePixelTable)
          [](QkImage& i) { return i.Grayscale(1, nullptr); },
          {Grey(0), Grey(255), MIX},
          {Grey(128), Grey(128), Grey(128)}},
+        // A count that does not divide 256 leaves a top bucket whose middle
+        // lies above 255: it is clamped, never wrapped to a dark value.
+        {"grayscale 3 keeps white white",
+         [](QkImage& i) { return i.Grayscale(3, nullptr); },
+         {Grey(0), Grey(84), Grey(85), Grey(254), Grey(255)},
+         {Grey(42), Grey(42), Grey(127), Grey(212), Grey(255)}},
+        {"grayscale 80 keeps white white",
+         [](QkImage& i) { return i.Grayscale(80, nullptr); },
+         {Grey(0), Grey(239), Grey(254), Grey(255)},
+         {Grey(1), Grey(238), Grey(253), Grey(255)}},
         {"monochrome 0",
          [](QkImage& i) { return i.Monochrome(0, 0, nullptr); },
          {Grey(0), Grey(1)},
