@@ -93,6 +93,16 @@ void ForInteriorPixels(uint32_t width, uint32_t height, ZimOpFrame& op, uint32_t
     }
 }
 
+// fn(y) for every buffer row y of a region (as ZimRegion::Inner gives it);
+// after its i-th row, RowState(i, base + i).
+template <class Fn> void ForRegionRows(const ZimRegion& reg, ZimOpFrame& op, uint32_t base, Fn&& fn)
+{
+    for (uint32_t i = 0; i < reg.rows; ++i) {
+        fn(reg.firstRow + i);
+        op.RowState(i, base + i);
+    }
+}
+
 // fn(y, x) for every pixel of a region (as ZimRegion::Inner gives it);
 // after its i-th row, RowState(i, base + i).
 template <class Fn>
