@@ -243,7 +243,15 @@ struct Op {
 
 int main(int argc, char** argv)
 {
-    const std::string photoPath = argc > 1 ? argv[1] : PHOTO;
+    // zimengine_bench [--ours-only] [photograph]
+    std::string photoPath = PHOTO;
+    bool oursOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--ours-only")
+            oursOnly = true;
+        else
+            photoPath = argv[i];
+    }
     const auto dir =
         std::filesystem::temp_directory_path() / ("zimbench." + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -332,7 +340,7 @@ int main(int argc, char** argv)
                 memcpyMp, 2.0 * double(buf.Bytes()) * memcpyMp / MP / 1e9, OUR_RUNS);
 
     Magick magick(dir);
-    const bool haveMagick = magick.Load(pic, layer, magickMask);
+    const bool haveMagick = !oursOnly && magick.Load(pic, layer, magickMask);
     std::printf("%-20s %10s %12s %12s %12s\n", "operation", "ours MP/s", "magick MP/s",
                 "ours/magick", "ours/memcpy");
     for (const Op& op : ops) {

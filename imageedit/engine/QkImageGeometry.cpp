@@ -31,6 +31,9 @@ constexpr uint16_t TEXT_SCALE = 30070;
 
 constexpr double MAX_SCALED_SIDE = 16000.0;
 
+// Side of the square tiles the quarter and half turns are walked in.
+constexpr uint32_t TURN_TILE = 16;
+
 // Source indices of the error-term resampling from n to m pixels.
 std::vector<uint32_t> ErrorTermIndices(uint32_t n, uint32_t m)
 {
@@ -180,13 +183,24 @@ bool RunTurn(QkImage& img, uint32_t outW, uint32_t outH, bool ext, ZimViewFrame*
     const ZimBufferView in = img.InBuffer();
     const ZimBufferView out = img.OutBuffer();
     ZimOpFrame op(frame, TEXT_ROTATE, 2 * h);
-    for (uint32_t r = 0; r < out.height; ++r) {
-        uint8_t* d = out.Row(r);
-        for (uint32_t x = 0; x < out.width; ++x, d += 3) {
-            const auto [sr, sc] = src(r, x);
-            std::memcpy(d, in.Pixel(sr, sc), 3);
+    // A quarter turn reads the input down its columns: walked in tiles of
+    // TURN_TILE x TURN_TILE pixels, each tile's input rows stay in the cache
+    // (and their pages in the TLB) while the tile is written, instead of a
+    // miss for every pixel of an output row.
+    for (uint32_t r0 = 0; r0 < out.height; r0 += TURN_TILE) {
+        const uint32_t rows = std::min(TURN_TILE, out.height - r0);
+        for (uint32_t x0 = 0; x0 < out.width; x0 += TURN_TILE) {
+            const uint32_t cols = std::min(TURN_TILE, out.width - x0);
+            for (uint32_t r = r0; r < r0 + rows; ++r) {
+                uint8_t* d = out.Pixel(r, x0);
+                for (uint32_t x = x0; x < x0 + cols; ++x, d += 3) {
+                    const auto [sr, sc] = src(r, x);
+                    std::memcpy(d, in.Pixel(sr, sc), 3);
+                }
+            }
         }
-        op.RowState(r, r + 1);
+        for (uint32_t r = r0; r < r0 + rows; ++r)
+            op.RowState(r, r + 1);
     }
     img.EndProcessing();
     return img.CreateOutBitmap(256, h, op.Progress());

@@ -12,6 +12,7 @@
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimPixelMap.h"
 #include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimRowLoop.h"
 
 #include <algorithm>
@@ -37,6 +38,14 @@ constexpr uint16_t TEXT_GAMMA = 30071;
 struct Table {
     uint8_t v[256];
 };
+
+Table IdentityTable()
+{
+    Table t;
+    for (int i = 0; i < 256; ++i)
+        t.v[i] = uint8_t(i);
+    return t;
+}
 
 // L[i] = trunc(clamp(i + value x 1.28)), single precision.
 Table OffsetTable(float value)
@@ -68,6 +77,12 @@ uint8_t MonochromeThreshold(float percent)
     return uint8_t(m);
 }
 
+ZIM_ROW_KERNEL void ComplementBytes(const uint8_t* __restrict s, uint8_t* __restrict d, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        d[i] = uint8_t(255 - s[i]);
+}
+
 void Complement(uint8_t* p)
 {
     p[0] = uint8_t(255 - p[0]);
@@ -75,25 +90,48 @@ void Complement(uint8_t* p)
     p[2] = uint8_t(255 - p[2]);
 }
 
-// A pixel's luminance Y becomes table[Y]: each channel moves by table[Y] - Y.
-class LuminanceShift {
-public:
-    explicit LuminanceShift(const uint8_t* table)
+// The channels of a row through their tables: blue through tb, green
+// through tg, red through tr.
+ZIM_ROW_KERNEL void ChannelTablesRow(const uint8_t* s, uint8_t* d, size_t n, const Table& tb,
+                                     const Table& tg, const Table& tr)
+{
+    ForRowPixels(s, d, n, [&](const uint8_t* p, uint8_t* q) {
+        q[0] = tb.v[p[0]];
+        q[1] = tg.v[p[1]];
+        q[2] = tr.v[p[2]];
+    });
+}
+
+ZIM_ROW_KERNEL void InvertRow(const uint8_t* s, uint8_t* d, size_t n)
+{
+    ForRowPixels(s, d, n, [](const uint8_t* p, uint8_t* q) {
+        q[0] = uint8_t(255 - p[0]);
+        q[1] = uint8_t(255 - p[1]);
+        q[2] = uint8_t(255 - p[2]);
+    });
+}
+
+// A pixel's luminance Y becomes table[Y]: each channel moves by
+// delta[Y] = table[Y] - Y.
+struct LuminanceDelta {
+    explicit LuminanceDelta(const uint8_t* table)
     {
         for (int i = 0; i < 256; ++i)
-            m_delta[i] = int16_t(table[i] - i);
+            v[i] = table[i] - i;
     }
-    void operator()(const uint8_t* s, uint8_t* d) const
-    {
-        const int dy = m_delta[Luminance(s)];
-        d[0] = ClampByte(s[0] + dy);
-        d[1] = ClampByte(s[1] + dy);
-        d[2] = ClampByte(s[2] + dy);
-    }
-
-private:
-    int16_t m_delta[256];
+    int32_t v[256]; // 32-bit entries: a vector loop can gather them
 };
+
+ZIM_ROW_KERNEL void LuminanceShiftRow(const uint8_t* s, uint8_t* d, size_t n,
+                                      const LuminanceDelta& delta)
+{
+    ForRowPixels(s, d, n, [&](const uint8_t* p, uint8_t* q) {
+        const int dy = delta.v[Luminance(p)];
+        q[0] = ClampByte(p[0] + dy);
+        q[1] = ClampByte(p[1] + dy);
+        q[2] = ClampByte(p[2] + dy);
+    });
+}
 
 } // namespace
 
@@ -106,13 +144,12 @@ bool QkImage::Invert(ZimViewFrame* frame)
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     ZimOpFrame op(frame, TEXT_INVERT, 2 * in.height);
-    for (uint32_t r = 0; r < in.height; ++r) {
-        // Every byte of the row, padding included.
-        const uint8_t* s = in.Row(r);
-        uint8_t* d = out.Row(r);
-        for (uint32_t b = 0; b < in.stride; ++b)
-            d[b] = uint8_t(255 - s[b]);
-        op.RowState(r, r + 1);
+    // Every byte of every row, padding included: the buffer is one run of
+    // bytes, walked in memory order a row at a time.
+    for (uint32_t i = 0; i < in.height; ++i) {
+        const size_t at = size_t(i) * in.stride;
+        ComplementBytes(in.data + at, out.data + at, in.stride);
+        op.RowState(i, i + 1);
     }
     EndProcessing();
     ZimPalette& pal = GetPalette();
@@ -123,19 +160,25 @@ bool QkImage::Invert(ZimViewFrame* frame)
 
 bool QkImage::Invert(const Rectangle& rect, ZimViewFrame* frame)
 {
-    return RunPixelMap(
-        *this, TEXT_INVERT, &rect, frame,
-        [](const uint8_t* s, uint8_t* d) {
-            d[0] = uint8_t(255 - s[0]);
-            d[1] = uint8_t(255 - s[1]);
-            d[2] = uint8_t(255 - s[2]);
-        },
-        KeepPalette);
+    return RunPixelMap(*this, TEXT_INVERT, &rect, frame, InvertRow, KeepPalette);
 }
 
 // ---------------------------------------------------------------- Solarize
 
 namespace {
+
+// A pixel is complemented when its luminance is at or above t (flag set) or
+// below t (flag clear).
+ZIM_ROW_KERNEL void SolarizeRow(const uint8_t* s, uint8_t* d, size_t n, uint8_t t, uint8_t flag)
+{
+    const uint8_t above = flag ? 255 : 0; // complement mask of pixels with Y >= t
+    ForRowPixels(s, d, n, [=](const uint8_t* p, uint8_t* q) {
+        const uint8_t m = Luminance(p) >= t ? above : uint8_t(~above);
+        q[0] = p[0] ^ m;
+        q[1] = p[1] ^ m;
+        q[2] = p[2] ^ m;
+    });
+}
 
 bool RunSolarize(QkImage& img, float percent, uint8_t flag, const Rectangle* rect,
                  ZimViewFrame* frame)
@@ -144,17 +187,7 @@ bool RunSolarize(QkImage& img, float percent, uint8_t flag, const Rectangle* rec
     auto hit = [t, flag](uint8_t y) { return flag ? y >= t : y < t; };
     return RunPixelMap(
         img, TEXT_SOLARIZE, rect, frame,
-        [&](const uint8_t* s, uint8_t* d) {
-            if (hit(Luminance(s))) {
-                d[0] = uint8_t(255 - s[0]);
-                d[1] = uint8_t(255 - s[1]);
-                d[2] = uint8_t(255 - s[2]);
-            } else {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-            }
-        },
+        [=](const uint8_t* s, uint8_t* d, size_t n) { SolarizeRow(s, d, n, t, flag); },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 uint8_t* e = &pal.entries[i].blue;
@@ -194,16 +227,29 @@ Table GrayTable(uint16_t levels)
     return t;
 }
 
+ZIM_ROW_KERNEL void LuminanceRow(const uint8_t* s, uint8_t* d, size_t n)
+{
+    ForRowPixels(s, d, n, [](const uint8_t* p, uint8_t* q) { q[0] = q[1] = q[2] = Luminance(p); });
+}
+
+ZIM_ROW_KERNEL void GreyLevelsRow(const uint8_t* s, uint8_t* d, size_t n, const Table& t)
+{
+    ForRowPixels(s, d, n,
+                 [&](const uint8_t* p, uint8_t* q) { q[0] = q[1] = q[2] = t.v[Luminance(p)]; });
+}
+
 bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewFrame* frame)
 {
     // A count of 0 or above 256 would make the step 0.
     if (levels < 1 || levels > 256)
         return false;
     const Table t = GrayTable(levels);
+    auto setCount = [](ZimPalette& pal) { pal.count = 0; };
+    if (levels == 256) // the table is the identity: the plain luminance
+        return RunPixelMap(img, TEXT_GRAYSCALE, rect, frame, LuminanceRow, setCount);
     return RunPixelMap(
         img, TEXT_GRAYSCALE, rect, frame,
-        [&](const uint8_t* s, uint8_t* d) { d[0] = d[1] = d[2] = t.v[Luminance(s)]; },
-        [](ZimPalette& pal) { pal.count = 0; });
+        [&](const uint8_t* s, uint8_t* d, size_t n) { GreyLevelsRow(s, d, n, t); }, setCount);
 }
 
 } // namespace
@@ -222,6 +268,14 @@ bool QkImage::Grayscale(uint16_t levels, const Rectangle& rect, ZimViewFrame* fr
 
 namespace {
 
+// Pixels of luminance up to t become dark, the others its complement.
+ZIM_ROW_KERNEL void MonochromeRow(const uint8_t* s, uint8_t* d, size_t n, uint8_t t, uint8_t dark)
+{
+    ForRowPixels(s, d, n, [=](const uint8_t* p, uint8_t* q) {
+        q[0] = q[1] = q[2] = Luminance(p) <= t ? dark : uint8_t(255 - dark);
+    });
+}
+
 bool RunMonochrome(QkImage& img, float percent, uint8_t flag, const Rectangle* rect,
                    ZimViewFrame* frame)
 {
@@ -229,9 +283,7 @@ bool RunMonochrome(QkImage& img, float percent, uint8_t flag, const Rectangle* r
     const uint8_t dark = flag ? 255 : 0; // value of pixels with Y <= t
     return RunPixelMap(
         img, TEXT_MONOCHROME, rect, frame,
-        [&](const uint8_t* s, uint8_t* d) {
-            d[0] = d[1] = d[2] = Luminance(s) <= t ? dark : uint8_t(255 - dark);
-        },
+        [=](const uint8_t* s, uint8_t* d, size_t n) { MonochromeRow(s, d, n, t, dark); },
         [](ZimPalette& pal) {
             pal.count = 2;
             pal.entries[0] = {0, 0, 0};
@@ -261,11 +313,7 @@ bool RunAdjustRGB(QkImage& img, float red, float green, float blue, const Rectan
     const Table tr = OffsetTable(red), tg = OffsetTable(green), tb = OffsetTable(blue);
     return RunPixelMap(
         img, TEXT_RGB, rect, frame,
-        [&](const uint8_t* s, uint8_t* d) {
-            d[0] = tb.v[s[0]];
-            d[1] = tg.v[s[1]];
-            d[2] = tr.v[s[2]];
-        },
+        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, tb, tg, tr); },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 ZimPaletteEntry& e = pal.entries[i];
@@ -295,7 +343,9 @@ bool QkImage::TransformLuminance(const uint8_t* table, uint32_t base, ZimOpFrame
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid())
         return false;
-    MapImagePixels(in, out, op, base, LuminanceShift(table));
+    const LuminanceDelta delta(table);
+    MapRows(in, out, 0, in.height, 0, in.width, op, base,
+            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, delta); });
     return true;
 }
 
@@ -308,7 +358,9 @@ bool QkImage::TransformLuminance(const uint8_t* table, const Rectangle& rect, ui
         return false;
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
     CopyOutsideRegion(in, out, reg);
-    MapRegionPixels(in, out, reg, op, base, LuminanceShift(table));
+    const LuminanceDelta delta(table);
+    MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, base,
+            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, delta); });
     return true;
 }
 
@@ -354,6 +406,16 @@ bool QkImage::AdjustLuminance(float amount, const Rectangle& rect, ZimViewFrame*
 
 namespace {
 
+// Blue and green become t[Y], red the luminance Y itself.
+ZIM_ROW_KERNEL void SepiaRow(const uint8_t* s, uint8_t* d, size_t n, const Table& t)
+{
+    ForRowPixels(s, d, n, [&](const uint8_t* p, uint8_t* q) {
+        const uint8_t y = Luminance(p);
+        q[0] = q[1] = t.v[y];
+        q[2] = y;
+    });
+}
+
 bool RunSepia(QkImage& img, float amount, uint8_t flag, const Rectangle* rect, ZimViewFrame* frame)
 {
     double fd = 1.0 - std::fabs(double(amount)) / 100.0;
@@ -364,21 +426,16 @@ bool RunSepia(QkImage& img, float amount, uint8_t flag, const Rectangle* rect, Z
     Table t;
     for (int i = 0; i < 256; ++i)
         t.v[i] = TruncClamp(f * float(i));
+    if (!flag) {
+        const Table same = IdentityTable();
+        return RunPixelMap(
+            img, TEXT_SEPIA, rect, frame,
+            [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, same); },
+            KeepPalette);
+    }
     return RunPixelMap(
         img, TEXT_SEPIA, rect, frame,
-        [&](const uint8_t* s, uint8_t* d) {
-            if (flag) {
-                const uint8_t y = Luminance(s);
-                d[0] = t.v[y];
-                d[1] = t.v[y];
-                d[2] = y;
-            } else {
-                d[0] = t.v[s[0]];
-                d[1] = t.v[s[1]];
-                d[2] = s[2];
-            }
-        },
-        KeepPalette);
+        [&](const uint8_t* s, uint8_t* d, size_t n) { SepiaRow(s, d, n, t); }, KeepPalette);
 }
 
 } // namespace
@@ -405,11 +462,7 @@ bool QkImage::EnhanceContrast(float amount, const Rectangle& rect, ZimViewFrame*
     const bool whole = rect.IsMarkedEmpty();
     return RunPixelMap(
         *this, TEXT_CONTRAST, whole ? nullptr : &rect, frame,
-        [&](const uint8_t* s, uint8_t* d) {
-            d[0] = t.v[s[0]];
-            d[1] = t.v[s[1]];
-            d[2] = t.v[s[2]];
-        },
+        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, t); },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 ZimPaletteEntry& e = pal.entries[i];
@@ -450,6 +503,27 @@ bool QkImage::GammaCorrection(float gamma, const Rectangle& rect, ZimViewFrame* 
 
 // ---------------------------------------------------------------- AdjustLu_Co
 
+namespace {
+
+// Each channel through the contrast table c, then all three moved by the
+// brightness delta of the new luminance.
+inline void LuCoPixel(const Table& c, const LuminanceDelta& delta, const uint8_t* p, uint8_t* q)
+{
+    const uint8_t cb = c.v[p[0]], cg = c.v[p[1]], cr = c.v[p[2]];
+    const int dy = delta.v[Luminance(cb, cg, cr)];
+    q[0] = ClampByte(cb + dy);
+    q[1] = ClampByte(cg + dy);
+    q[2] = ClampByte(cr + dy);
+}
+
+ZIM_ROW_KERNEL void LuCoRow(const uint8_t* s, uint8_t* d, size_t n, const Table& c,
+                            const LuminanceDelta& delta)
+{
+    ForRowPixels(s, d, n, [&](const uint8_t* p, uint8_t* q) { LuCoPixel(c, delta, p, q); });
+}
+
+} // namespace
+
 bool QkImage::AdjustLu_Co(float contrast, float brightness, const Rectangle& rect,
                           ZimViewFrame* frame)
 {
@@ -464,22 +538,16 @@ bool QkImage::ImpLuCo(float contrast, float brightness, const Rectangle* rect, Z
     for (int i = 0; i < 256; ++i)
         c.v[i] = TruncClamp(k * float(i) + o);
     const Table b = OffsetTable(brightness);
-    int16_t delta[256];
-    for (int i = 0; i < 256; ++i)
-        delta[i] = int16_t(b.v[i] - i);
-    auto apply = [&](const uint8_t* s, uint8_t* d) {
-        const uint8_t cb = c.v[s[0]], cg = c.v[s[1]], cr = c.v[s[2]];
-        const int dy = delta[Luminance(cb, cg, cr)];
-        d[0] = ClampByte(cb + dy);
-        d[1] = ClampByte(cg + dy);
-        d[2] = ClampByte(cr + dy);
-    };
-    return RunPixelMap(*this, TEXT_LUCO, rect, frame, apply, [&](ZimPalette& pal) {
-        for (uint32_t i = 0; i < pal.count; ++i) {
-            uint8_t* e = &pal.entries[i].blue;
-            apply(e, e);
-        }
-    });
+    const LuminanceDelta delta(b.v);
+    return RunPixelMap(
+        *this, TEXT_LUCO, rect, frame,
+        [&](const uint8_t* s, uint8_t* d, size_t n) { LuCoRow(s, d, n, c, delta); },
+        [&](ZimPalette& pal) {
+            for (uint32_t i = 0; i < pal.count; ++i) {
+                uint8_t* e = &pal.entries[i].blue;
+                LuCoPixel(c, delta, e, e);
+            }
+        });
 }
 
 } // namespace zim

@@ -5,6 +5,7 @@
 #include "imageedit/engine/ZimBufferView.h"
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowKernel.h"
 
 #include <cstdint>
 #include <cstring>
@@ -36,27 +37,29 @@ inline void CopyOutsideRegion(const ZimBufferView& in, const ZimBufferView& out,
     }
 }
 
-// fn(src, dst) for every pixel of `cols` columns from `left` in buffer rows
-// firstRow .. firstRow + rows - 1; after the i-th row, RowState(i, base + i).
-template <class Fn>
-void MapPixels(const ZimBufferView& in, const ZimBufferView& out, uint32_t firstRow, uint32_t rows,
-               uint32_t left, uint32_t cols, ZimOpFrame& op, uint32_t base, Fn&& fn)
+// rowFn(src, dst, cols) for `cols` columns from `left` in buffer rows
+// firstRow .. firstRow + rows - 1, each row computed from its own input row
+// alone; after the i-th row done, RowState(i, base + i). The rows are walked
+// in memory order, the image's top row first: the processor's prefetchers
+// follow rising addresses, and a buffer row r lies below row r + 1.
+template <class RowFn>
+void MapRows(const ZimBufferView& in, const ZimBufferView& out, uint32_t firstRow, uint32_t rows,
+             uint32_t left, uint32_t cols, ZimOpFrame& op, uint32_t base, RowFn&& rowFn)
 {
     for (uint32_t i = 0; i < rows; ++i) {
-        const uint8_t* s = in.Pixel(firstRow + i, left);
-        uint8_t* d = out.Pixel(firstRow + i, left);
-        for (uint32_t x = 0; x < cols; ++x, s += 3, d += 3)
-            fn(s, d);
+        const uint32_t r = firstRow + rows - 1 - i;
+        rowFn(in.Pixel(r, left), out.Pixel(r, left), size_t(cols));
         op.RowState(i, base + i);
     }
 }
 
-// MapPixels over the whole image.
+// fn(src, dst) for every pixel, as MapRows walks them.
 template <class Fn>
-void MapImagePixels(const ZimBufferView& in, const ZimBufferView& out, ZimOpFrame& op,
-                    uint32_t base, Fn&& fn)
+void MapPixels(const ZimBufferView& in, const ZimBufferView& out, uint32_t firstRow, uint32_t rows,
+               uint32_t left, uint32_t cols, ZimOpFrame& op, uint32_t base, Fn&& fn)
 {
-    MapPixels(in, out, 0, in.height, 0, in.width, op, base, fn);
+    MapRows(in, out, firstRow, rows, left, cols, op, base,
+            [&](const uint8_t* s, uint8_t* d, size_t n) { ForRowPixels(s, d, n, fn); });
 }
 
 // MapPixels over a region.
@@ -73,7 +76,7 @@ template <class Fn>
 void ScanRegionPixels(const ZimBufferView& in, const ZimRegion& reg, ZimOpFrame& op, Fn&& fn)
 {
     for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint8_t* s = in.Pixel(reg.firstRow + i, reg.left);
+        const uint8_t* s = in.Pixel(reg.lastRow - i, reg.left); // memory order, as MapRows
         for (uint32_t x = 0; x < reg.cols; ++x, s += 3)
             fn(s);
         op.RowState(i, i + 1);
