@@ -7,11 +7,13 @@
 #include "imageedit/engine/QkImage.h"
 
 #include "imageedit/engine/ZimEdges.h"
+#include "imageedit/engine/ZimLuminanceWindow.h"
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimPopularity.h"
 #include "imageedit/engine/ZimRandom.h"
 #include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimRowLoop.h"
 
 #include <algorithm>
@@ -79,17 +81,29 @@ ZimRegion WholeRegion(uint32_t w, uint32_t h)
     return ZimRegion::Of(ZimRegion::ImageRect(w, h), w, h);
 }
 
-// Inverted Sobel magnitude at buffer row y, column x, from a luminance
-// reader lum(row, column).
-template <class Lum> uint8_t CharcoalShade(uint32_t y, uint32_t x, Lum lum)
+// Charcoal's first stage for one row: the luminance in the first byte of
+// each pixel, 0 in the other two.
+ZIM_ROW_KERNEL void LuminanceFirstRow(const uint8_t* s, uint8_t* d, size_t n)
 {
-    const int a0 = lum(y - 1, x - 1), a1 = lum(y - 1, x), a2 = lum(y - 1, x + 1);
-    const int b0 = lum(y, x - 1), b2 = lum(y, x + 1);
-    const int c0 = lum(y + 1, x - 1), c1 = lum(y + 1, x), c2 = lum(y + 1, x + 1);
-    const int gx = (a2 + 2 * b2 + c2) - (a0 + 2 * b0 + c0);
-    const int gy = (a0 + 2 * a1 + a2) - (c0 + 2 * c1 + c2);
-    const double m = std::min(std::trunc(std::sqrt(double(gx * gx + gy * gy))), 255.0);
-    return uint8_t(255 - int(m));
+    ForRowPixels(s, d, n, [](const uint8_t* p, uint8_t* q) {
+        q[0] = Luminance(p);
+        q[1] = q[2] = 0;
+    });
+}
+
+// Inverted Sobel magnitude of columns first .. last - 1 of one row, from the
+// luminance of buffer rows y - 1 (a), y (b) and y + 1 (c). The square root is
+// the IEEE double one, the same in every vector lane.
+ZIM_ROW_KERNEL void CharcoalRow(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                const uint8_t* __restrict c, uint8_t* __restrict out, size_t first,
+                                size_t last)
+{
+    for (size_t x = first; x < last; ++x) {
+        const int gx = (a[x + 1] + 2 * b[x + 1] + c[x + 1]) - (a[x - 1] + 2 * b[x - 1] + c[x - 1]);
+        const int gy = (a[x - 1] + 2 * a[x] + a[x + 1]) - (c[x - 1] + 2 * c[x] + c[x + 1]);
+        const double m = std::min(std::trunc(std::sqrt(double(gx * gx + gy * gy))), 255.0);
+        out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = uint8_t(255 - int(m));
+    }
 }
 
 } // namespace
@@ -181,23 +195,19 @@ bool QkImage::ImpCharcoal(ZimViewFrame* frame)
     const uint32_t w = GetWidth(), h = GetHeight();
     if (w < 3 || h < 3)
         return false;
-    if (!BeginProcessing(1))
+    ZimLuminanceWindow lum(w, ZimLuminanceWindow::FirstBytes);
+    if (!lum.Allocate() || !BeginProcessing(1))
         return false;
     ZimOpFrame op(frame, TEXT_CHARCOAL, 3 * h);
     {
         // Stage 1: the luminance goes to the first (blue) byte of each pixel;
         // the other two are 0, so that the stage's output is fully defined
-        // even when the second stage is refused.
+        // even when the second stage is refused. Rows in memory order.
         const ZimBufferView in = InBuffer();
         const ZimBufferView out = OutBuffer();
-        for (uint32_t y = 0; y < h; ++y) {
-            const uint8_t* s = in.Row(y);
-            uint8_t* d = out.Row(y);
-            for (uint32_t x = 0; x < w; ++x, s += 3, d += 3) {
-                d[0] = Luminance(s);
-                d[1] = d[2] = 0;
-            }
-            op.State(y + 1);
+        for (uint32_t i = 0; i < h; ++i) {
+            LuminanceFirstRow(in.Row(h - 1 - i), out.Row(h - 1 - i), w);
+            op.State(i + 1);
         }
     }
     EndProcessing();
@@ -205,11 +215,16 @@ bool QkImage::ImpCharcoal(ZimViewFrame* frame)
         return false;
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
-    auto lum = [&](uint32_t row, uint32_t col) { return int(in.Pixel(row, col)[0]); };
-    ForInteriorPixels(w, h, op, /*base=*/h, [&](uint32_t y, uint32_t x) {
-        uint8_t* d = out.Pixel(y, x);
-        d[0] = d[1] = d[2] = CharcoalShade(y, x, lum);
-    });
+    // Interior rows in memory order; the k-th gives the state h + k.
+    for (uint32_t k = 1; k + 1 < h; ++k) {
+        const uint32_t y = h - 1 - k;
+        if (k == 1)
+            lum.Start(in, y);
+        else
+            lum.MoveDown();
+        CharcoalRow(lum.Below(), lum.Row(), lum.Above(), out.Row(y), 1, w - 1);
+        op.RowState(k, h + k);
+    }
     CopyImageEdges(out);
     EndProcessing();
     ZimPalette& pal = GetPalette();
@@ -224,18 +239,23 @@ bool QkImage::ImpCharcoal(const Rectangle& rect, ZimViewFrame* frame)
     const uint32_t w = GetWidth(), h = GetHeight();
     if (w < 3 || h < 3)
         return false;
-    if (!BeginProcessing(1))
+    ZimLuminanceWindow lum(w, ZimLuminanceWindow::Luminance);
+    if (!lum.Allocate() || !BeginProcessing(1))
         return false;
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     const ZimRegion reg = ZimRegion::Inner(rect, w, h);
     ZimOpFrame op(frame, TEXT_CHARCOAL, h + reg.rows);
     CopyOutsideRegion(in, out, reg);
-    auto lum = [&](uint32_t row, uint32_t col) { return int(Luminance(in.Pixel(row, col))); };
-    ForRegionPixels(reg, op, /*base=*/1, [&](uint32_t y, uint32_t x) {
-        uint8_t* d = out.Pixel(y, x);
-        d[0] = d[1] = d[2] = CharcoalShade(y, x, lum);
-    });
+    for (uint32_t i = 0; i < reg.rows; ++i) {
+        const uint32_t y = reg.lastRow - i; // memory order
+        if (i == 0)
+            lum.Start(in, y);
+        else
+            lum.MoveDown();
+        CharcoalRow(lum.Below(), lum.Row(), lum.Above(), out.Row(y), reg.left, reg.right + 1);
+        op.RowState(i, 1 + i);
+    }
     CopyRegionEdges(out, ZimRegion::Of(rect, w, h));
     EndProcessing();
     return CreateOutBitmap(256, reg.rows, op.Progress());

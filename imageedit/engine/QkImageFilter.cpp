@@ -9,6 +9,7 @@
 
 #include "imageedit/engine/ZimEdges.h"
 #include "imageedit/engine/ZimEventQueue.h"
+#include "imageedit/engine/ZimLuminanceWindow.h"
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimRegion.h"
@@ -115,6 +116,44 @@ ZIM_ROW_KERNEL void MedianRow(Neighbourhood n, uint8_t* __restrict out, size_t f
     }
 }
 
+// The light of the relief and the surface normal's fixed part.
+struct ReliefLight {
+    int lx = 0, ly = 0;    // light vector, x and y
+    int nz2 = 0;           // Nz x Nz
+    int nzlz = 0;          // Nz x Lz
+    uint8_t flatShade = 0; // Lz clamped: the shade of a flat neighbourhood
+};
+
+// Shades of columns first .. last - 1 of one row from the luminance of its
+// neighbourhood. The sums are integers and the shade's division and square
+// root are the IEEE double operations, so vector lanes give the same bytes as
+// one pixel at a time; a negative dot product gives a negative quotient,
+// which the clamp turns into the shade 0.
+ZIM_ROW_KERNEL void ReliefRow(const uint8_t* __restrict below, const uint8_t* __restrict row,
+                              const uint8_t* __restrict above, uint8_t* __restrict out,
+                              size_t first, size_t last, ReliefLight l)
+{
+    for (size_t x = first; x < last; ++x) {
+        const int left = below[x - 1] + row[x - 1] + above[x - 1];
+        const int right = below[x + 1] + row[x + 1] + above[x + 1];
+        const int up = above[x - 1] + above[x] + above[x + 1];
+        const int down = below[x - 1] + below[x] + below[x + 1];
+        const int nx = left - right, ny = up - down;
+        const int d = nx * l.lx + ny * l.ly + l.nzlz;
+        double v = double(d) / std::sqrt(double(nx * nx + ny * ny + l.nz2) + 0.00001);
+        v = v > 0.0 ? v : 0.0;
+        v = v < 255.0 ? v : 255.0;
+        const uint8_t shade = (nx == 0 && ny == 0) ? l.flatShade : uint8_t(int(v));
+        out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = shade;
+    }
+}
+
+void ReliefRow(const ZimLuminanceWindow& lum, uint8_t* out, uint32_t first, uint32_t last,
+               const ReliefLight& l)
+{
+    ReliefRow(lum.Below(), lum.Row(), lum.Above(), out, first, last, l);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Convolute3
@@ -127,11 +166,10 @@ bool QkImage::Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset,
     if (!in.IsValid() || !out.IsValid() || in.width < 3 || in.height < 3 || divisor == 0)
         return false;
     const Divider divide(divisor);
-    for (uint32_t y = 1; y + 1 < in.height; ++y) {
+    ForInteriorRows(in.height, op, base, [&](uint32_t y) {
         ConvolveRow(Neighbourhood(in, y), out.Row(y), 3, 3 * size_t(in.width - 1), kernel, divide,
                     offset);
-        op.RowState(y, base + y);
-    }
+    });
     CopyImageEdges(out);
     return true;
 }
@@ -216,7 +254,8 @@ bool QkImage::ImpEmboss(float azimuth, float elevation, uint16_t depth, const Re
     // A depth of 0 would divide by zero.
     if (w < 3 || h < 3 || depth == 0)
         return false;
-    if (!BeginProcessing(1))
+    ZimLuminanceWindow lum(w, ZimLuminanceWindow::Luminance);
+    if (!lum.Allocate() || !BeginProcessing(1))
         return false;
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
@@ -234,34 +273,26 @@ bool QkImage::ImpEmboss(float azimuth, float elevation, uint16_t depth, const Re
             return 0;
         return int(std::trunc(std::clamp(v, -1e6, 1e6)));
     };
-    const int lx = truncInt(std::cos(double(a)) * ce * K);
-    const int ly = truncInt(std::sin(double(a)) * ce * K);
+    ReliefLight light;
+    light.lx = truncInt(std::cos(double(a)) * ce * K);
+    light.ly = truncInt(std::sin(double(a)) * ce * K);
     const int lz = truncInt(std::sin(double(e)) * K);
     const int16_t nz = int16_t(1530 / depth);
-    const int nz2 = nz * nz;
-    const int nzlz = nz * lz;
-    const uint8_t flatShade = ClampByte(lz);
+    light.nz2 = nz * nz;
+    light.nzlz = nz * lz;
+    light.flatShade = ClampByte(lz);
 
-    auto lum = [&](uint32_t row, uint32_t col) { return int(Luminance(in.Pixel(row, col))); };
-    ForRegionPixels(reg, op, /*base=*/1, [&](uint32_t y, uint32_t x) {
-        const int nx = lum(y - 1, x - 1) + lum(y, x - 1) + lum(y + 1, x - 1) - lum(y - 1, x + 1) -
-                       lum(y, x + 1) - lum(y + 1, x + 1);
-        const int ny = lum(y + 1, x - 1) + lum(y + 1, x) + lum(y + 1, x + 1) - lum(y - 1, x - 1) -
-                       lum(y - 1, x) - lum(y - 1, x + 1);
-        uint8_t shade;
-        if (nx == 0 && ny == 0) {
-            shade = flatShade;
-        } else {
-            const int d = nx * lx + ny * ly + nzlz;
-            if (d < 0)
-                shade = 0;
-            else
-                shade =
-                    TruncClamp(double(d) / std::sqrt(double(nx * nx + ny * ny + nz2) + 0.00001));
-        }
-        uint8_t* p = out.Pixel(y, x);
-        p[0] = p[1] = p[2] = shade;
-    });
+    // The region's rows in memory order (its top row first); every row's
+    // luminance is computed once.
+    for (uint32_t i = 0; i < reg.rows; ++i) {
+        const uint32_t y = reg.lastRow - i;
+        if (i == 0)
+            lum.Start(in, y);
+        else
+            lum.MoveDown();
+        ReliefRow(lum, out.Row(y), reg.left, reg.right + 1, light);
+        op.RowState(i, 1 + i);
+    }
 
     CopyRegionEdges(out, edge);
     EndProcessing();
@@ -285,10 +316,9 @@ bool QkImage::ImpRemoveNoise(ZimViewFrame* frame)
         return false;
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
-    for (uint32_t y = 1; y + 1 < h; ++y) {
+    ForInteriorRows(h, op, /*base=*/1, [&](uint32_t y) {
         MedianRow(Neighbourhood(in, y), out.Row(y), 3, 3 * size_t(w - 1));
-        op.RowState(y, y + 1);
-    }
+    });
     // Border pixels take the value of the nearest interior pixel.
     for (uint32_t y = 1; y + 1 < h; ++y) {
         std::memcpy(out.Pixel(y, 0), out.Pixel(y, 1), 3);

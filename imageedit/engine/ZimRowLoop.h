@@ -83,38 +83,23 @@ void ScanRegionPixels(const ZimBufferView& in, const ZimRegion& reg, ZimOpFrame&
     }
 }
 
-// fn(y, x) for every interior pixel of a width x height image (buffer rows
-// and columns 1 .. n - 2), the 3 x 3 neighbourhood filters' whole-image
-// walk; after buffer row y, RowState(y, base + y).
-template <class Fn>
-void ForInteriorPixels(uint32_t width, uint32_t height, ZimOpFrame& op, uint32_t base, Fn&& fn)
+// fn(y) for the interior buffer rows y = 1 .. height - 2 of an image, the
+// 3 x 3 filters' whole-image walk, in memory order (as MapRows); after the
+// k-th row done (k from 1), RowState(k, base + k).
+template <class Fn> void ForInteriorRows(uint32_t height, ZimOpFrame& op, uint32_t base, Fn&& fn)
 {
-    for (uint32_t y = 1; y + 1 < height; ++y) {
-        for (uint32_t x = 1; x + 1 < width; ++x)
-            fn(y, x);
-        op.RowState(y, base + y);
+    for (uint32_t k = 1; k + 1 < height; ++k) {
+        fn(height - 1 - k);
+        op.RowState(k, base + k);
     }
 }
 
-// fn(y) for every buffer row y of a region (as ZimRegion::Inner gives it);
-// after its i-th row, RowState(i, base + i).
+// fn(y) for every buffer row y of a region (as ZimRegion::Inner gives it),
+// in memory order; after the i-th row done, RowState(i, base + i).
 template <class Fn> void ForRegionRows(const ZimRegion& reg, ZimOpFrame& op, uint32_t base, Fn&& fn)
 {
     for (uint32_t i = 0; i < reg.rows; ++i) {
-        fn(reg.firstRow + i);
-        op.RowState(i, base + i);
-    }
-}
-
-// fn(y, x) for every pixel of a region (as ZimRegion::Inner gives it);
-// after its i-th row, RowState(i, base + i).
-template <class Fn>
-void ForRegionPixels(const ZimRegion& reg, ZimOpFrame& op, uint32_t base, Fn&& fn)
-{
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint32_t y = reg.firstRow + i;
-        for (uint32_t x = reg.left; x <= reg.right; ++x)
-            fn(y, x);
+        fn(reg.lastRow - i);
         op.RowState(i, base + i);
     }
 }
