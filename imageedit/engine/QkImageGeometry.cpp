@@ -20,6 +20,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 namespace zim {
 
 namespace {
@@ -92,6 +96,43 @@ std::optional<uint32_t> ScaledSide(double v)
 
 namespace {
 
+// Output pixel x of a row takes input pixel n - 1 - x.
+inline void FlopPixelsFrom(const uint8_t* s, uint8_t* d, size_t from, size_t n)
+{
+    for (size_t x = from; x < n; ++x)
+        std::memcpy(d + 3 * x, s + 3 * (n - 1 - x), 3);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("default"))) void FlopPixels(const uint8_t* s, uint8_t* d, size_t n)
+{
+    FlopPixelsFrom(s, d, 0, n);
+}
+
+// Five pixels a step: 16 source bytes (from one byte before the five, so
+// that no load leaves the row) reversed pixel by pixel in one shuffle. The
+// sixteenth byte stored lands on the next output pixel, which a later step
+// writes; the last pixels go one by one.
+__attribute__((target("ssse3"))) void FlopPixels(const uint8_t* s, uint8_t* d, size_t n)
+{
+    // Output byte 3m + c (pixel m of the five, channel c) is source byte
+    // 3 (4 - m) + c + 1 of the load; byte 15 is not used.
+    const __m128i reverse = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, -1);
+    size_t x = 0;
+    for (; x + 6 <= n; x += 5) {
+        const uint8_t* group = s + 3 * (n - 5 - x) - 1; // source pixels n - 5 - x .. n - 1 - x
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * x), _mm_shuffle_epi8(v, reverse));
+    }
+    FlopPixelsFrom(s, d, x, n);
+}
+#else
+void FlopPixels(const uint8_t* s, uint8_t* d, size_t n)
+{
+    FlopPixelsFrom(s, d, 0, n);
+}
+#endif
+
 bool RunMirror(QkImage& img, uint8_t horizontal, const Rectangle* rect, ZimViewFrame* frame)
 {
     if (!img.BeginProcessing(1))
@@ -104,16 +145,16 @@ bool RunMirror(QkImage& img, uint8_t horizontal, const Rectangle* rect, ZimViewF
     ZimOpFrame op(frame, TEXT_MIRROR, rect ? h + reg.rows : 2 * h);
     if (rect)
         CopyOutsideRegion(in, out, reg);
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint32_t r = reg.firstRow + i;
-        if (horizontal) {
-            for (uint32_t j = 0; j < reg.cols; ++j)
-                std::memcpy(out.Pixel(r, reg.left + j), in.Pixel(r, reg.right - j), 3);
-        } else {
-            std::memcpy(out.Pixel(r, reg.left), in.Pixel(reg.lastRow - i, reg.left),
+    if (horizontal) {
+        MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, /*base=*/1,
+                [](const uint8_t* s, uint8_t* d, size_t n) { FlopPixels(s, d, n); });
+    } else {
+        // Rows in memory order: output row lastRow - i takes input row firstRow + i.
+        for (uint32_t i = 0; i < reg.rows; ++i) {
+            std::memcpy(out.Pixel(reg.lastRow - i, reg.left), in.Pixel(reg.firstRow + i, reg.left),
                         size_t(reg.cols) * 3);
+            op.RowState(i, i + 1);
         }
-        op.RowState(i, i + 1);
     }
     img.EndProcessing();
     return img.CreateOutBitmap(256, rect ? reg.rows : h, op.Progress());
