@@ -104,16 +104,11 @@ inline void FlopPixelsFrom(const uint8_t* s, uint8_t* d, size_t from, size_t n)
 }
 
 #if defined(__x86_64__)
-__attribute__((target("default"))) void FlopPixels(const uint8_t* s, uint8_t* d, size_t n)
-{
-    FlopPixelsFrom(s, d, 0, n);
-}
-
 // Five pixels a step: 16 source bytes (from one byte before the five, so
 // that no load leaves the row) reversed pixel by pixel in one shuffle. The
 // sixteenth byte stored lands on the next output pixel, which a later step
 // writes; the last pixels go one by one.
-__attribute__((target("ssse3"))) void FlopPixels(const uint8_t* s, uint8_t* d, size_t n)
+__attribute__((target("ssse3"))) void FlopPixelsShuffled(const uint8_t* s, uint8_t* d, size_t n)
 {
     // Output byte 3m + c (pixel m of the five, channel c) is source byte
     // 3 (4 - m) + c + 1 of the load; byte 15 is not used.
@@ -126,12 +121,21 @@ __attribute__((target("ssse3"))) void FlopPixels(const uint8_t* s, uint8_t* d, s
     }
     FlopPixelsFrom(s, d, x, n);
 }
-#else
+#endif
+
+// A row mirrored left to right, with the byte shuffle where the processor
+// has one (SSSE3).
 void FlopPixels(const uint8_t* s, uint8_t* d, size_t n)
 {
+#if defined(__x86_64__)
+    static const bool hasShuffle = __builtin_cpu_supports("ssse3");
+    if (hasShuffle) {
+        FlopPixelsShuffled(s, d, n);
+        return;
+    }
+#endif
     FlopPixelsFrom(s, d, 0, n);
 }
-#endif
 
 bool RunMirror(QkImage& img, uint8_t horizontal, const Rectangle* rect, ZimViewFrame* frame)
 {
