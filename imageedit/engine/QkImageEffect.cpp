@@ -53,25 +53,33 @@ void Tile(const ZimBufferView& in, const ZimBufferView& out, const ZimRegion& re
     const uint32_t cw = side(cell.width), ch = side(cell.height);
     for (uint32_t c = 0; c < reg.rows; c += std::min(ch, reg.rows - c)) {
         const uint32_t rows = std::min(ch, reg.rows - c);
+        const uint32_t firstRow = reg.firstRow + c;
+        // The first output row of this row of cells gets every cell's mean;
+        // the other rows are copies of it.
+        uint8_t* first = out.Pixel(firstRow, reg.left);
         for (uint32_t cx = 0; cx < reg.cols; cx += std::min(cw, reg.cols - cx)) {
             const uint32_t cols = std::min(cw, reg.cols - cx);
             uint64_t sum[3] = {0, 0, 0};
             for (uint32_t r = 0; r < rows; ++r) {
-                const uint8_t* s = in.Pixel(reg.firstRow + c + r, reg.left + cx);
+                const uint8_t* s = in.Pixel(firstRow + r, reg.left + cx);
+                uint32_t b = 0, g = 0, red = 0; // a row of a cell: below 2^32 / 255 pixels
                 for (uint32_t x = 0; x < cols; ++x, s += 3) {
-                    sum[0] += s[0];
-                    sum[1] += s[1];
-                    sum[2] += s[2];
+                    b += s[0];
+                    g += s[1];
+                    red += s[2];
                 }
+                sum[0] += b;
+                sum[1] += g;
+                sum[2] += red;
             }
             const uint64_t n = uint64_t(rows) * cols;
             const uint8_t mean[3] = {uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n)};
-            for (uint32_t r = 0; r < rows; ++r) {
-                uint8_t* d = out.Pixel(reg.firstRow + c + r, reg.left + cx);
-                for (uint32_t x = 0; x < cols; ++x, d += 3)
-                    std::memcpy(d, mean, 3);
-            }
+            uint8_t* d = first + size_t(cx) * 3;
+            for (uint32_t x = 0; x < cols; ++x, d += 3)
+                std::memcpy(d, mean, 3);
         }
+        for (uint32_t r = 1; r < rows; ++r)
+            std::memcpy(out.Pixel(firstRow + r, reg.left), first, size_t(reg.cols) * 3);
         op.RowState(c, c + 1);
     }
 }

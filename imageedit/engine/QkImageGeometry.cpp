@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -231,21 +232,34 @@ bool RunTurn(QkImage& img, uint32_t outW, uint32_t outH, bool ext, ZimViewFrame*
     // A quarter turn reads the input down its columns: walked in tiles of
     // TURN_TILE x TURN_TILE pixels, each tile's input rows stay in the cache
     // (and their pages in the TLB) while the tile is written, instead of a
-    // miss for every pixel of an output row.
-    for (uint32_t r0 = 0; r0 < out.height; r0 += TURN_TILE) {
-        const uint32_t rows = std::min(TURN_TILE, out.height - r0);
+    // miss for every pixel of an output row. Bands of rows go in memory
+    // order; the i-th output row done gives the state i + 1.
+    for (uint32_t done = 0; done < out.height; done += TURN_TILE) {
+        const uint32_t rows = std::min(TURN_TILE, out.height - done);
+        const uint32_t top = out.height - 1 - done; // the band's first row in memory
         for (uint32_t x0 = 0; x0 < out.width; x0 += TURN_TILE) {
             const uint32_t cols = std::min(TURN_TILE, out.width - x0);
-            for (uint32_t r = r0; r < r0 + rows; ++r) {
+            for (uint32_t r = top + 1 - rows; r <= top; ++r) {
+                // A turn is affine: along an output row the source moves by
+                // a fixed number of bytes.
+                const auto [sr, sc] = src(r, x0);
+                const uint8_t* from = in.Pixel(sr, sc);
+                ptrdiff_t step = 0;
+                if (cols > 1) {
+                    const auto [nr, nc] = src(r, x0 + 1);
+                    step = in.Pixel(nr, nc) - from;
+                }
                 uint8_t* d = out.Pixel(r, x0);
-                for (uint32_t x = x0; x < x0 + cols; ++x, d += 3) {
-                    const auto [sr, sc] = src(r, x);
-                    std::memcpy(d, in.Pixel(sr, sc), 3);
+                for (uint32_t k = 0; k < cols; ++k, d += 3) {
+                    const uint8_t* p = from + ptrdiff_t(k) * step;
+                    d[0] = p[0];
+                    d[1] = p[1];
+                    d[2] = p[2];
                 }
             }
         }
-        for (uint32_t r = r0; r < r0 + rows; ++r)
-            op.RowState(r, r + 1);
+        for (uint32_t i = done; i < done + rows; ++i)
+            op.RowState(i, i + 1);
     }
     img.EndProcessing();
     return img.CreateOutBitmap(256, h, op.Progress());

@@ -8,6 +8,7 @@
 // palette; whole-image paths fix it after EndProcessing.
 #include "imageedit/engine/QkImage.h"
 
+#include "imageedit/engine/ZimLookup.h"
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimPixelMap.h"
@@ -91,15 +92,41 @@ void Complement(uint8_t* p)
 }
 
 // The channels of a row through their tables: blue through tb, green
-// through tg, red through tr.
-ZIM_ROW_KERNEL void ChannelTablesRow(const uint8_t* s, uint8_t* d, size_t n, const Table& tb,
-                                     const Table& tg, const Table& tr)
+// through tg, red through tr (one run of bytes when the three are one).
+void ChannelTablesRow(const uint8_t* s, uint8_t* d, size_t n, const Table& tb, const Table& tg,
+                      const Table& tr)
 {
-    ForRowPixels(s, d, n, [&](const uint8_t* p, uint8_t* q) {
-        q[0] = tb.v[p[0]];
-        q[1] = tg.v[p[1]];
-        q[2] = tr.v[p[2]];
-    });
+    if (&tb == &tg && &tg == &tr)
+        ZimLookupBytes(s, d, 3 * n, tb.v);
+    else
+        ZimLookupChannels(s, d, n, tb.v, tg.v, tr.v);
+}
+
+// The operations that look a table up by luminance take a row in chunks
+// that fit the stack: a chunk's luminances and table values are rows of
+// bytes for the vector loops and the byte lookup. fn(x, pixels) per chunk.
+constexpr size_t CHUNK = 512;
+template <class Fn> void ForChunks(size_t n, Fn fn)
+{
+    for (size_t x = 0; x < n; x += CHUNK)
+        fn(x, std::min(CHUNK, n - x));
+}
+
+ZIM_ROW_KERNEL void LuminanceBytes(const uint8_t* __restrict s, uint8_t* __restrict y, size_t n)
+{
+    for (size_t x = 0; x < n; ++x, s += 3)
+        y[x] = Luminance(s);
+}
+
+// Each channel moved by l - y, the table value less the luminance, clamped.
+ZIM_ROW_KERNEL void ShiftChannels(const uint8_t* __restrict s, const uint8_t* __restrict y,
+                                  const uint8_t* __restrict l, uint8_t* __restrict d, size_t n)
+{
+    for (size_t x = 0; x < n; ++x) {
+        const int dy = l[x] - y[x];
+        for (size_t c = 0; c < 3; ++c)
+            d[3 * x + c] = ClampByte(s[3 * x + c] + dy);
+    }
 }
 
 ZIM_ROW_KERNEL void InvertRow(const uint8_t* s, uint8_t* d, size_t n)
@@ -111,25 +138,14 @@ ZIM_ROW_KERNEL void InvertRow(const uint8_t* s, uint8_t* d, size_t n)
     });
 }
 
-// A pixel's luminance Y becomes table[Y]: each channel moves by
-// delta[Y] = table[Y] - Y.
-struct LuminanceDelta {
-    explicit LuminanceDelta(const uint8_t* table)
-    {
-        for (int i = 0; i < 256; ++i)
-            v[i] = table[i] - i;
-    }
-    int32_t v[256]; // 32-bit entries: a vector loop can gather them
-};
-
-ZIM_ROW_KERNEL void LuminanceShiftRow(const uint8_t* s, uint8_t* d, size_t n,
-                                      const LuminanceDelta& delta)
+// A pixel's luminance Y becomes table[Y]: each channel moves by table[Y] - Y.
+void LuminanceShiftRow(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
 {
-    ForRowPixels(s, d, n, [&](const uint8_t* p, uint8_t* q) {
-        const int dy = delta.v[Luminance(p)];
-        q[0] = ClampByte(p[0] + dy);
-        q[1] = ClampByte(p[1] + dy);
-        q[2] = ClampByte(p[2] + dy);
+    ForChunks(n, [&](size_t x, size_t k) {
+        uint8_t y[CHUNK], l[CHUNK];
+        LuminanceBytes(s + 3 * x, y, k);
+        ZimLookupBytes(y, l, k, table);
+        ShiftChannels(s + 3 * x, y, l, d + 3 * x, k);
     });
 }
 
@@ -232,10 +248,20 @@ ZIM_ROW_KERNEL void LuminanceRow(const uint8_t* s, uint8_t* d, size_t n)
     ForRowPixels(s, d, n, [](const uint8_t* p, uint8_t* q) { q[0] = q[1] = q[2] = Luminance(p); });
 }
 
-ZIM_ROW_KERNEL void GreyLevelsRow(const uint8_t* s, uint8_t* d, size_t n, const Table& t)
+ZIM_ROW_KERNEL void GreyFromBytes(const uint8_t* __restrict l, uint8_t* __restrict d, size_t n)
 {
-    ForRowPixels(s, d, n,
-                 [&](const uint8_t* p, uint8_t* q) { q[0] = q[1] = q[2] = t.v[Luminance(p)]; });
+    for (size_t x = 0; x < n; ++x, d += 3)
+        d[0] = d[1] = d[2] = l[x];
+}
+
+void GreyLevelsRow(const uint8_t* s, uint8_t* d, size_t n, const Table& t)
+{
+    ForChunks(n, [&](size_t x, size_t k) {
+        uint8_t y[CHUNK], l[CHUNK];
+        LuminanceBytes(s + 3 * x, y, k);
+        ZimLookupBytes(y, l, k, t.v);
+        GreyFromBytes(l, d + 3 * x, k);
+    });
 }
 
 bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewFrame* frame)
@@ -343,9 +369,8 @@ bool QkImage::TransformLuminance(const uint8_t* table, uint32_t base, ZimOpFrame
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid())
         return false;
-    const LuminanceDelta delta(table);
     MapRows(in, out, 0, in.height, 0, in.width, op, base,
-            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, delta); });
+            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table); });
     return true;
 }
 
@@ -358,9 +383,8 @@ bool QkImage::TransformLuminance(const uint8_t* table, const Rectangle& rect, ui
         return false;
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
     CopyOutsideRegion(in, out, reg);
-    const LuminanceDelta delta(table);
     MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, base,
-            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, delta); });
+            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table); });
     return true;
 }
 
@@ -407,12 +431,22 @@ bool QkImage::AdjustLuminance(float amount, const Rectangle& rect, ZimViewFrame*
 namespace {
 
 // Blue and green become t[Y], red the luminance Y itself.
-ZIM_ROW_KERNEL void SepiaRow(const uint8_t* s, uint8_t* d, size_t n, const Table& t)
+ZIM_ROW_KERNEL void SepiaFromBytes(const uint8_t* __restrict y, const uint8_t* __restrict l,
+                                   uint8_t* __restrict d, size_t n)
 {
-    ForRowPixels(s, d, n, [&](const uint8_t* p, uint8_t* q) {
-        const uint8_t y = Luminance(p);
-        q[0] = q[1] = t.v[y];
-        q[2] = y;
+    for (size_t x = 0; x < n; ++x, d += 3) {
+        d[0] = d[1] = l[x];
+        d[2] = y[x];
+    }
+}
+
+void SepiaRow(const uint8_t* s, uint8_t* d, size_t n, const Table& t)
+{
+    ForChunks(n, [&](size_t x, size_t k) {
+        uint8_t y[CHUNK], l[CHUNK];
+        LuminanceBytes(s + 3 * x, y, k);
+        ZimLookupBytes(y, l, k, t.v);
+        SepiaFromBytes(y, l, d + 3 * x, k);
     });
 }
 
@@ -506,20 +540,26 @@ bool QkImage::GammaCorrection(float gamma, const Rectangle& rect, ZimViewFrame* 
 namespace {
 
 // Each channel through the contrast table c, then all three moved by the
-// brightness delta of the new luminance.
-inline void LuCoPixel(const Table& c, const LuminanceDelta& delta, const uint8_t* p, uint8_t* q)
+// brightness table's change of the new luminance.
+void LuCoPixel(const Table& c, const Table& b, const uint8_t* p, uint8_t* q)
 {
     const uint8_t cb = c.v[p[0]], cg = c.v[p[1]], cr = c.v[p[2]];
-    const int dy = delta.v[Luminance(cb, cg, cr)];
+    const uint8_t y = Luminance(cb, cg, cr);
+    const int dy = b.v[y] - y;
     q[0] = ClampByte(cb + dy);
     q[1] = ClampByte(cg + dy);
     q[2] = ClampByte(cr + dy);
 }
 
-ZIM_ROW_KERNEL void LuCoRow(const uint8_t* s, uint8_t* d, size_t n, const Table& c,
-                            const LuminanceDelta& delta)
+void LuCoRow(const uint8_t* s, uint8_t* d, size_t n, const Table& c, const Table& b)
 {
-    ForRowPixels(s, d, n, [&](const uint8_t* p, uint8_t* q) { LuCoPixel(c, delta, p, q); });
+    ForChunks(n, [&](size_t x, size_t k) {
+        uint8_t contrast[3 * CHUNK], y[CHUNK], l[CHUNK];
+        ZimLookupBytes(s + 3 * x, contrast, 3 * k, c.v);
+        LuminanceBytes(contrast, y, k);
+        ZimLookupBytes(y, l, k, b.v);
+        ShiftChannels(contrast, y, l, d + 3 * x, k);
+    });
 }
 
 } // namespace
@@ -538,14 +578,13 @@ bool QkImage::ImpLuCo(float contrast, float brightness, const Rectangle* rect, Z
     for (int i = 0; i < 256; ++i)
         c.v[i] = TruncClamp(k * float(i) + o);
     const Table b = OffsetTable(brightness);
-    const LuminanceDelta delta(b.v);
     return RunPixelMap(
         *this, TEXT_LUCO, rect, frame,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { LuCoRow(s, d, n, c, delta); },
+        [&](const uint8_t* s, uint8_t* d, size_t n) { LuCoRow(s, d, n, c, b); },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 uint8_t* e = &pal.entries[i].blue;
-                LuCoPixel(c, delta, e, e);
+                LuCoPixel(c, b, e, e);
             }
         });
 }

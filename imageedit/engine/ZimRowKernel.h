@@ -1,11 +1,11 @@
 // Marks the functions that walk one buffer row in a loop the compiler turns
 // into vector code (ZIM_ROW_KERNEL), and the per-pixel walk they share.
 //
-// On x86-64 a row kernel is compiled twice, for the baseline processor
-// (16-byte SSE2 vectors) and for AVX2 (32 bytes), and the loader picks the
-// clone the processor runs (function clones of GCC and clang). Both clones
-// compute the same integer results; only their speed differs. Elsewhere a
-// kernel is an ordinary function.
+// On x86-64 a row kernel is compiled three times, for the baseline processor
+// (16-byte SSE2 vectors), for AVX2 (32 bytes) and for x86-64-v4 (AVX-512, 64
+// bytes), and the loader picks the clone the processor runs (function clones
+// of GCC and clang). The clones compute the same results, integer or IEEE double;
+// only their speed differs. Elsewhere a kernel is an ordinary function.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 
 #if defined(__x86_64__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
-#define ZIM_ROW_KERNEL __attribute__((target_clones("default", "avx2")))
+#define ZIM_ROW_KERNEL __attribute__((target_clones("default", "avx2", "arch=x86-64-v4")))
 #endif
 #endif
 #ifndef ZIM_ROW_KERNEL
