@@ -7,20 +7,26 @@
 // command line), mirrored out to 6001 x 4000: every 3 x 3 neighbourhood is
 // the photograph's, and the odd width gives the rows padding.
 //
-// Ours: the median of five engine calls (frame, stages and output bitmap
-// included) on a picture whose buffers have been used once, each call undone
-// untimed before the next; memcpy is timed the same way into a used buffer.
+// Times are processor time (user and system, page faults included), not
+// wall-clock time: on a machine shared with other work a process waits for
+// a processor for as long again as it runs, and the waits would swamp the
+// difference that measures ImageMagick. Every figure is the best of several
+// runs, the one least disturbed (the load average is printed beside the
+// table).
+// Ours: five engine calls (frame, stages and output bitmap included) on a
+// picture whose buffers have been used once, each call undone untimed before
+// the next; memcpy is timed the same way into a used buffer.
 // ImageMagick: the operation in memory, as the difference between a process
 // that runs it N times and one that runs it once, both reading the picture
-// from ImageMagick's own cache file (no decoding), medians of three, with
-// memory limits that keep every picture in memory. An
+// from ImageMagick's own cache file (no decoding), with memory limits that
+// keep every picture in memory. N is chosen from a first estimate so that
+// the N - 1 extra operations take about a second. An
 // operation that ImageMagick does in place repeats on the image; the others
 // run on a fresh reference to the loaded picture each time, so the input
 // never changes and nothing is copied.
 #include "imageedit/engine/QkImage.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,27 +36,47 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace zim;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr uint32_t W = 6001, H = 4000;
 constexpr double MP = double(W) * H / 1e6;
 constexpr int OUR_RUNS = 5;
-constexpr int MAGICK_RUNS = 3;
+constexpr int MAGICK_RUNS = 2;
+constexpr int PROBE_REPEAT = 5;
 constexpr int MAX_REPEAT = 64;
+constexpr double MAGICK_SIGNAL = 1.0; // seconds the N - 1 extra operations aim at
 const char* CONVERT = "/usr/bin/convert";
 const char* PHOTO = "/usr/share/wallpapers/Path/contents/images/2560x1600.jpg";
 
+double ProcessorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Processor seconds of the children reaped so far (a shell and what it ran).
+double ChildSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+// Processor seconds this process spends in fn.
 template <class Fn> double Seconds(Fn&& fn)
 {
-    const auto t0 = Clock::now();
+    const double t0 = ProcessorSeconds();
     fn();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return ProcessorSeconds() - t0;
 }
 
 // The words joined by spaces (built by appending: GCC 12's optimiser takes
@@ -66,10 +92,9 @@ std::string Words(std::initializer_list<std::string_view> words)
     return s;
 }
 
-double Median(std::vector<double> v)
+double Best(const std::vector<double>& v)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return *std::min_element(v.begin(), v.end());
 }
 
 struct Ppm {
@@ -185,23 +210,29 @@ public:
         return true;
     }
 
-    // Seconds of one operation in memory; negative when it failed.
+    // Processor seconds of one operation in memory; negative when it failed
+    // or could not be told from the noise.
     double PerOperation(const std::string& op, Form form) const
     {
-        const double once = Run(op, form, 1);
-        if (once < 0)
+        // A first estimate from a few repetitions sizes N; loading the
+        // picture costs seconds, so the repetitions must stand well above
+        // its noise.
+        std::vector<double> t1{Run(op, form, 1)}, tn;
+        const double probe = Run(op, form, PROBE_REPEAT);
+        if (t1[0] < 0 || probe < 0)
             return -1;
-        // Enough repetitions that they add half a second or more, well above
-        // the noise of starting a process.
-        int n = 2;
-        while (n < MAX_REPEAT && Run(op, form, n) - once < 0.5)
-            n *= 2;
-        std::vector<double> t1, tn;
-        for (int i = 0; i < MAGICK_RUNS; ++i) {
+        const double estimate = std::max((probe - t1[0]) / (PROBE_REPEAT - 1), 1e-3);
+        const int n = std::clamp(int(MAGICK_SIGNAL / estimate) + 1, PROBE_REPEAT, MAX_REPEAT);
+        if (n == PROBE_REPEAT)
+            tn.push_back(probe);
+        while (int(t1.size()) < MAGICK_RUNS)
             t1.push_back(Run(op, form, 1));
+        while (int(tn.size()) < MAGICK_RUNS)
             tn.push_back(Run(op, form, n));
-        }
-        return std::max((Median(tn) - Median(t1)) / (n - 1), 1e-9);
+        // A failed run, or repetitions lost in the noise: no figure.
+        if (Best(t1) < 0 || Best(tn) <= Best(t1))
+            return -1;
+        return (Best(tn) - Best(t1)) / (n - 1);
     }
 
 private:
@@ -218,9 +249,9 @@ private:
             }
         }
         cmd = Words({cmd, "null: 2>/dev/null"});
-        int status = 0;
-        const double t = Seconds([&] { status = std::system(cmd.c_str()); });
-        return status == 0 ? t : -1;
+        const double t0 = ChildSeconds();
+        const int status = std::system(cmd.c_str());
+        return status == 0 ? ChildSeconds() - t0 : -1;
     }
     std::string Path(std::string_view name, std::string_view suffix) const
     {
@@ -238,6 +269,15 @@ struct Op {
     const char* magick;
     Form form;
 };
+
+// The machine's one-minute load average, for the reader of the table.
+void PrintLoad(const char* when)
+{
+    double load[1] = {};
+    if (getloadavg(load, 1) == 1)
+        std::printf("load average %s: %.1f on %ld processors\n", when, load[0],
+                    sysconf(_SC_NPROCESSORS_ONLN));
+}
 
 } // namespace
 
@@ -329,14 +369,15 @@ int main(int argc, char** argv)
 
     std::printf("image engine, %u x %u (%.1f MP) from the photograph %s (mirrored), one thread\n",
                 W, H, MP, photoPath.c_str());
+    PrintLoad("before");
     QkImage probe(pic, 256, 0, nullptr);
     const ZimBufferView buf = probe.GetCurrentBuffer();
     std::vector<uint8_t> copy(buf.Bytes(), 1);
     std::vector<double> tm;
     for (int i = 0; i < OUR_RUNS; ++i)
         tm.push_back(Seconds([&] { std::memcpy(copy.data(), buf.data, buf.Bytes()); }));
-    const double memcpyMp = MP / Median(tm);
-    std::printf("memcpy of the buffer: %.0f MP/s (%.1f GB/s read + write); medians of %d runs\n",
+    const double memcpyMp = MP / Best(tm);
+    std::printf("memcpy of the buffer: %.0f MP/s (%.1f GB/s read + write); best of %d runs\n",
                 memcpyMp, 2.0 * double(buf.Bytes()) * memcpyMp / MP / 1e9, OUR_RUNS);
 
     Magick magick(dir);
@@ -354,7 +395,7 @@ int main(int argc, char** argv)
             t.push_back(Seconds([&] { op.ours(img); }));
             img.DoUndo(nullptr);
         }
-        const double ours = MP / Median(t);
+        const double ours = MP / Best(t);
         const double theirs = haveMagick ? magick.PerOperation(op.magick, op.form) : -1;
         if (theirs > 0)
             std::printf("%-20s %10.0f %12.1f %12.2f %12.2f\n", op.name, ours, MP / theirs,
@@ -364,6 +405,7 @@ int main(int argc, char** argv)
                         ours / memcpyMp);
         std::fflush(stdout);
     }
+    PrintLoad("after");
     std::filesystem::remove_all(dir);
     return 0;
 }
