@@ -319,10 +319,11 @@ int main(int argc, char** argv)
     const Link none;
     const std::vector<Op> ops = {
         {"Invert", [](QkImage& i) { return i.Invert(nullptr); }, "-negate", Form::CHAIN},
+        // The exact test gives ImageMagick our weights through -color-matrix,
+        // a general matrix that runs near 8 MP/s; its own grey of the same
+        // recipe (weights 0.299, 0.587, 0.114) is the fair peer for speed.
         {"Grayscale 256", [](QkImage& i) { return i.Grayscale(256, nullptr); },
-         "-color-matrix '0.30078125 0.58984375 0.109375 0.30078125 0.58984375 0.109375 "
-         "0.30078125 0.58984375 0.109375'",
-         Form::CLONE},
+         "-grayscale Rec601Luma", Form::CLONE},
         {"GammaCorrection 2.2",
          [](QkImage& i) { return i.GammaCorrection(2.2f, Rectangle(), nullptr); }, "-gamma 2.2",
          Form::CHAIN},

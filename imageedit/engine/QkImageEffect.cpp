@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace zim {
 
@@ -42,35 +43,48 @@ bool CellOk(const Size& cell)
     return cell.width >= 1 && cell.height >= 1;
 }
 
+// Adds a row of bytes to the running sums of their columns.
+ZIM_ROW_KERNEL void AddToColumns(const uint8_t* __restrict row, uint32_t* __restrict sums, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        sums[i] += row[i];
+}
+
 // Fills every cell of the area (reg) of out with the mean of its input
-// pixels. Progress: after the first row c of each row of cells, c + 1 when
-// c % 4 == 0.
-void Tile(const ZimBufferView& in, const ZimBufferView& out, const ZimRegion& reg, const Size& cell,
+// pixels; false when memory runs out. Progress: after the first row c of
+// each row of cells, c + 1 when c % 4 == 0.
+bool Tile(const ZimBufferView& in, const ZimBufferView& out, const ZimRegion& reg, const Size& cell,
           ZimOpFrame& op)
 {
     // A cell larger than the area is the whole area.
     const auto side = [](long v) { return uint32_t(std::min<long>(v, UINT32_MAX)); };
     const uint32_t cw = side(cell.width), ch = side(cell.height);
+    // A row of cells is summed down its columns first, whole rows at a time
+    // in vector registers; each cell then adds up its own columns. A column
+    // sum stays below 2^32: at most MAX_SIDE rows of 255.
+    std::vector<uint32_t> columns;
+    try {
+        columns.resize(3 * size_t(reg.cols));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (uint32_t c = 0; c < reg.rows; c += std::min(ch, reg.rows - c)) {
         const uint32_t rows = std::min(ch, reg.rows - c);
         const uint32_t firstRow = reg.firstRow + c;
+        std::fill(columns.begin(), columns.end(), 0u);
+        for (uint32_t r = rows; r-- > 0;) // memory order, as MapRows
+            AddToColumns(in.Pixel(firstRow + r, reg.left), columns.data(), columns.size());
         // The first output row of this row of cells gets every cell's mean;
         // the other rows are copies of it.
         uint8_t* first = out.Pixel(firstRow, reg.left);
         for (uint32_t cx = 0; cx < reg.cols; cx += std::min(cw, reg.cols - cx)) {
             const uint32_t cols = std::min(cw, reg.cols - cx);
+            const uint32_t* s = columns.data() + size_t(cx) * 3;
             uint64_t sum[3] = {0, 0, 0};
-            for (uint32_t r = 0; r < rows; ++r) {
-                const uint8_t* s = in.Pixel(firstRow + r, reg.left + cx);
-                uint32_t b = 0, g = 0, red = 0; // a row of a cell: below 2^32 / 255 pixels
-                for (uint32_t x = 0; x < cols; ++x, s += 3) {
-                    b += s[0];
-                    g += s[1];
-                    red += s[2];
-                }
-                sum[0] += b;
-                sum[1] += g;
-                sum[2] += red;
+            for (uint32_t x = 0; x < cols; ++x, s += 3) {
+                sum[0] += s[0];
+                sum[1] += s[1];
+                sum[2] += s[2];
             }
             const uint64_t n = uint64_t(rows) * cols;
             const uint8_t mean[3] = {uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n)};
@@ -82,6 +96,7 @@ void Tile(const ZimBufferView& in, const ZimBufferView& out, const ZimRegion& re
             std::memcpy(out.Pixel(firstRow + r, reg.left), first, size_t(reg.cols) * 3);
         op.RowState(c, c + 1);
     }
+    return true;
 }
 
 ZimRegion WholeRegion(uint32_t w, uint32_t h)
@@ -125,7 +140,8 @@ bool QkImage::Pixellize(const Size& cell, ZimViewFrame* frame)
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     ZimOpFrame op(frame, TEXT_TILES, 2 * in.height);
-    Tile(in, out, WholeRegion(in.width, in.height), cell, op);
+    if (!Tile(in, out, WholeRegion(in.width, in.height), cell, op))
+        return false;
     EndProcessing();
     return CreateOutBitmap(256, in.height, op.Progress());
 }
@@ -139,7 +155,8 @@ bool QkImage::Pixellize(const Size& cell, const Rectangle& rect, ZimViewFrame* f
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
     ZimOpFrame op(frame, TEXT_TILES, in.height + reg.rows);
     CopyOutsideRegion(in, out, reg);
-    Tile(in, out, reg, cell, op);
+    if (!Tile(in, out, reg, cell, op))
+        return false;
     EndProcessing();
     return CreateOutBitmap(256, reg.rows, op.Progress());
 }
@@ -159,7 +176,8 @@ bool QkImage::ImpMosaic(const Size& cell, ZimViewFrame* frame)
     if (!BeginProcessing(1))
         return false;
     ZimOpFrame op(frame, TEXT_MOSAIC, 3 * h);
-    Tile(InBuffer(), OutBuffer(), WholeRegion(w, h), cell, op);
+    if (!Tile(InBuffer(), OutBuffer(), WholeRegion(w, h), cell, op))
+        return false;
     EndProcessing();
     if (!BeginProcessing(0))
         return false;
@@ -181,7 +199,8 @@ bool QkImage::ImpMosaic(const Size& cell, const Rectangle& rect, ZimViewFrame* f
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     CopyOutsideRegion(in, out, reg);
-    Tile(in, out, reg, cell, op);
+    if (!Tile(in, out, reg, cell, op))
+        return false;
     EndProcessing();
     if (!BeginProcessing(0))
         return false;
