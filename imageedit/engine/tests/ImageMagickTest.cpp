@@ -11,6 +11,7 @@
 // its sum, and our median equals its 3 x 3 median; on the picture's inside
 // only, since the borders are defined differently.
 #include "imageedit/engine/tests/ZimTestSupport.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 using namespace zim;
@@ -62,8 +64,8 @@ protected:
     {
         if (!std::filesystem::exists(CONVERT))
             return;
-        dir = std::filesystem::temp_directory_path() / ("zimmagick." + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+        tmp = std::make_unique<qk::test::TempDir>("zimmagick");
+        dir = tmp->Path();
         auto add = [](const std::string& name, const std::string& make, const std::string& in) {
             const Picture p{name, File(name + ".ppm"), File(name + "-grey.ppm")};
             if (Run(make, p.colour, in) && Run(make + " -colorspace gray", p.grey, in))
@@ -73,11 +75,7 @@ protected:
         if (std::filesystem::exists(PHOTO))
             add("photo", "-crop 641x479+1100+600 +repage -strip", PHOTO);
     }
-    static void TearDownTestSuite()
-    {
-        if (!dir.empty())
-            std::filesystem::remove_all(dir);
-    }
+    static void TearDownTestSuite() { tmp.reset(); }
     void SetUp() override
     {
         if (!std::filesystem::exists(CONVERT))
@@ -94,6 +92,7 @@ protected:
                 cmd += " " + part;
         return std::system(cmd.c_str()) == 0;
     }
+    static inline std::unique_ptr<qk::test::TempDir> tmp;
     static inline std::filesystem::path dir;
     static inline std::vector<Picture> pictures;
 };
