@@ -321,9 +321,11 @@ int main(int argc, char** argv)
         {"Invert", [](QkImage& i) { return i.Invert(nullptr); }, "-negate", Form::CHAIN},
         // The exact test gives ImageMagick our weights through -color-matrix,
         // a general matrix that runs near 8 MP/s; its own grey of the same
-        // recipe (weights 0.299, 0.587, 0.114) is the fair peer for speed.
+        // recipe (weights 0.299, 0.587, 0.114) is the fair peer for speed. It
+        // works in place, so it repeats on the image: on a clone each
+        // repetition would first copy the whole pixel cache.
         {"Grayscale 256", [](QkImage& i) { return i.Grayscale(256, nullptr); },
-         "-grayscale Rec601Luma", Form::CLONE},
+         "-grayscale Rec601Luma", Form::CHAIN},
         {"GammaCorrection 2.2",
          [](QkImage& i) { return i.GammaCorrection(2.2f, Rectangle(), nullptr); }, "-gamma 2.2",
          Form::CHAIN},
