@@ -1,59 +1,118 @@
-// Megapixels per second of the heavy engine operations on a 4000 x 3000
-// picture, one thread, beside ImageMagick doing the nearest operation on the
-// same picture in the same run and beside a plain memcpy of the buffer.
+// Megapixels per second of the engine's operations on a 24 MP photograph,
+// one thread, beside ImageMagick doing the nearest operation on the same
+// picture in the same run, and beside memcpy of the picture's buffer.
 //
-// ImageMagick reads the picture from its own cache format (MPC, no
-// decoding) and writes to null:; its figure is the time of the operation
-// minus the time of the same command without it. Ours is the best of three
-// runs of the engine call (frame, begin/end and output bitmap included) on
-// a picture whose buffers have been used once, so that first-touch page
-// faults of fresh allocations are not counted.
+// The picture is a real photograph shipped by Debian (the forest "Path" of
+// plasma-workspace-wallpapers, 2560 x 1600; another may be named on the
+// command line), mirrored out to 6001 x 4000: every 3 x 3 neighbourhood is
+// the photograph's, and the odd width gives the rows padding.
+//
+// Times are processor time (user and system, page faults included), not
+// wall-clock time: on a machine shared with other work a process waits for
+// a processor for as long again as it runs, and the waits would swamp the
+// difference that measures ImageMagick. Every figure is the best of several
+// runs, the one least disturbed (the load average is printed beside the
+// table).
+// Ours: five engine calls (frame, stages and output bitmap included) on a
+// picture whose buffers have been used once, each call undone untimed before
+// the next; memcpy is timed the same way into a used buffer.
+// ImageMagick: the operation in memory, as the difference between a process
+// that runs it N times and one that runs it once, both reading the picture
+// from ImageMagick's own cache file (no decoding), with memory limits that
+// keep every picture in memory. N is chosen from a first estimate so that
+// the N - 1 extra operations take about a second. An
+// operation that ImageMagick does in place repeats on the image; the others
+// run on a fresh reference to the loaded picture each time, so the input
+// never changes and nothing is copied.
 #include "imageedit/engine/QkImage.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace zim;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr uint32_t W = 4000, H = 3000;
+constexpr uint32_t W = 6001, H = 4000;
 constexpr double MP = double(W) * H / 1e6;
+constexpr int OUR_RUNS = 5;
+constexpr int MAGICK_RUNS = 2;
+constexpr int PROBE_REPEAT = 5;
+constexpr int MAX_REPEAT = 64;
+constexpr double MAGICK_SIGNAL = 1.0; // seconds the N - 1 extra operations aim at
 const char* CONVERT = "/usr/bin/convert";
+const char* PHOTO = "/usr/share/wallpapers/Path/contents/images/2560x1600.jpg";
 
-double Seconds(const std::function<void()>& fn, int runs = 3)
+double ProcessorSeconds()
 {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        fn();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return best;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-Bitmap MakePicture()
+// Processor seconds of the children reaped so far (a shell and what it ran).
+double ChildSeconds()
 {
-    Bitmap bmp = Bitmap::CreateTrueColor(W, H);
-    for (uint32_t y = 0; y < H; ++y) {
-        uint8_t* p = bmp.GetScanline(y);
-        for (uint32_t x = 0; x < W; ++x, p += 3) {
-            p[0] = uint8_t((x * 7 + y * 3) ^ (x >> 3));
-            p[1] = uint8_t((x + 2 * y) / 13);
-            p[2] = uint8_t((x * y) >> 9);
-        }
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+// Processor seconds this process spends in fn.
+template <class Fn> double Seconds(Fn&& fn)
+{
+    const double t0 = ProcessorSeconds();
+    fn();
+    return ProcessorSeconds() - t0;
+}
+
+// The words joined by spaces (built by appending: GCC 12's optimiser takes
+// chains of string + for overlapping copies).
+std::string Words(std::initializer_list<std::string_view> words)
+{
+    std::string s;
+    for (std::string_view w : words) {
+        if (!s.empty())
+            s += ' ';
+        s += w;
     }
-    return bmp;
+    return s;
+}
+
+double Best(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+struct Ppm {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb; // rows top first, red, green, blue
+};
+
+bool ReadPpm(const std::string& path, Ppm& ppm)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    f >> magic >> ppm.width >> ppm.height >> max;
+    f.get();
+    if (!f || magic != "P6" || max != 255 || ppm.width == 0 || ppm.height == 0)
+        return false;
+    ppm.rgb.resize(size_t(ppm.width) * ppm.height * 3);
+    return bool(f.read(reinterpret_cast<char*>(ppm.rgb.data()), std::streamsize(ppm.rgb.size())));
 }
 
 bool WritePpm(const Bitmap& bmp, const std::string& path)
@@ -73,103 +132,283 @@ bool WritePpm(const Bitmap& bmp, const std::string& path)
     return bool(f);
 }
 
-double RunConvert(const std::string& mpc, const std::string& op)
+// Index into a side of n pixels, the picture mirrored at both ends.
+uint32_t Mirrored(uint32_t i, uint32_t n)
 {
-    const std::string cmd =
-        std::string(CONVERT) + " -limit thread 1 " + mpc + " " + op + " null: 2>/dev/null";
-    double t = 1e30;
-    for (int i = 0; i < 2; ++i) {
-        const auto t0 = Clock::now();
-        if (std::system(cmd.c_str()) != 0)
-            return -1;
-        t = std::min(t, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return t;
+    i %= 2 * n;
+    return i < n ? i : 2 * n - 1 - i;
 }
+
+Bitmap MirroredPicture(const Ppm& photo)
+{
+    Bitmap bmp = Bitmap::CreateTrueColor(W, H);
+    for (uint32_t y = 0; y < H; ++y) {
+        const uint8_t* src = &photo.rgb[size_t(Mirrored(y, photo.height)) * photo.width * 3];
+        uint8_t* d = bmp.GetScanline(y);
+        for (uint32_t x = 0; x < W; ++x, d += 3) {
+            const uint8_t* s = src + size_t(Mirrored(x, photo.width)) * 3;
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+        }
+    }
+    return bmp;
+}
+
+// A paint stroke: a layer of one colour and a mask that is black on a few
+// thick diagonal bands (about a sixth of the picture), white elsewhere.
+void MakeStroke(Bitmap& layer, Bitmap& mask)
+{
+    layer = Bitmap::CreateTrueColor(W, H);
+    mask = Bitmap::CreateTrueColor(W, H);
+    for (uint32_t y = 0; y < H; ++y) {
+        uint8_t* l = layer.GetScanline(y);
+        uint8_t* m = mask.GetScanline(y);
+        for (uint32_t x = 0; x < W; ++x) {
+            const bool painted = (x + y) % 600 < 100;
+            l[3 * x] = 40, l[3 * x + 1] = 160, l[3 * x + 2] = 220;
+            std::memset(m + 3 * x, painted ? 0 : 255, 3);
+        }
+    }
+}
+
+// How ImageMagick repeats an operation: on the image itself (it works in
+// place), or on a fresh reference to the loaded picture (it makes a new
+// image), or on references to picture, layer and mask.
+enum class Form { CHAIN, CLONE, CLONE_THREE };
+
+class Magick {
+public:
+    explicit Magick(const std::filesystem::path& dir) : m_dir(dir) {}
+
+    // Writes the pictures in ImageMagick's cache format; false without it.
+    bool Load(const Bitmap& pic, const Bitmap& layer, const Bitmap& mask)
+    {
+        if (!std::filesystem::exists(CONVERT))
+            return false;
+        // Debian's policy caps ImageMagick's memory at 256 MiB, less than two
+        // 24 MP pictures at 16 bits a channel: past it the pixels go to disk.
+        // A policy file of our own, found first, lifts the caps for this run.
+        std::ofstream(m_dir / "policy.xml")
+            << "<policymap>\n"
+               "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
+               "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
+               "  <policy domain=\"resource\" name=\"area\" value=\"4GP\"/>\n"
+               "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
+               "</policymap>\n";
+        setenv("MAGICK_CONFIGURE_PATH", m_dir.c_str(), 1);
+        const std::pair<const Bitmap*, const char*> files[] = {
+            {&pic, "pic"}, {&layer, "layer"}, {&mask, "mask"}};
+        for (const auto& [bmp, name] : files) {
+            const std::string ppm = Path(name, ".ppm");
+            if (!WritePpm(*bmp, ppm))
+                return false;
+            if (std::system(Words({CONVERT, ppm, Path(name, ".mpc")}).c_str()) != 0)
+                return false;
+            std::filesystem::remove(ppm);
+        }
+        return true;
+    }
+
+    // Processor seconds of one operation in memory; negative when it failed
+    // or could not be told from the noise.
+    double PerOperation(const std::string& op, Form form) const
+    {
+        // A first estimate from a few repetitions sizes N; loading the
+        // picture costs seconds, so the repetitions must stand well above
+        // its noise.
+        std::vector<double> t1{Run(op, form, 1)}, tn;
+        const double probe = Run(op, form, PROBE_REPEAT);
+        if (t1[0] < 0 || probe < 0)
+            return -1;
+        const double estimate = std::max((probe - t1[0]) / (PROBE_REPEAT - 1), 1e-3);
+        const int n = std::clamp(int(MAGICK_SIGNAL / estimate) + 1, PROBE_REPEAT, MAX_REPEAT);
+        if (n == PROBE_REPEAT)
+            tn.push_back(probe);
+        while (int(t1.size()) < MAGICK_RUNS)
+            t1.push_back(Run(op, form, 1));
+        while (int(tn.size()) < MAGICK_RUNS)
+            tn.push_back(Run(op, form, n));
+        // A failed run, or repetitions lost in the noise: no figure.
+        if (Best(t1) < 0 || Best(tn) <= Best(t1))
+            return -1;
+        return (Best(tn) - Best(t1)) / (n - 1);
+    }
+
+private:
+    double Run(const std::string& op, Form form, int times) const
+    {
+        std::string cmd = Words({CONVERT, "-limit thread 1", Path("pic", ".mpc")});
+        if (form == Form::CLONE_THREE)
+            cmd = Words({cmd, Path("layer", ".mpc"), Path("mask", ".mpc")});
+        for (int i = 0; i < times && !op.empty(); ++i) {
+            switch (form) {
+            case Form::CHAIN: cmd = Words({cmd, op}); break;
+            case Form::CLONE: cmd = Words({cmd, "\\( -clone 0", op, "\\) +delete"}); break;
+            case Form::CLONE_THREE: cmd = Words({cmd, "\\( -clone 0-2", op, "\\) +delete"}); break;
+            }
+        }
+        cmd = Words({cmd, "null: 2>/dev/null"});
+        const double t0 = ChildSeconds();
+        const int status = std::system(cmd.c_str());
+        return status == 0 ? ChildSeconds() - t0 : -1;
+    }
+    std::string Path(std::string_view name, std::string_view suffix) const
+    {
+        std::string file(name);
+        file += suffix;
+        return (m_dir / file).string();
+    }
+
+    std::filesystem::path m_dir;
+};
 
 struct Op {
     const char* name;
     std::function<bool(QkImage&)> ours;
-    const char* magick; // nullptr: no counterpart
+    const char* magick;
+    Form form;
 };
+
+// The machine's one-minute load average, for the reader of the table.
+void PrintLoad(const char* when)
+{
+    double load[1] = {};
+    if (getloadavg(load, 1) == 1)
+        std::printf("load average %s: %.1f on %ld processors\n", when, load[0],
+                    sysconf(_SC_NPROCESSORS_ONLN));
+}
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const Bitmap pic = MakePicture();
-    const Link none;
-    const std::vector<Op> ops = {
-        {"Invert", [](QkImage& i) { return i.Invert(nullptr); }, "-negate"},
-        {"Grayscale 256", [](QkImage& i) { return i.Grayscale(256, nullptr); }, "-colorspace Gray"},
-        {"GammaCorrection 2.2",
-         [](QkImage& i) { return i.GammaCorrection(2.2f, Rectangle(), nullptr); }, "-gamma 2.2"},
-        {"DitherRGBTo256", [](QkImage& i) { return i.DitherRGBTo256(nullptr); },
-         "-ordered-dither o8x8,6"},
-        {"Poster 16", [&](QkImage& i) { return i.Poster(16, Rectangle(), none, nullptr); },
-         "+dither -colors 16"},
-        {"Smooth", [](QkImage& i) { return i.Smooth(1, Rectangle(), nullptr); },
-         "-morphology Convolve 3x3:1,2,1,2,5,2,1,2,1"},
-        {"Emboss 45/45",
-         [&](QkImage& i) { return i.Emboss(45, 45, 4, Rectangle(), none, nullptr); },
-         "-shade 45x45"},
-        {"RemoveNoise", [](QkImage& i) { return i.RemoveNoise(Rectangle(), nullptr); },
-         "-statistic Median 3x3"},
-        {"Charcoal", [](QkImage& i) { return i.Charcoal(Rectangle(), nullptr); }, "-charcoal 1"},
-        {"Mirror", [](QkImage& i) { return i.Mirror(1, nullptr); }, "-flop"},
-        {"Rotate 90", [](QkImage& i) { return i.Rotate(90, Color(), nullptr); }, "-rotate 90"},
-        {"Rotate 30", [](QkImage& i) { return i.Rotate(30, Color(), nullptr); }, "-rotate 30"},
-        {"Scale 50% fast", [](QkImage& i) { return i.Scale(50, 50, 0, nullptr); }, "-sample 50%"},
-        {"Scale 50% smooth", [](QkImage& i) { return i.Scale(50, 50, 1, nullptr); },
-         "-filter Triangle -resize 50%"},
-    };
-
-    std::printf("image engine, %u x %u (%.0f MP), one thread\n", W, H, MP);
-    QkImage probe(pic, 256, 0, nullptr);
-    const ZimBufferView buf = probe.GetCurrentBuffer();
-    std::vector<uint8_t> copy(buf.Bytes());
-    const double tm = Seconds([&] { std::memcpy(copy.data(), buf.data, buf.Bytes()); }, 5);
-    std::printf("%-22s %10.1f MP/s  (%.2f GB/s read+write)\n", "memcpy of the buffer", MP / tm,
-                2.0 * double(buf.Bytes()) / tm / 1e9);
-
-    std::string mpc;
-    double base = -1;
+    // zimengine_bench [--ours-only] [photograph]
+    std::string photoPath = PHOTO;
+    bool oursOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--ours-only")
+            oursOnly = true;
+        else
+            photoPath = argv[i];
+    }
     const auto dir =
         std::filesystem::temp_directory_path() / ("zimbench." + std::to_string(getpid()));
-    if (std::filesystem::exists(CONVERT)) {
-        std::filesystem::create_directories(dir);
-        const std::string ppm = (dir / "pic.ppm").string();
-        mpc = (dir / "pic.mpc").string();
-        const std::string cmd = std::string(CONVERT) + " " + ppm + " " + mpc + " 2>/dev/null";
-        if (WritePpm(pic, ppm) && std::system(cmd.c_str()) == 0)
-            base = RunConvert(mpc, "");
+    std::filesystem::create_directories(dir);
+    const std::string photoPpm = (dir / "photo.ppm").string();
+    Ppm photo;
+    std::string out("ppm:");
+    out += photoPpm;
+    const std::string decode = Words({CONVERT, photoPath, "-strip -depth 8", out, "2>/dev/null"});
+    if (std::system(decode.c_str()) != 0 || !ReadPpm(photoPpm, photo)) {
+        std::fprintf(stderr,
+                     "zimengine_bench: cannot read the photograph %s (scripts/setup installs "
+                     "it and ImageMagick)\n",
+                     photoPath.c_str());
+        std::filesystem::remove_all(dir);
+        return 1;
     }
-    std::printf("%-22s %12s %14s %8s\n", "operation", "ours MP/s", "magick MP/s", "ratio");
+    const Bitmap pic = MirroredPicture(photo);
+    Bitmap layer, mask;
+    MakeStroke(layer, mask);
+    Bitmap magickMask = Bitmap::CreateTrueColor(W, H); // ImageMagick composites where white
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t b = 0; b < 3 * W; ++b)
+            magickMask.GetScanline(y)[b] = uint8_t(255 - mask.GetScanline(y)[b]);
+
+    const Link none;
+    const std::vector<Op> ops = {
+        {"Invert", [](QkImage& i) { return i.Invert(nullptr); }, "-negate", Form::CHAIN},
+        // The exact test gives ImageMagick our weights through -color-matrix,
+        // a general matrix that runs near 8 MP/s; its own grey of the same
+        // recipe (weights 0.299, 0.587, 0.114) is the fair peer for speed. It
+        // works in place, so it repeats on the image: on a clone each
+        // repetition would first copy the whole pixel cache.
+        {"Grayscale 256", [](QkImage& i) { return i.Grayscale(256, nullptr); },
+         "-grayscale Rec601Luma", Form::CHAIN},
+        {"GammaCorrection 2.2",
+         [](QkImage& i) { return i.GammaCorrection(2.2f, Rectangle(), nullptr); }, "-gamma 2.2",
+         Form::CHAIN},
+        {"EnhanceContrast 40",
+         [](QkImage& i) { return i.EnhanceContrast(40, Rectangle(), nullptr); },
+         "-brightness-contrast 0x20", Form::CHAIN},
+        {"Mirror left-right", [](QkImage& i) { return i.Mirror(1, nullptr); }, "-flop",
+         Form::CLONE},
+        {"Mirror top-bottom", [](QkImage& i) { return i.Mirror(0, nullptr); }, "-flip",
+         Form::CLONE},
+        {"DitherRGBTo256", [](QkImage& i) { return i.DitherRGBTo256(nullptr); },
+         "-ordered-dither o8x8,6", Form::CHAIN},
+        {"Poster 16", [&](QkImage& i) { return i.Poster(16, Rectangle(), none, nullptr); },
+         "+dither -colors 16", Form::CLONE},
+        {"Smooth", [](QkImage& i) { return i.Smooth(1, Rectangle(), nullptr); },
+         "-define convolve:scale=! -morphology Convolve 3x3:1,2,1,2,5,2,1,2,1", Form::CLONE},
+        {"Sharpen 9", [](QkImage& i) { return i.Sharpen(9, Rectangle(), nullptr); },
+         "-morphology Convolve 3x3:-1,-1,-1,-1,9,-1,-1,-1,-1", Form::CLONE},
+        {"Mosaic 8x8",
+         [](QkImage& i) {
+             return i.Mosaic({8, 8}, Rectangle(), nullptr);
+         },
+         "-scale 12.5% -scale 800% -define convolve:scale=! -morphology Convolve "
+         "3x3:-1,-1,-1,-1,13,-1,-1,-1,-1",
+         Form::CLONE},
+        {"Emboss 45/45",
+         [&](QkImage& i) { return i.Emboss(45, 45, 4, Rectangle(), none, nullptr); },
+         "-shade 45x45", Form::CLONE},
+        {"RemoveNoise", [](QkImage& i) { return i.RemoveNoise(Rectangle(), nullptr); },
+         "-statistic Median 3x3", Form::CLONE},
+        {"Charcoal", [](QkImage& i) { return i.Charcoal(Rectangle(), nullptr); },
+         "-colorspace Gray -morphology Convolve Sobel -negate", Form::CLONE},
+        {"Rotate 90", [](QkImage& i) { return i.Rotate(90, Color(), nullptr); }, "-rotate 90",
+         Form::CLONE},
+        {"Rotate 30", [](QkImage& i) { return i.Rotate(30, Color(), nullptr); },
+         "-filter point -distort SRT 30 +repage", Form::CLONE},
+        {"Scale 50% fast", [](QkImage& i) { return i.Scale(50, 50, 0, nullptr); }, "-sample 50%",
+         Form::CLONE},
+        {"Scale 50% smooth", [](QkImage& i) { return i.Scale(50, 50, 1, nullptr); },
+         "-filter Triangle -resize 50%", Form::CLONE},
+        {"Paint", [&](QkImage& i) { return i.Paint(layer, mask, nullptr); }, "-composite",
+         Form::CLONE_THREE},
+    };
+
+    std::printf("image engine, %u x %u (%.1f MP) from the photograph %s (mirrored), one thread\n",
+                W, H, MP, photoPath.c_str());
+    PrintLoad("before");
+    QkImage probe(pic, 256, 0, nullptr);
+    const ZimBufferView buf = probe.GetCurrentBuffer();
+    std::vector<uint8_t> copy(buf.Bytes(), 1);
+    std::vector<double> tm;
+    for (int i = 0; i < OUR_RUNS; ++i)
+        tm.push_back(Seconds([&] { std::memcpy(copy.data(), buf.data, buf.Bytes()); }));
+    const double memcpyMp = MP / Best(tm);
+    std::printf("memcpy of the buffer: %.0f MP/s (%.1f GB/s read + write); best of %d runs\n",
+                memcpyMp, 2.0 * double(buf.Bytes()) * memcpyMp / MP / 1e9, OUR_RUNS);
+
+    Magick magick(dir);
+    const bool haveMagick = !oursOnly && magick.Load(pic, layer, magickMask);
+    std::printf("%-20s %10s %12s %12s %12s\n", "operation", "ours MP/s", "magick MP/s",
+                "ours/magick", "ours/memcpy");
     for (const Op& op : ops) {
         // One picture per operation: a first run sizes its buffers, then each
         // timed run starts again from the original through DoUndo (not timed).
         QkImage img(pic, 256, 0, nullptr);
         op.ours(img);
         img.DoUndo(nullptr);
-        double t = 1e30;
-        for (int run = 0; run < 3; ++run) {
-            const auto t0 = Clock::now();
-            op.ours(img);
-            t = std::min(t, std::chrono::duration<double>(Clock::now() - t0).count());
+        std::vector<double> t;
+        for (int run = 0; run < OUR_RUNS; ++run) {
+            t.push_back(Seconds([&] { op.ours(img); }));
             img.DoUndo(nullptr);
         }
-        double theirs = -1;
-        if (base > 0 && op.magick) {
-            const double full = RunConvert(mpc, op.magick);
-            if (full > 0)
-                theirs = std::max(full - base, 1e-9);
-        }
+        const double ours = MP / Best(t);
+        const double theirs = haveMagick ? magick.PerOperation(op.magick, op.form) : -1;
         if (theirs > 0)
-            std::printf("%-22s %12.1f %14.1f %8.2f\n", op.name, MP / t, MP / theirs, theirs / t);
+            std::printf("%-20s %10.0f %12.1f %12.2f %12.2f\n", op.name, ours, MP / theirs,
+                        ours * theirs / MP, ours / memcpyMp);
         else
-            std::printf("%-22s %12.1f %14s %8s\n", op.name, MP / t, "-", "-");
+            std::printf("%-20s %10.0f %12s %12s %12.2f\n", op.name, ours, "-", "-",
+                        ours / memcpyMp);
+        std::fflush(stdout);
     }
-    if (!dir.empty())
-        std::filesystem::remove_all(dir);
+    PrintLoad("after");
+    std::filesystem::remove_all(dir);
     return 0;
 }

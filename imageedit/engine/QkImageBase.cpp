@@ -16,6 +16,10 @@
 //     written only by stages, so the output bitmap, the constructor's bitmap
 //     and any copy a caller keeps never change: a spare buffer that another
 //     bitmap still holds is replaced, not reused.
+//  6. A stage's output is not cleared when the stage begins: the stage
+//     writes every pixel of it once (a rectangle path copies the pixels
+//     outside its region). Its padding bytes are 0; only the whole-image
+//     invert writes them.
 #include "imageedit/engine/QkImageBase.h"
 
 #include "platform/tools/Assert.h"
@@ -27,6 +31,22 @@
 namespace zim {
 
 namespace {
+
+// A stage output keeps whatever its memory held, which the stage
+// overwrites; its padding goes back to 0 (a whole-image invert may have set
+// it). Checked builds fill the pixels with a pattern first, so that a pixel
+// a stage fails to write shows in every test that looks at the result.
+void PrepareStageOutput(Bitmap& buf)
+{
+    const uint32_t rowBytes = 3 * buf.GetWidth();
+    for (uint32_t y = 0; y < buf.GetHeight(); ++y) {
+        uint8_t* row = buf.GetScanline(y);
+#ifdef QK_ENABLE_ASSERTS
+        std::memset(row, 0xA5, rowBytes);
+#endif
+        std::memset(row + rowBytes, 0, buf.GetStride() - rowBytes);
+    }
+}
 
 ZimDepthType DepthOfBitCount(uint16_t bitCount)
 {
@@ -128,14 +148,13 @@ bool QkImageBase::BeginProcessingExt(uint32_t width, uint32_t height, uint8_t fl
     const uint32_t out = 1 - CurrentIndex();
     Bitmap& buf = m_buffer[out];
     const bool reusable = !buf.IsShared() && buf.GetWidth() == width && buf.GetHeight() == height;
-    if (reusable) {
-        std::memset(buf.GetScanline(0), 0, size_t(buf.GetStride()) * height);
-    } else {
+    if (!reusable) {
         buf = Bitmap(); // let go of the old memory before taking new
-        buf = Bitmap::CreateTrueColor(width, height);
+        buf = Bitmap::CreateTrueColorUninitialized(width, height);
         if (buf.IsEmpty())
             return false;
     }
+    PrepareStageOutput(buf);
     ZimImageDesc& d = m_desc[out];
     d.width = width;
     d.height = height;

@@ -63,7 +63,8 @@ public:
     void SetDepthAfter(ZimDepthType depth) { m_depthAfter = depth; }
 
     // Starts a stage: the input buffer holds the current picture and the
-    // output buffer gets the same geometry. flag 1 starts an operation (its
+    // output buffer gets the same geometry; the output's pixels are left
+    // unset (padding 0) for the stage to write each of them. flag 1 starts an operation (its
     // undo point), 0 a later stage of the same operation. False: nothing began.
     bool BeginProcessing(uint8_t flag);
     // As BeginProcessing, with an output of width x height (stride 3 x width

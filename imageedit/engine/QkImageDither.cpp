@@ -187,7 +187,7 @@ bool QkImage::ImpPoster(uint16_t colours, const Rectangle& rect, ZimViewFrame* f
     const ZimBufferView out = OutBuffer();
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
     ZimOpFrame op(frame, TEXT_POSTER, 2 * (in.height + reg.rows));
-    std::memcpy(out.data, in.data, in.Bytes());
+    CopyOutsideRegion(in, out, reg);
     ScanRegionPixels(in, reg, op, [&](const uint8_t* s) { pop->Count(s); });
     pop->ChooseEntries();
     pop->MapBins();

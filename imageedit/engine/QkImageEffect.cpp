@@ -7,11 +7,13 @@
 #include "imageedit/engine/QkImage.h"
 
 #include "imageedit/engine/ZimEdges.h"
+#include "imageedit/engine/ZimLuminanceWindow.h"
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimPopularity.h"
 #include "imageedit/engine/ZimRandom.h"
 #include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimRowLoop.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace zim {
 
@@ -40,38 +43,60 @@ bool CellOk(const Size& cell)
     return cell.width >= 1 && cell.height >= 1;
 }
 
+// Adds a row of bytes to the running sums of their columns.
+ZIM_ROW_KERNEL void AddToColumns(const uint8_t* __restrict row, uint32_t* __restrict sums, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        sums[i] += row[i];
+}
+
 // Fills every cell of the area (reg) of out with the mean of its input
-// pixels. Progress: after the first row c of each row of cells, c + 1 when
-// c % 4 == 0.
-void Tile(const ZimBufferView& in, const ZimBufferView& out, const ZimRegion& reg, const Size& cell,
+// pixels; false when memory runs out. Progress: after the first row c of
+// each row of cells, c + 1 when c % 4 == 0.
+bool Tile(const ZimBufferView& in, const ZimBufferView& out, const ZimRegion& reg, const Size& cell,
           ZimOpFrame& op)
 {
     // A cell larger than the area is the whole area.
     const auto side = [](long v) { return uint32_t(std::min<long>(v, UINT32_MAX)); };
     const uint32_t cw = side(cell.width), ch = side(cell.height);
+    // A row of cells is summed down its columns first, whole rows at a time
+    // in vector registers; each cell then adds up its own columns. A column
+    // sum stays below 2^32: at most MAX_SIDE rows of 255.
+    std::vector<uint32_t> columns;
+    try {
+        columns.resize(3 * size_t(reg.cols));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (uint32_t c = 0; c < reg.rows; c += std::min(ch, reg.rows - c)) {
         const uint32_t rows = std::min(ch, reg.rows - c);
+        const uint32_t firstRow = reg.firstRow + c;
+        std::fill(columns.begin(), columns.end(), 0u);
+        for (uint32_t r = rows; r-- > 0;) // memory order, as MapRows
+            AddToColumns(in.Pixel(firstRow + r, reg.left), columns.data(), columns.size());
+        // The first output row of this row of cells gets every cell's mean;
+        // the other rows are copies of it.
+        uint8_t* first = out.Pixel(firstRow, reg.left);
         for (uint32_t cx = 0; cx < reg.cols; cx += std::min(cw, reg.cols - cx)) {
             const uint32_t cols = std::min(cw, reg.cols - cx);
+            const uint32_t* s = columns.data() + size_t(cx) * 3;
             uint64_t sum[3] = {0, 0, 0};
-            for (uint32_t r = 0; r < rows; ++r) {
-                const uint8_t* s = in.Pixel(reg.firstRow + c + r, reg.left + cx);
-                for (uint32_t x = 0; x < cols; ++x, s += 3) {
-                    sum[0] += s[0];
-                    sum[1] += s[1];
-                    sum[2] += s[2];
-                }
+            for (uint32_t x = 0; x < cols; ++x, s += 3) {
+                sum[0] += s[0];
+                sum[1] += s[1];
+                sum[2] += s[2];
             }
             const uint64_t n = uint64_t(rows) * cols;
             const uint8_t mean[3] = {uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n)};
-            for (uint32_t r = 0; r < rows; ++r) {
-                uint8_t* d = out.Pixel(reg.firstRow + c + r, reg.left + cx);
-                for (uint32_t x = 0; x < cols; ++x, d += 3)
-                    std::memcpy(d, mean, 3);
-            }
+            uint8_t* d = first + size_t(cx) * 3;
+            for (uint32_t x = 0; x < cols; ++x, d += 3)
+                std::memcpy(d, mean, 3);
         }
+        for (uint32_t r = 1; r < rows; ++r)
+            std::memcpy(out.Pixel(firstRow + r, reg.left), first, size_t(reg.cols) * 3);
         op.RowState(c, c + 1);
     }
+    return true;
 }
 
 ZimRegion WholeRegion(uint32_t w, uint32_t h)
@@ -79,17 +104,29 @@ ZimRegion WholeRegion(uint32_t w, uint32_t h)
     return ZimRegion::Of(ZimRegion::ImageRect(w, h), w, h);
 }
 
-// Inverted Sobel magnitude at buffer row y, column x, from a luminance
-// reader lum(row, column).
-template <class Lum> uint8_t CharcoalShade(uint32_t y, uint32_t x, Lum lum)
+// Charcoal's first stage for one row: the luminance in the first byte of
+// each pixel, 0 in the other two.
+ZIM_ROW_KERNEL void LuminanceFirstRow(const uint8_t* s, uint8_t* d, size_t n)
 {
-    const int a0 = lum(y - 1, x - 1), a1 = lum(y - 1, x), a2 = lum(y - 1, x + 1);
-    const int b0 = lum(y, x - 1), b2 = lum(y, x + 1);
-    const int c0 = lum(y + 1, x - 1), c1 = lum(y + 1, x), c2 = lum(y + 1, x + 1);
-    const int gx = (a2 + 2 * b2 + c2) - (a0 + 2 * b0 + c0);
-    const int gy = (a0 + 2 * a1 + a2) - (c0 + 2 * c1 + c2);
-    const double m = std::min(std::trunc(std::sqrt(double(gx * gx + gy * gy))), 255.0);
-    return uint8_t(255 - int(m));
+    ForRowPixels(s, d, n, [](const uint8_t* p, uint8_t* q) {
+        q[0] = Luminance(p);
+        q[1] = q[2] = 0;
+    });
+}
+
+// Inverted Sobel magnitude of columns first .. last - 1 of one row, from the
+// luminance of buffer rows y - 1 (a), y (b) and y + 1 (c). The square root is
+// the IEEE double one, the same in every vector lane.
+ZIM_ROW_KERNEL void CharcoalRow(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                const uint8_t* __restrict c, uint8_t* __restrict out, size_t first,
+                                size_t last)
+{
+    for (size_t x = first; x < last; ++x) {
+        const int gx = (a[x + 1] + 2 * b[x + 1] + c[x + 1]) - (a[x - 1] + 2 * b[x - 1] + c[x - 1]);
+        const int gy = (a[x - 1] + 2 * a[x] + a[x + 1]) - (c[x - 1] + 2 * c[x] + c[x + 1]);
+        const double m = std::min(std::trunc(std::sqrt(double(gx * gx + gy * gy))), 255.0);
+        out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = uint8_t(255 - int(m));
+    }
 }
 
 } // namespace
@@ -103,7 +140,8 @@ bool QkImage::Pixellize(const Size& cell, ZimViewFrame* frame)
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     ZimOpFrame op(frame, TEXT_TILES, 2 * in.height);
-    Tile(in, out, WholeRegion(in.width, in.height), cell, op);
+    if (!Tile(in, out, WholeRegion(in.width, in.height), cell, op))
+        return false;
     EndProcessing();
     return CreateOutBitmap(256, in.height, op.Progress());
 }
@@ -116,8 +154,9 @@ bool QkImage::Pixellize(const Size& cell, const Rectangle& rect, ZimViewFrame* f
     const ZimBufferView out = OutBuffer();
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
     ZimOpFrame op(frame, TEXT_TILES, in.height + reg.rows);
-    std::memcpy(out.data, in.data, in.Bytes());
-    Tile(in, out, reg, cell, op);
+    CopyOutsideRegion(in, out, reg);
+    if (!Tile(in, out, reg, cell, op))
+        return false;
     EndProcessing();
     return CreateOutBitmap(256, reg.rows, op.Progress());
 }
@@ -137,7 +176,8 @@ bool QkImage::ImpMosaic(const Size& cell, ZimViewFrame* frame)
     if (!BeginProcessing(1))
         return false;
     ZimOpFrame op(frame, TEXT_MOSAIC, 3 * h);
-    Tile(InBuffer(), OutBuffer(), WholeRegion(w, h), cell, op);
+    if (!Tile(InBuffer(), OutBuffer(), WholeRegion(w, h), cell, op))
+        return false;
     EndProcessing();
     if (!BeginProcessing(0))
         return false;
@@ -158,8 +198,9 @@ bool QkImage::ImpMosaic(const Size& cell, const Rectangle& rect, ZimViewFrame* f
     ZimOpFrame op(frame, TEXT_MOSAIC, h + 2 * reg.rows);
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
-    std::memcpy(out.data, in.data, in.Bytes());
-    Tile(in, out, reg, cell, op);
+    CopyOutsideRegion(in, out, reg);
+    if (!Tile(in, out, reg, cell, op))
+        return false;
     EndProcessing();
     if (!BeginProcessing(0))
         return false;
@@ -181,19 +222,19 @@ bool QkImage::ImpCharcoal(ZimViewFrame* frame)
     const uint32_t w = GetWidth(), h = GetHeight();
     if (w < 3 || h < 3)
         return false;
-    if (!BeginProcessing(1))
+    ZimLuminanceWindow lum(w, ZimLuminanceWindow::FirstBytes);
+    if (!lum.Allocate() || !BeginProcessing(1))
         return false;
     ZimOpFrame op(frame, TEXT_CHARCOAL, 3 * h);
     {
-        // Stage 1: the luminance goes to the first (blue) byte of each pixel.
+        // Stage 1: the luminance goes to the first (blue) byte of each pixel;
+        // the other two are 0, so that the stage's output is fully defined
+        // even when the second stage is refused. Rows in memory order.
         const ZimBufferView in = InBuffer();
         const ZimBufferView out = OutBuffer();
-        for (uint32_t y = 0; y < h; ++y) {
-            const uint8_t* s = in.Row(y);
-            uint8_t* d = out.Row(y);
-            for (uint32_t x = 0; x < w; ++x, s += 3, d += 3)
-                d[0] = Luminance(s);
-            op.State(y + 1);
+        for (uint32_t i = 0; i < h; ++i) {
+            LuminanceFirstRow(in.Row(h - 1 - i), out.Row(h - 1 - i), w);
+            op.State(i + 1);
         }
     }
     EndProcessing();
@@ -201,11 +242,16 @@ bool QkImage::ImpCharcoal(ZimViewFrame* frame)
         return false;
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
-    auto lum = [&](uint32_t row, uint32_t col) { return int(in.Pixel(row, col)[0]); };
-    ForInteriorPixels(w, h, op, /*base=*/h, [&](uint32_t y, uint32_t x) {
-        uint8_t* d = out.Pixel(y, x);
-        d[0] = d[1] = d[2] = CharcoalShade(y, x, lum);
-    });
+    // Interior rows in memory order; the k-th gives the state h + k.
+    for (uint32_t k = 1; k + 1 < h; ++k) {
+        const uint32_t y = h - 1 - k;
+        if (k == 1)
+            lum.Start(in, y);
+        else
+            lum.MoveDown();
+        CharcoalRow(lum.Below(), lum.Row(), lum.Above(), out.Row(y), 1, w - 1);
+        op.RowState(k, h + k);
+    }
     CopyImageEdges(out);
     EndProcessing();
     ZimPalette& pal = GetPalette();
@@ -220,18 +266,23 @@ bool QkImage::ImpCharcoal(const Rectangle& rect, ZimViewFrame* frame)
     const uint32_t w = GetWidth(), h = GetHeight();
     if (w < 3 || h < 3)
         return false;
-    if (!BeginProcessing(1))
+    ZimLuminanceWindow lum(w, ZimLuminanceWindow::Luminance);
+    if (!lum.Allocate() || !BeginProcessing(1))
         return false;
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     const ZimRegion reg = ZimRegion::Inner(rect, w, h);
     ZimOpFrame op(frame, TEXT_CHARCOAL, h + reg.rows);
-    std::memcpy(out.data, in.data, in.Bytes());
-    auto lum = [&](uint32_t row, uint32_t col) { return int(Luminance(in.Pixel(row, col))); };
-    ForRegionPixels(reg, op, /*base=*/1, [&](uint32_t y, uint32_t x) {
-        uint8_t* d = out.Pixel(y, x);
-        d[0] = d[1] = d[2] = CharcoalShade(y, x, lum);
-    });
+    CopyOutsideRegion(in, out, reg);
+    for (uint32_t i = 0; i < reg.rows; ++i) {
+        const uint32_t y = reg.lastRow - i; // memory order
+        if (i == 0)
+            lum.Start(in, y);
+        else
+            lum.MoveDown();
+        CharcoalRow(lum.Below(), lum.Row(), lum.Above(), out.Row(y), reg.left, reg.right + 1);
+        op.RowState(i, 1 + i);
+    }
     CopyRegionEdges(out, ZimRegion::Of(rect, w, h));
     EndProcessing();
     return CreateOutBitmap(256, reg.rows, op.Progress());
@@ -257,7 +308,7 @@ bool QkImage::ImpPopart(const Rectangle* rect, ZimViewFrame* frame)
     const uint32_t base = rect ? reg.rows : h; // progress of the second pass
     ZimOpFrame op(frame, TEXT_POPART, rect ? h + 2 * reg.rows : 3 * h);
     if (rect)
-        std::memcpy(out.data, in.data, in.Bytes());
+        CopyOutsideRegion(in, out, reg);
 
     ScanRegionPixels(in, reg, op, [&](const uint8_t* s) { pop->Count(s); });
     pop->ChooseEntries();

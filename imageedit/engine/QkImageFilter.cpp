@@ -9,9 +9,11 @@
 
 #include "imageedit/engine/ZimEdges.h"
 #include "imageedit/engine/ZimEventQueue.h"
+#include "imageedit/engine/ZimLuminanceWindow.h"
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimRowLoop.h"
 
 #include <algorithm>
@@ -30,61 +32,126 @@ constexpr uint16_t TEXT_NOISE = 30065;
 constexpr int16_t SMOOTH_KERNEL[9] = {1, 2, 1, 2, 5, 2, 1, 2, 1};
 constexpr int16_t SMOOTH_DIVISOR = 17;
 
-// One output pixel of the convolution at buffer row y, column x.
-inline void ConvolvePixel(const ZimBufferView& in, uint8_t* d, uint32_t y, uint32_t x,
-                          const int16_t* k, int divisor, int offset)
+// The rows around buffer row y, as byte arrays: channel k of column x is
+// byte 3x + k, so its neighbours in the row lie 3 bytes to either side.
+struct Neighbourhood {
+    const uint8_t* below; // buffer row y - 1
+    const uint8_t* row;   // buffer row y
+    const uint8_t* above; // buffer row y + 1
+
+    Neighbourhood(const ZimBufferView& in, uint32_t y)
+        : below(in.Row(y - 1)), row(in.Row(y)), above(in.Row(y + 1))
+    {
+    }
+};
+
+// The convolution's integer division s / divisor, truncating toward zero,
+// done as a multiplication in double precision so that it runs in vector
+// registers. It is exact: |s| < 2^27 (255 x 9 x 2^15), so s x (1 / divisor)
+// is off the true quotient by less than 2^-24, while a quotient that is not
+// a whole number lies at least 1 / |divisor| >= 2^-15 from one. The nudge of
+// 2^-20 away from zero lifts a whole quotient that the rounding left just
+// below itself, and moves no other across a whole number.
+struct Divider {
+    explicit Divider(int divisor) : reciprocal(1.0 / divisor) {}
+    int operator()(int s) const
+    {
+        const double q = double(s) * reciprocal;
+        return int(q + std::copysign(NUDGE, q));
+    }
+    static constexpr double NUDGE = 1.0 / (1 << 20);
+    double reciprocal;
+};
+
+// Channel bytes first .. last - 1 of one output row of the convolution
+// (first >= 3, last <= the row's bytes - 3).
+ZIM_ROW_KERNEL void ConvolveRow(Neighbourhood n, uint8_t* __restrict out, size_t first, size_t last,
+                                const int16_t* kernel, Divider divide, int offset)
 {
-    const uint8_t* rows[3] = {in.Pixel(y - 1, x - 1), in.Pixel(y, x - 1), in.Pixel(y + 1, x - 1)};
-    for (int c = 0; c < 3; ++c) {
-        int s = 0;
-        for (int r = 0; r < 3; ++r)
-            s += k[3 * r] * rows[r][c] + k[3 * r + 1] * rows[r][3 + c] +
-                 k[3 * r + 2] * rows[r][6 + c];
-        d[c] = ClampByte(s / divisor + offset);
+    int k[9];
+    for (int i = 0; i < 9; ++i)
+        k[i] = kernel[i];
+    for (size_t j = first; j < last; ++j) {
+        const int s = k[0] * n.below[j - 3] + k[1] * n.below[j] + k[2] * n.below[j + 3] +
+                      k[3] * n.row[j - 3] + k[4] * n.row[j] + k[5] * n.row[j + 3] +
+                      k[6] * n.above[j - 3] + k[7] * n.above[j] + k[8] * n.above[j + 3];
+        const int v = divide(s) + offset;
+        out[j] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
     }
 }
 
-// Median of nine bytes (a fixed exchange network of 19 steps).
-inline uint8_t Median9(uint8_t* p)
+inline uint8_t Min(uint8_t a, uint8_t b)
 {
-    auto sort2 = [](uint8_t& a, uint8_t& b) {
-        if (a > b)
-            std::swap(a, b);
-    };
-    sort2(p[1], p[2]);
-    sort2(p[4], p[5]);
-    sort2(p[7], p[8]);
-    sort2(p[0], p[1]);
-    sort2(p[3], p[4]);
-    sort2(p[6], p[7]);
-    sort2(p[1], p[2]);
-    sort2(p[4], p[5]);
-    sort2(p[7], p[8]);
-    sort2(p[0], p[3]);
-    sort2(p[5], p[8]);
-    sort2(p[4], p[7]);
-    sort2(p[3], p[6]);
-    sort2(p[1], p[4]);
-    sort2(p[2], p[5]);
-    sort2(p[4], p[7]);
-    sort2(p[4], p[2]);
-    sort2(p[6], p[4]);
-    sort2(p[4], p[2]);
-    return p[4];
+    return a < b ? a : b;
+}
+inline uint8_t Max(uint8_t a, uint8_t b)
+{
+    return a < b ? b : a;
+}
+// The middle one of three.
+inline uint8_t Mid(uint8_t a, uint8_t b, uint8_t c)
+{
+    return Max(Min(a, b), Min(Max(a, b), c));
 }
 
-inline void MedianPixel(const ZimBufferView& in, uint8_t* d, uint32_t y, uint32_t x)
+// Channel bytes first .. last - 1 of one output row of the median filter
+// (first >= 3, last <= the row's bytes - 3). The median of nine values by
+// minimum and maximum alone, so that a row runs in vector registers without
+// a branch: with each column of three sorted (low <= mid <= high), the
+// median is the middle of the largest low, the middle mid and the smallest
+// high.
+ZIM_ROW_KERNEL void MedianRow(Neighbourhood n, uint8_t* __restrict out, size_t first, size_t last)
 {
-    const uint8_t* rows[3] = {in.Pixel(y - 1, x - 1), in.Pixel(y, x - 1), in.Pixel(y + 1, x - 1)};
-    for (int c = 0; c < 3; ++c) {
-        uint8_t v[9];
-        for (int r = 0; r < 3; ++r) {
-            v[3 * r] = rows[r][c];
-            v[3 * r + 1] = rows[r][3 + c];
-            v[3 * r + 2] = rows[r][6 + c];
+    for (size_t j = first; j < last; ++j) {
+        uint8_t low[3], mid[3], high[3];
+        for (int c = 0; c < 3; ++c) {
+            const size_t i = j + 3 * size_t(c) - 3;
+            const uint8_t a = n.below[i], b = n.row[i], d = n.above[i];
+            low[c] = Min(Min(a, b), d);
+            high[c] = Max(Max(a, b), d);
+            mid[c] = Mid(a, b, d);
         }
-        d[c] = Median9(v);
+        out[j] = Mid(Max(Max(low[0], low[1]), low[2]), Mid(mid[0], mid[1], mid[2]),
+                     Min(Min(high[0], high[1]), high[2]));
     }
+}
+
+// The light of the relief and the surface normal's fixed part.
+struct ReliefLight {
+    int lx = 0, ly = 0;    // light vector, x and y
+    int nz2 = 0;           // Nz x Nz
+    int nzlz = 0;          // Nz x Lz
+    uint8_t flatShade = 0; // Lz clamped: the shade of a flat neighbourhood
+};
+
+// Shades of columns first .. last - 1 of one row from the luminance of its
+// neighbourhood. The sums are integers and the shade's division and square
+// root are the IEEE double operations, so vector lanes give the same bytes as
+// one pixel at a time; a negative dot product gives a negative quotient,
+// which the clamp turns into the shade 0.
+ZIM_ROW_KERNEL void ReliefRow(const uint8_t* __restrict below, const uint8_t* __restrict row,
+                              const uint8_t* __restrict above, uint8_t* __restrict out,
+                              size_t first, size_t last, ReliefLight l)
+{
+    for (size_t x = first; x < last; ++x) {
+        const int left = below[x - 1] + row[x - 1] + above[x - 1];
+        const int right = below[x + 1] + row[x + 1] + above[x + 1];
+        const int up = above[x - 1] + above[x] + above[x + 1];
+        const int down = below[x - 1] + below[x] + below[x + 1];
+        const int nx = left - right, ny = up - down;
+        const int d = nx * l.lx + ny * l.ly + l.nzlz;
+        double v = double(d) / std::sqrt(double(nx * nx + ny * ny + l.nz2) + 0.00001);
+        v = v > 0.0 ? v : 0.0;
+        v = v < 255.0 ? v : 255.0;
+        const uint8_t shade = (nx == 0 && ny == 0) ? l.flatShade : uint8_t(int(v));
+        out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = shade;
+    }
+}
+
+void ReliefRow(const ZimLuminanceWindow& lum, uint8_t* out, uint32_t first, uint32_t last,
+               const ReliefLight& l)
+{
+    ReliefRow(lum.Below(), lum.Row(), lum.Above(), out, first, last, l);
 }
 
 } // namespace
@@ -98,8 +165,10 @@ bool QkImage::Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset,
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid() || in.width < 3 || in.height < 3 || divisor == 0)
         return false;
-    ForInteriorPixels(in.width, in.height, op, base, [&](uint32_t y, uint32_t x) {
-        ConvolvePixel(in, out.Pixel(y, x), y, x, kernel, divisor, offset);
+    const Divider divide(divisor);
+    ForInteriorRows(in.height, op, base, [&](uint32_t y) {
+        ConvolveRow(Neighbourhood(in, y), out.Row(y), 3, 3 * size_t(in.width - 1), kernel, divide,
+                    offset);
     });
     CopyImageEdges(out);
     return true;
@@ -112,10 +181,12 @@ bool QkImage::Convolute3(const int16_t* kernel, int16_t divisor, uint8_t offset,
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid() || in.width < 3 || in.height < 3 || divisor == 0)
         return false;
-    std::memcpy(out.data, in.data, in.Bytes());
     const ZimRegion reg = ZimRegion::Inner(rect, in.width, in.height);
-    ForRegionPixels(reg, op, base, [&](uint32_t y, uint32_t x) {
-        ConvolvePixel(in, out.Pixel(y, x), y, x, kernel, divisor, offset);
+    CopyOutsideRegion(in, out, reg);
+    const Divider divide(divisor);
+    ForRegionRows(reg, op, base, [&](uint32_t y) {
+        ConvolveRow(Neighbourhood(in, y), out.Row(y), 3 * size_t(reg.left),
+                    3 * size_t(reg.right + 1), kernel, divide, offset);
     });
     return true;
 }
@@ -183,14 +254,15 @@ bool QkImage::ImpEmboss(float azimuth, float elevation, uint16_t depth, const Re
     // A depth of 0 would divide by zero.
     if (w < 3 || h < 3 || depth == 0)
         return false;
-    if (!BeginProcessing(1))
+    ZimLuminanceWindow lum(w, ZimLuminanceWindow::Luminance);
+    if (!lum.Allocate() || !BeginProcessing(1))
         return false;
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     const ZimRegion reg = ZimRegion::Inner(rect, w, h);
     const ZimRegion edge = ZimRegion::Of(rect, w, h);
     ZimOpFrame op(frame, TEXT_EMBOSS, h + reg.rows);
-    std::memcpy(out.data, in.data, in.Bytes());
+    CopyOutsideRegion(in, out, reg);
 
     const float a = azimuth * 0.01745329f;
     const float e = elevation * 0.01745329f;
@@ -201,34 +273,26 @@ bool QkImage::ImpEmboss(float azimuth, float elevation, uint16_t depth, const Re
             return 0;
         return int(std::trunc(std::clamp(v, -1e6, 1e6)));
     };
-    const int lx = truncInt(std::cos(double(a)) * ce * K);
-    const int ly = truncInt(std::sin(double(a)) * ce * K);
+    ReliefLight light;
+    light.lx = truncInt(std::cos(double(a)) * ce * K);
+    light.ly = truncInt(std::sin(double(a)) * ce * K);
     const int lz = truncInt(std::sin(double(e)) * K);
     const int16_t nz = int16_t(1530 / depth);
-    const int nz2 = nz * nz;
-    const int nzlz = nz * lz;
-    const uint8_t flatShade = ClampByte(lz);
+    light.nz2 = nz * nz;
+    light.nzlz = nz * lz;
+    light.flatShade = ClampByte(lz);
 
-    auto lum = [&](uint32_t row, uint32_t col) { return int(Luminance(in.Pixel(row, col))); };
-    ForRegionPixels(reg, op, /*base=*/1, [&](uint32_t y, uint32_t x) {
-        const int nx = lum(y - 1, x - 1) + lum(y, x - 1) + lum(y + 1, x - 1) - lum(y - 1, x + 1) -
-                       lum(y, x + 1) - lum(y + 1, x + 1);
-        const int ny = lum(y + 1, x - 1) + lum(y + 1, x) + lum(y + 1, x + 1) - lum(y - 1, x - 1) -
-                       lum(y - 1, x) - lum(y - 1, x + 1);
-        uint8_t shade;
-        if (nx == 0 && ny == 0) {
-            shade = flatShade;
-        } else {
-            const int d = nx * lx + ny * ly + nzlz;
-            if (d < 0)
-                shade = 0;
-            else
-                shade =
-                    TruncClamp(double(d) / std::sqrt(double(nx * nx + ny * ny + nz2) + 0.00001));
-        }
-        uint8_t* p = out.Pixel(y, x);
-        p[0] = p[1] = p[2] = shade;
-    });
+    // The region's rows in memory order (its top row first); every row's
+    // luminance is computed once.
+    for (uint32_t i = 0; i < reg.rows; ++i) {
+        const uint32_t y = reg.lastRow - i;
+        if (i == 0)
+            lum.Start(in, y);
+        else
+            lum.MoveDown();
+        ReliefRow(lum, out.Row(y), reg.left, reg.right + 1, light);
+        op.RowState(i, 1 + i);
+    }
 
     CopyRegionEdges(out, edge);
     EndProcessing();
@@ -252,8 +316,9 @@ bool QkImage::ImpRemoveNoise(ZimViewFrame* frame)
         return false;
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
-    ForInteriorPixels(w, h, op, /*base=*/1,
-                      [&](uint32_t y, uint32_t x) { MedianPixel(in, out.Pixel(y, x), y, x); });
+    ForInteriorRows(h, op, /*base=*/1, [&](uint32_t y) {
+        MedianRow(Neighbourhood(in, y), out.Row(y), 3, 3 * size_t(w - 1));
+    });
     // Border pixels take the value of the nearest interior pixel.
     for (uint32_t y = 1; y + 1 < h; ++y) {
         std::memcpy(out.Pixel(y, 0), out.Pixel(y, 1), 3);
@@ -276,9 +341,11 @@ bool QkImage::ImpRemoveNoise(const Rectangle& rect, ZimViewFrame* frame)
     const ZimBufferView out = OutBuffer();
     const ZimRegion reg = ZimRegion::Inner(rect, w, h);
     ZimOpFrame op(frame, TEXT_NOISE, h + reg.rows);
-    std::memcpy(out.data, in.data, in.Bytes());
-    ForRegionPixels(reg, op, /*base=*/1,
-                    [&](uint32_t y, uint32_t x) { MedianPixel(in, out.Pixel(y, x), y, x); });
+    CopyOutsideRegion(in, out, reg);
+    ForRegionRows(reg, op, /*base=*/1, [&](uint32_t y) {
+        MedianRow(Neighbourhood(in, y), out.Row(y), 3 * size_t(reg.left),
+                  3 * size_t(reg.right + 1));
+    });
     EndProcessing();
     return CreateOutBitmap(256, reg.rows, op.Progress());
 }

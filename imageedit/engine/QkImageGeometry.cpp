@@ -10,14 +10,20 @@
 
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowLoop.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 
 namespace zim {
 
@@ -29,6 +35,9 @@ constexpr uint16_t TEXT_ROTATE = 30069;
 constexpr uint16_t TEXT_SCALE = 30070;
 
 constexpr double MAX_SCALED_SIDE = 16000.0;
+
+// Side of the square tiles the quarter and half turns are walked in.
+constexpr uint32_t TURN_TILE = 16;
 
 // Source indices of the error-term resampling from n to m pixels.
 std::vector<uint32_t> ErrorTermIndices(uint32_t n, uint32_t m)
@@ -88,6 +97,47 @@ std::optional<uint32_t> ScaledSide(double v)
 
 namespace {
 
+// Output pixel x of a row takes input pixel n - 1 - x.
+inline void FlopPixelsFrom(const uint8_t* s, uint8_t* d, size_t from, size_t n)
+{
+    for (size_t x = from; x < n; ++x)
+        std::memcpy(d + 3 * x, s + 3 * (n - 1 - x), 3);
+}
+
+#if defined(__x86_64__)
+// Five pixels a step: 16 source bytes (from one byte before the five, so
+// that no load leaves the row) reversed pixel by pixel in one shuffle. The
+// sixteenth byte stored lands on the next output pixel, which a later step
+// writes; the last pixels go one by one.
+__attribute__((target("ssse3"))) void FlopPixelsShuffled(const uint8_t* s, uint8_t* d, size_t n)
+{
+    // Output byte 3m + c (pixel m of the five, channel c) is source byte
+    // 3 (4 - m) + c + 1 of the load; byte 15 is not used.
+    const __m128i reverse = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, -1);
+    size_t x = 0;
+    for (; x + 6 <= n; x += 5) {
+        const uint8_t* group = s + 3 * (n - 5 - x) - 1; // source pixels n - 5 - x .. n - 1 - x
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * x), _mm_shuffle_epi8(v, reverse));
+    }
+    FlopPixelsFrom(s, d, x, n);
+}
+#endif
+
+// A row mirrored left to right, with the byte shuffle where the processor
+// has one (SSSE3).
+void FlopPixels(const uint8_t* s, uint8_t* d, size_t n)
+{
+#if defined(__x86_64__)
+    static const bool hasShuffle = __builtin_cpu_supports("ssse3");
+    if (hasShuffle) {
+        FlopPixelsShuffled(s, d, n);
+        return;
+    }
+#endif
+    FlopPixelsFrom(s, d, 0, n);
+}
+
 bool RunMirror(QkImage& img, uint8_t horizontal, const Rectangle* rect, ZimViewFrame* frame)
 {
     if (!img.BeginProcessing(1))
@@ -99,17 +149,17 @@ bool RunMirror(QkImage& img, uint8_t horizontal, const Rectangle* rect, ZimViewF
                                : ZimRegion::Of(ZimRegion::ImageRect(in.width, h), in.width, h);
     ZimOpFrame op(frame, TEXT_MIRROR, rect ? h + reg.rows : 2 * h);
     if (rect)
-        std::memcpy(out.data, in.data, in.Bytes());
-    for (uint32_t i = 0; i < reg.rows; ++i) {
-        const uint32_t r = reg.firstRow + i;
-        if (horizontal) {
-            for (uint32_t j = 0; j < reg.cols; ++j)
-                std::memcpy(out.Pixel(r, reg.left + j), in.Pixel(r, reg.right - j), 3);
-        } else {
-            std::memcpy(out.Pixel(r, reg.left), in.Pixel(reg.lastRow - i, reg.left),
+        CopyOutsideRegion(in, out, reg);
+    if (horizontal) {
+        MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, /*base=*/1,
+                [](const uint8_t* s, uint8_t* d, size_t n) { FlopPixels(s, d, n); });
+    } else {
+        // Rows in memory order: output row lastRow - i takes input row firstRow + i.
+        for (uint32_t i = 0; i < reg.rows; ++i) {
+            std::memcpy(out.Pixel(reg.lastRow - i, reg.left), in.Pixel(reg.firstRow + i, reg.left),
                         size_t(reg.cols) * 3);
+            op.RowState(i, i + 1);
         }
-        op.RowState(i, i + 1);
     }
     img.EndProcessing();
     return img.CreateOutBitmap(256, rect ? reg.rows : h, op.Progress());
@@ -179,13 +229,37 @@ bool RunTurn(QkImage& img, uint32_t outW, uint32_t outH, bool ext, ZimViewFrame*
     const ZimBufferView in = img.InBuffer();
     const ZimBufferView out = img.OutBuffer();
     ZimOpFrame op(frame, TEXT_ROTATE, 2 * h);
-    for (uint32_t r = 0; r < out.height; ++r) {
-        uint8_t* d = out.Row(r);
-        for (uint32_t x = 0; x < out.width; ++x, d += 3) {
-            const auto [sr, sc] = src(r, x);
-            std::memcpy(d, in.Pixel(sr, sc), 3);
+    // A quarter turn reads the input down its columns: walked in tiles of
+    // TURN_TILE x TURN_TILE pixels, each tile's input rows stay in the cache
+    // (and their pages in the TLB) while the tile is written, instead of a
+    // miss for every pixel of an output row. Bands of rows go in memory
+    // order; the i-th output row done gives the state i + 1.
+    for (uint32_t done = 0; done < out.height; done += TURN_TILE) {
+        const uint32_t rows = std::min(TURN_TILE, out.height - done);
+        const uint32_t top = out.height - 1 - done; // the band's first row in memory
+        for (uint32_t x0 = 0; x0 < out.width; x0 += TURN_TILE) {
+            const uint32_t cols = std::min(TURN_TILE, out.width - x0);
+            for (uint32_t r = top + 1 - rows; r <= top; ++r) {
+                // A turn is affine: along an output row the source moves by
+                // a fixed number of bytes.
+                const auto [sr, sc] = src(r, x0);
+                const uint8_t* from = in.Pixel(sr, sc);
+                ptrdiff_t step = 0;
+                if (cols > 1) {
+                    const auto [nr, nc] = src(r, x0 + 1);
+                    step = in.Pixel(nr, nc) - from;
+                }
+                uint8_t* d = out.Pixel(r, x0);
+                for (uint32_t k = 0; k < cols; ++k, d += 3) {
+                    const uint8_t* p = from + ptrdiff_t(k) * step;
+                    d[0] = p[0];
+                    d[1] = p[1];
+                    d[2] = p[2];
+                }
+            }
         }
-        op.RowState(r, r + 1);
+        for (uint32_t i = done; i < done + rows; ++i)
+            op.RowState(i, i + 1);
     }
     img.EndProcessing();
     return img.CreateOutBitmap(256, h, op.Progress());

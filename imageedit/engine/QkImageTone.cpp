@@ -8,10 +8,12 @@
 // palette; whole-image paths fix it after EndProcessing.
 #include "imageedit/engine/QkImage.h"
 
+#include "imageedit/engine/ZimLookup.h"
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimPixelMap.h"
 #include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimRowLoop.h"
 
 #include <algorithm>
@@ -37,6 +39,14 @@ constexpr uint16_t TEXT_GAMMA = 30071;
 struct Table {
     uint8_t v[256];
 };
+
+Table IdentityTable()
+{
+    Table t;
+    for (int i = 0; i < 256; ++i)
+        t.v[i] = uint8_t(i);
+    return t;
+}
 
 // L[i] = trunc(clamp(i + value x 1.28)), single precision.
 Table OffsetTable(float value)
@@ -68,6 +78,12 @@ uint8_t MonochromeThreshold(float percent)
     return uint8_t(m);
 }
 
+ZIM_ROW_KERNEL void ComplementBytes(const uint8_t* __restrict s, uint8_t* __restrict d, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        d[i] = uint8_t(255 - s[i]);
+}
+
 void Complement(uint8_t* p)
 {
     p[0] = uint8_t(255 - p[0]);
@@ -75,25 +91,63 @@ void Complement(uint8_t* p)
     p[2] = uint8_t(255 - p[2]);
 }
 
-// A pixel's luminance Y becomes table[Y]: each channel moves by table[Y] - Y.
-class LuminanceShift {
-public:
-    explicit LuminanceShift(const uint8_t* table)
-    {
-        for (int i = 0; i < 256; ++i)
-            m_delta[i] = int16_t(table[i] - i);
-    }
-    void operator()(const uint8_t* s, uint8_t* d) const
-    {
-        const int dy = m_delta[Luminance(s)];
-        d[0] = ClampByte(s[0] + dy);
-        d[1] = ClampByte(s[1] + dy);
-        d[2] = ClampByte(s[2] + dy);
-    }
+// The channels of a row through their tables: blue through tb, green
+// through tg, red through tr (one run of bytes when the three are one).
+void ChannelTablesRow(const uint8_t* s, uint8_t* d, size_t n, const Table& tb, const Table& tg,
+                      const Table& tr)
+{
+    if (&tb == &tg && &tg == &tr)
+        ZimLookupBytes(s, d, 3 * n, tb.v);
+    else
+        ZimLookupChannels(s, d, n, tb.v, tg.v, tr.v);
+}
 
-private:
-    int16_t m_delta[256];
-};
+// The operations that look a table up by luminance take a row in chunks
+// that fit the stack: a chunk's luminances and table values are rows of
+// bytes for the vector loops and the byte lookup. fn(x, pixels) per chunk.
+constexpr size_t CHUNK = 512;
+template <class Fn> void ForChunks(size_t n, Fn fn)
+{
+    for (size_t x = 0; x < n; x += CHUNK)
+        fn(x, std::min(CHUNK, n - x));
+}
+
+ZIM_ROW_KERNEL void LuminanceBytes(const uint8_t* __restrict s, uint8_t* __restrict y, size_t n)
+{
+    for (size_t x = 0; x < n; ++x, s += 3)
+        y[x] = Luminance(s);
+}
+
+// Each channel moved by l - y, the table value less the luminance, clamped.
+ZIM_ROW_KERNEL void ShiftChannels(const uint8_t* __restrict s, const uint8_t* __restrict y,
+                                  const uint8_t* __restrict l, uint8_t* __restrict d, size_t n)
+{
+    for (size_t x = 0; x < n; ++x) {
+        const int dy = l[x] - y[x];
+        for (size_t c = 0; c < 3; ++c)
+            d[3 * x + c] = ClampByte(s[3 * x + c] + dy);
+    }
+}
+
+ZIM_ROW_KERNEL void InvertRow(const uint8_t* s, uint8_t* d, size_t n)
+{
+    ForRowPixels(s, d, n, [](const uint8_t* p, uint8_t* q) {
+        q[0] = uint8_t(255 - p[0]);
+        q[1] = uint8_t(255 - p[1]);
+        q[2] = uint8_t(255 - p[2]);
+    });
+}
+
+// A pixel's luminance Y becomes table[Y]: each channel moves by table[Y] - Y.
+void LuminanceShiftRow(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
+{
+    ForChunks(n, [&](size_t x, size_t k) {
+        uint8_t y[CHUNK], l[CHUNK];
+        LuminanceBytes(s + 3 * x, y, k);
+        ZimLookupBytes(y, l, k, table);
+        ShiftChannels(s + 3 * x, y, l, d + 3 * x, k);
+    });
+}
 
 } // namespace
 
@@ -106,13 +160,12 @@ bool QkImage::Invert(ZimViewFrame* frame)
     const ZimBufferView in = InBuffer();
     const ZimBufferView out = OutBuffer();
     ZimOpFrame op(frame, TEXT_INVERT, 2 * in.height);
-    for (uint32_t r = 0; r < in.height; ++r) {
-        // Every byte of the row, padding included.
-        const uint8_t* s = in.Row(r);
-        uint8_t* d = out.Row(r);
-        for (uint32_t b = 0; b < in.stride; ++b)
-            d[b] = uint8_t(255 - s[b]);
-        op.RowState(r, r + 1);
+    // Every byte of every row, padding included: the buffer is one run of
+    // bytes, walked in memory order a row at a time.
+    for (uint32_t i = 0; i < in.height; ++i) {
+        const size_t at = size_t(i) * in.stride;
+        ComplementBytes(in.data + at, out.data + at, in.stride);
+        op.RowState(i, i + 1);
     }
     EndProcessing();
     ZimPalette& pal = GetPalette();
@@ -123,19 +176,25 @@ bool QkImage::Invert(ZimViewFrame* frame)
 
 bool QkImage::Invert(const Rectangle& rect, ZimViewFrame* frame)
 {
-    return RunPixelMap(
-        *this, TEXT_INVERT, &rect, frame,
-        [](const uint8_t* s, uint8_t* d) {
-            d[0] = uint8_t(255 - s[0]);
-            d[1] = uint8_t(255 - s[1]);
-            d[2] = uint8_t(255 - s[2]);
-        },
-        KeepPalette);
+    return RunPixelMap(*this, TEXT_INVERT, &rect, frame, InvertRow, KeepPalette);
 }
 
 // ---------------------------------------------------------------- Solarize
 
 namespace {
+
+// A pixel is complemented when its luminance is at or above t (flag set) or
+// below t (flag clear).
+ZIM_ROW_KERNEL void SolarizeRow(const uint8_t* s, uint8_t* d, size_t n, uint8_t t, uint8_t flag)
+{
+    const uint8_t above = flag ? 255 : 0; // complement mask of pixels with Y >= t
+    ForRowPixels(s, d, n, [=](const uint8_t* p, uint8_t* q) {
+        const uint8_t m = Luminance(p) >= t ? above : uint8_t(~above);
+        q[0] = p[0] ^ m;
+        q[1] = p[1] ^ m;
+        q[2] = p[2] ^ m;
+    });
+}
 
 bool RunSolarize(QkImage& img, float percent, uint8_t flag, const Rectangle* rect,
                  ZimViewFrame* frame)
@@ -144,17 +203,7 @@ bool RunSolarize(QkImage& img, float percent, uint8_t flag, const Rectangle* rec
     auto hit = [t, flag](uint8_t y) { return flag ? y >= t : y < t; };
     return RunPixelMap(
         img, TEXT_SOLARIZE, rect, frame,
-        [&](const uint8_t* s, uint8_t* d) {
-            if (hit(Luminance(s))) {
-                d[0] = uint8_t(255 - s[0]);
-                d[1] = uint8_t(255 - s[1]);
-                d[2] = uint8_t(255 - s[2]);
-            } else {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-            }
-        },
+        [=](const uint8_t* s, uint8_t* d, size_t n) { SolarizeRow(s, d, n, t, flag); },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 uint8_t* e = &pal.entries[i].blue;
@@ -181,14 +230,38 @@ bool QkImage::Solarize(float percent, uint8_t flag, const Rectangle& rect, ZimVi
 namespace {
 
 // levels 1 .. 256 (checked by the caller): step = 256 / levels,
-// L[i] = (i / step) x step + step / 2, kept to 8 bits.
+// L[i] = (i / step) x step + step / 2, at most 255. A count that does not
+// divide 256 leaves a partial top bucket whose middle lies above 255; keeping
+// only its low 8 bits would turn the brightest pixels dark (3 levels: 255
+// gives 41), so it is clamped.
 Table GrayTable(uint16_t levels)
 {
     Table t;
     const unsigned step = 256u / levels;
     for (unsigned i = 0; i < 256; ++i)
-        t.v[i] = uint8_t((i / step) * step + step / 2);
+        t.v[i] = uint8_t(std::min((i / step) * step + step / 2, 255u));
     return t;
+}
+
+ZIM_ROW_KERNEL void LuminanceRow(const uint8_t* s, uint8_t* d, size_t n)
+{
+    ForRowPixels(s, d, n, [](const uint8_t* p, uint8_t* q) { q[0] = q[1] = q[2] = Luminance(p); });
+}
+
+ZIM_ROW_KERNEL void GreyFromBytes(const uint8_t* __restrict l, uint8_t* __restrict d, size_t n)
+{
+    for (size_t x = 0; x < n; ++x, d += 3)
+        d[0] = d[1] = d[2] = l[x];
+}
+
+void GreyLevelsRow(const uint8_t* s, uint8_t* d, size_t n, const Table& t)
+{
+    ForChunks(n, [&](size_t x, size_t k) {
+        uint8_t y[CHUNK], l[CHUNK];
+        LuminanceBytes(s + 3 * x, y, k);
+        ZimLookupBytes(y, l, k, t.v);
+        GreyFromBytes(l, d + 3 * x, k);
+    });
 }
 
 bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewFrame* frame)
@@ -197,10 +270,12 @@ bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewF
     if (levels < 1 || levels > 256)
         return false;
     const Table t = GrayTable(levels);
+    auto setCount = [](ZimPalette& pal) { pal.count = 0; };
+    if (levels == 256) // the table is the identity: the plain luminance
+        return RunPixelMap(img, TEXT_GRAYSCALE, rect, frame, LuminanceRow, setCount);
     return RunPixelMap(
         img, TEXT_GRAYSCALE, rect, frame,
-        [&](const uint8_t* s, uint8_t* d) { d[0] = d[1] = d[2] = t.v[Luminance(s)]; },
-        [](ZimPalette& pal) { pal.count = 0; });
+        [&](const uint8_t* s, uint8_t* d, size_t n) { GreyLevelsRow(s, d, n, t); }, setCount);
 }
 
 } // namespace
@@ -219,6 +294,14 @@ bool QkImage::Grayscale(uint16_t levels, const Rectangle& rect, ZimViewFrame* fr
 
 namespace {
 
+// Pixels of luminance up to t become dark, the others its complement.
+ZIM_ROW_KERNEL void MonochromeRow(const uint8_t* s, uint8_t* d, size_t n, uint8_t t, uint8_t dark)
+{
+    ForRowPixels(s, d, n, [=](const uint8_t* p, uint8_t* q) {
+        q[0] = q[1] = q[2] = Luminance(p) <= t ? dark : uint8_t(255 - dark);
+    });
+}
+
 bool RunMonochrome(QkImage& img, float percent, uint8_t flag, const Rectangle* rect,
                    ZimViewFrame* frame)
 {
@@ -226,9 +309,7 @@ bool RunMonochrome(QkImage& img, float percent, uint8_t flag, const Rectangle* r
     const uint8_t dark = flag ? 255 : 0; // value of pixels with Y <= t
     return RunPixelMap(
         img, TEXT_MONOCHROME, rect, frame,
-        [&](const uint8_t* s, uint8_t* d) {
-            d[0] = d[1] = d[2] = Luminance(s) <= t ? dark : uint8_t(255 - dark);
-        },
+        [=](const uint8_t* s, uint8_t* d, size_t n) { MonochromeRow(s, d, n, t, dark); },
         [](ZimPalette& pal) {
             pal.count = 2;
             pal.entries[0] = {0, 0, 0};
@@ -258,11 +339,7 @@ bool RunAdjustRGB(QkImage& img, float red, float green, float blue, const Rectan
     const Table tr = OffsetTable(red), tg = OffsetTable(green), tb = OffsetTable(blue);
     return RunPixelMap(
         img, TEXT_RGB, rect, frame,
-        [&](const uint8_t* s, uint8_t* d) {
-            d[0] = tb.v[s[0]];
-            d[1] = tg.v[s[1]];
-            d[2] = tr.v[s[2]];
-        },
+        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, tb, tg, tr); },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 ZimPaletteEntry& e = pal.entries[i];
@@ -292,7 +369,8 @@ bool QkImage::TransformLuminance(const uint8_t* table, uint32_t base, ZimOpFrame
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid())
         return false;
-    MapImagePixels(in, out, op, base, LuminanceShift(table));
+    MapRows(in, out, 0, in.height, 0, in.width, op, base,
+            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table); });
     return true;
 }
 
@@ -303,9 +381,10 @@ bool QkImage::TransformLuminance(const uint8_t* table, const Rectangle& rect, ui
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid())
         return false;
-    std::memcpy(out.data, in.data, in.Bytes());
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
-    MapRegionPixels(in, out, reg, op, base, LuminanceShift(table));
+    CopyOutsideRegion(in, out, reg);
+    MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, base,
+            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table); });
     return true;
 }
 
@@ -351,6 +430,26 @@ bool QkImage::AdjustLuminance(float amount, const Rectangle& rect, ZimViewFrame*
 
 namespace {
 
+// Blue and green become t[Y], red the luminance Y itself.
+ZIM_ROW_KERNEL void SepiaFromBytes(const uint8_t* __restrict y, const uint8_t* __restrict l,
+                                   uint8_t* __restrict d, size_t n)
+{
+    for (size_t x = 0; x < n; ++x, d += 3) {
+        d[0] = d[1] = l[x];
+        d[2] = y[x];
+    }
+}
+
+void SepiaRow(const uint8_t* s, uint8_t* d, size_t n, const Table& t)
+{
+    ForChunks(n, [&](size_t x, size_t k) {
+        uint8_t y[CHUNK], l[CHUNK];
+        LuminanceBytes(s + 3 * x, y, k);
+        ZimLookupBytes(y, l, k, t.v);
+        SepiaFromBytes(y, l, d + 3 * x, k);
+    });
+}
+
 bool RunSepia(QkImage& img, float amount, uint8_t flag, const Rectangle* rect, ZimViewFrame* frame)
 {
     double fd = 1.0 - std::fabs(double(amount)) / 100.0;
@@ -361,21 +460,16 @@ bool RunSepia(QkImage& img, float amount, uint8_t flag, const Rectangle* rect, Z
     Table t;
     for (int i = 0; i < 256; ++i)
         t.v[i] = TruncClamp(f * float(i));
+    if (!flag) {
+        const Table same = IdentityTable();
+        return RunPixelMap(
+            img, TEXT_SEPIA, rect, frame,
+            [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, same); },
+            KeepPalette);
+    }
     return RunPixelMap(
         img, TEXT_SEPIA, rect, frame,
-        [&](const uint8_t* s, uint8_t* d) {
-            if (flag) {
-                const uint8_t y = Luminance(s);
-                d[0] = t.v[y];
-                d[1] = t.v[y];
-                d[2] = y;
-            } else {
-                d[0] = t.v[s[0]];
-                d[1] = t.v[s[1]];
-                d[2] = s[2];
-            }
-        },
-        KeepPalette);
+        [&](const uint8_t* s, uint8_t* d, size_t n) { SepiaRow(s, d, n, t); }, KeepPalette);
 }
 
 } // namespace
@@ -402,11 +496,7 @@ bool QkImage::EnhanceContrast(float amount, const Rectangle& rect, ZimViewFrame*
     const bool whole = rect.IsMarkedEmpty();
     return RunPixelMap(
         *this, TEXT_CONTRAST, whole ? nullptr : &rect, frame,
-        [&](const uint8_t* s, uint8_t* d) {
-            d[0] = t.v[s[0]];
-            d[1] = t.v[s[1]];
-            d[2] = t.v[s[2]];
-        },
+        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, t); },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 ZimPaletteEntry& e = pal.entries[i];
@@ -447,6 +537,33 @@ bool QkImage::GammaCorrection(float gamma, const Rectangle& rect, ZimViewFrame* 
 
 // ---------------------------------------------------------------- AdjustLu_Co
 
+namespace {
+
+// Each channel through the contrast table c, then all three moved by the
+// brightness table's change of the new luminance.
+void LuCoPixel(const Table& c, const Table& b, const uint8_t* p, uint8_t* q)
+{
+    const uint8_t cb = c.v[p[0]], cg = c.v[p[1]], cr = c.v[p[2]];
+    const uint8_t y = Luminance(cb, cg, cr);
+    const int dy = b.v[y] - y;
+    q[0] = ClampByte(cb + dy);
+    q[1] = ClampByte(cg + dy);
+    q[2] = ClampByte(cr + dy);
+}
+
+void LuCoRow(const uint8_t* s, uint8_t* d, size_t n, const Table& c, const Table& b)
+{
+    ForChunks(n, [&](size_t x, size_t k) {
+        uint8_t contrast[3 * CHUNK], y[CHUNK], l[CHUNK];
+        ZimLookupBytes(s + 3 * x, contrast, 3 * k, c.v);
+        LuminanceBytes(contrast, y, k);
+        ZimLookupBytes(y, l, k, b.v);
+        ShiftChannels(contrast, y, l, d + 3 * x, k);
+    });
+}
+
+} // namespace
+
 bool QkImage::AdjustLu_Co(float contrast, float brightness, const Rectangle& rect,
                           ZimViewFrame* frame)
 {
@@ -461,22 +578,15 @@ bool QkImage::ImpLuCo(float contrast, float brightness, const Rectangle* rect, Z
     for (int i = 0; i < 256; ++i)
         c.v[i] = TruncClamp(k * float(i) + o);
     const Table b = OffsetTable(brightness);
-    int16_t delta[256];
-    for (int i = 0; i < 256; ++i)
-        delta[i] = int16_t(b.v[i] - i);
-    auto apply = [&](const uint8_t* s, uint8_t* d) {
-        const uint8_t cb = c.v[s[0]], cg = c.v[s[1]], cr = c.v[s[2]];
-        const int dy = delta[Luminance(cb, cg, cr)];
-        d[0] = ClampByte(cb + dy);
-        d[1] = ClampByte(cg + dy);
-        d[2] = ClampByte(cr + dy);
-    };
-    return RunPixelMap(*this, TEXT_LUCO, rect, frame, apply, [&](ZimPalette& pal) {
-        for (uint32_t i = 0; i < pal.count; ++i) {
-            uint8_t* e = &pal.entries[i].blue;
-            apply(e, e);
-        }
-    });
+    return RunPixelMap(
+        *this, TEXT_LUCO, rect, frame,
+        [&](const uint8_t* s, uint8_t* d, size_t n) { LuCoRow(s, d, n, c, b); },
+        [&](ZimPalette& pal) {
+            for (uint32_t i = 0; i < pal.count; ++i) {
+                uint8_t* e = &pal.entries[i].blue;
+                LuCoPixel(c, b, e, e);
+            }
+        });
 }
 
 } // namespace zim

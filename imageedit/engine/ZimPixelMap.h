@@ -13,12 +13,13 @@
 
 namespace zim {
 
-// fn(src, dst) writes the three bytes of one output pixel from its input
-// pixel; palFn(palette) fixes the palette after a whole-image run. rect null:
-// whole image; else the rectangle clipped to the image (the rest is copied).
-template <class PixelFn, class PaletteFn>
+// rowFn(src, dst, pixels) writes the output pixels of a row (a row kernel,
+// ZimRowKernel.h); palFn(palette) fixes the palette after a whole-image run.
+// rect null: whole image; else the rectangle clipped to the image (the rest
+// is copied).
+template <class RowFn, class PaletteFn>
 bool RunPixelMap(QkImageBase& img, uint16_t textId, const Rectangle* rect, ZimViewFrame* frame,
-                 PixelFn fn, PaletteFn palFn)
+                 RowFn rowFn, PaletteFn palFn)
 {
     if (!img.BeginProcessing(1))
         return false;
@@ -27,15 +28,15 @@ bool RunPixelMap(QkImageBase& img, uint16_t textId, const Rectangle* rect, ZimVi
     const uint32_t h = in.height;
     if (!rect) {
         ZimOpFrame op(frame, textId, 2 * h);
-        MapImagePixels(in, out, op, /*base=*/1, fn);
+        MapRows(in, out, 0, h, 0, in.width, op, /*base=*/1, rowFn);
         img.EndProcessing();
         palFn(img.GetPalette());
         return img.CreateOutBitmap(256, h, op.Progress());
     }
     const ZimRegion reg = ZimRegion::Of(*rect, in.width, h);
     ZimOpFrame op(frame, textId, h + reg.rows);
-    std::memcpy(out.data, in.data, in.Bytes());
-    MapRegionPixels(in, out, reg, op, /*base=*/1, fn);
+    CopyOutsideRegion(in, out, reg);
+    MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, /*base=*/1, rowFn);
     img.EndProcessing();
     return img.CreateOutBitmap(256, reg.rows, op.Progress());
 }

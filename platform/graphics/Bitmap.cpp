@@ -8,6 +8,8 @@
 //  3. A palette bitmap has 1 to 2^bitCount palette entries and every stored
 //     index is below their count.
 //  4. Memory is written only while this bitmap is its sole holder.
+//  5. Padding bytes are 0 when a bitmap is made; only a writer of scanline
+//     bytes changes them.
 #include "platform/graphics/Bitmap.h"
 
 #include "platform/graphics/BitmapReadAccess.h"
@@ -46,7 +48,7 @@ uint32_t Bitmap::BytesPerPixel() const
     return m_bitCount == 32 ? 4 : m_bitCount == 24 ? 3 : 1;
 }
 
-Bitmap Bitmap::Create(uint32_t width, uint32_t height, uint16_t bitCount)
+Bitmap Bitmap::Create(uint32_t width, uint32_t height, uint16_t bitCount, Fill fill)
 {
     Bitmap bmp;
     if (width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE)
@@ -59,7 +61,13 @@ Bitmap Bitmap::Create(uint32_t width, uint32_t height, uint16_t bitCount)
         return Bitmap();
     QK_ASSERT(reinterpret_cast<uintptr_t>(bmp.m_pixels.get()) % 64 == 0, "Bitmap::Create",
               "invariant 2: pixel memory starts at a 64-byte boundary");
-    std::memset(bmp.m_pixels.get(), 0, bytes);
+    const uint32_t rowBytes = width * bmp.BytesPerPixel();
+    if (fill == Fill::ZERO) {
+        std::memset(bmp.m_pixels.get(), 0, bytes);
+    } else if (rowBytes != stride) {
+        for (uint32_t y = 0; y < height; ++y)
+            std::memset(bmp.m_pixels.get() + size_t(y) * stride + rowBytes, 0, stride - rowBytes);
+    }
     bmp.m_width = width;
     bmp.m_height = height;
     bmp.m_stride = stride;
@@ -69,6 +77,11 @@ Bitmap Bitmap::Create(uint32_t width, uint32_t height, uint16_t bitCount)
 Bitmap Bitmap::CreateTrueColor(uint32_t width, uint32_t height)
 {
     return Create(width, height, 24);
+}
+
+Bitmap Bitmap::CreateTrueColorUninitialized(uint32_t width, uint32_t height)
+{
+    return Create(width, height, 24, Fill::PADDING_ONLY);
 }
 
 Bitmap Bitmap::CreateTrueColorAlpha(uint32_t width, uint32_t height)

@@ -34,6 +34,11 @@ public:
     // A true-colour bitmap (24 bits), all black. Empty when a side is 0 or
     // above MAX_SIDE, or memory runs out (likewise for the other factories).
     static Bitmap CreateTrueColor(uint32_t width, uint32_t height);
+    // A true-colour bitmap (24 bits) whose pixels are not set, for a writer
+    // that sets every pixel before anything reads it (the image engine's
+    // stage outputs): no time goes on clearing memory that is overwritten.
+    // The padding bytes of each row are 0, as in every bitmap.
+    static Bitmap CreateTrueColorUninitialized(uint32_t width, uint32_t height);
     // A true-colour bitmap with alpha (32 bits), all transparent black.
     static Bitmap CreateTrueColorAlpha(uint32_t width, uint32_t height);
     // A palette bitmap of 1, 4 or 8 bits with the given palette (1 to
@@ -77,7 +82,9 @@ public:
     bool operator==(const Bitmap& other) const;
 
 private:
-    static Bitmap Create(uint32_t width, uint32_t height, uint16_t bitCount);
+    enum class Fill { ZERO, PADDING_ONLY };
+    static Bitmap Create(uint32_t width, uint32_t height, uint16_t bitCount,
+                         Fill fill = Fill::ZERO);
     [[nodiscard]] uint32_t BytesPerPixel() const;
     // Gives this bitmap its own pixel memory when it shares it; false when
     // memory runs out (nothing changed then).

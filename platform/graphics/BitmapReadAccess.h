@@ -16,6 +16,11 @@ public:
     [[nodiscard]] uint32_t Width() const { return m_bitmap.GetWidth(); }
     [[nodiscard]] uint32_t Height() const { return m_bitmap.GetHeight(); }
     [[nodiscard]] bool HasPalette() const { return m_bitmap.HasPalette(); }
+    // 24 or 32 for true colour, else 1, 4 or 8 (one index byte a pixel).
+    [[nodiscard]] uint16_t GetBitCount() const { return m_bitmap.GetBitCount(); }
+    // The bytes of scanline y in the bitmap's layout (Bitmap.h), for readers
+    // that walk whole rows; null for a row out of range.
+    [[nodiscard]] const uint8_t* GetScanline(uint32_t y) const { return m_bitmap.GetScanline(y); }
     [[nodiscard]] uint16_t GetPaletteEntryCount() const
     {
         return uint16_t(m_bitmap.GetPalette().size());

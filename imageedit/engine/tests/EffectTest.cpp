@@ -16,16 +16,20 @@ TEST(Effect, TilesLaidFromTheBottomLeftWithPartialCells)
     Rows in(7, std::vector<Rgb>(10));
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 10; ++x)
-            in[y][x] = Grey(uint8_t(x * 10 + y * 3));
+            in[y][x] = {uint8_t(x * 10 + y * 3), uint8_t(200 - x * 7 - y), uint8_t(x * y * 4)};
     auto img = MakeImage(in);
     ASSERT_TRUE(img->Pixellize({4, 4}, nullptr));
     const Rows out = Pixels(*img);
     auto mean = [&](int x0, int x1, int y0, int y1) {
-        int sum = 0;
+        int r = 0, g = 0, b = 0;
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                sum += in[y][x].r;
-        return Grey(uint8_t(sum / ((x1 - x0 + 1) * (y1 - y0 + 1))));
+            for (int x = x0; x <= x1; ++x) {
+                r += in[y][x].r;
+                g += in[y][x].g;
+                b += in[y][x].b;
+            }
+        const int n = (x1 - x0 + 1) * (y1 - y0 + 1);
+        return Rgb{uint8_t(r / n), uint8_t(g / n), uint8_t(b / n)};
     };
     const int xs[3][2] = {{0, 3}, {4, 7}, {8, 9}};
     const int ys[2][2] = {{0, 2}, {3, 6}}; // image rows: 3-row cells at the top

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using namespace zim;
 using namespace zimtest;
@@ -34,8 +35,11 @@ Rows Transform(const Rows& in, int w2, int h2, std::function<Rgb(int x, int y)> 
 
 TEST(Geometry, ExactTurnsAndMirrors)
 {
-    for (int w = 1; w <= 5; ++w) {
-        const int h = 3;
+    // Widths 1 to 5 cover the row padding; the larger sizes the turns' tiles
+    // (partial ones too) and the mirror's five-pixel steps with their tail.
+    const std::pair<int, int> sizes[] = {{1, 3}, {2, 3}, {3, 3},   {4, 3},   {5, 3},
+                                         {6, 2}, {7, 3}, {11, 19}, {17, 33}, {40, 5}};
+    for (const auto& [w, h] : sizes) {
         const Rows in = Numbered(w, h);
         const Rows left = Transform(in, h, w, [&](int x, int y) { return in[x][w - 1 - y]; });
         const Rows right = Transform(in, h, w, [&](int x, int y) { return in[h - 1 - x][y]; });

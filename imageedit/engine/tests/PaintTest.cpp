@@ -32,11 +32,26 @@ TEST(Paint, MasksOfEveryKind)
             for (int x = 0; x < w; ++x)
                 if (painted(x, y))
                     expect[y][x] = layer[y][x];
-        for (const Bitmap& mask : {MakeBitmap(tcMask), palMask}) {
-            auto img = MakeImage(image);
-            ASSERT_TRUE(img->Paint(MakeBitmap(layer), mask, nullptr)) << w;
-            EXPECT_EQ(Pixels(*img), expect) << "width " << w;
-            EXPECT_EQ(BitmapPixels(img->GetOutBitmap()), expect);
+        // The same pictures with alpha: the alpha bytes play no part.
+        Bitmap alphaMask = Bitmap::CreateTrueColorAlpha(w, h);
+        Bitmap alphaLayer = Bitmap::CreateTrueColorAlpha(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgb m = tcMask[y][x], l = layer[y][x];
+                alphaMask.SetPixel(y, x, BitmapColor(m.r, m.g, m.b));
+                alphaLayer.SetPixel(y, x, BitmapColor(l.r, l.g, l.b));
+                alphaMask.GetScanline(y)[4 * x + 3] = uint8_t(x);
+            }
+        const Bitmap tcLayer = MakeBitmap(layer);
+        for (const Bitmap& mask : {MakeBitmap(tcMask), palMask, alphaMask}) {
+            for (const Bitmap* lay : {&tcLayer, static_cast<const Bitmap*>(&alphaLayer)}) {
+                auto img = MakeImage(image);
+                ASSERT_TRUE(img->Paint(*lay, mask, nullptr)) << w;
+                EXPECT_EQ(Pixels(*img), expect)
+                    << "width " << w << ", mask bits " << mask.GetBitCount() << ", layer bits "
+                    << lay->GetBitCount();
+                EXPECT_EQ(BitmapPixels(img->GetOutBitmap()), expect);
+            }
         }
         // A layer with a palette gives the colours of its entries.
         Bitmap palLayer =

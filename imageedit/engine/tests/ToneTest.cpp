@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using namespace zim;
 using namespace zimtest;
@@ -63,6 +64,16 @@ TEST(Tone, WholeImagePixelTable)
          [](QkImage& i) { return i.Grayscale(1, nullptr); },
          {Grey(0), Grey(255), MIX},
          {Grey(128), Grey(128), Grey(128)}},
+        // A count that does not divide 256 leaves a top bucket whose middle
+        // lies above 255: it is clamped, never wrapped to a dark value.
+        {"grayscale 3 keeps white white",
+         [](QkImage& i) { return i.Grayscale(3, nullptr); },
+         {Grey(0), Grey(84), Grey(85), Grey(254), Grey(255)},
+         {Grey(42), Grey(42), Grey(127), Grey(212), Grey(255)}},
+        {"grayscale 80 keeps white white",
+         [](QkImage& i) { return i.Grayscale(80, nullptr); },
+         {Grey(0), Grey(239), Grey(254), Grey(255)},
+         {Grey(1), Grey(238), Grey(253), Grey(255)}},
         {"monochrome 0",
          [](QkImage& i) { return i.Monochrome(0, 0, nullptr); },
          {Grey(0), Grey(1)},
@@ -261,4 +272,46 @@ TEST(Tone, WholeImagePathsFixThePaletteRectanglePathsDoNot)
     ASSERT_TRUE(img->Invert(nullptr));
     EXPECT_EQ(Pixels(*img), before);
     EXPECT_EQ(img->GetPalette().entries[0], (ZimPaletteEntry{10, 200, 30}));
+}
+
+// The row kernels work on whole rows (vectors, 64-byte table lookups,
+// chunks of pixels): on a wide picture of varied pixels every operation must
+// give what it gives each pixel alone, in a picture of one pixel.
+TEST(Tone, WideRowsGiveWhatEachPixelGetsAlone)
+{
+    const int w = 700, h = 2; // more than a chunk of pixels, rows of many vector blocks
+    Rows in(h, std::vector<Rgb>(w));
+    uint32_t seed = 12345;
+    for (auto& row : in)
+        for (Rgb& p : row) {
+            seed = seed * 1103515245u + 12345u;
+            p = {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8)};
+        }
+    const std::vector<std::pair<const char*, Op>> ops = {
+        {"invert", [](QkImage& i) { return i.Invert(nullptr); }},
+        {"solarize", [](QkImage& i) { return i.Solarize(40, 1, nullptr); }},
+        {"grayscale 256", [](QkImage& i) { return i.Grayscale(256, nullptr); }},
+        {"grayscale 3", [](QkImage& i) { return i.Grayscale(3, nullptr); }},
+        {"monochrome", [](QkImage& i) { return i.Monochrome(45, 1, nullptr); }},
+        {"rgb", [](QkImage& i) { return i.AdjustRGB(10, -20, 50, nullptr); }},
+        {"luminance", [](QkImage& i) { return i.AdjustLuminance(-12, nullptr); }},
+        {"sepia 1", [](QkImage& i) { return i.Sepia(30, 1, nullptr); }},
+        {"sepia 0", [](QkImage& i) { return i.Sepia(30, 0, nullptr); }},
+        {"contrast", [](QkImage& i) { return i.EnhanceContrast(60, Rectangle(), nullptr); }},
+        {"gamma", [](QkImage& i) { return i.GammaCorrection(1.8f, Rectangle(), nullptr); }},
+        {"lu_co", [](QkImage& i) { return i.AdjustLu_Co(35, 9, Rectangle(), nullptr); }},
+        {"rect rgb",
+         [](QkImage& i) { return i.AdjustRGB(-5, 7, 20, Rectangle(0, 0, 699, 1), nullptr); }},
+    };
+    for (const auto& [name, op] : ops) {
+        auto img = MakeImage(in);
+        ASSERT_TRUE(op(*img)) << name;
+        const Rows out = Pixels(*img);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto one = MakeImage({{in[y][x]}});
+                ASSERT_TRUE(op(*one)) << name;
+                ASSERT_EQ(out[y][x], Pixels(*one)[0][0]) << name << " at " << x << ", " << y;
+            }
+    }
 }

@@ -124,3 +124,24 @@ TEST(BitmapReadAccess, NearestPaletteEntryAndPaletteColours)
     EXPECT_EQ(acc->GetPaletteColor(3), BitmapColor()); // past the palette
     EXPECT_EQ(Bitmap::CreateTrueColor(1, 1).AcquireReadAccess()->GetBestPaletteIndex({}), 0);
 }
+
+// A bitmap made for a writer that sets every pixel has the geometry of a
+// cleared one and clean padding; its pixels can be set and read back.
+TEST(Bitmap, UninitializedBitmapHasTheLayoutAndZeroPadding)
+{
+    for (uint32_t w = 1; w <= 5; ++w) {
+        Bitmap bmp = Bitmap::CreateTrueColorUninitialized(w, 3);
+        ASSERT_FALSE(bmp.IsEmpty());
+        EXPECT_EQ(bmp.GetBitCount(), 24);
+        EXPECT_EQ(bmp.GetStride(), Bitmap::CreateTrueColor(w, 3).GetStride());
+        for (uint32_t y = 0; y < 3; ++y) {
+            const uint8_t* row = bmp.GetScanline(y);
+            for (uint32_t b = 3 * w; b < bmp.GetStride(); ++b)
+                EXPECT_EQ(row[b], 0) << "width " << w << " row " << y << " byte " << b;
+        }
+        ASSERT_TRUE(bmp.SetPixel(2, w - 1, BitmapColor(1, 2, 3)));
+        EXPECT_EQ(bmp.GetPixel(2, w - 1), BitmapColor(1, 2, 3));
+    }
+    EXPECT_TRUE(Bitmap::CreateTrueColorUninitialized(0, 3).IsEmpty());
+    EXPECT_TRUE(Bitmap::CreateTrueColorUninitialized(3, Bitmap::MAX_SIDE + 1).IsEmpty());
+}

@@ -1,0 +1,22 @@
+// Byte tables applied to runs of bytes, out[i] = table[in[i]]: the inner
+// step of the tone operations.
+//
+// Where the processor has AVX-512 VBMI, 64 bytes go through two 128-entry
+// byte permutes and a select on each byte's top bit, a few instructions for
+// what is otherwise 64 dependent loads; elsewhere a byte at a time. Both give
+// the table's own bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zim {
+
+// out[i] = table[in[i]] for n bytes; table has 256 entries.
+void ZimLookupBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table);
+
+// Pixels stored blue, green, red: each channel through its own table.
+void ZimLookupChannels(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* blue,
+                       const uint8_t* green, const uint8_t* red);
+
+} // namespace zim
