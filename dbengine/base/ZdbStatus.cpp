@@ -212,6 +212,11 @@ bool ZdbStatus::SetError(ErrCode error, DBObject kind, const String& name)
     return IsFileError(error, type, name);
 }
 
+String ZdbStatus::FileText(uint16_t id, ZdbFileType type, const String& name)
+{
+    return NamedText(id, name, type);
+}
+
 String ZdbStatus::TypeToString(ZdbFileType type)
 {
     switch (type) {

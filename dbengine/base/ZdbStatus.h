@@ -70,6 +70,9 @@ public:
 
     // Display name of a file kind; empty for an unknown value.
     static String TypeToString(ZdbFileType type);
+    // Text `id` of the engine's texts with its "%%d" replaced by `name` and
+    // its "%%t" by the display name of `type`.
+    static String FileText(uint16_t id, ZdbFileType type, const String& name);
 };
 
 } // namespace qk

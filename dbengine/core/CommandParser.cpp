@@ -2,8 +2,12 @@
 //
 // Invariants: aOptionNames and aOptionValues have the same length; a name
 // appears at most once (compared upper-cased) and keeps the spelling of its
-// first writing; a value-less option holds "-1". There is no quoting: a
-// separator never belongs to a value.
+// first writing; a value-less option holds "-1".
+//
+// Values are braced as in ODBC connect strings: a value that starts with
+// "{" runs to the matching "}", with "}}" standing for one "}", so it may
+// hold separators (PWD={a;b}). Compose braces every value that needs it,
+// so a composed text always parses back to the same options.
 #include "dbengine/core/CommandParser.h"
 
 namespace qk {
@@ -15,6 +19,26 @@ namespace {
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+// Reads the braced value that starts at text[at] ("{"), moving `at` past
+// its closing "}"; false (nothing moved) when the brace is never closed.
+bool ReadBraced(const String& text, size_t& at, String& value)
+{
+    String inner;
+    for (size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] != '}') {
+            inner += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == '}') {
+            inner += '}';
+            ++i;
+        } else {
+            value = inner;
+            at = i + 1;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ReadBool(const String& v)
@@ -111,9 +135,13 @@ void CommandParser::Parse(const String& text)
         if (e < len && text[e] == cAssign) {
             size_t v = e + 1;
             size_t ve = v;
-            while (ve < len && text[ve] != cSeparator && (bOptionsOnly || !IsBlank(text[ve])))
-                ++ve;
-            value = String(text.substr(v, ve - v));
+            if (v < len && text[v] == '{' && ReadBraced(text, v, value)) {
+                ve = v;
+            } else {
+                while (ve < len && text[ve] != cSeparator && (bOptionsOnly || !IsBlank(text[ve])))
+                    ++ve;
+                value = String(text.substr(v, ve - v));
+            }
             p = ve;
         } else {
             value = NO_VALUE;
@@ -242,10 +270,21 @@ void CommandParser::Compose(String& out, const String& excluded) const
             continue;
         out += cSeparator;
         out += aOptionNames[i];
-        if (aOptionValues[i] != NO_VALUE) {
-            out += cAssign;
-            out += aOptionValues[i];
+        const String& value = aOptionValues[i];
+        if (value == NO_VALUE)
+            continue;
+        out += cAssign;
+        if (value.find(cSeparator) == String::npos && (value.empty() || value[0] != '{')) {
+            out += value;
+            continue;
         }
+        out += '{';
+        for (char c : value) {
+            out += c;
+            if (c == '}')
+                out += '}';
+        }
+        out += '}';
     }
 }
 

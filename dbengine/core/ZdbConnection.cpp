@@ -144,13 +144,12 @@ bool ZdbConnection::Open()
             env.aEndLink.Call(this);
             return false;
         }
-        String text = Options() + ";PWD=" + password;
-        while (!text.empty() && text.front() == ';')
-            text.erase(0, 1);
-        while (!text.empty() && text.back() == ';')
-            text.pop_back();
+        // The password becomes one option whatever it holds: composed into a
+        // connect string later, it is braced where it needs to be.
+        const String options = Options();
         m_parser.Clear();
-        m_parser.Parse(text);
+        m_parser.Parse(options);
+        m_parser.SetOption("PWD", password);
     }
 
     bOpen = OpenImpl();

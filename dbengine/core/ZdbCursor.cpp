@@ -137,23 +137,46 @@ bool ZdbCursor::Open(const String& text)
 
 bool ZdbCursor::Open()
 {
-    // An open cursor is not opened again (it would leak its emulation and
-    // run OnOpen twice).
-    if (bOpen) {
+    // An open cursor runs again only when it is prepared: it executes its
+    // statement anew with the values now in its parameter row.
+    if (bOpen && !bPrepared) {
         m_status.SetSequenceError();
         return false;
     }
+    if (bOpen)
+        ResetForReopen();
     m_status.eCode = ZDB_SUCCESS;
     BeginLinks(true);
     nRowCount = 0;
     bRowCountKnown = false;
     if (!xResultColumns)
         xResultColumns = std::make_shared<ZdbColumns>();
+    bOpening = true;
     bool ok = OpenImpl();
+    bOpening = false;
     if (ok)
         ok = OnOpen();
+    else
+        bOpen = false;
     EndLinks();
     return ok;
+}
+
+void ZdbCursor::ResetForReopen()
+{
+    // What the last execution left: the row being edited, the emulation
+    // (made again by OnOpen), the cached rows and the position. The driver
+    // still sees the cursor open, so it keeps its description of the
+    // result and resets its own execution state in OpenImpl.
+    CancelRow();
+    pCursorSet.reset();
+    if (pRowCache)
+        pRowCache = std::make_unique<ZdbRowCache>(*this, nCacheSize);
+    xCurrentRow.reset();
+    xSavedRow.reset();
+    nPosition = -2;
+    bBOF = bEOF = true;
+    eEditMode = eSavedEditMode = MODE_NO_ROW;
 }
 
 bool ZdbCursor::OnOpen()
@@ -364,7 +387,7 @@ bool ZdbCursor::PrepareForUpdate()
 
 void ZdbCursor::SetRowCount(long n)
 {
-    if (!bRowCountKnown && !bOpen) {
+    if (!bRowCountKnown && (!bOpen || bOpening)) {
         nRowCount = n;
         bRowCountKnown = true;
     }
@@ -834,6 +857,9 @@ bool ZdbCursor::DeleteRow()
     }
     BeginLinks(true);
     const bool ok = pCursorSet ? pCursorSet->DeleteRow() : DeleteImpl();
+    // A refused delete is a failure even when the driver left no status.
+    if (!ok && StatusOk())
+        m_status.Set(ZDB_ERROR);
     if (ok) {
         m_status.eCode = ZDB_SUCCESS;
         if (xCurrentRow)
@@ -846,7 +872,7 @@ bool ZdbCursor::DeleteRow()
             --nRowCount;
     }
     EndLinks();
-    return StatusOk();
+    return ok && StatusOk();
 }
 
 } // namespace qk

@@ -114,6 +114,8 @@ protected:
     // appended to `names`) and table names qualified.
     std::unique_ptr<ZdbSqlParseNode> PrepareStatement(const ZdbSqlParseNode& node, String& names);
     void InitResultRow();
+    // Drops what one execution left before a prepared cursor runs again.
+    void ResetForReopen();
 
     bool DoMove(ZdbCursorPosition pos, long n, bool skipDeleted, bool setCurrent);
     bool Fetch(ZdbCursorPosition pos, long n);
@@ -149,6 +151,7 @@ protected:
     ZdbRowRef xResultRow;
     ZdbRowRef xSavedRow;
     bool bPrepared = false;
+    bool bOpening = false; // inside OpenImpl, a first open or a re-run
     ZdbCursorObject eObject;
     ZdbCursorType eType;
     uint16_t nOptions;

@@ -177,6 +177,12 @@ bool ZdbDatabase::ReleaseStorage(DBObject kind, bool commit)
     return m_impl->ReleaseStorage(kind, commit);
 }
 
+QkRef<ZdbStorage> ZdbDatabase::OpenStorage(ZdbStorage& parent, const String& name, uint16_t mode,
+                                           uint16_t storageMode)
+{
+    return m_impl->OpenStorage(parent, name, mode, storageMode);
+}
+
 QkRef<QkStorageStream> ZdbDatabase::OpenStream(ZdbStorage& storage, const String& name,
                                                uint16_t mode)
 {

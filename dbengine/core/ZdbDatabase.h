@@ -80,6 +80,10 @@ public:
     // Storage access for hosts (forms, reports, per-table content).
     ZdbStorage* OpenStorage(DBObject kind, bool readOnly);
     bool ReleaseStorage(DBObject kind, bool commit);
+    // A sub-storage of any storage of the document (null on failure, with
+    // the document's status set).
+    QkRef<ZdbStorage> OpenStorage(ZdbStorage& parent, const String& name, uint16_t mode,
+                                  uint16_t storageMode);
     QkRef<QkStorageStream> OpenStream(ZdbStorage& storage, const String& name, uint16_t mode);
     QkRef<QkStorageStream> OpenContent(ZdbStorage& storage, uint16_t mode);
     bool RenameStorage(const String& oldName, const String& newName, DBObject kind);

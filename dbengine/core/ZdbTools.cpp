@@ -1,12 +1,19 @@
 // ZdbTools: SQL text from values and values from text.
 //
 // Day numbers count from 30 December 1899 (day 0), so 1 January 1900 is
-// day 2; the fraction of a day is the time of day. Literal texts always
+// day 2; the fraction of a day is the time of day. Date and time texts are
+// read by the number formatter of the engine's language, the one the text
+// driver reads files with, so literals and files always agree: the
+// language's order with one- or two-digit parts, or ISO year-month-day,
+// each checked for a real calendar date. Literal texts always
 // double an inner quote, so a value can never end its literal early.
 #include "dbengine/core/ZdbTools.h"
 
+#include "dbengine/core/ZdbLikePattern.h"
 #include "dbengine/core/ZdbVariable.h"
+#include "platform/numberformat/QkNumberFormatter.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,15 +58,11 @@ long DaysFromCivil(long y, long m, long d)
 
 const long DAY0 = DaysFromCivil(1899, 12, 30);
 
-bool IsValidDate(long y, long m, long d)
+// Reads date, time and number texts as the text driver reads its files.
+QkNumberFormatter& Formatter()
 {
-    if (m < 1 || m > 12 || d < 1)
-        return false;
-    static const int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    long last = DAYS[m - 1];
-    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0))
-        last = 29;
-    return d <= last;
+    static QkNumberFormatter formatter(Intl().GetFormatLanguage());
+    return formatter;
 }
 
 String DateText(double dayNumber)
@@ -97,6 +100,7 @@ const International& ZdbTools::GetInternational()
 void ZdbTools::SetInternational(const International& intl)
 {
     Intl() = intl;
+    Formatter() = QkNumberFormatter(intl.GetFormatLanguage());
 }
 
 String ZdbTools::SetQuotation(const String& text, const String& quote, const String& replacement)
@@ -115,48 +119,7 @@ String ZdbTools::SetQuotation(const String& text, const String& quote, const Str
 
 bool ZdbTools::Match(const char* pattern, const char* text, char escape)
 {
-    // Greedy matching with one backtrack point (the last "%"): on a
-    // mismatch the "%" takes one more character of the text. Characters
-    // compare ignoring case (ASCII letters), the one after a "%" included.
-    const char* p = pattern;
-    const char* t = text;
-    const char* starP = nullptr;
-    const char* starT = nullptr;
-    while (*t) {
-        if (*p == '%') {
-            while (*p == '%')
-                ++p;
-            if (!*p)
-                return true;
-            starP = p;
-            starT = t;
-            continue;
-        }
-        bool ok = false;
-        const char* next = p;
-        if (*p == '_') {
-            ok = true;
-            next = p + 1;
-        } else if (*p) {
-            const char* lit = p;
-            if (escape && *p == escape && (p[1] == '_' || p[1] == '%'))
-                lit = p + 1;
-            ok = AsciiToUpper(*t) == AsciiToUpper(*lit);
-            next = lit + 1;
-        }
-        if (ok) {
-            p = next;
-            ++t;
-        } else if (starP) {
-            p = starP;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (*p == '%')
-        ++p;
-    return *p == '\0';
+    return ZdbLikePattern(pattern, escape, CHARSET_SYSTEM).Matches(text);
 }
 
 String ZdbTools::DBString(ZdbDatabaseType type, const ZbxValue& value, bool quote)
@@ -198,106 +161,138 @@ String ZdbTools::DBString(ZdbDatabaseType type, const ZdbVariable& value, bool q
 double ZdbTools::ToDouble(ZdbDatabaseType type, const ZdbVariable& value)
 {
     double result = 0;
-    if (type == ZDB_TYPE_CHAR || type == ZDB_TYPE_VARCHAR) {
-        if (!DBDateTime(result, type, value))
-            DBTime(result, type, value);
-        return result;
+    ReadDouble(type, value, result);
+    return result;
+}
+
+bool ZdbTools::ReadDouble(ZdbDatabaseType type, const ZdbVariable& value, double& result)
+{
+    result = 0;
+    // A value holding text is read as text whatever the column type.
+    if (value.GetType() != ZBX_STRING) {
+        const bool date =
+            type == ZDB_TYPE_DATE || type == ZDB_TYPE_TIME || type == ZDB_TYPE_TIMESTAMP;
+        result = date ? value.GetDate() : value.GetDouble();
+        return true;
     }
-    return value.GetDouble();
+    double v = 0;
+    switch (ReadText(value.GetString(), v)) {
+    case TEXT_NUMBER:
+    case TEXT_DATE:
+    case TEXT_TIME:
+    case TEXT_DATETIME: result = v; return true;
+    default: return false;
+    }
+}
+
+ZdbTools::TextKind ZdbTools::ReadText(const String& text, double& value)
+{
+    // The C form of a number first ("1.5" in every language), then what the
+    // language reads: its numbers, dates (or ISO dates), times, date-times.
+    const std::string_view s = text;
+    double d = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (!s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size()) {
+        value = d;
+        return TEXT_NUMBER;
+    }
+    uint32_t key = QkNumberFormatter::KEY_STANDARD;
+    if (!Formatter().IsNumberFormat(text, key, d))
+        return TEXT_NONE;
+    value = d;
+    switch (QkNumberFormatter::GetType(key)) {
+    case NUMBERFORMAT_DATE: return TEXT_DATE;
+    case NUMBERFORMAT_TIME: return TEXT_TIME;
+    case NUMBERFORMAT_DATETIME: return TEXT_DATETIME;
+    default: return TEXT_NUMBER;
+    }
 }
 
 bool ZdbTools::DBDateTime(double& result, ZdbDatabaseType type, const ZdbVariable& value)
 {
+    result = 0;
     if (type != ZDB_TYPE_CHAR && type != ZDB_TYPE_VARCHAR) {
         result = value.GetDate();
         return false;
     }
-    if (value.GetType() == ZBX_DOUBLE) {
+    if (value.GetType() != ZBX_STRING) {
         result = value.GetDouble();
         return false;
     }
-    String text = value.GetString();
-    if (text.GetTokenCount(' ') < 2)
-        text += " 00:00:00";
-    const String datePart = text.GetToken(0, ' ');
-    const String timePart = text.GetToken(1, ' ');
-
-    if (datePart.GetTokenCount('/') == 2) {
-        result = value.GetDouble();
-        return false;
+    double v = 0;
+    switch (ReadText(value.GetString(), v)) {
+    case TEXT_DATE:
+    case TEXT_DATETIME: result = v; return true;
+    case TEXT_NUMBER:
+    case TEXT_TIME: result = v; return false;
+    default: return false;
     }
-    char sep = SepChar(Intl().GetDateSep());
-    if (!sep || datePart.GetTokenCount(sep) != 3) {
-        sep = 0;
-        for (char c : {'.', '/', '-'}) {
-            if (datePart.GetTokenCount(c) == 3) {
-                sep = c;
-                break;
-            }
-        }
-        if (!sep) {
-            result = 0;
-            return false;
-        }
-    }
-    int order = Intl().GetDateFormat();
-    if (datePart.size() >= 6 && datePart[4] == '/')
-        order = 2;
-    String tok[3] = {datePart.GetToken(0, sep), datePart.GetToken(1, sep),
-                     datePart.GetToken(2, sep)};
-    String sDay, sMonth, sYear;
-    switch (order) {
-    case 1:
-        sDay = tok[0];
-        sMonth = tok[1];
-        sYear = tok[2];
-        break;
-    case 2:
-        sYear = tok[0];
-        sMonth = tok[1];
-        sDay = tok[2];
-        break;
-    default:
-        sMonth = tok[0];
-        sDay = tok[1];
-        sYear = tok[2];
-        break;
-    }
-    if (sYear.size() == 2)
-        sYear = "19" + sYear;
-    const long day = sDay.ToUInt16() % 100;
-    const long month = sMonth.ToUInt16() % 100;
-    const long year = sYear.ToUInt16() % 10000;
-    // A day or month that names no calendar date is no date (it would
-    // otherwise roll into another one).
-    if (!IsValidDate(year, month, day)) {
-        result = 0;
-        return false;
-    }
-    const long h = timePart.GetToken(0, ':').ToInt32();
-    const long mi = timePart.GetToken(1, ':').ToInt32();
-    const long s = timePart.GetToken(2, ':').ToInt32();
-    result = DayNumber(int(year), int(month), int(day)) + double(h * 3600 + mi * 60 + s) / 86400.0;
-    return true;
 }
 
 bool ZdbTools::DBTime(double& result, ZdbDatabaseType type, const ZdbVariable& value)
 {
+    result = 0;
     if (type != ZDB_TYPE_CHAR && type != ZDB_TYPE_VARCHAR) {
         result = value.GetDate();
         return false;
     }
-    const String text = value.GetString().substr(0, 10);
-    if (text.size() >= 3 && text[2] == ':') {
-        const char* p = text.c_str();
-        const long h = GetNumber(p);
-        const long m = GetNumber(p);
-        const long s = GetNumber(p);
-        result = double(h * 3600 + m * 60 + s) / 86400.0;
-    } else {
+    if (value.GetType() != ZBX_STRING) {
         result = value.GetDouble();
+        return false;
+    }
+    double v = 0;
+    switch (ReadText(value.GetString(), v)) {
+    case TEXT_DATETIME: result = v - std::floor(v); break;
+    case TEXT_NUMBER:
+    case TEXT_TIME: result = v; break;
+    default: break;
     }
     return false;
+}
+
+bool ZdbTools::ReadNumberLiteral(std::string_view text, double& value)
+{
+    const char* end = text.data() + text.size();
+    double d = 0;
+    const auto r = std::from_chars(text.data(), end, d);
+    if (text.empty() || r.ptr != end)
+        return false;
+    if (r.ec == std::errc()) {
+        value = d;
+        return true;
+    }
+    if (r.ec != std::errc::result_out_of_range)
+        return false;
+    // Out of range: too large when the text's decimal magnitude is positive,
+    // else too small (which reads as 0, as the C library reads it).
+    long magnitude = 0;
+    bool seenDigit = false, afterPoint = false;
+    size_t i = 0;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            afterPoint = true;
+        } else if (IsDigit(c)) {
+            if (!seenDigit && c != '0')
+                seenDigit = true;
+            if (seenDigit && !afterPoint)
+                ++magnitude;
+            else if (!seenDigit && afterPoint)
+                --magnitude;
+        }
+    }
+    if (i < text.size()) {
+        long exponent = 0;
+        const bool negative = i + 1 < text.size() && text[i + 1] == '-';
+        for (++i; i < text.size(); ++i)
+            if (IsDigit(text[i]) && exponent < 100000)
+                exponent = exponent * 10 + (text[i] - '0');
+        magnitude += negative ? -exponent : exponent;
+    }
+    if (magnitude > 0)
+        return false;
+    value = 0;
+    return true;
 }
 
 String ZdbTools::DBDouble(const char* text)
@@ -348,6 +343,25 @@ long GetNumber(const char*& p)
     if (*p && !IsLetter(*p))
         ++p;
     return n;
+}
+
+bool ZdbTools::IsNumberType(ZdbDatabaseType type)
+{
+    switch (type) {
+    case ZDB_TYPE_LONG:
+    case ZDB_TYPE_DECIMAL:
+    case ZDB_TYPE_NUMERIC:
+    case ZDB_TYPE_TINYINT:
+    case ZDB_TYPE_SMALLINT:
+    case ZDB_TYPE_INTEGER:
+    case ZDB_TYPE_REAL:
+    case ZDB_TYPE_FLOAT:
+    case ZDB_TYPE_DOUBLE:
+    case ZDB_TYPE_DATE:
+    case ZDB_TYPE_TIME:
+    case ZDB_TYPE_TIMESTAMP: return true;
+    default: return false;
+    }
 }
 
 } // namespace qk

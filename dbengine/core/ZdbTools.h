@@ -7,6 +7,8 @@
 #include "platform/tools/International.h"
 #include "platform/tools/String.h"
 
+#include <string_view>
+
 namespace qk {
 
 class ZbxValue;
@@ -22,7 +24,8 @@ public:
 
     // quote + text + quote, every inner `quote` replaced by `replacement`.
     static String SetQuotation(const String& text, const String& quote, const String& replacement);
-    // SQL LIKE: "%" any run, "_" one character, `escape` makes them plain.
+    // SQL LIKE on UTF-8 texts: "%" any run, "_" one character, `escape`
+    // makes them plain; letters match without regard to case.
     static bool Match(const char* pattern, const char* text, char escape);
 
     // The value as SQL literal text for a column of `type`; texts are
@@ -30,7 +33,23 @@ public:
     static String DBString(ZdbDatabaseType type, const ZbxValue& value, bool quote);
     static String DBString(ZdbDatabaseType type, const ZdbVariable& value, bool quote);
 
+    // True for the number, date and time types: their values compare as
+    // doubles (ToDouble).
+    [[nodiscard]] static bool IsNumberType(ZdbDatabaseType type);
+
+    // What a text reads as (ReadText).
+    enum TextKind { TEXT_NONE, TEXT_NUMBER, TEXT_DATE, TEXT_TIME, TEXT_DATETIME };
+
+    // The value as a double: for a text (the character types, or a text
+    // held by a value of another type) its date, time or number; 0 for a
+    // text that is none of them.
     static double ToDouble(ZdbDatabaseType type, const ZdbVariable& value);
+    // The same; false (result 0) for a text that is no date, time or number.
+    static bool ReadDouble(ZdbDatabaseType type, const ZdbVariable& value, double& result);
+    // A number in C form or in the language's form, a date in the
+    // language's order or ISO order (day number), a time (day fraction) or
+    // a date with a time.
+    static TextKind ReadText(const String& text, double& value);
     // Reads a date (and time) text into a day number; true only when the
     // text was parsed as a date.
     static bool DBDateTime(double& result, ZdbDatabaseType type, const ZdbVariable& value);
@@ -38,8 +57,12 @@ public:
     {
         return DBDateTime(result, type, value);
     }
-    // Reads a time text "hh:mm:ss" into a day fraction; always answers false.
+    // Reads a time text "hh:mm[:ss]" into a day fraction (a date-time text
+    // gives its time); always answers false.
     static bool DBTime(double& result, ZdbDatabaseType type, const ZdbVariable& value);
+    // A number literal of a statement (C form); false when it is no number
+    // or too large for a double. A number too small to hold reads as 0.
+    static bool ReadNumberLiteral(std::string_view text, double& value);
     // Locale number text into the C form: thousands separators removed, the
     // first decimal separator made ".".
     static String DBDouble(const char* text);

@@ -1,7 +1,8 @@
 // ZdbVariable: one column value.
 #include "dbengine/core/ZdbVariable.h"
 
-#include "dbengine/core/ZdbTools.h"
+#include "dbengine/core/ZdbCollator.h"
+#include "dbengine/core/ZdbLikePattern.h"
 
 namespace qk {
 
@@ -31,27 +32,24 @@ String ZdbVariable::Text() const
     return m_data.nType == ZBX_STRING ? m_data.aString : GetString();
 }
 
-int ZdbVariable::Compare(const ZdbVariable& other, CharSet) const
+int ZdbVariable::Compare(const ZdbVariable& other, CharSet charSet) const
 {
-    // Texts are UTF-8 in memory whatever the data source's set.
-    const int c = Text().compare(other.Text());
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return ZdbCollator::Compare(Text(), other.Text(), charSet, false);
 }
 
-int ZdbVariable::ICompare(const ZdbVariable& other, CharSet) const
+int ZdbVariable::ICompare(const ZdbVariable& other, CharSet charSet) const
 {
-    const int c = Text().Upper().compare(other.Text().Upper());
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return ZdbCollator::Compare(Text(), other.Text(), charSet, true);
 }
 
-bool ZdbVariable::Match(const ZdbVariable& text, char escape) const
+bool ZdbVariable::Match(const ZdbVariable& text, char escape, CharSet charSet) const
 {
-    return Match(text.Text(), escape);
+    return Match(text.Text(), escape, charSet);
 }
 
-bool ZdbVariable::Match(const String& text, char escape) const
+bool ZdbVariable::Match(const String& text, char escape, CharSet charSet) const
 {
-    return ZdbTools::Match(Text().c_str(), text.c_str(), escape);
+    return ZdbLikePattern(Text(), escape, charSet).Matches(text);
 }
 
 } // namespace qk

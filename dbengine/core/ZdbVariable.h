@@ -29,14 +29,18 @@ public:
     bool Get(ZbxValues& v) const override;
     bool Put(const ZbxValues& v) override;
 
-    // <0, 0, >0 comparing this value's text with the other's.
+    // -1, 0, 1 comparing this value's text with the other's by the engine's
+    // collation (ZdbCollator); both texts are held in `charSet`.
     [[nodiscard]] int Compare(const ZdbVariable& other, CharSet charSet) const;
     // The same ignoring case.
     [[nodiscard]] int ICompare(const ZdbVariable& other, CharSet charSet) const;
 
-    // This value is the LIKE pattern; `text` the value tested.
-    [[nodiscard]] bool Match(const ZdbVariable& text, char escape) const;
-    [[nodiscard]] bool Match(const String& text, char escape) const;
+    // This value is the LIKE pattern (ZdbLikePattern); `text` the value
+    // tested. Both are held in `charSet`.
+    [[nodiscard]] bool Match(const ZdbVariable& text, char escape,
+                             CharSet charSet = CHARSET_SYSTEM) const;
+    [[nodiscard]] bool Match(const String& text, char escape,
+                             CharSet charSet = CHARSET_SYSTEM) const;
 
 private:
     [[nodiscard]] String Text() const;

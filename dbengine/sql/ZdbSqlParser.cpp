@@ -128,6 +128,16 @@ std::unique_ptr<ZdbSqlParseNode> ZdbSqlParser::ParseTree(const String& statement
     return nullptr;
 }
 
+bool ZdbSqlParser::IsPlainName(std::string_view word) const
+{
+    return m_scanner->IsPlainName(word);
+}
+
+bool ZdbSqlParser::IsPlainWord(std::string_view word)
+{
+    return ZdbSqlScanner::IsPlainWord(word);
+}
+
 String ZdbSqlParser::TokenIDToStr(uint16_t token, bool international) const
 {
     if (international) {

@@ -43,6 +43,12 @@ public:
     // when `international` is set (English when the list has no entry).
     [[nodiscard]] String TokenIDToStr(uint16_t token, bool international) const;
 
+    // True when `word` scans back as a name, not as a keyword (English or
+    // localized) or anything else.
+    [[nodiscard]] bool IsPlainName(std::string_view word) const;
+    // The same for English keywords only.
+    [[nodiscard]] static bool IsPlainWord(std::string_view word);
+
     // Name of a token without the "ZDB_TOKEN_" prefix ("SELECT", "'('");
     // empty when no token has the number.
     static String TokenIDToStr(uint16_t token);

@@ -185,6 +185,41 @@ String ZdbSqlScanner::GetInternationalKeywordString(uint16_t token) const
     return ZdbSqlParser::TokenIDToStr(token);
 }
 
+bool ZdbSqlScanner::IsPlainWord(std::string_view word)
+{
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (word.empty() || word.size() >= size_t(TOKEN_BUFFER_SIZE) || !isLetter(word[0]))
+        return false;
+    for (const char c : word)
+        if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '_')
+            return false;
+    if (word == "PREDICATE")
+        return false;
+    if (word.size() <= MAX_KEYWORD_LENGTH) {
+        std::string upper(word);
+        for (char& c : upper)
+            c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        if (std::binary_search(KEYWORDS.begin(), KEYWORDS.end(), Keyword{upper, 0},
+                               [](const Keyword& a, const Keyword& b) { return a.word < b.word; }))
+            return false;
+        if (std::find(std::begin(AGGREGATES), std::end(AGGREGATES), upper) != std::end(AGGREGATES))
+            return false;
+    }
+    return true;
+}
+
+bool ZdbSqlScanner::IsPlainName(std::string_view word) const
+{
+    if (!IsPlainWord(word))
+        return false;
+    for (size_t i = 0; i < std::size(LOCALIZED_TOKENS); ++i) {
+        const String entry = LocalizedKeywords().GetToken(i, ';');
+        if (!entry.empty() && entry.EqualsIgnoreCase(word))
+            return false;
+    }
+    return true;
+}
+
 int ZdbSqlScanner::Comparison(const char* text, int length)
 {
     m_value =

@@ -55,6 +55,13 @@ public:
 
     [[nodiscard]] const ZdbStatus& Status() const { return m_status; }
 
+    // True when `word` scans as a NAME token without localized keywords: a
+    // letter, then letters, digits and "_", shorter than the token buffer,
+    // and neither a keyword, an aggregate name nor PREDICATE.
+    [[nodiscard]] static bool IsPlainWord(std::string_view word);
+    // The same, and no localized keyword either (a NAME in every mode).
+    [[nodiscard]] bool IsPlainName(std::string_view word) const;
+
     // Called by the generated automaton for each matched token.
     int Comparison(const char* text, int length);
     int Word(const char* text, int length);

@@ -78,10 +78,27 @@ void ZdbSqlWriter::BlankUnlessSeparator(String& out) const
 
 void ZdbSqlWriter::WriteParameter(String& out, const ZdbSqlParseNode& node) const
 {
-    // ":" NAME and "[" NAME "]" are written without blanks or quoting.
+    // ":" NAME and "[" NAME "]" are written without blanks. A name that
+    // would not scan back as a name (blanks, quotes, a keyword, empty) is
+    // written delimited, in the dialect's own double quotes: the target's
+    // quoting is for names the data source reads, parameters are ours.
     Write(out, *node.GetChild(0));
-    for (size_t i = 1; i < node.Count(); ++i)
-        out += node.GetChild(i)->GetText();
+    for (size_t i = 1; i < node.Count(); ++i) {
+        const ZdbSqlParseNode& child = *node.GetChild(i);
+        const String& text = child.GetText();
+        const bool plain = m_parser ? m_parser->IsPlainName(text) : ZdbSqlParser::IsPlainWord(text);
+        if (child.GetNodeType() != SQL_NODE_NAME || plain) {
+            out += text;
+            continue;
+        }
+        out += '"';
+        for (const char c : text) {
+            out += c;
+            if (c == '"')
+                out += c;
+        }
+        out += '"';
+    }
 }
 
 void ZdbSqlWriter::Write(String& out, const ZdbSqlParseNode& node) const

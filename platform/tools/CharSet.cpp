@@ -219,6 +219,21 @@ String& String::Convert(CharSet from, CharSet to)
     return *this;
 }
 
+char32_t DecodeChar(std::string_view bytes, size_t& i, CharSet cs)
+{
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    if (const ByteTable* t = tableFor(cs)) {
+        ++i;
+        const char32_t cp = t->toUnicode[b];
+        return cp == NO_CHAR ? REPLACEMENT_CHAR : cp;
+    }
+    return decodeUtf8(bytes, i).value_or(REPLACEMENT_CHAR);
+}
+
 void AppendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {

@@ -52,4 +52,12 @@ enum CharSet : uint16_t {
 // Appends the code point `cp` encoded as UTF-8 (one to four bytes).
 void AppendUtf8(std::string& out, char32_t cp);
 
+// Code point that stands for a byte sequence that is no character.
+inline constexpr char32_t REPLACEMENT_CHAR = 0xFFFD;
+
+// The character of `bytes` (text in `cs`) starting at `i`, as a code point;
+// advances `i` past it (always by at least one byte). An invalid UTF-8
+// sequence or a byte the set leaves undefined gives REPLACEMENT_CHAR.
+[[nodiscard]] char32_t DecodeChar(std::string_view bytes, size_t& i, CharSet cs);
+
 } // namespace qk

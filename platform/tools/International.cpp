@@ -2,18 +2,31 @@
 // full id, then by the primary language in the low 10 bits); collators are
 // made once per object and only used through const calls, which ICU allows
 // from several threads at once. When ICU cannot make a collator, Compare
-// falls back to byte order, so it always answers.
+// and GetSortKey fall back to byte order, so they always answer.
+//
+// Texts in an 8-bit set are decoded character by character (CharSet's
+// tables) before ICU sees them. Comparisons ignoring case of two texts of
+// printable ASCII use the locale's AsciiCollation, made once per locale and
+// process, when the collator's order of such texts is a per-character one.
 #include "platform/tools/International.h"
+
+#include "platform/tools/AsciiCollation.h"
 
 #include <unicode/coll.h>
 #include <unicode/datefmt.h>
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/tblcoll.h>
+#include <unicode/ucol.h>
+#include <unicode/uniset.h>
 #include <unicode/unistr.h>
+#include <unicode/usetiter.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace qk {
 namespace {
@@ -69,11 +82,85 @@ String toUtf8(const icu::UnicodeString& u)
     return String(s);
 }
 
+// `text` (in `cs`) as UTF-16 in `out`.
+void ToUtf16(std::string_view text, CharSet cs, std::u16string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = DecodeChar(text, i, cs);
+        if (cp < 0x10000) {
+            out += char16_t(cp);
+        } else {
+            out += char16_t(0xD7C0 + (cp >> 10));
+            out += char16_t(0xDC00 | (cp & 0x3FF));
+        }
+    }
+}
+
+bool IsUtf8(CharSet cs)
+{
+    return cs == CHARSET_SYSTEM || cs == CHARSET_DONTKNOW || cs > CHARSET_SYSTEM;
+}
+
+// True when the collator maps a text of printable ASCII characters to
+// anything but one element per character.
+bool HasAsciiContractions(const icu::Collator& collator)
+{
+    const auto* rules = dynamic_cast<const icu::RuleBasedCollator*>(&collator);
+    if (!rules)
+        return true;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeSet contractions, expansions;
+    ucol_getContractionsAndExpansions(rules->toUCollator(), contractions.toUSet(),
+                                      expansions.toUSet(), true, &status);
+    if (U_FAILURE(status) || expansions.containsSome(0x20, 0x7E))
+        return true;
+    for (icu::UnicodeSetIterator it(contractions); it.next();) {
+        std::string utf8;
+        it.getString().toUTF8String(utf8);
+        if (AsciiCollation::IsPrintable(utf8))
+            return true;
+    }
+    return false;
+}
+
+// The ASCII table of a locale's case-ignoring collator, made once per
+// process; null when the collator's order is no per-character one.
+const AsciiCollation* AsciiTableFor(const std::string& locale, const icu::Collator& ignoreCase)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<const AsciiCollation>> tables;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = tables.find(locale);
+    if (found != tables.end())
+        return found->second.get();
+    std::unique_ptr<const AsciiCollation> table;
+    if (!HasAsciiContractions(ignoreCase)) {
+        table = AsciiCollation::Make([&](std::string_view a, std::string_view b) {
+            UErrorCode status = U_ZERO_ERROR;
+            const UCollationResult r =
+                ignoreCase.compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
+                                       icu::StringPiece(b.data(), int32_t(b.size())), status);
+            return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+        });
+    }
+    return tables.emplace(locale, std::move(table)).first->second.get();
+}
+
 } // namespace
 
 struct International::Collators {
     std::unique_ptr<icu::Collator> caseSensitive; // tertiary strength
     std::unique_ptr<icu::Collator> ignoreCase;    // secondary strength
+    std::string locale;                           // the name the ASCII table is kept under
+    mutable std::once_flag asciiOnce;
+    mutable const AsciiCollation* ascii = nullptr; // set through asciiOnce
+
+    [[nodiscard]] const AsciiCollation* Ascii() const
+    {
+        std::call_once(asciiOnce, [this] { ascii = AsciiTableFor(locale, *ignoreCase); });
+        return ascii;
+    }
 };
 
 String International::GetLocaleName(LanguageType language)
@@ -141,8 +228,10 @@ void International::init()
         std::unique_ptr<icu::Collator> noCase(coll->clone());
         if (noCase) {
             noCase->setStrength(icu::Collator::SECONDARY);
-            m_collators =
-                std::make_unique<Collators>(Collators{std::move(coll), std::move(noCase)});
+            m_collators = std::make_unique<Collators>();
+            m_collators->caseSensitive = std::move(coll);
+            m_collators->ignoreCase = std::move(noCase);
+            m_collators->locale = localeOf(m_language).getName();
         }
     }
 
@@ -189,19 +278,55 @@ void International::init()
     }
 }
 
-int International::Compare(std::string_view a, std::string_view b, uint16_t flags, CharSet) const
+int International::Compare(std::string_view a, std::string_view b, uint16_t flags,
+                           CharSet charSet) const
 {
     if (!m_collators) {
         const int r = a.compare(b);
         return r < 0 ? -1 : r > 0 ? 1 : 0;
     }
+    const bool ignoreCase = (flags & INTN_COMPARE_IGNORECASE) != 0;
+    if (ignoreCase && AsciiCollation::IsPrintable(a) && AsciiCollation::IsPrintable(b)) {
+        if (const AsciiCollation* ascii = m_collators->Ascii())
+            return ascii->Compare(a, b);
+    }
+    const icu::Collator* c =
+        ignoreCase ? m_collators->ignoreCase.get() : m_collators->caseSensitive.get();
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult r;
+    if (IsUtf8(charSet)) {
+        r = c->compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
+                           icu::StringPiece(b.data(), int32_t(b.size())), status);
+    } else {
+        thread_local std::u16string ua, ub;
+        ToUtf16(a, charSet, ua);
+        ToUtf16(b, charSet, ub);
+        r = c->compare(ua.data(), int32_t(ua.size()), ub.data(), int32_t(ub.size()), status);
+    }
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+void International::GetSortKey(std::string_view text, std::string& key, uint16_t flags,
+                               CharSet charSet) const
+{
+    if (!m_collators) {
+        key.assign(text);
+        return;
+    }
     const icu::Collator* c = (flags & INTN_COMPARE_IGNORECASE) ? m_collators->ignoreCase.get()
                                                                : m_collators->caseSensitive.get();
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r =
-        c->compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
-                       icu::StringPiece(b.data(), int32_t(b.size())), status);
-    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+    thread_local std::u16string u;
+    ToUtf16(text, IsUtf8(charSet) ? CHARSET_SYSTEM : charSet, u);
+    key.resize(std::max<size_t>(key.capacity(), 2 * u.size() + 16));
+    int32_t n = c->getSortKey(u.data(), int32_t(u.size()), reinterpret_cast<uint8_t*>(key.data()),
+                              int32_t(key.size()));
+    if (n > int32_t(key.size())) {
+        key.resize(size_t(n));
+        n = c->getSortKey(u.data(), int32_t(u.size()), reinterpret_cast<uint8_t*>(key.data()),
+                          int32_t(key.size()));
+    }
+    // The key ends in a 0 byte, which no other byte of it is.
+    key.resize(n > 0 ? size_t(n - 1) : 0);
 }
 
 } // namespace qk

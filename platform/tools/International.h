@@ -48,11 +48,17 @@ public:
     [[nodiscard]] const String& GetNumThousandSep() const { return m_thousandSep; }
     [[nodiscard]] const String& GetNumDecimalSep() const { return m_decimalSep; }
 
-    // Collation order of two texts: -1, 0 or 1. Texts are UTF-8 in memory
-    // whatever `charSet` says (conversion happens where texts enter); the
-    // argument is kept for callers that pass the set of their source.
+    // Collation order of two texts held in `charSet` (UTF-8 for the system
+    // set): -1, 0 or 1. INTN_COMPARE_IGNORECASE leaves case out; otherwise
+    // case decides only between texts that are equal without it.
     [[nodiscard]] int Compare(std::string_view a, std::string_view b, uint16_t flags = 0,
                               CharSet charSet = CHARSET_SYSTEM) const;
+    // A key for `text` (held in `charSet`) whose byte order is Compare's
+    // order with the same flags: comparing two keys with memcmp, the shorter
+    // first on a common prefix, answers as Compare on the texts. Replaces
+    // the content of `key`.
+    void GetSortKey(std::string_view text, std::string& key, uint16_t flags = 0,
+                    CharSet charSet = CHARSET_SYSTEM) const;
 
 private:
     void init();

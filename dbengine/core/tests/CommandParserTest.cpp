@@ -93,6 +93,30 @@ TEST(CommandParser, OptionsAreAddedOnlyWhileExtendable)
     EXPECT_EQ(OptionsOf(p), (Options{{"UID", "u"}}));
 }
 
+TEST(CommandParser, BracedValuesHoldSeparators)
+{
+    // As in ODBC connect strings: "{...}" with "}}" for one "}".
+    CommandParser p("DRIVER={SQLite 3};PWD={a;b}}c};DSN=x;OPEN={never", ';', '=', true);
+    EXPECT_EQ(
+        OptionsOf(p),
+        (Options{{"DRIVER", "SQLite 3"}, {"PWD", "a;b}c"}, {"DSN", "x"}, {"OPEN", "{never"}}));
+    // Composed values are braced where they must be and read back the same.
+    CommandParser q("TYP=X", ';', '=', true);
+    q.Clear();
+    int n = 0;
+    for (const char* value : {"plain", "a;b", "{x}", "}", "x}y", "", "{"}) {
+        String name = "K";
+        name += String::CreateFromInt64(++n);
+        q.SetOption(name, value);
+    }
+    String text;
+    q.Compose(text);
+    EXPECT_EQ(text, ";K1=plain;K2={a;b};K3={{x}}};K4=};K5=x}y;K6=;K7={{}");
+    CommandParser back(text, ';', '=', true);
+    for (size_t i = 0; i < q.OptionCount(); ++i)
+        EXPECT_EQ(back.OptionString(q.OptionName(i)), q.OptionString(i)) << q.OptionName(i);
+}
+
 TEST(CommandParser, ComposeLeavesOutExcludedOptions)
 {
     CommandParser p("TYP=DBF;DSN=x;NOFILENAMELIMIT;charset=ANSI", ';', '=', true);

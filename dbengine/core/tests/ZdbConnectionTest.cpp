@@ -29,6 +29,20 @@ TEST(ZdbConnection, LoginAsksForAMissingPassword)
     c = new MemConnection("TYP=MEM;UID=");
     EXPECT_TRUE(c->Open());
     c->Delete();
+
+    // Whatever the password holds stays the password: no option of it
+    // reaches the connect string.
+    env->aPasswordLink = Link([](void* p) {
+        *static_cast<String*>(p) = "a;TYP=ODBC;DSN={x}";
+        return 1L;
+    });
+    c = new MemConnection("TYP=MEM;UID=sam");
+    EXPECT_TRUE(c->Open());
+    EXPECT_EQ(c->m_openedOptions, "TYP=MEM;UID=sam;PWD={a;TYP=ODBC;DSN={x}}}");
+    EXPECT_EQ(c->Parser().OptionString("PWD"), "a;TYP=ODBC;DSN={x}");
+    EXPECT_EQ(c->Parser().OptionString("TYP"), "MEM");
+    EXPECT_FALSE(c->Parser().Exists("DSN"));
+    c->Delete();
     env->aPasswordLink.Clear();
 }
 

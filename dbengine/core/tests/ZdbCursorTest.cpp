@@ -152,6 +152,34 @@ TEST(ZdbCursor, DeletedRowsAreSkipped)
     EXPECT_TRUE(shown->CurrentRow()->bDeleted);
 }
 
+TEST(ZdbCursor, PreparedCursorRunsAgainWhileOpen)
+{
+    // A forward-only source: the emulation and a row cache stand between
+    // host and driver; both start afresh with the new run.
+    for (const bool forwardOnly : {false, true}) {
+        Fixture f(20, forwardOnly);
+        auto* c = static_cast<MemCursor*>(f.conn->CreateCursor(ZDB_CURSOR_ON_TABLE, 0, 0));
+        ASSERT_TRUE(c->Prepare("t"));
+        ASSERT_TRUE(c->Open());
+        c->SetCacheSize(6);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(c->Move(ZDB_POS_NEXT, 1));
+        ASSERT_EQ(Value(c), 60);
+        ASSERT_TRUE(c->EditRow());
+        ASSERT_TRUE(c->Open()) << c->Status().aMessage;
+        EXPECT_EQ(c->GetEditMode(), ZdbCursor::MODE_ON_ROW);
+        EXPECT_EQ(Value(c), 10);
+        EXPECT_EQ(c->CursorSet() != nullptr, forwardOnly);
+        EXPECT_NE(c->RowCache(), nullptr);
+        ASSERT_TRUE(c->Move(ZDB_POS_NEXT, 1));
+        EXPECT_EQ(Value(c), 20);
+        ASSERT_TRUE(c->Move(ZDB_POS_LAST, 1));
+        EXPECT_EQ(Value(c), 200);
+        EXPECT_EQ(c->GetRowCount(), 20);
+        c->Delete();
+    }
+}
+
 TEST(ZdbRowCache, MovesInsideTheWindowMakeNoDriverCall)
 {
     Fixture f(20);

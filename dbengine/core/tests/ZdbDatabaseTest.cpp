@@ -216,7 +216,7 @@ TEST_F(DocFixture, OpenKeepsTablesTheSourceFailsToList)
     ZdbDatabase* db = env->OpenDatabase(file);
     ASSERT_NE(db, nullptr);
     ZdbStorage* st = db->OpenStorage(DBOBJECT_TABLE, false);
-    QkRef<ZdbStorage> t = db->Impl().OpenStorage(*st, "t", 0x803, 0);
+    QkRef<ZdbStorage> t = db->OpenStorage(*st, "t", 0x803, 0);
     auto content = db->OpenContent(*t, 0x803);
     content->WriteString("layout");
     content.Clear();
@@ -229,7 +229,7 @@ TEST_F(DocFixture, OpenKeepsTablesTheSourceFailsToList)
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(Names(*db, &ZdbDatabase::GetTableName), (std::vector<String>{"t", "u"}));
     st = db->OpenStorage(DBOBJECT_TABLE, true);
-    t = db->Impl().OpenStorage(*st, "t", 0x101, 0);
+    t = db->OpenStorage(*st, "t", 0x101, 0);
     ASSERT_TRUE(static_cast<bool>(t));
     content = db->OpenContent(*t, 0x101);
     ASSERT_TRUE(static_cast<bool>(content));

@@ -1,5 +1,6 @@
 // SQL literal tools: quoting, LIKE, literals and date/number parsing.
 #include "dbengine/core/ZdbTools.h"
+#include "dbengine/core/ZdbLikePattern.h"
 #include "dbengine/core/ZdbVariable.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,55 @@ TEST(ZdbTools, Like)
         bool match;
     };
     const Case cases[] = {
-        {"A%C", "abc", true},      {"a%c", "ABC", true}, // case is ignored after a % too
-        {"a%c", "abc", true},      {"a_c", "ac", false},
-        {"a_c", "abc", true},      {"100\\%", "100%", true},
-        {"100\\%", "1000", false}, {"%", "", true},
-        {"%", "anything", true},   {"", "", true},
-        {"", "x", false},          {"%AAB", "aaab", true}, // needs backtracking
-        {"%b%", "abc", true},      {"a%", "b", false},
-        {"_", "", false},          {"a\\_c", "a_c", true},
+        {"A%C", "abc", true},
+        {"a%c", "ABC", true}, // case is ignored after a % too
+        {"a%c", "abc", true},
+        {"a_c", "ac", false},
+        {"a_c", "abc", true},
+        {"100\\%", "100%", true},
+        {"100\\%", "1000", false},
+        {"%", "", true},
+        {"%", "anything", true},
+        {"", "", true},
+        {"", "x", false},
+        {"%AAB", "aaab", true}, // needs backtracking
+        {"%b%", "abc", true},
+        {"a%", "b", false},
+        {"_", "", false},
+        {"a\\_c", "a_c", true},
         {"a\\_c", "abc", false},
+        // A character, not a byte: "_" takes one whole UTF-8 sequence, and
+        // letters beyond ASCII match either case.
+        {"%P_rez%", "Jos\xc3\xa9 P\xc3\xa9rez <jp@x>", true},
+        {"P__rez", "P\xc3\xa9rez", false},
+        {"_", "\xe9\x99\xb3", true},
+        {"%_\xe5\x80\xac)", "(\xe9\x99\xb3\xe6\x98\x8c\xe5\x80\xac)", true},
+        {"%R\xc3\x96HL%", "Timo R\xc3\xb6hling", true},
+        {"%r_hl_ng", "Timo R\xc3\xb6hling", true},
+        {"a_%_b",
+         "a\xc3\xa9"
+         "b",
+         false},
+        {"a_%_b",
+         "a\xc3\xa9\xc3\xa9"
+         "b",
+         true},
+        {"%a%b%a%", "xxbxaxxbyya", true},
+        {"%a%b%a%", "xxbxaxxbyy", false},
+        {"%ab_d%", "abcabxd", true},
+        {"%ab_d%", "abcabxab", false},
+        {"%ab_d%", "xabab_dx", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZdbTools::Match(c.pattern, c.text, '\\'), c.match)
             << c.pattern << " / " << c.text;
+
+    // In an 8-bit set a character is a byte, whatever UTF-8 would make of it.
+    const ZdbLikePattern ansi("M_ller", 0, CHARSET_ANSI);
+    EXPECT_TRUE(ansi.Matches("M\xfcller"));
+    EXPECT_TRUE(ansi.Matches("M\xdcLLER"));
+    EXPECT_FALSE(ansi.Matches("M\xc3\xbcller"));
+    EXPECT_TRUE(ZdbLikePattern("M\xdc%", 0, CHARSET_ANSI).Matches("m\xfcller"));
 }
 
 TEST(ZdbTools, Literals)

@@ -7,7 +7,9 @@
 //     clause is compiled against them.
 //  2. Every value of the assignment row carries in m_user the number of the
 //     parameter it receives at open, or NO_PARAMETER for a literal.
-//  3. Positioned UPDATE and DELETE (WHERE CURRENT OF) are refused: nothing
+//  3. SELECT DISTINCT, GROUP BY and HAVING are refused (too complex), never
+//     run as a plain SELECT.
+//  4. Positioned UPDATE and DELETE (WHERE CURRENT OF) are refused: nothing
 //     in a file table ties them to another cursor's row, and running them
 //     as searched statements would change every row.
 #include "dbengine/drivers/file/ZdbFILECursor.h"
@@ -24,7 +26,9 @@
 #include "platform/tools/Assert.h"
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 
 namespace qk {
@@ -85,6 +89,18 @@ bool ZdbFILECursor::DriverTranslate()
     }
     if (root->IsRule(Rule::select_statement)) {
         m_kind = KIND_SELECT;
+        // DISTINCT, GROUP BY and HAVING are not carried out by the file
+        // cursor: refused rather than ignored, which would answer other rows.
+        static const uint16_t TOKEN_DISTINCT = ZdbSqlParser::StrToTokenID("DISTINCT");
+        const ZdbSqlParseNode* quantifier = root->GetChild(1);
+        const ZdbSqlParseNode* tableExp = root->GetChild(3);
+        const ZdbSqlParseNode* groupBy = tableExp ? tableExp->GetChild(2) : nullptr;
+        const ZdbSqlParseNode* having = tableExp ? tableExp->GetChild(3) : nullptr;
+        if ((quantifier && quantifier->IsToken(TOKEN_DISTINCT)) || (groupBy && groupBy->Count()) ||
+            (having && having->Count())) {
+            m_status.SetStatementTooComplex();
+            return false;
+        }
     } else if (root->IsRule(Rule::insert_statement)) {
         m_kind = KIND_INSERT;
     } else if (root->IsRule(Rule::update_statement_searched)) {
@@ -379,13 +395,24 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         v->PutNull();
         return;
     }
+    // A number that the column cannot hold is refused, never stored cut.
+    const auto outOfRange = [&] {
+        m_status.Set(ZDB_ERROR, "22003",
+                     ZdbStatus::CreateErrorMessage(ZdbResId(10070).ToString().c_str()), 0, value);
+    };
     switch (m_tableColumns->GetObject(k)->GetType()) {
     case ZDB_TYPE_LONG:
     case ZDB_TYPE_TINYINT:
     case ZDB_TYPE_SMALLINT:
-    case ZDB_TYPE_INTEGER:
-        v->PutLong(static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10)));
+    case ZDB_TYPE_INTEGER: {
+        errno = 0;
+        const long long n = std::strtoll(value.c_str(), nullptr, 10);
+        if (errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
+            outOfRange();
+        else
+            v->PutLong(static_cast<int32_t>(n));
         break;
+    }
     case ZDB_TYPE_CHAR:
     case ZDB_TYPE_VARCHAR: v->PutString(value); break;
     case ZDB_TYPE_DECIMAL:
@@ -394,8 +421,11 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
     case ZDB_TYPE_FLOAT:
     case ZDB_TYPE_DOUBLE: {
         double d = 0;
-        std::from_chars(value.data(), value.data() + value.size(), d);
-        v->PutDouble(d);
+        const auto r = std::from_chars(value.data(), value.data() + value.size(), d);
+        if (r.ec == std::errc::result_out_of_range && !ZdbTools::ReadNumberLiteral(value, d))
+            outOfRange();
+        else
+            v->PutDouble(r.ec == std::errc() ? d : 0.0);
         break;
     }
     case ZDB_TYPE_DATE:

@@ -21,7 +21,9 @@
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/core/ZdbCollator.h"
 #include "dbengine/core/ZdbEnvironment.h"
+#include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEConnection.h"
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
@@ -49,20 +51,8 @@ ZdbKeyType KeyTypeOf(ZdbDatabaseType t)
     case ZDB_TYPE_CHAR:
     case ZDB_TYPE_VARCHAR: return ZDB_KEY_TEXT;
     case ZDB_TYPE_BOOKMARK:
-    case ZDB_TYPE_LONG:
-    case ZDB_TYPE_DECIMAL:
-    case ZDB_TYPE_NUMERIC:
-    case ZDB_TYPE_TINYINT:
-    case ZDB_TYPE_SMALLINT:
-    case ZDB_TYPE_INTEGER:
-    case ZDB_TYPE_REAL:
-    case ZDB_TYPE_FLOAT:
-    case ZDB_TYPE_DOUBLE:
-    case ZDB_TYPE_DATE:
-    case ZDB_TYPE_TIME:
-    case ZDB_TYPE_TIMESTAMP:
     case ZDB_TYPE_BIT: return ZDB_KEY_NUMBER;
-    default: return ZDB_KEY_NONE;
+    default: return ZdbTools::IsNumberType(t) ? ZDB_KEY_NUMBER : ZDB_KEY_NONE;
     }
 }
 
@@ -105,6 +95,8 @@ bool ZdbFILECursor::OpenImpl()
         return false;
     InitResultRow();
     CopyParameters();
+    if (!m_analyzer->CheckParameters(m_status))
+        return false;
 
     m_resultKeys.reset();
     m_preselection.reset();
@@ -277,8 +269,8 @@ std::unique_ptr<ZdbFILEKeyValue> ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow&
         const bool missing = !v || v->IsNull() || v->IsEmpty();
         switch (KeyTypeOf(row.Columns()->GetObject(m_keyColumns[i])->GetType())) {
         case ZDB_KEY_TEXT:
-            if (!missing)
-                key.text = v->GetString();
+            ZdbCollator::SortKey(missing ? std::string_view() : std::string_view(v->GetString()),
+                                 m_connection.GetCharSet(), key.text);
             break;
         case ZDB_KEY_NUMBER:
             key.number = missing ? std::numeric_limits<double>::lowest() : v->GetDouble();
@@ -537,9 +529,14 @@ bool ZdbFILECursor::DeleteImpl()
     TableOk();
     if (!m_table->DeleteRow()) {
         TakeTableStatus();
-    } else if (m_resultKeys) {
-        m_resultKeys->RemoveAt(m_resultKeys->Find(RecordOf(*xResultRow)));
+        if (StatusOk())
+            m_status.Set(ZDB_ERROR);
+        return false;
     }
+    // The row is gone from the result: the next forward move reaches the
+    // row that followed it. A failed delete leaves the position alone.
+    if (m_resultKeys)
+        m_resultKeys->RemoveAt(m_resultKeys->Find(RecordOf(*xResultRow)));
     --m_currentIndex;
     return StatusOk();
 }

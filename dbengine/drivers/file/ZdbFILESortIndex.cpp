@@ -9,7 +9,6 @@
 
 #include "dbengine/drivers/file/ZdbKeySet.h"
 #include "platform/tools/Assert.h"
-#include "platform/tools/International.h"
 
 #include <algorithm>
 
@@ -18,8 +17,7 @@ namespace qk {
 ZdbFILESortIndex::ZdbFILESortIndex(const std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS>& types,
                                    const std::array<uint8_t, ZDB_MAX_SORT_KEYS>& directions,
                                    uint32_t capacity, CharSet charSet)
-    : m_capacity(capacity), m_charSet(charSet), m_types(types), m_directions(directions),
-      m_international(std::make_unique<International>(LANGUAGE_SYSTEM))
+    : m_capacity(capacity), m_charSet(charSet), m_types(types), m_directions(directions)
 {
     m_entries.reserve(std::min<uint32_t>(capacity, 4096));
 }
@@ -55,7 +53,7 @@ int ZdbFILESortIndex::Compare(const ZdbFILEKeyValue& a, const ZdbFILEKeyValue& b
             if (x > y)
                 return sign;
         } else if (m_types[i] == ZDB_KEY_TEXT) {
-            const int c = m_international->Compare(a.keys[i].text, b.keys[i].text, 0, m_charSet);
+            const int c = a.keys[i].text.compare(b.keys[i].text);
             if (c != 0)
                 return c < 0 ? -sign : sign;
         }

@@ -1,10 +1,14 @@
 // ZdbFILESortIndex: collects one key entry per matching row for ORDER BY
-// (up to ten keys, numbers as doubles, texts by collation, each ascending or
-// descending), sorts them in memory and hands out the record numbers.
+// (up to ten keys, numbers as doubles, texts by the engine's collation, each
+// ascending or descending), sorts them in memory and hands out the record
+// numbers. Text keys are collation sort keys (ZdbCollator::SortKey), made
+// once per row, so the sort compares bytes.
 #pragma once
 
 #include "platform/tools/CharSet.h"
 #include "platform/tools/String.h"
+
+#include <string>
 
 #include <array>
 #include <cstdint>
@@ -13,7 +17,6 @@
 
 namespace qk {
 
-class International;
 class ZdbKeySet;
 
 inline constexpr int ZDB_MAX_SORT_KEYS = 10;
@@ -30,7 +33,7 @@ enum ZdbKeyType : int32_t {
 struct ZdbFILEKeyValue {
     struct Key {
         double number = 0; // number keys; NULL = lowest double
-        String text;       // text keys; NULL = ""
+        std::string text;  // text keys: the collation sort key; NULL as ""
     };
     uint32_t record = 0;
     std::vector<Key> keys; // one per used key
@@ -55,6 +58,8 @@ public:
 
     [[nodiscard]] uint32_t Count() const { return m_count; }
     [[nodiscard]] uint32_t Capacity() const { return m_capacity; }
+    // The set the text keys were made from.
+    [[nodiscard]] CharSet GetCharSet() const { return m_charSet; }
 
 private:
     void Sort();
@@ -69,7 +74,6 @@ private:
     CharSet m_charSet;
     std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS> m_types;
     std::array<uint8_t, ZDB_MAX_SORT_KEYS> m_directions; // 1 ascending, 0 descending
-    std::unique_ptr<International> m_international;
 };
 
 } // namespace qk

@@ -51,6 +51,39 @@ ZdbFLATConnection& ZdbFLATTable::FlatConnection() const
     return static_cast<ZdbFLATConnection&>(m_connection);
 }
 
+void ZdbFLATTable::SetFormatError(uint16_t text)
+{
+    m_status.Set(
+        ZDB_ERROR, "S1000",
+        ZdbStatus::CreateErrorMessage(ZdbStatus::FileText(text, ZDB_FILE_TABLE, aName).c_str()), 0,
+        aName);
+}
+
+String ZdbFLATTable::ColumnName(const std::vector<String>& header, uint16_t i) const
+{
+    // Every column must be reachable by its name (names compare without
+    // regard to case). A header name is kept unless an earlier column has
+    // it; an empty one is named as in a file without header (C1, C2, ...),
+    // a repeated one gets the column's number appended; a made-up name
+    // also stays clear of every name the header gives, and takes further
+    // numbers until it is free.
+    const auto taken = [&](const String& name, bool made) {
+        if (xStoredColumns->ColumnNumber(name) != ZdbColumns::NOT_FOUND)
+            return true;
+        return made && std::any_of(header.begin(), header.end(),
+                                   [&](const String& h) { return h.EqualsIgnoreCase(name); });
+    };
+    const String own = i < header.size() ? header[i] : String();
+    if (!own.empty() && !taken(own, false))
+        return own;
+    const String number = String::CreateFromInt64(i + 1);
+    const String base = own.empty() ? String("C" + number) : String(own + "_" + number);
+    String name = base;
+    for (int64_t extra = 1; taken(name, true); ++extra)
+        name = base + "_" + String::CreateFromInt64(extra);
+    return name;
+}
+
 void ZdbFLATTable::SetStreamError()
 {
     const ErrCode e = m_stream.GetError();
@@ -145,9 +178,7 @@ ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next)
         const void* nl = std::memchr(begin, '\n', avail);
         const size_t take = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
         if (m_line.size() + take > MAX_LINE) {
-            m_status.Set(ZDB_ERROR, "S1000",
-                         ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0,
-                         aName);
+            SetFormatError(10020);
             return ReadResult::ERROR;
         }
         m_line.append(begin, take);
@@ -167,8 +198,7 @@ bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next)
 {
     if (pos > 0xFFFFFFFEull) {
         // Record numbers are 32-bit offsets: rows beyond 4 GiB cannot be named.
-        m_status.Set(ZDB_ERROR, "S1000",
-                     ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0, aName);
+        SetFormatError(10020);
         return false;
     }
     switch (ReadLineAt(pos, next)) {
@@ -321,15 +351,18 @@ bool ZdbFLATTable::DescribeColumns()
     const uint16_t n = header.GetTokenCount(del, str);
     if (n == 0) {
         // An empty file (or empty first line) names no columns.
-        String text = ZdbResId(10020).ToString();
-        text.SearchAndReplaceAll("%%t", ZdbStatus::TypeToString(ZDB_FILE_TABLE));
-        text.SearchAndReplaceAll("%%d", aName);
-        m_status.Set(ZDB_ERROR, "S1000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, aName);
+        SetFormatError(10020);
         return false;
     }
+    if (n > MAX_COLUMNS) {
+        SetFormatError(10071);
+        return false;
+    }
+    std::vector<String> names;
+    for (uint16_t i = 0; c.HasHeader() && i < n; ++i)
+        names.push_back(ConvertText(header.GetToken(i, del, str), true));
     for (uint16_t i = 0; i < n; ++i) {
-        String name = c.HasHeader() ? ConvertText(header.GetToken(i, del, str), true)
-                                    : String("C").append(String::CreateFromInt64(i + 1));
+        const String name = ColumnName(names, i);
         const String raw = data.GetToken(i, del, 0);
         const String text = data.GetToken(i, del, str);
         ZdbDatabaseType type = ZDB_TYPE_VARCHAR;

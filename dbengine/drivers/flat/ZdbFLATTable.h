@@ -25,6 +25,9 @@ class ZdbFLATTable : public ZdbFILETable {
 public:
     // Longest line read; a longer one is refused as damaged data.
     static constexpr size_t MAX_LINE = 16u << 20;
+    // Most fields a header may have: a column list holds the bookmark
+    // column and at most 65,534 more (65,535 is "no column").
+    static constexpr uint16_t MAX_COLUMNS = 65534;
 
     explicit ZdbFLATTable(ZdbFLATConnection& connection);
     ~ZdbFLATTable() override;
@@ -45,6 +48,11 @@ private:
     bool FillBuffer(uint64_t pos);
     bool ReadCurrent(uint64_t pos, uint64_t& next);
     void SetStreamError();
+    // Status 13 with text `text` naming this table file.
+    void SetFormatError(uint16_t text);
+    // The name of column i (from 0): the header's field i (`header` is
+    // empty without a header line) made unique.
+    [[nodiscard]] String ColumnName(const std::vector<String>& header, uint16_t i) const;
     [[nodiscard]] ZdbFLATConnection& FlatConnection() const;
     [[nodiscard]] String ConvertText(const String& raw, bool convert) const;
     // ZDB_TYPE_DATE, _TIME or _TIMESTAMP with the day number when the

@@ -1,6 +1,8 @@
 // Damaged and unusual text tables: clear statuses, no crash, nothing made up.
 #include "DriverTestSupport.h"
 
+#include "dbengine/drivers/flat/ZdbFLATTable.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -48,6 +50,35 @@ TEST(BadInput, CharacterSets)
     EXPECT_EQ(RunQuery(*utf.Get(), "SELECT name FROM latin").rows, (Rows{{"M?ller"}}));
     EXPECT_EQ(RunQuery(*utf.Get(), "SELECT name FROM utf WHERE name LIKE 'M%'").rows,
               (Rows{{"M\xc3\xbcller"}}));
+}
+
+TEST(BadInput, EveryColumnOfAHeaderIsReachable)
+{
+    // Repeated and empty header names get names of their own; a header of
+    // more fields than a column list holds, and a line longer than the
+    // driver reads, are refused with a status that names the file.
+    TempDir dir;
+    dir.Write("dup.txt", "a;A;;b;a_2\n1;2;3;4;5\n");
+    std::string wide;
+    for (int i = 0; i < 65535; ++i)
+        wide += "c;";
+    wide.back() = '\n';
+    dir.Write("wide.txt", wide);
+    dir.Write("long.txt", "x\n" + std::string(ZdbFLATTable::MAX_LINE + 1, 'y') + "\n");
+    Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    ASSERT_NE(c.Get(), nullptr) << c.Error();
+    const QueryResult dup = RunQuery(*c.Get(), "SELECT * FROM dup");
+    ASSERT_EQ(dup.code, ZDB_SUCCESS) << dup.message;
+    // The header's own "a_2" keeps its name; the made-up one steps aside.
+    EXPECT_EQ(dup.columns, (std::vector<std::string>{"a", "A_2_1", "C3", "b", "a_2"}));
+    EXPECT_EQ(dup.rows, (Rows{{"1", "2", "3", "4", "5"}}));
+    EXPECT_EQ(RunQuery(*c.Get(), "SELECT A_2_1, C3, a_2 FROM dup").rows, (Rows{{"2", "3", "5"}}));
+    for (const char* table : {"wide", "long"}) {
+        const QueryResult r = RunQuery(*c.Get(), std::string("SELECT * FROM ") + table);
+        EXPECT_EQ(r.code, ZDB_ERROR) << table;
+        EXPECT_NE(r.message.find(table), String::npos) << r.message;
+        EXPECT_EQ(r.message.find('%'), String::npos) << r.message;
+    }
 }
 
 TEST(BadInput, EmptyFilesAndFolders)

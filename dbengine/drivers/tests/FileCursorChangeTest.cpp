@@ -100,5 +100,29 @@ TEST_F(FileCursorChange, EmulatedChangeOfADuplicateKeyIsReported)
     cursor->Delete();
 }
 
+TEST_F(FileCursorChange, AFailedDeleteIsReportedAndKeepsThePosition)
+{
+    m_connection->m_positioned = true;
+    ZdbCursor* cursor = m_connection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, 0);
+    ASSERT_TRUE(cursor->Open("SELECT k, v FROM t")) << cursor->Status().aMessage;
+    ASSERT_EQ(cursor->CursorSet(), nullptr);
+    ASSERT_TRUE(cursor->Move(ZDB_POS_NEXT)); // on "b"
+
+    m_connection->m_refuseDeletes = true;
+    EXPECT_FALSE(cursor->DeleteRow());
+    EXPECT_EQ(cursor->Status().eCode, ZDB_ERROR);
+    EXPECT_EQ(Values(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    ASSERT_TRUE(cursor->Move(ZDB_POS_NEXT));
+    EXPECT_EQ(std::string(cursor->Variable(2)->GetString()), "c");
+
+    // A delete that works moves the next row into place.
+    m_connection->m_refuseDeletes = false;
+    EXPECT_TRUE(cursor->DeleteRow()) << cursor->Status().aMessage;
+    ASSERT_TRUE(cursor->Move(ZDB_POS_NEXT));
+    EXPECT_EQ(std::string(cursor->Variable(2)->GetString()), "d");
+    EXPECT_EQ(Values(), (std::vector<std::string>{"a", "b", "-", "d"}));
+    cursor->Delete();
+}
+
 } // namespace
 } // namespace qk::test

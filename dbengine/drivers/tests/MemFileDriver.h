@@ -29,14 +29,18 @@ public:
     }
 
     // Rows change only through statements (capability 6, not 5): cursors
-    // that change rows go through the updatable-cursor emulation.
+    // that change rows go through the updatable-cursor emulation, unless
+    // m_positioned gives the cursor the table's own change hooks.
     [[nodiscard]] bool IsCapable(ZdbCapability c) const override
     {
-        return c == 6 || c == 9 || (c >= 11 && c <= 17) || ZdbConnection::IsCapable(c);
+        return c == 6 || c == 9 || (c >= 11 && c <= 17) || (c == 5 && m_positioned) ||
+               ZdbConnection::IsCapable(c);
     }
     ZdbTable* CreateTable() override;
 
     std::map<String, std::vector<MemRecord>> m_data;
+    bool m_positioned = false;
+    bool m_refuseDeletes = false; // DeleteRow answers false and sets no status
 
 protected:
     void FillTypeList(ZdbTypeInfoList& list) override
@@ -111,6 +115,8 @@ public:
     }
     bool DeleteRow() override
     {
+        if (m_mem.m_refuseDeletes)
+            return false;
         Rows()[size_t(m_at)].deleted = true;
         return true;
     }

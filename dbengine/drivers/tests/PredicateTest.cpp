@@ -2,6 +2,8 @@
 // parameters through a prepared statement.
 #include "DriverTestSupport.h"
 
+#include "dbengine/core/ZdbTools.h"
+
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
 #include "dbengine/drivers/file/predicate/ZdbOperator.h"
 
@@ -76,13 +78,23 @@ TEST(Predicate, OperatorSemantics)
     EXPECT_FALSE(stack.Top()->Value()->GetBool());
 }
 
+// The keys the open cursor reads, moving next to the end.
+std::vector<long> Keys(ZdbCursor& cursor)
+{
+    std::vector<long> keys;
+    for (bool on = cursor.CurrentRow() != nullptr; on; on = cursor.Move(ZDB_POS_NEXT))
+        keys.push_back(cursor.Variable(1)->GetLong());
+    return keys;
+}
+
 TEST(Predicate, ParametersAreDescribedAndBoundOnEveryOpen)
 {
+    // Two rows have v = 'c': the date parameter, given as text, decides.
     test::TempDir dir;
-    dir.Write("t.txt", "k;d;v\n1;01.02.1997;a\n2;02.02.1997;b\n3;03.02.1997;c\n");
+    dir.Write("t.txt", "k;d;v\n1;01.02.1997;a\n2;02.02.1997;c\n3;03.02.1997;c\n");
     test::Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
     ZdbCursor* cur = c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
-    ASSERT_TRUE(cur->Prepare("SELECT v FROM t WHERE d >= :since AND v = ? AND ? = ?"));
+    ASSERT_TRUE(cur->Prepare("SELECT k FROM t WHERE d >= :since AND v = ? AND ? = ?"));
     const ZdbColumnsRef& params = cur->ParameterColumns();
     ASSERT_EQ(params->Count(), 5);
     EXPECT_EQ(params->GetObject(1)->GetName(), "since");
@@ -90,25 +102,48 @@ TEST(Predicate, ParametersAreDescribedAndBoundOnEveryOpen)
     EXPECT_EQ(params->GetObject(2)->GetType(), ZDB_TYPE_VARCHAR);
     EXPECT_EQ(params->GetObject(2)->GetLength(), 255);            // described like v
     EXPECT_EQ(params->GetObject(3)->GetType(), ZDB_TYPE_VARCHAR); // parameter against parameter
-    cur->ParameterRow()->Variable(1)->PutString("02.02.1997");
-    cur->ParameterRow()->Variable(2)->PutString("C");
-    cur->ParameterRow()->Variable(3)->PutString("x");
-    cur->ParameterRow()->Variable(4)->PutString("X");
-    ASSERT_TRUE(cur->Open());
-    EXPECT_EQ(std::string(cur->Variable(1)->GetString()), "c");
-    EXPECT_FALSE(cur->Move(ZDB_POS_NEXT));
-    cur->Delete();
+    ZdbRow& row = *cur->ParameterRow();
+    row.Variable(2)->PutString("C");
+    row.Variable(3)->PutString("x");
+    row.Variable(4)->PutString("X");
 
-    // A statement run twice with other values tests its whole clause again.
-    for (const char* v : {"a", "b"}) {
-        ZdbCursor* again = c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
-        ASSERT_TRUE(again->Prepare("SELECT k FROM t WHERE v = ?"));
-        again->ParameterRow()->Variable(1)->PutString(v);
-        ASSERT_TRUE(again->Open());
-        EXPECT_EQ(again->Variable(1)->GetLong(), v[0] == 'a' ? 1 : 2);
-        EXPECT_FALSE(again->Move(ZDB_POS_NEXT));
-        again->Delete();
+    // The same prepared cursor runs again with each value, open or not;
+    // dates as text in the engine language's order (month first) or ISO.
+    const struct {
+        const char* since;
+        std::vector<long> keys;
+    } runs[] = {
+        {"03.02.1997", {3}}, // 2 March 1997
+        {"1997-02-02", {2, 3}},
+        {"3/3/1997", {}},
+        {"1/1/97", {2, 3}},
+    };
+    for (const auto& run : runs) {
+        row.Variable(1)->PutString(run.since);
+        ASSERT_TRUE(cur->Open()) << run.since << ": " << cur->Status().aMessage;
+        EXPECT_EQ(Keys(*cur), run.keys) << run.since;
     }
+    // A date value works as well as a date text.
+    row.Variable(1)->PutDate(ZdbTools::DayNumber(1997, 3, 2));
+    ASSERT_TRUE(cur->Open());
+    EXPECT_EQ(Keys(*cur), (std::vector<long>{3}));
+    // A text that is no date is an error, not day 0 (which would pick
+    // every row).
+    row.Variable(1)->PutString("soon");
+    EXPECT_FALSE(cur->Open());
+    EXPECT_EQ(cur->Status().aSqlState, "22005");
+    EXPECT_NE(cur->Status().aMessage.find("since"), String::npos) << cur->Status().aMessage;
+    // The cursor is still prepared and runs again with a good value.
+    row.Variable(1)->PutString("2/2/1997");
+    ASSERT_TRUE(cur->Open()) << cur->Status().aMessage;
+    EXPECT_EQ(Keys(*cur), (std::vector<long>{2, 3}));
+    // A cursor that is open but was not prepared still refuses to reopen.
+    ZdbCursor* direct = c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    ASSERT_TRUE(direct->Open("SELECT k FROM t"));
+    EXPECT_FALSE(direct->Open());
+    EXPECT_EQ(direct->Status().aSqlState, "S1010");
+    direct->Delete();
+    cur->Delete();
 }
 
 } // namespace

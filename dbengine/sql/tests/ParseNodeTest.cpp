@@ -147,6 +147,27 @@ TEST(ZdbSqlParseNode, WrittenText)
         EXPECT_EQ(out, c.text) << c.statement;
     }
 
+    // Parameter names that would not scan back as names are written
+    // delimited, so that the text parses into the same tree.
+    static ZdbSqlParser german("WIE;NICHT;NULL;WAHR;FALSCH;IST;ZWISCHEN;ODER;UND");
+    for (const char* statement :
+         {"SELECT a FROM t WHERE a = :\"a b\"", "SELECT a FROM t WHERE a = :\"\"",
+          "SELECT a FROM t WHERE a = :\"x\"\"y\" AND b = [\"select\"]",
+          "SELECT a FROM t WHERE a = :`\xc3\xa9t\xc3\xa9` OR b = :\"oder\" OR c = :\"count\""}) {
+        for (const ZdbSqlParser* parser : {static_cast<const ZdbSqlParser*>(nullptr),
+                                           static_cast<const ZdbSqlParser*>(&german)}) {
+            String out;
+            auto tree = Parse(statement);
+            tree->ParseNodeToStr(out, ZdbSqlWriter::WithQuote('"', '.', parser != nullptr, parser));
+            auto again = german.ParseTree(out, parser != nullptr);
+            ASSERT_NE(again, nullptr) << out;
+            EXPECT_TRUE(*again == *tree) << statement << " -> " << out;
+        }
+    }
+    String plain;
+    Parse("SELECT a FROM t WHERE a = :since")->ParseNodeToStr(plain, ZdbSqlWriter::WithQuote('"'));
+    EXPECT_EQ(plain, "SELECT \"a\" FROM \"t\" WHERE \"a\" = :since");
+
     // Output is appended; an empty optional clause writes nothing.
     String out = "X";
     Parse("SELECT a FROM t")

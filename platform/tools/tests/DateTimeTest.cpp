@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace qk;
 
@@ -109,6 +111,44 @@ TEST(International, CollationByLanguage)
     EXPECT_NE(en.Compare("a\xFF", "a"), 2);
     International copy = en;
     EXPECT_EQ(copy.Compare("b", "a"), 1);
+}
+
+// The printable-ASCII shortcut, the sort keys and the 8-bit sets must all
+// give the collator's own answers.
+TEST(International, SortKeysCharSetsAndAsciiAgreeWithTheCollator)
+{
+    // Texts chosen to cross the places where byte order and collation part:
+    // punctuation before letters, case, a contraction ("ch" in Czech and
+    // traditional Spanish), Danish "aa", digits.
+    const std::vector<std::string> texts = {
+        "",         "_",   "-",  "libc", "libc-", "libc6", "LIBC",  "lib_c",
+        "Libc-bin", "a b", "ab", "a-b",  "chico", "cuna",  "hotel", "Aarhus",
+        "Zebra",    "zz",  "10", "9",    "~x",    "x~",    "A",     "a"};
+    for (const LanguageType lang : {LanguageType(1033), LanguageType(1031), LanguageType(1029),
+                                    LanguageType(1034), LanguageType(1030)}) {
+        const International intl(lang);
+        std::string ka, kb;
+        for (const std::string& a : texts) {
+            for (const std::string& b : texts) {
+                for (const uint16_t flags : {uint16_t(0), INTN_COMPARE_IGNORECASE}) {
+                    const int c = intl.Compare(a, b, flags);
+                    // The same pair through UTF-16 (an 8-bit set takes that road).
+                    EXPECT_EQ(intl.Compare(a, b, flags, CHARSET_ANSI), c) << lang << a << b;
+                    intl.GetSortKey(a, ka, flags);
+                    intl.GetSortKey(b, kb, flags);
+                    const int k = ka.compare(kb);
+                    EXPECT_EQ(k < 0 ? -1 : k > 0 ? 1 : 0, c) << lang << " " << a << " " << b;
+                }
+            }
+        }
+    }
+    // An 8-bit text and its UTF-8 form are the same text.
+    const International de(1031);
+    EXPECT_EQ(de.Compare("M\xfcller", "Mxller", 0, CHARSET_ANSI), -1); // ü before x
+    std::string k1, k2;
+    de.GetSortKey("M\xfcller", k1, 0, CHARSET_ANSI);
+    de.GetSortKey("M\xc3\xbcller", k2, 0, CHARSET_SYSTEM);
+    EXPECT_EQ(k1, k2);
 }
 
 TEST(International, Conventions)

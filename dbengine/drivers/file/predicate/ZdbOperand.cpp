@@ -5,12 +5,11 @@
 // parameter column list they append to, so list position = parameter number.
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
 
+#include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "dbengine/sql/ZdbSqlParser.h"
-
-#include <charconv>
 
 namespace qk {
 
@@ -86,9 +85,10 @@ ZdbOperandConst::ZdbOperandConst(const ZdbSqlParseNode& node, const String& text
     case SQL_NODE_STRING: m_value->PutString(text); break;
     case SQL_NODE_INTNUM:
     case SQL_NODE_APPROXNUM: {
-        // Literals are written in the C form whatever the locale.
+        // Literals are written in the C form whatever the locale; the
+        // compiler has refused those out of range.
         double d = 0;
-        std::from_chars(text.data(), text.data() + text.size(), d);
+        ZdbTools::ReadNumberLiteral(text, d);
         m_value->PutDouble(d);
         m_type = ZDB_TYPE_DOUBLE;
         break;

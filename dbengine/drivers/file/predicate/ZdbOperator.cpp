@@ -40,6 +40,25 @@ bool Holds(ZdbPredicateType kind, int c)
     }
 }
 
+// A value as a number, day number or day fraction for a comparison chosen
+// by the left operand's type. A value holding text (a parameter given as
+// text) is read as text whatever its operand's type; text was checked to
+// be readable when it was bound.
+double NumberOf(const ZdbVariable& v, ZdbDatabaseType comparedAs)
+{
+    if (v.GetType() != ZBX_STRING)
+        return comparedAs == ZDB_TYPE_DATE || comparedAs == ZDB_TYPE_TIME ||
+                       comparedAs == ZDB_TYPE_TIMESTAMP
+                   ? v.GetDate()
+                   : v.GetDouble();
+    double d = 0;
+    if (comparedAs == ZDB_TYPE_TIME)
+        ZdbTools::DBTime(d, ZDB_TYPE_VARCHAR, v);
+    else
+        ZdbTools::ReadDouble(ZDB_TYPE_VARCHAR, v, d);
+    return d;
+}
+
 bool HoldsDouble(ZdbPredicateType kind, double l, double r)
 {
     switch (kind) {
@@ -112,6 +131,13 @@ bool ZdbOp_ISNOTNULL::Operate(const ZdbOperand* left, const ZdbOperand*) const
     return !l || !l->IsNull();
 }
 
+const ZdbLikePattern& ZdbOp_LIKE::Pattern(const String& pattern) const
+{
+    if (!m_pattern || m_pattern->Source() != pattern)
+        m_pattern.emplace(pattern, m_escape, m_charSet);
+    return *m_pattern;
+}
+
 bool ZdbOp_LIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
 {
     const ZdbVariable* l = ValueOf(left);
@@ -126,9 +152,12 @@ bool ZdbOp_LIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
     case ZDB_TYPE_DECIMAL:
     case ZDB_TYPE_NUMERIC:
         // Dates and times match as "YYYY/MM/DD" or "hh:mm:ss", decimals as
-        // their C-form number text.
-        return pattern->Match(ZdbTools::DBString(left->ValueType(), *l, false), m_escape);
-    default: return pattern->Match(*l, m_escape);
+        // their C-form number text (plain ASCII in every set).
+        return Pattern(pattern->GetString())
+            .Matches(ZdbTools::DBString(left->ValueType(), *l, false));
+    default:
+        return Pattern(pattern->GetString())
+            .Matches(l->GetType() == ZBX_STRING ? l->Data().aString : l->GetString());
     }
 }
 
@@ -148,37 +177,15 @@ bool ZdbOp_COMPARE::Operate(const ZdbOperand* left, const ZdbOperand* right) con
     if (l->IsNull() || r->IsNull())
         return false;
     const ZdbDatabaseType lt = left->ValueType();
-    const ZdbDatabaseType rt = right->ValueType();
     switch (lt) {
     case ZDB_TYPE_CHAR:
     case ZDB_TYPE_VARCHAR: return Holds(m_kind, l->ICompare(*r, m_charSet));
-    case ZDB_TYPE_LONG:
-    case ZDB_TYPE_DECIMAL:
-    case ZDB_TYPE_NUMERIC:
-    case ZDB_TYPE_TINYINT:
-    case ZDB_TYPE_SMALLINT:
-    case ZDB_TYPE_INTEGER:
-    case ZDB_TYPE_REAL:
-    case ZDB_TYPE_FLOAT:
-    case ZDB_TYPE_DOUBLE: return HoldsDouble(m_kind, l->GetDouble(), r->GetDouble());
-    case ZDB_TYPE_DATE:
-    case ZDB_TYPE_TIMESTAMP: {
-        double a = 0, b = 0;
-        ZdbTools::DBDateTime(a, lt, *l);
-        ZdbTools::DBDateTime(b, rt, *r);
-        return HoldsDouble(m_kind, a, b);
-    }
-    case ZDB_TYPE_TIME: {
-        double a = 0, b = 0;
-        ZdbTools::DBTime(a, lt, *l);
-        ZdbTools::DBTime(b, rt, *r);
-        return HoldsDouble(m_kind, a, b);
-    }
     case ZDB_TYPE_BIT:
         return HoldsDouble(m_kind, l->GetBool() ? 1.0 : 0.0, r->GetBool() ? 1.0 : 0.0);
     default:
         // LONGVARCHAR, BIGINT, binary and currency values do not compare.
-        return false;
+        return ZdbTools::IsNumberType(lt) &&
+               HoldsDouble(m_kind, NumberOf(*l, lt), NumberOf(*r, lt));
     }
 }
 

@@ -5,9 +5,13 @@
 #pragma once
 
 #include "dbengine/base/ZdbTypes.h"
+#include "dbengine/core/ZdbLikePattern.h"
 #include "dbengine/drivers/file/predicate/ZdbCode.h"
 #include "dbengine/sql/ZdbPredicateType.h"
 #include "platform/tools/CharSet.h"
+#include "platform/tools/String.h"
+
+#include <optional>
 
 namespace qk {
 
@@ -56,16 +60,27 @@ public:
     [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
 };
 
+// Pattern and texts are held in the operator's character set (the
+// connection's); "_" is one character of it.
 class ZdbOp_LIKE : public ZdbBoolOperator {
     ZDB_DECLARE_CODE_TYPE(ZdbOp_LIKE, ZdbBoolOperator)
 public:
-    explicit ZdbOp_LIKE(char escape) : m_escape(escape) {}
+    explicit ZdbOp_LIKE(char escape, CharSet charSet = CHARSET_SYSTEM)
+        : m_escape(escape), m_charSet(charSet)
+    {
+    }
     // The right operand is the pattern.
     [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
     [[nodiscard]] char Escape() const { return m_escape; }
+    [[nodiscard]] CharSet GetCharSet() const { return m_charSet; }
 
 protected:
+    // The compiled form of `pattern`, made again only when the text changes.
+    const ZdbLikePattern& Pattern(const String& pattern) const;
+
     char m_escape; // 0 = none
+    CharSet m_charSet;
+    mutable std::optional<ZdbLikePattern> m_pattern;
 };
 
 class ZdbOp_NOTLIKE : public ZdbOp_LIKE {

@@ -138,13 +138,19 @@ void ZdbPredicateCompiler::Execute_COMPARE(const ZdbSqlParseNode* node)
     Append(std::make_unique<ZdbOp_COMPARE>(kind, m_cursor.Connection().GetCharSet()));
 
     // A text constant compared with a number or date column is read once,
-    // here, rather than on every row.
+    // here, rather than on every row. Text that is no number, date or time
+    // is refused: read as 0 (day 0) it would silently pick other rows.
     if (!l || right->GetNodeType() != SQL_NODE_STRING || Count() < 2)
         return;
     ZdbCode* item = Get(Count() - 2);
     if (!item->IsA(ZdbOperandConst::StaticType()))
         return;
     ZdbVariable* value = static_cast<ZdbOperandConst*>(item)->Value();
+    const auto wrongType = [this] {
+        m_cursor.Status().Set(ZDB_ERROR, "S1C00",
+                              ZdbStatus::CreateErrorMessage(ZdbResId(10044).ToString().c_str()), 0,
+                              String());
+    };
     switch (l->ValueType()) {
     case ZDB_TYPE_DECIMAL:
     case ZDB_TYPE_NUMERIC:
@@ -153,16 +159,23 @@ void ZdbPredicateCompiler::Execute_COMPARE(const ZdbSqlParseNode* node)
     case ZDB_TYPE_DOUBLE:
     case ZDB_TYPE_DATE:
     case ZDB_TYPE_TIME:
-    case ZDB_TYPE_TIMESTAMP: value->PutDouble(ZdbTools::ToDouble(ZDB_TYPE_VARCHAR, *value)); break;
+    case ZDB_TYPE_TIMESTAMP: {
+        double d = 0;
+        const bool read = l->ValueType() == ZDB_TYPE_TIME
+                              ? ZdbTools::ReadText(value->GetString(), d) != ZdbTools::TEXT_NONE
+                              : ZdbTools::ReadDouble(ZDB_TYPE_VARCHAR, *value, d);
+        if (!read)
+            wrongType();
+        else if (l->ValueType() == ZDB_TYPE_TIME)
+            ZdbTools::DBTime(d, ZDB_TYPE_VARCHAR, *value);
+        value->PutDouble(d);
+        break;
+    }
     case ZDB_TYPE_LONG:
     case ZDB_TYPE_TINYINT:
     case ZDB_TYPE_SMALLINT:
     case ZDB_TYPE_INTEGER:
-    case ZDB_TYPE_BIT:
-        m_cursor.Status().Set(ZDB_ERROR, "S1C00",
-                              ZdbStatus::CreateErrorMessage(ZdbResId(10044).ToString().c_str()), 0,
-                              String());
-        break;
+    case ZDB_TYPE_BIT: wrongType(); break;
     default: break;
     }
 }
@@ -202,10 +215,11 @@ void ZdbPredicateCompiler::Execute_LIKE(const ZdbSqlParseNode* node)
     }
     Execute(node->GetChild(0));
     Execute(pattern);
+    const CharSet cs = m_cursor.Connection().GetCharSet();
     if (negated)
-        Append(std::make_unique<ZdbOp_NOTLIKE>(escapeChar));
+        Append(std::make_unique<ZdbOp_NOTLIKE>(escapeChar, cs));
     else
-        Append(std::make_unique<ZdbOp_LIKE>(escapeChar));
+        Append(std::make_unique<ZdbOp_LIKE>(escapeChar, cs));
 }
 
 void ZdbPredicateCompiler::Execute_ISNULL(const ZdbSqlParseNode* node)
@@ -254,6 +268,14 @@ ZdbOperand* ZdbPredicateCompiler::Execute_Operand(const ZdbSqlParseNode* node)
                                                     m_cursor.ParameterColumns());
     } else if (IsLiteral(node)) {
         String text = node->GetText();
+        double number = 0;
+        if ((node->GetNodeType() == SQL_NODE_INTNUM || node->GetNodeType() == SQL_NODE_APPROXNUM) &&
+            !ZdbTools::ReadNumberLiteral(text, number)) {
+            m_cursor.Status().Set(ZDB_ERROR, "22003",
+                                  ZdbStatus::CreateErrorMessage(ZdbResId(10070).ToString().c_str()),
+                                  0, text);
+            return nullptr;
+        }
         const CharSet cs = m_cursor.Connection().GetCharSet();
         if (node->GetNodeType() == SQL_NODE_STRING && cs != CHARSET_SYSTEM &&
             cs != CHARSET_DONTKNOW)

@@ -9,6 +9,8 @@
 // result).
 #include "dbengine/drivers/file/predicate/ZdbSQLAnalyzer.h"
 
+#include "dbengine/base/ZdbResId.h"
+#include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 #include "dbengine/drivers/file/ZdbKeySet.h"
@@ -28,6 +30,35 @@ void ZdbSQLAnalyzer::BindParameterRow(const ZdbRowRef& row)
         if (item->IsA(ZdbOperandParam::StaticType()))
             static_cast<ZdbOperandParam*>(item)->BindValue(row);
     }
+}
+
+bool ZdbSQLAnalyzer::CheckParameters(ZdbStatus& status) const
+{
+    // A comparison is always: left operand, right operand, COMPARE.
+    for (size_t i = 2; i < Count(); ++i) {
+        if (!Get(i)->IsA(ZdbOp_COMPARE::StaticType()) ||
+            !Get(i - 1)->IsA(ZdbOperandParam::StaticType()) ||
+            !Get(i - 2)->IsA(ZdbOperandAttr::StaticType()))
+            continue;
+        const auto* param = static_cast<const ZdbOperandParam*>(Get(i - 1));
+        const ZdbDatabaseType type = static_cast<const ZdbOperand*>(Get(i - 2))->ValueType();
+        const ZdbVariable* value = param->Value();
+        if (!value || value->GetType() != ZBX_STRING)
+            continue;
+        if (!ZdbTools::IsNumberType(type))
+            continue;
+        double d = 0;
+        const bool read = ZdbTools::ReadText(value->GetString(), d) != ZdbTools::TEXT_NONE;
+        if (!read) {
+            const ZdbColumn* column = m_cursor.ParameterColumns()->GetObject(param->ColumnNumber());
+            String text = ZdbResId(10072).ToString();
+            text.SearchAndReplaceAll("#", column ? column->GetName() : String("?"));
+            status.Set(ZDB_ERROR, "22005", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
+                       value->GetString());
+            return false;
+        }
+    }
+    return true;
 }
 
 std::unique_ptr<ZdbKeySet> ZdbSQLAnalyzer::BindResultRow(const ZdbRowRef& row)

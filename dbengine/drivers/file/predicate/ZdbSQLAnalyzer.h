@@ -4,6 +4,7 @@
 // records, and describes parameters from the columns they are compared with.
 #pragma once
 
+#include "dbengine/base/ZdbStatus.h"
 #include "dbengine/core/ZdbColumns.h"
 #include "dbengine/core/ZdbRow.h"
 #include "dbengine/drivers/file/predicate/ZdbPredicateCompiler.h"
@@ -21,6 +22,10 @@ public:
     ~ZdbSQLAnalyzer() override;
 
     void BindParameterRow(const ZdbRowRef& row);
+    // Checks the bound parameter values compared with number, date and
+    // time columns: a text value must read as one (ZdbTools::ReadText).
+    // False, with the status set, when one does not.
+    bool CheckParameters(ZdbStatus& status) const;
     // Binds every column operand to `row` and returns the records that
     // satisfy all indexed comparisons (null when none could be used, or the
     // clause has an OR). Pre-selected comparisons are still tested on each

@@ -1,0 +1,20 @@
+// ZdbCollator: the engine's text order over the application's International.
+#include "dbengine/core/ZdbCollator.h"
+
+#include "dbengine/core/ZdbTools.h"
+
+namespace qk {
+
+int ZdbCollator::Compare(std::string_view a, std::string_view b, CharSet charSet, bool ignoreCase)
+{
+    return ZdbTools::GetInternational().Compare(a, b, ignoreCase ? INTN_COMPARE_IGNORECASE : 0,
+                                                charSet);
+}
+
+void ZdbCollator::SortKey(std::string_view text, CharSet charSet, std::string& key, bool ignoreCase)
+{
+    ZdbTools::GetInternational().GetSortKey(text, key, ignoreCase ? INTN_COMPARE_IGNORECASE : 0,
+                                            charSet);
+}
+
+} // namespace qk

@@ -1,0 +1,30 @@
+// ZdbCollator: the engine's one text order. Every comparison of texts in the
+// engine (WHERE, ORDER BY, index keys) goes through it, so they all agree:
+// the application's collation (the language of ZdbTools::GetInternational),
+// applied to texts as they are held in a connection's character set.
+//
+// WHERE compares without regard to case; ORDER BY and index keys use the
+// full order, in which case only decides between texts that are otherwise
+// equal. So a text below a bound in WHERE never sorts above it.
+#pragma once
+
+#include "platform/tools/CharSet.h"
+#include "platform/tools/Export.h"
+
+#include <string>
+#include <string_view>
+
+namespace qk {
+
+class QK_EXPORT ZdbCollator {
+public:
+    // -1, 0 or 1 for two texts held in `charSet`.
+    [[nodiscard]] static int Compare(std::string_view a, std::string_view b, CharSet charSet,
+                                     bool ignoreCase = true);
+    // A key whose byte order (memcmp, the shorter first on a common prefix)
+    // is Compare's order with the same `ignoreCase`; replaces `key`.
+    static void SortKey(std::string_view text, CharSet charSet, std::string& key,
+                        bool ignoreCase = false);
+};
+
+} // namespace qk

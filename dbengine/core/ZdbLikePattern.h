@@ -1,0 +1,66 @@
+// ZdbLikePattern: a LIKE pattern compiled once and matched against many
+// texts: "%" stands for any run of characters, "_" for exactly one
+// character, the escape character before either makes it literal, and
+// letters match without regard to case. Pattern and texts are held in one
+// character set; a character is a code point of it (one byte in an 8-bit
+// set, one UTF-8 sequence in the system set).
+//
+// The pattern is kept as its fixed parts between "%" runs, case-folded;
+// matching finds each fixed part with memmem in the case-folded text.
+#pragma once
+
+#include "platform/tools/CharSet.h"
+#include "platform/tools/Export.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qk {
+
+class QK_EXPORT ZdbLikePattern {
+public:
+    ZdbLikePattern() = default;
+    // `escape` 0 means none.
+    ZdbLikePattern(std::string_view pattern, char escape, CharSet charSet);
+
+    // True when the whole of `text` (in the pattern's set) matches.
+    [[nodiscard]] bool Matches(std::string_view text) const;
+
+    [[nodiscard]] const std::string& Source() const { return m_source; }
+    [[nodiscard]] char Escape() const { return m_escape; }
+
+private:
+    // One piece of a fixed part: `skip` characters of any kind ("_"), then
+    // the case-folded `literal` (possibly empty).
+    struct Piece {
+        size_t skip = 0;
+        std::string literal;
+    };
+    // The text between two "%" runs.
+    struct Part {
+        std::vector<Piece> pieces;
+        size_t chars = 0; // characters the part covers
+    };
+
+    // Where `part` ends when it matches at byte `at` of the folded text;
+    // npos when it does not.
+    [[nodiscard]] static size_t MatchAt(const Part& part, std::string_view text, size_t at);
+    // Leftmost match of `part` at or after `from`; npos for none. `end`
+    // receives where that match ends.
+    [[nodiscard]] static size_t Find(const Part& part, std::string_view text, size_t from,
+                                     size_t& end);
+    // `text` case-folded into the scratch buffer (ASCII texts in place of
+    // the byte-wise form).
+    [[nodiscard]] std::string_view Fold(std::string_view text) const;
+
+    std::string m_source;
+    char m_escape = 0;
+    CharSet m_charSet = CHARSET_SYSTEM;
+    std::vector<Part> m_parts; // one more than the "%" runs
+    bool m_open = false;       // at least one "%"
+    mutable std::string m_folded;
+};
+
+} // namespace qk

@@ -1,0 +1,61 @@
+// AsciiCollation: the order one collator gives texts made only of printable
+// ASCII characters (0x20 to 0x7E), as one rank per character, so that such
+// texts compare without the collator: the first character of different rank
+// decides, and a text that is a prefix of the other sorts first.
+//
+// A table is made only when it provably agrees with the collator: on every
+// text of one and two such characters, and when the collator has no
+// contraction or expansion among them. That rules out the cases where the
+// rank of a character alone would mislead (contractions such as "ch" in
+// Czech, ignorable punctuation under "alternate shifted", expansions).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace qk {
+
+class AsciiCollation {
+public:
+    // Three-way comparison of two texts by the collator being tabled.
+    using CompareFn = std::function<int(std::string_view, std::string_view)>;
+
+    // The table for `compare`, or null when the collator's order of
+    // printable ASCII texts is not a per-character order.
+    static std::unique_ptr<const AsciiCollation> Make(const CompareFn& compare);
+
+    // True when every byte of `text` is a printable ASCII character.
+    [[nodiscard]] static bool IsPrintable(std::string_view text)
+    {
+        bool ok = true;
+        for (const char c : text)
+            ok &= static_cast<unsigned char>(c) - 0x20u < 0x5Fu;
+        return ok;
+    }
+
+    // -1, 0 or 1, as the collator answers; both texts must be printable.
+    [[nodiscard]] int Compare(std::string_view a, std::string_view b) const
+    {
+        const size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t ra = m_rank[static_cast<unsigned char>(a[i])];
+            const uint8_t rb = m_rank[static_cast<unsigned char>(b[i])];
+            if (ra != rb)
+                return ra < rb ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
+
+    // The rank of a printable character (equal ranks compare equal).
+    [[nodiscard]] uint8_t Rank(char c) const { return m_rank[static_cast<unsigned char>(c)]; }
+
+private:
+    AsciiCollation() = default;
+
+    std::array<uint8_t, 128> m_rank{};
+};
+
+} // namespace qk
