@@ -231,7 +231,7 @@ char32_t DecodeChar(std::string_view bytes, size_t& i, CharSet cs)
         const char32_t cp = t->toUnicode[b];
         return cp == NO_CHAR ? REPLACEMENT_CHAR : cp;
     }
-    return decodeUtf8(bytes, i).value_or(REPLACEMENT_CHAR);
+    return DecodeUtf8(bytes, i).value_or(REPLACEMENT_CHAR);
 }
 
 void AppendUtf8(std::string& out, char32_t cp)
