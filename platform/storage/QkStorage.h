@@ -68,6 +68,10 @@ public:
     //    STREAM_WRITE: 770 (796 when its folder is missing)
     //  - a write open of a write-protected file: 1287 (1304 read-only file system)
     //  - a share conflict: 1800; a file that is not a compound file: 4121
+    //  - a compound file some of whose elements cannot be read (a damaged
+    //    directory entry): the warning 4121 | ERRCODE_WARNING_BIT; the root
+    //    opens read-only with the elements that could be read, whatever the
+    //    mode asked for, so a commit never replaces the file with a part of it
     // A missing file opened for writing is created at once as an empty
     // compound file; STREAM_TRUNC starts from an empty tree.
     QkStorage(const String& file, uint16_t streamMode, uint16_t storageMode = 0);

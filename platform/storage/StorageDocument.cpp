@@ -18,6 +18,8 @@
 //     committed; it shares stream bytes with m_root until either changes.
 //  4. The share lock is held from before the file is read until the document
 //     dies, so what was read is what this open may overwrite.
+//  5. A file that read incompletely is never written: its document is
+//     read-only whatever mode the caller asked for.
 #include "platform/storage/StorageDocument.h"
 
 #include "platform/storage/CompoundFile.h"
@@ -172,7 +174,11 @@ std::shared_ptr<StorageDocument> StorageDocument::Open(const String& file, uint1
         doc->m_root = StorageNode::NewStorage(String());
         doc->m_modified = !created;
     } else if ((error = doc->load())) {
-        return nullptr;
+        if (!IsWarning(error))
+            return nullptr;
+        // Elements are missing from the tree: it may be read, never written
+        // back in place of the whole file.
+        doc->m_writable = false;
     }
     if (doc->m_transacted)
         doc->m_snapshot = doc->m_root->DeepCopy();

@@ -16,7 +16,8 @@ class StorageNode;
 class StorageDocument {
 public:
     // Opens `file` (see QkStorage's root constructor for the rules); null and
-    // `error` set on failure.
+    // `error` set on failure. A file that reads only in part gives a
+    // read-only document and the warning CompoundFile::WARN_INCOMPLETE.
     static std::shared_ptr<StorageDocument> Open(const String& file, uint16_t streamMode,
                                                  uint16_t storageMode, ErrCode& error);
     // A direct, writable document with changes writes them here; a failure

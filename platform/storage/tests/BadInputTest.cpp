@@ -60,7 +60,7 @@ ErrCode openError(const TempDir& dir, const Bytes& bytes, uint16_t mode = 0x105)
     const String file = dir.File("bad.zdb");
     test::WriteFile(file, bytes);
     QkStorage root(file, mode, mode & STREAM_WRITE ? STORAGE_TRANSACTED : 0);
-    if (root.GetError() == ERRCODE_NONE) {
+    if (root.GetError() == ERRCODE_NONE || IsWarning(root.GetError())) {
         // What did read must be usable.
         QkStorageInfoList list;
         root.FillInfoList(list);
@@ -118,7 +118,9 @@ TEST(StorageBadInput, TruncatedAndFlippedFiles)
         Bytes flipped = good;
         flipped[at] ^= 0xA5;
         const ErrCode e = openError(dir, flipped);
-        EXPECT_TRUE(e == ERRCODE_IO_GENERAL || e == ERRCODE_NONE) << at;
+        EXPECT_TRUE(e == ERRCODE_IO_GENERAL || e == ERRCODE_NONE ||
+                    e == (ERRCODE_IO_GENERAL | ERRCODE_WARNING_BIT))
+            << at;
     }
 }
 
