@@ -65,27 +65,16 @@ void touchAndCommit(const String& file)
     ASSERT_TRUE(root.Commit());
 }
 
-void put32(std::string& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = char(uint8_t(v >> (8 * i)));
-}
-
 // Gives the directory entry named `name` (found by its UTF-16 name and name
 // length) a class id and state bits, as a tool that sets them would.
 void setEntryFields(const String& file, const std::string& name, uint8_t idByte, uint32_t state)
 {
     std::string bytes = test::ReadFile(file);
-    std::string key;
-    for (char c : name)
-        key += std::string{c, '\0'};
-    key += std::string(64 - key.size(), '\0');
-    key += char((name.size() + 1) * 2);
-    const size_t at = bytes.find(key);
+    const size_t at = test::FindEntry(bytes, name);
     ASSERT_NE(at, std::string::npos) << name;
     for (size_t i = 0; i < 16; ++i)
         bytes[at + 0x50 + i] = char(idByte + i);
-    put32(bytes, at + 0x60, state);
+    test::Put32(bytes, at + 0x60, state);
     test::WriteFile(file, bytes);
 }
 

@@ -28,4 +28,20 @@ int RunScript(const std::string& interpreter, const std::string& script,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+size_t FindEntry(const std::string& bytes, const std::string& asciiName)
+{
+    std::string key;
+    for (char c : asciiName)
+        key += std::string{c, '\0'};
+    key += std::string(64 - key.size(), '\0');
+    key += char((asciiName.size() + 1) * 2);
+    return bytes.find(key);
+}
+
+void Put32(std::string& bytes, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char(uint8_t(v >> (8 * i)));
+}
+
 } // namespace qk::test
