@@ -20,6 +20,7 @@
 #include "platform/storage/ElementName.h"
 #include "platform/storage/StorageNode.h"
 #include "platform/tools/Assert.h"
+#include "platform/tools/DebugLog.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -45,19 +46,23 @@ struct GObjectUnref {
 };
 template <typename T> using GPtr = std::unique_ptr<T, GObjectUnref>;
 
-void dropMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void toDebugLog(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer)
+{
+    DebugLog(domain ? domain : "libgsf", message ? message : "");
+}
 
-// libgsf reports damaged files on stderr besides failing; the failure is
-// what callers get, so its messages are dropped.
+// libgsf reports damaged files through GLib's log besides failing; the
+// failure is what callers get, the messages go to the debug log.
 void initGsf()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         gsf_init();
-        const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
-                                           G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_INFO);
+        const auto levels =
+            GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_CRITICAL |
+                           G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
         for (const char* domain : {"libgsf", "libgsf:msole"})
-            g_log_set_handler(domain, levels, dropMessage, nullptr);
+            g_log_set_handler(domain, levels, toDebugLog, nullptr);
     });
 }
 

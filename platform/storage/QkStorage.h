@@ -125,8 +125,11 @@ public:
     bool Rename(const String& oldName, const String& newName);
     bool Remove(const String& name);
 
-    // Root: writes the tree to the file (all or nothing). Sub-storage: true,
-    // its changes are part of the root's transaction.
+    // Root: writes the tree to the file (all or nothing), direct roots too.
+    // Sub-storage: true, its changes are part of the root's transaction. A
+    // direct root that still has changes when its last handle goes writes
+    // them then, but a failure there reaches no caller (only the debug log):
+    // a host that must know whether its changes were saved commits first.
     bool Commit();
     // Transacted root: drops every change since the last commit; open
     // sub-storages and streams fail from then on. Direct or read-only root,

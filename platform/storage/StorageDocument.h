@@ -21,7 +21,8 @@ public:
     static std::shared_ptr<StorageDocument> Open(const String& file, uint16_t streamMode,
                                                  uint16_t storageMode, ErrCode& error);
     // A direct, writable document with changes writes them here; a failure
-    // leaves the file as it was.
+    // leaves the file as it was and can only be noted in the debug log
+    // (hosts that must know commit first).
     ~StorageDocument();
     StorageDocument(const StorageDocument&) = delete;
     StorageDocument& operator=(const StorageDocument&) = delete;

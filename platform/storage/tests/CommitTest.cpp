@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -138,6 +139,53 @@ TEST(StorageCommit, KilledCommitLeavesOldOrNewFile)
         seen.insert(fill);
     }
     EXPECT_GT(seen.size(), 1u) << "the children should have committed now and then";
+    // The last child's temporary file (when it died in a commit) goes with
+    // the next writable open.
+    {
+        QkStorage root(file, 0x803);
+    }
+    EXPECT_EQ(filesIn(dir), 1u) << "only the document is left";
+}
+
+// A writable open removes the temporary files of its document that their
+// writers left, and nothing else: not a live writer's, not another file's,
+// not a user's file that merely looks alike.
+TEST(StorageCommit, StaleTemporariesOfDeadWritersGo)
+{
+    TempDir dir;
+    const String file = dir.File("doc.zdb");
+    {
+        QkStorage root(file, 0x103, 6);
+        ASSERT_TRUE(writeVersion(root, 'a', 10));
+        ASSERT_TRUE(root.Commit());
+    }
+    const std::string magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1half-written");
+    const std::string stale = dir.Write(".doc.zdb.Ab3xYz", magic);
+    const std::string emptyStale = dir.Write(".doc.zdb.QQQQQQ", "");
+    const std::string live = dir.Write(".doc.zdb.L1ve00", magic);
+    const std::string userFile = dir.Write(".doc.zdb.backup", magic);
+    const std::string otherText = dir.Write(".doc.zdb.N0tOur", "a note");
+    const std::string otherDoc = dir.Write(".other.zdb.Ab3xYz", magic);
+    const int liveFd = open(live.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(liveFd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(liveFd, F_OFD_SETLK, &fl), 0); // a writer at work
+
+    {
+        QkStorage reader(file, 0x105);
+    }
+    EXPECT_TRUE(std::filesystem::exists(stale)) << "a reader removes nothing";
+    {
+        QkStorage writer(file, 0x803);
+        ASSERT_EQ(writer.GetError(), ERRCODE_NONE);
+    }
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(emptyStale));
+    for (const auto& kept : {live, userFile, otherText, otherDoc})
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+    close(liveFd);
 }
 
 } // namespace
