@@ -167,6 +167,8 @@ TEST(StorageBadInput, DamagedEntryIsNeverWrittenBack)
         {"storage of type 0", "Query", 0x40, 0, 0xFF0000},
     };
     const auto warning = ERRCODE_IO_GENERAL | ERRCODE_WARNING_BIT;
+    setenv("QK_DEBUG_LOG", dir.File("debug.log").c_str(), 1);
+    testing::internal::CaptureStderr();
     for (const auto& c : cases) {
         Bytes bad = good;
         const size_t at = test::FindEntry(bad, c.entry);
@@ -195,6 +197,11 @@ TEST(StorageBadInput, DamagedEntryIsNeverWrittenBack)
         EXPECT_EQ(test::ReadFile(file), bad) << c.what;
         EXPECT_EQ(openError(dir, bad), warning) << c.what; // and what is listed reads
     }
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    unsetenv("QK_DEBUG_LOG");
+    // libgsf's complaints about the damage go to the debug log, not stderr.
+    EXPECT_NE(test::ReadFile(dir.File("debug.log")).find("libgsf"), std::string::npos);
+    EXPECT_EQ(stderrText, "");
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sched.h>
 #include <set>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,6 +189,93 @@ TEST(StorageCommit, StaleTemporariesOfDeadWritersGo)
     for (const auto& kept : {live, userFile, otherText, otherDoc})
         EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
     close(liveFd);
+}
+
+// The checks of FullDiskFailsTheCommit, run on a full file system at
+// `folder`; 0 when all hold, else the number of the first that failed.
+int commitOnFullDisk(const std::string& folder, const std::string& log)
+{
+    const std::string file = folder + "/doc.zdb";
+    {
+        QkStorage root(file, 0x103, 6);
+        if (!writeVersion(root, 'a', 1000) || !root.Commit())
+            return 1;
+    }
+    const std::string before = test::ReadFile(file);
+    {
+        const int fd = open((folder + "/fill").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const std::string block(4096, 'f');
+        while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+        }
+        if (fd < 0 || errno != ENOSPC)
+            return 2;
+        close(fd);
+    }
+    auto onlyDocumentAndFill = [&] {
+        return std::distance(std::filesystem::directory_iterator(folder), {}) == 2;
+    };
+    for (uint16_t storageMode : {uint16_t(STORAGE_TRANSACTED), uint16_t(0)}) {
+        {
+            QkStorage root(file, 0x803, storageMode);
+            if (root.GetError() || !writeVersion(root, 'b', 200 * 1024))
+                return 3;
+            if (root.Commit() || root.GetError() != ERRCODE_IO_CANTWRITE)
+                return 4;
+            if (test::ReadFile(file) != before)
+                return 5;
+        }
+        if (!onlyDocumentAndFill())
+            return 6;
+    }
+    // A direct root released with its changes: the failure is logged.
+    setenv("QK_DEBUG_LOG", log.c_str(), 1);
+    {
+        QkStorage root(file, 0x803);
+        writeVersion(root, 'c', 200 * 1024);
+    }
+    unsetenv("QK_DEBUG_LOG");
+    if (test::ReadFile(file) != before || !onlyDocumentAndFill())
+        return 7;
+    if (test::ReadFile(log).find("doc.zdb were lost") == std::string::npos)
+        return 8;
+    return 0;
+}
+
+// Runs in a child with its own mount namespace, where a 256 KiB tmpfs is
+// mounted and filled up; transacted and direct commits fail with 2313 and
+// leave the old file and no temporary one.
+TEST(StorageCommit, FullDiskFailsTheCommit)
+{
+    TempDir dir;
+    const std::string folder = dir.File("small");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string log = dir.File("debug.log");
+    constexpr int UNAVAILABLE = 77;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0) {
+            // Without root, a user namespace may still give a mount namespace.
+            const std::string uidMap = "0 " + std::to_string(getuid()) + " 1";
+            const std::string gidMap = "0 " + std::to_string(getgid()) + " 1";
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+                !test::WriteFile("/proc/self/setgroups", "deny") ||
+                !test::WriteFile("/proc/self/uid_map", uidMap) ||
+                !test::WriteFile("/proc/self/gid_map", gidMap))
+                _exit(UNAVAILABLE);
+        }
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
+            _exit(UNAVAILABLE);
+        _exit(commitOnFullDisk(folder, log));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == UNAVAILABLE)
+        GTEST_SKIP() << "no private mount namespace for a small tmpfs here (needs root or "
+                        "unprivileged user namespaces)";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "check " << WEXITSTATUS(status) << " of commitOnFullDisk failed";
 }
 
 } // namespace
