@@ -136,24 +136,12 @@ TEST(StorageBadInput, SeedDocumentsRead)
 
 // A foreign document with a damaged directory entry: what can be read
 // opens read-only with a warning, and nothing a caller does writes the file.
-const char* PERL_DOCUMENT = R"PL(
-use OLE::Storage_Lite;
-sub u { OLE::Storage_Lite::Asc2Ucs($_[0]) }
-my $sub = OLE::Storage_Lite::PPS::Dir->new(u('Query'), undef, undef,
-    [ OLE::Storage_Lite::PPS::File->new(u('SQL'), "select 1") ]);
-my $root = OLE::Storage_Lite::PPS::Root->new(undef, undef, [
-    OLE::Storage_Lite::PPS::File->new(u('WordDocument'), 'w' x 16000),
-    OLE::Storage_Lite::PPS::File->new(u('Table'), 't' x 100),
-    $sub ]);
-$root->save($ARGV[0]) or die "save failed";
-)PL";
-
 TEST(StorageBadInput, DamagedEntryIsNeverWrittenBack)
 {
     TempDir dir;
     const String file = dir.File("damaged.doc");
     std::string out;
-    ASSERT_EQ(test::RunScript("/usr/bin/perl", PERL_DOCUMENT, {file}, out), 0) << out;
+    ASSERT_EQ(test::RunScript("/usr/bin/perl", test::PERL_DOCUMENT, {file}, out), 0) << out;
     const Bytes good = test::ReadFile(file);
     struct Case {
         const char* what;
@@ -162,8 +150,8 @@ TEST(StorageBadInput, DamagedEntryIsNeverWrittenBack)
         uint32_t value;
         uint32_t mask; // the bits of the field's u32 that change
     } cases[] = {
-        {"stream size 0xFFFFFFFF", "Table", 0x78, 0xFFFFFFFF, 0xFFFFFFFF},
-        {"stream of type 7", "Table", 0x40, 0x070000, 0xFF0000},
+        {"stream size 0xFFFFFFFF", "Data", 0x78, 0xFFFFFFFF, 0xFFFFFFFF},
+        {"stream of type 7", "Data", 0x40, 0x070000, 0xFF0000},
         {"storage of type 0", "Query", 0x40, 0, 0xFF0000},
     };
     const auto warning = ERRCODE_IO_GENERAL | ERRCODE_WARNING_BIT;

@@ -35,6 +35,13 @@ bool writeVersion(QkStorage& root, char fill, uint32_t size)
     return data->GetError() == ERRCODE_NONE && len->GetError() == ERRCODE_NONE;
 }
 
+// A new document holding version 'a' of `size` bytes.
+bool createDocument(const std::string& file, uint32_t size)
+{
+    QkStorage root(file, 0x103, 6);
+    return writeVersion(root, 'a', size) && root.Commit();
+}
+
 // True when the file holds one whole version; `fill` tells which.
 bool readVersion(const String& file, char& fill)
 {
@@ -63,11 +70,7 @@ TEST(StorageCommit, FailedWriteLeavesOldFile)
 {
     TempDir dir;
     const String file = dir.File("doc.zdb");
-    {
-        QkStorage root(file, 0x103, 6);
-        ASSERT_TRUE(writeVersion(root, 'a', 1000));
-        ASSERT_TRUE(root.Commit());
-    }
+    ASSERT_TRUE(createDocument(file, 1000));
     const auto before = test::ReadFile(file);
     // The child may not grow any file past 64 KiB; its commit of 256 KiB
     // runs into the limit half-way through the temporary file.
@@ -99,11 +102,7 @@ TEST(StorageCommit, KilledCommitLeavesOldOrNewFile)
 {
     TempDir dir;
     const String file = dir.File("doc.zdb");
-    {
-        QkStorage root(file, 0x103, 6);
-        ASSERT_TRUE(writeVersion(root, 'a', 100));
-        ASSERT_TRUE(root.Commit());
-    }
+    ASSERT_TRUE(createDocument(file, 100));
     std::mt19937 rng(12345);
     std::set<char> seen;
     for (int trial = 0; trial < 40; ++trial) {
@@ -157,11 +156,7 @@ TEST(StorageCommit, StaleTemporariesOfDeadWritersGo)
 {
     TempDir dir;
     const String file = dir.File("doc.zdb");
-    {
-        QkStorage root(file, 0x103, 6);
-        ASSERT_TRUE(writeVersion(root, 'a', 10));
-        ASSERT_TRUE(root.Commit());
-    }
+    ASSERT_TRUE(createDocument(file, 10));
     const std::string magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1half-written");
     const std::string stale = dir.Write(".doc.zdb.Ab3xYz", magic);
     const std::string emptyStale = dir.Write(".doc.zdb.QQQQQQ", "");
@@ -196,11 +191,8 @@ TEST(StorageCommit, StaleTemporariesOfDeadWritersGo)
 int commitOnFullDisk(const std::string& folder, const std::string& log)
 {
     const std::string file = folder + "/doc.zdb";
-    {
-        QkStorage root(file, 0x103, 6);
-        if (!writeVersion(root, 'a', 1000) || !root.Commit())
-            return 1;
-    }
+    if (!createDocument(file, 1000))
+        return 1;
     const std::string before = test::ReadFile(file);
     {
         const int fd = open((folder + "/fill").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);

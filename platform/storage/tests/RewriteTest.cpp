@@ -78,29 +78,6 @@ void setEntryFields(const String& file, const std::string& name, uint8_t idByte,
     test::WriteFile(file, bytes);
 }
 
-// A document with timestamps, a nested storage and a "\1CompObj" stream as
-// a word processor writes it: 0xFFFFFFFE in the reserved field, a registered
-// clipboard format name and a program id, ANSI and Unicode.
-const char* PERL_DOCUMENT = R"PL(
-use OLE::Storage_Lite;
-sub u { OLE::Storage_Lite::Asc2Ucs($_[0]) }
-sub ansi { pack('V', length($_[0]) + 1) . $_[0] . "\0" }
-sub wide { pack('V', length($_[0]) + 1) . join('', map { pack('v', ord) } split //, $_[0]) . "\0\0" }
-my $compobj = pack('vvVV', 1, 0xFFFE, 0x0A03, 0xFFFFFFFE)
-    . pack('H*', '0609020000000000C000000000000046')
-    . ansi('Gorda Document') . ansi('GordaDoc') . ansi('Gorda.Document.8')
-    . pack('V', 0x71B239F4) . wide('Gorda Document') . wide('GordaDoc') . wide('Gorda.Document.8');
-my $t = [5, 4, 3, 2, 1, 101];
-my $sub = OLE::Storage_Lite::PPS::Dir->new(u('Query'), $t, $t,
-    [ OLE::Storage_Lite::PPS::File->new(u('SQL'), "select 1") ]);
-my $root = OLE::Storage_Lite::PPS::Root->new($t, $t, [
-    OLE::Storage_Lite::PPS::File->new(u("\x01CompObj"), $compobj),
-    OLE::Storage_Lite::PPS::File->new(u('WordDocument'), 'w' x 5000),
-    OLE::Storage_Lite::PPS::File->new(u('Data'), 'd' x 100),
-    $sub ]);
-$root->save($ARGV[0]) or die "save failed";
-)PL";
-
 TEST(StorageRewrite, ForeignFilesKeepEverythingTheyHeld)
 {
     TempDir dir;
@@ -115,7 +92,7 @@ TEST(StorageRewrite, ForeignFilesKeepEverythingTheyHeld)
          "Foo\\tBar\\n' > Property.idt && msibuild \"$1\" -i Property.idt && "
          "msibuild \"$1\" -s Title Author ';1033' '{11111111-2222-3333-4444-555555555555}'",
          ".|5|000C1084-0000-0000-C000-000000000046|"},
-        {"OLE::Storage_Lite", "/usr/bin/perl", PERL_DOCUMENT, "|0100feff030a0000feffffff"},
+        {"OLE::Storage_Lite", "/usr/bin/perl", test::PERL_DOCUMENT, "|0100feff030a0000feffffff"},
         {"xlwt", "/usr/bin/python3",
          "import sys, xlwt\nw = xlwt.Workbook()\nw.add_sheet('A').write(0, 0, 'hi')\n"
          "w.save(sys.argv[1])\n",
@@ -146,7 +123,7 @@ TEST(StorageRewrite, FixtureHoldsWhatTheRewriteMustKeep)
     TempDir dir;
     const String file = dir.File("perl.doc");
     std::string out;
-    ASSERT_EQ(test::RunScript("/usr/bin/perl", PERL_DOCUMENT, {file}, out), 0) << out;
+    ASSERT_EQ(test::RunScript("/usr/bin/perl", test::PERL_DOCUMENT, {file}, out), 0) << out;
     setEntryFields(file, "Query", 0x40, 0x15);
     const std::string entries = olefileEntries(file);
     EXPECT_NE(entries.find("Query|1|43424140-4544-4746-4849-4A4B4C4D4E4F|15|"), std::string::npos)
@@ -165,7 +142,7 @@ TEST(StorageRewrite, ChangedClassInformationKeepsForeignFields)
     TempDir dir;
     const String file = dir.File("perl.doc");
     std::string out;
-    ASSERT_EQ(test::RunScript("/usr/bin/perl", PERL_DOCUMENT, {file}, out), 0) << out;
+    ASSERT_EQ(test::RunScript("/usr/bin/perl", test::PERL_DOCUMENT, {file}, out), 0) << out;
     const auto id = *QkGlobalName::FromString("{91B54A60-C097-11D0-AA75-00A0248AA7BC}");
     {
         QkStorage root(file, 0x807, STORAGE_TRANSACTED);
