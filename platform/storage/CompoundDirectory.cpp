@@ -24,7 +24,6 @@ constexpr uint32_t END_OF_CHAIN = 0xFFFFFFFE;
 constexpr uint32_t NO_ENTRY = 0xFFFFFFFF;
 constexpr uint32_t ENTRY_SIZE = 128;
 constexpr uint32_t HEADER_FAT_SLOTS = 109;
-constexpr uint8_t MAGIC[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 constexpr size_t AT_CLASS_ID = 0x50;
 constexpr size_t AT_STATE = 0x60;

@@ -52,6 +52,8 @@ public:
     static constexpr uint8_t TYPE_STORAGE = 1;
     static constexpr uint8_t TYPE_STREAM = 2;
     static constexpr uint8_t TYPE_ROOT = 5;
+    // The first bytes of every compound file.
+    static constexpr uint8_t MAGIC[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
     // Reads the directory. False when the header or the root entry cannot be
     // read; entries past a damaged point are left out and make IsComplete()

@@ -24,6 +24,7 @@
 //     read-only whatever mode the caller asked for.
 #include "platform/storage/StorageDocument.h"
 
+#include "platform/storage/CompoundDirectory.h"
 #include "platform/storage/CompoundFile.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/StorageNode.h"
@@ -157,10 +158,9 @@ bool looksLikeTempSuffix(std::string_view suffix)
 // Empty (killed before writing) or a compound file's first bytes.
 bool looksLikeTempContent(int fd)
 {
-    static constexpr uint8_t MAGIC[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    uint8_t head[8] = {};
+    uint8_t head[sizeof CompoundDirectory::MAGIC] = {};
     const ssize_t n = pread(fd, head, sizeof head, 0);
-    return n == 0 || (n > 0 && std::equal(head, head + n, MAGIC));
+    return n == 0 || (n > 0 && std::equal(head, head + n, CompoundDirectory::MAGIC));
 }
 
 // Removes temporary files of `target` left by writers that died: files of
