@@ -177,5 +177,28 @@ print(d[8:12].hex(), d[12:28].hex(), '|'.join(fields), hex(marker), at == len(d)
                    "True 91B54A60-C097-11D0-AA75-00A0248AA7BC\n");
 }
 
+// Past about 7 MB the FAT no longer fits the header's list and continues in
+// DIFAT sectors: such a file reads whole and rewrites with its entries kept.
+TEST(StorageRewrite, FilesWithDifatSectors)
+{
+    TempDir dir;
+    const String file = dir.File("big.doc");
+    std::string out;
+    ASSERT_EQ(test::RunScript("/usr/bin/perl", test::PERL_DOCUMENT, {file}, out), 0) << out;
+    const std::string big(9 << 20, 'x');
+    {
+        QkStorage root(file, 0x803, STORAGE_TRANSACTED);
+        auto s = root.OpenStream("Big", 0x803);
+        s->Write(big.data(), big.size());
+        ASSERT_TRUE(root.Commit());
+    }
+    const std::string before = olefileEntries(file);
+    ASSERT_NE(before.find("Big|2||0|0|0|"), std::string::npos) << before;
+    touchAndCommit(file);
+    EXPECT_EQ(olefileEntries(file), before);
+    QkStorage root(file, 0x105);
+    EXPECT_EQ(root.GetError(), ERRCODE_NONE);
+}
+
 } // namespace
 } // namespace qk
