@@ -3,14 +3,14 @@
 // Reading goes through BinaryReader, so every length is checked against the
 // bytes left before anything is allocated. The Unicode user type, when
 // present and readable, wins over the ANSI one because it holds every
-// character.
+// character. Read then Write of an undamaged stream gives the same bytes
+// whenever the user type is plain cp1252 text.
 #include "platform/storage/CompObjStream.h"
 
+#include "platform/storage/ElementName.h"
 #include "platform/tools/BinaryReader.h"
 #include "platform/tools/CharSet.h"
 #include "platform/tools/QkMemoryStream.h"
-
-#include <unicode/ustring.h>
 
 namespace qk {
 
@@ -21,75 +21,52 @@ constexpr uint32_t FORMAT_NONE = 0;
 constexpr uint32_t FORMAT_ID = 0xFFFFFFFF;
 constexpr uint32_t FORMAT_ID_MAC = 0xFFFFFFFE;
 
-std::u16string toUtf16(const String& s)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t len = 0;
-    u_strFromUTF8WithSub(nullptr, 0, &len, s.data(), int32_t(s.size()), 0xFFFD, nullptr, &status);
-    std::u16string out(size_t(len), u'\0');
-    status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(out.data(), len, nullptr, s.data(), int32_t(s.size()), 0xFFFD, nullptr,
-                         &status);
-    return U_FAILURE(status) ? std::u16string() : out;
-}
-
-String fromUtf16(const std::u16string& s)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t len = 0;
-    u_strToUTF8WithSub(nullptr, 0, &len, s.data(), int32_t(s.size()), 0xFFFD, nullptr, &status);
-    String out(size_t(len), '\0');
-    status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), len, nullptr, s.data(), int32_t(s.size()), 0xFFFD, nullptr,
-                       &status);
-    return U_FAILURE(status) ? String() : out;
-}
-
-// u32 length (with the closing 0), then the bytes. False when damaged.
-bool readAnsi(BinaryReader& in, String& out)
+// u32 count of `unitSize`-byte units, then the units: the stored bytes.
+bool readCounted(BinaryReader& in, std::string& raw, uint64_t unitSize)
 {
     uint32_t n = 0;
-    std::string raw;
-    if (!in.Read(n) || !in.ReadBytes(raw, n))
-        return false;
+    return in.Read(n) && in.CheckCount(n, unitSize) && in.ReadBytes(raw, n * unitSize);
+}
+
+String ansiText(std::string raw)
+{
     while (!raw.empty() && raw.back() == '\0')
         raw.pop_back();
-    out = ConvertToUtf8(raw, CHARSET_ANSI);
-    return true;
+    return ConvertToUtf8(raw, CHARSET_ANSI);
 }
 
-bool readUnicode(BinaryReader& in, String& out)
+String unicodeText(const std::string& raw)
 {
-    uint32_t n = 0;
-    if (!in.Read(n) || !in.CheckCount(n, 2))
-        return false;
-    std::u16string units(n, u'\0');
-    for (uint32_t i = 0; i < n; ++i) {
-        uint16_t u = 0;
-        in.Read(u);
-        units[i] = char16_t(u);
-    }
-    if (!in.Ok())
-        return false;
+    std::u16string units;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2)
+        units.push_back(char16_t(uint8_t(raw[i]) | uint8_t(raw[i + 1]) << 8));
     while (!units.empty() && units.back() == u'\0')
         units.pop_back();
-    out = fromUtf16(units);
-    return true;
+    return ElementName::FromUtf16(units);
 }
 
-// A clipboard format field; `unitSize` 1 for ANSI names, 2 for UTF-16 ones.
-bool readFormat(BinaryReader& in, uint32_t& format, uint64_t unitSize)
+// A clipboard format field: a number (with its marker), a name, or none.
+bool readFormat(BinaryReader& in, uint32_t& format, uint32_t& marker, std::string& name,
+                uint64_t unitSize)
 {
-    uint32_t marker = 0;
-    if (!in.Read(marker))
+    uint32_t m = 0;
+    if (!in.Read(m))
         return false;
     format = 0;
-    if (marker == FORMAT_NONE)
+    name.clear();
+    if (m == FORMAT_NONE)
         return true;
-    if (marker == FORMAT_ID || marker == FORMAT_ID_MAC)
+    if (m == FORMAT_ID || m == FORMAT_ID_MAC) {
+        marker = m;
         return in.Read(format);
-    // A registered format name: not kept.
-    return in.CheckCount(marker, unitSize) && in.Skip(marker * unitSize);
+    }
+    return in.CheckCount(m, unitSize) && in.ReadBytes(name, m * unitSize);
+}
+
+void writeCounted(QkMemoryStream& out, const std::string& raw, uint64_t unitSize)
+{
+    out << uint32_t(raw.size() / unitSize);
+    out.Write(raw.data(), raw.size());
 }
 
 void writeAnsi(QkMemoryStream& out, const String& utf8)
@@ -110,20 +87,22 @@ void writeUnicode(QkMemoryStream& out, const String& utf8)
         out << uint32_t(0);
         return;
     }
-    const std::u16string units = toUtf16(utf8);
+    const std::u16string units = ElementName::ToUtf16(utf8);
     out << uint32_t(units.size() + 1);
     for (char16_t u : units)
         out << uint16_t(u);
     out << uint16_t(0);
 }
 
-void writeFormat(QkMemoryStream& out, uint32_t format)
+void writeFormat(QkMemoryStream& out, uint32_t format, uint32_t marker, const std::string& name,
+                 uint64_t unitSize)
 {
-    if (format == 0) {
+    if (format != 0)
+        out << marker << format;
+    else if (!name.empty())
+        writeCounted(out, name, unitSize);
+    else
         out << FORMAT_NONE;
-    } else {
-        out << FORMAT_ID << format;
-    }
 }
 
 } // namespace
@@ -131,15 +110,18 @@ void writeFormat(QkMemoryStream& out, uint32_t format)
 std::vector<uint8_t> CompObjStream::Write() const
 {
     QkMemoryStream out;
-    out << uint16_t(0x0001) << uint16_t(0xFFFE) << uint32_t(0x00000A03) << uint32_t(0xFFFFFFFF);
+    out.Write(header.data(), header.size());
     out.Write(classId.GetBytes().data(), 16);
     writeAnsi(out, userType);
-    writeFormat(out, clipFormat);
-    out << uint32_t(0); // program id
-    out << UNICODE_MARKER;
-    writeUnicode(out, userType);
-    writeFormat(out, clipFormat);
-    out << uint32_t(0);
+    writeFormat(out, clipFormat, formatMarker, formatName, 1);
+    writeCounted(out, progId, 1);
+    if (hasUnicode) {
+        out << UNICODE_MARKER;
+        writeUnicode(out, userType);
+        writeFormat(out, clipFormat, formatMarker, formatNameUnicode, 2);
+        writeCounted(out, progIdUnicode, 2);
+    }
+    out.Write(tail.data(), tail.size());
     return out.TakeBytes();
 }
 
@@ -148,23 +130,37 @@ std::optional<CompObjStream> CompObjStream::Read(const std::vector<uint8_t>& byt
     BinaryReader in(bytes, NumberFormat::LITTLEENDIAN);
     CompObjStream c;
     QkGlobalName::Bytes id{};
-    // Offset 0..11: version, byte order, format version, -1.
-    if (!in.Skip(12) || !in.ReadBytes(id.data(), id.size()))
+    std::string ansiType;
+    if (!in.ReadBytes(c.header.data(), c.header.size()) || !in.ReadBytes(id.data(), id.size()) ||
+        !readCounted(in, ansiType, 1))
         return std::nullopt;
     c.classId = QkGlobalName::FromBytes(id);
-    if (!readAnsi(in, c.userType))
-        return std::nullopt;
-    uint32_t format = 0;
-    if (!readFormat(in, format, 1))
+    c.userType = ansiText(ansiType);
+    // Past a damaged field nothing more is kept: a rewrite ends there.
+    c.hasUnicode = false;
+    if (!readFormat(in, c.clipFormat, c.formatMarker, c.formatName, 1) ||
+        !readCounted(in, c.progId, 1))
         return c;
-    c.clipFormat = format;
-    String progId;
+    const uint64_t beforeUnicode = in.Tell();
     uint32_t marker = 0;
-    if (!readAnsi(in, progId) || !in.Read(marker) || marker != UNICODE_MARKER)
+    std::string unicodeType;
+    uint32_t unicodeFormat = 0;
+    uint32_t unicodeMarker = c.formatMarker;
+    if (in.Read(marker) && marker == UNICODE_MARKER && readCounted(in, unicodeType, 2) &&
+        readFormat(in, unicodeFormat, unicodeMarker, c.formatNameUnicode, 2) &&
+        readCounted(in, c.progIdUnicode, 2)) {
+        c.hasUnicode = true;
+        if (const String t = unicodeText(unicodeType); !t.empty())
+            c.userType = t;
+    } else {
+        c.formatNameUnicode.clear();
+        c.progIdUnicode.clear();
+        BinaryReader rest(bytes, NumberFormat::LITTLEENDIAN);
+        rest.Seek(beforeUnicode);
+        rest.ReadBytes(c.tail, rest.Remaining());
         return c;
-    String unicodeType;
-    if (readUnicode(in, unicodeType) && !unicodeType.empty())
-        c.userType = unicodeType;
+    }
+    in.ReadBytes(c.tail, in.Remaining());
     return c;
 }
 

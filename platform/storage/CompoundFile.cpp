@@ -5,14 +5,22 @@
 //     nesting deeper than MAX_DEPTH, two elements of one name or a child that
 //     libgsf cannot open make the file unreadable (ERRCODE_IO_GENERAL).
 //  2. Every GObject is owned by a GPtr, so no path leaks or double-frees.
-//  3. The "\1CompObj" stream never appears as a node; it is parsed into, and
-//     generated from, the owning node's class information.
+//  3. The "\1CompObj" stream never appears as a node; it is parsed into the
+//     owning node's class information and written back byte for byte until
+//     that changes.
+//  4. A read tree counts as whole only when libgsf handed out every element
+//     our own walk of the directory reaches (CompoundDirectory).
+//  5. Every written entry carries its node's class id, state bits and
+//     timestamps; a written file our walk cannot match to the tree is not
+//     handed out.
 #include "platform/storage/CompoundFile.h"
 
 #include "platform/storage/CompObjStream.h"
+#include "platform/storage/CompoundDirectory.h"
 #include "platform/storage/ElementName.h"
 #include "platform/storage/StorageNode.h"
 #include "platform/tools/Assert.h"
+#include "platform/tools/DebugLog.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -38,26 +46,44 @@ struct GObjectUnref {
 };
 template <typename T> using GPtr = std::unique_ptr<T, GObjectUnref>;
 
-void dropMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void toDebugLog(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer)
+{
+    DebugLog(domain ? domain : "libgsf", message ? message : "");
+}
 
-// libgsf reports damaged files on stderr besides failing; the failure is
-// what callers get, so its messages are dropped.
+// libgsf reports damaged files through GLib's log besides failing; the
+// failure is what callers get, the messages go to the debug log.
 void initGsf()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         gsf_init();
-        const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
-                                           G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_INFO);
+        const auto levels =
+            GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_CRITICAL |
+                           G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
         for (const char* domain : {"libgsf", "libgsf:msole"})
-            g_log_set_handler(domain, levels, dropMessage, nullptr);
+            g_log_set_handler(domain, levels, toDebugLog, nullptr);
     });
 }
 
 // libgsf reads in chunks it allocates; larger streams are copied piecewise.
 constexpr size_t READ_CHUNK = 1 << 16;
 
-ErrCode readStorage(GsfInfile* in, StorageNode& node, uint64_t fileSize, int depth)
+// What reading one file shares across the storages.
+struct ReadContext {
+    const CompoundDirectory& dir; // entries matched by name; may be empty
+    uint64_t fileSize;
+    size_t elements = 0; // elements libgsf handed out
+};
+
+const StorageEntryMeta* entryOf(const ReadContext& ctx, int dirIndex, const String& name,
+                                int& childIndex)
+{
+    childIndex = dirIndex < 0 ? -1 : ctx.dir.Find(dirIndex, name);
+    return childIndex < 0 ? nullptr : &ctx.dir.Entries()[size_t(childIndex)].meta;
+}
+
+ErrCode readStorage(GsfInfile* in, StorageNode& node, ReadContext& ctx, int dirIndex, int depth)
 {
     if (depth > CompoundFile::MAX_DEPTH)
         return ERRCODE_IO_GENERAL;
@@ -75,20 +101,25 @@ ErrCode readStorage(GsfInfile* in, StorageNode& node, uint64_t fileSize, int dep
         GPtr<GsfInput> child(gsf_infile_child_by_index(in, i));
         if (!rawName || !child)
             return ERRCODE_IO_GENERAL;
+        ++ctx.elements;
         const String name(rawName);
+        int childIndex = -1;
+        const StorageEntryMeta* meta = entryOf(ctx, dirIndex, name, childIndex);
         const bool isStorage =
             GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0;
         if (isStorage) {
             if (node.Find(name))
                 return ERRCODE_IO_GENERAL;
             auto sub = StorageNode::NewStorage(name);
-            if (ErrCode e = readStorage(GSF_INFILE(child.get()), *sub, fileSize, depth + 1))
+            if (meta)
+                sub->m_entry = *meta;
+            if (ErrCode e = readStorage(GSF_INFILE(child.get()), *sub, ctx, childIndex, depth + 1))
                 return e;
             node.Insert(std::move(sub));
             continue;
         }
         const gsf_off_t size = gsf_input_size(child.get());
-        if (size < 0 || uint64_t(size) > fileSize)
+        if (size < 0 || uint64_t(size) > ctx.fileSize)
             return ERRCODE_IO_GENERAL;
         std::vector<uint8_t> data(static_cast<size_t>(size));
         for (size_t done = 0; done < data.size();) {
@@ -105,12 +136,17 @@ ErrCode readStorage(GsfInfile* in, StorageNode& node, uint64_t fileSize, int dep
                 node.m_userType = c->userType;
             }
             node.m_hasClassInfo = true;
+            node.m_compObjBytes = std::move(data);
+            if (meta)
+                node.m_compObjEntry = *meta;
             continue;
         }
         if (node.Find(name))
             return ERRCODE_IO_GENERAL;
         auto stream = StorageNode::NewStream(name);
         stream->MutableData() = std::move(data);
+        if (meta)
+            stream->m_entry = *meta;
         node.Insert(std::move(stream));
     }
     return ERRCODE_NONE;
@@ -121,18 +157,24 @@ bool writeBytes(GsfOutput* out, const std::vector<uint8_t>& data)
     return data.empty() || gsf_output_write(out, data.size(), data.data());
 }
 
+// The "\1CompObj" stream as read while the class information is unchanged;
+// otherwise the read one with the fields this layer owns replaced.
+std::vector<uint8_t> compObjBytes(const StorageNode& node)
+{
+    if (!node.m_classChanged && !node.m_compObjBytes.empty())
+        return node.m_compObjBytes;
+    CompObjStream c = CompObjStream::Read(node.m_compObjBytes).value_or(CompObjStream());
+    c.classId = node.m_classId;
+    c.clipFormat = node.m_clipFormat;
+    c.userType = node.m_userType;
+    return c.Write();
+}
+
 bool writeStorage(GsfOutfile* out, const StorageNode& node)
 {
     if (node.m_hasClassInfo) {
-        if (!gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out),
-                                            node.m_classId.GetBytes().data()))
-            return false;
-        CompObjStream c;
-        c.classId = node.m_classId;
-        c.clipFormat = node.m_clipFormat;
-        c.userType = node.m_userType;
         GPtr<GsfOutput> s(gsf_outfile_new_child(out, String(ElementName::COMPOBJ).c_str(), FALSE));
-        if (!s || !writeBytes(s.get(), c.Write()) || !gsf_output_close(s.get()))
+        if (!s || !writeBytes(s.get(), compObjBytes(node)) || !gsf_output_close(s.get()))
             return false;
     }
     for (const auto& child : node.Children()) {
@@ -145,6 +187,44 @@ bool writeStorage(GsfOutfile* out, const StorageNode& node)
                                            : writeBytes(s.get(), child->GetData());
         if (!gsf_output_close(s.get()) || !ok)
             return false;
+    }
+    return true;
+}
+
+StorageEntryMeta entryToWrite(const StorageNode& node)
+{
+    StorageEntryMeta meta = node.m_entry;
+    if (node.IsStorage() && node.m_classChanged)
+        meta.classId = node.m_classId.GetBytes();
+    return meta;
+}
+
+// Gives every entry libgsf wrote the class id, state bits and timestamps of
+// its node (libgsf writes none of them).
+bool patchEntries(std::vector<uint8_t>& bytes, const StorageNode& root)
+{
+    CompoundDirectory dir;
+    if (!dir.Read(bytes) || !dir.IsComplete())
+        return false;
+    const auto& entries = dir.Entries();
+    std::vector<const StorageNode*> nodes(entries.size(), nullptr);
+    nodes[0] = &root;
+    CompoundDirectory::Patch(bytes, entries[0].offset, entryToWrite(root));
+    for (size_t i = 1; i < entries.size(); ++i) {
+        const CompoundEntry& e = entries[i];
+        const StorageNode* parent = nodes[size_t(e.parent)];
+        if (!parent)
+            return false;
+        if (e.type == CompoundDirectory::TYPE_STREAM &&
+            ElementName::Equal(e.name, ElementName::COMPOBJ)) {
+            CompoundDirectory::Patch(bytes, e.offset, parent->m_compObjEntry);
+            continue;
+        }
+        const auto child = parent->Find(e.name);
+        if (!child)
+            return false;
+        nodes[i] = child.get();
+        CompoundDirectory::Patch(bytes, e.offset, entryToWrite(*child));
     }
     return true;
 }
@@ -164,10 +244,20 @@ ErrCode CompoundFile::Read(const std::vector<uint8_t>& bytes, std::shared_ptr<St
         g_error_free(err);
     if (!infile)
         return ERRCODE_IO_GENERAL;
-    ErrCode e = readStorage(infile.get(), *root, bytes.size(), 0);
-    if (e)
+    CompoundDirectory dir;
+    const bool dirRead = dir.Read(bytes);
+    ReadContext ctx{dir, bytes.size()};
+    if (dirRead)
+        root->m_entry = dir.Entries()[0].meta;
+    if (ErrCode e = readStorage(infile.get(), *root, ctx, dirRead ? 0 : -1, 0)) {
         root = StorageNode::NewStorage(String());
-    return e;
+        return e;
+    }
+    // libgsf leaves out entries it cannot read; a tree that lacks any of the
+    // directory's entries must not be written back as if it were whole.
+    if (!dirRead || !dir.IsComplete() || ctx.elements + 1 != dir.Entries().size())
+        return WARN_INCOMPLETE;
+    return ERRCODE_NONE;
 }
 
 ErrCode CompoundFile::Write(const StorageNode& root, std::vector<uint8_t>& bytes)
@@ -185,7 +275,7 @@ ErrCode CompoundFile::Write(const StorageNode& root, std::vector<uint8_t>& bytes
     if (size < 0 || (size > 0 && !data))
         return ERRCODE_IO_CANTWRITE;
     bytes.assign(data, data + size);
-    return ERRCODE_NONE;
+    return patchEntries(bytes, root) ? ERRCODE_NONE : ERRCODE_IO_CANTWRITE;
 }
 
 } // namespace qk

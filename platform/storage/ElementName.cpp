@@ -80,4 +80,30 @@ int ElementName::Compare(std::string_view a, std::string_view b)
     return ka.compare(kb);
 }
 
+std::u16string ElementName::ToUtf16(std::string_view utf8)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t len = 0;
+    u_strFromUTF8WithSub(nullptr, 0, &len, utf8.data(), int32_t(utf8.size()), 0xFFFD, nullptr,
+                         &status);
+    std::u16string out(size_t(len), u'\0');
+    status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(out.data(), len, nullptr, utf8.data(), int32_t(utf8.size()), 0xFFFD,
+                         nullptr, &status);
+    return U_FAILURE(status) ? std::u16string() : out;
+}
+
+String ElementName::FromUtf16(std::u16string_view units)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t len = 0;
+    u_strToUTF8WithSub(nullptr, 0, &len, units.data(), int32_t(units.size()), 0xFFFD, nullptr,
+                       &status);
+    String out(size_t(len), '\0');
+    status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), len, nullptr, units.data(), int32_t(units.size()), 0xFFFD,
+                       nullptr, &status);
+    return U_FAILURE(status) ? String() : out;
+}
+
 } // namespace qk

@@ -9,6 +9,9 @@
 
 #include "platform/tools/ErrorCode.h"
 
+#include "platform/tools/String.h"
+
+#include <string>
 #include <string_view>
 
 namespace qk {
@@ -30,6 +33,10 @@ public:
     {
         return Compare(a, b) == 0;
     }
+    // Conversions for names and texts stored as UTF-16; invalid input becomes
+    // U+FFFD.
+    [[nodiscard]] static std::u16string ToUtf16(std::string_view utf8);
+    [[nodiscard]] static String FromUtf16(std::u16string_view units);
 };
 
 } // namespace qk

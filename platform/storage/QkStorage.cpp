@@ -29,15 +29,15 @@ QkStorage::QkStorage(const String& file, uint16_t streamMode, uint16_t storageMo
 {
     ErrCode e = ERRCODE_NONE;
     m_doc = StorageDocument::Open(file, streamMode, storageMode, e);
+    m_error = e;
     if (m_doc) {
         m_node = m_doc->Root();
         m_name = m_doc->GetPath();
     } else {
         m_name = file;
-        m_error = e;
     }
-    QK_ASSERT((m_doc == nullptr) == (m_error != ERRCODE_NONE), "QkStorage::QkStorage",
-              "a handle has a document exactly when it opened");
+    QK_ASSERT((m_doc == nullptr) == (m_error != ERRCODE_NONE && !IsWarning(m_error)),
+              "QkStorage::QkStorage", "a handle has a document exactly when it opened");
 }
 
 QkStorage::QkStorage(std::shared_ptr<StorageDocument> doc, std::shared_ptr<StorageNode> node,
@@ -59,7 +59,8 @@ bool QkStorage::IsStorageFile(const String& file)
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
     std::shared_ptr<StorageNode> root;
-    return !bytes.empty() && CompoundFile::Read(bytes, root) == ERRCODE_NONE;
+    const ErrCode e = CompoundFile::Read(bytes, root);
+    return !bytes.empty() && (e == ERRCODE_NONE || IsWarning(e));
 }
 
 void QkStorage::SetError(ErrCode e)
@@ -115,6 +116,7 @@ void QkStorage::SetClass(const QkGlobalName& classId, uint32_t clipFormat,
     m_node->m_clipFormat = clipFormat;
     m_node->m_userType = userTypeName;
     m_node->m_hasClassInfo = true;
+    m_node->m_classChanged = true;
     m_doc->MarkModified();
 }
 

@@ -68,6 +68,10 @@ public:
     //    STREAM_WRITE: 770 (796 when its folder is missing)
     //  - a write open of a write-protected file: 1287 (1304 read-only file system)
     //  - a share conflict: 1800; a file that is not a compound file: 4121
+    //  - a compound file some of whose elements cannot be read (a damaged
+    //    directory entry): the warning 4121 | ERRCODE_WARNING_BIT; the root
+    //    opens read-only with the elements that could be read, whatever the
+    //    mode asked for, so a commit never replaces the file with a part of it
     // A missing file opened for writing is created at once as an empty
     // compound file; STREAM_TRUNC starts from an empty tree.
     QkStorage(const String& file, uint16_t streamMode, uint16_t storageMode = 0);
@@ -121,8 +125,11 @@ public:
     bool Rename(const String& oldName, const String& newName);
     bool Remove(const String& name);
 
-    // Root: writes the tree to the file (all or nothing). Sub-storage: true,
-    // its changes are part of the root's transaction.
+    // Root: writes the tree to the file (all or nothing), direct roots too.
+    // Sub-storage: true, its changes are part of the root's transaction. A
+    // direct root that still has changes when its last handle goes writes
+    // them then, but a failure there reaches no caller (only the debug log):
+    // a host that must know whether its changes were saved commits first.
     bool Commit();
     // Transacted root: drops every change since the last commit; open
     // sub-storages and streams fail from then on. Direct or read-only root,

@@ -11,19 +11,24 @@
 //  1. The file on disk is only ever replaced whole: save() writes a temporary
 //     file in the same folder, fsyncs it, renames it over the target and
 //     fsyncs the folder. A failure at any step removes the temporary file
-//     and leaves the old file untouched.
+//     and leaves the old file untouched. Temporary files that killed
+//     writers left are removed by the next writable open (TempFile).
 //  2. A new file is created complete (an empty compound file) with link(),
 //     so "fail if present" holds even against a racing creator.
 //  3. m_snapshot (transacted documents) is the tree as last read or
 //     committed; it shares stream bytes with m_root until either changes.
 //  4. The share lock is held from before the file is read until the document
 //     dies, so what was read is what this open may overwrite.
+//  5. A file that read incompletely is never written: its document is
+//     read-only whatever mode the caller asked for.
 #include "platform/storage/StorageDocument.h"
 
 #include "platform/storage/CompoundFile.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/StorageNode.h"
+#include "platform/storage/TempFile.h"
 #include "platform/tools/Assert.h"
+#include "platform/tools/DebugLog.h"
 #include "platform/tools/QkStream.h"
 
 #include <fcntl.h>
@@ -32,26 +37,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
 namespace qk {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool writeAll(int fd, const std::vector<uint8_t>& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
 
 ErrCode readFile(const String& path, std::vector<uint8_t>& out)
 {
@@ -85,31 +77,6 @@ void syncFolder(const String& file)
         fsync(fd);
         close(fd);
     }
-}
-
-// Writes `bytes` to a fresh temporary file beside `target` and fsyncs it.
-ErrCode writeTemp(const String& target, const std::vector<uint8_t>& bytes, mode_t mode,
-                  String& tempName)
-{
-    const fs::path p(static_cast<const std::string&>(target));
-    std::string name(".");
-    name.append(p.filename().string()).append(".XXXXXX");
-    String templ((p.parent_path() / name).string());
-    const int fd = mkostemp(templ.data(), O_CLOEXEC);
-    if (fd < 0)
-        return ErrCodeFromErrno(errno, true);
-    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        unlink(templ.c_str());
-        return err ? ErrCodeFromErrno(err, true) : ERRCODE_IO_CANTWRITE;
-    }
-    tempName = templ;
-    return ERRCODE_NONE;
 }
 
 bool exists(const String& path, struct stat& st)
@@ -164,6 +131,8 @@ std::shared_ptr<StorageDocument> StorageDocument::Open(const String& file, uint1
     }
     if ((error = doc->m_lock.Acquire(doc->m_target, streamMode)))
         return nullptr;
+    if (doc->m_writable)
+        TempFile::RemoveStale(doc->m_target);
 
     bool created = false;
     if (!present && (error = doc->create((storageMode & STORAGE_FAILIFTHERE) != 0, created)))
@@ -172,7 +141,11 @@ std::shared_ptr<StorageDocument> StorageDocument::Open(const String& file, uint1
         doc->m_root = StorageNode::NewStorage(String());
         doc->m_modified = !created;
     } else if ((error = doc->load())) {
-        return nullptr;
+        if (!IsWarning(error))
+            return nullptr;
+        // Elements are missing from the tree: it may be read, never written
+        // back in place of the whole file.
+        doc->m_writable = false;
     }
     if (doc->m_transacted)
         doc->m_snapshot = doc->m_root->DeepCopy();
@@ -181,8 +154,12 @@ std::shared_ptr<StorageDocument> StorageDocument::Open(const String& file, uint1
 
 StorageDocument::~StorageDocument()
 {
-    if (m_writable && !m_transacted && m_modified)
-        (void)save();
+    if (m_writable && !m_transacted && m_modified) {
+        if (ErrCode e = save())
+            DebugLog("storage", "changes to " + m_path +
+                                    " were lost when its last handle went: error " +
+                                    std::to_string(e));
+    }
 }
 
 ErrCode StorageDocument::load()
@@ -199,14 +176,13 @@ ErrCode StorageDocument::create(bool failIfThere, bool& created)
     std::vector<uint8_t> bytes;
     if (ErrCode e = CompoundFile::Write(*StorageNode::NewStorage(String()), bytes))
         return e;
-    String temp;
-    if (ErrCode e = writeTemp(m_target, bytes, 0666 & ~0022, temp))
+    TempFile temp;
+    if (ErrCode e = temp.Write(m_target, bytes, 0666 & ~0022))
         return e;
     // link() fails when the name exists, unlike rename(): no racing creator
     // loses its file.
-    const int rc = link(temp.c_str(), m_target.c_str());
+    const int rc = link(temp.GetPath().c_str(), m_target.c_str());
     const int err = errno;
-    unlink(temp.c_str());
     if (rc == 0) {
         created = true;
         syncFolder(m_target);
@@ -225,14 +201,12 @@ ErrCode StorageDocument::save()
         return e;
     struct stat st {};
     const mode_t mode = exists(m_target, st) ? (st.st_mode & 07777) : mode_t(0644);
-    String temp;
-    if (ErrCode e = writeTemp(m_target, bytes, mode, temp))
+    TempFile temp;
+    if (ErrCode e = temp.Write(m_target, bytes, mode))
         return e;
-    if (rename(temp.c_str(), m_target.c_str()) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        return ErrCodeFromErrno(err, true);
-    }
+    if (rename(temp.GetPath().c_str(), m_target.c_str()) != 0)
+        return ErrCodeFromErrno(errno, true);
+    temp.Renamed();
     syncFolder(m_target);
     m_modified = false;
     return ERRCODE_NONE;

@@ -16,11 +16,13 @@ class StorageNode;
 class StorageDocument {
 public:
     // Opens `file` (see QkStorage's root constructor for the rules); null and
-    // `error` set on failure.
+    // `error` set on failure. A file that reads only in part gives a
+    // read-only document and the warning CompoundFile::WARN_INCOMPLETE.
     static std::shared_ptr<StorageDocument> Open(const String& file, uint16_t streamMode,
                                                  uint16_t storageMode, ErrCode& error);
     // A direct, writable document with changes writes them here; a failure
-    // leaves the file as it was.
+    // leaves the file as it was and can only be noted in the debug log
+    // (hosts that must know commit first).
     ~StorageDocument();
     StorageDocument(const StorageDocument&) = delete;
     StorageDocument& operator=(const StorageDocument&) = delete;

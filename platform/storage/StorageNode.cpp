@@ -77,12 +77,21 @@ void StorageNode::Clear()
 void StorageNode::AssignFrom(const StorageNode& snapshot)
 {
     Clear();
-    m_classId = snapshot.m_classId;
-    m_clipFormat = snapshot.m_clipFormat;
-    m_userType = snapshot.m_userType;
-    m_hasClassInfo = snapshot.m_hasClassInfo;
+    CopyAttributesFrom(snapshot);
     for (const auto& c : snapshot.m_children)
         m_children.push_back(c->DeepCopy());
+}
+
+void StorageNode::CopyAttributesFrom(const StorageNode& other)
+{
+    m_classId = other.m_classId;
+    m_clipFormat = other.m_clipFormat;
+    m_userType = other.m_userType;
+    m_hasClassInfo = other.m_hasClassInfo;
+    m_classChanged = other.m_classChanged;
+    m_compObjBytes = other.m_compObjBytes;
+    m_entry = other.m_entry;
+    m_compObjEntry = other.m_compObjEntry;
 }
 
 StorageNode::Data& StorageNode::MutableData()
@@ -95,10 +104,7 @@ StorageNode::Data& StorageNode::MutableData()
 std::shared_ptr<StorageNode> StorageNode::DeepCopy() const
 {
     std::shared_ptr<StorageNode> copy(new StorageNode(m_name, m_isStorage));
-    copy->m_classId = m_classId;
-    copy->m_clipFormat = m_clipFormat;
-    copy->m_userType = m_userType;
-    copy->m_hasClassInfo = m_hasClassInfo;
+    copy->CopyAttributesFrom(*this);
     copy->m_data = m_data;
     copy->m_children.reserve(m_children.size());
     for (const auto& c : m_children)

@@ -5,12 +5,22 @@
 #include "platform/storage/QkGlobalName.h"
 #include "platform/tools/String.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace qk {
+
+// The directory-entry fields of an element that the tree keeps only to write
+// them back as they were read (all 0 for a new element).
+struct StorageEntryMeta {
+    std::array<uint8_t, 16> classId{}; // as stored; a storage's own is m_classId
+    uint32_t stateBits = 0;
+    uint64_t created = 0;  // FILETIME
+    uint64_t modified = 0; // FILETIME
+};
 
 class StorageNode {
 public:
@@ -43,11 +53,19 @@ public:
     uint32_t m_clipFormat = 0;
     String m_userType;
     bool m_hasClassInfo = false; // write a "\1CompObj" stream for this storage
+    // Set once class information is given through a handle: until then the
+    // directory entry and the "\1CompObj" stream are written as read.
+    bool m_classChanged = false;
+    Data m_compObjBytes;             // the "\1CompObj" stream as read
+    StorageEntryMeta m_entry;        // this element's directory entry as read
+    StorageEntryMeta m_compObjEntry; // the "\1CompObj" stream's entry as read
 
     // --- streams: bytes shared with snapshots, copied before a change ------
     [[nodiscard]] const Data& GetData() const { return *m_data; }
     [[nodiscard]] Data& MutableData();
 
+    // Copies name-independent fields (class information, entry fields).
+    void CopyAttributesFrom(const StorageNode& other);
     // A copy of the subtree that shares stream bytes until either side writes.
     [[nodiscard]] std::shared_ptr<StorageNode> DeepCopy() const;
     // Marks this node and everything below it as no longer part of the tree;

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::vector<uint8_t> bytes(data, data + size);
     std::shared_ptr<StorageNode> root;
-    if (CompoundFile::Read(bytes, root) != ERRCODE_NONE)
+    const ErrCode e = CompoundFile::Read(bytes, root);
+    if (e != ERRCODE_NONE && !IsWarning(e))
         return 0;
     (void)walk(*root);
     std::vector<uint8_t> again;

@@ -60,7 +60,7 @@ ErrCode openError(const TempDir& dir, const Bytes& bytes, uint16_t mode = 0x105)
     const String file = dir.File("bad.zdb");
     test::WriteFile(file, bytes);
     QkStorage root(file, mode, mode & STREAM_WRITE ? STORAGE_TRANSACTED : 0);
-    if (root.GetError() == ERRCODE_NONE) {
+    if (root.GetError() == ERRCODE_NONE || IsWarning(root.GetError())) {
         // What did read must be usable.
         QkStorageInfoList list;
         root.FillInfoList(list);
@@ -118,7 +118,9 @@ TEST(StorageBadInput, TruncatedAndFlippedFiles)
         Bytes flipped = good;
         flipped[at] ^= 0xA5;
         const ErrCode e = openError(dir, flipped);
-        EXPECT_TRUE(e == ERRCODE_IO_GENERAL || e == ERRCODE_NONE) << at;
+        EXPECT_TRUE(e == ERRCODE_IO_GENERAL || e == ERRCODE_NONE ||
+                    e == (ERRCODE_IO_GENERAL | ERRCODE_WARNING_BIT))
+            << at;
     }
 }
 
@@ -130,6 +132,64 @@ TEST(StorageBadInput, SeedDocumentsRead)
         QkStorage root(String(QK_TEST_SRC_DIR "/fuzz/corpus/") + name, 0x105);
         EXPECT_EQ(root.GetError(), ERRCODE_NONE) << name;
     }
+}
+
+// A foreign document with a damaged directory entry: what can be read
+// opens read-only with a warning, and nothing a caller does writes the file.
+TEST(StorageBadInput, DamagedEntryIsNeverWrittenBack)
+{
+    TempDir dir;
+    const String file = dir.File("damaged.doc");
+    std::string out;
+    ASSERT_EQ(test::RunScript("/usr/bin/perl", test::PERL_DOCUMENT, {file}, out), 0) << out;
+    const Bytes good = test::ReadFile(file);
+    struct Case {
+        const char* what;
+        const char* entry;
+        size_t field;
+        uint32_t value;
+        uint32_t mask; // the bits of the field's u32 that change
+    } cases[] = {
+        {"stream size 0xFFFFFFFF", "Data", 0x78, 0xFFFFFFFF, 0xFFFFFFFF},
+        {"stream of type 7", "Data", 0x40, 0x070000, 0xFF0000},
+        {"storage of type 0", "Query", 0x40, 0, 0xFF0000},
+    };
+    const auto warning = ERRCODE_IO_GENERAL | ERRCODE_WARNING_BIT;
+    setenv("QK_DEBUG_LOG", dir.File("debug.log").c_str(), 1);
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        Bytes bad = good;
+        const size_t at = test::FindEntry(bad, c.entry);
+        ASSERT_NE(at, Bytes::npos) << c.what;
+        uint32_t old = 0;
+        for (int i = 3; i >= 0; --i)
+            old = old << 8 | uint8_t(bad[at + c.field + size_t(i)]);
+        test::Put32(bad, at + c.field, (old & ~c.mask) | c.value);
+        test::WriteFile(file, bad);
+        for (uint16_t storageMode : {uint16_t(0), uint16_t(STORAGE_TRANSACTED)}) {
+            QkStorage root(file, 0x803, storageMode);
+            EXPECT_EQ(root.GetError(), warning) << c.what;
+            root.ResetError();
+            // libgsf drops the damaged entry and whatever only it leads to;
+            // the rest reads, nothing can be changed.
+            QkStorageInfoList list;
+            root.FillInfoList(list);
+            EXPECT_LT(list.size(), 3u) << c.what;
+            for (const auto& i : list)
+                EXPECT_FALSE(root.Remove(i.aName)) << c.what << " " << i.aName;
+            EXPECT_EQ(root.OpenStream("New", 0x803)->GetError(), ERRCODE_IO_ACCESSDENIED) << c.what;
+            root.SetClassId(QkGlobalName(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
+            EXPECT_EQ(root.GetError(), ERRCODE_IO_ACCESSDENIED) << c.what;
+            EXPECT_TRUE(root.Commit()) << c.what; // nothing changed
+        }
+        EXPECT_EQ(test::ReadFile(file), bad) << c.what;
+        EXPECT_EQ(openError(dir, bad), warning) << c.what; // and what is listed reads
+    }
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    unsetenv("QK_DEBUG_LOG");
+    // libgsf's complaints about the damage go to the debug log, not stderr.
+    EXPECT_NE(test::ReadFile(dir.File("debug.log")).find("libgsf"), std::string::npos);
+    EXPECT_EQ(stderrText, "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/tools/testing/TempDir.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,16 @@ namespace qk::test {
 // with `args`; returns the exit code and fills `out` with standard output.
 int RunScript(const std::string& interpreter, const std::string& script,
               const std::vector<std::string>& args, std::string& out);
+
+// A Perl script writing a foreign document to its argument: timestamps, a
+// "\1CompObj" stream as word processors write it, streams "WordDocument"
+// (5000 bytes) and "Data" (100), storage "Query" with stream "SQL".
+extern const char* const PERL_DOCUMENT;
+
+// The file offset of the directory entry named `asciiName` in a compound
+// file's bytes (found by its UTF-16 name and name length); npos if none.
+size_t FindEntry(const std::string& bytes, const std::string& asciiName);
+// Stores `v` little-endian at `at`.
+void Put32(std::string& bytes, size_t at, uint32_t v);
 
 } // namespace qk::test
