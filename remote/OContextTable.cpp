@@ -147,7 +147,8 @@ int OContextTable::releaseContext(uint32_t id)
     return count;
 }
 
-size_t OContextTable::destroyBrokerContexts(const ORequestBroker* broker)
+std::vector<std::shared_ptr<OContext>>
+OContextTable::takeBrokerContexts(const ORequestBroker* broker)
 {
     std::vector<std::shared_ptr<OContext>> gone;
     std::lock_guard lock(m_contextMutex);
@@ -158,6 +159,22 @@ size_t OContextTable::destroyBrokerContexts(const ORequestBroker* broker)
         } else {
             ++it;
         }
+    }
+    return gone;
+}
+
+size_t OContextTable::destroyBrokerContexts(const ORequestBroker* broker)
+{
+    return takeBrokerContexts(broker).size();
+}
+
+size_t OContextTable::releaseBrokerContexts(const ORequestBroker* broker)
+{
+    std::vector<std::shared_ptr<OContext>> gone = takeBrokerContexts(broker);
+    for (const std::shared_ptr<OContext>& context : gone) {
+        XInterfaceIfc held{context->getInterface().object,
+                           static_cast<const XInterfaceVmt*>(context->getInterface().vmt)};
+        releaseReference(held);
     }
     return gone.size();
 }

@@ -16,7 +16,8 @@ public:
     virtual int onConnection(OStreamSocket& socket, const OSocketAddr& peer) = 0;
 };
 
-// Makes one handler per accepted connection and takes it back afterwards.
+// Makes one handler per accepted connection, on the accept thread and in the
+// order of acceptance, and takes it back afterwards.
 class IAcceptHandlerFactory {
 public:
     virtual ~IAcceptHandlerFactory() = default;

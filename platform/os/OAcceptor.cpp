@@ -103,16 +103,19 @@ void OAcceptor::acceptLoop()
 
 void OAcceptor::startHandler(OStreamSocket socket, const OSocketAddr& peer)
 {
-    auto handler = std::make_unique<Handler>();
-    Handler* h = handler.get();
+    // Made here, on the accept thread, so handlers are made in the order
+    // their connections were accepted.
+    IAcceptHandler* handler = m_factory.createHandler();
+    if (!handler)
+        return; // the connection is closed
+    auto entry = std::make_unique<Handler>();
+    Handler* h = entry.get();
     std::lock_guard lock(m_handlerMutex);
     ++m_running;
     try {
-        h->thread = std::thread([this, h, s = std::move(socket), peer]() mutable {
-            if (IAcceptHandler* handler = m_factory.createHandler()) {
-                handler->onConnection(s, peer);
-                m_factory.destroyHandler(handler);
-            }
+        h->thread = std::thread([this, h, handler, s = std::move(socket), peer]() mutable {
+            handler->onConnection(s, peer);
+            m_factory.destroyHandler(handler);
             std::lock_guard lock(m_handlerMutex);
             --m_running;
             h->done.store(true, std::memory_order_release);
@@ -120,9 +123,10 @@ void OAcceptor::startHandler(OStreamSocket socket, const OSocketAddr& peer)
         });
     } catch (...) {
         --m_running; // no thread: the connection is closed
+        m_factory.destroyHandler(handler);
         return;
     }
-    m_handlers.push_back(std::move(handler));
+    m_handlers.push_back(std::move(entry));
 }
 
 void OAcceptor::reapFinished(bool all)

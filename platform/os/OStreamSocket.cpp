@@ -141,6 +141,19 @@ size_t OStreamSocket::readSome(void* buffer, size_t n)
     return 0;
 }
 
+long OStreamSocket::readNoWait(void* buffer, size_t n)
+{
+    for (;;) {
+        const ssize_t r = ::recv(m_fd, buffer, n, MSG_DONTWAIT);
+        if (r >= 0)
+            return long(r);
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return WOULD_BLOCK;
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
 bool OStreamSocket::write(const void* buffer, size_t n)
 {
     iovec v{const_cast<void*>(buffer), n};

@@ -50,6 +50,10 @@ public:
     size_t read(void* buffer, size_t n, std::chrono::milliseconds timeout = FOREVER);
     // Up to n bytes, at least 1 unless at end of stream or on an error (0).
     size_t readSome(void* buffer, size_t n);
+    // What has arrived, up to n bytes, without waiting: the count (> 0), 0
+    // at end of stream, WOULD_BLOCK when nothing is there yet, -1 on an error.
+    static constexpr long WOULD_BLOCK = -2;
+    long readNoWait(void* buffer, size_t n);
     // Writes exactly n bytes; false when the connection failed.
     bool write(const void* buffer, size_t n);
     // Writes every byte of the vectors in order (one call when the kernel
