@@ -1,0 +1,43 @@
+// libFuzzer target: frame receiving over a memory socket. The input is what
+// a peer sends after the hello: frames and blocks are read until the stream
+// ends or a frame is refused, and every payload is decoded as a request
+// header, as the receive thread does.
+#include "platform/os/OCondition.h"
+#include "platform/os/OStreamSocket.h"
+#include "remote/OPacket.h"
+#include "remote/ORequest.h"
+#include "remote/OTcpTransport.h"
+#include "remote/OTransportException.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace qk;
+using namespace qk::remote;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 65536)
+        return 0;
+    OStreamSocket peer, ours;
+    if (!OStreamSocket::makePair(peer, ours))
+        std::abort();
+    peer.setSendBufferSize(1 << 20);
+    if (size && !peer.write(data, size))
+        std::abort();
+    peer.close(); // the stream ends after the input
+    OCondition condition;
+    // A small limit, so that the size checks are reached by small inputs too.
+    OTcpTransport transport(ours, condition, /*maxFrameSize=*/4096);
+    try {
+        for (;;) {
+            OPacket packet;
+            transport.recvPacket(packet, -1);
+            for (const OBuffer& payload : packet.buffers)
+                (void)ORequest::received(nullptr, payload);
+        }
+    } catch (const OTransportException&) {
+        // refused or ended: what every input comes to
+    }
+    return 0;
+}
