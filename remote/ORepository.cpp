@@ -30,7 +30,7 @@ bool ORepository::getFirstMatchingSection(const char* service, std::string& out)
         const size_t dot = name.find('.', at);
         if (dot == std::string::npos)
             return false;
-        name = "*" + name.substr(dot);
+        name.replace(0, dot, 1, '*');
         at = 0;
     }
 }
