@@ -131,6 +131,7 @@ void OConnectionBroker::fileReply(std::unique_ptr<ORequest> reply)
     Waiter* waiter = it->second;
     m_waiters.erase(it);
     waiter->reply = std::move(reply);
+    waiter->answered.store(true, std::memory_order_release);
     waiter->wake.notify_one(); // under the lock: the waiter may go once it sees the reply
 }
 
@@ -141,6 +142,7 @@ void OConnectionBroker::connectionLost()
         m_lost = true;
         for (auto& [id, waiter] : m_waiters) {
             waiter->lost = true;
+            waiter->answered.store(true, std::memory_order_release);
             waiter->wake.notify_one();
         }
         m_waiters.clear();
@@ -163,6 +165,11 @@ void OConnectionBroker::releaseIfDelegated()
 bool OConnectionBroker::waitForReply(uint32_t id, Waiter& waiter)
 {
     const auto timeout = OTarvoSettings::current().replyTimeout;
+    // A reply that comes within microseconds is taken without sleeping.
+    const auto spinEnd = std::chrono::steady_clock::now() + OSemaphore::SPIN;
+    while (!waiter.answered.load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < spinEnd) {
+    }
     std::unique_lock lock(m_replyMutex);
     auto answered = [&] { return waiter.reply || waiter.lost; };
     if (timeout.count() > 0)
@@ -207,6 +214,7 @@ int OConnectionBroker::putRequest(ORequest& request)
             return 0;
         }
         std::unique_ptr<ORequest> reply = std::move(waiter.reply);
+        waiter.answered.store(false);
         if ((reply->getFlags() & TARVO_FLAG_RETRY) && retries < MAX_RETRIES)
             continue; // the callee handed its connection over: ask again
         if (reply->getFlags() & (ORequest::FLAG_ERROR | TARVO_FLAG_RETRY))
@@ -345,6 +353,7 @@ void OConnectionBroker::close()
             m_lost = true;
             for (auto& [id, waiter] : m_waiters) {
                 waiter->lost = true;
+                waiter->answered.store(true, std::memory_order_release);
                 waiter->wake.notify_one();
             }
             m_waiters.clear();

@@ -6,6 +6,7 @@
 #include "platform/os/OThread.h"
 #include "remote/ORequestBroker.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -85,8 +86,9 @@ public:
 private:
     struct Waiter {
         std::condition_variable wake;
-        std::unique_ptr<ORequest> reply;
-        bool lost = false;
+        std::unique_ptr<ORequest> reply;   // under m_replyMutex
+        bool lost = false;                 // under m_replyMutex
+        std::atomic<bool> answered{false}; // reply or lost is set; read while spinning
     };
     class QueueThread final : public OThread {
     public:

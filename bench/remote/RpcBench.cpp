@@ -28,6 +28,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -159,8 +160,8 @@ struct Server {
     Server(const char* mode, const std::string& dir)
     {
         const std::string file = dir + "/" + (mode + 8);
-        process = std::make_unique<OProcess>("/proc/self/exe",
-                                             std::vector<std::string>{mode, file});
+        process =
+            std::make_unique<OProcess>("/proc/self/exe", std::vector<std::string>{mode, file});
         process->execute();
         for (int i = 0; i < 2000 && !port; ++i) {
             std::ifstream in(file);
@@ -197,8 +198,8 @@ Latency measure(int threads, int n, const std::function<std::function<void()>(in
             for (int i = 0; i < n; ++i) {
                 const auto start = Clock::now();
                 call();
-                times[t].push_back(std::chrono::duration<double, std::micro>(Clock::now() - start)
-                                       .count());
+                times[t].push_back(
+                    std::chrono::duration<double, std::micro>(Clock::now() - start).count());
             }
         });
     }
@@ -279,11 +280,19 @@ int main(int argc, char** argv)
     auto stub = qkbench::Echo::NewStub(channel);
     const std::string text(100, 'x');
 
+    // QK_BENCH_ONLY=roundtrip|oneway|payload runs one section.
+    const char* onlyText = std::getenv("QK_BENCH_ONLY");
+    const std::string only = onlyText ? onlyText : "";
+    auto runs = [&](const char* section) { return only.empty() || only == section; };
+
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
-    std::printf("\nround trip, microseconds (p50 / p99); ratio ours/peer of p50\n");
+    if (runs("roundtrip"))
+        std::printf("\nround trip, microseconds (p50 / p99); ratio ours/peer of p50\n");
     std::printf("%-22s %17s %17s %17s %8s %8s\n", "case", "ours", "raw TCP", "gRPC", "/raw",
                 "/gRPC");
     for (const bool withText : {false, true}) {
+        if (!runs("roundtrip"))
+            break;
         for (const int threads : {1, 4, 16}) {
             const int n = threads == 1 ? 20000 : 40000 / threads;
             const Latency ours = measure(threads, n, [&](int) -> std::function<void()> {
@@ -319,56 +328,64 @@ int main(int argc, char** argv)
                 };
             });
             char name[64];
-            std::snprintf(name, sizeof name, "%s, %d thread%s", withText ? "100-byte string" : "empty call",
-                          threads, threads > 1 ? "s" : "");
+            std::snprintf(name, sizeof name, "%s, %d thread%s",
+                          withText ? "100-byte string" : "empty call", threads,
+                          threads > 1 ? "s" : "");
             std::printf("%-22s %8.1f /%7.1f %8.1f /%7.1f %8.1f /%7.1f %8.2f %8.2f\n", name,
-                        ours.p50, ours.p99, raw.p50, raw.p99, peer.p50, peer.p99, ours.p50 / raw.p50,
-                        ours.p50 / peer.p50);
+                        ours.p50, ours.p99, raw.p50, raw.p99, peer.p50, peer.p99,
+                        ours.p50 / raw.p50, ours.p50 / peer.p50);
         }
     }
 
-    std::printf("\noneway calls/s (one number each); ratio ours/raw\n");
-    const int oneway = 200000;
-    const double plain = seconds([&] {
-        for (int i = 0; i < oneway; ++i)
-            vmt.post(object.object, i);
-        int32_t v;
-        vmt.posted(object.object, &v);
-    });
-    const double blocked = seconds([&] {
-        TARVO_enterBlockMode(env, nullptr, 0);
-        for (int i = 0; i < oneway; ++i)
-            vmt.post(object.object, i);
-        TARVO_leaveBlockMode(env, nullptr);
-        int32_t v;
-        vmt.posted(object.object, &v);
-    });
-    RawClient streamer(rawServer.port);
-    const double streamed = seconds([&] {
-        // The same 35-byte frames as ours, streamed with one write per 32 KiB.
-        std::vector<char> chunk;
-        const uint32_t frame = 31 | 0x80000000u;
-        for (int i = 0; i < oneway; ++i) {
-            chunk.insert(chunk.end(), reinterpret_cast<const char*>(&frame),
-                         reinterpret_cast<const char*>(&frame) + 4);
-            chunk.insert(chunk.end(), 31, 'x');
-            if (chunk.size() >= 32768 || i + 1 == oneway) {
-                streamer.s.write(chunk.data(), chunk.size());
-                chunk.clear();
+    if (runs("oneway")) {
+        std::printf("\noneway calls/s (one number each); ratio ours/raw\n");
+        const int oneway = 200000;
+        const double plain = seconds([&] {
+            for (int i = 0; i < oneway; ++i)
+                vmt.post(object.object, i);
+            int32_t v;
+            vmt.posted(object.object, &v);
+        });
+        const double blocked = seconds([&] {
+            TARVO_enterBlockMode(env, nullptr, 0);
+            for (int i = 0; i < oneway; ++i)
+                vmt.post(object.object, i);
+            TARVO_leaveBlockMode(env, nullptr);
+            int32_t v;
+            vmt.posted(object.object, &v);
+        });
+        RawClient streamer(rawServer.port);
+        const double streamed = seconds([&] {
+            // The same 35-byte frames as ours, streamed with one write per 32 KiB.
+            std::vector<char> chunk;
+            const uint32_t frame = 31 | 0x80000000u;
+            for (int i = 0; i < oneway; ++i) {
+                chunk.insert(chunk.end(), reinterpret_cast<const char*>(&frame),
+                             reinterpret_cast<const char*>(&frame) + 4);
+                chunk.insert(chunk.end(), 31, 'x');
+                if (chunk.size() >= 32768 || i + 1 == oneway) {
+                    streamer.s.write(chunk.data(), chunk.size());
+                    chunk.clear();
+                }
             }
-        }
-        const uint32_t end = 0;
-        streamer.s.write(&end, 4);
-        uint32_t answer[2];
-        streamer.s.read(answer, 8);
-    });
-    std::printf("%-22s %14.0f\n", "ours, one frame each", oneway / plain);
-    std::printf("%-22s %14.0f %8.2f\n", "ours, block mode", oneway / blocked, streamed / blocked);
-    std::printf("%-22s %14.0f\n", "raw TCP stream", oneway / streamed);
+            const uint32_t end = 0;
+            streamer.s.write(&end, 4);
+            uint32_t answer[2];
+            streamer.s.read(answer, 8);
+        });
+        std::printf("%-22s %14.0f\n", "ours, one frame each", oneway / plain);
+        std::printf("%-22s %14.0f %8.2f\n", "ours, block mode", oneway / blocked,
+                    streamed / blocked);
+        std::printf("%-22s %14.0f\n", "raw TCP stream", oneway / streamed);
+    }
 
-    std::printf("\npayload echoed, MB/s (both ways); ratio ours/peer\n");
-    std::printf("%-10s %10s %10s %10s %8s %8s\n", "size", "ours", "raw TCP", "gRPC", "/raw", "/gRPC");
+    if (runs("payload"))
+        std::printf("\npayload echoed, MB/s (both ways); ratio ours/peer\n");
+    std::printf("%-10s %10s %10s %10s %8s %8s\n", "size", "ours", "raw TCP", "gRPC", "/raw",
+                "/gRPC");
     for (const uint32_t size : {1u << 10, 64u << 10, 1u << 20, 16u << 20}) {
+        if (!runs("payload"))
+            break;
         std::vector<unsigned char> payload(size, 0x5A);
         const int rounds = std::max(4, int((256u << 20) / size / 4));
         OTarvoSeqImpl* in = TARVO_newConstSeq(payload.data(), 1, TARVO_TYPE_OCTET, size, nullptr);

@@ -2,6 +2,7 @@
 // release).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -9,6 +10,9 @@
 
 namespace qk {
 
+// Waiting spins for a few microseconds before it sleeps: a count released
+// by another thread that is running arrives much sooner than a sleeping
+// thread could be woken.
 class OSemaphore {
 public:
     explicit OSemaphore(uint32_t initial = 0) : m_count(initial) {}
@@ -22,12 +26,18 @@ public:
     // As acquire, giving up after `timeout`; false when none was taken.
     bool acquireFor(std::chrono::milliseconds timeout);
     void release(uint32_t n = 1);
-    [[nodiscard]] uint32_t count() const;
+    [[nodiscard]] uint32_t count() const { return m_count.load(); }
+
+    // How long a waiter spins before it sleeps.
+    static constexpr std::chrono::microseconds SPIN{20};
 
 private:
-    mutable std::mutex m_mutex;
+    bool spinFor(std::chrono::microseconds limit);
+
+    std::atomic<uint32_t> m_count;
+    std::atomic<uint32_t> m_sleepers{0};
+    std::mutex m_mutex;
     std::condition_variable m_available;
-    uint32_t m_count;
 };
 
 } // namespace qk
