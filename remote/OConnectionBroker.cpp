@@ -135,18 +135,23 @@ void OConnectionBroker::fileReply(std::unique_ptr<ORequest> reply)
     waiter->wake.notify_one(); // under the lock: the waiter may go once it sees the reply
 }
 
+void OConnectionBroker::failWaiters()
+{
+    std::lock_guard lock(m_replyMutex);
+    if (m_lost)
+        return;
+    m_lost = true;
+    for (auto& [id, waiter] : m_waiters) {
+        waiter->lost = true;
+        waiter->answered.store(true, std::memory_order_release);
+        waiter->wake.notify_one();
+    }
+    m_waiters.clear();
+}
+
 void OConnectionBroker::connectionLost()
 {
-    {
-        std::lock_guard lock(m_replyMutex);
-        m_lost = true;
-        for (auto& [id, waiter] : m_waiters) {
-            waiter->lost = true;
-            waiter->answered.store(true, std::memory_order_release);
-            waiter->wake.notify_one();
-        }
-        m_waiters.clear();
-    }
+    failWaiters();
     std::lock_guard lock(m_queueMutex);
     m_queueSemaphore.release();
     std::lock_guard owner(m_ownerMutex);
@@ -347,18 +352,7 @@ void OConnectionBroker::close()
         m_channel->disconnect();
         stopReceiving();
     }
-    {
-        std::lock_guard lock(m_replyMutex);
-        if (!m_lost) {
-            m_lost = true;
-            for (auto& [id, waiter] : m_waiters) {
-                waiter->lost = true;
-                waiter->answered.store(true, std::memory_order_release);
-                waiter->wake.notify_one();
-            }
-            m_waiters.clear();
-        }
-    }
+    failWaiters();
     emptyRequestQueue();
     {
         std::lock_guard owner(m_ownerMutex);

@@ -107,6 +107,7 @@ private:
     void stopReceiving();
     void receiveLoop();
     void connectionLost();
+    void failWaiters();
     void fileReply(std::unique_ptr<ORequest> reply);
     bool waitForReply(uint32_t id, Waiter& waiter);
     void releaseIfDelegated();

@@ -102,17 +102,10 @@ void ORequest::sendErrorReply()
 
 int ORequest::executeEnvironmentCall()
 {
-    if (m_method != 1 || !m_broker)
+    if (m_method != METHOD_CREATE_INSTANCE || !m_broker)
         return 0;
-    // Create an instance: {string in; struct UIK in; interface id out;
-    // boolean out}, as the caller's table has it; this side decodes the "in"
-    // entries and encodes the "out" ones.
-    static const TARVO_ArgType table[] = {
-        {TARVO_TYPE_STRING, TARVO_DIR_IN, nullptr},
-        {TARVO_TYPE_STRUCT, TARVO_DIR_IN, TARVO_marshalFunction_UIK},
-        {TARVO_TYPE_INTERFACE, TARVO_DIR_OUT, TARVO_marshalFunctionXDynInterface},
-        {TARVO_TYPE_BOOLEAN, TARVO_DIR_OUT, nullptr},
-    };
+    // This side decodes the "in" entries and encodes the "out" ones.
+    const TARVO_ArgType* table = CREATION_REQUEST;
     OTarvoStringImpl name;
     UIK uik{};
     uint32_t id = TARVO_NULL_CONTEXT;

@@ -1,10 +1,10 @@
 // OTarvoRemoteServer: the client side of a connection and the remote
 // creation request.
 //
-// Creation request: context 0, method 1, flags 0, arguments {string name in;
-// struct UIK in; interface id out; boolean result out}.
+// The creation request: CREATION_REQUEST (BuiltinInterfaces.h), flags 0.
 #include "remote/OTarvoRemoteServer.h"
 
+#include "remote/BuiltinInterfaces.h"
 #include "remote/OChannel.h"
 #include "remote/OConnectionBroker.h"
 #include "remote/OContext.h"
@@ -44,34 +44,21 @@ int OTarvoRemoteServer::createInstance(const char* name, const UIK& uik, XInterf
     const std::shared_ptr<OConnectionBroker> broker = getBroker();
     if (!broker || !broker->isConnected())
         return NOT_HERE;
-    static const TARVO_ArgType table[] = {
-        {TARVO_TYPE_STRING, TARVO_DIR_IN, nullptr},
-        {TARVO_TYPE_STRUCT, TARVO_DIR_IN, TARVO_marshalFunction_UIK},
-        {TARVO_TYPE_INTERFACE, TARVO_DIR_OUT, TARVO_marshalFunctionXDynInterface},
-        {TARVO_TYPE_BOOLEAN, TARVO_DIR_OUT, nullptr},
-    };
     OTarvoStringImpl nameHandle;
     nameHandle.setBorrowed(name);
     UIK asked = uik;
     uint32_t id = TARVO_NULL_CONTEXT;
     int result = 0;
     void* args[] = {&nameHandle, &asked, &id, &result};
-    ORequest request(broker.get(), 1, 0);
+    ORequest request(broker.get(), METHOD_CREATE_INSTANCE, 0);
+    const TARVO_ArgType* table = CREATION_REQUEST;
     const bool ok = request.marshalArgs(args, table, 4, TARVO_DIR_IN) && request.execute() &&
                     request.unmarshalArgs(args, table, 4, TARVO_DIR_OUT);
-    if (!ok || !result || id == TARVO_NULL_CONTEXT)
+    if (!ok)
         return NOT_HERE;
-    const XInterfaceVmt* vmt = OContextTable::instance().getVmt(uik);
-    auto* proxy = new (std::nothrow) OContext(id, broker.get());
-    if (!proxy)
-        return NOT_HERE;
-    if (!vmt) {
-        // Nothing here can call it: give the remote reference back.
-        TARVO_marshalMethod_XInterface_release(proxy);
-        return NOT_HERE;
-    }
-    out = {proxy, vmt};
-    return CREATED;
+    OContext caller(0, broker.get()); // the connection the proxy is made for
+    out = {};
+    return takeRemoteReference(caller, uik, id, result, &out) ? CREATED : NOT_HERE;
 }
 
 } // namespace qk::remote

@@ -2,6 +2,7 @@
 // a peer sends after the hello: frames and blocks are read until the stream
 // ends or a frame is refused, and every payload is decoded as a request
 // header, as the receive thread does.
+#include "MemorySocket.h"
 #include "platform/os/OCondition.h"
 #include "platform/os/OStreamSocket.h"
 #include "remote/OPacket.h"
@@ -20,12 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 65536)
         return 0;
     OStreamSocket peer, ours;
-    if (!OStreamSocket::makePair(peer, ours))
-        std::abort();
-    peer.setSendBufferSize(1 << 20);
-    if (size && !peer.write(data, size))
-        std::abort();
-    peer.close(); // the stream ends after the input
+    fuzz::feed(ours, peer, data, size);
     OCondition condition;
     // A small limit, so that the size checks are reached by small inputs too.
     OTcpTransport transport(ours, condition, /*maxFrameSize=*/4096);
