@@ -57,8 +57,9 @@ OChannel::~OChannel()
 
 void OChannel::makeProtocol()
 {
-    m_protocol = std::make_unique<OTarvoProtocol>(std::make_unique<OTcpTransport>(
-        m_socket, m_condition, OTarvoSettings::current().maxFrameSize));
+    m_maxFrameSize = OTarvoSettings::current().maxFrameSize;
+    m_protocol = std::make_unique<OTarvoProtocol>(
+        std::make_unique<OTcpTransport>(m_socket, m_condition, m_maxFrameSize));
     m_connected.store(true, std::memory_order_release);
 }
 
@@ -165,6 +166,11 @@ template <typename Body> bool OChannel::sending(Body&& body)
 
 bool OChannel::putRequest(ORequest& request)
 {
+    // A request too large to send fails alone; the connection stays.
+    const uint64_t size = uint64_t(request.headerBuffer().getLength()) +
+                          request.argumentBuffer().getLength() + OTcpTransport::BLOCK_HEADER_SIZE;
+    if (size > m_maxFrameSize)
+        return false;
     return sending([&] {
         OPacket packet;
         packet.type = OTcpTransport::TYPE_CALL;

@@ -107,7 +107,8 @@ private:
     OStreamSocket m_socket;
     std::unique_ptr<IProtocol> m_protocol; // null until connected
     std::atomic<bool> m_connected{false};
-    std::mutex m_stateMutex; // connect, disconnect and release against each other
+    uint32_t m_maxFrameSize = 0; // the transport's limit
+    std::mutex m_stateMutex;     // connect, disconnect and release against each other
 };
 
 } // namespace qk::remote

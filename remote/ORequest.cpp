@@ -90,6 +90,9 @@ int ORequest::executeReceived()
     const std::shared_ptr<OContext> context = OContextTable::instance().findContext(m_contextId);
     if (!context || !context->getDispatch())
         return 0;
+    // A context handed out on one connection is not reachable from another.
+    if (context->getBroker() && context->getBroker() != m_broker)
+        return 0;
     return context->getDispatch()(&context->getInterface(), m_method, this) ? 1 : 0;
 }
 

@@ -11,6 +11,7 @@
 #include "remote/OBroker.h"
 #include "remote/OChannel.h"
 #include "remote/OConnectionBroker.h"
+#include "remote/OContext.h"
 #include "remote/OEnvironment.h"
 #include "remote/OTarvoRemoteServer.h"
 #include "remote/OTarvoSettings.h"
@@ -176,6 +177,42 @@ TEST_F(RemoteProcess, CallsReferencesAndBlocksAcrossProcesses)
     EXPECT_EQ(contexts, 1u);
     s2.release();
     TARVO_destroy(env2);
+}
+
+TEST_F(RemoteProcess, ConnectionsKeepTheirContextsAndOversizeCallsFailAlone)
+{
+    ServerProcess server({});
+    ASSERT_NE(server.port(), 0);
+    OTarvoSettings small;
+    small.maxFrameSize = 4096;
+    OTarvoSettings::setCurrent(small);
+    OEnvironment* one = TARVO_initialize(0);
+    OEnvironment* two = TARVO_initialize(0);
+    ASSERT_NE(TARVO_registerServer(one, server.url().c_str()), nullptr);
+    ASSERT_NE(TARVO_registerServer(two, server.url().c_str()), nullptr);
+    Service a, b;
+    ASSERT_EQ(TARVO_createObject(one, nullptr, "test.service", &UIK_XTestService, &a.ref), 1);
+    ASSERT_EQ(TARVO_createObject(two, nullptr, "test.service", &UIK_XTestService, &b.ref), 1);
+    // The id of a's object, called over the second connection: refused.
+    Service stolen;
+    stolen.ref = {TARVO_createRemoteContext(static_cast<OContext*>(a.ref.object)->getId(),
+                                            static_cast<OContext*>(b.ref.object)),
+                  a.ref.vmt};
+    EXPECT_EQ(stolen.add(1), -1);
+    EXPECT_EQ(a.add(1), 1);
+    delete static_cast<OContext*>(stolen.ref.object); // never acquired remotely
+    stolen.ref = {};
+    // Larger than this side's frame limit: the call fails, the connection stays.
+    OTarvoString text = TARVO_newString(std::string(10000, 'x').c_str());
+    OTarvoString back = TARVO_newEmptyString();
+    EXPECT_EQ(b.vmt().echo(b.ref.object, text, back), 0);
+    EXPECT_EQ(b.add(2), 2);
+    TARVO_deleteString(text);
+    TARVO_deleteString(back);
+    a.release();
+    b.release();
+    TARVO_destroy(one);
+    TARVO_destroy(two);
 }
 
 TEST_F(RemoteProcess, SixteenThreadsShareOneConnection)
