@@ -267,9 +267,8 @@ bool OTcpTransport::recvPacket(OPacket& packet, int wakeFd)
     // A block: its bytes after the first header, split into frames.
     m_condition.reset();
     const uint32_t rest = blockLength - h.length;
-    m_recvArea.resize(rest);
-    readExact(m_recvArea.data(), rest);
-    const uint8_t* p = m_recvArea.data();
+    const OBuffer body = readPayload(rest);
+    const uint8_t* p = body.data();
     uint32_t left = rest;
     uint32_t payload = h.total - h.length;
     if (payload == 0)
@@ -294,8 +293,6 @@ bool OTcpTransport::recvPacket(OPacket& packet, int wakeFd)
         p += HEADER_SIZE;
         left -= HEADER_SIZE;
     }
-    if (m_recvArea.capacity() > 4 * size_t(BLOCK_THRESHOLD))
-        std::vector<uint8_t>().swap(m_recvArea);
     m_condition.set();
     return true;
 }

@@ -56,7 +56,7 @@ namespace qk::remote {
 //      of the block, and it is sent once it reaches BLOCK_THRESHOLD.
 //   3. Nothing is sent after the terminate frame.
 // Receiving is done by one thread at a time (the connection's receive
-// thread); it touches only the m_recv* members.
+// thread) and touches no member the senders change.
 class OTcpTransport final : public IProtocol {
 public:
     static constexpr uint32_t HEADER_SIZE = 12;
@@ -93,8 +93,6 @@ private:
     int m_blockLevel = 0;
     bool m_terminated = false;
     std::vector<uint8_t> m_block;
-
-    std::vector<uint8_t> m_recvArea; // a block's bytes while it is split
 };
 
 } // namespace qk::remote
