@@ -12,6 +12,7 @@
 #include "remote/OTransportException.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <sys/uio.h>
 
@@ -158,7 +159,9 @@ void OTcpTransport::flushBlock()
 
 void OTcpTransport::terminateTransport()
 {
-    std::lock_guard lock(m_sendMutex);
+    std::unique_lock lock(m_sendMutex, std::defer_lock);
+    if (!lock.try_lock_for(std::chrono::milliseconds(200)))
+        return; // a sender is stuck: the connection ends without the frame
     if (m_terminated || !m_socket.isValid())
         return;
     m_terminated = true;

@@ -54,7 +54,9 @@ namespace qk::remote {
 //   2. m_block is empty, or it starts with a 22-byte first header whose
 //      totals are filled in by flushBlock; m_block.size() counts every byte
 //      of the block, and it is sent once it reaches BLOCK_THRESHOLD.
-//   3. Nothing is sent after the terminate frame.
+//   3. Nothing is sent after the terminate frame. The terminate frame waits
+//      a moment at most for a sender: one blocked by a peer that reads
+//      nothing is ended by the shutdown that follows it.
 // Receiving is done by one thread at a time (the connection's receive
 // thread) and touches no member the senders change.
 class OTcpTransport final : public IProtocol {
@@ -89,7 +91,7 @@ private:
     OCondition& m_condition;
     const uint32_t m_maxFrameSize;
 
-    mutable std::mutex m_sendMutex;
+    mutable std::timed_mutex m_sendMutex;
     int m_blockLevel = 0;
     bool m_terminated = false;
     std::vector<uint8_t> m_block;
