@@ -124,29 +124,37 @@ void OConnectionBroker::receiveLoop()
 
 void OConnectionBroker::fileReply(std::unique_ptr<ORequest> reply)
 {
-    std::lock_guard lock(m_replyMutex);
-    auto it = m_waiters.find(reply->getId());
-    if (it == m_waiters.end())
-        return; // late, duplicate or forged: nobody waits for it
-    Waiter* waiter = it->second;
-    m_waiters.erase(it);
-    waiter->reply = std::move(reply);
-    waiter->answered.store(true, std::memory_order_release);
-    waiter->wake.notify_one(); // under the lock: the waiter may go once it sees the reply
+    std::shared_ptr<Waiter> waiter; // kept alive until it is woken
+    {
+        std::lock_guard lock(m_replyMutex);
+        auto it = m_waiters.find(reply->getId());
+        if (it == m_waiters.end())
+            return; // late, duplicate or forged: nobody waits for it
+        waiter = std::move(it->second);
+        m_waiters.erase(it);
+        waiter->reply = std::move(reply);
+        waiter->answered.store(true, std::memory_order_release);
+    }
+    // Woken after the lock is left, so the waiter does not wake into it.
+    waiter->wake.notify_one();
 }
 
 void OConnectionBroker::failWaiters()
 {
-    std::lock_guard lock(m_replyMutex);
-    if (m_lost)
-        return;
-    m_lost = true;
-    for (auto& [id, waiter] : m_waiters) {
-        waiter->lost = true;
-        waiter->answered.store(true, std::memory_order_release);
-        waiter->wake.notify_one();
+    std::unordered_map<uint32_t, std::shared_ptr<Waiter>> waiters;
+    {
+        std::lock_guard lock(m_replyMutex);
+        if (m_lost)
+            return;
+        m_lost = true;
+        waiters.swap(m_waiters);
+        for (auto& [id, waiter] : waiters) {
+            waiter->lost = true;
+            waiter->answered.store(true, std::memory_order_release);
+        }
     }
-    m_waiters.clear();
+    for (auto& [id, waiter] : waiters)
+        waiter->wake.notify_one();
 }
 
 void OConnectionBroker::connectionLost()
@@ -167,23 +175,23 @@ void OConnectionBroker::releaseIfDelegated()
         m_channel->releaseConnection();
 }
 
-bool OConnectionBroker::waitForReply(uint32_t id, Waiter& waiter)
+bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<Waiter>& waiter)
 {
     const auto timeout = OTarvoSettings::current().replyTimeout;
     // A reply that comes within microseconds is taken without sleeping.
     const auto spinEnd = std::chrono::steady_clock::now() + OSemaphore::SPIN;
-    while (!waiter.answered.load(std::memory_order_acquire) &&
+    while (!waiter->answered.load(std::memory_order_acquire) &&
            std::chrono::steady_clock::now() < spinEnd) {
     }
     std::unique_lock lock(m_replyMutex);
-    auto answered = [&] { return waiter.reply || waiter.lost; };
+    auto answered = [&] { return waiter->reply || waiter->lost; };
     if (timeout.count() > 0)
-        waiter.wake.wait_for(lock, timeout, answered);
+        waiter->wake.wait_for(lock, timeout, answered);
     else
-        waiter.wake.wait(lock, answered);
-    if (!waiter.reply) {
+        waiter->wake.wait(lock, answered);
+    if (!waiter->reply) {
         auto it = m_waiters.find(id);
-        if (it != m_waiters.end() && it->second == &waiter)
+        if (it != m_waiters.end() && it->second == waiter)
             m_waiters.erase(it);
         return false;
     }
@@ -203,23 +211,27 @@ int OConnectionBroker::putRequest(ORequest& request)
     if (m_delegated.load())
         return 0; // no receive thread is left to bring a reply
     const uint32_t id = request.getId();
-    Waiter waiter;
+    const auto waiter = std::make_shared<Waiter>();
     for (int retries = 0;; ++retries) {
         {
             std::lock_guard lock(m_replyMutex);
             if (m_lost)
                 return 0;
-            m_waiters[id] = &waiter;
+            m_waiters[id] = waiter;
         }
         if (!m_channel->putRequest(request) || !waitForReply(id, waiter)) {
             std::lock_guard lock(m_replyMutex);
             auto it = m_waiters.find(id);
-            if (it != m_waiters.end() && it->second == &waiter)
+            if (it != m_waiters.end() && it->second == waiter)
                 m_waiters.erase(it);
             return 0;
         }
-        std::unique_ptr<ORequest> reply = std::move(waiter.reply);
-        waiter.answered.store(false);
+        std::unique_ptr<ORequest> reply;
+        {
+            std::lock_guard lock(m_replyMutex);
+            reply = std::move(waiter->reply);
+            waiter->answered.store(false);
+        }
         if ((reply->getFlags() & TARVO_FLAG_RETRY) && retries < MAX_RETRIES)
             continue; // the callee handed its connection over: ask again
         if (reply->getFlags() & (ORequest::FLAG_ERROR | TARVO_FLAG_RETRY))

@@ -109,7 +109,7 @@ private:
     void connectionLost();
     void failWaiters();
     void fileReply(std::unique_ptr<ORequest> reply);
-    bool waitForReply(uint32_t id, Waiter& waiter);
+    bool waitForReply(uint32_t id, const std::shared_ptr<Waiter>& waiter);
     void releaseIfDelegated();
 
     std::unique_ptr<OChannel> m_channel;
@@ -121,7 +121,7 @@ private:
     OSemaphore m_queueSemaphore;
 
     std::mutex m_replyMutex;
-    std::unordered_map<uint32_t, Waiter*> m_waiters;
+    std::unordered_map<uint32_t, std::shared_ptr<Waiter>> m_waiters;
     bool m_lost = false; // under m_replyMutex: no reply will come any more
 
     std::mutex m_ownerMutex; // m_server and m_environmentSemaphore
