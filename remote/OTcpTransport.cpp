@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <sys/uio.h>
+#include <thread>
 
 namespace qk::remote {
 
@@ -159,9 +160,15 @@ void OTcpTransport::flushBlock()
 
 void OTcpTransport::terminateTransport()
 {
+    // Tried for a moment only (in steps, not a timed lock, which the thread
+    // checker cannot follow): a sender stuck on a peer that reads nothing
+    // keeps the lock, and the connection then ends without the frame.
     std::unique_lock lock(m_sendMutex, std::defer_lock);
-    if (!lock.try_lock_for(std::chrono::milliseconds(200)))
-        return; // a sender is stuck: the connection ends without the frame
+    for (int i = 0; !lock.try_lock(); ++i) {
+        if (i == 200)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (m_terminated || !m_socket.isValid())
         return;
     m_terminated = true;

@@ -91,7 +91,7 @@ private:
     OCondition& m_condition;
     const uint32_t m_maxFrameSize;
 
-    mutable std::timed_mutex m_sendMutex;
+    mutable std::mutex m_sendMutex;
     int m_blockLevel = 0;
     bool m_terminated = false;
     std::vector<uint8_t> m_block;
