@@ -178,7 +178,7 @@ void OConnectionBroker::releaseIfDelegated()
 bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<Waiter>& waiter)
 {
     const auto timeout = OTarvoSettings::current().replyTimeout;
-    // A reply that comes within microseconds is taken without sleeping.
+    // A reply that comes within OSemaphore::SPIN is taken without sleeping.
     const auto spinEnd = std::chrono::steady_clock::now() + OSemaphore::SPIN;
     while (!waiter->answered.load(std::memory_order_acquire) &&
            std::chrono::steady_clock::now() < spinEnd) {

@@ -10,9 +10,9 @@
 
 namespace qk {
 
-// Waiting spins for a few microseconds before it sleeps: a count released
-// by another thread that is running arrives much sooner than a sleeping
-// thread could be woken.
+// Waiting may spin for SPIN before it sleeps, so that a count released by a
+// running thread is taken without a wake-up. SPIN is 0: measured on a busy
+// shared machine, the CPU served better the thread that brings the count.
 class OSemaphore {
 public:
     explicit OSemaphore(uint32_t initial = 0) : m_count(initial) {}
@@ -28,8 +28,8 @@ public:
     void release(uint32_t n = 1);
     [[nodiscard]] uint32_t count() const { return m_count.load(); }
 
-    // How long a waiter spins before it sleeps.
-    static constexpr std::chrono::microseconds SPIN{20};
+    // How long a waiter spins before it sleeps (reply waits use it too).
+    static constexpr std::chrono::microseconds SPIN{0};
 
 private:
     bool spinFor(std::chrono::microseconds limit);
