@@ -329,6 +329,13 @@ OTarvoServer* OEnvironment::registerServerForObject(const char* name)
     std::string url;
     if (!repository.getUrl(name, url))
         return nullptr;
+    // A server already made for that URL serves again: each request does not
+    // open a connection of its own.
+    for (const auto& s : serversSnapshot()) {
+        if (s->getName() == url && !s->isSelf() &&
+            (s->isConnected() || OUrl(url).getProtocol() != std::string_view("tarvo")))
+            return s.get();
+    }
     if (OTarvoServer* server = registerServer(url.c_str()))
         return server;
     std::string program;
