@@ -6,8 +6,8 @@
 // multiples of the converted millimetre (1 mm = 57 twips, 2.1 mm = 119).
 #include "help/HelpDocInfo.h"
 
+#include "platform/graphics/MapMode.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MapMode.h"
 #include "platform/ui/OutputDevice.h"
 
 namespace qk {

@@ -8,7 +8,7 @@
 // runs of the engine call (frame, begin/end and output bitmap included) on
 // a picture whose buffers have been used once, so that first-touch page
 // faults of fresh allocations are not counted.
-#include "QkImage.h"
+#include "imageedit/engine/QkImage.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/controls/Graphic.h"
+#include "platform/graphics/Size.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/String.h"
-#include "platform/ui/Geometry.h"
 
 #include <cstdint>
 #include <memory>

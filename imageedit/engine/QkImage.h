@@ -4,21 +4,13 @@
 // whether it ran.
 #pragma once
 
-#include "Bitmap.h"
-#include "Color.h"
-#include "Point.h"
-#include "QkImageBase.h"
-#include "Rectangle.h"
-#include "Size.h"
-#include "ZimViewFrame.h"
-#include "platform/tools/Link.h"
+#include "imageedit/engine/QkImageBase.h"
+#include "imageedit/engine/ZimPlatformTypes.h"
+#include "imageedit/engine/ZimViewFrame.h"
 
 #include <cstdint>
 
 namespace zim {
-
-// Completion links are the platform's.
-using qk::Link;
 
 class ZimOpFrame;
 

@@ -1,21 +1,27 @@
 // The image base: working buffers, stages, output bitmap, undo and redo.
 //
 // Invariants:
-//  1. maBuffer[i] holds maDesc[i].stride x maDesc[i].height bytes whenever
-//     description i is current; the current one is index 0 when the buffer
-//     mode is 1, else index 1.
+//  1. m_buffer[i] is a 24-bit bitmap of m_desc[i]'s width, height and stride
+//     whenever description i is current or a stage writes it; the current one
+//     is index 0 when the buffer mode is 1, else index 1.
 //  2. Between BeginProcessing and EndProcessing the input buffer (current) is
-//     only read; the stage writes the output buffer (the other index).
+//     only read; the stage writes the output buffer (the other index), which
+//     no other bitmap holds.
 //  3. An operation's undo point is its first stage (flag 1). When that stage
-//     ends, the untouched input buffer is swapped into maUndo, so no copy is made;
-//     an operation that never ends a stage leaves the earlier undo state.
-//  4. DoUndo and DoRedo swap the current state with maUndo; mbUndone says
+//     ends, the untouched input buffer is swapped into m_undo, so no copy is
+//     made; an operation that never ends a stage leaves the earlier undo state.
+//  4. DoUndo and DoRedo swap the current state with m_undo; m_undone says
 //     which of the two directions is open.
-#include "QkImageBase.h"
+//  5. The output bitmap shares the current buffer's memory. Buffers are
+//     written only by stages, so the output bitmap, the constructor's bitmap
+//     and any copy a caller keeps never change: a spare buffer that another
+//     bitmap still holds is replaced, not reused.
+#include "imageedit/engine/QkImageBase.h"
+
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace zim {
@@ -41,51 +47,65 @@ QkImageBase::QkImageBase(const Bitmap& bitmap, uint32_t /*colors*/, uint32_t /*s
         return;
     const uint32_t w = bitmap.GetWidth();
     const uint32_t h = bitmap.GetHeight();
-    ZimImageDesc& desc = maDesc[0];
-    desc.width = w;
-    desc.height = h;
-    desc.stride = uint32_t(ZimStride(w));
-    try {
-        maBuffer[0].assign(size_t(desc.stride) * h, 0);
-    } catch (const std::bad_alloc&) {
-        desc = ZimImageDesc();
-        return;
-    }
-    if (bitmap.HasPalette()) {
+    ZimImageDesc& desc = m_desc[0];
+    if (bitmap.GetBitCount() == 24) {
+        m_buffer[0] = bitmap; // the same layout: shared, not copied
+    } else {
+        Bitmap buf = Bitmap::CreateTrueColor(w, h);
+        if (buf.IsEmpty())
+            return;
         const auto& pal = bitmap.GetPalette();
         desc.palette.count = uint32_t(std::min<size_t>(pal.size(), ZimPalette::MAX_ENTRIES));
         for (uint32_t i = 0; i < desc.palette.count; ++i)
             desc.palette.entries[i] = {pal[i].GetBlue(), pal[i].GetGreen(), pal[i].GetRed()};
-    }
-    const ZimBufferView buf{maBuffer[0].data(), w, h, desc.stride};
-    for (uint32_t y = 0; y < h; ++y) {
-        uint8_t* row = buf.Row(h - 1 - y);
-        if (const uint8_t* line = bitmap.GetScanline(y)) {
-            std::memcpy(row, line, size_t(w) * 3);
-            continue;
+        for (uint32_t y = 0; y < h; ++y) {
+            uint8_t* row = buf.GetScanline(y);
+            for (uint32_t x = 0; x < w; ++x) {
+                const BitmapColor c = bitmap.GetPixel(y, x);
+                if (c.IsIndex()) {
+                    const ZimPaletteEntry& e = desc.palette.entries[c.GetIndex()];
+                    row[3 * x] = e.blue;
+                    row[3 * x + 1] = e.green;
+                    row[3 * x + 2] = e.red;
+                } else { // 32 bits: the colour without its alpha
+                    row[3 * x] = c.GetBlue();
+                    row[3 * x + 1] = c.GetGreen();
+                    row[3 * x + 2] = c.GetRed();
+                }
+            }
+            if (progress && y % 4 == 0)
+                progress->SetState(y + 1, 0);
         }
-        for (uint32_t x = 0; x < w; ++x) {
-            const ZimPaletteEntry& e = desc.palette.entries[bitmap.GetPixel(y, x).GetIndex()];
-            row[3 * x] = e.blue;
-            row[3 * x + 1] = e.green;
-            row[3 * x + 2] = e.red;
-        }
-        if (progress && y % 4 == 0)
-            progress->SetState(y + 1, 0);
+        m_buffer[0] = std::move(buf);
     }
-    meDepth = meDepthBefore = meDepthAfter = DepthOfBitCount(bitmap.GetBitCount());
-    mnValid = 1;
+    desc.width = w;
+    desc.height = h;
+    desc.stride = m_buffer[0].GetStride();
+    QK_ASSERT(desc.stride == ZimStride(w), "QkImageBase", "a 24-bit bitmap has the buffer stride");
+    m_depth = m_depthBefore = m_depthAfter = DepthOfBitCount(bitmap.GetBitCount());
+    m_valid = 1;
 }
 
 QkImageBase::~QkImageBase() = default;
 
+ZimBufferView QkImageBase::ViewOf(uint32_t i) const
+{
+    const Bitmap& b = m_buffer[i];
+    const ZimImageDesc& d = m_desc[i];
+    QK_ASSERT(b.GetBitCount() == 24 && b.GetWidth() == d.width && b.GetHeight() == d.height &&
+                  b.GetStride() == d.stride,
+              "QkImageBase", "invariant 1: a working buffer matches its description");
+    // The view writes through the bitmap's memory; invariants 2 and 5 say
+    // when that is allowed.
+    return {const_cast<uint8_t*>(b.GetScanline(0)), d.width, d.height, d.stride};
+}
+
 ZimBufferView QkImageBase::GetCurrentBuffer() const
 {
     const uint32_t i = CurrentIndex();
-    if (!mnValid || maBuffer[i].empty())
+    if (!m_valid || m_buffer[i].IsEmpty())
         return {};
-    const ZimImageDesc& d = maDesc[i];
-    return {const_cast<uint8_t*>(maBuffer[i].data()), d.width, d.height, d.stride};
+    return ViewOf(i);
 }
 
 bool QkImageBase::ReserveStage(uint32_t, uint32_t, uint8_t)
@@ -100,60 +120,64 @@ bool QkImageBase::BeginProcessing(uint8_t flag)
 
 bool QkImageBase::BeginProcessingExt(uint32_t width, uint32_t height, uint8_t flag)
 {
-    mbProcessing = false;
-    if (!mnValid || width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE)
+    m_processing = false;
+    if (!m_valid || width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE)
         return false;
     if (!ReserveStage(width, height, flag))
         return false;
     const uint32_t out = 1 - CurrentIndex();
-    const uint32_t stride = uint32_t(ZimStride(width));
-    try {
-        maBuffer[out].assign(size_t(stride) * height, 0);
-    } catch (const std::bad_alloc&) {
-        maBuffer[out] = std::vector<uint8_t>();
-        return false;
+    Bitmap& buf = m_buffer[out];
+    const bool reusable = !buf.IsShared() && buf.GetWidth() == width && buf.GetHeight() == height;
+    if (reusable) {
+        std::memset(buf.GetScanline(0), 0, size_t(buf.GetStride()) * height);
+    } else {
+        buf = Bitmap(); // let go of the old memory before taking new
+        buf = Bitmap::CreateTrueColor(width, height);
+        if (buf.IsEmpty())
+            return false;
     }
-    ZimImageDesc& d = maDesc[out];
+    ZimImageDesc& d = m_desc[out];
     d.width = width;
     d.height = height;
-    d.stride = stride;
+    d.stride = uint32_t(ZimStride(width));
     d.palette = GetDesc().palette;
-    mbProcessing = true;
-    mbFirstStage = flag != 0;
+    m_processing = true;
+    m_firstStage = flag != 0;
     return true;
 }
 
 void QkImageBase::EndProcessing()
 {
-    if (!mbProcessing)
+    if (!m_processing)
         return;
     const uint32_t in = CurrentIndex();
-    mnBufferMode = mnBufferMode == 1 ? 2 : 1;
-    if (mbFirstStage) {
+    m_bufferMode = m_bufferMode == 1 ? 2 : 1;
+    if (m_firstStage) {
         // The input is untouched: it is the state before the operation.
         // The old undo storage becomes the spare buffer of the next stage, so
         // a picture's buffers are reused rather than allocated per operation.
-        std::swap(maUndo.pixels, maBuffer[in]);
-        maUndo.desc = maDesc[in];
-        mbHasUndo = true;
-        mbUndone = false;
+        std::swap(m_undo.pixels, m_buffer[in]);
+        m_undo.desc = m_desc[in];
+        m_hasUndo = true;
+        m_undone = false;
     }
-    mbProcessing = false;
-    mbFirstStage = false;
+    m_processing = false;
+    m_firstStage = false;
 }
 
 ZimBufferView QkImageBase::InBuffer() const
 {
-    return mbProcessing ? GetCurrentBuffer() : ZimBufferView();
+    return m_processing ? GetCurrentBuffer() : ZimBufferView();
 }
 
 ZimBufferView QkImageBase::OutBuffer() const
 {
-    if (!mbProcessing)
+    if (!m_processing)
         return {};
     const uint32_t out = 1 - CurrentIndex();
-    const ZimImageDesc& d = maDesc[out];
-    return {const_cast<uint8_t*>(maBuffer[out].data()), d.width, d.height, d.stride};
+    QK_ASSERT(!m_buffer[out].IsShared(), "QkImageBase::OutBuffer",
+              "invariant 2: no other bitmap holds the buffer a stage writes");
+    return ViewOf(out);
 }
 
 bool QkImageBase::CreateOutBitmap(uint32_t /*colors*/, uint32_t start, ZimProgress* progress)
@@ -163,16 +187,7 @@ bool QkImageBase::CreateOutBitmap(uint32_t /*colors*/, uint32_t start, ZimProgre
         return false;
     if (progress)
         progress->SetState(start, 0);
-    // The previous bitmap is refilled when it has the same size.
-    if (maOutBitmap.HasPalette() || maOutBitmap.GetWidth() != buf.width ||
-        maOutBitmap.GetHeight() != buf.height) {
-        Bitmap bmp = Bitmap::CreateTrueColor(buf.width, buf.height);
-        if (bmp.IsEmpty())
-            return false;
-        maOutBitmap = std::move(bmp);
-    }
-    for (uint32_t y = 0; y < buf.height; ++y)
-        std::memcpy(maOutBitmap.GetScanline(y), buf.Row(buf.height - 1 - y), size_t(buf.width) * 3);
+    m_outBitmap = m_buffer[CurrentIndex()];
     if (progress)
         progress->SetState(start + buf.height, 0);
     return true;
@@ -181,28 +196,28 @@ bool QkImageBase::CreateOutBitmap(uint32_t /*colors*/, uint32_t start, ZimProgre
 bool QkImageBase::SwapWithUndo(ZimProgress* progress)
 {
     const uint32_t i = CurrentIndex();
-    std::swap(maBuffer[i], maUndo.pixels);
-    std::swap(maDesc[i], maUndo.desc);
-    mbUndone = !mbUndone;
+    std::swap(m_buffer[i], m_undo.pixels);
+    std::swap(m_desc[i], m_undo.desc);
+    m_undone = !m_undone;
     if (CreateOutBitmap(256, 0, progress))
         return true;
     // No bitmap for the restored state: put everything back as it was.
-    std::swap(maBuffer[i], maUndo.pixels);
-    std::swap(maDesc[i], maUndo.desc);
-    mbUndone = !mbUndone;
+    std::swap(m_buffer[i], m_undo.pixels);
+    std::swap(m_desc[i], m_undo.desc);
+    m_undone = !m_undone;
     return false;
 }
 
 bool QkImageBase::DoUndo(ZimProgress* progress)
 {
-    if (!mnValid || mbProcessing || !mbHasUndo || mbUndone)
+    if (!m_valid || m_processing || !m_hasUndo || m_undone)
         return false;
     return SwapWithUndo(progress);
 }
 
 bool QkImageBase::DoRedo(ZimProgress* progress)
 {
-    if (!mnValid || mbProcessing || !mbHasUndo || !mbUndone)
+    if (!m_valid || m_processing || !m_hasUndo || !m_undone)
         return false;
     return SwapWithUndo(progress);
 }

@@ -3,13 +3,12 @@
 // one level of undo and redo.
 #pragma once
 
-#include "Bitmap.h"
-#include "ZimBufferView.h"
-#include "ZimPalette.h"
-#include "ZimProgress.h"
+#include "imageedit/engine/ZimBufferView.h"
+#include "imageedit/engine/ZimPalette.h"
+#include "imageedit/engine/ZimPlatformTypes.h"
+#include "imageedit/engine/ZimProgress.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace zim {
 
@@ -34,32 +33,34 @@ public:
     // Largest width or height of a working buffer.
     static constexpr uint32_t MAX_SIDE = 65535;
 
-    // Builds the working buffer from bitmap. colors and start are accepted for
-    // the callers' sake and not used. The image is not valid (IsValid false)
-    // when the bitmap is empty, a side exceeds MAX_SIDE or memory runs out.
+    // Builds the working buffer from bitmap: a 24-bit bitmap's memory is
+    // shared (it is never written; a caller writing its copy copies first),
+    // others are converted. colors and start are accepted for the callers'
+    // sake and not used. The image is not valid (IsValid false) when the
+    // bitmap is empty, a side exceeds MAX_SIDE or memory runs out.
     QkImageBase(const Bitmap& bitmap, uint32_t colors, uint32_t start, ZimProgress* progress);
     virtual ~QkImageBase();
     QkImageBase(const QkImageBase&) = delete;
     QkImageBase& operator=(const QkImageBase&) = delete;
 
-    [[nodiscard]] bool IsValid() const { return mnValid != 0; }
+    [[nodiscard]] bool IsValid() const { return m_valid != 0; }
     // 1: the first description is the current picture's; any other value the second.
-    [[nodiscard]] uint32_t GetBufferMode() const { return mnBufferMode; }
-    [[nodiscard]] const ZimImageDesc& GetDesc() const { return maDesc[CurrentIndex()]; }
+    [[nodiscard]] uint32_t GetBufferMode() const { return m_bufferMode; }
+    [[nodiscard]] const ZimImageDesc& GetDesc() const { return m_desc[CurrentIndex()]; }
     [[nodiscard]] uint32_t GetWidth() const { return GetDesc().width; }
     [[nodiscard]] uint32_t GetHeight() const { return GetDesc().height; }
     // Palette of the current description; paint tools append to it.
-    [[nodiscard]] ZimPalette& GetPalette() { return maDesc[CurrentIndex()].palette; }
+    [[nodiscard]] ZimPalette& GetPalette() { return m_desc[CurrentIndex()].palette; }
     [[nodiscard]] const ZimPalette& GetPalette() const { return GetDesc().palette; }
     // The current picture's buffer (read it; write only through operations).
     [[nodiscard]] ZimBufferView GetCurrentBuffer() const;
 
-    [[nodiscard]] ZimDepthType GetDepth() const { return meDepth; }
-    void SetDepth(ZimDepthType depth) { meDepth = depth; }
-    [[nodiscard]] ZimDepthType GetDepthBefore() const { return meDepthBefore; }
-    void SetDepthBefore(ZimDepthType depth) { meDepthBefore = depth; }
-    [[nodiscard]] ZimDepthType GetDepthAfter() const { return meDepthAfter; }
-    void SetDepthAfter(ZimDepthType depth) { meDepthAfter = depth; }
+    [[nodiscard]] ZimDepthType GetDepth() const { return m_depth; }
+    void SetDepth(ZimDepthType depth) { m_depth = depth; }
+    [[nodiscard]] ZimDepthType GetDepthBefore() const { return m_depthBefore; }
+    void SetDepthBefore(ZimDepthType depth) { m_depthBefore = depth; }
+    [[nodiscard]] ZimDepthType GetDepthAfter() const { return m_depthAfter; }
+    void SetDepthAfter(ZimDepthType depth) { m_depthAfter = depth; }
 
     // Starts a stage: the input buffer holds the current picture and the
     // output buffer gets the same geometry. flag 1 starts an operation (its
@@ -71,18 +72,19 @@ public:
     // The output becomes the current picture; its description keeps the
     // input's palette entries.
     void EndProcessing();
-    [[nodiscard]] bool IsProcessing() const { return mbProcessing; }
+    [[nodiscard]] bool IsProcessing() const { return m_processing; }
     // Buffers of the running stage; invalid views outside a stage.
     [[nodiscard]] ZimBufferView InBuffer() const;
     [[nodiscard]] ZimBufferView OutBuffer() const;
 
     // Makes the output bitmap (24 bits) from the current buffer, moving
-    // progress on from start to start + height. colors is not used.
+    // progress on from start to start + height: the bitmap shares the
+    // buffer's memory, nothing is copied. colors is not used.
     bool CreateOutBitmap(uint32_t colors, uint32_t start, ZimProgress* progress);
     // The picture after the last operation.
-    [[nodiscard]] const Bitmap& GetOutBitmap() const { return maOutBitmap; }
+    [[nodiscard]] const Bitmap& GetOutBitmap() const { return m_outBitmap; }
     // The bitmap kept for saving: always the full current picture.
-    [[nodiscard]] const Bitmap& GetSaveBitmap() const { return maOutBitmap; }
+    [[nodiscard]] const Bitmap& GetSaveBitmap() const { return m_outBitmap; }
 
     // Back to the picture before the last operation, or again after it. False
     // (with nothing changed) when there is no such state.
@@ -96,29 +98,33 @@ protected:
 
 private:
     struct Snapshot {
-        std::vector<uint8_t> pixels;
+        Bitmap pixels;
         ZimImageDesc desc;
     };
 
-    [[nodiscard]] uint32_t CurrentIndex() const { return mnBufferMode == 1 ? 0 : 1; }
+    [[nodiscard]] uint32_t CurrentIndex() const { return m_bufferMode == 1 ? 0 : 1; }
+    // The view of working buffer i (checks that it matches its description).
+    [[nodiscard]] ZimBufferView ViewOf(uint32_t i) const;
     bool SwapWithUndo(ZimProgress* progress);
 
-    uint8_t mnValid = 0;
-    uint32_t mnBufferMode = 1;
-    ZimImageDesc maDesc[2];
-    std::vector<uint8_t> maBuffer[2];
-    bool mbProcessing = false;
-    bool mbFirstStage = false; // the running stage began with flag 1
+    uint8_t m_valid = 0;
+    uint32_t m_bufferMode = 1;
+    ZimImageDesc m_desc[2];
+    // The working buffers: 24-bit platform bitmaps, whose memory is the
+    // buffer layout of ZimBufferView.
+    Bitmap m_buffer[2];
+    bool m_processing = false;
+    bool m_firstStage = false; // the running stage began with flag 1
 
-    ZimDepthType meDepth = ZIM_DEPTH_TRUECOLOR;
-    ZimDepthType meDepthBefore = ZIM_DEPTH_TRUECOLOR;
-    ZimDepthType meDepthAfter = ZIM_DEPTH_TRUECOLOR;
+    ZimDepthType m_depth = ZIM_DEPTH_TRUECOLOR;
+    ZimDepthType m_depthBefore = ZIM_DEPTH_TRUECOLOR;
+    ZimDepthType m_depthAfter = ZIM_DEPTH_TRUECOLOR;
 
-    Snapshot maUndo; // the other state of the last operation
-    bool mbHasUndo = false;
-    bool mbUndone = false; // maUndo holds the state after the operation
+    Snapshot m_undo; // the other state of the last operation
+    bool m_hasUndo = false;
+    bool m_undone = false; // m_undo holds the state after the operation
 
-    Bitmap maOutBitmap;
+    Bitmap m_outBitmap; // shares the current buffer's memory
 };
 
 } // namespace zim

@@ -4,14 +4,14 @@
 // adds the 16 x 16 matrix (scaled by 256) to the scale table S[v] = 1286 v;
 // the matrix row is the buffer row (0 = bottom row) mod 16, its column the
 // pixel column mod 16.
-#include "QkImage.h"
+#include "imageedit/engine/QkImage.h"
 
-#include "ZimEventQueue.h"
-#include "ZimOpFrame.h"
-#include "ZimPixel.h"
-#include "ZimPopularity.h"
-#include "ZimRegion.h"
-#include "ZimRowLoop.h"
+#include "imageedit/engine/ZimEventQueue.h"
+#include "imageedit/engine/ZimOpFrame.h"
+#include "imageedit/engine/ZimPixel.h"
+#include "imageedit/engine/ZimPopularity.h"
+#include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowLoop.h"
 
 #include <array>
 #include <cstring>
@@ -168,7 +168,8 @@ bool QkImage::DitherRGBTo256(ZimViewFrame* frame)
 
 bool QkImage::Poster(uint16_t colours, const Rectangle& rect, const Link& link, ZimViewFrame* frame)
 {
-    const Rectangle area = rect.IsEmpty() ? ZimRegion::ImageRect(GetWidth(), GetHeight()) : rect;
+    const Rectangle area =
+        rect.IsMarkedEmpty() ? ZimRegion::ImageRect(GetWidth(), GetHeight()) : rect;
     const bool ok = ImpPoster(colours, area, frame);
     ZimEventQueue::Active().PostUserEvent(link);
     return ok;

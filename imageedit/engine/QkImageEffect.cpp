@@ -4,15 +4,15 @@
 // row and first column); the last row and column of cells take what is left
 // and may be smaller. Mosaic and charcoal on the whole image run two stages
 // (the second begun with flag 0); the rest run one.
-#include "QkImage.h"
+#include "imageedit/engine/QkImage.h"
 
-#include "ZimEdges.h"
-#include "ZimOpFrame.h"
-#include "ZimPixel.h"
-#include "ZimPopularity.h"
-#include "ZimRandom.h"
-#include "ZimRegion.h"
-#include "ZimRowLoop.h"
+#include "imageedit/engine/ZimEdges.h"
+#include "imageedit/engine/ZimOpFrame.h"
+#include "imageedit/engine/ZimPixel.h"
+#include "imageedit/engine/ZimPopularity.h"
+#include "imageedit/engine/ZimRandom.h"
+#include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +46,9 @@ bool CellOk(const Size& cell)
 void Tile(const ZimBufferView& in, const ZimBufferView& out, const ZimRegion& reg, const Size& cell,
           ZimOpFrame& op)
 {
-    const uint32_t cw = uint32_t(cell.width), ch = uint32_t(cell.height);
+    // A cell larger than the area is the whole area.
+    const auto side = [](long v) { return uint32_t(std::min<long>(v, UINT32_MAX)); };
+    const uint32_t cw = side(cell.width), ch = side(cell.height);
     for (uint32_t c = 0; c < reg.rows; c += std::min(ch, reg.rows - c)) {
         const uint32_t rows = std::min(ch, reg.rows - c);
         for (uint32_t cx = 0; cx < reg.cols; cx += std::min(cw, reg.cols - cx)) {
@@ -124,7 +126,7 @@ bool QkImage::Pixellize(const Size& cell, const Rectangle& rect, ZimViewFrame* f
 
 bool QkImage::Mosaic(const Size& cell, const Rectangle& rect, ZimViewFrame* frame)
 {
-    return rect.IsEmpty() ? ImpMosaic(cell, frame) : ImpMosaic(cell, rect, frame);
+    return rect.IsMarkedEmpty() ? ImpMosaic(cell, frame) : ImpMosaic(cell, rect, frame);
 }
 
 bool QkImage::ImpMosaic(const Size& cell, ZimViewFrame* frame)
@@ -171,7 +173,7 @@ bool QkImage::ImpMosaic(const Size& cell, const Rectangle& rect, ZimViewFrame* f
 
 bool QkImage::Charcoal(const Rectangle& rect, ZimViewFrame* frame)
 {
-    return rect.IsEmpty() ? ImpCharcoal(frame) : ImpCharcoal(rect, frame);
+    return rect.IsMarkedEmpty() ? ImpCharcoal(frame) : ImpCharcoal(rect, frame);
 }
 
 bool QkImage::ImpCharcoal(ZimViewFrame* frame)
@@ -239,7 +241,7 @@ bool QkImage::ImpCharcoal(const Rectangle& rect, ZimViewFrame* frame)
 
 bool QkImage::Popart(const Rectangle& rect, ZimViewFrame* frame)
 {
-    return ImpPopart(rect.IsEmpty() ? nullptr : &rect, frame);
+    return ImpPopart(rect.IsMarkedEmpty() ? nullptr : &rect, frame);
 }
 
 bool QkImage::ImpPopart(const Rectangle* rect, ZimViewFrame* frame)

@@ -5,14 +5,14 @@
 // to y + 1 (the row above). Whole-image paths compute the interior and then
 // copy it onto the outermost rows and columns; rectangle paths compute only
 // the inner rectangle within the given one and leave the image border alone.
-#include "QkImage.h"
+#include "imageedit/engine/QkImage.h"
 
-#include "ZimEdges.h"
-#include "ZimEventQueue.h"
-#include "ZimOpFrame.h"
-#include "ZimPixel.h"
-#include "ZimRegion.h"
-#include "ZimRowLoop.h"
+#include "imageedit/engine/ZimEdges.h"
+#include "imageedit/engine/ZimEventQueue.h"
+#include "imageedit/engine/ZimOpFrame.h"
+#include "imageedit/engine/ZimPixel.h"
+#include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +132,7 @@ bool RunConvolution(QkImage& img, uint16_t textId, const Rectangle& rect, ZimVie
     if (!img.BeginProcessing(1))
         return false;
     const uint32_t h = img.GetHeight();
-    const bool isWhole = rect.IsEmpty();
+    const bool isWhole = rect.IsMarkedEmpty();
     const uint32_t span = isWhole ? h : ZimRegion::GivenRows(rect);
     ZimOpFrame op(frame, textId, h + span);
     if (!(isWhole ? whole(op) : inRect(op)))
@@ -169,7 +169,8 @@ bool QkImage::Sharpen(uint8_t centre, const Rectangle& rect, ZimViewFrame* frame
 bool QkImage::Emboss(float azimuth, float elevation, uint16_t depth, const Rectangle& rect,
                      const Link& link, ZimViewFrame* frame)
 {
-    const Rectangle area = rect.IsEmpty() ? ZimRegion::ImageRect(GetWidth(), GetHeight()) : rect;
+    const Rectangle area =
+        rect.IsMarkedEmpty() ? ZimRegion::ImageRect(GetWidth(), GetHeight()) : rect;
     const bool ok = ImpEmboss(azimuth, elevation, depth, area, frame);
     ZimEventQueue::Active().PostUserEvent(link);
     return ok;
@@ -238,7 +239,7 @@ bool QkImage::ImpEmboss(float azimuth, float elevation, uint16_t depth, const Re
 
 bool QkImage::RemoveNoise(const Rectangle& rect, ZimViewFrame* frame)
 {
-    return rect.IsEmpty() ? ImpRemoveNoise(frame) : ImpRemoveNoise(rect, frame);
+    return rect.IsMarkedEmpty() ? ImpRemoveNoise(frame) : ImpRemoveNoise(rect, frame);
 }
 
 bool QkImage::ImpRemoveNoise(ZimViewFrame* frame)

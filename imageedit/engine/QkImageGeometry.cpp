@@ -6,10 +6,10 @@
 // a side that the 16-bit arithmetic of the formulas would wrap is refused
 // (the working buffers hold at most QkImageBase::MAX_SIDE per side, scaling
 // at most 16000), so no result depends on a wrapped value.
-#include "QkImage.h"
+#include "imageedit/engine/QkImage.h"
 
-#include "ZimOpFrame.h"
-#include "ZimRegion.h"
+#include "imageedit/engine/ZimOpFrame.h"
+#include "imageedit/engine/ZimRegion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 // The layer and mask are top-down bitmaps: output buffer row r corresponds
 // to their scanline h - 1 - r. A mask with a palette is compared by index
 // (the entry nearest to black); a true-colour mask by colour.
-#include "QkImage.h"
+#include "imageedit/engine/QkImage.h"
 
-#include "BitmapReadAccess.h"
-#include "ZimOpFrame.h"
+#include "imageedit/engine/ZimOpFrame.h"
+#include "imageedit/engine/ZimPlatformTypes.h"
 
 namespace zim {
 

@@ -6,13 +6,13 @@
 // target is compiled without fast-math and without contraction, so these
 // results do not depend on the optimiser. Rectangle paths never change the
 // palette; whole-image paths fix it after EndProcessing.
-#include "QkImage.h"
+#include "imageedit/engine/QkImage.h"
 
-#include "ZimOpFrame.h"
-#include "ZimPixel.h"
-#include "ZimPixelMap.h"
-#include "ZimRegion.h"
-#include "ZimRowLoop.h"
+#include "imageedit/engine/ZimOpFrame.h"
+#include "imageedit/engine/ZimPixel.h"
+#include "imageedit/engine/ZimPixelMap.h"
+#include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,18 +81,18 @@ public:
     explicit LuminanceShift(const uint8_t* table)
     {
         for (int i = 0; i < 256; ++i)
-            maDelta[i] = int16_t(table[i] - i);
+            m_delta[i] = int16_t(table[i] - i);
     }
     void operator()(const uint8_t* s, uint8_t* d) const
     {
-        const int dy = maDelta[Luminance(s)];
+        const int dy = m_delta[Luminance(s)];
         d[0] = ClampByte(s[0] + dy);
         d[1] = ClampByte(s[1] + dy);
         d[2] = ClampByte(s[2] + dy);
     }
 
 private:
-    int16_t maDelta[256];
+    int16_t m_delta[256];
 };
 
 } // namespace
@@ -399,7 +399,7 @@ bool QkImage::EnhanceContrast(float amount, const Rectangle& rect, ZimViewFrame*
     Table t;
     for (int i = 0; i < 256; ++i)
         t.v[i] = TruncClamp(k * float(i) + o);
-    const bool whole = rect.IsEmpty();
+    const bool whole = rect.IsMarkedEmpty();
     return RunPixelMap(
         *this, TEXT_CONTRAST, whole ? nullptr : &rect, frame,
         [&](const uint8_t* s, uint8_t* d) {
@@ -431,7 +431,7 @@ bool QkImage::GammaCorrection(float gamma, const Rectangle& rect, ZimViewFrame* 
     if (!BeginProcessing(1))
         return false;
     const uint32_t h = GetHeight();
-    if (rect.IsEmpty()) {
+    if (rect.IsMarkedEmpty()) {
         ZimOpFrame op(frame, TEXT_GAMMA, 2 * h);
         const bool ok = TransformLuminance(t.v, 0, op);
         EndProcessing();
@@ -450,7 +450,7 @@ bool QkImage::GammaCorrection(float gamma, const Rectangle& rect, ZimViewFrame* 
 bool QkImage::AdjustLu_Co(float contrast, float brightness, const Rectangle& rect,
                           ZimViewFrame* frame)
 {
-    return ImpLuCo(contrast, brightness, rect.IsEmpty() ? nullptr : &rect, frame);
+    return ImpLuCo(contrast, brightness, rect.IsMarkedEmpty() ? nullptr : &rect, frame);
 }
 
 bool QkImage::ImpLuCo(float contrast, float brightness, const Rectangle* rect, ZimViewFrame* frame)

@@ -1,8 +1,8 @@
 // Border copies shared by the 3 x 3 filters.
 #pragma once
 
-#include "ZimBufferView.h"
-#include "ZimRegion.h"
+#include "imageedit/engine/ZimBufferView.h"
+#include "imageedit/engine/ZimRegion.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 //
 // The default queue lives for the whole process; an installed queue is
 // borrowed and replaces it until reset.
-#include "ZimEventQueue.h"
+#include "imageedit/engine/ZimEventQueue.h"
 
 namespace zim {
 
@@ -31,9 +31,9 @@ void ZimEventQueue::SetActive(ZimEventQueue* queue)
 size_t ZimPendingEvents::DispatchPending()
 {
     size_t called = 0;
-    while (!maPending.empty()) {
-        Link link = std::move(maPending.front());
-        maPending.pop_front();
+    while (!m_pending.empty()) {
+        Link link = std::move(m_pending.front());
+        m_pending.pop_front();
         link.Call(nullptr);
         ++called;
     }

@@ -2,13 +2,11 @@
 // the event loop, with no data.
 #pragma once
 
-#include "platform/tools/Link.h"
+#include "imageedit/engine/ZimPlatformTypes.h"
 
 #include <deque>
 
 namespace zim {
-
-using qk::Link; // the platform's link
 
 class ZimEventQueue {
 public:
@@ -25,14 +23,14 @@ public:
 // A queue that holds posted links until the host's loop dispatches them.
 class ZimPendingEvents : public ZimEventQueue {
 public:
-    void PostUserEvent(const Link& link) override { maPending.push_back(link); }
+    void PostUserEvent(const Link& link) override { m_pending.push_back(link); }
     // Calls every link posted so far, in order, including ones posted while
     // dispatching; returns how many were called.
     size_t DispatchPending();
-    [[nodiscard]] size_t PendingCount() const { return maPending.size(); }
+    [[nodiscard]] size_t PendingCount() const { return m_pending.size(); }
 
 private:
-    std::deque<Link> maPending;
+    std::deque<Link> m_pending;
 };
 
 } // namespace zim

@@ -1,8 +1,8 @@
 // Progress indicators of running operations, with texts from the module's
 // resource file.
-#include "ZimOpFrame.h"
+#include "imageedit/engine/ZimOpFrame.h"
 
-#include "ZimTextSource.h"
+#include "imageedit/engine/ZimTextSource.h"
 
 namespace zim {
 
@@ -14,7 +14,7 @@ ZimOpFrame::ZimOpFrame(ZimViewFrame* frame, uint16_t textId, uint32_t range)
 ZimOpFrame::ZimOpFrame(ZimViewFrame* frame, const std::string& text, uint32_t range)
 {
     if (frame)
-        mpProgress = frame->CreateProgress(text, range);
+        m_progress = frame->CreateProgress(text, range);
 }
 
 } // namespace zim

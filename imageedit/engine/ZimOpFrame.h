@@ -2,8 +2,8 @@
 // indicator closed) when the operation returns.
 #pragma once
 
-#include "ZimProgress.h"
-#include "ZimViewFrame.h"
+#include "imageedit/engine/ZimProgress.h"
+#include "imageedit/engine/ZimViewFrame.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,8 +21,8 @@ public:
 
     void State(uint32_t state)
     {
-        if (mpProgress)
-            mpProgress->SetState(state, 0);
+        if (m_progress)
+            m_progress->SetState(state, 0);
     }
     // Pattern of "every fourth row": the state value after row i when i % 4 == 0.
     void RowState(uint32_t i, uint32_t value)
@@ -30,11 +30,11 @@ public:
         if (i % 4 == 0)
             State(value);
     }
-    [[nodiscard]] ZimProgress* Progress() const { return mpProgress.get(); }
-    void Close() { mpProgress.reset(); }
+    [[nodiscard]] ZimProgress* Progress() const { return m_progress.get(); }
+    void Close() { m_progress.reset(); }
 
 private:
-    std::unique_ptr<ZimProgress> mpProgress;
+    std::unique_ptr<ZimProgress> m_progress;
 };
 
 } // namespace zim

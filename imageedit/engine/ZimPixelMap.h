@@ -3,11 +3,11 @@
 // rectangle with pattern B.
 #pragma once
 
-#include "QkImageBase.h"
-#include "Rectangle.h"
-#include "ZimOpFrame.h"
-#include "ZimRegion.h"
-#include "ZimRowLoop.h"
+#include "imageedit/engine/QkImageBase.h"
+#include "imageedit/engine/ZimOpFrame.h"
+#include "imageedit/engine/ZimPlatformTypes.h"
+#include "imageedit/engine/ZimRegion.h"
+#include "imageedit/engine/ZimRowLoop.h"
 
 #include <cstring>
 

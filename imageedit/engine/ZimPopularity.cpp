@@ -2,7 +2,7 @@
 //
 // The nearest-entry search runs once per bin (512 x N distance sums), never
 // per pixel; pixels are then mapped through the 512-entry table.
-#include "ZimPopularity.h"
+#include "imageedit/engine/ZimPopularity.h"
 
 #include <new>
 
@@ -19,17 +19,17 @@ std::unique_ptr<ZimPopularity> ZimPopularity::Create(uint32_t n)
 
 void ZimPopularity::ChooseEntries()
 {
-    for (auto& entry : maEntries) {
+    for (auto& entry : m_entries) {
         uint32_t best = 0;
         uint32_t bestCount = 0;
         for (uint32_t b = 0; b < BINS; ++b) {
-            if (maHist[b] > bestCount) {
-                bestCount = maHist[b];
+            if (m_hist[b] > bestCount) {
+                bestCount = m_hist[b];
                 best = b;
             }
         }
         entry = BinColour(best);
-        maHist[best] = 0;
+        m_hist[best] = 0;
     }
 }
 
@@ -39,8 +39,8 @@ void ZimPopularity::MapBins()
         const ZimPaletteEntry c = BinColour(b);
         uint16_t best = 0;
         int32_t bestDist = INT32_MAX;
-        for (size_t k = 0; k < maEntries.size(); ++k) {
-            const ZimPaletteEntry& e = maEntries[k];
+        for (size_t k = 0; k < m_entries.size(); ++k) {
+            const ZimPaletteEntry& e = m_entries[k];
             const int32_t db = int32_t(e.blue) - c.blue;
             const int32_t dg = int32_t(e.green) - c.green;
             const int32_t dr = int32_t(e.red) - c.red;
@@ -50,7 +50,7 @@ void ZimPopularity::MapBins()
                 best = uint16_t(k);
             }
         }
-        maMap[b] = best;
+        m_map[b] = best;
     }
 }
 

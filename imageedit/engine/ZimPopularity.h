@@ -3,7 +3,7 @@
 // every bin to its nearest entry.
 #pragma once
 
-#include "ZimPalette.h"
+#include "imageedit/engine/ZimPalette.h"
 
 #include <array>
 #include <cstdint>
@@ -28,11 +28,11 @@ public:
     }
 
     // Tables for n entries (n >= 1); may throw std::bad_alloc.
-    explicit ZimPopularity(uint32_t n) : maEntries(n) {}
+    explicit ZimPopularity(uint32_t n) : m_entries(n) {}
     // The same, or null when memory runs out.
     static std::unique_ptr<ZimPopularity> Create(uint32_t n);
 
-    void Count(const uint8_t* bgr) { ++maHist[Bin(bgr)]; }
+    void Count(const uint8_t* bgr) { ++m_hist[Bin(bgr)]; }
     // Entry k = the colour of the most counted bin left (lowest bin on ties,
     // bin 0 once all counts are 0), whose count is then cleared.
     void ChooseEntries();
@@ -40,12 +40,12 @@ public:
     // differences; the first entry wins ties).
     void MapBins();
 
-    [[nodiscard]] const std::vector<ZimPaletteEntry>& Entries() const { return maEntries; }
-    [[nodiscard]] uint16_t MapOf(uint32_t bin) const { return maMap[bin]; }
-    void SetMap(uint32_t bin, uint16_t entry) { maMap[bin] = entry; }
+    [[nodiscard]] const std::vector<ZimPaletteEntry>& Entries() const { return m_entries; }
+    [[nodiscard]] uint16_t MapOf(uint32_t bin) const { return m_map[bin]; }
+    void SetMap(uint32_t bin, uint16_t entry) { m_map[bin] = entry; }
     [[nodiscard]] const ZimPaletteEntry& EntryOf(const uint8_t* bgr) const
     {
-        return maEntries[maMap[Bin(bgr)]];
+        return m_entries[m_map[Bin(bgr)]];
     }
     // Writes the colour of the entry of pixel `bgr` to `out` (blue, green, red).
     void MapPixel(const uint8_t* bgr, uint8_t* out) const
@@ -57,9 +57,9 @@ public:
     }
 
 private:
-    std::array<uint32_t, BINS> maHist{};
-    std::array<uint16_t, BINS> maMap{};
-    std::vector<ZimPaletteEntry> maEntries;
+    std::array<uint32_t, BINS> m_hist{};
+    std::array<uint16_t, BINS> m_map{};
+    std::vector<ZimPaletteEntry> m_entries;
 };
 
 } // namespace zim

@@ -1,5 +1,5 @@
 // Seeding of the pop-art generator.
-#include "ZimRandom.h"
+#include "imageedit/engine/ZimRandom.h"
 
 #include <ctime>
 

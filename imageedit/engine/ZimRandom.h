@@ -9,12 +9,12 @@ namespace zim {
 
 class ZimRandom {
 public:
-    explicit ZimRandom(uint32_t seed) : mnState(seed) {}
+    explicit ZimRandom(uint32_t seed) : m_state(seed) {}
     // The next value, 0 .. 32767.
     uint16_t Next()
     {
-        mnState = mnState * 1103515245u + 12345u;
-        return uint16_t((mnState >> 16) & 0x7fff);
+        m_state = m_state * 1103515245u + 12345u;
+        return uint16_t((m_state >> 16) & 0x7fff);
     }
 
     // The low 16 bits of the current time in seconds, or the fixed seed when one is set.
@@ -23,7 +23,7 @@ public:
     static void SetFixedSeed(std::optional<uint32_t> seed);
 
 private:
-    uint32_t mnState;
+    uint32_t m_state;
 };
 
 } // namespace zim

@@ -2,7 +2,7 @@
 //
 // A region is the rectangle clipped to an area of the image; its rows are
 // walked from the region's bottom image row upwards, in increasing buffer row.
-#include "ZimRegion.h"
+#include "imageedit/engine/ZimRegion.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,11 +17,11 @@ ZimRegion FromClipped(const Rectangle& r, uint32_t height)
     if (r.IsEmpty())
         return reg;
     reg.rect = r;
-    reg.left = uint32_t(r.Left());
-    reg.right = uint32_t(r.Right());
+    reg.left = uint32_t(r.left);
+    reg.right = uint32_t(r.right);
     reg.cols = reg.right - reg.left + 1;
-    reg.firstRow = height - 1 - uint32_t(r.Bottom());
-    reg.lastRow = height - 1 - uint32_t(r.Top());
+    reg.firstRow = height - 1 - uint32_t(r.bottom);
+    reg.lastRow = height - 1 - uint32_t(r.top);
     reg.rows = reg.lastRow - reg.firstRow + 1;
     return reg;
 }
@@ -32,7 +32,7 @@ Rectangle ZimRegion::ImageRect(uint32_t width, uint32_t height)
 {
     if (width == 0 || height == 0)
         return Rectangle();
-    return Rectangle(0, 0, int32_t(width - 1), int32_t(height - 1));
+    return Rectangle(0, 0, long(width) - 1, long(height) - 1);
 }
 
 ZimRegion ZimRegion::Of(const Rectangle& rect, uint32_t width, uint32_t height)
@@ -47,13 +47,13 @@ ZimRegion ZimRegion::Inner(const Rectangle& rect, uint32_t width, uint32_t heigh
     if (width < 3 || height < 3)
         return {};
     Rectangle r = rect;
-    r.Intersection(Rectangle(1, 1, int32_t(width - 2), int32_t(height - 2)));
+    r.Intersection(Rectangle(1, 1, long(width) - 2, long(height) - 2));
     return FromClipped(r, height);
 }
 
 uint32_t ZimRegion::GivenRows(const Rectangle& rect)
 {
-    return uint32_t(std::min<int64_t>(rect.GetHeight(), 0x7fffffff));
+    return uint32_t(std::min<long>(rect.GetHeight(), 0x7fffffff));
 }
 
 } // namespace zim

@@ -1,7 +1,7 @@
 // The part of the image a rectangle operation works on, in buffer terms.
 #pragma once
 
-#include "Rectangle.h"
+#include "imageedit/engine/ZimPlatformTypes.h"
 
 #include <cstdint>
 

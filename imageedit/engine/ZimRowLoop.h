@@ -2,9 +2,9 @@
 // reporting progress after every row it finishes.
 #pragma once
 
-#include "ZimBufferView.h"
-#include "ZimOpFrame.h"
-#include "ZimRegion.h"
+#include "imageedit/engine/ZimBufferView.h"
+#include "imageedit/engine/ZimOpFrame.h"
+#include "imageedit/engine/ZimRegion.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // the default language (English); a module that has its own resource manager
 // installs a source of its own. Lookups never fail loudly: a missing text is
 // an empty string and the progress indicator simply shows none.
-#include "ZimTextSource.h"
+#include "imageedit/engine/ZimTextSource.h"
 
 #include "platform/resources/ResMgr.h"
 
@@ -19,18 +19,18 @@ class DefaultTextSource : public ZimTextSource {
 public:
     std::string GetString(uint16_t id) const override
     {
-        std::call_once(maOnce,
-                       [this] { mpResMgr = qk::ResMgr::CreateResMgr("zim", /*language=*/1023); });
-        if (!mpResMgr)
+        std::call_once(m_once,
+                       [this] { m_resMgr = qk::ResMgr::CreateResMgr("zim", /*language=*/1023); });
+        if (!m_resMgr)
             return {};
-        if (auto text = mpResMgr->GetString(id))
+        if (auto text = m_resMgr->GetString(id))
             return *text;
         return {};
     }
 
 private:
-    mutable std::once_flag maOnce;
-    mutable std::unique_ptr<qk::ResMgr> mpResMgr;
+    mutable std::once_flag m_once;
+    mutable std::unique_ptr<qk::ResMgr> m_resMgr;
 };
 
 const ZimTextSource* gActive = nullptr;

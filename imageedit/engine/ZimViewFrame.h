@@ -2,7 +2,7 @@
 // indicator on the frame's document.
 #pragma once
 
-#include "ZimProgress.h"
+#include "imageedit/engine/ZimProgress.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 // (a value over QImage; empty when nothing could be read).
 #pragma once
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Size.h"
 
 #include <QImage>
 

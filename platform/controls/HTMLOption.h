@@ -2,8 +2,8 @@
 // readers for its value as a number, a list of numbers or a colour.
 #pragma once
 
+#include "platform/graphics/Color.h"
 #include "platform/tools/String.h"
-#include "platform/ui/Color.h"
 
 #include <cstdint>
 #include <vector>

@@ -13,12 +13,12 @@ Accelerator::Accelerator(const ResAccelerator& res)
 
 void Accelerator::InsertItem(uint16_t itemId, KeyCode key)
 {
-    items_.push_back({itemId, key});
+    m_items.push_back({itemId, key});
 }
 
 KeyCode Accelerator::GetKeyCode(uint16_t itemId) const
 {
-    for (const Item& i : items_)
+    for (const Item& i : m_items)
         if (i.id == itemId)
             return i.key;
     return {};
@@ -26,11 +26,11 @@ KeyCode Accelerator::GetKeyCode(uint16_t itemId) const
 
 bool Accelerator::Fire(KeyCode key)
 {
-    for (const Item& i : items_)
+    for (const Item& i : m_items)
         if (i.key == key) {
-            curId_ = i.id;
-            curKey_ = key;
-            CallHdl(select_, this);
+            m_curId = i.id;
+            m_curKey = key;
+            CallHdl(m_select, this);
             return true;
         }
     return false;

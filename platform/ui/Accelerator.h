@@ -19,16 +19,16 @@ public:
     explicit Accelerator(const ResAccelerator& res);
 
     void InsertItem(uint16_t itemId, KeyCode key);
-    [[nodiscard]] size_t GetItemCount() const { return items_.size(); }
+    [[nodiscard]] size_t GetItemCount() const { return m_items.size(); }
     [[nodiscard]] uint16_t GetItemId(size_t pos) const
     {
-        return pos < items_.size() ? items_[pos].id : 0;
+        return pos < m_items.size() ? m_items[pos].id : 0;
     }
     [[nodiscard]] KeyCode GetKeyCode(uint16_t itemId) const;
     // The item that fired last (valid inside the select handler).
-    [[nodiscard]] uint16_t GetCurItemId() const { return curId_; }
-    [[nodiscard]] KeyCode GetCurKeyCode() const { return curKey_; }
-    void SetSelectHdl(Hdl h) { select_ = std::move(h); }
+    [[nodiscard]] uint16_t GetCurItemId() const { return m_curId; }
+    [[nodiscard]] KeyCode GetCurKeyCode() const { return m_curKey; }
+    void SetSelectHdl(Hdl h) { m_select = std::move(h); }
 
     // Runs the select handler when `key` is one of the items; false otherwise.
     bool Fire(KeyCode key);
@@ -38,10 +38,10 @@ private:
         uint16_t id;
         KeyCode key;
     };
-    std::vector<Item> items_;
-    uint16_t curId_ = 0;
-    KeyCode curKey_;
-    Hdl select_;
+    std::vector<Item> m_items;
+    uint16_t m_curId = 0;
+    KeyCode m_curKey;
+    Hdl m_select;
 };
 
 } // namespace qk

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/tools/AppData.h"
+#include "platform/tools/Assert.h"
 #include "platform/ui/Accelerator.h"
 #include "platform/ui/MenuBar.h"
 #include "platform/ui/QtEventMap.h"
@@ -32,12 +33,12 @@ namespace qk {
 
 namespace {
 
-const QEvent::Type kUserEventType = QEvent::Type(QEvent::User + 333);
+const QEvent::Type USER_EVENT_TYPE = QEvent::Type(QEvent::User + 333);
 
 class UserQEvent : public QEvent {
 public:
     UserQEvent(unsigned long id, Hdl hdl, unsigned long appId, void* data)
-        : QEvent(kUserEventType), id(id), hdl(std::move(hdl)), appId(appId), data(data)
+        : QEvent(USER_EVENT_TYPE), id(id), hdl(std::move(hdl)), appId(appId), data(data)
     {
     }
     unsigned long id;    // for RemoveUserEvent
@@ -96,7 +97,7 @@ public:
 
     bool event(QEvent* e) override
     {
-        if (e->type() != kUserEventType)
+        if (e->type() != USER_EVENT_TYPE)
             return QObject::event(e);
         auto* u = static_cast<UserQEvent*>(e);
         if (removed.erase(u->id))
@@ -204,6 +205,8 @@ void Application::Reschedule()
     s.inReschedule = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QK_ASSERT(s.inReschedule, "Application::Reschedule",
+              "invariant 3: an inner Reschedule returned without running");
     s.inReschedule = false;
 }
 
@@ -226,6 +229,8 @@ unsigned long Application::PostUserEvent(Hdl hdl, void* data)
 {
     AppState& s = State();
     const unsigned long id = s.nextEventId++;
+    QK_ASSERT(!s.removed.count(id), "Application::PostUserEvent",
+              "invariant 2: only ids already handed out are removed");
     QCoreApplication::postEvent(&s, new UserQEvent(id, std::move(hdl), 0, data));
     return id;
 }
@@ -234,6 +239,8 @@ unsigned long Application::PostUserEvent(unsigned long appId, void* data)
 {
     AppState& s = State();
     const unsigned long id = s.nextEventId++;
+    QK_ASSERT(!s.removed.count(id), "Application::PostUserEvent",
+              "invariant 2: only ids already handed out are removed");
     QCoreApplication::postEvent(&s, new UserQEvent(id, Hdl(), appId, data));
     return id;
 }

@@ -13,18 +13,18 @@ class ApplicationEvent {
 public:
     ApplicationEvent() = default;
     ApplicationEvent(const String& sender, const String& event, const String& data)
-        : sender_(sender), event_(event), data_(data)
+        : m_sender(sender), m_event(event), m_data(data)
     {
     }
-    [[nodiscard]] const String& GetSenderAppName() const { return sender_; }
-    [[nodiscard]] const String& GetEvent() const { return event_; }
-    [[nodiscard]] const String& GetData() const { return data_; }
-    [[nodiscard]] bool IsEvent(const String& name) const { return event_ == name; }
+    [[nodiscard]] const String& GetSenderAppName() const { return m_sender; }
+    [[nodiscard]] const String& GetEvent() const { return m_event; }
+    [[nodiscard]] const String& GetData() const { return m_data; }
+    [[nodiscard]] bool IsEvent(const String& name) const { return m_event == name; }
 
 private:
-    String sender_;
-    String event_;
-    String data_;
+    String m_sender;
+    String m_event;
+    String m_data;
 };
 
 } // namespace qk

@@ -18,7 +18,7 @@ QAbstractButton* Button::Native() const
 
 void Button::Click()
 {
-    CallHdl(clickHdl_, this);
+    CallHdl(m_clickHdl, this);
 }
 
 void Button::Press()

@@ -9,7 +9,7 @@ namespace qk {
 
 class Button : public Control {
 public:
-    void SetClickHdl(Hdl h) { clickHdl_ = std::move(h); }
+    void SetClickHdl(Hdl h) { m_clickHdl = std::move(h); }
     // What a click does: the handler when set, else the button's own action.
     virtual void Click();
     // Presses the button as the user would (the click runs from here).
@@ -20,10 +20,10 @@ protected:
     void SetNativeText(const QString& text) override;
     QString GetNativeText() const override;
     QAbstractButton* Native() const;
-    [[nodiscard]] bool HasClickHdl() const { return clickHdl_.IsSet(); }
+    [[nodiscard]] bool HasClickHdl() const { return m_clickHdl.IsSet(); }
 
 private:
-    Hdl clickHdl_;
+    Hdl m_clickHdl;
 };
 
 } // namespace qk

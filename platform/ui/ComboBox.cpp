@@ -10,9 +10,9 @@ ComboBox::ComboBox(Window* parent, WinBits style) : Control(parent, new QComboBo
 {
     Native()->setEditable(!(style & WB_READONLY));
     Native()->setInsertPolicy(QComboBox::NoInsert);
-    QObject::connect(Native(), &QComboBox::activated, [this] { CallHdl(selectHdl_, this); });
+    QObject::connect(Native(), &QComboBox::activated, [this] { CallHdl(m_selectHdl, this); });
     if (QLineEdit* e = Native()->lineEdit())
-        QObject::connect(e, &QLineEdit::textEdited, [this] { CallHdl(modifyHdl_, this); });
+        QObject::connect(e, &QLineEdit::textEdited, [this] { CallHdl(m_modifyHdl, this); });
 }
 
 QComboBox* ComboBox::Native() const

@@ -15,8 +15,8 @@ public:
     void Clear();
     [[nodiscard]] uint16_t GetEntryCount() const;
     [[nodiscard]] String GetEntry(uint16_t pos) const;
-    void SetSelectHdl(Hdl h) { selectHdl_ = std::move(h); }
-    void SetModifyHdl(Hdl h) { modifyHdl_ = std::move(h); }
+    void SetSelectHdl(Hdl h) { m_selectHdl = std::move(h); }
+    void SetModifyHdl(Hdl h) { m_modifyHdl = std::move(h); }
 
 protected:
     void SetNativeText(const QString& text) override;
@@ -24,7 +24,7 @@ protected:
 
 private:
     QComboBox* Native() const;
-    Hdl selectHdl_, modifyHdl_;
+    Hdl m_selectHdl, m_modifyHdl;
 };
 
 } // namespace qk

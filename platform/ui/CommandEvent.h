@@ -1,7 +1,7 @@
 // CommandEvent: a command addressed to a window (the context menu request).
 #pragma once
 
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Point.h"
 
 namespace qk {
 
@@ -13,23 +13,23 @@ public:
     // fromMouse: the request came from a mouse button (pos then is the
     // pointer's position in window pixels); else from the keyboard.
     CommandEvent(Point posPixel, CommandEventId id, bool fromMouse, long wheelDelta = 0)
-        : pos_(posPixel), id_(id), mouse_(fromMouse), wheel_(wheelDelta)
+        : m_pos(posPixel), m_id(id), m_mouse(fromMouse), m_wheel(wheelDelta)
     {
     }
 
-    [[nodiscard]] Point GetMousePosPixel() const { return pos_; }
-    [[nodiscard]] CommandEventId GetCommand() const { return id_; }
-    [[nodiscard]] bool IsMouseEvent() const { return mouse_; }
+    [[nodiscard]] Point GetMousePosPixel() const { return m_pos; }
+    [[nodiscard]] CommandEventId GetCommand() const { return m_id; }
+    [[nodiscard]] bool IsMouseEvent() const { return m_mouse; }
     [[nodiscard]] long GetWheelDelta() const
     {
-        return wheel_;
+        return m_wheel;
     } // in notches, + = away from the user
 
 private:
-    Point pos_;
-    CommandEventId id_ = COMMAND_CONTEXTMENU;
-    bool mouse_ = false;
-    long wheel_ = 0;
+    Point m_pos;
+    CommandEventId m_id = COMMAND_CONTEXTMENU;
+    bool m_mouse = false;
+    long m_wheel = 0;
 };
 
 } // namespace qk

@@ -9,15 +9,15 @@ namespace qk {
 
 class Control : public Window {
 public:
-    [[nodiscard]] uint16_t GetLocalId() const { return localId_; }
-    void SetLocalId(uint16_t id) { localId_ = id; }
+    [[nodiscard]] uint16_t GetLocalId() const { return m_localId; }
+    void SetLocalId(uint16_t id) { m_localId = id; }
     // The label or contents text of the control.
     void SetText(const String& text);
     [[nodiscard]] String GetText() const;
-    void SetGetFocusHdl(Hdl h) { getFocusHdl_ = std::move(h); }
-    void SetLoseFocusHdl(Hdl h) { loseFocusHdl_ = std::move(h); }
-    void GetFocus() override { CallHdl(getFocusHdl_, this); }
-    void LoseFocus() override { CallHdl(loseFocusHdl_, this); }
+    void SetGetFocusHdl(Hdl h) { m_getFocusHdl = std::move(h); }
+    void SetLoseFocusHdl(Hdl h) { m_loseFocusHdl = std::move(h); }
+    void GetFocus() override { CallHdl(m_getFocusHdl, this); }
+    void LoseFocus() override { CallHdl(m_loseFocusHdl, this); }
 
 protected:
     Control(Window* parent, QWidget* native, WinBits style) : Window(parent, native, style) {}
@@ -25,8 +25,8 @@ protected:
     [[nodiscard]] virtual QString GetNativeText() const;
 
 private:
-    uint16_t localId_ = 0;
-    Hdl getFocusHdl_, loseFocusHdl_;
+    uint16_t m_localId = 0;
+    Hdl m_getFocusHdl, m_loseFocusHdl;
 };
 
 // The visible text of a resource label: "~" marks the mnemonic, "~~" a tilde.

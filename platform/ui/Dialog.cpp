@@ -9,6 +9,7 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/resources/ResMgr.h"
+#include "platform/tools/Assert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/InteractionSink.h"
@@ -21,12 +22,12 @@ namespace qk {
 
 Dialog::Dialog(Window* parent, WinBits style)
     : Window(parent ? parent : Application::GetDefDialogParent(), new QDialog, style),
-      layout_(std::make_unique<ResLayout>(*this))
+      m_layout(std::make_unique<ResLayout>(*this))
 {
     GetQDialog()->setWindowFlag(Qt::Window);
     QObject::connect(GetQDialog(), &QDialog::rejected, [this] {
-        if (executing_ && result_ == 0)
-            result_ = RET_CANCEL;
+        if (m_executing && m_result == 0)
+            m_result = RET_CANCEL;
     });
 }
 
@@ -40,18 +41,18 @@ Dialog::Dialog(Window* parent, const ResMgr& mgr, uint32_t id, ResDialogType typ
     case ResDialogType::TabPage: r = mgr.GetTabPage(id); break;
     }
     if (!r) {
-        error_ = mgr.GetError();
-        if (error_.empty())
-            error_ = String(mgr.GetFileName() + ": no dialog " + std::to_string(id));
+        m_error = mgr.GetError();
+        if (m_error.empty())
+            m_error = String(mgr.GetFileName() + ": no dialog " + std::to_string(id));
         return;
     }
-    res_ = std::move(r);
+    m_res = std::move(r);
     Build();
 }
 
 Dialog::~Dialog()
 {
-    layout_.reset();
+    m_layout.reset();
 }
 
 QDialog* Dialog::GetQDialog() const
@@ -70,42 +71,44 @@ Size Dialog::DialogUnitsToPixel(Size s)
 
 void Dialog::Build()
 {
-    SetText(res_->title);
-    SetSizePixel(DialogUnitsToPixel(Size(res_->width, res_->height)));
-    layout_->Build(*res_);
+    SetText(m_res->title);
+    SetSizePixel(DialogUnitsToPixel(Size(m_res->width, m_res->height)));
+    m_layout->Build(*m_res);
 }
 
 Control* Dialog::AddControl(std::unique_ptr<Control> c, uint16_t localId)
 {
-    return layout_->AddControl(std::move(c), localId);
+    return m_layout->AddControl(std::move(c), localId);
 }
 Control* Dialog::ReplaceControl(uint16_t localId, std::unique_ptr<Control> c)
 {
-    return layout_->ReplaceControl(localId, std::move(c));
+    return m_layout->ReplaceControl(localId, std::move(c));
 }
 Control* Dialog::GetControl(uint16_t localId) const
 {
-    return layout_->GetControl(localId);
+    return m_layout->GetControl(localId);
 }
 
 short Dialog::Execute()
 {
-    if (executing_)
+    if (m_executing)
         return RET_CANCEL; // already running: a second modal run is refused
-    executing_ = true;
-    result_ = 0;
+    m_executing = true;
+    m_result = 0;
     Application::EnterModalMode();
     const short r = InteractionSink::Get().ExecuteDialog(*this);
+    QK_ASSERT(Application::IsInModalMode(), "Dialog::Execute",
+              "invariant 2: modal mode lasts as long as the run");
     Application::LeaveModalMode();
-    executing_ = false;
-    result_ = r;
+    m_executing = false;
+    m_result = r;
     return r;
 }
 
 void Dialog::EndDialog(short result)
 {
-    result_ = result;
-    if (executing_ && GetQDialog() && GetQDialog()->isVisible())
+    m_result = result;
+    if (m_executing && GetQDialog() && GetQDialog()->isVisible())
         GetQDialog()->done(result);
 }
 

@@ -28,15 +28,15 @@ public:
            ResDialogType type = ResDialogType::Dialog);
     ~Dialog() override;
 
-    [[nodiscard]] bool IsValid() const { return error_.empty(); }
-    [[nodiscard]] const String& GetError() const { return error_; }
+    [[nodiscard]] bool IsValid() const { return m_error.empty(); }
+    [[nodiscard]] const String& GetError() const { return m_error; }
 
     // Runs the dialog modally; the answer is what EndDialog was given
     // (RET_OK, RET_CANCEL ...), or RET_CANCEL for a closed window.
     short Execute();
     void EndDialog(short result = 0);
-    [[nodiscard]] bool IsInExecute() const { return executing_; }
-    [[nodiscard]] short GetResult() const { return result_; }
+    [[nodiscard]] bool IsInExecute() const { return m_executing; }
+    [[nodiscard]] short GetResult() const { return m_result; }
 
     // The control with a local id from the resource, or null.
     [[nodiscard]] Control* GetControl(uint16_t localId) const;
@@ -49,7 +49,7 @@ public:
     // Puts `c` in the place of the control with `localId` (see ResLayout).
     Control* ReplaceControl(uint16_t localId, std::unique_ptr<Control> c);
     // The layout the dialog was built from, if any.
-    [[nodiscard]] const ResDialog* GetResource() const { return res_ ? &*res_ : nullptr; }
+    [[nodiscard]] const ResDialog* GetResource() const { return m_res ? &*m_res : nullptr; }
 
     // Dialog units (a quarter of the average character width across, an
     // eighth of the character height down, in the application font) to pixels.
@@ -62,11 +62,11 @@ public:
 private:
     void Build();
 
-    std::optional<ResDialog> res_;
-    std::unique_ptr<ResLayout> layout_; // destroyed before the dialog's widget
-    String error_;
-    short result_ = 0;
-    bool executing_ = false;
+    std::optional<ResDialog> m_res;
+    std::unique_ptr<ResLayout> m_layout; // destroyed before the dialog's widget
+    String m_error;
+    short m_result = 0;
+    bool m_executing = false;
 };
 
 class ModalDialog : public Dialog {

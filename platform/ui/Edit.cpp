@@ -10,7 +10,7 @@ Edit::Edit(Window* parent, WinBits style) : Control(parent, new QLineEdit, style
     if (style & WB_PASSWORD)
         Native()->setEchoMode(QLineEdit::Password);
     SetReadOnly(style & WB_READONLY);
-    QObject::connect(Native(), &QLineEdit::textEdited, [this] { CallHdl(modifyHdl_, this); });
+    QObject::connect(Native(), &QLineEdit::textEdited, [this] { CallHdl(m_modifyHdl, this); });
 }
 
 QLineEdit* Edit::Native() const

@@ -12,7 +12,7 @@ public:
     Edit(Window* parent, WinBits style = 0);
     void SetMaxTextLen(uint16_t len); // 0: no limit
     void SetReadOnly(bool on = true);
-    void SetModifyHdl(Hdl h) { modifyHdl_ = std::move(h); }
+    void SetModifyHdl(Hdl h) { m_modifyHdl = std::move(h); }
 
 protected:
     void SetNativeText(const QString& text) override;
@@ -20,7 +20,7 @@ protected:
 
 private:
     QLineEdit* Native() const;
-    Hdl modifyHdl_;
+    Hdl m_modifyHdl;
 };
 
 } // namespace qk

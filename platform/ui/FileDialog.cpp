@@ -7,13 +7,13 @@
 namespace qk {
 
 FileDialog::FileDialog(Window* parent, WinBits style)
-    : parent_(parent ? parent : Application::GetDefDialogParent()), style_(style)
+    : m_parent(parent ? parent : Application::GetDefDialogParent()), m_style(style)
 {
 }
 
 void FileDialog::AddFilter(const String& name, const String& wildcard, const String& type)
 {
-    filters_.push_back({name, wildcard, type});
+    m_filters.push_back({name, wildcard, type});
 }
 
 bool FileDialog::Execute()

@@ -29,26 +29,26 @@ public:
     bool Execute();
 
     void AddFilter(const String& name, const String& wildcard, const String& type = String());
-    [[nodiscard]] const std::vector<Filter>& GetFilters() const { return filters_; }
-    void SetCurFilter(const String& name) { curFilter_ = name; }
-    [[nodiscard]] const String& GetCurFilter() const { return curFilter_; }
-    void SetPath(const String& path) { path_ = path; } // start folder or file
-    [[nodiscard]] const String& GetPath() const { return path_; }
-    void SetDefaultExt(const String& ext) { defExt_ = ext; }
-    [[nodiscard]] const String& GetDefaultExt() const { return defExt_; }
-    void SetText(const String& title) { title_ = title; }
-    [[nodiscard]] const String& GetText() const { return title_; }
-    [[nodiscard]] Window* GetParent() const { return parent_; }
-    [[nodiscard]] WinBits GetStyle() const { return style_; }
+    [[nodiscard]] const std::vector<Filter>& GetFilters() const { return m_filters; }
+    void SetCurFilter(const String& name) { m_curFilter = name; }
+    [[nodiscard]] const String& GetCurFilter() const { return m_curFilter; }
+    void SetPath(const String& path) { m_path = path; } // start folder or file
+    [[nodiscard]] const String& GetPath() const { return m_path; }
+    void SetDefaultExt(const String& ext) { m_defExt = ext; }
+    [[nodiscard]] const String& GetDefaultExt() const { return m_defExt; }
+    void SetText(const String& title) { m_title = title; }
+    [[nodiscard]] const String& GetText() const { return m_title; }
+    [[nodiscard]] Window* GetParent() const { return m_parent; }
+    [[nodiscard]] WinBits GetStyle() const { return m_style; }
 
 private:
-    Window* parent_; // borrowed, nullable
-    WinBits style_;
-    std::vector<Filter> filters_;
-    String curFilter_;
-    String path_;
-    String defExt_;
-    String title_;
+    Window* m_parent; // borrowed, nullable
+    WinBits m_style;
+    std::vector<Filter> m_filters;
+    String m_curFilter;
+    String m_path;
+    String m_defExt;
+    String m_title;
 };
 
 } // namespace qk

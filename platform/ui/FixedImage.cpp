@@ -10,7 +10,7 @@ FixedImage::FixedImage(Window* parent, WinBits style) : Control(parent, new QLab
 
 void FixedImage::SetImage(const Bitmap& bmp)
 {
-    image_ = bmp;
+    m_image = bmp;
     if (auto* l = static_cast<QLabel*>(GetQWidget()))
         l->setPixmap(bmp.IsEmpty() ? QPixmap() : QPixmap::fromImage(bmp.GetImage()));
 }

@@ -10,10 +10,10 @@ class FixedImage : public Control {
 public:
     FixedImage(Window* parent, WinBits style = 0);
     void SetImage(const Bitmap& bmp);
-    [[nodiscard]] const Bitmap& GetImage() const { return image_; }
+    [[nodiscard]] const Bitmap& GetImage() const { return m_image; }
 
 private:
-    Bitmap image_;
+    Bitmap m_image;
 };
 
 using FixedBitmap = FixedImage;

@@ -17,13 +17,13 @@ QLabel* FixedText::Label() const
 }
 void FixedText::SetNativeText(const QString& t)
 {
-    text_ = t;
+    m_text = t;
     Display();
 }
 
 QString FixedText::GetNativeText() const
 {
-    return text_;
+    return m_text;
 }
 
 void FixedText::SetBuddy(Window* buddy)
@@ -40,11 +40,11 @@ void FixedText::Display()
     if (!l)
         return;
     if (l->buddy()) {
-        l->setText(text_);
+        l->setText(m_text);
         return;
     }
     // A label without a buddy would show the "&" itself.
-    QString shown = text_;
+    QString shown = m_text;
     shown.replace("&&", QString(QChar(0xE000)));
     shown.remove('&');
     shown.replace(QChar(0xE000), '&');

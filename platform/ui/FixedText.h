@@ -21,7 +21,7 @@ protected:
 private:
     QLabel* Label() const;
     void Display();
-    QString text_; // with "&" mnemonics
+    QString m_text; // with "&" mnemonics
 };
 
 } // namespace qk

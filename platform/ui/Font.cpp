@@ -17,7 +17,7 @@ struct Substitute {
     const char* family;
 };
 // Names compared without regard to case; the first match wins.
-constexpr Substitute kSubstitutes[] = {
+constexpr Substitute SUBSTITUTES[] = {
     {"courier new", "DejaVu Sans Mono"},
     {"courier", "DejaVu Sans Mono"},
     {"times new roman", "DejaVu Serif"},
@@ -32,7 +32,7 @@ String Font::SubstituteFamily(const String& name)
 {
     if (name.empty())
         return String("DejaVu Sans");
-    for (const auto& s : kSubstitutes)
+    for (const auto& s : SUBSTITUTES)
         if (name.EqualsIgnoreCase(s.name))
             return String(s.family);
     return name;
@@ -60,13 +60,13 @@ String Font::MapSymbolText(const String& text)
 
 QFont Font::ToQFont(long pixelHeight) const
 {
-    QFont f(QString::fromStdString(SubstituteFamily(name_)));
+    QFont f(QString::fromStdString(SubstituteFamily(m_name)));
     f.setPixelSize(int(std::clamp(pixelHeight, 1L, 100000L)));
-    static constexpr int kWeights[] = {400, 100, 200, 300, 350, 400, 500, 600, 700, 800, 900};
-    f.setWeight(QFont::Weight(kWeights[std::clamp(int(weight_), 0, 10)]));
-    f.setItalic(italic_ != ITALIC_NONE);
-    f.setUnderline(underline_ != UNDERLINE_NONE);
-    f.setStrikeOut(strikeout_ != STRIKEOUT_NONE);
+    static constexpr int WEIGHTS[] = {400, 100, 200, 300, 350, 400, 500, 600, 700, 800, 900};
+    f.setWeight(QFont::Weight(WEIGHTS[std::clamp(int(m_weight), 0, 10)]));
+    f.setItalic(m_italic != ITALIC_NONE);
+    f.setUnderline(m_underline != UNDERLINE_NONE);
+    f.setStrikeOut(m_strikeout != STRIKEOUT_NONE);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;

@@ -2,9 +2,9 @@
 // device's logical units and is turned into pixels by the device.
 #pragma once
 
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Size.h"
 #include "platform/tools/String.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
 
 class QFont;
 
@@ -33,30 +33,30 @@ class Font {
 public:
     Font() = default;
     // size: width (0 = natural) and height in logical units.
-    Font(const String& name, Size size) : name_(name), size_(size) {}
+    Font(const String& name, Size size) : m_name(name), m_size(size) {}
 
-    [[nodiscard]] const String& GetName() const { return name_; }
-    void SetName(const String& n) { name_ = n; }
-    [[nodiscard]] Size GetSize() const { return size_; }
-    void SetSize(Size s) { size_ = s; }
-    [[nodiscard]] FontWeight GetWeight() const { return weight_; }
-    void SetWeight(FontWeight w) { weight_ = w; }
-    [[nodiscard]] FontItalic GetItalic() const { return italic_; }
-    void SetItalic(FontItalic i) { italic_ = i; }
-    [[nodiscard]] FontUnderline GetUnderline() const { return underline_; }
-    void SetUnderline(FontUnderline u) { underline_ = u; }
-    [[nodiscard]] FontStrikeout GetStrikeout() const { return strikeout_; }
-    void SetStrikeout(FontStrikeout s) { strikeout_ = s; }
-    [[nodiscard]] Color GetColor() const { return color_; }
-    void SetColor(Color c) { color_ = c; }
+    [[nodiscard]] const String& GetName() const { return m_name; }
+    void SetName(const String& n) { m_name = n; }
+    [[nodiscard]] Size GetSize() const { return m_size; }
+    void SetSize(Size s) { m_size = s; }
+    [[nodiscard]] FontWeight GetWeight() const { return m_weight; }
+    void SetWeight(FontWeight w) { m_weight = w; }
+    [[nodiscard]] FontItalic GetItalic() const { return m_italic; }
+    void SetItalic(FontItalic i) { m_italic = i; }
+    [[nodiscard]] FontUnderline GetUnderline() const { return m_underline; }
+    void SetUnderline(FontUnderline u) { m_underline = u; }
+    [[nodiscard]] FontStrikeout GetStrikeout() const { return m_strikeout; }
+    void SetStrikeout(FontStrikeout s) { m_strikeout = s; }
+    [[nodiscard]] Color GetColor() const { return m_color; }
+    void SetColor(Color c) { m_color = c; }
     // The fill colour is painted behind the text cell unless the font is
     // transparent (the default).
-    [[nodiscard]] Color GetFillColor() const { return fill_; }
-    void SetFillColor(Color c) { fill_ = c; }
-    [[nodiscard]] bool IsTransparent() const { return transparent_; }
-    void SetTransparent(bool t) { transparent_ = t; }
-    [[nodiscard]] FontAlign GetAlign() const { return align_; }
-    void SetAlign(FontAlign a) { align_ = a; }
+    [[nodiscard]] Color GetFillColor() const { return m_fill; }
+    void SetFillColor(Color c) { m_fill = c; }
+    [[nodiscard]] bool IsTransparent() const { return m_transparent; }
+    void SetTransparent(bool t) { m_transparent = t; }
+    [[nodiscard]] FontAlign GetAlign() const { return m_align; }
+    void SetAlign(FontAlign a) { m_align = a; }
     bool operator==(const Font&) const = default;
 
     // The installed family that stands in for `name` (standard and symbol
@@ -70,16 +70,16 @@ public:
     [[nodiscard]] QFont ToQFont(long pixelHeight) const;
 
 private:
-    String name_;
-    Size size_;
-    FontWeight weight_ = WEIGHT_NORMAL;
-    FontItalic italic_ = ITALIC_NONE;
-    FontUnderline underline_ = UNDERLINE_NONE;
-    FontStrikeout strikeout_ = STRIKEOUT_NONE;
-    Color color_ = COL_BLACK;
-    Color fill_ = COL_WHITE;
-    bool transparent_ = true;
-    FontAlign align_ = ALIGN_BASELINE;
+    String m_name;
+    Size m_size;
+    FontWeight m_weight = WEIGHT_NORMAL;
+    FontItalic m_italic = ITALIC_NONE;
+    FontUnderline m_underline = UNDERLINE_NONE;
+    FontStrikeout m_strikeout = STRIKEOUT_NONE;
+    Color m_color = COL_BLACK;
+    Color m_fill = COL_WHITE;
+    bool m_transparent = true;
+    FontAlign m_align = ALIGN_BASELINE;
 };
 
 } // namespace qk

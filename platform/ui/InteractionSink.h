@@ -4,7 +4,7 @@
 // at once.
 #pragma once
 
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Point.h"
 
 #include <cstdint>
 #include <memory>

@@ -11,7 +11,7 @@ struct FuncKey {
     KeyFuncType func;
     uint16_t code;
 };
-constexpr FuncKey kFuncKeys[] = {
+constexpr FuncKey FUNC_KEYS[] = {
     {KEYFUNC_NEW, KEY_MOD1 | (KEY_A + 13)},  // Ctrl+N
     {KEYFUNC_OPEN, KEY_MOD1 | (KEY_A + 14)}, // Ctrl+O
     {KEYFUNC_SAVE, KEY_MOD1 | (KEY_A + 18)}, // Ctrl+S
@@ -38,17 +38,17 @@ constexpr FuncKey kFuncKeys[] = {
 
 KeyCode::KeyCode(KeyFuncType func)
 {
-    for (const auto& f : kFuncKeys)
+    for (const auto& f : FUNC_KEYS)
         if (f.func == func) {
-            code_ = f.code;
+            m_code = f.code;
             return;
         }
 }
 
 KeyFuncType KeyCode::GetFunction() const
 {
-    for (const auto& f : kFuncKeys)
-        if (f.code == code_)
+    for (const auto& f : FUNC_KEYS)
+        if (f.code == m_code)
             return f.func;
     return KEYFUNC_DONTKNOW;
 }

@@ -11,11 +11,11 @@ ListBox::ListBox(Window* parent, WinBits style) : Control(parent, new QListWidge
     Native()->setSelectionMode(style & WB_MULTISELECT ? QAbstractItemView::ExtendedSelection
                                                       : QAbstractItemView::SingleSelection);
     QObject::connect(Native(), &QListWidget::itemSelectionChanged, [this] {
-        if (!settingSelection_)
-            CallHdl(selectHdl_, this);
+        if (!m_settingSelection)
+            CallHdl(m_selectHdl, this);
     });
     QObject::connect(Native(), &QListWidget::itemDoubleClicked,
-                     [this] { CallHdl(doubleClickHdl_, this); });
+                     [this] { CallHdl(m_doubleClickHdl, this); });
 }
 
 QListWidget* ListBox::Native() const
@@ -94,11 +94,11 @@ void ListBox::SelectEntryPos(uint16_t pos, bool select)
 {
     if (!Native() || pos >= Native()->count())
         return;
-    settingSelection_ = true;
+    m_settingSelection = true;
     Native()->item(pos)->setSelected(select);
     if (select)
         Native()->setCurrentRow(pos);
-    settingSelection_ = false;
+    m_settingSelection = false;
 }
 
 void ListBox::SelectEntry(const String& text, bool select)
@@ -129,9 +129,9 @@ void ListBox::SetNoSelection()
 {
     if (!Native())
         return;
-    settingSelection_ = true;
+    m_settingSelection = true;
     Native()->clearSelection();
-    settingSelection_ = false;
+    m_settingSelection = false;
 }
 
 } // namespace qk

@@ -34,13 +34,13 @@ public:
     void SetNoSelection();
 
     // Selection changed by the user; double click.
-    void SetSelectHdl(Hdl h) { selectHdl_ = std::move(h); }
-    void SetDoubleClickHdl(Hdl h) { doubleClickHdl_ = std::move(h); }
+    void SetSelectHdl(Hdl h) { m_selectHdl = std::move(h); }
+    void SetDoubleClickHdl(Hdl h) { m_doubleClickHdl = std::move(h); }
 
 private:
     QListWidget* Native() const;
-    Hdl selectHdl_, doubleClickHdl_;
-    bool settingSelection_ = false;
+    Hdl m_selectHdl, m_doubleClickHdl;
+    bool m_settingSelection = false;
 };
 
 } // namespace qk

@@ -6,11 +6,12 @@
 //  2. The item model is the truth: after Qt toggles a checkable action on a
 //     click, the action is set back from the model (MIB_AUTOCHECK toggles
 //     the model first).
-//  3. A submenu knows the menu it hangs under (parentMenu_); whichever of
+//  3. A submenu knows the menu it hangs under (m_parentMenu); whichever of
 //     the two goes first unhooks the other, so no pointer dangles.
 #include "platform/ui/Menu.h"
 
 #include "platform/resources/ResMgr.h"
+#include "platform/tools/Assert.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/PopupMenu.h"
 
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace qk {
 
@@ -39,11 +42,11 @@ struct Menu::Item {
 
 Menu::~Menu()
 {
-    for (auto& item : items_)
+    for (auto& item : m_items)
         if (item->popup)
-            item->popup->parentMenu_ = nullptr;
-    if (parentMenu_)
-        parentMenu_->Drop(this);
+            item->popup->m_parentMenu = nullptr;
+    if (m_parentMenu)
+        m_parentMenu->Drop(this);
 }
 
 Menu::Menu() = default;
@@ -57,9 +60,9 @@ void Menu::Build(const ResMgr& mgr, uint32_t id)
 {
     std::optional<ResMenu> res = mgr.GetMenu(id);
     if (!res) {
-        error_ = mgr.GetError();
-        if (error_.empty())
-            error_ = String(mgr.GetFileName() + ": no menu " + std::to_string(id));
+        m_error = mgr.GetError();
+        if (m_error.empty())
+            m_error = String(mgr.GetFileName() + ": no menu " + std::to_string(id));
         return;
     }
     for (const ResMenuItem& ri : res->items)
@@ -73,7 +76,7 @@ void Menu::AddFromResource(const ResMenuItem& ri)
         return;
     }
     InsertItem(ri.id, ri.text, ri.checkable ? MIB_CHECKABLE : 0);
-    Item& item = *items_.back();
+    Item& item = *m_items.back();
     if (!ri.accelText.empty())
         SetAccelText(ri.id, ri.accelText);
     if (!ri.submenu.empty()) {
@@ -83,7 +86,7 @@ void Menu::AddFromResource(const ResMenuItem& ri)
         PopupMenu* raw = sub.get();
         item.ownedPopup = std::move(sub);
         item.popup = raw;
-        raw->parentMenu_ = this;
+        raw->m_parentMenu = this;
         item.action->setMenu(raw->GetQMenu());
     }
 }
@@ -95,8 +98,8 @@ void Menu::InsertItem(uint16_t id, const String& text, MenuItemBits bits, uint16
     item->text = text;
     item->bits = bits;
     Attach(*item, pos);
-    const size_t at = pos >= items_.size() ? items_.size() : pos;
-    items_.insert(items_.begin() + long(at), std::move(item));
+    const size_t at = pos >= m_items.size() ? m_items.size() : pos;
+    m_items.insert(m_items.begin() + long(at), std::move(item));
 }
 
 void Menu::InsertSeparator(uint16_t pos)
@@ -104,8 +107,8 @@ void Menu::InsertSeparator(uint16_t pos)
     auto item = std::make_unique<Item>();
     item->separator = true;
     Attach(*item, pos);
-    const size_t at = pos >= items_.size() ? items_.size() : pos;
-    items_.insert(items_.begin() + long(at), std::move(item));
+    const size_t at = pos >= m_items.size() ? m_items.size() : pos;
+    m_items.insert(m_items.begin() + long(at), std::move(item));
 }
 
 void Menu::Attach(Item& item, uint16_t pos)
@@ -118,7 +121,7 @@ void Menu::Attach(Item& item, uint16_t pos)
         const uint16_t id = item.id;
         QObject::connect(item.action, &QAction::triggered, [this, id] { Selected(id); });
     }
-    QAction* before = pos < items_.size() ? items_[pos]->action : nullptr;
+    QAction* before = pos < m_items.size() ? m_items[pos]->action : nullptr;
     w->insertAction(before, item.action);
     Sync(item);
 }
@@ -135,49 +138,53 @@ void Menu::Sync(Item& item)
     a->setEnabled(item.enabled);
     a->setCheckable((item.bits & (MIB_CHECKABLE | MIB_AUTOCHECK)) || item.checked);
     a->setChecked(item.checked);
+    QK_ASSERT(a->data().toUInt() == item.id && a->parent() == GetQWidget(), "Menu::Sync",
+              "invariant 1: an item's action is the menu widget's child carrying its id");
+    QK_ASSERT(a->isChecked() == item.checked, "Menu::Sync",
+              "invariant 2: the action shows the model's checked state");
 }
 
 void Menu::RemoveItem(uint16_t pos)
 {
-    if (pos >= items_.size())
+    if (pos >= m_items.size())
         return;
-    std::unique_ptr<Item> item = std::move(items_[pos]);
-    items_.erase(items_.begin() + pos);
+    std::unique_ptr<Item> item = std::move(m_items[pos]);
+    m_items.erase(m_items.begin() + pos);
     if (item->popup)
-        item->popup->parentMenu_ = nullptr;
+        item->popup->m_parentMenu = nullptr;
     delete item->action;
 }
 
 void Menu::Clear()
 {
-    while (!items_.empty())
-        RemoveItem(uint16_t(items_.size() - 1));
+    while (!m_items.empty())
+        RemoveItem(uint16_t(m_items.size() - 1));
 }
 
 uint16_t Menu::GetItemId(uint16_t pos) const
 {
-    return pos < items_.size() ? items_[pos]->id : 0;
+    return pos < m_items.size() ? m_items[pos]->id : 0;
 }
 
 uint16_t Menu::GetItemPos(uint16_t id) const
 {
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (!items_[i]->separator && items_[i]->id == id)
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (!m_items[i]->separator && m_items[i]->id == id)
             return uint16_t(i);
     return MENU_ITEM_NOTFOUND;
 }
 
 MenuItemType Menu::GetItemType(uint16_t pos) const
 {
-    if (pos >= items_.size())
+    if (pos >= m_items.size())
         return MenuItemType::DontKnow;
-    return items_[pos]->separator ? MenuItemType::Separator : MenuItemType::String;
+    return m_items[pos]->separator ? MenuItemType::Separator : MenuItemType::String;
 }
 
 Menu::Item* Menu::Find(uint16_t id) const
 {
     const uint16_t pos = GetItemPos(id);
-    return pos == MENU_ITEM_NOTFOUND ? nullptr : items_[pos].get();
+    return pos == MENU_ITEM_NOTFOUND ? nullptr : m_items[pos].get();
 }
 
 void Menu::SetItemText(uint16_t id, const String& text)
@@ -248,13 +255,13 @@ void Menu::SetPopupMenu(uint16_t id, PopupMenu* popup)
     if (!i)
         return;
     if (i->popup)
-        i->popup->parentMenu_ = nullptr;
+        i->popup->m_parentMenu = nullptr;
     i->ownedPopup.reset();
     i->popup = popup;
     if (popup) {
-        if (popup->parentMenu_ && popup->parentMenu_ != this)
-            popup->parentMenu_->Drop(popup);
-        popup->parentMenu_ = this;
+        if (popup->m_parentMenu && popup->m_parentMenu != this)
+            popup->m_parentMenu->Drop(popup);
+        popup->m_parentMenu = this;
     }
     i->action->setMenu(popup ? popup->GetQMenu() : nullptr);
 }
@@ -267,7 +274,7 @@ PopupMenu* Menu::GetPopupMenu(uint16_t id) const
 
 void Menu::Drop(const Menu* popup)
 {
-    for (auto& item : items_)
+    for (auto& item : m_items)
         if (item->popup && static_cast<const Menu*>(item->popup) == popup) {
             item->popup = nullptr;
             item->action->setMenu(nullptr);
@@ -278,7 +285,7 @@ Menu* Menu::FindOwner(uint16_t id)
 {
     if (Item* i = Find(id); i && !i->popup)
         return this;
-    for (auto& item : items_)
+    for (auto& item : m_items)
         if (item->popup)
             if (Menu* m = item->popup->FindOwner(id))
                 return m;
@@ -303,19 +310,22 @@ void Menu::Selected(uint16_t id)
     if (i->bits & MIB_AUTOCHECK)
         i->checked = !i->checked;
     Sync(*i);
-    curItemId_ = id;
+    m_curItemId = id;
     Select();
 }
 
 void Menu::Select()
 {
-    if (selectHdl_.IsSet()) {
-        CallHdl(selectHdl_, this);
+    if (m_selectHdl.IsSet()) {
+        CallHdl(m_selectHdl, this);
         return;
     }
-    if (parentMenu_) {
-        parentMenu_->curItemId_ = curItemId_;
-        parentMenu_->Select();
+    if (m_parentMenu) {
+        QK_ASSERT(std::any_of(m_parentMenu->m_items.begin(), m_parentMenu->m_items.end(),
+                              [this](const auto& it) { return it->popup == this; }),
+                  "Menu::Select", "invariant 3: the menu above lists this submenu");
+        m_parentMenu->m_curItemId = m_curItemId;
+        m_parentMenu->Select();
     }
 }
 

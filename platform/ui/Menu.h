@@ -36,8 +36,8 @@ public:
 
     // False when the menu was to be built from a resource that is missing or
     // malformed; GetError() then names the file and the id.
-    [[nodiscard]] bool IsValid() const { return error_.empty(); }
-    [[nodiscard]] const String& GetError() const { return error_; }
+    [[nodiscard]] bool IsValid() const { return m_error.empty(); }
+    [[nodiscard]] const String& GetError() const { return m_error; }
 
     // "~" in the text marks the mnemonic character.
     void InsertItem(uint16_t id, const String& text, MenuItemBits bits = 0,
@@ -47,7 +47,7 @@ public:
     void RemoveItem(uint16_t pos);
     void Clear();
 
-    [[nodiscard]] uint16_t GetItemCount() const { return uint16_t(items_.size()); }
+    [[nodiscard]] uint16_t GetItemCount() const { return uint16_t(m_items.size()); }
     // The id at `pos`: 0 for separators and for positions past the end.
     [[nodiscard]] uint16_t GetItemId(uint16_t pos) const;
     [[nodiscard]] uint16_t GetItemPos(uint16_t id) const; // MENU_ITEM_NOTFOUND when absent
@@ -72,9 +72,9 @@ public:
 
     // Called with this menu when one of its items is selected. A menu
     // without a handler passes its selections to the menu it hangs under.
-    void SetSelectHdl(Hdl h) { selectHdl_ = std::move(h); }
+    void SetSelectHdl(Hdl h) { m_selectHdl = std::move(h); }
     // The item selected last (valid inside the select handler).
-    [[nodiscard]] uint16_t GetCurItemId() const { return curItemId_; }
+    [[nodiscard]] uint16_t GetCurItemId() const { return m_curItemId; }
 
     // Selects item `id` of this menu or of a submenu as the user would;
     // false when no enabled item has that id.
@@ -103,11 +103,11 @@ private:
     void Selected(uint16_t id);
     void Drop(const Menu* popup);
 
-    std::vector<std::unique_ptr<Item>> items_;
-    Hdl selectHdl_;
-    uint16_t curItemId_ = 0;
-    Menu* parentMenu_ = nullptr; // the menu this one hangs under (borrowed)
-    String error_;
+    std::vector<std::unique_ptr<Item>> m_items;
+    Hdl m_selectHdl;
+    uint16_t m_curItemId = 0;
+    Menu* m_parentMenu = nullptr; // the menu this one hangs under (borrowed)
+    String m_error;
 };
 
 } // namespace qk

@@ -8,9 +8,9 @@
 
 namespace qk {
 
-MenuBar::MenuBar() : bar_(new QMenuBar)
+MenuBar::MenuBar() : m_bar(new QMenuBar)
 {
-    bar_->setNativeMenuBar(false);
+    m_bar->setNativeMenuBar(false);
 }
 
 MenuBar::MenuBar(const ResMgr& mgr, uint32_t id) : MenuBar()
@@ -23,12 +23,12 @@ MenuBar::~MenuBar()
     if (Application::GetAppMenu() == this)
         Application::SetAppMenu(nullptr);
     Clear();
-    delete bar_.data();
+    delete m_bar.data();
 }
 
 QWidget* MenuBar::GetQWidget() const
 {
-    return bar_.data();
+    return m_bar.data();
 }
 
 } // namespace qk

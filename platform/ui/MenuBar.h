@@ -17,11 +17,11 @@ public:
     MenuBar(const ResMgr& mgr, uint32_t id);
     ~MenuBar() override;
 
-    [[nodiscard]] QMenuBar* GetQMenuBar() const { return bar_.data(); }
+    [[nodiscard]] QMenuBar* GetQMenuBar() const { return m_bar.data(); }
     [[nodiscard]] QWidget* GetQWidget() const override;
 
 private:
-    QPointer<QMenuBar> bar_;
+    QPointer<QMenuBar> m_bar;
 };
 
 } // namespace qk

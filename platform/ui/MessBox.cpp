@@ -7,26 +7,26 @@
 namespace qk {
 
 MessBox::MessBox(Window* parent, WinBits style, const String& text, MessBoxKind kind)
-    : parent_(parent ? parent : Application::GetDefDialogParent()), style_(style), text_(text),
-      kind_(kind)
+    : m_parent(parent ? parent : Application::GetDefDialogParent()), m_style(style), m_text(text),
+      m_kind(kind)
 {
-    if (!(style_ & (WB_OK | WB_OK_CANCEL | WB_YES_NO | WB_YES_NO_CANCEL | WB_RETRY_CANCEL)))
-        style_ |= WB_OK;
+    if (!(m_style & (WB_OK | WB_OK_CANCEL | WB_YES_NO | WB_YES_NO_CANCEL | WB_RETRY_CANCEL)))
+        m_style |= WB_OK;
 }
 
 short MessBox::GetDefaultResult() const
 {
-    if (style_ & WB_DEF_CANCEL)
+    if (m_style & WB_DEF_CANCEL)
         return RET_CANCEL;
-    if (style_ & WB_DEF_RETRY)
+    if (m_style & WB_DEF_RETRY)
         return RET_RETRY;
-    if (style_ & WB_DEF_YES)
+    if (m_style & WB_DEF_YES)
         return RET_YES;
-    if (style_ & WB_DEF_NO)
+    if (m_style & WB_DEF_NO)
         return RET_NO;
-    if (style_ & (WB_YES_NO | WB_YES_NO_CANCEL))
+    if (m_style & (WB_YES_NO | WB_YES_NO_CANCEL))
         return RET_YES;
-    if (style_ & WB_RETRY_CANCEL)
+    if (m_style & WB_RETRY_CANCEL)
         return RET_RETRY;
     return RET_OK;
 }

@@ -39,22 +39,22 @@ public:
 
     short Execute();
 
-    [[nodiscard]] Window* GetParent() const { return parent_; }
-    [[nodiscard]] WinBits GetStyle() const { return style_; }
-    [[nodiscard]] MessBoxKind GetKind() const { return kind_; }
-    [[nodiscard]] const String& GetMessText() const { return text_; }
-    void SetMessText(const String& t) { text_ = t; }
-    [[nodiscard]] const String& GetTitle() const { return title_; }
-    void SetTitle(const String& t) { title_ = t; }
+    [[nodiscard]] Window* GetParent() const { return m_parent; }
+    [[nodiscard]] WinBits GetStyle() const { return m_style; }
+    [[nodiscard]] MessBoxKind GetKind() const { return m_kind; }
+    [[nodiscard]] const String& GetMessText() const { return m_text; }
+    void SetMessText(const String& t) { m_text = t; }
+    [[nodiscard]] const String& GetTitle() const { return m_title; }
+    void SetTitle(const String& t) { m_title = t; }
     // The answer of the default button.
     [[nodiscard]] short GetDefaultResult() const;
 
 private:
-    Window* parent_; // borrowed, nullable
-    WinBits style_;
-    String text_;
-    String title_;
-    MessBoxKind kind_;
+    Window* m_parent; // borrowed, nullable
+    WinBits m_style;
+    String m_text;
+    String m_title;
+    MessBoxKind m_kind;
 };
 
 class ErrorBox : public MessBox {

@@ -10,7 +10,7 @@
 namespace qk {
 
 namespace {
-constexpr const char* kRtfMime = "text/rtf";
+constexpr const char* RTF_MIME = "text/rtf";
 } // namespace
 
 bool MimeFormats::IsByteFormat(uint32_t format)
@@ -23,15 +23,15 @@ void MimeFormats::SetData(QMimeData& md, uint32_t format, const std::string& dat
     if (format == FORMAT_STRING)
         md.setText(QString::fromStdString(data));
     else if (format == FORMAT_RTF)
-        md.setData(kRtfMime, QByteArray(data.data(), qsizetype(data.size())));
+        md.setData(RTF_MIME, QByteArray(data.data(), qsizetype(data.size())));
 }
 
 std::optional<std::string> MimeFormats::GetData(const QMimeData& md, uint32_t format)
 {
     if (format == FORMAT_STRING && md.hasText())
         return md.text().toStdString();
-    if (format == FORMAT_RTF && md.hasFormat(kRtfMime)) {
-        const QByteArray b = md.data(kRtfMime);
+    if (format == FORMAT_RTF && md.hasFormat(RTF_MIME)) {
+        const QByteArray b = md.data(RTF_MIME);
         return std::string(b.constData(), size_t(b.size()));
     }
     return std::nullopt;
@@ -41,7 +41,7 @@ bool MimeFormats::HasFormat(const QMimeData& md, uint32_t format)
 {
     switch (format) {
     case FORMAT_STRING: return md.hasText();
-    case FORMAT_RTF: return md.hasFormat(kRtfMime);
+    case FORMAT_RTF: return md.hasFormat(RTF_MIME);
     case FORMAT_BITMAP: return md.hasImage();
     default: return false;
     }

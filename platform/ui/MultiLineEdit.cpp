@@ -11,8 +11,8 @@ MultiLineEdit::MultiLineEdit(Window* parent, WinBits style)
 {
     SetReadOnly(style & WB_READONLY);
     QObject::connect(Native(), &QPlainTextEdit::textChanged, [this] {
-        if (!settingText_)
-            CallHdl(modifyHdl_, this);
+        if (!m_settingText)
+            CallHdl(m_modifyHdl, this);
     });
 }
 
@@ -35,9 +35,9 @@ void MultiLineEdit::SetNativeText(const QString& t)
 {
     if (!Native())
         return;
-    settingText_ = true;
+    m_settingText = true;
     Native()->setPlainText(QString(t).replace("&&", "&"));
-    settingText_ = false;
+    m_settingText = false;
 }
 
 QString MultiLineEdit::GetNativeText() const

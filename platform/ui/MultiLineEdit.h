@@ -11,7 +11,7 @@ class MultiLineEdit : public Control {
 public:
     MultiLineEdit(Window* parent, WinBits style = 0);
     void SetReadOnly(bool on = true);
-    void SetModifyHdl(Hdl h) { modifyHdl_ = std::move(h); }
+    void SetModifyHdl(Hdl h) { m_modifyHdl = std::move(h); }
     // Inserts the clipboard's text at the cursor.
     void Paste();
 
@@ -21,8 +21,8 @@ protected:
 
 private:
     QPlainTextEdit* Native() const;
-    Hdl modifyHdl_;
-    bool settingText_ = false;
+    Hdl m_modifyHdl;
+    bool m_settingText = false;
 };
 
 } // namespace qk

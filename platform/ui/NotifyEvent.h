@@ -23,20 +23,20 @@ class NotifyEvent {
 public:
     NotifyEvent(NotifyEventType type, Window* target, const KeyEvent* key = nullptr,
                 const MouseEvent* mouse = nullptr)
-        : type_(type), target_(target), key_(key), mouse_(mouse)
+        : m_type(type), m_target(target), m_key(key), m_mouse(mouse)
     {
     }
 
-    [[nodiscard]] NotifyEventType GetType() const { return type_; }
-    [[nodiscard]] Window* GetWindow() const { return target_; }
-    [[nodiscard]] const KeyEvent* GetKeyEvent() const { return key_; }       // key events only
-    [[nodiscard]] const MouseEvent* GetMouseEvent() const { return mouse_; } // mouse events only
+    [[nodiscard]] NotifyEventType GetType() const { return m_type; }
+    [[nodiscard]] Window* GetWindow() const { return m_target; }
+    [[nodiscard]] const KeyEvent* GetKeyEvent() const { return m_key; }       // key events only
+    [[nodiscard]] const MouseEvent* GetMouseEvent() const { return m_mouse; } // mouse events only
 
 private:
-    NotifyEventType type_;
-    Window* target_; // borrowed: the window the event is for
-    const KeyEvent* key_;
-    const MouseEvent* mouse_;
+    NotifyEventType m_type;
+    Window* m_target; // borrowed: the window the event is for
+    const KeyEvent* m_key;
+    const MouseEvent* m_mouse;
 };
 
 } // namespace qk

@@ -1,8 +1,8 @@
-// OutputDevice: map-mode arithmetic and the drawing operations over QPainter.
+// OutputDevice: the drawing operations over QPainter, in map-mode coordinates.
 //
 // Invariants:
-//  1. Every coordinate is converted to pixels here, with integer arithmetic
-//     that rounds half away from zero; QPainter only ever sees pixels, so
+//  1. Every coordinate is converted to pixels here (MapModeConverter: integer
+//     arithmetic that rounds half away from zero); QPainter only ever sees pixels, so
 //     the pixels hit are the same on every device of the same resolution.
 //  2. A painter is opened on the target on demand and kept until Flush() (or,
 //     for a printer, until the job ends). Anything that reads the pixels or
@@ -10,6 +10,8 @@
 //  3. Drawing never leaves the target: QPainter clips to the paint device,
 //     and an optional clip rectangle further restricts it.
 #include "platform/ui/OutputDevice.h"
+
+#include "platform/graphics/MapModeConverter.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -22,74 +24,14 @@
 
 namespace qk {
 
-const MapMode OutputDevice::kPixelMode{};
+const MapMode OutputDevice::PIXEL_MODE{};
 
 namespace {
-
-using i128 = __int128;
-
-long RoundDiv(i128 n, i128 d)
-{
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    if (d == 0)
-        return 0;
-    i128 q = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
-    if (q > i128(LONG_MAX))
-        return LONG_MAX;
-    if (q < i128(LONG_MIN))
-        return LONG_MIN;
-    return long(q);
-}
-
-// pixel = logic * k, with k = scale * dpi / unitsPerInch as num/den.
-void PixelFactor(const MapMode& m, long dpi, bool xAxis, i128& num, i128& den)
-{
-    Fraction f = xAxis ? m.GetScaleX() : m.GetScaleY();
-    long fn = f.IsValid() ? f.GetNumerator() : 1;
-    long fd = f.IsValid() ? f.GetDenominator() : 1;
-    long un = 0, ud = 1;
-    MapMode::UnitsPerInch(m.GetMapUnit(), un, ud);
-    if (un == 0) { // pixels
-        num = fn;
-        den = fd;
-        return;
-    }
-    num = i128(fn) * dpi * ud;
-    den = i128(fd) * un;
-}
 
 QRect ToQRect(const Rectangle& r)
 {
     auto c = [](long v) { return int(std::clamp(v, -1000000000L, 1000000000L)); };
     return QRect(QPoint(c(r.left), c(r.top)), QPoint(c(r.right), c(r.bottom)));
-}
-
-// The factors of both axes: pixel.x = logic.x * nx / dx, likewise for y.
-struct PixelFactors {
-    i128 nx, dx, ny, dy;
-};
-
-PixelFactors AxisFactors(const MapMode& m, long dpiX, long dpiY)
-{
-    PixelFactors f;
-    PixelFactor(m, dpiX, true, f.nx, f.dx);
-    PixelFactor(m, dpiY, false, f.ny, f.dy);
-    return f;
-}
-
-// Maps a rectangle through `toPoint` by its corners; the bottom-right corner
-// is mapped as the first point outside so that adjoining rectangles still
-// adjoin. An empty rectangle keeps only its mapped top-left.
-template <class ToPoint> Rectangle MapRectangle(const Rectangle& r, ToPoint toPoint)
-{
-    if (r.IsEmpty())
-        return Rectangle(toPoint(r.TopLeft()), Size());
-    Point tl = toPoint(r.TopLeft());
-    Point br = toPoint(Point(r.right + 1, r.bottom + 1));
-    return {tl.x, tl.y, br.x - 1, br.y - 1};
 }
 
 QColor ToQColor(Color c)
@@ -116,7 +58,7 @@ template <class ToPixel> QPolygon ToQPolygon(const std::vector<Point>& pts, ToPi
 } // namespace
 
 OutputDevice::OutputDevice(OutDevType type, long dpiX, long dpiY)
-    : type_(type), dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96)
+    : m_type(type), m_dpiX(dpiX > 0 ? dpiX : 96), m_dpiY(dpiY > 0 ? dpiY : 96)
 {
 }
 
@@ -124,127 +66,99 @@ OutputDevice::~OutputDevice() = default;
 
 void OutputDevice::SetResolution(long dpiX, long dpiY)
 {
-    dpiX_ = dpiX > 0 ? dpiX : 96;
-    dpiY_ = dpiY > 0 ? dpiY : 96;
+    m_dpiX = dpiX > 0 ? dpiX : 96;
+    m_dpiY = dpiY > 0 ? dpiY : 96;
 }
 
 // ---------------------------------------------------------------- map modes
 
 Point OutputDevice::LogicToPixel(Point p, const MapMode& m) const
 {
-    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
-    return {RoundDiv((i128(p.x) + m.GetOrigin().x) * nx, dx),
-            RoundDiv((i128(p.y) + m.GetOrigin().y) * ny, dy)};
+    return Converter(m).LogicToPixel(p);
 }
 
 Size OutputDevice::LogicToPixel(Size s, const MapMode& m) const
 {
-    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
-    return {RoundDiv(i128(s.width) * nx, dx), RoundDiv(i128(s.height) * ny, dy)};
+    return Converter(m).LogicToPixel(s);
 }
 
 Rectangle OutputDevice::LogicToPixel(const Rectangle& r, const MapMode& m) const
 {
-    return MapRectangle(r, [&](Point p) { return LogicToPixel(p, m); });
+    return Converter(m).LogicToPixel(r);
 }
 
 Point OutputDevice::PixelToLogic(Point p, const MapMode& m) const
 {
-    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
-    return {RoundDiv(i128(p.x) * dx, nx) - m.GetOrigin().x,
-            RoundDiv(i128(p.y) * dy, ny) - m.GetOrigin().y};
+    return Converter(m).PixelToLogic(p);
 }
 
 Size OutputDevice::PixelToLogic(Size s, const MapMode& m) const
 {
-    const auto [nx, dx, ny, dy] = AxisFactors(m, dpiX_, dpiY_);
-    return {RoundDiv(i128(s.width) * dx, nx), RoundDiv(i128(s.height) * dy, ny)};
+    return Converter(m).PixelToLogic(s);
 }
 
 Rectangle OutputDevice::PixelToLogic(const Rectangle& r, const MapMode& m) const
 {
-    return MapRectangle(r, [&](Point p) { return PixelToLogic(p, m); });
+    return Converter(m).PixelToLogic(r);
 }
 
 long OutputDevice::LogicToLogic(long v, MapUnit from, MapUnit to)
 {
-    long fn, fd, tn, td;
-    MapMode::UnitsPerInch(from, fn, fd);
-    MapMode::UnitsPerInch(to, tn, td);
-    if (fn == 0 || tn == 0 || from == to)
-        return v;
-    // v / (fn/fd) inches = v * fd / fn inches; * tn / td target units.
-    return RoundDiv(i128(v) * fd * tn, i128(fn) * td);
+    return MapModeConverter::LogicToLogic(v, from, to);
 }
 
 Size OutputDevice::LogicToLogic(Size s, const MapMode& from, const MapMode& to)
 {
-    auto axis = [&](long v, Fraction fs, Fraction ts) {
-        long fn, fd, tn, td;
-        MapMode::UnitsPerInch(from.GetMapUnit(), fn, fd);
-        MapMode::UnitsPerInch(to.GetMapUnit(), tn, td);
-        if (fn == 0 || tn == 0) {
-            fn = fd = tn = td = 1;
-        }
-        Fraction f = fs.IsValid() ? fs : Fraction(), t = ts.IsValid() ? ts : Fraction();
-        return RoundDiv(i128(v) * fd * tn * f.GetNumerator() * t.GetDenominator(),
-                        i128(fn) * td * f.GetDenominator() * t.GetNumerator());
-    };
-    return {axis(s.width, from.GetScaleX(), to.GetScaleX()),
-            axis(s.height, from.GetScaleY(), to.GetScaleY())};
+    return MapModeConverter::LogicToLogic(s, from, to);
 }
 
 Point OutputDevice::LogicToLogic(Point p, const MapMode& from, const MapMode& to)
 {
-    Size s = LogicToLogic(Size(p.x, p.y), from, to);
-    return {s.width, s.height};
+    return MapModeConverter::LogicToLogic(p, from, to);
 }
 
 // --------------------------------------------------------------------- text
 
 void OutputDevice::SetTextFillColor(Color c)
 {
-    font_.SetFillColor(c);
-    font_.SetTransparent(false);
+    m_font.SetFillColor(c);
+    m_font.SetTransparent(false);
 }
 
 void OutputDevice::SetTextFillColor()
 {
-    font_.SetTransparent(true);
+    m_font.SetTransparent(true);
 }
 
 long OutputDevice::FontPixelHeight() const
 {
-    long h = LogicToPixel(Size(0, font_.GetSize().height), ActiveMap()).height;
+    long h = LogicToPixel(Size(0, m_font.GetSize().height), ActiveMap()).height;
     return h < 1 ? 1 : h;
 }
 
 long OutputDevice::GetTextWidth(const String& text) const
 {
-    QFontMetricsF fm(font_.ToQFont(FontPixelHeight()));
-    String shown = Font::IsSymbolFont(font_.GetName()) ? Font::MapSymbolText(text) : text;
+    QFontMetricsF fm(m_font.ToQFont(FontPixelHeight()));
+    String shown = Font::IsSymbolFont(m_font.GetName()) ? Font::MapSymbolText(text) : text;
     double px = fm.horizontalAdvance(QString::fromStdString(shown));
-    const MapMode& m = ActiveMap();
-    i128 n, d;
-    PixelFactor(m, dpiX_, true, n, d);
-    return long(std::llround(px * double(d) / double(n)));
+    return long(std::llround(Converter(ActiveMap()).PixelToLogicWidth(px)));
 }
 
 long OutputDevice::GetFontAscent() const
 {
-    QFontMetrics fm(font_.ToQFont(FontPixelHeight()));
+    QFontMetrics fm(m_font.ToQFont(FontPixelHeight()));
     return PixelToLogic(Size(0, fm.ascent())).height;
 }
 
 long OutputDevice::GetFontDescent() const
 {
-    QFontMetrics fm(font_.ToQFont(FontPixelHeight()));
+    QFontMetrics fm(m_font.ToQFont(FontPixelHeight()));
     return PixelToLogic(Size(0, fm.descent())).height;
 }
 
 long OutputDevice::GetTextHeight() const
 {
-    QFontMetrics fm(font_.ToQFont(FontPixelHeight()));
+    QFontMetrics fm(m_font.ToQFont(FontPixelHeight()));
     return PixelToLogic(Size(0, fm.ascent() + fm.descent())).height;
 }
 
@@ -274,23 +188,23 @@ void OutputDevice::DrawText(Point pos, const String& text)
     QPainter* p = BeginDraw();
     if (!p || text.empty())
         return;
-    QFont qf = font_.ToQFont(FontPixelHeight());
+    QFont qf = m_font.ToQFont(FontPixelHeight());
     QFontMetrics fm(qf);
-    String shown = Font::IsSymbolFont(font_.GetName()) ? Font::MapSymbolText(text) : text;
+    String shown = Font::IsSymbolFont(m_font.GetName()) ? Font::MapSymbolText(text) : text;
     QString qs = QString::fromStdString(shown);
     Point px = LogicToPixel(pos);
     long baseline = px.y;
-    if (font_.GetAlign() == ALIGN_TOP)
+    if (m_font.GetAlign() == ALIGN_TOP)
         baseline += fm.ascent();
-    else if (font_.GetAlign() == ALIGN_BOTTOM)
+    else if (m_font.GetAlign() == ALIGN_BOTTOM)
         baseline -= fm.descent();
-    if (!font_.IsTransparent()) {
+    if (!m_font.IsTransparent()) {
         QRect cell(ClampInt(px.x), ClampInt(baseline - fm.ascent()), fm.horizontalAdvance(qs),
                    fm.ascent() + fm.descent());
-        p->fillRect(cell, ToQColor(font_.GetFillColor()));
+        p->fillRect(cell, ToQColor(m_font.GetFillColor()));
     }
     p->setFont(qf);
-    p->setPen(ToQColor(font_.GetColor()));
+    p->setPen(ToQColor(m_font.GetColor()));
     p->drawText(QPoint(ClampInt(px.x), ClampInt(baseline)), qs);
 }
 
@@ -298,25 +212,25 @@ void OutputDevice::DrawText(Point pos, const String& text)
 
 QPainter* OutputDevice::BeginDraw()
 {
-    if (!painter_ || !painter_->isActive()) {
-        if (painterAdopted_)
+    if (!m_painter || !m_painter->isActive()) {
+        if (m_painterAdopted)
             return nullptr; // a printer outside its job
         QPaintDevice* dev = GetPaintDevice();
         if (!dev || dev->width() <= 0 || dev->height() <= 0)
             return nullptr;
-        painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(dev)) {
-            painter_.reset();
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(dev)) {
+            m_painter.reset();
             return nullptr;
         }
     }
-    QPainter* p = painter_.get();
+    QPainter* p = m_painter.get();
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setRenderHint(QPainter::TextAntialiasing, true);
     const bool raster = GetRasterImage() != nullptr;
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     if (raster) {
-        switch (rop_) {
+        switch (m_rop) {
         case ROP_OVERPAINT: break;
         case ROP_XOR: mode = QPainter::RasterOp_SourceXorDestination; break;
         case ROP_0: mode = QPainter::RasterOp_ClearDestination; break;
@@ -325,8 +239,8 @@ QPainter* OutputDevice::BeginDraw()
         }
     }
     p->setCompositionMode(mode);
-    if (clipPixel_)
-        p->setClipRect(ToQRect(*clipPixel_));
+    if (m_clipPixel)
+        p->setClipRect(ToQRect(*m_clipPixel));
     else
         p->setClipping(false);
     p->setBrush(Qt::NoBrush);
@@ -337,18 +251,18 @@ QPainter* OutputDevice::BeginDraw()
 
 void OutputDevice::AdoptPainter(std::unique_ptr<QPainter> p)
 {
-    if (painter_ && painter_->isActive() && !painterAdopted_)
-        painter_->end();
-    painter_ = std::move(p);
-    painterAdopted_ = painter_ != nullptr;
+    if (m_painter && m_painter->isActive() && !m_painterAdopted)
+        m_painter->end();
+    m_painter = std::move(p);
+    m_painterAdopted = m_painter != nullptr;
 }
 
 void OutputDevice::Flush() const
 {
-    if (painter_ && !painterAdopted_) {
-        if (painter_->isActive())
-            painter_->end();
-        painter_.reset();
+    if (m_painter && !m_painterAdopted) {
+        if (m_painter->isActive())
+            m_painter->end();
+        m_painter.reset();
     }
 }
 
@@ -383,7 +297,7 @@ void OutputDevice::DrawPixel(Point pt, Color c)
 void OutputDevice::DrawLine(Point from, Point to)
 {
     QPainter* p = BeginDraw();
-    if (!p || !ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_))
+    if (!p || !ApplyPen(p, m_lineColor, LogicToPixel(Size(m_lineWidth, 0)).width, m_lineStyle))
         return;
     Point a = LogicToPixel(from), b = LogicToPixel(to);
     p->drawLine(QPoint(ClampInt(a.x), ClampInt(a.y)), QPoint(ClampInt(b.x), ClampInt(b.y)));
@@ -397,10 +311,10 @@ void OutputDevice::DrawRect(const Rectangle& r)
     QRect q = ToQRect(LogicToPixel(r));
     if (q.isEmpty())
         return;
-    if (!fillColor_.IsTransparent())
-        p->fillRect(q, ToQColor(fillColor_));
-    long w = LogicToPixel(Size(lineWidth_, 0)).width;
-    if (ApplyPen(p, lineColor_, w, lineStyle_)) {
+    if (!m_fillColor.IsTransparent())
+        p->fillRect(q, ToQColor(m_fillColor));
+    long w = LogicToPixel(Size(m_lineWidth, 0)).width;
+    if (ApplyPen(p, m_lineColor, w, m_lineStyle)) {
         if (w <= 1) {
             // A one-pixel outline on the rectangle's own edge pixels.
             p->drawRect(q.adjusted(0, 0, -1, -1));
@@ -417,7 +331,7 @@ void OutputDevice::DrawPolyLine(const std::vector<Point>& pts)
 {
     QPainter* p = BeginDraw();
     if (!p || pts.size() < 2 ||
-        !ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_))
+        !ApplyPen(p, m_lineColor, LogicToPixel(Size(m_lineWidth, 0)).width, m_lineStyle))
         return;
     const QPolygon poly = ToQPolygon(pts, [this](Point pt) { return LogicToPixel(pt); });
     p->drawPolyline(poly);
@@ -429,9 +343,9 @@ void OutputDevice::DrawPolygon(const std::vector<Point>& pts)
     if (!p || pts.size() < 2)
         return;
     const QPolygon poly = ToQPolygon(pts, [this](Point pt) { return LogicToPixel(pt); });
-    if (!fillColor_.IsTransparent())
-        p->setBrush(ToQColor(fillColor_));
-    ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_);
+    if (!m_fillColor.IsTransparent())
+        p->setBrush(ToQColor(m_fillColor));
+    ApplyPen(p, m_lineColor, LogicToPixel(Size(m_lineWidth, 0)).width, m_lineStyle);
     p->drawPolygon(poly);
 }
 
@@ -443,9 +357,9 @@ void OutputDevice::DrawEllipse(const Rectangle& r)
     QRect q = ToQRect(LogicToPixel(r));
     if (q.isEmpty())
         return;
-    if (!fillColor_.IsTransparent())
-        p->setBrush(ToQColor(fillColor_));
-    ApplyPen(p, lineColor_, LogicToPixel(Size(lineWidth_, 0)).width, lineStyle_);
+    if (!m_fillColor.IsTransparent())
+        p->setBrush(ToQColor(m_fillColor));
+    ApplyPen(p, m_lineColor, LogicToPixel(Size(m_lineWidth, 0)).width, m_lineStyle);
     p->drawEllipse(q.adjusted(0, 0, -1, -1));
 }
 
@@ -482,10 +396,11 @@ void OutputDevice::DrawWallpaper(const Rectangle& r, const Bitmap& bmp, Point of
     const long x0 = area.left - floorMod(area.left + off.x, bw);
     const long y0 = area.top - floorMod(area.top + off.y, bh);
     p->save();
-    p->setClipRect(ToQRect(clipPixel_ ? area.GetIntersection(*clipPixel_) : area));
+    p->setClipRect(ToQRect(m_clipPixel ? area.GetIntersection(*m_clipPixel) : area));
+    const QImage tile = bmp.GetImage();
     for (long y = y0; y <= area.bottom; y += bh)
         for (long x = x0; x <= area.right; x += bw)
-            p->drawImage(QPoint(ClampInt(x), ClampInt(y)), bmp.GetImage());
+            p->drawImage(QPoint(ClampInt(x), ClampInt(y)), tile);
     p->restore();
 }
 
@@ -524,7 +439,7 @@ void OutputDevice::Invert(const Rectangle& r)
 
 void OutputDevice::SetClipRegion(const Rectangle& r)
 {
-    clipPixel_ = LogicToPixel(r);
+    m_clipPixel = LogicToPixel(r);
 }
 
 Bitmap OutputDevice::GetBitmap(Point pos, Size size) const

@@ -2,13 +2,16 @@
 // virtual device (image) or a printer page, over QPainter.
 #pragma once
 
+#include "platform/graphics/Color.h"
+#include "platform/graphics/MapMode.h"
+#include "platform/graphics/MapModeConverter.h"
+#include "platform/graphics/Point.h"
+#include "platform/graphics/Rectangle.h"
+#include "platform/graphics/Size.h"
 #include "platform/tools/String.h"
 #include "platform/ui/Bitmap.h"
-#include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
 #include "platform/ui/Gradient.h"
-#include "platform/ui/MapMode.h"
 
 #include <memory>
 #include <optional>
@@ -37,18 +40,18 @@ public:
     OutputDevice& operator=(const OutputDevice&) = delete;
     virtual ~OutputDevice();
 
-    [[nodiscard]] OutDevType GetOutDevType() const { return type_; }
-    [[nodiscard]] long GetDPIX() const { return dpiX_; }
-    [[nodiscard]] long GetDPIY() const { return dpiY_; }
+    [[nodiscard]] OutDevType GetOutDevType() const { return m_type; }
+    [[nodiscard]] long GetDPIX() const { return m_dpiX; }
+    [[nodiscard]] long GetDPIY() const { return m_dpiY; }
     // Number of colours the device shows; 2 for a monochrome device.
     [[nodiscard]] virtual unsigned long GetColorCount() const { return 1ul << 24; }
 
     // Map mode. While disabled, coordinates are pixels whatever the mode.
-    void SetMapMode(const MapMode& m) { mapMode_ = m; }
-    void SetMapMode() { mapMode_ = MapMode(); }
-    [[nodiscard]] const MapMode& GetMapMode() const { return mapMode_; }
-    void EnableMapMode(bool on) { mapEnabled_ = on; }
-    [[nodiscard]] bool IsMapModeEnabled() const { return mapEnabled_; }
+    void SetMapMode(const MapMode& m) { m_mapMode = m; }
+    void SetMapMode() { m_mapMode = MapMode(); }
+    [[nodiscard]] const MapMode& GetMapMode() const { return m_mapMode; }
+    void EnableMapMode(bool on) { m_mapEnabled = on; }
+    [[nodiscard]] bool IsMapModeEnabled() const { return m_mapEnabled; }
 
     // Conversions with the device's map mode (or an explicit one). Points
     // include the origin, sizes do not; results round half away from zero.
@@ -82,13 +85,13 @@ public:
     [[nodiscard]] Size GetOutputSize() const { return PixelToLogic(GetOutputSizePixel()); }
 
     // Text. Font heights and every metric are in logical units.
-    void SetFont(const Font& f) { font_ = f; }
-    [[nodiscard]] const Font& GetFont() const { return font_; }
-    void SetTextColor(Color c) { font_.SetColor(c); }
-    [[nodiscard]] Color GetTextColor() const { return font_.GetColor(); }
+    void SetFont(const Font& f) { m_font = f; }
+    [[nodiscard]] const Font& GetFont() const { return m_font; }
+    void SetTextColor(Color c) { m_font.SetColor(c); }
+    [[nodiscard]] Color GetTextColor() const { return m_font.GetColor(); }
     void SetTextFillColor(Color c); // non-transparent fill behind text
     void SetTextFillColor();        // transparent text background
-    void SetTextAlign(FontAlign a) { font_.SetAlign(a); }
+    void SetTextAlign(FontAlign a) { m_font.SetAlign(a); }
     [[nodiscard]] long GetTextWidth(const String& text) const;
     [[nodiscard]] long GetTextHeight() const; // ascent + descent
     [[nodiscard]] long GetFontAscent() const;
@@ -100,17 +103,17 @@ public:
 
     // Lines and fills. A transparent line colour draws no outline, a
     // transparent fill colour no interior. Width 0 is a one-pixel hairline.
-    void SetLineColor(Color c) { lineColor_ = c; }
-    void SetLineColor() { lineColor_ = Color::Transparent(); }
-    [[nodiscard]] Color GetLineColor() const { return lineColor_; }
-    void SetFillColor(Color c) { fillColor_ = c; }
-    void SetFillColor() { fillColor_ = Color::Transparent(); }
-    [[nodiscard]] Color GetFillColor() const { return fillColor_; }
-    void SetLineWidth(long logicWidth) { lineWidth_ = logicWidth < 0 ? 0 : logicWidth; }
-    [[nodiscard]] long GetLineWidth() const { return lineWidth_; }
-    void SetLineStyle(LineStyle s) { lineStyle_ = s; }
-    void SetRasterOp(RasterOp op) { rop_ = op; }
-    [[nodiscard]] RasterOp GetRasterOp() const { return rop_; }
+    void SetLineColor(Color c) { m_lineColor = c; }
+    void SetLineColor() { m_lineColor = Color::Transparent(); }
+    [[nodiscard]] Color GetLineColor() const { return m_lineColor; }
+    void SetFillColor(Color c) { m_fillColor = c; }
+    void SetFillColor() { m_fillColor = Color::Transparent(); }
+    [[nodiscard]] Color GetFillColor() const { return m_fillColor; }
+    void SetLineWidth(long logicWidth) { m_lineWidth = logicWidth < 0 ? 0 : logicWidth; }
+    [[nodiscard]] long GetLineWidth() const { return m_lineWidth; }
+    void SetLineStyle(LineStyle s) { m_lineStyle = s; }
+    void SetRasterOp(RasterOp op) { m_rop = op; }
+    [[nodiscard]] RasterOp GetRasterOp() const { return m_rop; }
 
     void DrawPixel(Point p, Color c);
     void DrawLine(Point from, Point to);
@@ -131,8 +134,8 @@ public:
 
     // Clipping in logical units; SetClipRegion() removes it.
     void SetClipRegion(const Rectangle& r);
-    void SetClipRegion() { clipPixel_.reset(); }
-    [[nodiscard]] bool IsClipRegion() const { return clipPixel_.has_value(); }
+    void SetClipRegion() { m_clipPixel.reset(); }
+    [[nodiscard]] bool IsClipRegion() const { return m_clipPixel.has_value(); }
 
     // Raster devices only (window, virtual device): a copy of the pixels,
     // and the colour at a logical point (black outside).
@@ -157,25 +160,29 @@ protected:
     virtual void ContentChanged() {}
 
 private:
-    [[nodiscard]] const MapMode& ActiveMap() const { return mapEnabled_ ? mapMode_ : kPixelMode; }
+    [[nodiscard]] const MapMode& ActiveMap() const { return m_mapEnabled ? m_mapMode : PIXEL_MODE; }
+    [[nodiscard]] MapModeConverter Converter(const MapMode& m) const
+    {
+        return MapModeConverter(m, m_dpiX, m_dpiY);
+    }
     [[nodiscard]] long FontPixelHeight() const;
     void DrawBitmapPixels(const Rectangle& dst, const Bitmap& bmp);
-    static const MapMode kPixelMode;
+    static const MapMode PIXEL_MODE;
 
-    OutDevType type_;
-    long dpiX_;
-    long dpiY_;
-    MapMode mapMode_;
-    bool mapEnabled_ = true;
-    Font font_;
-    Color lineColor_ = COL_BLACK;
-    Color fillColor_ = COL_WHITE;
-    long lineWidth_ = 0;
-    LineStyle lineStyle_ = LINE_SOLID;
-    RasterOp rop_ = ROP_OVERPAINT;
-    std::optional<Rectangle> clipPixel_;
-    mutable std::unique_ptr<QPainter> painter_;
-    bool painterAdopted_ = false;
+    OutDevType m_type;
+    long m_dpiX;
+    long m_dpiY;
+    MapMode m_mapMode;
+    bool m_mapEnabled = true;
+    Font m_font;
+    Color m_lineColor = COL_BLACK;
+    Color m_fillColor = COL_WHITE;
+    long m_lineWidth = 0;
+    LineStyle m_lineStyle = LINE_SOLID;
+    RasterOp m_rop = ROP_OVERPAINT;
+    std::optional<Rectangle> m_clipPixel;
+    mutable std::unique_ptr<QPainter> m_painter;
+    bool m_painterAdopted = false;
 };
 
 } // namespace qk

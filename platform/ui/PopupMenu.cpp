@@ -8,7 +8,7 @@
 
 namespace qk {
 
-PopupMenu::PopupMenu() : menu_(new QMenu) {}
+PopupMenu::PopupMenu() : m_menu(new QMenu) {}
 
 PopupMenu::PopupMenu(const ResMgr& mgr, uint32_t id) : PopupMenu()
 {
@@ -18,24 +18,24 @@ PopupMenu::PopupMenu(const ResMgr& mgr, uint32_t id) : PopupMenu()
 PopupMenu::~PopupMenu()
 {
     Clear();
-    delete menu_.data();
+    delete m_menu.data();
 }
 
 QWidget* PopupMenu::GetQWidget() const
 {
-    return menu_.data();
+    return m_menu.data();
 }
 
 uint16_t PopupMenu::Execute(Window* parent, Point posPixel)
 {
-    if (executing_)
+    if (m_executing)
         return 0; // a second run of an open menu is refused
-    executing_ = true;
+    m_executing = true;
     const unsigned long before = GetSelectCount();
     Application::EnterModalMode();
     const uint16_t id = InteractionSink::Get().ExecutePopupMenu(*this, parent, posPixel);
     Application::LeaveModalMode();
-    executing_ = false;
+    m_executing = false;
     // The Qt sink's click has selected the item already; a sink that only
     // answers an id has not.
     if (id != 0 && GetSelectCount() == before && !SelectItem(id))

@@ -2,7 +2,7 @@
 // item of another menu.
 #pragma once
 
-#include "platform/ui/Geometry.h"
+#include "platform/graphics/Point.h"
 #include "platform/ui/Menu.h"
 
 #include <QPointer>
@@ -24,14 +24,14 @@ public:
     // through the interaction sink. Answers the id of the item chosen (whose
     // menu's select handler has run), or 0 when the menu was dismissed.
     uint16_t Execute(Window* parent, Point posPixel);
-    [[nodiscard]] bool IsInExecute() const { return executing_; }
+    [[nodiscard]] bool IsInExecute() const { return m_executing; }
 
-    [[nodiscard]] QMenu* GetQMenu() const { return menu_.data(); }
+    [[nodiscard]] QMenu* GetQMenu() const { return m_menu.data(); }
     [[nodiscard]] QWidget* GetQWidget() const override;
 
 private:
-    QPointer<QMenu> menu_;
-    bool executing_ = false;
+    QPointer<QMenu> m_menu;
+    bool m_executing = false;
 };
 
 } // namespace qk

@@ -8,7 +8,7 @@ namespace qk {
 
 bool PrintDialog::Execute()
 {
-    if (!printer_)
+    if (!m_printer)
         return false;
     Application::EnterModalMode();
     const bool ok = InteractionSink::Get().ExecutePrintDialog(*this);

@@ -9,15 +9,15 @@ class Window;
 
 class PrintDialog {
 public:
-    PrintDialog(Window* parent, Printer* printer) : parent_(parent), printer_(printer) {}
+    PrintDialog(Window* parent, Printer* printer) : m_parent(parent), m_printer(printer) {}
     // True when the user confirmed; the printer then has the chosen settings.
     bool Execute();
-    [[nodiscard]] Window* GetParent() const { return parent_; }
-    [[nodiscard]] Printer* GetPrinter() const { return printer_; }
+    [[nodiscard]] Window* GetParent() const { return m_parent; }
+    [[nodiscard]] Printer* GetPrinter() const { return m_printer; }
 
 private:
-    Window* parent_;   // borrowed, nullable
-    Printer* printer_; // borrowed
+    Window* m_parent;   // borrowed, nullable
+    Printer* m_printer; // borrowed
 };
 
 } // namespace qk

@@ -12,6 +12,8 @@
 //     final name; an existing file is never overwritten by a default name.
 #include "platform/ui/Printer.h"
 
+#include "platform/tools/Assert.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -44,164 +46,172 @@ String DefaultPdfPath(const String& jobName)
 
 Printer::Printer()
     : OutputDevice(OUTDEV_PRINTER, 600, 600),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     const QPrinterInfo def = QPrinterInfo::defaultPrinter();
     if (!def.isNull())
-        printer_->setPrinterName(def.printerName());
+        m_printer->setPrinterName(def.printerName());
     else
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setResolution(600);
-    SetResolution(printer_->resolution(), printer_->resolution());
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+    m_printer->setResolution(600);
+    SetResolution(m_printer->resolution(), m_printer->resolution());
 }
 
 Printer::~Printer()
 {
-    if (jobActive_)
+    if (m_jobActive)
         AbortJob();
 }
 
 String Printer::GetName() const
 {
-    return printer_->outputFormat() == QPrinter::PdfFormat
+    return m_printer->outputFormat() == QPrinter::PdfFormat
                ? String()
-               : String(printer_->printerName().toStdString());
+               : String(m_printer->printerName().toStdString());
 }
 
 void Printer::SetPrinterProps(const Printer& other)
 {
-    if (jobActive_)
+    if (m_jobActive)
         return;
-    if (other.printer_->outputFormat() == QPrinter::PdfFormat)
-        printer_->setOutputFormat(QPrinter::PdfFormat);
+    if (other.m_printer->outputFormat() == QPrinter::PdfFormat)
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
     else
-        printer_->setPrinterName(other.printer_->printerName());
-    explicitFile_ = other.explicitFile_;
-    printer_->setPageLayout(other.printer_->pageLayout());
+        m_printer->setPrinterName(other.m_printer->printerName());
+    m_explicitFile = other.m_explicitFile;
+    m_printer->setPageLayout(other.m_printer->pageLayout());
 }
 
 void Printer::SetOutputFileName(const String& path)
 {
-    if (!jobActive_)
-        explicitFile_ = path;
+    if (!m_jobActive)
+        m_explicitFile = path;
 }
 
 String Printer::GetOutputFileName() const
 {
-    return targetFile_;
+    return m_targetFile;
 }
 
 void Printer::SetLandscape(bool on)
 {
-    if (!jobActive_)
-        printer_->setPageOrientation(on ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!m_jobActive)
+        m_printer->setPageOrientation(on ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 bool Printer::StartJob(const String& jobName)
 {
-    if (jobActive_)
+    if (m_jobActive)
         return false;
-    jobName_ = jobName;
-    printer_->setDocName(QString::fromStdString(jobName));
-    targetFile_.clear();
-    if (!explicitFile_.empty() || printer_->outputFormat() == QPrinter::PdfFormat) {
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        targetFile_ = explicitFile_.empty() ? DefaultPdfPath(jobName) : explicitFile_;
-        printer_->setOutputFileName(QString::fromStdString(targetFile_ + ".part"));
+    m_jobName = jobName;
+    m_printer->setDocName(QString::fromStdString(jobName));
+    m_targetFile.clear();
+    if (!m_explicitFile.empty() || m_printer->outputFormat() == QPrinter::PdfFormat) {
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_targetFile = m_explicitFile.empty() ? DefaultPdfPath(jobName) : m_explicitFile;
+        m_printer->setOutputFileName(QString::fromStdString(m_targetFile + ".part"));
     }
-    jobActive_ = true;
-    pageActive_ = false;
-    curPage_ = 0;
-    CallHdl(startHdl_, this);
+    m_jobActive = true;
+    m_pageActive = false;
+    m_curPage = 0;
+    CallHdl(m_startHdl, this);
     return true;
 }
 
 bool Printer::StartPage()
 {
-    if (!jobActive_ || pageActive_)
+    if (!m_jobActive || m_pageActive)
         return false;
-    if (curPage_ == 0) {
+    if (m_curPage == 0) {
         auto painter = std::make_unique<QPainter>();
-        if (!painter->begin(printer_.get())) {
+        if (!painter->begin(m_printer.get())) {
             AbortJob();
             return false;
         }
         AdoptPainter(std::move(painter));
-    } else if (!printer_->newPage()) {
+    } else if (!m_printer->newPage()) {
         AbortJob();
         return false;
     }
-    ++curPage_;
-    pageActive_ = true;
-    CallHdl(pageHdl_, this);
+    QK_ASSERT(m_printer->paintingActive(), "Printer::StartPage",
+              "invariant 1: a job with a page has its painter");
+    QK_ASSERT(m_targetFile.empty() || m_printer->outputFileName().endsWith(".part"),
+              "Printer::StartPage", "invariant 2: a PDF job writes the .part file");
+    ++m_curPage;
+    m_pageActive = true;
+    CallHdl(m_pageHdl, this);
     return true;
 }
 
 bool Printer::EndPage()
 {
-    if (!pageActive_)
+    if (!m_pageActive)
         return false;
-    pageActive_ = false;
+    m_pageActive = false;
     return true;
 }
 
 void Printer::FinishFile(bool keep)
 {
-    if (targetFile_.empty())
+    if (m_targetFile.empty())
         return;
-    const QString part = QString::fromStdString(targetFile_ + ".part");
-    const QString target = QString::fromStdString(targetFile_);
+    const QString part = QString::fromStdString(m_targetFile + ".part");
+    const QString target = QString::fromStdString(m_targetFile);
     if (keep) {
         QFile::remove(target); // replaced only now that the new one is complete
         keep = QFile::rename(part, target);
     }
     if (!keep) {
         QFile::remove(part);
-        targetFile_.clear();
+        m_targetFile.clear();
     }
 }
 
 bool Printer::EndJob()
 {
-    if (!jobActive_)
+    if (!m_jobActive)
         return false;
-    pageActive_ = false;
+    m_pageActive = false;
     bool ok = true;
-    if (curPage_ == 0) {
+    if (m_curPage == 0) {
         // A job without pages produces nothing.
         FinishFile(false);
     } else {
         AdoptPainter(nullptr); // ends the painter: the document is complete
-        ok = printer_->printerState() != QPrinter::Error;
+        ok = m_printer->printerState() != QPrinter::Error;
         FinishFile(ok);
     }
-    jobActive_ = false;
-    CallHdl(endHdl_, this);
+    m_jobActive = false;
+    QK_ASSERT(!m_printer->paintingActive(), "Printer::EndJob",
+              "invariant 1: the painter ends with the job");
+    CallHdl(m_endHdl, this);
     return ok;
 }
 
 bool Printer::AbortJob()
 {
-    if (!jobActive_)
+    if (!m_jobActive)
         return false;
-    printer_->abort();
+    m_printer->abort();
     AdoptPainter(nullptr);
     FinishFile(false);
-    jobActive_ = false;
-    pageActive_ = false;
-    CallHdl(endHdl_, this);
+    m_jobActive = false;
+    m_pageActive = false;
+    QK_ASSERT(!m_printer->paintingActive(), "Printer::AbortJob",
+              "invariant 1: the painter ends with the job");
+    CallHdl(m_endHdl, this);
     return true;
 }
 
 Size Printer::GetOutputSizePixel() const
 {
-    const QRect r = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    const QRect r = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
     return {r.width(), r.height()};
 }
 
 Size Printer::GetPaperSizePixel() const
 {
-    const QRect r = printer_->pageLayout().fullRectPixels(printer_->resolution());
+    const QRect r = m_printer->pageLayout().fullRectPixels(m_printer->resolution());
     return {r.width(), r.height()};
 }
 

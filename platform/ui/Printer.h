@@ -37,34 +37,34 @@ public:
     bool EndJob();
     // Drops the job; a PDF file being written is removed.
     bool AbortJob();
-    [[nodiscard]] bool IsJobActive() const { return jobActive_; }
-    [[nodiscard]] bool IsPrinting() const { return jobActive_; }
-    [[nodiscard]] bool IsPageActive() const { return pageActive_; }
-    [[nodiscard]] uint16_t GetCurPage() const { return curPage_; }
-    [[nodiscard]] const String& GetJobName() const { return jobName_; }
+    [[nodiscard]] bool IsJobActive() const { return m_jobActive; }
+    [[nodiscard]] bool IsPrinting() const { return m_jobActive; }
+    [[nodiscard]] bool IsPageActive() const { return m_pageActive; }
+    [[nodiscard]] uint16_t GetCurPage() const { return m_curPage; }
+    [[nodiscard]] const String& GetJobName() const { return m_jobName; }
 
-    void SetStartPrintHdl(Hdl h) { startHdl_ = std::move(h); }
-    void SetPrintPageHdl(Hdl h) { pageHdl_ = std::move(h); }
-    void SetEndPrintHdl(Hdl h) { endHdl_ = std::move(h); }
+    void SetStartPrintHdl(Hdl h) { m_startHdl = std::move(h); }
+    void SetPrintPageHdl(Hdl h) { m_pageHdl = std::move(h); }
+    void SetEndPrintHdl(Hdl h) { m_endHdl = std::move(h); }
 
     // The printable area.
     [[nodiscard]] Size GetOutputSizePixel() const override;
     [[nodiscard]] Size GetPaperSizePixel() const;
-    [[nodiscard]] QPrinter& GetQPrinter() { return *printer_; }
+    [[nodiscard]] QPrinter& GetQPrinter() { return *m_printer; }
 
 protected:
     QPaintDevice* GetPaintDevice() const override;
 
 private:
     void FinishFile(bool keep);
-    std::unique_ptr<QPrinter> printer_;
-    String targetFile_; // the PDF the job produces; written as targetFile_ + ".part" until EndJob
-    String explicitFile_;
-    String jobName_;
-    bool jobActive_ = false;
-    bool pageActive_ = false;
-    uint16_t curPage_ = 0;
-    Hdl startHdl_, pageHdl_, endHdl_;
+    std::unique_ptr<QPrinter> m_printer;
+    String m_targetFile; // the PDF the job produces; written as m_targetFile + ".part" until EndJob
+    String m_explicitFile;
+    String m_jobName;
+    bool m_jobActive = false;
+    bool m_pageActive = false;
+    uint16_t m_curPage = 0;
+    Hdl m_startHdl, m_pageHdl, m_endHdl;
 };
 
 } // namespace qk

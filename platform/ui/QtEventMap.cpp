@@ -14,7 +14,7 @@ struct KeyPair {
     int qt;
     uint16_t code;
 };
-constexpr KeyPair kKeys[] = {
+constexpr KeyPair KEYS[] = {
     {Qt::Key_Down, KEY_DOWN},       {Qt::Key_Up, KEY_UP},
     {Qt::Key_Left, KEY_LEFT},       {Qt::Key_Right, KEY_RIGHT},
     {Qt::Key_Home, KEY_HOME},       {Qt::Key_End, KEY_END},
@@ -34,7 +34,7 @@ struct CursorPair {
     PointerStyle style;
     Qt::CursorShape shape;
 };
-constexpr CursorPair kCursors[] = {
+constexpr CursorPair CURSORS[] = {
     {POINTER_ARROW, Qt::ArrowCursor},
     {POINTER_NULL, Qt::BlankCursor},
     {POINTER_WAIT, Qt::WaitCursor},
@@ -63,7 +63,7 @@ uint16_t QtEventMap::KeyCodeFromQt(int k)
         return uint16_t(KEY_0 + (k - Qt::Key_0));
     if (k >= Qt::Key_F1 && k <= Qt::Key_F26)
         return uint16_t(KEY_F1 + (k - Qt::Key_F1));
-    for (const auto& p : kKeys)
+    for (const auto& p : KEYS)
         if (p.qt == k)
             return p.code;
     return 0;
@@ -78,7 +78,7 @@ int QtEventMap::QtKeyFromCode(uint16_t code)
         return Qt::Key_0 + (code - KEY_0);
     if (code >= KEY_F1 && code < KEY_F1 + 26)
         return Qt::Key_F1 + (code - KEY_F1);
-    for (const auto& p : kKeys)
+    for (const auto& p : KEYS)
         if (p.code == code)
             return p.qt;
     return Qt::Key_unknown;
@@ -144,7 +144,7 @@ MouseEvent QtEventMap::FromQt(const QMouseEvent& e, uint16_t clicks)
 
 Qt::CursorShape QtEventMap::CursorFor(PointerStyle style)
 {
-    for (const auto& c : kCursors)
+    for (const auto& c : CURSORS)
         if (c.style == style)
             return c.shape;
     return Qt::ArrowCursor;

@@ -7,6 +7,7 @@
 //     here (the resource reader refuses them).
 #include "platform/ui/ResLayout.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
@@ -53,7 +54,7 @@ void BaseUnits(double& x, double& y)
 
 ResLayout::~ResLayout()
 {
-    controls_.clear();
+    m_controls.clear();
 }
 
 Point ResLayout::DialogUnitsToPixel(Point p)
@@ -81,9 +82,9 @@ void ResLayout::Build(const ResDialog& res)
         AddControl(std::move(c), rc.id);
     }
     // A label's mnemonic moves the focus to the control after it.
-    for (size_t i = 0; i + 1 < controls_.size(); ++i)
-        if (auto* label = dynamic_cast<FixedText*>(controls_[i].get()))
-            label->SetBuddy(controls_[i + 1].get());
+    for (size_t i = 0; i + 1 < m_controls.size(); ++i)
+        if (auto* label = dynamic_cast<FixedText*>(m_controls[i].get()))
+            label->SetBuddy(m_controls[i + 1].get());
 }
 
 std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
@@ -94,49 +95,49 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
     case K::PushButton:
     case K::MenuButton:
     case K::ImageButton: {
-        auto b = std::make_unique<PushButton>(&owner_);
+        auto b = std::make_unique<PushButton>(&m_owner);
         b->SetDefault(rc.isDefault);
         c = std::move(b);
         break;
     }
     case K::OKButton: {
-        auto b = std::make_unique<OKButton>(&owner_);
+        auto b = std::make_unique<OKButton>(&m_owner);
         b->SetDefault(rc.isDefault);
         c = std::move(b);
         break;
     }
-    case K::CancelButton: c = std::make_unique<CancelButton>(&owner_); break;
-    case K::HelpButton: c = std::make_unique<HelpButton>(&owner_); break;
+    case K::CancelButton: c = std::make_unique<CancelButton>(&m_owner); break;
+    case K::HelpButton: c = std::make_unique<HelpButton>(&m_owner); break;
     case K::CheckBox:
     case K::TriStateBox: {
-        auto b = std::make_unique<CheckBox>(&owner_, 0, rc.kind == K::TriStateBox);
+        auto b = std::make_unique<CheckBox>(&m_owner, 0, rc.kind == K::TriStateBox);
         b->Check(rc.checked);
         c = std::move(b);
         break;
     }
     case K::RadioButton: {
-        auto b = std::make_unique<RadioButton>(&owner_);
+        auto b = std::make_unique<RadioButton>(&m_owner);
         b->Check(rc.checked);
         c = std::move(b);
         break;
     }
-    case K::FixedText: c = std::make_unique<FixedText>(&owner_); break;
+    case K::FixedText: c = std::make_unique<FixedText>(&m_owner); break;
     case K::FixedLine:
-        c = std::make_unique<FixedLine>(&owner_, rc.width < rc.height ? WB_VERT : WB_HORZ);
+        c = std::make_unique<FixedLine>(&m_owner, rc.width < rc.height ? WB_VERT : WB_HORZ);
         break;
     case K::FixedImage: {
-        auto img = std::make_unique<FixedImage>(&owner_);
+        auto img = std::make_unique<FixedImage>(&m_owner);
         Bitmap bmp;
         if (!rc.image.empty() && bmp.Read(rc.image))
             img->SetImage(bmp);
         c = std::move(img);
         break;
     }
-    case K::GroupBox: c = std::make_unique<GroupBox>(&owner_); break;
+    case K::GroupBox: c = std::make_unique<GroupBox>(&m_owner); break;
     case K::Edit:
     case K::SpinField:
     case K::NumericField: {
-        auto e = std::make_unique<Edit>(&owner_, rc.readOnly ? WB_READONLY : 0);
+        auto e = std::make_unique<Edit>(&m_owner, rc.readOnly ? WB_READONLY : 0);
         e->SetMaxTextLen(rc.maxTextLen);
         if (rc.value)
             e->SetText(String(std::to_string(*rc.value)));
@@ -144,39 +145,41 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
         break;
     }
     case K::MultiLineEdit:
-        c = std::make_unique<MultiLineEdit>(&owner_, rc.readOnly ? WB_READONLY : 0);
+        c = std::make_unique<MultiLineEdit>(&m_owner, rc.readOnly ? WB_READONLY : 0);
         break;
     case K::ListBox: {
-        auto l = std::make_unique<ListBox>(&owner_, (rc.sorted ? WB_SORT : 0) |
-                                                        (rc.multiSelect ? WB_MULTISELECT : 0));
+        auto l = std::make_unique<ListBox>(&m_owner, (rc.sorted ? WB_SORT : 0) |
+                                                         (rc.multiSelect ? WB_MULTISELECT : 0));
         for (const String& e : rc.entries)
             l->InsertEntry(e);
         c = std::move(l);
         break;
     }
     case K::ComboBox: {
-        auto cb = std::make_unique<ComboBox>(&owner_, rc.dropDown && rc.readOnly ? WB_READONLY : 0);
+        auto cb =
+            std::make_unique<ComboBox>(&m_owner, rc.dropDown && rc.readOnly ? WB_READONLY : 0);
         for (const String& e : rc.entries)
             cb->InsertEntry(e);
         c = std::move(cb);
         break;
     }
     case K::ScrollBar: {
-        auto s = std::make_unique<ScrollBar>(&owner_, rc.width > rc.height ? WB_HORZ : WB_VERT);
+        auto s = std::make_unique<ScrollBar>(&m_owner, rc.width > rc.height ? WB_HORZ : WB_VERT);
         s->SetRange(rc.minValue.value_or(0), rc.maxValue.value_or(100));
         s->SetThumbPos(rc.value.value_or(0));
         c = std::move(s);
         break;
     }
     case K::TabControl: {
-        auto t = std::make_unique<TabControl>(&owner_);
+        auto t = std::make_unique<TabControl>(&m_owner);
         for (const ResTabPageRef& p : rc.pages)
             t->InsertPage(p.pageId, p.text);
         c = std::move(t);
         break;
     }
-    case K::Window: c = std::make_unique<PlaceholderControl>(&owner_); break;
+    case K::Window: c = std::make_unique<PlaceholderControl>(&m_owner); break;
     }
+    QK_ASSERT(c, "ResLayout::MakeControl", "invariant 2: every resource kind has its control");
     const bool textual =
         rc.kind != K::Edit && rc.kind != K::SpinField && rc.kind != K::NumericField;
     if (!rc.text.empty() && textual)
@@ -186,16 +189,18 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
 
 Control* ResLayout::AddControl(std::unique_ptr<Control> c, uint16_t localId)
 {
+    QK_ASSERT(c && c->GetParent() == &m_owner, "ResLayout::AddControl",
+              "invariant 1: a layout's controls are child windows of its owner");
     c->SetLocalId(localId);
-    controls_.push_back(std::move(c));
-    return controls_.back().get();
+    m_controls.push_back(std::move(c));
+    return m_controls.back().get();
 }
 
 Control* ResLayout::GetControl(uint16_t localId) const
 {
     if (localId == 0)
         return nullptr;
-    for (const auto& c : controls_)
+    for (const auto& c : m_controls)
         if (c->GetLocalId() == localId)
             return c.get();
     return nullptr;
@@ -205,8 +210,10 @@ Control* ResLayout::ReplaceControl(uint16_t localId, std::unique_ptr<Control> c)
 {
     if (localId == 0 || !c)
         return nullptr;
-    for (auto& slot : controls_)
+    for (auto& slot : m_controls)
         if (slot->GetLocalId() == localId) {
+            QK_ASSERT(c->GetParent() == &m_owner, "ResLayout::ReplaceControl",
+                      "invariant 1: a layout's controls are child windows of its owner");
             c->SetPosSizePixel(slot->GetPosPixel(), slot->GetSizePixel());
             QWidget* old = slot->GetQWidget();
             c->Show(old && !old->isHidden());

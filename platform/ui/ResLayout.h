@@ -2,8 +2,9 @@
 // layout's resource record and owned here, looked up by local id.
 #pragma once
 
+#include "platform/graphics/Point.h"
+#include "platform/graphics/Size.h"
 #include "platform/resources/ResTypes.h"
-#include "platform/ui/Geometry.h"
 
 #include <memory>
 #include <vector>
@@ -16,7 +17,7 @@ class Window;
 class ResLayout {
 public:
     // Controls are made as children of `owner`.
-    explicit ResLayout(Window& owner) : owner_(owner) {}
+    explicit ResLayout(Window& owner) : m_owner(owner) {}
     ~ResLayout();
     ResLayout(const ResLayout&) = delete;
     ResLayout& operator=(const ResLayout&) = delete;
@@ -33,7 +34,7 @@ public:
     // is destroyed). For controls the layout only reserves room for, such
     // as a progress bar in a "window" placeholder.
     Control* ReplaceControl(uint16_t localId, std::unique_ptr<Control> c);
-    void Clear() { controls_.clear(); }
+    void Clear() { m_controls.clear(); }
 
     // Dialog units (a quarter of the average character width across, an
     // eighth of the character height down, in the application font) to pixels.
@@ -43,8 +44,8 @@ public:
 private:
     std::unique_ptr<Control> MakeControl(const ResControl& rc);
 
-    Window& owner_;
-    std::vector<std::unique_ptr<Control>> controls_;
+    Window& m_owner;
+    std::vector<std::unique_ptr<Control>> m_controls;
 };
 
 } // namespace qk

@@ -18,8 +18,8 @@ ScrollBar::ScrollBar(Window* parent, WinBits style)
     : Control(parent, new QScrollBar(style & WB_HORZ ? Qt::Horizontal : Qt::Vertical), style)
 {
     QObject::connect(Native(), &QScrollBar::valueChanged, [this] {
-        if (!settingPos_)
-            CallHdl(scrollHdl_, this);
+        if (!m_settingPos)
+            CallHdl(m_scrollHdl, this);
     });
 }
 
@@ -38,9 +38,9 @@ void ScrollBar::SetThumbPos(long pos)
 {
     if (!Native())
         return;
-    settingPos_ = true;
+    m_settingPos = true;
     Native()->setValue(ToInt(pos));
-    settingPos_ = false;
+    m_settingPos = false;
 }
 
 long ScrollBar::GetThumbPos() const

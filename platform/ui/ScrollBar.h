@@ -20,12 +20,12 @@ public:
     [[nodiscard]] long GetLineSize() const;
     [[nodiscard]] long GetPageSize() const;
     // The thumb moved by the user.
-    void SetScrollHdl(Hdl h) { scrollHdl_ = std::move(h); }
+    void SetScrollHdl(Hdl h) { m_scrollHdl = std::move(h); }
 
 private:
     QScrollBar* Native() const;
-    Hdl scrollHdl_;
-    bool settingPos_ = false;
+    Hdl m_scrollHdl;
+    bool m_settingPos = false;
 };
 
 } // namespace qk

@@ -11,6 +11,8 @@
 //     never writes them.
 #include "platform/ui/SplitWindow.h"
 
+#include "platform/tools/Assert.h"
+
 #include <algorithm>
 
 namespace qk {
@@ -19,7 +21,7 @@ SplitWindow::SplitWindow(Window* parent, WinBits style) : Window(parent, style) 
 
 SplitWindow::Item* SplitWindow::Find(uint16_t id)
 {
-    for (Item& i : items_)
+    for (Item& i : m_items)
         if (i.id == id)
             return &i;
     return nullptr;
@@ -33,7 +35,7 @@ const SplitWindow::Item* SplitWindow::Find(uint16_t id) const
 std::vector<SplitWindow::Item*> SplitWindow::ItemsOf(uint16_t setId)
 {
     std::vector<Item*> out;
-    for (Item& i : items_)
+    for (Item& i : m_items)
         if (i.set == setId)
             out.push_back(&i);
     return out;
@@ -45,9 +47,9 @@ void SplitWindow::Insert(Item item, uint16_t pos)
         (item.set != 0 && (!Find(item.set) || Find(item.set)->window)))
         return; // ids are unique and sets must exist
     // The pos-th item of the set, in vector order.
-    auto at = items_.end();
+    auto at = m_items.end();
     uint16_t seen = 0;
-    for (auto it = items_.begin(); it != items_.end(); ++it)
+    for (auto it = m_items.begin(); it != m_items.end(); ++it)
         if (it->set == item.set && seen++ == pos) {
             at = it;
             break;
@@ -55,7 +57,7 @@ void SplitWindow::Insert(Item item, uint16_t pos)
     if (item.window && item.window->GetQWidget() &&
         item.window->GetQWidget()->parentWidget() != GetQWidget())
         item.window->GetQWidget()->setParent(GetQWidget());
-    items_.insert(at, item);
+    m_items.insert(at, item);
     Layout();
 }
 
@@ -80,22 +82,22 @@ void SplitWindow::RemoveItem(uint16_t id)
         return;
     if (!item->window)
         for (Item* child : ItemsOf(id))
-            RemoveItem(child->id); // items_ only shrinks behind us
-    std::erase_if(items_, [id](const Item& i) { return i.id == id; });
-    dragBar_ = -1;
+            RemoveItem(child->id); // m_items only shrinks behind us
+    std::erase_if(m_items, [id](const Item& i) { return i.id == id; });
+    m_dragBar = -1;
     Layout();
 }
 
 void SplitWindow::Clear()
 {
-    items_.clear();
-    bars_.clear();
-    dragBar_ = -1;
+    m_items.clear();
+    m_bars.clear();
+    m_dragBar = -1;
 }
 
 void SplitWindow::SetAlign(WindowAlign align)
 {
-    align_ = align;
+    m_align = align;
     Layout();
 }
 
@@ -126,14 +128,14 @@ uint16_t SplitWindow::GetSet(uint16_t id) const
 
 uint16_t SplitWindow::GetItemCount(uint16_t setId) const
 {
-    return uint16_t(std::count_if(items_.begin(), items_.end(),
+    return uint16_t(std::count_if(m_items.begin(), m_items.end(),
                                   [setId](const Item& i) { return i.set == setId; }));
 }
 
 uint16_t SplitWindow::GetItemId(uint16_t setId, uint16_t pos) const
 {
     uint16_t seen = 0;
-    for (const Item& i : items_)
+    for (const Item& i : m_items)
         if (i.set == setId && seen++ == pos)
             return i.id;
     return 0;
@@ -158,9 +160,9 @@ void SplitWindow::Resize()
 
 void SplitWindow::Layout()
 {
-    bars_.clear();
+    m_bars.clear();
     const Size out = GetOutputSizePixel();
-    const bool across = align_ == WINDOWALIGN_LEFT || align_ == WINDOWALIGN_RIGHT;
+    const bool across = m_align == WINDOWALIGN_LEFT || m_align == WINDOWALIGN_RIGHT;
     LayoutSet(0, Rectangle(Point(), out), across);
     Invalidate();
 }
@@ -215,10 +217,12 @@ void SplitWindow::LayoutSet(uint16_t setId, const Rectangle& area, bool across)
             b.before = it.id;
             b.after = items[k + 1]->id;
             b.across = across;
-            bars_.push_back(b);
+            m_bars.push_back(b);
             at += SPLITWINDOW_BARSIZE;
         }
     }
+    QK_ASSERT(avail == 0 || at == (across ? area.left : area.top) + length,
+              "SplitWindow::LayoutSet", "invariant 1: a set fills its area");
 }
 
 void SplitWindow::Paint(const Rectangle&)
@@ -227,14 +231,14 @@ void SplitWindow::Paint(const Rectangle&)
     EnableMapMode(false);
     SetLineColor();
     SetFillColor(Color(0xC0C0C0));
-    for (const Bar& b : bars_)
+    for (const Bar& b : m_bars)
         DrawRect(b.rect);
     EnableMapMode(mapWas);
 }
 
 const SplitWindow::Bar* SplitWindow::BarAt(Point p) const
 {
-    for (const Bar& b : bars_)
+    for (const Bar& b : m_bars)
         if (b.rect.IsInside(p))
             return &b;
     return nullptr;
@@ -272,33 +276,33 @@ void SplitWindow::MouseButtonDown(const MouseEvent& ev)
     if (!ev.IsLeft())
         return;
     if (const Bar* b = BarAt(ev.GetPosPixel())) {
-        dragBar_ = int(b - bars_.data());
-        dragStart_ = b->across ? ev.GetPosPixel().x : ev.GetPosPixel().y;
+        m_dragBar = int(b - m_bars.data());
+        m_dragStart = b->across ? ev.GetPosPixel().x : ev.GetPosPixel().y;
         CaptureMouse();
     }
 }
 
 void SplitWindow::MouseMove(const MouseEvent& ev)
 {
-    if (dragBar_ < 0 || size_t(dragBar_) >= bars_.size()) {
+    if (m_dragBar < 0 || size_t(m_dragBar) >= m_bars.size()) {
         const Bar* b = BarAt(ev.GetPosPixel());
         SetPointer(!b ? POINTER_ARROW : b->across ? POINTER_HSPLIT : POINTER_VSPLIT);
         return;
     }
-    const Bar bar = bars_[size_t(dragBar_)];
+    const Bar bar = m_bars[size_t(m_dragBar)];
     const long now = bar.across ? ev.GetPosPixel().x : ev.GetPosPixel().y;
-    MoveBar(bar, now - dragStart_);
+    MoveBar(bar, now - m_dragStart);
     // The bar list is rebuilt by the layout in the same order.
     const Rectangle moved =
-        size_t(dragBar_) < bars_.size() ? bars_[size_t(dragBar_)].rect : bar.rect;
-    dragStart_ += (bar.across ? moved.left - bar.rect.left : moved.top - bar.rect.top);
+        size_t(m_dragBar) < m_bars.size() ? m_bars[size_t(m_dragBar)].rect : bar.rect;
+    m_dragStart += (bar.across ? moved.left - bar.rect.left : moved.top - bar.rect.top);
 }
 
 void SplitWindow::MouseButtonUp(const MouseEvent& ev)
 {
-    if (dragBar_ >= 0) {
+    if (m_dragBar >= 0) {
         MouseMove(ev);
-        dragBar_ = -1;
+        m_dragBar = -1;
         ReleaseMouse();
     }
 }

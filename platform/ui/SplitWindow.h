@@ -44,7 +44,7 @@ public:
     void Clear();
 
     void SetAlign(WindowAlign align);
-    [[nodiscard]] WindowAlign GetAlign() const { return align_; }
+    [[nodiscard]] WindowAlign GetAlign() const { return m_align; }
 
     [[nodiscard]] bool IsItemValid(uint16_t id) const;
     void SetItemSize(uint16_t id, long size);
@@ -86,11 +86,11 @@ private:
     void MoveBar(const Bar& bar, long delta);
     [[nodiscard]] const Bar* BarAt(Point p) const;
 
-    std::vector<Item> items_; // in set order: an item's position is its index among its set's
-    std::vector<Bar> bars_;
-    WindowAlign align_ = WINDOWALIGN_LEFT;
-    int dragBar_ = -1;   // index into bars_ while a bar is dragged
-    long dragStart_ = 0; // pointer position (along the drag axis) at the last move
+    std::vector<Item> m_items; // in set order: an item's position is its index among its set's
+    std::vector<Bar> m_bars;
+    WindowAlign m_align = WINDOWALIGN_LEFT;
+    int m_dragBar = -1;   // index into m_bars while a bar is dragged
+    long m_dragStart = 0; // pointer position (along the drag axis) at the last move
 };
 
 } // namespace qk

@@ -13,7 +13,7 @@
 namespace qk {
 
 namespace {
-constexpr long kBorder = 2; // frame and inner margin around texts, pixels
+constexpr long BORDER = 2; // frame and inner margin around texts, pixels
 } // namespace
 
 StatusBar::StatusBar(Window* parent, WinBits style) : Window(parent, style)
@@ -31,33 +31,33 @@ void StatusBar::InsertItem(uint16_t id, long width, StatusBarItemBits bits, long
 {
     if (id == 0 || Find(id))
         return;
-    const size_t at = pos >= items_.size() ? items_.size() : pos;
-    items_.insert(items_.begin() + long(at),
-                  Item{id, std::max(0L, width), std::max(0L, offset), bits, String()});
+    const size_t at = pos >= m_items.size() ? m_items.size() : pos;
+    m_items.insert(m_items.begin() + long(at),
+                   Item{id, std::max(0L, width), std::max(0L, offset), bits, String()});
     Invalidate();
 }
 
 void StatusBar::RemoveItem(uint16_t id)
 {
-    std::erase_if(items_, [id](const Item& i) { return i.id == id; });
+    std::erase_if(m_items, [id](const Item& i) { return i.id == id; });
     Invalidate();
 }
 
 void StatusBar::Clear()
 {
-    items_.clear();
+    m_items.clear();
     Invalidate();
 }
 
 uint16_t StatusBar::GetItemId(uint16_t pos) const
 {
-    return pos < items_.size() ? items_[pos].id : 0;
+    return pos < m_items.size() ? m_items[pos].id : 0;
 }
 
 uint16_t StatusBar::GetItemPos(uint16_t id) const
 {
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].id == id)
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].id == id)
             return uint16_t(i);
     return STATUSBAR_ITEM_NOTFOUND;
 }
@@ -65,7 +65,7 @@ uint16_t StatusBar::GetItemPos(uint16_t id) const
 const StatusBar::Item* StatusBar::Find(uint16_t id) const
 {
     const uint16_t pos = GetItemPos(id);
-    return pos == STATUSBAR_ITEM_NOTFOUND ? nullptr : &items_[pos];
+    return pos == STATUSBAR_ITEM_NOTFOUND ? nullptr : &m_items[pos];
 }
 
 StatusBarItemBits StatusBar::GetItemBits(uint16_t id) const
@@ -78,13 +78,13 @@ Rectangle StatusBar::GetItemRect(uint16_t id) const
 {
     const Size out = GetOutputSizePixel();
     long total = 0;
-    for (const Item& i : items_)
+    for (const Item& i : m_items)
         total += i.offset + i.width;
     long x = out.width - total;
-    for (const Item& i : items_) {
+    for (const Item& i : m_items) {
         x += i.offset;
         if (i.id == id)
-            return Rectangle(Point(x, kBorder), Size(i.width, out.height - 2 * kBorder));
+            return Rectangle(Point(x, BORDER), Size(i.width, out.height - 2 * BORDER));
         x += i.width;
     }
     return {};
@@ -95,7 +95,7 @@ void StatusBar::SetItemText(uint16_t id, const String& text)
     const uint16_t pos = GetItemPos(id);
     if (pos == STATUSBAR_ITEM_NOTFOUND)
         return;
-    items_[pos].text = text;
+    m_items[pos].text = text;
     Invalidate();
 }
 
@@ -107,14 +107,13 @@ String StatusBar::GetItemText(uint16_t id) const
 
 void StatusBar::SetText(const String& text)
 {
-    text_ = text;
+    m_text = text;
     Invalidate();
 }
 
 Size StatusBar::CalcWindowSizePixel() const
 {
-    return {GetOutputSizePixel().width,
-            LogicToPixel(Size(0, GetTextHeight())).height + 4 * kBorder};
+    return {GetOutputSizePixel().width, LogicToPixel(Size(0, GetTextHeight())).height + 4 * BORDER};
 }
 
 void StatusBar::Paint(const Rectangle&)
@@ -124,8 +123,8 @@ void StatusBar::Paint(const Rectangle&)
     const Size out = GetOutputSizePixel();
     const long textH = GetTextHeight();
     SetTextColor(COL_BLACK);
-    DrawText(Point(kBorder * 2, (out.height - textH) / 2), text_);
-    for (const Item& i : items_) {
+    DrawText(Point(BORDER * 2, (out.height - textH) / 2), m_text);
+    for (const Item& i : m_items) {
         const Rectangle r = GetItemRect(i.id);
         if (r.IsEmpty())
             continue;
@@ -140,9 +139,9 @@ void StatusBar::Paint(const Rectangle&)
             continue;
         }
         const long w = GetTextWidth(i.text);
-        long x = r.left + kBorder;
+        long x = r.left + BORDER;
         if (i.bits & SIB_RIGHT)
-            x = r.right - kBorder - w;
+            x = r.right - BORDER - w;
         else if (i.bits & SIB_CENTER)
             x = r.left + (r.GetWidth() - w) / 2;
         DrawText(Point(x, r.top + (r.GetHeight() - textH) / 2), i.text);

@@ -38,7 +38,7 @@ public:
                     long offset = STATUSBAR_OFFSET, uint16_t pos = STATUSBAR_APPEND);
     void RemoveItem(uint16_t id);
     void Clear();
-    [[nodiscard]] uint16_t GetItemCount() const { return uint16_t(items_.size()); }
+    [[nodiscard]] uint16_t GetItemCount() const { return uint16_t(m_items.size()); }
     [[nodiscard]] uint16_t GetItemId(uint16_t pos) const;
     [[nodiscard]] uint16_t GetItemPos(uint16_t id) const;
     [[nodiscard]] StatusBarItemBits GetItemBits(uint16_t id) const;
@@ -49,7 +49,7 @@ public:
 
     // The free text left of the fields (the window title is not shown).
     void SetText(const String& text);
-    [[nodiscard]] String GetText() const { return text_; }
+    [[nodiscard]] String GetText() const { return m_text; }
 
     // The height that shows a line of text with its frame; the width asked.
     [[nodiscard]] Size CalcWindowSizePixel() const;
@@ -68,8 +68,8 @@ private:
     };
     const Item* Find(uint16_t id) const;
 
-    std::vector<Item> items_;
-    String text_;
+    std::vector<Item> m_items;
+    String m_text;
 };
 
 } // namespace qk

@@ -12,7 +12,7 @@ TabBar::TabBar(Window* parent, WinBits style) : Control(parent, new QTabBar, sty
     GetQTabBar()->setExpanding(false);
     GetQTabBar()->setUsesScrollButtons(true);
     QObject::connect(GetQTabBar(), &QTabBar::currentChanged, [this](int) {
-        if (!settingTab_)
+        if (!m_settingTab)
             Select();
     });
 }
@@ -27,12 +27,12 @@ void TabBar::InsertPage(uint16_t pageId, const String& text, uint16_t pos)
     QTabBar* bar = GetQTabBar();
     if (!bar || pageId == 0 || GetPagePos(pageId) != TABBAR_PAGE_NOTFOUND)
         return;
-    settingTab_ = true;
+    m_settingTab = true;
     // Heading texts are shown as they are: "&" is no mnemonic here.
     const QString shown = QString::fromStdString(text).replace('&', "&&");
     const int index = bar->insertTab(pos >= bar->count() ? bar->count() : pos, shown);
     bar->setTabData(index, QVariant(uint(pageId)));
-    settingTab_ = false;
+    m_settingTab = false;
 }
 
 void TabBar::RemovePage(uint16_t pageId)
@@ -40,9 +40,9 @@ void TabBar::RemovePage(uint16_t pageId)
     const uint16_t pos = GetPagePos(pageId);
     if (pos == TABBAR_PAGE_NOTFOUND)
         return;
-    settingTab_ = true;
+    m_settingTab = true;
     GetQTabBar()->removeTab(pos);
-    settingTab_ = false;
+    m_settingTab = false;
 }
 
 void TabBar::Clear()
@@ -50,10 +50,10 @@ void TabBar::Clear()
     QTabBar* bar = GetQTabBar();
     if (!bar)
         return;
-    settingTab_ = true;
+    m_settingTab = true;
     while (bar->count() > 0)
         bar->removeTab(bar->count() - 1);
-    settingTab_ = false;
+    m_settingTab = false;
 }
 
 uint16_t TabBar::GetPageCount() const
@@ -88,9 +88,9 @@ void TabBar::SetCurPageId(uint16_t pageId)
     const uint16_t pos = GetPagePos(pageId);
     if (pos == TABBAR_PAGE_NOTFOUND)
         return;
-    settingTab_ = true;
+    m_settingTab = true;
     GetQTabBar()->setCurrentIndex(pos);
-    settingTab_ = false;
+    m_settingTab = false;
 }
 
 uint16_t TabBar::GetCurPageId() const
@@ -101,7 +101,7 @@ uint16_t TabBar::GetCurPageId() const
 
 void TabBar::Select()
 {
-    CallHdl(selectHdl_, this);
+    CallHdl(m_selectHdl, this);
 }
 
 } // namespace qk

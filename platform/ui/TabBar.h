@@ -27,14 +27,14 @@ public:
     void SetCurPageId(uint16_t pageId);
     [[nodiscard]] uint16_t GetCurPageId() const;
     // Called with the bar when the user makes another tab current.
-    void SetSelectHdl(Hdl h) { selectHdl_ = std::move(h); }
+    void SetSelectHdl(Hdl h) { m_selectHdl = std::move(h); }
     virtual void Select();
 
     [[nodiscard]] QTabBar* GetQTabBar() const;
 
 private:
-    Hdl selectHdl_;
-    bool settingTab_ = false;
+    Hdl m_selectHdl;
+    bool m_settingTab = false;
 };
 
 } // namespace qk

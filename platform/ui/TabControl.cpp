@@ -2,13 +2,14 @@
 // page's widget below it.
 //
 // Invariants:
-//  1. The tab at position i carries pages_[i].id as its data.
+//  1. The tab at position i carries m_pages[i].id as its data.
 //  2. Exactly the current page's TabPage is shown; every page fills the
 //     area below the tab bar.
 //  3. Handlers run only for switches the user (or SelectTabPage) makes;
-//     changes made by code set settingTab_ so the tab bar's signal is ignored.
+//     changes made by code set m_settingTab so the tab bar's signal is ignored.
 #include "platform/ui/TabControl.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/ui/TabPage.h"
 
 #include <QTabBar>
@@ -18,19 +19,19 @@ namespace qk {
 
 class TabControlWidget : public QWidget {
 public:
-    TabControlWidget() : bar(new QTabBar(this)) { bar->setDrawBase(true); }
-    void SetOwner(TabControl* o) { owner = o; }
-    QTabBar* bar;
+    TabControlWidget() : m_bar(new QTabBar(this)) { m_bar->setDrawBase(true); }
+    void SetOwner(TabControl* o) { m_owner = o; }
+    QTabBar* m_bar;
 
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        if (owner)
-            owner->LayoutPages();
+        if (m_owner)
+            m_owner->LayoutPages();
     }
 
 private:
-    TabControl* owner = nullptr;
+    TabControl* m_owner = nullptr;
 };
 
 namespace {
@@ -52,9 +53,9 @@ TabControl::~TabControl()
     if (TabControlWidget* w = Container(*this))
         w->SetOwner(nullptr);
     // Pages belong to their makers: take their widgets out of ours first.
-    for (Page& p : pages_)
+    for (Page& p : m_pages)
         if (p.page) {
-            p.page->tabControl_ = nullptr;
+            p.page->m_tabControl = nullptr;
             if (p.page->GetQWidget() && p.page->GetQWidget()->parentWidget() == GetQWidget()) {
                 p.page->Hide();
                 p.page->GetQWidget()->setParent(nullptr);
@@ -64,20 +65,24 @@ TabControl::~TabControl()
 
 void TabControl::Forget(const TabPage* page)
 {
-    for (Page& p : pages_)
-        if (p.page == page)
+    bool held = false;
+    for (Page& p : m_pages)
+        if (p.page == page) {
             p.page = nullptr;
+            held = true;
+        }
+    QK_ASSERT(held, "TabControl::Forget", "a page pointing to a tab control is one of its pages");
 }
 
 QTabBar* TabControl::GetQTabBar() const
 {
     TabControlWidget* w = Container(*this);
-    return w ? w->bar : nullptr;
+    return w ? w->m_bar : nullptr;
 }
 
 TabControl::Page* TabControl::Find(uint16_t id)
 {
-    for (Page& p : pages_)
+    for (Page& p : m_pages)
         if (p.id == id)
             return &p;
     return nullptr;
@@ -92,13 +97,13 @@ void TabControl::InsertPage(uint16_t pageId, const String& text, uint16_t pos)
 {
     if (pageId == 0 || Find(pageId) || !GetQTabBar())
         return;
-    const size_t at = pos >= pages_.size() ? pages_.size() : pos;
-    pages_.insert(pages_.begin() + long(at), Page{pageId, nullptr});
-    settingTab_ = true;
+    const size_t at = pos >= m_pages.size() ? m_pages.size() : pos;
+    m_pages.insert(m_pages.begin() + long(at), Page{pageId, nullptr});
+    m_settingTab = true;
     const int index = GetQTabBar()->insertTab(int(at), MnemonicText(text));
     GetQTabBar()->setTabData(index, QVariant(uint(pageId)));
-    settingTab_ = false;
-    if (curId_ == 0)
+    m_settingTab = false;
+    if (m_curId == 0)
         SetCurPageId(pageId);
 }
 
@@ -107,33 +112,33 @@ void TabControl::RemovePage(uint16_t pageId)
     const uint16_t pos = GetPagePos(pageId);
     if (pos == TAB_PAGE_NOTFOUND)
         return;
-    if (TabPage* page = pages_[pos].page) {
+    if (TabPage* page = m_pages[pos].page) {
         page->Hide();
-        page->tabControl_ = nullptr;
+        page->m_tabControl = nullptr;
     }
-    pages_.erase(pages_.begin() + pos);
-    settingTab_ = true;
+    m_pages.erase(m_pages.begin() + pos);
+    m_settingTab = true;
     GetQTabBar()->removeTab(pos);
-    settingTab_ = false;
-    if (curId_ == pageId)
-        SetCurPageId(pages_.empty() ? 0 : pages_[std::min<size_t>(pos, pages_.size() - 1)].id);
+    m_settingTab = false;
+    if (m_curId == pageId)
+        SetCurPageId(m_pages.empty() ? 0 : m_pages[std::min<size_t>(pos, m_pages.size() - 1)].id);
 }
 
 void TabControl::Clear()
 {
-    while (!pages_.empty())
-        RemovePage(pages_.back().id);
+    while (!m_pages.empty())
+        RemovePage(m_pages.back().id);
 }
 
 uint16_t TabControl::GetPageId(uint16_t pos) const
 {
-    return pos < pages_.size() ? pages_[pos].id : 0;
+    return pos < m_pages.size() ? m_pages[pos].id : 0;
 }
 
 uint16_t TabControl::GetPagePos(uint16_t pageId) const
 {
-    for (size_t i = 0; i < pages_.size(); ++i)
-        if (pages_[i].id == pageId)
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i].id == pageId)
             return uint16_t(i);
     return TAB_PAGE_NOTFOUND;
 }
@@ -162,11 +167,11 @@ void TabControl::SetCurPageId(uint16_t pageId)
     const uint16_t pos = GetPagePos(pageId);
     if (pos == TAB_PAGE_NOTFOUND && pageId != 0)
         return;
-    curId_ = pageId;
+    m_curId = pageId;
     if (pos != TAB_PAGE_NOTFOUND) {
-        settingTab_ = true;
+        m_settingTab = true;
         GetQTabBar()->setCurrentIndex(pos);
-        settingTab_ = false;
+        m_settingTab = false;
     }
     LayoutPages();
 }
@@ -175,15 +180,15 @@ bool TabControl::SelectTabPage(uint16_t pageId)
 {
     if (GetPagePos(pageId) == TAB_PAGE_NOTFOUND)
         return false;
-    if (pageId == curId_)
+    if (pageId == m_curId)
         return true;
     if (!DeactivatePage())
         return false;
-    if (Page* old = Find(curId_); old && old->page)
+    if (Page* old = Find(m_curId); old && old->page)
         old->page->DeactivatePage();
     SetCurPageId(pageId);
     ActivatePage();
-    if (Page* cur = Find(curId_); cur && cur->page)
+    if (Page* cur = Find(m_curId); cur && cur->page)
         cur->page->ActivatePage();
     LayoutPages();
     return true;
@@ -191,12 +196,12 @@ bool TabControl::SelectTabPage(uint16_t pageId)
 
 void TabControl::TabClicked(int index)
 {
-    if (settingTab_ || index < 0 || size_t(index) >= pages_.size())
+    if (m_settingTab || index < 0 || size_t(index) >= m_pages.size())
         return;
-    const uint16_t wanted = pages_[size_t(index)].id;
+    const uint16_t wanted = m_pages[size_t(index)].id;
     if (!SelectTabPage(wanted)) {
         // Refused: the tab bar shows the current page again.
-        SetCurPageId(curId_);
+        SetCurPageId(m_curId);
     }
 }
 
@@ -207,13 +212,13 @@ void TabControl::SetTabPage(uint16_t pageId, TabPage* page)
         return;
     if (p->page && p->page != page) {
         p->page->Hide();
-        p->page->tabControl_ = nullptr;
+        p->page->m_tabControl = nullptr;
     }
     p->page = page;
     if (page) {
-        if (page->tabControl_ && page->tabControl_ != this)
-            page->tabControl_->Forget(page);
-        page->tabControl_ = this;
+        if (page->m_tabControl && page->m_tabControl != this)
+            page->m_tabControl->Forget(page);
+        page->m_tabControl = this;
     }
     if (page && page->GetQWidget() && page->GetQWidget()->parentWidget() != GetQWidget())
         page->GetQWidget()->setParent(GetQWidget());
@@ -241,10 +246,15 @@ void TabControl::LayoutPages()
     const Size out = GetOutputSizePixel();
     bar->setGeometry(0, 0, int(out.width), bar->sizeHint().height());
     const Rectangle area = GetTabPageRectPixel();
-    for (Page& p : pages_) {
+    QK_ASSERT(size_t(bar->count()) == m_pages.size(), "TabControl::LayoutPages",
+              "invariant 1: one tab per page");
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        QK_ASSERT(bar->tabData(int(i)).toUInt() == m_pages[i].id, "TabControl::LayoutPages",
+                  "invariant 1: the tab at position i carries page i's id");
+    for (Page& p : m_pages) {
         if (!p.page)
             continue;
-        if (p.id == curId_) {
+        if (p.id == m_curId) {
             p.page->SetPosSizePixel(area.TopLeft(), area.GetSize());
             p.page->Show();
         } else {
@@ -255,12 +265,12 @@ void TabControl::LayoutPages()
 
 void TabControl::ActivatePage()
 {
-    CallHdl(activateHdl_, this);
+    CallHdl(m_activateHdl, this);
 }
 
 bool TabControl::DeactivatePage()
 {
-    return !deactivateHdl_.IsSet() || CallHdl(deactivateHdl_, this) != 0;
+    return !m_deactivateHdl.IsSet() || CallHdl(m_deactivateHdl, this) != 0;
 }
 
 } // namespace qk

@@ -25,7 +25,7 @@ public:
     // Removes the tab; its TabPage (not owned) is hidden and kept by its owner.
     void RemovePage(uint16_t pageId);
     void Clear();
-    [[nodiscard]] uint16_t GetPageCount() const { return uint16_t(pages_.size()); }
+    [[nodiscard]] uint16_t GetPageCount() const { return uint16_t(m_pages.size()); }
     [[nodiscard]] uint16_t GetPageId(uint16_t pos) const;     // 0 past the end
     [[nodiscard]] uint16_t GetPagePos(uint16_t pageId) const; // TAB_PAGE_NOTFOUND when absent
     void SetPageText(uint16_t pageId, const String& text);
@@ -34,7 +34,7 @@ public:
     // Makes a page current without calling the handlers (code does that
     // itself when it wants to); 0 when there are no pages.
     void SetCurPageId(uint16_t pageId);
-    [[nodiscard]] uint16_t GetCurPageId() const { return curId_; }
+    [[nodiscard]] uint16_t GetCurPageId() const { return m_curId; }
     // Switches pages as a click on the tab does: the deactivate handler may
     // refuse (answer 0); then the page becomes current and the activate
     // handler runs. False when refused or when the id is unknown.
@@ -46,8 +46,8 @@ public:
     // The area pages are shown in, in this control's pixels.
     [[nodiscard]] Rectangle GetTabPageRectPixel() const;
 
-    void SetActivatePageHdl(Hdl h) { activateHdl_ = std::move(h); }
-    void SetDeactivatePageHdl(Hdl h) { deactivateHdl_ = std::move(h); }
+    void SetActivatePageHdl(Hdl h) { m_activateHdl = std::move(h); }
+    void SetDeactivatePageHdl(Hdl h) { m_deactivateHdl = std::move(h); }
     virtual void ActivatePage();
     // False keeps the current page; the default asks the deactivate handler
     // (an unset handler allows the switch).
@@ -69,10 +69,10 @@ private:
     Page* Find(uint16_t id);
     const Page* Find(uint16_t id) const;
 
-    std::vector<Page> pages_;
-    uint16_t curId_ = 0;
-    bool settingTab_ = false; // the tab bar is changed by code, not by a click
-    Hdl activateHdl_, deactivateHdl_;
+    std::vector<Page> m_pages;
+    uint16_t m_curId = 0;
+    bool m_settingTab = false; // the tab bar is changed by code, not by a click
+    Hdl m_activateHdl, m_deactivateHdl;
 };
 
 } // namespace qk

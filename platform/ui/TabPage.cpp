@@ -1,7 +1,7 @@
 // TabPage: a custom window holding a resource layout, painted in the
 // dialog background colour.
 //
-// Invariant: while a tab control shows the page, tabControl_ points to it;
+// Invariant: while a tab control shows the page, m_tabControl points to it;
 // whichever of the two is destroyed first unhooks the other.
 #include "platform/ui/TabPage.h"
 
@@ -16,7 +16,7 @@
 namespace qk {
 
 TabPage::TabPage(Window* parent, WinBits style)
-    : Window(parent, style), layout_(std::make_unique<ResLayout>(*this))
+    : Window(parent, style), m_layout(std::make_unique<ResLayout>(*this))
 {
     if (QCoreApplication::instance())
         SetBackground(Color(QApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFFu));
@@ -26,34 +26,34 @@ TabPage::TabPage(Window* parent, const ResMgr& mgr, uint32_t id) : TabPage(paren
 {
     std::optional<ResDialog> res = mgr.GetTabPage(id);
     if (!res) {
-        error_ = mgr.GetError();
-        if (error_.empty())
-            error_ = String(mgr.GetFileName() + ": no tab page " + std::to_string(id));
+        m_error = mgr.GetError();
+        if (m_error.empty())
+            m_error = String(mgr.GetFileName() + ": no tab page " + std::to_string(id));
         return;
     }
     SetText(res->title);
     SetSizePixel(ResLayout::DialogUnitsToPixel(Size(res->width, res->height)));
-    layout_->Build(*res);
+    m_layout->Build(*res);
 }
 
 TabPage::~TabPage()
 {
-    if (tabControl_)
-        tabControl_->Forget(this);
-    layout_.reset();
+    if (m_tabControl)
+        m_tabControl->Forget(this);
+    m_layout.reset();
 }
 
 Control* TabPage::GetControl(uint16_t localId) const
 {
-    return layout_->GetControl(localId);
+    return m_layout->GetControl(localId);
 }
 Control* TabPage::AddControl(std::unique_ptr<Control> c, uint16_t localId)
 {
-    return layout_->AddControl(std::move(c), localId);
+    return m_layout->AddControl(std::move(c), localId);
 }
 Control* TabPage::ReplaceControl(uint16_t localId, std::unique_ptr<Control> c)
 {
-    return layout_->ReplaceControl(localId, std::move(c));
+    return m_layout->ReplaceControl(localId, std::move(c));
 }
 
 void TabPage::ActivatePage() {}

@@ -21,8 +21,8 @@ public:
     TabPage(Window* parent, const ResMgr& mgr, uint32_t id);
     ~TabPage() override;
 
-    [[nodiscard]] bool IsValid() const { return error_.empty(); }
-    [[nodiscard]] const String& GetError() const { return error_; }
+    [[nodiscard]] bool IsValid() const { return m_error.empty(); }
+    [[nodiscard]] const String& GetError() const { return m_error; }
 
     [[nodiscard]] Control* GetControl(uint16_t localId) const;
     template <class T> [[nodiscard]] T* GetControl(uint16_t localId) const
@@ -39,9 +39,9 @@ public:
 
 private:
     friend class TabControl;
-    class TabControl* tabControl_ = nullptr; // shows this page; each side unhooks the other
-    std::unique_ptr<ResLayout> layout_;      // destroyed before the page's widget
-    String error_;
+    class TabControl* m_tabControl = nullptr; // shows this page; each side unhooks the other
+    std::unique_ptr<ResLayout> m_layout;      // destroyed before the page's widget
+    String m_error;
 };
 
 } // namespace qk

@@ -6,47 +6,47 @@
 
 namespace qk {
 
-Timer::Timer() : timer_(std::make_unique<QTimer>())
+Timer::Timer() : m_timer(std::make_unique<QTimer>())
 {
-    timer_->setSingleShot(true);
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] { CallHdl(hdl_, this); });
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] { CallHdl(m_hdl, this); });
 }
 
 Timer::~Timer()
 {
-    timer_->stop();
+    m_timer->stop();
 }
 
 void Timer::SetTimeout(unsigned long ms)
 {
-    timeout_ = ms;
-    timer_->setInterval(int(std::min(ms, 0x7FFFFFFFul)));
+    m_timeout = ms;
+    m_timer->setInterval(int(std::min(ms, 0x7FFFFFFFul)));
 }
 
 void Timer::SetRepeating(bool on)
 {
-    repeating_ = on;
-    timer_->setSingleShot(!on);
+    m_repeating = on;
+    m_timer->setSingleShot(!on);
 }
 
 void Timer::Start()
 {
-    timer_->start();
+    m_timer->start();
 }
 void Timer::Stop()
 {
-    timer_->stop();
+    m_timer->stop();
 }
 bool Timer::IsActive() const
 {
-    return timer_->isActive();
+    return m_timer->isActive();
 }
 
 void Timer::Timeout()
 {
-    if (!repeating_)
-        timer_->stop();
-    CallHdl(hdl_, this);
+    if (!m_repeating)
+        m_timer->stop();
+    CallHdl(m_hdl, this);
 }
 
 } // namespace qk

@@ -18,8 +18,8 @@ public:
     Timer& operator=(const Timer&) = delete;
 
     void SetTimeout(unsigned long ms);
-    [[nodiscard]] unsigned long GetTimeout() const { return timeout_; }
-    void SetTimeoutHdl(Hdl h) { hdl_ = std::move(h); }
+    [[nodiscard]] unsigned long GetTimeout() const { return m_timeout; }
+    void SetTimeoutHdl(Hdl h) { m_hdl = std::move(h); }
     void SetRepeating(bool on);
     // Starts or restarts the countdown.
     void Start();
@@ -29,10 +29,10 @@ public:
     void Timeout();
 
 private:
-    std::unique_ptr<QTimer> timer_;
-    unsigned long timeout_ = 0;
-    bool repeating_ = false;
-    Hdl hdl_;
+    std::unique_ptr<QTimer> m_timer;
+    unsigned long m_timeout = 0;
+    bool m_repeating = false;
+    Hdl m_hdl;
 };
 
 } // namespace qk

@@ -9,6 +9,7 @@
 #include "platform/ui/ToolBox.h"
 
 #include "platform/resources/ResMgr.h"
+#include "platform/tools/Assert.h"
 #include "platform/ui/Control.h"
 
 #include <QAction>
@@ -43,9 +44,9 @@ ToolBox::ToolBox(Window* parent, const ResMgr& mgr, uint32_t id, WinBits style)
 {
     std::optional<ResToolBox> res = mgr.GetToolBox(id);
     if (!res) {
-        error_ = mgr.GetError();
-        if (error_.empty())
-            error_ = String(mgr.GetFileName() + ": no toolbox " + std::to_string(id));
+        m_error = mgr.GetError();
+        if (m_error.empty())
+            m_error = String(mgr.GetFileName() + ": no toolbox " + std::to_string(id));
         return;
     }
     bool anyImage = false;
@@ -107,7 +108,7 @@ void ToolBox::Insert(std::unique_ptr<Item> item, uint16_t pos)
     QToolBar* bar = GetQToolBar();
     if (!bar)
         return;
-    const size_t at = pos >= items_.size() ? items_.size() : pos;
+    const size_t at = pos >= m_items.size() ? m_items.size() : pos;
     item->action = new QAction(bar);
     item->action->setSeparator(item->separator);
     item->action->setData(QVariant(uint(item->id)));
@@ -115,9 +116,9 @@ void ToolBox::Insert(std::unique_ptr<Item> item, uint16_t pos)
         const uint16_t id = item->id;
         QObject::connect(item->action, &QAction::triggered, [this, id] { Pressed(id); });
     }
-    bar->insertAction(at < items_.size() ? items_[at]->action : nullptr, item->action);
+    bar->insertAction(at < m_items.size() ? m_items[at]->action : nullptr, item->action);
     Sync(*item);
-    items_.insert(items_.begin() + long(at), std::move(item));
+    m_items.insert(m_items.begin() + long(at), std::move(item));
 }
 
 void ToolBox::Sync(Item& item)
@@ -131,47 +132,51 @@ void ToolBox::Sync(Item& item)
     a->setEnabled(item.enabled);
     a->setCheckable((item.bits & (TIB_CHECKABLE | TIB_AUTOCHECK)) || item.checked);
     a->setChecked(item.checked);
+    QK_ASSERT(a->data().toUInt() == item.id, "ToolBox::Sync",
+              "invariant 1: an item's action carries its id");
+    QK_ASSERT(a->isChecked() == item.checked, "ToolBox::Sync",
+              "invariant 2: the button shows the model's checked state");
 }
 
 void ToolBox::RemoveItem(uint16_t pos)
 {
-    if (pos >= items_.size())
+    if (pos >= m_items.size())
         return;
-    std::unique_ptr<Item> item = std::move(items_[pos]);
-    items_.erase(items_.begin() + pos);
+    std::unique_ptr<Item> item = std::move(m_items[pos]);
+    m_items.erase(m_items.begin() + pos);
     delete item->action;
 }
 
 void ToolBox::Clear()
 {
-    while (!items_.empty())
-        RemoveItem(uint16_t(items_.size() - 1));
+    while (!m_items.empty())
+        RemoveItem(uint16_t(m_items.size() - 1));
 }
 
 uint16_t ToolBox::GetItemId(uint16_t pos) const
 {
-    return pos < items_.size() ? items_[pos]->id : 0;
+    return pos < m_items.size() ? m_items[pos]->id : 0;
 }
 
 uint16_t ToolBox::GetItemPos(uint16_t id) const
 {
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (!items_[i]->separator && items_[i]->id == id)
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (!m_items[i]->separator && m_items[i]->id == id)
             return uint16_t(i);
     return TOOLBOX_ITEM_NOTFOUND;
 }
 
 ToolBoxItemType ToolBox::GetItemType(uint16_t pos) const
 {
-    if (pos >= items_.size())
+    if (pos >= m_items.size())
         return ToolBoxItemType::DontKnow;
-    return items_[pos]->separator ? ToolBoxItemType::Separator : ToolBoxItemType::Button;
+    return m_items[pos]->separator ? ToolBoxItemType::Separator : ToolBoxItemType::Button;
 }
 
 ToolBox::Item* ToolBox::Find(uint16_t id) const
 {
     const uint16_t pos = GetItemPos(id);
-    return pos == TOOLBOX_ITEM_NOTFOUND ? nullptr : items_[pos].get();
+    return pos == TOOLBOX_ITEM_NOTFOUND ? nullptr : m_items[pos].get();
 }
 
 void ToolBox::SetItemText(uint16_t id, const String& text)
@@ -252,7 +257,7 @@ ToolBoxItemBits ToolBox::GetItemBits(uint16_t id) const
 
 void ToolBox::SetButtonType(ButtonType type)
 {
-    buttonType_ = type;
+    m_buttonType = type;
     if (QToolBar* bar = GetQToolBar())
         bar->setToolButtonStyle(type == BUTTON_TEXT         ? Qt::ToolButtonTextOnly
                                 : type == BUTTON_SYMBOLTEXT ? Qt::ToolButtonTextBesideIcon
@@ -285,13 +290,13 @@ void ToolBox::Pressed(uint16_t id)
     if (i->bits & TIB_AUTOCHECK)
         i->checked = !i->checked;
     Sync(*i);
-    curItemId_ = id;
+    m_curItemId = id;
     Select();
 }
 
 void ToolBox::Select()
 {
-    CallHdl(selectHdl_, this);
+    CallHdl(m_selectHdl, this);
 }
 
 } // namespace qk

@@ -36,8 +36,8 @@ public:
     ToolBox(Window* parent, const ResMgr& mgr, uint32_t id, WinBits style = 0);
     ~ToolBox() override;
 
-    [[nodiscard]] bool IsValid() const { return error_.empty(); }
-    [[nodiscard]] const String& GetError() const { return error_; }
+    [[nodiscard]] bool IsValid() const { return m_error.empty(); }
+    [[nodiscard]] const String& GetError() const { return m_error; }
 
     void InsertItem(uint16_t id, const Image& image, const String& text, ToolBoxItemBits bits = 0,
                     uint16_t pos = TOOLBOX_APPEND);
@@ -49,7 +49,7 @@ public:
     void RemoveItem(uint16_t pos);
     void Clear();
 
-    [[nodiscard]] uint16_t GetItemCount() const { return uint16_t(items_.size()); }
+    [[nodiscard]] uint16_t GetItemCount() const { return uint16_t(m_items.size()); }
     [[nodiscard]] uint16_t GetItemId(uint16_t pos) const; // 0 for separators and past the end
     [[nodiscard]] uint16_t GetItemPos(uint16_t id) const; // TOOLBOX_ITEM_NOTFOUND when absent
     [[nodiscard]] ToolBoxItemType GetItemType(uint16_t pos) const;
@@ -72,14 +72,14 @@ public:
     [[nodiscard]] ToolBoxItemBits GetItemBits(uint16_t id) const;
 
     void SetButtonType(ButtonType type);
-    [[nodiscard]] ButtonType GetButtonType() const { return buttonType_; }
+    [[nodiscard]] ButtonType GetButtonType() const { return m_buttonType; }
     // The window size that shows every button on `lines` lines.
     [[nodiscard]] Size CalcWindowSizePixel(uint16_t lines = 1) const;
     [[nodiscard]] uint16_t GetLineCount() const { return 1; }
 
-    void SetSelectHdl(Hdl h) { selectHdl_ = std::move(h); }
+    void SetSelectHdl(Hdl h) { m_selectHdl = std::move(h); }
     // The item pressed last (valid inside the select handler).
-    [[nodiscard]] uint16_t GetCurItemId() const { return curItemId_; }
+    [[nodiscard]] uint16_t GetCurItemId() const { return m_curItemId; }
     // Presses item `id` as the user would; false when it is absent or disabled.
     bool SelectItem(uint16_t id);
     // Called for every press; the default runs the select handler.
@@ -94,11 +94,11 @@ private:
     void Sync(Item& item);
     void Pressed(uint16_t id);
 
-    std::vector<std::unique_ptr<Item>> items_;
-    ButtonType buttonType_ = BUTTON_SYMBOL;
-    Hdl selectHdl_;
-    uint16_t curItemId_ = 0;
-    String error_;
+    std::vector<std::unique_ptr<Item>> m_items;
+    ButtonType m_buttonType = BUTTON_SYMBOL;
+    Hdl m_selectHdl;
+    uint16_t m_curItemId = 0;
+    String m_error;
 };
 
 } // namespace qk

@@ -20,38 +20,38 @@ bool VirtualDevice::SetOutputSizePixel(Size size)
     Flush();
     const long w = std::min(size.width, 32767L), h = std::min(size.height, 32767L);
     if (w <= 0 || h <= 0) {
-        image_ = QImage();
+        m_image = QImage();
         return true;
     }
     QImage img(int(w), int(h), QImage::Format_RGB32);
     if (img.isNull())
         return false;
-    image_ = std::move(img);
+    m_image = std::move(img);
     Erase();
     return true;
 }
 
 Size VirtualDevice::GetOutputSizePixel() const
 {
-    return {image_.width(), image_.height()};
+    return {m_image.width(), m_image.height()};
 }
 
 void VirtualDevice::Erase()
 {
     Flush();
-    if (!image_.isNull())
-        image_.fill(QColor::fromRgb(background_.GetRGB() | 0xFF000000u));
+    if (!m_image.isNull())
+        m_image.fill(QColor::fromRgb(m_background.GetRGB() | 0xFF000000u));
 }
 
 const QImage& VirtualDevice::GetImage() const
 {
     Flush();
-    return image_;
+    return m_image;
 }
 
 QPaintDevice* VirtualDevice::GetPaintDevice() const
 {
-    return image_.isNull() ? nullptr : &image_;
+    return m_image.isNull() ? nullptr : &m_image;
 }
 
 } // namespace qk

@@ -20,7 +20,7 @@ public:
     bool SetOutputSizePixel(Size size);
     [[nodiscard]] Size GetOutputSizePixel() const override;
 
-    void SetBackground(Color c) { background_ = c; }
+    void SetBackground(Color c) { m_background = c; }
     void Erase(); // fills everything with the background colour
 
     // The picture itself (flushes pending drawing).
@@ -28,11 +28,11 @@ public:
 
 protected:
     QPaintDevice* GetPaintDevice() const override;
-    const QImage* GetRasterImage() const override { return &image_; }
+    const QImage* GetRasterImage() const override { return &m_image; }
 
 private:
-    mutable QImage image_;
-    Color background_ = COL_WHITE;
+    mutable QImage m_image;
+    Color m_background = COL_WHITE;
 };
 
 } // namespace qk

@@ -4,14 +4,15 @@
 //  1. A custom window's backing store always has the widget's size (0x0 is
 //     a null image, which every drawing operation ignores); it is replaced
 //     only after the painter on it is flushed.
-//  2. invalidPixel_ is the bounding box of everything invalidated and not
+//  2. m_invalidPixel is the bounding box of everything invalidated and not
 //     yet painted, clipped to the output size.
 //  3. Drawing outside Paint schedules a repaint of the widget, which only
 //     copies the backing store; it never calls Paint.
 //  4. The Window owns its widget until Qt deletes the widget with a parent
-//     widget; widget_ then reads null and every operation becomes a no-op.
+//     widget; m_widget then reads null and every operation becomes a no-op.
 #include "platform/ui/Window.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/ui/QtEventMap.h"
 #include "platform/ui/WindowWidget.h"
 
@@ -27,27 +28,27 @@
 namespace qk {
 
 namespace {
-constexpr const char* kWindowProperty = "qkWindow";
-constexpr long kMaxSide = 32767;
+constexpr const char* WINDOW_PROPERTY = "qkWindow";
+constexpr long MAX_SIDE = 32767;
 long ClampSide(long v)
 {
-    return std::clamp(v, 0L, kMaxSide);
+    return std::clamp(v, 0L, MAX_SIDE);
 }
 } // namespace
 
 // Routes focus and key events of a native control to its Window.
 class WindowEventFilter : public QObject {
 public:
-    explicit WindowEventFilter(Window& w) : win_(w) {}
+    explicit WindowEventFilter(Window& w) : m_win(w) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
         switch (e->type()) {
-        case QEvent::FocusIn: win_.DispatchFocus(true); break;
-        case QEvent::FocusOut: win_.DispatchFocus(false); break;
+        case QEvent::FocusIn: m_win.DispatchFocus(true); break;
+        case QEvent::FocusOut: m_win.DispatchFocus(false); break;
         case QEvent::KeyPress: {
             KeyEvent k = QtEventMap::FromQt(*static_cast<QKeyEvent*>(e));
-            NotifyEvent n(EVENT_KEYINPUT, &win_, &k);
-            return win_.PreNotify(n);
+            NotifyEvent n(EVENT_KEYINPUT, &m_win, &k);
+            return m_win.PreNotify(n);
         }
         default: break;
         }
@@ -55,32 +56,32 @@ public:
     }
 
 private:
-    Window& win_;
+    Window& m_win;
 };
 
 Window::Window(Window* parent, WinBits style)
-    : OutputDevice(OUTDEV_WINDOW, 96, 96), parent_(parent), style_(style),
-      backing_(std::make_unique<QImage>())
+    : OutputDevice(OUTDEV_WINDOW, 96, 96), m_parent(parent), m_style(style),
+      m_backing(std::make_unique<QImage>())
 {
     auto* w = new WindowWidget(*this, parent ? parent->GetQWidget() : nullptr);
     Attach(w);
 }
 
 Window::Window(Window* parent, QWidget* native, WinBits style)
-    : OutputDevice(OUTDEV_WINDOW, 96, 96), parent_(parent), style_(style)
+    : OutputDevice(OUTDEV_WINDOW, 96, 96), m_parent(parent), m_style(style)
 {
     if (parent && parent->GetQWidget())
         native->setParent(parent->GetQWidget());
     Attach(native);
-    filter_ = std::make_unique<WindowEventFilter>(*this);
-    native->installEventFilter(filter_.get());
+    m_filter = std::make_unique<WindowEventFilter>(*this);
+    native->installEventFilter(m_filter.get());
 }
 
 void Window::Attach(QWidget* w)
 {
-    widget_ = w;
-    w->setProperty(kWindowProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
-    if (style_ & WB_TABSTOP)
+    m_widget = w;
+    w->setProperty(WINDOW_PROPERTY, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    if (m_style & WB_TABSTOP)
         w->setFocusPolicy(Qt::StrongFocus);
     w->hide();
 }
@@ -88,10 +89,10 @@ void Window::Attach(QWidget* w)
 Window::~Window()
 {
     Flush();
-    if (QWidget* w = widget_.data()) {
-        w->setProperty(kWindowProperty, QVariant());
-        if (filter_)
-            w->removeEventFilter(filter_.get());
+    if (QWidget* w = m_widget.data()) {
+        w->setProperty(WINDOW_PROPERTY, QVariant());
+        if (m_filter)
+            w->removeEventFilter(m_filter.get());
         if (auto* ww = dynamic_cast<WindowWidget*>(w))
             ww->Detach();
         // Child widgets whose Windows outlive this one are detached from us
@@ -99,30 +100,30 @@ Window::~Window()
         for (QWidget* child : w->findChildren<QWidget*>())
             if (auto* cw = dynamic_cast<WindowWidget*>(child))
                 cw->Detach();
-        if (captured_)
+        if (m_captured)
             w->releaseMouse();
         delete w;
     }
-    delete frame_.data();
+    delete m_frame.data();
 }
 
 void Window::SetFrame(QWidget* frame)
 {
     QWidget* w = GetQWidget();
-    if (!w || frame_)
+    if (!w || m_frame)
         return;
     frame->setWindowTitle(w->windowTitle());
     w->setParent(frame);
     w->show(); // visibility is the frame's from now on
     frame->hide();
-    frame_ = frame;
+    m_frame = frame;
 }
 
 Window* Window::FromQWidget(const QWidget* w)
 {
     if (!w)
         return nullptr;
-    QVariant v = w->property(kWindowProperty);
+    QVariant v = w->property(WINDOW_PROPERTY);
     return v.isValid() ? reinterpret_cast<Window*>(v.value<quintptr>()) : nullptr;
 }
 
@@ -189,10 +190,10 @@ bool Window::IsEnabled() const
 void Window::SetPosSizePixel(Point pos, Size size)
 {
     if (QWidget* w = Outer()) {
-        w->setGeometry(int(std::clamp(pos.x, -kMaxSide, kMaxSide)),
-                       int(std::clamp(pos.y, -kMaxSide, kMaxSide)), int(ClampSide(size.width)),
+        w->setGeometry(int(std::clamp(pos.x, -MAX_SIDE, MAX_SIDE)),
+                       int(std::clamp(pos.y, -MAX_SIDE, MAX_SIDE)), int(ClampSide(size.width)),
                        int(ClampSide(size.height)));
-        if (frame_)
+        if (m_frame)
             LayoutFrame();
         if (!IsControl())
             SyncBackingStore();
@@ -296,22 +297,22 @@ Window* Window::GetFocusWindow()
 
 void Window::CaptureMouse()
 {
-    captured_ = true;
+    m_captured = true;
     if (QWidget* w = GetQWidget(); w && w->isVisible())
         w->grabMouse();
 }
 
 void Window::ReleaseMouse()
 {
-    if (captured_)
+    if (m_captured)
         if (QWidget* w = GetQWidget(); w && QWidget::mouseGrabber() == w)
             w->releaseMouse();
-    captured_ = false;
+    m_captured = false;
 }
 
 void Window::SetPointer(PointerStyle style)
 {
-    pointer_ = style;
+    m_pointer = style;
     if (QWidget* w = GetQWidget())
         w->setCursor(QtEventMap::CursorFor(style));
 }
@@ -320,42 +321,42 @@ void Window::SetPointer(PointerStyle style)
 
 void Window::SetBackground()
 {
-    bgKind_ = Background::None;
+    m_bgKind = Background::None;
 }
 void Window::SetBackground(Color c)
 {
-    bgKind_ = Background::Color;
-    bgColor_ = c;
+    m_bgKind = Background::Color;
+    m_bgColor = c;
 }
 void Window::SetBackground(const Bitmap& wallpaper)
 {
-    bgKind_ = Background::Wallpaper;
-    wallpaper_ = wallpaper;
+    m_bgKind = Background::Wallpaper;
+    m_wallpaper = wallpaper;
 }
 void Window::SetBackground(const Gradient& g)
 {
-    bgKind_ = Background::Gradient;
-    gradient_ = g;
+    m_bgKind = Background::Gradient;
+    m_gradient = g;
 }
 
 void Window::EraseBackground(const Rectangle& px)
 {
-    if (bgKind_ == Background::None || px.IsEmpty())
+    if (m_bgKind == Background::None || px.IsEmpty())
         return;
     const bool mapWas = IsMapModeEnabled();
     const Color fill = GetFillColor(), line = GetLineColor();
     const RasterOp rop = GetRasterOp();
     EnableMapMode(false);
     SetRasterOp(ROP_OVERPAINT);
-    switch (bgKind_) {
+    switch (m_bgKind) {
     case Background::Color:
         SetLineColor();
-        SetFillColor(bgColor_);
+        SetFillColor(m_bgColor);
         DrawRect(px);
         break;
-    case Background::Wallpaper: DrawWallpaper(px, wallpaper_); break;
+    case Background::Wallpaper: DrawWallpaper(px, m_wallpaper); break;
     case Background::Gradient:
-        DrawGradient(Rectangle(Point(), GetOutputSizePixel()), gradient_);
+        DrawGradient(Rectangle(Point(), GetOutputSizePixel()), m_gradient);
         break;
     case Background::None: break;
     }
@@ -372,47 +373,51 @@ void Window::SyncBackingStore()
     if (IsControl())
         return;
     const Size want = GetOutputSizePixel();
-    if (backing_->width() == want.width && backing_->height() == want.height)
+    if (m_backing->width() == want.width && m_backing->height() == want.height)
         return;
     Flush();
     QImage next;
     if (want.width > 0 && want.height > 0) {
         next = QImage(int(want.width), int(want.height), QImage::Format_RGB32);
-        next.fill(QColor::fromRgb(bgColor_.GetRGB() | 0xFF000000u));
-        if (!backing_->isNull()) {
+        next.fill(QColor::fromRgb(m_bgColor.GetRGB() | 0xFF000000u));
+        if (!m_backing->isNull()) {
             QPainter p(&next);
-            p.drawImage(0, 0, *backing_);
+            p.drawImage(0, 0, *m_backing);
         }
     }
-    *backing_ = std::move(next);
-    invalidPixel_ = Rectangle(Point(), want); // everything is painted anew
+    *m_backing = std::move(next);
+    m_invalidPixel = Rectangle(Point(), want); // everything is painted anew
+    QK_ASSERT(m_backing->isNull()
+                  ? want.width <= 0 || want.height <= 0
+                  : m_backing->width() == want.width && m_backing->height() == want.height,
+              "Window::SyncBackingStore", "invariant 1: the backing store has the window's size");
 }
 
 QPaintDevice* Window::GetPaintDevice() const
 {
-    if (!backing_ || backing_->isNull())
+    if (!m_backing || m_backing->isNull())
         return nullptr;
-    return backing_.get();
+    return m_backing.get();
 }
 
 const QImage* Window::GetRasterImage() const
 {
-    return backing_.get();
+    return m_backing.get();
 }
 
 void Window::ContentChanged()
 {
     // Drawing outside Paint: show it at the next turn of the event loop.
-    if (!inPaint_)
+    if (!m_inPaint)
         if (QWidget* w = GetQWidget())
             w->update();
 }
 
 const QImage& Window::GetBackingStore() const
 {
-    static const QImage kNone;
+    static const QImage EMPTY_IMAGE;
     Flush();
-    return backing_ ? *backing_ : kNone;
+    return m_backing ? *m_backing : EMPTY_IMAGE;
 }
 
 void Window::Invalidate()
@@ -431,31 +436,33 @@ void Window::Invalidate(const Rectangle& logicRect)
         LogicToPixel(logicRect).GetIntersection(Rectangle(Point(), GetOutputSizePixel()));
     if (px.IsEmpty())
         return;
-    invalidPixel_ = invalidPixel_.GetUnion(px);
+    m_invalidPixel = m_invalidPixel.GetUnion(px);
     if (QWidget* w = GetQWidget())
         w->update();
 }
 
 void Window::Validate()
 {
-    invalidPixel_ = Rectangle();
+    m_invalidPixel = Rectangle();
 }
 
 bool Window::HasPaintPending() const
 {
-    return !invalidPixel_.IsEmpty();
+    return !m_invalidPixel.IsEmpty();
 }
 
 void Window::PaintPending()
 {
-    if (IsControl() || inPaint_)
+    if (IsControl() || m_inPaint)
         return;
     SyncBackingStore();
-    const Rectangle px = invalidPixel_.GetIntersection(Rectangle(Point(), GetOutputSizePixel()));
-    invalidPixel_ = Rectangle();
+    const Rectangle px = m_invalidPixel.GetIntersection(Rectangle(Point(), GetOutputSizePixel()));
+    QK_ASSERT(m_invalidPixel.IsEmpty() || px == m_invalidPixel, "Window::PaintPending",
+              "invariant 2: the invalid area lies within the output");
+    m_invalidPixel = Rectangle();
     if (px.IsEmpty())
         return;
-    inPaint_ = true;
+    m_inPaint = true;
     const bool hadClip = IsClipRegion();
     EraseBackground(px);
     const bool mapWas = IsMapModeEnabled();
@@ -468,7 +475,7 @@ void Window::PaintPending()
         SetClipRegion();
     EnableMapMode(mapWas);
     Flush();
-    inPaint_ = false;
+    m_inPaint = false;
 }
 
 void Window::Update()
@@ -491,18 +498,20 @@ void Window::Scroll(long dx, long dy)
         return;
     }
     Flush();
-    if (!backing_->isNull()) {
-        const QImage copy = backing_->copy();
-        QPainter p(backing_.get());
+    if (!m_backing->isNull()) {
+        const QImage copy = m_backing->copy();
+        QPainter p(m_backing.get());
         p.drawImage(int(d.width), int(d.height), copy);
     }
     // Whatever was invalid moves with the contents.
-    if (!invalidPixel_.IsEmpty())
-        invalidPixel_.Move(d.width, d.height);
+    if (!m_invalidPixel.IsEmpty()) {
+        m_invalidPixel.Move(d.width, d.height);
+        m_invalidPixel = m_invalidPixel.GetIntersection(Rectangle(Point(), out));
+    }
     auto invalidatePx = [&](Rectangle r) {
         r = r.GetIntersection(Rectangle(Point(), out));
         if (!r.IsEmpty())
-            invalidPixel_ = invalidPixel_.GetUnion(r);
+            m_invalidPixel = m_invalidPixel.GetUnion(r);
     };
     if (d.width > 0)
         invalidatePx(Rectangle(0, 0, d.width - 1, out.height - 1));
@@ -521,28 +530,28 @@ void Window::Scroll(long dx, long dy)
 void Window::Paint(const Rectangle&) {}
 void Window::KeyInput(const KeyEvent& ev)
 {
-    if (parent_)
-        parent_->KeyInput(ev);
+    if (m_parent)
+        m_parent->KeyInput(ev);
 }
 void Window::KeyUp(const KeyEvent& ev)
 {
-    if (parent_)
-        parent_->KeyUp(ev);
+    if (m_parent)
+        m_parent->KeyUp(ev);
 }
 void Window::MouseButtonDown(const MouseEvent&) {}
 void Window::MouseButtonUp(const MouseEvent&) {}
 void Window::MouseMove(const MouseEvent&) {}
 void Window::Command(const CommandEvent& ev)
 {
-    if (parent_)
-        parent_->Command(ev);
+    if (m_parent)
+        m_parent->Command(ev);
 }
 void Window::GetFocus() {}
 void Window::LoseFocus() {}
 void Window::Resize() {}
 bool Window::PreNotify(NotifyEvent& ev)
 {
-    return parent_ ? parent_->PreNotify(ev) : false;
+    return m_parent ? m_parent->PreNotify(ev) : false;
 }
 bool Window::Close()
 {

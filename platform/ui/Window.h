@@ -36,8 +36,8 @@ public:
     explicit Window(Window* parent, WinBits style = 0);
     ~Window() override;
 
-    [[nodiscard]] Window* GetParent() const { return parent_; }
-    [[nodiscard]] WinBits GetStyle() const { return style_; }
+    [[nodiscard]] Window* GetParent() const { return m_parent; }
+    [[nodiscard]] WinBits GetStyle() const { return m_style; }
 
     void Show(bool visible = true);
     void Hide() { Show(false); }
@@ -68,10 +68,10 @@ public:
 
     void SetText(const String& text);
     [[nodiscard]] String GetText() const;
-    void SetHelpId(uint32_t id) { helpId_ = id; }
-    [[nodiscard]] uint32_t GetHelpId() const { return helpId_; }
-    void SetUniqueId(uint32_t id) { uniqueId_ = id; }
-    [[nodiscard]] uint32_t GetUniqueId() const { return uniqueId_; }
+    void SetHelpId(uint32_t id) { m_helpId = id; }
+    [[nodiscard]] uint32_t GetHelpId() const { return m_helpId; }
+    void SetUniqueId(uint32_t id) { m_uniqueId = id; }
+    [[nodiscard]] uint32_t GetUniqueId() const { return m_uniqueId; }
     void SetQuickHelpText(const String& text);
 
     void GrabFocus();
@@ -80,9 +80,9 @@ public:
     static Window* GetFocusWindow();
     void CaptureMouse();
     void ReleaseMouse();
-    [[nodiscard]] bool IsMouseCaptured() const { return captured_; }
+    [[nodiscard]] bool IsMouseCaptured() const { return m_captured; }
     void SetPointer(PointerStyle style);
-    [[nodiscard]] PointerStyle GetPointer() const { return pointer_; }
+    [[nodiscard]] PointerStyle GetPointer() const { return m_pointer; }
 
     // Background used to erase invalid areas before Paint: none, a colour,
     // a tiled wallpaper or a gradient.
@@ -90,7 +90,7 @@ public:
     void SetBackground(Color c);
     void SetBackground(const Bitmap& wallpaper);
     void SetBackground(const Gradient& g);
-    [[nodiscard]] Color GetBackgroundColor() const { return bgColor_; }
+    [[nodiscard]] Color GetBackgroundColor() const { return m_bgColor; }
 
     // Paint scheduling, in logical units. Invalidate() marks the whole window.
     void Invalidate();
@@ -125,9 +125,9 @@ public:
     [[nodiscard]] const QImage& GetBackingStore() const;
 
     // The Qt widget behind this window; null after Qt has destroyed it.
-    [[nodiscard]] QWidget* GetQWidget() const { return widget_.data(); }
+    [[nodiscard]] QWidget* GetQWidget() const { return m_widget.data(); }
     // The outer frame widget around it (see SetFrame), or null.
-    [[nodiscard]] QWidget* GetFrame() const { return frame_.data(); }
+    [[nodiscard]] QWidget* GetFrame() const { return m_frame.data(); }
     // The Window a Qt widget belongs to, or null.
     static Window* FromQWidget(const QWidget* w);
 
@@ -159,26 +159,26 @@ private:
     void Attach(QWidget* w);
     void PaintPending();
     void EraseBackground(const Rectangle& pixelRect);
-    [[nodiscard]] bool IsControl() const { return backing_ == nullptr; }
+    [[nodiscard]] bool IsControl() const { return m_backing == nullptr; }
     // The frame when there is one, else the widget.
-    [[nodiscard]] QWidget* Outer() const { return frame_ ? frame_.data() : widget_.data(); }
+    [[nodiscard]] QWidget* Outer() const { return m_frame ? m_frame.data() : m_widget.data(); }
 
-    Window* parent_; // borrowed
-    WinBits style_;
-    QPointer<QWidget> widget_;        // owned unless Qt deleted it with its parent
-    QPointer<QWidget> frame_;         // owned like widget_; null for most windows
-    std::unique_ptr<QImage> backing_; // null for controls
-    std::unique_ptr<WindowEventFilter> filter_;
-    Rectangle invalidPixel_; // bounding box of the invalid area
-    bool inPaint_ = false;
-    bool captured_ = false;
-    PointerStyle pointer_ = POINTER_ARROW;
-    uint32_t helpId_ = 0;
-    uint32_t uniqueId_ = 0;
-    enum class Background { None, Color, Wallpaper, Gradient } bgKind_ = Background::Color;
-    Color bgColor_ = COL_WHITE;
-    Bitmap wallpaper_;
-    Gradient gradient_;
+    Window* m_parent; // borrowed
+    WinBits m_style;
+    QPointer<QWidget> m_widget;        // owned unless Qt deleted it with its parent
+    QPointer<QWidget> m_frame;         // owned like m_widget; null for most windows
+    std::unique_ptr<QImage> m_backing; // null for controls
+    std::unique_ptr<WindowEventFilter> m_filter;
+    Rectangle m_invalidPixel; // bounding box of the invalid area
+    bool m_inPaint = false;
+    bool m_captured = false;
+    PointerStyle m_pointer = POINTER_ARROW;
+    uint32_t m_helpId = 0;
+    uint32_t m_uniqueId = 0;
+    enum class Background { None, Color, Wallpaper, Gradient } m_bgKind = Background::Color;
+    Color m_bgColor = COL_WHITE;
+    Bitmap m_wallpaper;
+    Gradient m_gradient;
 };
 
 } // namespace qk

@@ -13,7 +13,7 @@
 
 namespace qk {
 
-WindowWidget::WindowWidget(Window& owner, QWidget* parent) : QWidget(parent), owner_(&owner)
+WindowWidget::WindowWidget(Window& owner, QWidget* parent) : QWidget(parent), m_owner(&owner)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -22,90 +22,90 @@ WindowWidget::WindowWidget(Window& owner, QWidget* parent) : QWidget(parent), ow
 
 void WindowWidget::paintEvent(QPaintEvent*)
 {
-    if (!owner_)
+    if (!m_owner)
         return;
-    owner_->PaintPending();
+    m_owner->PaintPending();
     QPainter p(this);
-    p.drawImage(0, 0, owner_->GetBackingStore());
+    p.drawImage(0, 0, m_owner->GetBackingStore());
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*)
 {
-    if (!owner_)
+    if (!m_owner)
         return;
-    owner_->SyncBackingStore();
-    owner_->Resize();
+    m_owner->SyncBackingStore();
+    m_owner->Resize();
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e)
 {
-    if (owner_)
-        owner_->DispatchKey(QtEventMap::FromQt(*e));
+    if (m_owner)
+        m_owner->DispatchKey(QtEventMap::FromQt(*e));
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* e)
 {
-    if (owner_)
-        owner_->DispatchKey(QtEventMap::FromQt(*e), /*release=*/true);
+    if (m_owner)
+        m_owner->DispatchKey(QtEventMap::FromQt(*e), /*release=*/true);
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* e)
 {
-    if (owner_)
-        owner_->DispatchMouse(EVENT_MOUSEBUTTONDOWN, QtEventMap::FromQt(*e, 1));
+    if (m_owner)
+        m_owner->DispatchMouse(EVENT_MOUSEBUTTONDOWN, QtEventMap::FromQt(*e, 1));
 }
 
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    if (owner_)
-        owner_->DispatchMouse(EVENT_MOUSEBUTTONDOWN, QtEventMap::FromQt(*e, 2));
+    if (m_owner)
+        m_owner->DispatchMouse(EVENT_MOUSEBUTTONDOWN, QtEventMap::FromQt(*e, 2));
 }
 
 void WindowWidget::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (owner_)
-        owner_->DispatchMouse(EVENT_MOUSEBUTTONUP, QtEventMap::FromQt(*e, 1));
+    if (m_owner)
+        m_owner->DispatchMouse(EVENT_MOUSEBUTTONUP, QtEventMap::FromQt(*e, 1));
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* e)
 {
-    if (owner_)
-        owner_->DispatchMouse(EVENT_MOUSEMOVE, QtEventMap::FromQt(*e, 0));
+    if (m_owner)
+        m_owner->DispatchMouse(EVENT_MOUSEMOVE, QtEventMap::FromQt(*e, 0));
 }
 
 void WindowWidget::contextMenuEvent(QContextMenuEvent* e)
 {
-    if (!owner_)
+    if (!m_owner)
         return;
     const bool mouse = e->reason() == QContextMenuEvent::Mouse;
-    owner_->DispatchCommand(
+    m_owner->DispatchCommand(
         CommandEvent(Point(e->pos().x(), e->pos().y()), COMMAND_CONTEXTMENU, mouse));
 }
 
 void WindowWidget::wheelEvent(QWheelEvent* e)
 {
-    if (!owner_)
+    if (!m_owner)
         return;
     const QPoint p = e->position().toPoint();
-    owner_->DispatchCommand(
+    m_owner->DispatchCommand(
         CommandEvent(Point(p.x(), p.y()), COMMAND_WHEEL, true, e->angleDelta().y() / 120));
 }
 
 void WindowWidget::focusInEvent(QFocusEvent*)
 {
-    if (owner_)
-        owner_->DispatchFocus(true);
+    if (m_owner)
+        m_owner->DispatchFocus(true);
 }
 
 void WindowWidget::focusOutEvent(QFocusEvent*)
 {
-    if (owner_)
-        owner_->DispatchFocus(false);
+    if (m_owner)
+        m_owner->DispatchFocus(false);
 }
 
 void WindowWidget::closeEvent(QCloseEvent* e)
 {
-    if (owner_ && !owner_->Close())
+    if (m_owner && !m_owner->Close())
         e->ignore();
     else
         e->accept();
@@ -114,7 +114,7 @@ void WindowWidget::closeEvent(QCloseEvent* e)
 bool WindowWidget::focusNextPrevChild(bool next)
 {
     // A custom window takes Tab as a key; containers pass focus on.
-    if (owner_ && findChildren<QWidget*>().isEmpty())
+    if (m_owner && findChildren<QWidget*>().isEmpty())
         return false;
     return QWidget::focusNextPrevChild(next);
 }

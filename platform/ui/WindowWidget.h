@@ -11,7 +11,7 @@ class Window;
 class WindowWidget : public QWidget {
 public:
     WindowWidget(Window& owner, QWidget* parent);
-    void Detach() { owner_ = nullptr; }
+    void Detach() { m_owner = nullptr; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -30,7 +30,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    Window* owner_; // borrowed; null once the Window is gone
+    Window* m_owner; // borrowed; null once the Window is gone
 };
 
 } // namespace qk

@@ -9,6 +9,7 @@
 //     window goes.
 #include "platform/ui/WorkWindow.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MenuBar.h"
 
@@ -22,20 +23,20 @@ namespace qk {
 // The outer frame: lays out on resize and asks the window before closing.
 class WorkFrame : public QWidget {
 public:
-    WorkFrame(WorkWindow& owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+    WorkFrame(WorkWindow& owner, QWidget* parent) : QWidget(parent), m_owner(owner) {}
 
 protected:
-    void resizeEvent(QResizeEvent*) override { owner_.LayoutFrame(); }
+    void resizeEvent(QResizeEvent*) override { m_owner.LayoutFrame(); }
     void closeEvent(QCloseEvent* e) override
     {
-        if (owner_.Close())
+        if (m_owner.Close())
             e->accept();
         else
             e->ignore();
     }
 
 private:
-    WorkWindow& owner_;
+    WorkWindow& m_owner;
 };
 
 WorkWindow::WorkWindow(Window* parent, WinBits style) : Window(parent, style)
@@ -54,14 +55,14 @@ WorkWindow::~WorkWindow()
 
 void WorkWindow::SetMenuBar(MenuBar* bar)
 {
-    if (menuBar_ == bar)
+    if (m_menuBar == bar)
         return;
-    if (menuBar_)
-        if (QMenuBar* old = menuBar_->GetQMenuBar()) {
+    if (m_menuBar)
+        if (QMenuBar* old = m_menuBar->GetQMenuBar()) {
             old->hide();
             old->setParent(nullptr);
         }
-    menuBar_ = bar;
+    m_menuBar = bar;
     if (QMenuBar* q = bar ? bar->GetQMenuBar() : nullptr) {
         q->setParent(GetFrame());
         q->show();
@@ -71,7 +72,7 @@ void WorkWindow::SetMenuBar(MenuBar* bar)
 
 long WorkWindow::GetMenuBarHeightPixel() const
 {
-    QMenuBar* q = menuBar_ ? menuBar_->GetQMenuBar() : nullptr;
+    QMenuBar* q = m_menuBar ? m_menuBar->GetQMenuBar() : nullptr;
     return q ? q->sizeHint().height() : 0;
 }
 
@@ -83,9 +84,11 @@ void WorkWindow::LayoutFrame()
         return;
     const int w = frame->width(), h = frame->height();
     const int bar = int(std::min<long>(GetMenuBarHeightPixel(), h));
-    if (QMenuBar* q = menuBar_ ? menuBar_->GetQMenuBar() : nullptr)
+    if (QMenuBar* q = m_menuBar ? m_menuBar->GetQMenuBar() : nullptr)
         q->setGeometry(0, 0, w, bar);
     inner->setGeometry(0, bar, w, h - bar);
+    QK_ASSERT(inner->geometry() == QRect(0, bar, w, h - bar), "WorkWindow::LayoutFrame",
+              "invariant 1: the output area fills the frame below the menu bar");
     SyncBackingStore();
 }
 

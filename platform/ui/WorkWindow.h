@@ -16,7 +16,7 @@ public:
     // Shows `bar` (borrowed; null removes it) above the output area. The
     // window's size stays; the output area shrinks by the bar's height.
     void SetMenuBar(MenuBar* bar);
-    [[nodiscard]] MenuBar* GetMenuBar() const { return menuBar_; }
+    [[nodiscard]] MenuBar* GetMenuBar() const { return m_menuBar; }
     // Height of the menu bar in pixels, 0 without one.
     [[nodiscard]] long GetMenuBarHeightPixel() const;
 
@@ -26,7 +26,7 @@ protected:
 private:
     friend class WorkFrame;
 
-    MenuBar* menuBar_ = nullptr; // borrowed
+    MenuBar* m_menuBar = nullptr; // borrowed
 };
 
 // A window whose contents the user can dock beside others; here a plain

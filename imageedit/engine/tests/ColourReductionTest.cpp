@@ -1,5 +1,5 @@
 // Ordered dithers and the poster effect.
-#include "ZimTestSupport.h"
+#include "imageedit/engine/tests/ZimTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Artistic effects: tiles, mosaic, charcoal, pop art.
-#include "ZimTestSupport.h"
+#include "imageedit/engine/tests/ZimTestSupport.h"
 
-#include "ZimRandom.h"
+#include "imageedit/engine/ZimRandom.h"
 
 #include <gtest/gtest.h>
 

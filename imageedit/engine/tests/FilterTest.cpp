@@ -1,5 +1,5 @@
 // Neighbourhood filters: convolution borders, truncation, relief, median.
-#include "ZimTestSupport.h"
+#include "imageedit/engine/tests/ZimTestSupport.h"
 
 #include <gtest/gtest.h>
 

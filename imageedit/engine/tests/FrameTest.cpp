@@ -1,9 +1,9 @@
 // The operation frame: progress texts, ranges and states, region kinds,
 // completion links and refusals.
-#include "ZimTestSupport.h"
+#include "imageedit/engine/tests/ZimTestSupport.h"
 
-#include "ZimEventQueue.h"
-#include "ZimTextSource.h"
+#include "imageedit/engine/ZimEventQueue.h"
+#include "imageedit/engine/ZimTextSource.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,17 @@ namespace {
 
 using Op = std::function<bool(QkImage&, ZimViewFrame*)>;
 
+// "T" and the id: the text the id source gives.
+std::string IdText(uint16_t id)
+{
+    std::string text("T");
+    text += std::to_string(id);
+    return text;
+}
+
 class IdTexts : public ZimTextSource {
 public:
-    std::string GetString(uint16_t id) const override { return "T" + std::to_string(id); }
+    std::string GetString(uint16_t id) const override { return IdText(id); }
 };
 
 // Installs the id text source for a test and removes it after.
@@ -237,7 +245,7 @@ TEST_F(FrameTest, ProgressTextRangeStatesAndBitmapStart)
         RecordingFrame frame;
         ASSERT_TRUE(c.op(*img, &frame)) << c.name;
         ASSERT_EQ(frame.logs.size(), 1u) << c.name;
-        EXPECT_EQ(frame.logs[0].text, "T" + std::to_string(c.text)) << c.name;
+        EXPECT_EQ(frame.logs[0].text, IdText(c.text)) << c.name;
         EXPECT_EQ(frame.logs[0].range, c.range) << c.name;
         EXPECT_EQ(frame.logs[0].states, c.states) << c.name;
     }

@@ -1,5 +1,5 @@
 // Geometry: mirror, crop, rotation and scaling.
-#include "ZimTestSupport.h"
+#include "imageedit/engine/tests/ZimTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Merging a paint layer through its mask.
-#include "ZimTestSupport.h"
+#include "imageedit/engine/tests/ZimTestSupport.h"
 
 #include <gtest/gtest.h>
 

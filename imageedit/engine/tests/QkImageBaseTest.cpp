@@ -1,5 +1,5 @@
 // The image base: buffer layout, stages, palette, output bitmap, undo/redo.
-#include "ZimTestSupport.h"
+#include "imageedit/engine/tests/ZimTestSupport.h"
 
 #include <gtest/gtest.h>
 

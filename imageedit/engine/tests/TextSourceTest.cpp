@@ -1,7 +1,7 @@
 // The engine's progress texts come from the module's resource file.
-#include "ZimTestSupport.h"
+#include "imageedit/engine/tests/ZimTestSupport.h"
 
-#include "ZimTextSource.h"
+#include "imageedit/engine/ZimTextSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Colour and tone operations: exact pixels and palettes.
-#include "ZimTestSupport.h"
+#include "imageedit/engine/tests/ZimTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // whose progress indicators record what they are told.
 #pragma once
 
-#include "QkImage.h"
+#include "imageedit/engine/QkImage.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,15 +90,15 @@ public:
 private:
     class Progress : public zim::ZimProgress {
     public:
-        explicit Progress(ProgressLog& log) : mrLog(log) {}
+        explicit Progress(ProgressLog& log) : m_log(log) {}
         bool SetState(uint32_t state, uint32_t) override
         {
-            mrLog.states.push_back(state);
+            m_log.states.push_back(state);
             return true;
         }
 
     private:
-        ProgressLog& mrLog;
+        ProgressLog& m_log;
     };
 };
 
@@ -107,16 +107,16 @@ private:
 class RefusingImage : public zim::QkImage {
 public:
     RefusingImage(const zim::Bitmap& bmp, int refuseAt)
-        : zim::QkImage(bmp, 256, 0, nullptr), mnRefuseAt(refuseAt)
+        : zim::QkImage(bmp, 256, 0, nullptr), m_refuseAt(refuseAt)
     {
     }
     int stages = 0;
 
 protected:
-    bool ReserveStage(uint32_t, uint32_t, uint8_t) override { return ++stages != mnRefuseAt; }
+    bool ReserveStage(uint32_t, uint32_t, uint8_t) override { return ++stages != m_refuseAt; }
 
 private:
-    int mnRefuseAt;
+    int m_refuseAt;
 };
 
 } // namespace zimtest

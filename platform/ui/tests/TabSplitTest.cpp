@@ -41,7 +41,7 @@ protected:
 // dialog does.
 class PagedDialog : public TabDialog {
 public:
-    PagedDialog(const ResMgr& mgr) : TabDialog(nullptr, mgr, 500), mgr_(mgr)
+    PagedDialog(const ResMgr& mgr) : TabDialog(nullptr, mgr, 500), m_mgr(mgr)
     {
         if (TabControl* tc = GetTabControl())
             tc->SetActivatePageHdl(Link::Make<&PagedDialog::ActivatePageHdl>(this));
@@ -51,7 +51,7 @@ public:
         activations.push_back(tc->GetCurPageId());
         const uint16_t id = tc->GetCurPageId();
         if (!tc->GetTabPage(id)) {
-            pages[id] = std::make_unique<TabPage>(tc, mgr_, id);
+            pages[id] = std::make_unique<TabPage>(tc, m_mgr, id);
             tc->SetTabPage(id, pages[id].get());
         }
         return 0;
@@ -60,7 +60,7 @@ public:
     std::map<uint16_t, std::unique_ptr<TabPage>> pages;
 
 private:
-    const ResMgr& mgr_;
+    const ResMgr& m_mgr;
 };
 
 } // namespace

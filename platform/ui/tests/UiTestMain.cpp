@@ -10,22 +10,22 @@ public:
     void SetUp() override
     {
         if (!QApplication::instance())
-            app_ = new QApplication(argc_, argv_);
+            m_app = new QApplication(m_argc, m_argv);
     }
     void TearDown() override
     {
-        delete app_;
-        app_ = nullptr;
+        delete m_app;
+        m_app = nullptr;
     }
 
 private:
-    int argc_ = 1;
-    char name_[16] = "qkui_tests";
-    char* argv_[2] = {name_, nullptr};
-    QApplication* app_ = nullptr;
+    int m_argc = 1;
+    char m_name[16] = "qkui_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    QApplication* m_app = nullptr;
 };
 
-[[maybe_unused]] ::testing::Environment* const kEnv =
+[[maybe_unused]] ::testing::Environment* const ENV =
     ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 } // namespace
