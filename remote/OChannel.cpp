@@ -5,6 +5,7 @@
 #include "remote/OChannel.h"
 
 #include "platform/os/OInetSocketAddr.h"
+#include "platform/tools/BinaryReader.h"
 #include "remote/CdrBytes.h"
 #include "remote/OCdrEncoder.h"
 #include "remote/ORequest.h"
@@ -16,6 +17,7 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 
 namespace qk::remote {
 
@@ -36,7 +38,11 @@ void makeHello(uint8_t* out)
 // Offsets 1 (magic) and 8 (version) of the hello table; nothing else counts.
 bool isGoodHello(const uint8_t* in)
 {
-    return cdr::load<uint32_t>(in + 1, CDR_BIG_ENDIAN) == OChannel::HELLO_MAGIC && in[8] == 0x01;
+    BinaryReader hello(std::span<const uint8_t>(in, OChannel::HELLO_SIZE), NumberFormat::BIGENDIAN);
+    uint32_t magic = 0;
+    uint8_t version = 0;
+    return hello.Skip(1) && hello.Read(magic) && hello.Skip(3) && hello.Read(version) &&
+           magic == OChannel::HELLO_MAGIC && version == 0x01;
 }
 
 } // namespace

@@ -8,12 +8,15 @@
 
 #include "platform/os/OCondition.h"
 #include "platform/os/OStreamSocket.h"
+#include "platform/tools/Assert.h"
+#include "platform/tools/BinaryReader.h"
 #include "remote/CdrBytes.h"
 #include "remote/OTransportException.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <span>
 #include <sys/uio.h>
 #include <thread>
 
@@ -41,13 +44,21 @@ struct Header {
     uint8_t type;
 };
 
-// The 12 bytes of a frame header; tag bytes and the two lengths checked.
-Header parseHeader(const uint8_t* in, uint32_t maxFrameSize)
+// A frame header's 12 bytes from `in`; tag bytes and the two lengths checked.
+Header parseHeader(BinaryReader& in, uint32_t maxFrameSize)
 {
-    if (in[0] != 0x05 || in[5] != 0x05 || in[10] != 0x0E)
+    uint8_t tag0 = 0, tag1 = 0, tag2 = 0;
+    Header h{};
+    in.Read(tag0);
+    in.Read(h.total);
+    in.Read(tag1);
+    in.Read(h.length);
+    in.Read(tag2);
+    in.Read(h.type);
+    if (!in.Ok())
+        throw OTransportException("truncated frame header");
+    if (tag0 != 0x05 || tag1 != 0x05 || tag2 != 0x0E)
         throw OTransportException("bad frame header tags");
-    Header h{cdr::load<uint32_t>(in + 1, CDR_BIG_ENDIAN),
-             cdr::load<uint32_t>(in + 6, CDR_BIG_ENDIAN), in[11]};
     if (h.length < OTcpTransport::HEADER_SIZE || h.total < h.length)
         throw OTransportException("frame shorter than its header");
     if (h.total > maxFrameSize)
@@ -75,6 +86,8 @@ void OTcpTransport::sendPacket(const OPacket& packet, bool blockable)
         throw OTransportException("connection closed");
     const uint8_t type = uint8_t(packet.type);
     if (m_blockLevel > 0 && blockable) {
+        QK_ASSERT(m_block.size() < BLOCK_THRESHOLD, "OTcpTransport::sendPacket",
+                  "invariant 2: a block is sent once it reaches the threshold");
         const bool first = m_block.empty();
         const uint32_t headerLength = first ? BLOCK_HEADER_SIZE : HEADER_SIZE;
         if (payload + headerLength > m_maxFrameSize)
@@ -124,6 +137,8 @@ void OTcpTransport::flushLocked()
 {
     if (m_block.empty())
         return;
+    QK_ASSERT(m_block.size() >= BLOCK_HEADER_SIZE, "OTcpTransport::flushLocked",
+              "invariant 2: a block starts with its 22-byte first header");
     // Offsets 12-21 of the first header: block flag and block length.
     uint8_t* first = m_block.data();
     first[12] = 0x05;
@@ -243,7 +258,8 @@ bool OTcpTransport::recvPacket(OPacket& packet, int wakeFd)
     uint8_t raw[MAX_HEADER_SIZE];
     if (!readFirstHeader(raw, wakeFd))
         return false;
-    const Header h = parseHeader(raw, m_maxFrameSize);
+    BinaryReader first(std::span<const uint8_t>(raw, HEADER_SIZE), NumberFormat::BIGENDIAN);
+    const Header h = parseHeader(first, m_maxFrameSize);
     packet.type = h.type;
     packet.buffers.clear();
 
@@ -254,13 +270,15 @@ bool OTcpTransport::recvPacket(OPacket& packet, int wakeFd)
         if (h.length > MAX_HEADER_SIZE || h.length < HEADER_SIZE + 5)
             throw OTransportException("bad header length");
         readExact(raw + HEADER_SIZE, h.length - HEADER_SIZE);
-        if (raw[12] != 0x05)
+        BinaryReader ext(std::span<const uint8_t>(raw + HEADER_SIZE, h.length - HEADER_SIZE),
+                         NumberFormat::BIGENDIAN);
+        uint8_t tag = 0;
+        uint32_t flags = 0;
+        if (!ext.Read(tag) || !ext.Read(flags) || tag != 0x05)
             throw OTransportException("bad header tags");
-        const uint32_t flags = cdr::load<uint32_t>(raw + 13, CDR_BIG_ENDIAN);
         if (flags & BLOCK_FLAG) {
-            if (h.length < HEADER_SIZE + 10 || raw[17] != 0x05)
+            if (!ext.Read(tag) || !ext.Read(blockLength) || tag != 0x05)
                 throw OTransportException("bad block header");
-            blockLength = cdr::load<uint32_t>(raw + 18, CDR_BIG_ENDIAN);
             if (blockLength < h.total || blockLength > m_maxFrameSize)
                 throw OTransportException("bad block length");
         }
@@ -276,32 +294,26 @@ bool OTcpTransport::recvPacket(OPacket& packet, int wakeFd)
 
     // A block: its bytes after the first header, split into frames.
     m_condition.reset();
-    const uint32_t rest = blockLength - h.length;
-    const OBuffer body = readPayload(rest);
-    const uint8_t* p = body.data();
-    uint32_t left = rest;
+    const OBuffer body = readPayload(blockLength - h.length);
+    BinaryReader in(std::span<const uint8_t>(body.data(), body.getLength()),
+                    NumberFormat::BIGENDIAN);
     uint32_t payload = h.total - h.length;
-    if (payload == 0)
-        throw OTransportException("frame without payload in a block");
     for (;;) {
-        packet.buffers.emplace_back(p, payload);
-        packet.buffers.back().setPosition(0);
-        p += payload;
-        left -= payload;
-        if (left == 0)
-            break;
-        if (left < HEADER_SIZE)
-            throw OTransportException("truncated frame in a block");
-        const Header next = parseHeader(p, m_maxFrameSize);
-        if (next.length != HEADER_SIZE || next.total - HEADER_SIZE > left - HEADER_SIZE)
+        if (payload == 0)
+            throw OTransportException("frame without payload in a block");
+        const uint64_t at = in.Tell();
+        if (!in.Skip(payload))
             throw OTransportException("frame passes the end of its block");
+        packet.buffers.emplace_back(body.data() + at, payload);
+        packet.buffers.back().setPosition(0);
+        if (in.Remaining() == 0)
+            break;
+        const Header next = parseHeader(in, m_maxFrameSize);
+        if (next.length != HEADER_SIZE)
+            throw OTransportException("bad header length in a block");
         if (next.type & TYPE_TERMINATE)
             throw OTransportException("terminate frame in a block");
         payload = next.total - HEADER_SIZE;
-        if (payload == 0)
-            throw OTransportException("frame without payload in a block");
-        p += HEADER_SIZE;
-        left -= HEADER_SIZE;
     }
     m_condition.set();
     return true;
