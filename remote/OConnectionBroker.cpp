@@ -6,6 +6,7 @@
 // (OTarvoSettings) ends a wait with failure; the late reply is dropped.
 #include "remote/OConnectionBroker.h"
 
+#include "platform/tools/Assert.h"
 #include "remote/OChannel.h"
 #include "remote/OContextTable.h"
 #include "remote/ORequest.h"
@@ -364,7 +365,14 @@ void OConnectionBroker::close()
         m_channel->disconnect();
         stopReceiving();
     }
+    QK_ASSERT(!m_thread.isRunning(), "OConnectionBroker::close",
+              "invariant 4: the receive thread has ended");
     failWaiters();
+    {
+        std::lock_guard lock(m_replyMutex);
+        QK_ASSERT(m_lost && m_waiters.empty(), "OConnectionBroker::close",
+                  "invariant 4: no waiter is left");
+    }
     emptyRequestQueue();
     {
         std::lock_guard owner(m_ownerMutex);
