@@ -38,6 +38,13 @@ const XFactoryVmt structXFactoryMarshalVmt = {{TARVO_marshalMethod_XInterface_qu
 
 namespace qk::remote {
 
+const TARVO_ArgType CREATION_REQUEST[4] = {
+    {TARVO_TYPE_STRING, TARVO_DIR_IN, nullptr},
+    {TARVO_TYPE_STRUCT, TARVO_DIR_IN, TARVO_marshalFunction_UIK},
+    {TARVO_TYPE_INTERFACE, TARVO_DIR_OUT, TARVO_marshalFunctionXDynInterface},
+    {TARVO_TYPE_BOOLEAN, TARVO_DIR_OUT, nullptr},
+};
+
 void registerBuiltinInterfaces(OContextTable& table)
 {
     table.addVmt(UIK_XInterface, &structXInterfaceMarshalVmt, nullptr);

@@ -11,6 +11,12 @@ namespace qk::remote {
 class OContextTable;
 class ORequest;
 
+// The creation request of the environment context (context 0, method 1), as
+// the caller sees it: string name in; struct UIK in; interface id out
+// (XDynInterface); boolean result out.
+extern const TARVO_ArgType CREATION_REQUEST[4];
+constexpr uint16_t METHOD_CREATE_INSTANCE = 1;
+
 // For each built-in UIK: first the proxy vmt without a dispatch function,
 // then the native vmt with the dispatch function, so the entry pairs the
 // proxy vmt (what a received reference needs) with the dispatch function.

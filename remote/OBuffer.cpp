@@ -6,6 +6,7 @@
 // stored, so no length or capacity wraps.
 #include "remote/OBuffer.h"
 
+#include "platform/tools/Assert.h"
 #include "remote/BufferRefHeap.h"
 
 #include <algorithm>
@@ -191,6 +192,8 @@ uint8_t* OBuffer::extendSlow(uint32_t n)
     uint8_t* p = m_block->data + m_position;
     m_position = static_cast<uint32_t>(need);
     m_block->length = std::max(m_block->length, m_position);
+    QK_ASSERT(m_block->length <= m_block->capacity && m_block->length <= MAX_LENGTH,
+              "OBuffer::extendSlow", "invariants 1 and 2: length within capacity and limit");
     return p;
 }
 

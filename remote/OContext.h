@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace qk::remote {
@@ -47,6 +48,7 @@ private:
     TARVO_Ifc m_interface{};
     TARVO_DispatchFunction m_dispatch = nullptr;
     ORequestBroker* m_broker;
+    std::shared_ptr<ORequestBroker> m_keepBroker; // see ORequestBroker::keepAlive
     std::atomic<int> m_refCount{1};
     bool m_proxy;
 };

@@ -5,6 +5,7 @@
 // raw OContext* handed to hosts is valid until the context is destroyed.
 #include "remote/OContextTable.h"
 
+#include "platform/tools/Assert.h"
 #include "remote/BuiltinInterfaces.h"
 #include "remote/OContext.h"
 
@@ -80,7 +81,9 @@ uint32_t OContextTable::createContext(const TARVO_Ifc& ifc, TARVO_DispatchFuncti
     if (!context)
         return 0;
     std::lock_guard lock(m_contextMutex);
-    m_contexts.emplace(*id, std::move(context));
+    const bool added = m_contexts.emplace(*id, std::move(context)).second;
+    QK_ASSERT(*id != 0 && added, "OContextTable::createContext",
+              "invariant 2: a local context under an id of its own, never reused");
     return *id;
 }
 
@@ -147,7 +150,8 @@ int OContextTable::releaseContext(uint32_t id)
     return count;
 }
 
-size_t OContextTable::destroyBrokerContexts(const ORequestBroker* broker)
+std::vector<std::shared_ptr<OContext>>
+OContextTable::takeBrokerContexts(const ORequestBroker* broker)
 {
     std::vector<std::shared_ptr<OContext>> gone;
     std::lock_guard lock(m_contextMutex);
@@ -158,6 +162,22 @@ size_t OContextTable::destroyBrokerContexts(const ORequestBroker* broker)
         } else {
             ++it;
         }
+    }
+    return gone;
+}
+
+size_t OContextTable::destroyBrokerContexts(const ORequestBroker* broker)
+{
+    return takeBrokerContexts(broker).size();
+}
+
+size_t OContextTable::releaseBrokerContexts(const ORequestBroker* broker)
+{
+    std::vector<std::shared_ptr<OContext>> gone = takeBrokerContexts(broker);
+    for (const std::shared_ptr<OContext>& context : gone) {
+        XInterfaceIfc held{context->getInterface().object,
+                           static_cast<const XInterfaceVmt*>(context->getInterface().vmt)};
+        releaseReference(held);
     }
     return gone.size();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace qk::remote {
 
@@ -53,6 +54,10 @@ public:
     // Removes every context bound to the broker (its connection is going);
     // answers how many went.
     size_t destroyBrokerContexts(const ORequestBroker* broker);
+    // As destroyBrokerContexts, and gives back the reference each context
+    // held to its object (the peer that would have released it is gone).
+    // Runs the objects' release outside the table's lock.
+    size_t releaseBrokerContexts(const ORequestBroker* broker);
     [[nodiscard]] size_t contextCount() const;
 
     OContextTable(const OContextTable&) = delete;
@@ -61,6 +66,7 @@ public:
 private:
     OContextTable();
     ~OContextTable() = default;
+    std::vector<std::shared_ptr<OContext>> takeBrokerContexts(const ORequestBroker* broker);
 
     struct UikHash {
         // The bucket rule: the five fields XORed.

@@ -15,14 +15,16 @@
 namespace qk::remote {
 
 ORequest::ORequest(OContext& context, uint16_t method, uint32_t flags)
-    : m_contextId(context.getId()), m_broker(context.getBroker()), m_method(method), m_flags(flags)
+    : m_contextId(context.getId()), m_broker(context.getBroker()),
+      m_keepBroker(ORequestBroker::keepAlive(m_broker)), m_method(method), m_flags(flags)
 {
     if (m_broker)
         m_id = m_broker->takeRequestId();
 }
 
 ORequest::ORequest(ORequestBroker* broker, uint16_t method, uint32_t flags)
-    : m_broker(broker), m_method(method), m_flags(flags)
+    : m_broker(broker), m_keepBroker(ORequestBroker::keepAlive(broker)), m_method(method),
+      m_flags(flags)
 {
     if (m_broker)
         m_id = m_broker->takeRequestId();
@@ -45,6 +47,12 @@ std::unique_ptr<ORequest> ORequest::received(OChannel* channel, const OBuffer& p
     return request;
 }
 
+void ORequest::setBroker(ORequestBroker* broker)
+{
+    m_broker = broker;
+    m_keepBroker = ORequestBroker::keepAlive(broker);
+}
+
 bool ORequest::encodeHeader()
 {
     m_header = OBuffer();
@@ -59,36 +67,48 @@ int ORequest::execute()
         // The received call becomes its own reply; the stubs encode the
         // results and execute it again, which sends it.
         m_flags = (m_flags & ~TARVO_FLAG_INCOMING) | TARVO_FLAG_REPLY;
-        if (m_contextId == 0)
-            return executeEnvironmentCall();
-        const std::shared_ptr<OContext> context =
-            OContextTable::instance().findContext(m_contextId);
-        if (!context || !context->getDispatch())
-            return 0;
-        return context->getDispatch()(&context->getInterface(), m_method, this) ? 1 : 0;
+        const int result = executeReceived();
+        if (!m_answered && !(m_flags & TARVO_FLAG_ONEWAY))
+            sendErrorReply();
+        return result;
     }
     if ((m_flags & TARVO_FLAG_REPLY) && (m_flags & TARVO_FLAG_ONEWAY))
         return 1; // oneway calls get no reply
     if (!encodeHeader())
         return 0;
+    if (m_flags & TARVO_FLAG_REPLY)
+        m_answered = true;
     m_args.truncate(m_args.getPosition());
     // Without a broker the request has no connection to travel on.
     return m_broker ? m_broker->putRequest(*this) : 0;
 }
 
+int ORequest::executeReceived()
+{
+    if (m_contextId == 0)
+        return executeEnvironmentCall();
+    const std::shared_ptr<OContext> context = OContextTable::instance().findContext(m_contextId);
+    if (!context || !context->getDispatch())
+        return 0;
+    // A context handed out on one connection is not reachable from another.
+    if (context->getBroker() && context->getBroker() != m_broker)
+        return 0;
+    return context->getDispatch()(&context->getInterface(), m_method, this) ? 1 : 0;
+}
+
+void ORequest::sendErrorReply()
+{
+    m_flags = (m_flags & ~TARVO_FLAG_RETRY) | TARVO_FLAG_REPLY | FLAG_ERROR;
+    m_args = OBuffer();
+    execute();
+}
+
 int ORequest::executeEnvironmentCall()
 {
-    if (m_method != 1 || !m_broker)
+    if (m_method != METHOD_CREATE_INSTANCE || !m_broker)
         return 0;
-    // Create an instance: {string in; struct UIK in; interface id out;
-    // boolean out}, as the caller's table has it; this side decodes the "in"
-    // entries and encodes the "out" ones.
-    static const TARVO_ArgType table[] = {
-        {TARVO_TYPE_STRING, TARVO_DIR_IN, nullptr},
-        {TARVO_TYPE_STRUCT, TARVO_DIR_IN, TARVO_marshalFunction_UIK},
-        {TARVO_TYPE_INTERFACE, TARVO_DIR_OUT, TARVO_marshalFunctionXDynInterface},
-        {TARVO_TYPE_BOOLEAN, TARVO_DIR_OUT, nullptr},
-    };
+    // This side decodes the "in" entries and encodes the "out" ones.
+    const TARVO_ArgType* table = CREATION_REQUEST;
     OTarvoStringImpl name;
     UIK uik{};
     uint32_t id = TARVO_NULL_CONTEXT;

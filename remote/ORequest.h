@@ -22,7 +22,10 @@
 //   10      1     04
 //   11      2     method
 //   13      1     05
-//   14      4     flags: 80000000 oneway, 40000000 reply, 10000000 retry
+//   14      4     flags: 80000000 oneway, 40000000 reply, 10000000 retry,
+//                 08000000 error: a reply without results to a call that
+//                 could not run (unknown context or method, unsound
+//                 arguments); the caller's call fails.
 //                 (20000000 "incoming" is set locally and never sent)
 //
 // Example, call 7 of method 4 on context 3, two-way:
@@ -60,6 +63,7 @@ struct OTarvoSeqImpl;
 class ORequest {
 public:
     static constexpr uint32_t HEADER_SIZE = 18;
+    static constexpr uint32_t FLAG_ERROR = 0x08000000;
 
     // Outgoing request to the context: id from the context's broker (0 and
     // no broker when the context has none: such a request cannot be sent).
@@ -87,9 +91,10 @@ public:
 
     // Received request: becomes its own reply and runs (context 0: the
     // environment's creation service; else the context's dispatch function,
-    // which sends the reply). Outgoing request: encodes the header and hands
-    // the request to its broker. 1 on success; 0 when a received call has
-    // no context or dispatch function, its arguments are unsound, or an
+    // which sends the reply); a two-way call that ran without sending its
+    // reply gets an error reply. Outgoing request: encodes the header and
+    // hands the request to its broker. 1 on success; 0 when a received call
+    // has no context or dispatch function, its arguments are unsound, or an
     // outgoing request could not be sent (or got no reply).
     int execute();
 
@@ -104,7 +109,7 @@ public:
     [[nodiscard]] uint32_t getFlags() const { return m_flags; }
     void setFlags(uint32_t flags) { m_flags = flags; }
     [[nodiscard]] ORequestBroker* getBroker() const { return m_broker; }
-    void setBroker(ORequestBroker* broker) { m_broker = broker; }
+    void setBroker(ORequestBroker* broker);
     [[nodiscard]] OChannel* getChannel() const { return m_channel; }
     [[nodiscard]] const OCdrEncoder& encoder() const { return m_encoder; }
     [[nodiscard]] const OCdrDecoder& decoder() const { return m_decoder; }
@@ -118,6 +123,8 @@ private:
     ORequest() = default;
     bool encodeHeader();
     int executeEnvironmentCall();
+    int executeReceived();
+    void sendErrorReply();
     bool marshalEntry(void* value, const TARVO_ArgType& entry);
     bool unmarshalEntry(void* value, const TARVO_ArgType& entry);
     void zeroEntry(void* value, const TARVO_ArgType& entry);
@@ -127,6 +134,7 @@ private:
     uint32_t m_contextId = 0;
     OChannel* m_channel = nullptr; // the connection a received request came on
     ORequestBroker* m_broker = nullptr;
+    std::shared_ptr<ORequestBroker> m_keepBroker; // see ORequestBroker::keepAlive
     uint16_t m_method = 0;
     uint32_t m_flags = 0;
     OCdrDecoder m_decoder;
@@ -135,6 +143,7 @@ private:
     OBuffer m_args;
     int m_unmarshalDepth = 0;
     int m_marshalDepth = 0;
+    bool m_answered = false; // a reply was handed to the broker
 };
 
 } // namespace qk::remote

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace qk::remote {
 
@@ -15,7 +16,11 @@ namespace qk::remote {
 // thread, call queue and reply table - derives from this class and supplies
 // the two operations; the encoding layer needs nothing else of it. Tests plug
 // in a loopback broker that hands each request to a peer broker in-process.
-class ORequestBroker {
+//
+// A broker owned by a shared_ptr is kept alive by the proxies and requests
+// that use it (keepAlive), so a proxy that outlives its connection fails its
+// calls instead of reaching a deleted broker.
+class ORequestBroker : public std::enable_shared_from_this<ORequestBroker> {
 public:
     virtual ~ORequestBroker();
 
@@ -34,6 +39,13 @@ public:
     // interface. 0 created (*out filled, holding one reference), 1 not
     // available, 2 the connection was handed over to a started server.
     virtual int createInstance(const char* name, const UIK& uik, XInterfaceIfc& out) = 0;
+
+    // A shared reference to the broker when it is owned by a shared_ptr, else
+    // empty (such a broker must outlive its users by other means).
+    static std::shared_ptr<ORequestBroker> keepAlive(ORequestBroker* broker)
+    {
+        return broker ? broker->weak_from_this().lock() : nullptr;
+    }
 
 private:
     std::atomic<uint32_t> m_nextRequestId{0};

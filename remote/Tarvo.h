@@ -20,10 +20,10 @@
  *   4. A process that serves callbacks calls TARVO_dispatch regularly.
  *   5. TARVO_destroy.
  *
- * Environments, listeners, servers and the connection they run on arrive with
- * the transport: until then TARVO_initialize and TARVO_createBroker answer
- * null, so every function of those families sees a null handle. Sequences,
- * strings, the interface table, contexts and the argument encoding work now. */
+ * Threads: every function may be called from several host threads. Each
+ * connection has a receive thread of its own; received calls run only on host
+ * threads, inside TARVO_dispatch. No lock of the library is held while a call
+ * runs or while a caller waits for its reply. */
 #ifndef QK_REMOTE_TARVO_H
 #define QK_REMOTE_TARVO_H
 
@@ -41,15 +41,20 @@
 TARVO_API OEnvironment* TARVO_initialize(uint32_t flags);
 /* Deletes the environment with its servers; 1, also for a null handle. */
 TARVO_API int TARVO_destroy(OEnvironment* environment);
-/* 1 when the logon of that user succeeds (kept for starting child servers). */
+/* Logon of a user for starting child servers under that user. Not available:
+ * always 0 (no child server is started under another user). */
 TARVO_API int TARVO_authenticate(OEnvironment* environment, const char* user, const char* password);
 
 /* ---------------------------------------------------------------- listener */
-/* New listener on the URL's port, or with flags bit 1 on the socket inherited
- * from the parent process. */
+/* New listener on the URL's port (8125 when the URL has no service), bound to
+ * the URL's node - loopback when the node is empty, so a listener is reachable
+ * from other machines only when its URL names such an address
+ * ("tarvo://0.0.0.0:9000"); with flags bit 1 on the socket inherited from the
+ * parent process, served without a hello. */
 TARVO_API OBroker* TARVO_createBroker(OEnvironment* environment, const char* url, uint32_t flags);
-/* Blocks until a connection is accepted; its new environment. The first and
- * last arguments are ignored. */
+/* Blocks until a connection is accepted (its hello done); its new environment.
+ * Null when the listener has no port and no inherited socket, or its inherited
+ * socket was taken already. The first and last arguments are ignored. */
 TARVO_API OEnvironment* TARVO_waitForRequest(void* ignored, OBroker* broker, uint32_t ignored2);
 /* Deletes the listener; 1, or 0 for a null broker. */
 TARVO_API int TARVO_destroyBroker(void* ignored, OBroker* broker);
@@ -66,7 +71,8 @@ TARVO_API int TARVO_registerServerMapping(OEnvironment* environment, const char*
                                           OTarvoServer* server);
 /* 1 when any server of the environment is connected. */
 TARVO_API int TARVO_hasAnyConnection(OEnvironment* environment);
-/* Local host name of the first connected server's socket; null when none. */
+/* Local host name of the first connected server's socket; null when none. The
+ * text lives in a buffer of the calling thread until that thread's next call. */
 TARVO_API const char* TARVO_getLocalHostName(OEnvironment* environment);
 /* The socket (platform OStreamSocket*) the environment was accepted on, after
  * marking that connection delegated; null without a self server. */

@@ -1,83 +1,89 @@
 // The environment, listener, server, dispatch, factory and block-mode
-// functions of the C interface.
+// functions of the C interface: guards over OEnvironment and OBroker.
 //
-// Transport seam: these families forward to OEnvironment (servers,
-// factories, dispatch), OBroker (listener) and the servers' connections,
-// which arrive with the transport. Until then no environment or listener can
-// be made - TARVO_initialize and TARVO_createBroker answer null - so every
-// other function here only ever sees null handles and answers its guard
-// value. Each body names the operation it forwards to; the guard lines stay
-// as they are when the forwarding is filled in. Results follow the guard
-// rule: 0 or null for a null handle, with the exceptions marked.
+// Results follow the guard rule - 0 or null for a null handle - with the
+// exceptions marked. Every body runs under `guarded`, so no exception
+// reaches the host.
 #include "remote/Tarvo.h"
+
+#include "remote/CApiGuard.h"
+#include "remote/OBroker.h"
+#include "remote/OEnvironment.h"
+#include "remote/OTarvoSelfServer.h"
+#include "remote/OUrl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+using namespace qk::remote;
 
 extern "C" {
 
 // -------------------------------------------------------------------- runtime
 
-OEnvironment* TARVO_initialize(uint32_t /*flags*/)
+OEnvironment* TARVO_initialize(uint32_t flags)
 {
-    return nullptr; // seam: new OEnvironment(flags)
+    return guarded<OEnvironment*>(nullptr, [&] { return new (std::nothrow) OEnvironment(flags); });
 }
 
 int TARVO_destroy(OEnvironment* environment)
 {
-    if (!environment)
-        return 1; // exception to the guard rule: a null handle answers 1
-    return 1;     // seam: delete environment
+    guardedVoid([&] { delete environment; });
+    return 1; // also for a null handle
 }
 
-int TARVO_authenticate(OEnvironment* environment, const char* /*user*/, const char* /*password*/)
+int TARVO_authenticate(OEnvironment* environment, const char* user, const char* password)
 {
-    if (!environment)
-        return 0;
-    return 0; // seam: environment->authenticate(user, password)
+    return guarded(0, [&] {
+        return environment && user && password ? environment->authenticate(user, password) : 0;
+    });
 }
 
 // ------------------------------------------------------------------- listener
 
-OBroker* TARVO_createBroker(OEnvironment* environment, const char* /*url*/, uint32_t /*flags*/)
+OBroker* TARVO_createBroker(OEnvironment* environment, const char* url, uint32_t flags)
 {
-    if (!environment)
-        return nullptr;
-    return nullptr; // seam: new OBroker(*environment, OUrl(url), flags)
+    return guarded<OBroker*>(nullptr, [&]() -> OBroker* {
+        if (!environment)
+            return nullptr;
+        return new OBroker(*environment, OUrl(url ? url : ""), flags);
+    });
 }
 
 OEnvironment* TARVO_waitForRequest(void* /*ignored*/, OBroker* broker, uint32_t /*ignored2*/)
 {
-    if (!broker)
-        return nullptr;
-    return nullptr; // seam: broker->waitForConnect(0)
+    return guarded<OEnvironment*>(nullptr,
+                                  [&] { return broker ? broker->waitForConnect(0) : nullptr; });
 }
 
 int TARVO_destroyBroker(void* /*ignored*/, OBroker* broker)
 {
     if (!broker)
         return 0;
-    return 1; // seam: delete broker
+    guardedVoid([&] { delete broker; });
+    return 1;
 }
 
 // -------------------------------------------------------------------- servers
 
 OTarvoServer* TARVO_registerServer(OEnvironment* environment, const char* url)
 {
-    if (!environment || !url)
-        return nullptr;
-    return nullptr; // seam: environment->registerServer(url)
+    return guarded<OTarvoServer*>(
+        nullptr, [&] { return environment && url ? environment->registerServer(url) : nullptr; });
 }
 
 OTarvoServer* TARVO_registerSelfAsServer(OEnvironment* environment)
 {
-    if (!environment)
-        return nullptr;
-    return nullptr; // seam: environment->registerSelfAsServer()
+    return guarded<OTarvoServer*>(nullptr, [&]() -> OTarvoServer* {
+        return environment ? environment->registerSelfAsServer() : nullptr;
+    });
 }
 
 int TARVO_deregisterServer(OEnvironment* environment, OTarvoServer* server)
 {
-    if (!environment || !server)
-        return 0;
-    return 0; // seam: environment->deregisterServer(server)
+    return guarded(
+        0, [&] { return environment && server ? environment->deregisterServer(server) : 0; });
 }
 
 int TARVO_registerServerMapping(OEnvironment* /*environment*/, const char* /*name*/,
@@ -88,46 +94,47 @@ int TARVO_registerServerMapping(OEnvironment* /*environment*/, const char* /*nam
 
 int TARVO_hasAnyConnection(OEnvironment* environment)
 {
-    if (!environment)
-        return 0;
-    return 0; // seam: environment->isAnyServerConnected()
+    return guarded(0, [&] { return environment ? environment->isAnyServerConnected() : 0; });
 }
 
 const char* TARVO_getLocalHostName(OEnvironment* environment)
 {
-    if (!environment)
-        return nullptr;
-    return nullptr; // seam: environment->getLocalHostName()
+    // One buffer per calling thread, overwritten by that thread's next call.
+    thread_local char buffer[512];
+    return guarded<const char*>(nullptr, [&]() -> const char* {
+        if (!environment)
+            return nullptr;
+        const std::string name = environment->getLocalHostName();
+        if (name.empty())
+            return nullptr;
+        const size_t n = std::min(name.size(), sizeof buffer - 1);
+        std::memcpy(buffer, name.data(), n);
+        buffer[n] = '\0';
+        return buffer;
+    });
 }
 
 void* TARVO_getSocket(OEnvironment* environment)
 {
-    if (!environment)
-        return nullptr;
-    return nullptr; // seam: environment->getSocket()
+    return guarded<void*>(
+        nullptr, [&]() -> void* { return environment ? environment->getSocket() : nullptr; });
 }
 
 // ------------------------------------------------------- dispatch and waiting
 
-int TARVO_dispatch(OEnvironment* environment, int /*wait*/)
+int TARVO_dispatch(OEnvironment* environment, int wait)
 {
-    if (!environment)
-        return 0;
-    return 0; // seam: environment->dispatch(wait)
+    return guarded(0, [&] { return environment ? environment->dispatch(wait) : 0; });
 }
 
 int TARVO_isRequestPending(OEnvironment* environment)
 {
-    if (!environment)
-        return 0;
-    return 0; // seam: environment->isRequestPending()
+    return guarded(0, [&] { return environment ? environment->isRequestPending() : 0; });
 }
 
-int TARVO_waitForPendingRequest(OEnvironment* environment, int /*wait*/)
+int TARVO_waitForPendingRequest(OEnvironment* environment, int wait)
 {
-    if (!environment)
-        return 0;
-    return 0; // seam: environment->waitForPendingRequest(wait)
+    return guarded(0, [&] { return environment ? environment->waitForPendingRequest(wait) : 0; });
 }
 
 // ------------------------------------------------------ factories and objects
@@ -135,47 +142,56 @@ int TARVO_waitForPendingRequest(OEnvironment* environment, int /*wait*/)
 int TARVO_registerFactory(OEnvironment* environment, const char* name, XFactoryIfc* factory,
                           OTarvoServer* server)
 {
-    if (!environment || !name || !factory || !server)
-        return 0;
-    return 0; // seam: environment->registerFactory(name, factory, *server)
+    return guarded(0, [&] {
+        if (!environment || !name || !factory || !server)
+            return 0;
+        return environment->registerFactory(name, factory, *server);
+    });
 }
 
 int TARVO_deregisterFactory(OEnvironment* environment, const char* name, OTarvoServer* server)
 {
-    if (!environment || !name || !server)
-        return 0;
-    return 0; // seam: environment->deregisterFactory(name, *server); 0 in every case
+    guardedVoid([&] {
+        if (environment && name && server)
+            environment->deregisterFactory(name, *server);
+    });
+    return 0; // in every case
 }
 
-int TARVO_createObject(OEnvironment* environment, OTarvoServer* /*server*/, const char* name,
+int TARVO_createObject(OEnvironment* environment, OTarvoServer* server, const char* name,
                        const UIK* uik, XInterfaceIfc* out)
 {
-    if (!environment || !name || !uik || !out)
-        return 0;
-    return 0; // seam: environment->createInstance(name, server, *uik, *out)
+    return guarded(0, [&] {
+        if (!environment || !name || !uik || !out)
+            return 0;
+        return environment->createInstance(name, server, *uik, *out);
+    });
 }
 
 // ----------------------------------------------------------------- block mode
 
-void TARVO_enterBlockMode(OEnvironment* environment, OTarvoServer* /*server*/, uint32_t /*ignored*/)
+void TARVO_enterBlockMode(OEnvironment* environment, OTarvoServer* server, uint32_t ignored)
 {
-    if (!environment)
-        return;
-    // seam: environment->enterBlockMode(server, 0)
+    guardedVoid([&] {
+        if (environment)
+            environment->enterBlockMode(server, ignored);
+    });
 }
 
-void TARVO_leaveBlockMode(OEnvironment* environment, OTarvoServer* /*server*/)
+void TARVO_leaveBlockMode(OEnvironment* environment, OTarvoServer* server)
 {
-    if (!environment)
-        return;
-    // seam: environment->leaveBlockMode(server)
+    guardedVoid([&] {
+        if (environment)
+            environment->leaveBlockMode(server);
+    });
 }
 
-void TARVO_flushBlock(OEnvironment* environment, OTarvoServer* /*server*/)
+void TARVO_flushBlock(OEnvironment* environment, OTarvoServer* server)
 {
-    if (!environment)
-        return;
-    // seam: environment->flushBlock(server)
+    guardedVoid([&] {
+        if (environment)
+            environment->flushBlock(server);
+    });
 }
 
 } // extern "C"

@@ -184,8 +184,33 @@ TEST(CApi, GuardsThatAreNotAboutNullHandles)
     auto getVmt = symbol<decltype(&TARVO_getVmt)>("TARVO_getVmt");
     EXPECT_EQ(static_cast<const void*>(getVmt(factoryUik)),
               dlsym(library(), "structXFactoryMarshalVmt"));
-    // Until the transport arrives no environment can be made.
-    EXPECT_EQ(symbol<decltype(&TARVO_initialize)>("TARVO_initialize")(0), nullptr);
+}
+
+TEST(CApi, EnvironmentResultsThatAreNotSuccessOrFailure)
+{
+    auto initialize = symbol<decltype(&TARVO_initialize)>("TARVO_initialize");
+    auto destroy = symbol<decltype(&TARVO_destroy)>("TARVO_destroy");
+    auto selfServer = symbol<decltype(&TARVO_registerSelfAsServer)>("TARVO_registerSelfAsServer");
+    auto getSocket = symbol<decltype(&TARVO_getSocket)>("TARVO_getSocket");
+    auto registerServer = symbol<decltype(&TARVO_registerServer)>("TARVO_registerServer");
+    auto mapping = symbol<decltype(&TARVO_registerServerMapping)>("TARVO_registerServerMapping");
+    auto dispatch = symbol<decltype(&TARVO_dispatch)>("TARVO_dispatch");
+    auto connected = symbol<decltype(&TARVO_hasAnyConnection)>("TARVO_hasAnyConnection");
+    OEnvironment* env = initialize(0);
+    ASSERT_NE(env, nullptr);
+    // Without a self server there is no socket to give, and nothing is marked.
+    EXPECT_EQ(getSocket(env), nullptr);
+    OTarvoServer* self = selfServer(env);
+    EXPECT_NE(self, nullptr);
+    EXPECT_EQ(selfServer(env), nullptr); // one self server per environment
+    EXPECT_EQ(mapping(env, "name", self), 0);
+    // Unknown protocols and modules never yield a server.
+    EXPECT_EQ(registerServer(env, "ftp://host:1"), nullptr);
+    EXPECT_EQ(registerServer(env, "dll://module"), nullptr);
+    // Nothing connected: dispatch answers 0 at once, even when asked to wait.
+    EXPECT_EQ(connected(env), 0);
+    EXPECT_EQ(dispatch(env, 1), 0);
+    EXPECT_EQ(destroy(env), 1);
 }
 
 TEST(CApi, HeaderCompilesAsC)

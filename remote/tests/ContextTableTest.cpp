@@ -1,4 +1,5 @@
 // The interface table and the context table.
+#include "LoopbackBroker.h"
 #include "remote/OContext.h"
 #include "remote/OContextTable.h"
 #include "remote/ORequest.h"
@@ -106,7 +107,8 @@ TEST(ContextTable, ReferenceCountsAndBrokerRemoval)
     EXPECT_EQ(table.acquireContext(id), 0);
 
     // A connection that goes takes its contexts along, and only those.
-    auto* broker = reinterpret_cast<ORequestBroker*>(&object);
+    test::LoopbackBroker connection;
+    ORequestBroker* broker = &connection;
     const uint32_t mine = table.createContext(TARVO_Ifc{&object, nullptr}, nullptr, broker);
     const uint32_t other = table.createContext(TARVO_Ifc{&object, nullptr}, nullptr, nullptr);
     EXPECT_EQ(table.destroyBrokerContexts(broker), 1u);
@@ -145,7 +147,8 @@ TEST(ContextTable, CreateContextBindsTheRequestsOwnConnection)
     // The request addresses remote context 1; a local context 1 (of another
     // connection) must not lend its broker to the new context.
     int object = 0;
-    auto* other = reinterpret_cast<ORequestBroker*>(&object);
+    test::LoopbackBroker connection;
+    ORequestBroker* other = &connection;
     OContextTable& table = OContextTable::instance();
     uint32_t local = table.createContext(TARVO_Ifc{&object, nullptr}, nullptr, other);
     OContext proxy(local, nullptr); // a remote context with the same number

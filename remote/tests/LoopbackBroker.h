@@ -56,8 +56,8 @@ public:
         std::unique_ptr<ORequest> reply =
             ORequest::received(nullptr, OBuffer(it->second.data(), uint32_t(it->second.size())));
         m_replies.erase(it);
-        if (!reply)
-            return 0;
+        if (!reply || (reply->getFlags() & ORequest::FLAG_ERROR))
+            return 0; // the call could not run there
         request.setArgumentBuffer(reply->argumentBuffer());
         return 1;
     }

@@ -1,0 +1,27 @@
+// IProtocol: sending and receiving packets over one connection, with block
+// mode for oneway calls.
+#pragma once
+
+#include "remote/OPacket.h"
+
+#include <cstdint>
+
+namespace qk::remote {
+
+// Every operation may throw OTransportException; the channel catches it.
+class IProtocol {
+public:
+    virtual ~IProtocol() = default;
+    // Sends the packet as one frame; `blockable` lets it join the block
+    // while block mode is on.
+    virtual void sendPacket(const OPacket& packet, bool blockable) = 0;
+    // Reads one frame or block; false when `wakeFd` (>= 0) woke the wait
+    // for the next frame before any of it arrived.
+    virtual bool recvPacket(OPacket& packet, int wakeFd) = 0;
+    virtual void enterBlockMode(uint32_t ignored) = 0;
+    virtual void leaveBlockMode() = 0;
+    virtual void flushBlock() = 0;
+    virtual void terminateTransport() = 0;
+};
+
+} // namespace qk::remote

@@ -1,0 +1,388 @@
+// OConnectionBroker: request ids, the call queue, reply waiting and the
+// receive thread of one connection (invariants in OConnectionBroker.h).
+//
+// Replies are matched by id: a waiter is entered before its request leaves,
+// so a reply can never come before its waiter. The reply time-out
+// (OTarvoSettings) ends a wait with failure; the late reply is dropped.
+#include "remote/OConnectionBroker.h"
+
+#include "platform/tools/Assert.h"
+#include "remote/OChannel.h"
+#include "remote/OContextTable.h"
+#include "remote/ORequest.h"
+#include "remote/OTarvoServer.h"
+#include "remote/OTarvoSettings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qk::remote {
+
+std::shared_ptr<OConnectionBroker> OConnectionBroker::create(OTarvoServer& server,
+                                                             std::unique_ptr<OChannel> channel,
+                                                             OSemaphore& environmentSemaphore,
+                                                             bool interruptible)
+{
+    std::shared_ptr<OConnectionBroker> broker(
+        new OConnectionBroker(server, std::move(channel), environmentSemaphore, interruptible));
+    if (!broker->startReceiving())
+        return nullptr;
+    return broker;
+}
+
+OConnectionBroker::OConnectionBroker(OTarvoServer& server, std::unique_ptr<OChannel> channel,
+                                     OSemaphore& environmentSemaphore, bool interruptible)
+    : m_channel(std::move(channel)), m_thread(*this), m_server(&server),
+      m_environmentSemaphore(&environmentSemaphore)
+{
+    if (interruptible && ::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_wake[0] = m_wake[1] = -1;
+}
+
+OConnectionBroker::~OConnectionBroker()
+{
+    close();
+    for (int fd : m_wake) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+bool OConnectionBroker::startReceiving()
+{
+    return m_thread.create();
+}
+
+void OConnectionBroker::stopReceiving()
+{
+    m_thread.terminate();
+    if (m_wake[1] >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] ssize_t w = ::write(m_wake[1], &byte, 1);
+    }
+    m_thread.join();
+    if (m_wake[0] >= 0) {
+        char drain[16];
+        while (::read(m_wake[0], drain, sizeof drain) > 0) {
+        }
+    }
+}
+
+bool OConnectionBroker::isConnected() const
+{
+    return !m_closed.load() && m_channel->isConnected();
+}
+
+// ----------------------------------------------------------- receive thread
+
+void OConnectionBroker::QueueThread::run()
+{
+    m_broker.receiveLoop();
+}
+
+void OConnectionBroker::receiveLoop()
+{
+    while (m_thread.schedule()) {
+        OPacket packet;
+        const OChannel::Received got = m_channel->getPacket(packet, m_wake[0]);
+        if (got == OChannel::Received::STOPPED)
+            return; // a hand-over or close stopped us at a frame boundary
+        if (got == OChannel::Received::LOST)
+            break;
+        std::vector<std::unique_ptr<ORequest>> calls;
+        bool sound = true;
+        for (const OBuffer& payload : packet.buffers) {
+            std::unique_ptr<ORequest> request = ORequest::received(m_channel.get(), payload);
+            if (!request) {
+                sound = false; // a payload too short for a request header
+                break;
+            }
+            if (request->getFlags() & TARVO_FLAG_REPLY) {
+                fileReply(std::move(request));
+            } else {
+                request->setBroker(this);
+                calls.push_back(std::move(request));
+            }
+        }
+        if (!calls.empty()) {
+            // A block's calls are queued together, before any of them runs.
+            std::lock_guard lock(m_queueMutex);
+            for (auto& call : calls)
+                m_queue.push_back(std::move(call));
+            m_queueSemaphore.release(uint32_t(calls.size()));
+            std::lock_guard owner(m_ownerMutex);
+            if (m_environmentSemaphore)
+                m_environmentSemaphore->release(uint32_t(calls.size()));
+        }
+        if (!sound) {
+            m_channel->disconnect();
+            break;
+        }
+    }
+    connectionLost();
+}
+
+void OConnectionBroker::fileReply(std::unique_ptr<ORequest> reply)
+{
+    std::shared_ptr<Waiter> waiter; // kept alive until it is woken
+    {
+        std::lock_guard lock(m_replyMutex);
+        auto it = m_waiters.find(reply->getId());
+        if (it == m_waiters.end())
+            return; // late, duplicate or forged: nobody waits for it
+        waiter = std::move(it->second);
+        m_waiters.erase(it);
+        waiter->reply = std::move(reply);
+        waiter->answered.store(true, std::memory_order_release);
+    }
+    // Woken after the lock is left, so the waiter does not wake into it.
+    waiter->wake.notify_one();
+}
+
+void OConnectionBroker::failWaiters()
+{
+    std::unordered_map<uint32_t, std::shared_ptr<Waiter>> waiters;
+    {
+        std::lock_guard lock(m_replyMutex);
+        if (m_lost)
+            return;
+        m_lost = true;
+        waiters.swap(m_waiters);
+        for (auto& [id, waiter] : waiters) {
+            waiter->lost = true;
+            waiter->answered.store(true, std::memory_order_release);
+        }
+    }
+    for (auto& [id, waiter] : waiters)
+        waiter->wake.notify_one();
+}
+
+void OConnectionBroker::connectionLost()
+{
+    failWaiters();
+    std::lock_guard lock(m_queueMutex);
+    m_queueSemaphore.release();
+    std::lock_guard owner(m_ownerMutex);
+    if (m_environmentSemaphore)
+        m_environmentSemaphore->release();
+}
+
+// ------------------------------------------------------------------ sending
+
+void OConnectionBroker::releaseIfDelegated()
+{
+    if (m_delegated.load())
+        m_channel->releaseConnection();
+}
+
+bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<Waiter>& waiter)
+{
+    const auto timeout = OTarvoSettings::current().replyTimeout;
+    // A reply that comes within OSemaphore::SPIN is taken without sleeping.
+    const auto spinEnd = std::chrono::steady_clock::now() + OSemaphore::SPIN;
+    while (!waiter->answered.load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < spinEnd) {
+    }
+    std::unique_lock lock(m_replyMutex);
+    auto answered = [&] { return waiter->reply || waiter->lost; };
+    if (timeout.count() > 0)
+        waiter->wake.wait_for(lock, timeout, answered);
+    else
+        waiter->wake.wait(lock, answered);
+    if (!waiter->reply) {
+        auto it = m_waiters.find(id);
+        if (it != m_waiters.end() && it->second == waiter)
+            m_waiters.erase(it);
+        return false;
+    }
+    return true;
+}
+
+int OConnectionBroker::putRequest(ORequest& request)
+{
+    if (!isConnected())
+        return 0;
+    const uint32_t flags = request.getFlags();
+    if (flags & (TARVO_FLAG_ONEWAY | TARVO_FLAG_REPLY)) {
+        const bool sent = m_channel->putRequest(request);
+        releaseIfDelegated();
+        return sent ? 1 : 0;
+    }
+    if (m_delegated.load())
+        return 0; // no receive thread is left to bring a reply
+    const uint32_t id = request.getId();
+    const auto waiter = std::make_shared<Waiter>();
+    for (int retries = 0;; ++retries) {
+        {
+            std::lock_guard lock(m_replyMutex);
+            if (m_lost)
+                return 0;
+            m_waiters[id] = waiter;
+        }
+        if (!m_channel->putRequest(request) || !waitForReply(id, waiter)) {
+            std::lock_guard lock(m_replyMutex);
+            auto it = m_waiters.find(id);
+            if (it != m_waiters.end() && it->second == waiter)
+                m_waiters.erase(it);
+            return 0;
+        }
+        std::unique_ptr<ORequest> reply;
+        {
+            std::lock_guard lock(m_replyMutex);
+            reply = std::move(waiter->reply);
+            waiter->answered.store(false);
+        }
+        if ((reply->getFlags() & TARVO_FLAG_RETRY) && retries < MAX_RETRIES)
+            continue; // the callee handed its connection over: ask again
+        if (reply->getFlags() & (ORequest::FLAG_ERROR | TARVO_FLAG_RETRY))
+            return 0;
+        request.setArgumentBuffer(reply->argumentBuffer());
+        return 1;
+    }
+}
+
+int OConnectionBroker::createInstance(const char* name, const UIK& uik, XInterfaceIfc& out)
+{
+    OTarvoServer* server;
+    {
+        std::lock_guard lock(m_ownerMutex);
+        server = m_server;
+    }
+    return server ? server->createInstance(name, uik, out) : 1;
+}
+
+// --------------------------------------------------------------- dispatching
+
+int OConnectionBroker::dispatch(int wait)
+{
+    if (!isConnected())
+        return 0;
+    if (wait)
+        m_queueSemaphore.acquire();
+    else if (!m_queueSemaphore.tryAcquire())
+        return 0;
+    std::unique_ptr<ORequest> call;
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (m_queue.empty())
+            return 0; // woken for a lost connection
+        call = std::move(m_queue.front());
+        m_queue.pop_front();
+    }
+    call->execute();
+    return 1;
+}
+
+int OConnectionBroker::dispatchAll(int wait)
+{
+    if (!isConnected())
+        return 0;
+    if (wait) {
+        m_queueSemaphore.acquire();
+    } else if (!m_queueSemaphore.tryAcquire()) {
+        m_channel->condition().set();
+        return 0;
+    }
+    std::deque<std::unique_ptr<ORequest>> calls;
+    {
+        std::lock_guard lock(m_queueMutex);
+        calls.swap(m_queue);
+    }
+    // The calls run without a lock, so one of them may itself call the peer
+    // and receive its reply. Each call beyond the first gives back the counts
+    // its arrival added.
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (i > 0 && m_queueSemaphore.tryAcquire()) {
+            std::lock_guard owner(m_ownerMutex);
+            if (m_environmentSemaphore)
+                m_environmentSemaphore->tryAcquire();
+        }
+        calls[i]->execute();
+        calls[i].reset();
+    }
+    m_channel->condition().set();
+    return calls.empty() ? 0 : 1;
+}
+
+int OConnectionBroker::isRequestPending()
+{
+    std::lock_guard lock(m_queueMutex);
+    return m_queue.empty() ? 0 : 1;
+}
+
+int OConnectionBroker::emptyRequestQueue()
+{
+    std::deque<std::unique_ptr<ORequest>> calls;
+    {
+        std::lock_guard lock(m_queueMutex);
+        calls.swap(m_queue);
+        while (m_queueSemaphore.tryAcquire()) {
+        }
+    }
+    int executed = 0;
+    for (auto& call : calls) {
+        if (call->getFlags() & TARVO_FLAG_ONEWAY) {
+            call->execute();
+            executed = 1;
+        }
+    }
+    return executed;
+}
+
+// ----------------------------------------------------------------- hand-over
+
+int OConnectionBroker::setConnectionDelegated()
+{
+    if (m_wake[0] < 0 || !isConnected() || m_delegated.load())
+        return 0;
+    stopReceiving();
+    if (!m_channel->isConnected())
+        return 0; // the connection ended meanwhile
+    m_delegated.store(true);
+    return 1;
+}
+
+void OConnectionBroker::cancelDelegation()
+{
+    if (m_delegated.exchange(false) && m_channel->isConnected())
+        startReceiving();
+}
+
+// --------------------------------------------------------------------- end
+
+void OConnectionBroker::close()
+{
+    if (m_closed.exchange(true))
+        return;
+    if (m_delegated.load()) {
+        stopReceiving();
+        m_channel->releaseConnection();
+    } else {
+        // The terminate frame, then a shutdown that ends our blocked read
+        // (the peer may never close its side).
+        m_channel->terminateTransport();
+        m_channel->disconnect();
+        stopReceiving();
+    }
+    QK_ASSERT(!m_thread.isRunning(), "OConnectionBroker::close",
+              "invariant 4: the receive thread has ended");
+    failWaiters();
+    {
+        std::lock_guard lock(m_replyMutex);
+        QK_ASSERT(m_lost && m_waiters.empty(), "OConnectionBroker::close",
+                  "invariant 4: no waiter is left");
+    }
+    emptyRequestQueue();
+    {
+        std::lock_guard owner(m_ownerMutex);
+        if (m_environmentSemaphore)
+            m_environmentSemaphore->release();
+        m_environmentSemaphore = nullptr;
+        m_server = nullptr;
+    }
+    m_queueSemaphore.release(); // a dispatcher still blocked here wakes
+    OContextTable::instance().releaseBrokerContexts(this);
+}
+
+} // namespace qk::remote

@@ -1,0 +1,134 @@
+// OConnectionBroker: the request broker of one connection - its receive
+// thread, the queue of received calls, and the callers waiting for replies.
+#pragma once
+
+#include "platform/os/OSemaphore.h"
+#include "platform/os/OThread.h"
+#include "remote/ORequestBroker.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace qk::remote {
+
+class OChannel;
+class ORequest;
+class OTarvoServer;
+
+// Threads: the receive thread (QueueThread) reads packets and files them -
+// calls into the queue, replies to their waiting callers; host threads send
+// requests, wait for replies and run queued calls (dispatch, dispatchAll).
+//
+// Invariants:
+//   1. Locks: m_queueMutex, then m_replyMutex, when both are held; neither
+//      is held while a call runs or while anybody waits for a reply, and no
+//      lock of the environment is taken under them.
+//   2. Every queued call added one count to m_queueSemaphore and one to the
+//      environment semaphore; a lost connection adds one more to each, so a
+//      blocked dispatcher wakes and finds nothing (answering 0).
+//   3. A caller waits on its own Waiter, entered in m_waiters under its
+//      request id before the request is sent; only a reply with that id, the
+//      loss of the connection, or the reply time-out wakes it. A reply that
+//      nobody waits for is dropped.
+//   4. After close() the receive thread has ended, no waiter is left, the
+//      server and environment semaphore are forgotten, and every call fails
+//      at once; proxies may still hold the broker (keepAlive) until they go.
+//   5. Delegation (hand-over to another process) stops the receive thread
+//      at a frame boundary before the other process starts; the first reply
+//      or oneway call sent afterwards releases the connection.
+class OConnectionBroker final : public ORequestBroker {
+public:
+    // At most this many retry replies are followed for one call.
+    static constexpr int MAX_RETRIES = 8;
+
+    // Takes the connected channel and starts the receive thread; null when
+    // the thread cannot start. `interruptible`: the receive thread can be
+    // stopped for a hand-over (accepted connections).
+    static std::shared_ptr<OConnectionBroker> create(OTarvoServer& server,
+                                                     std::unique_ptr<OChannel> channel,
+                                                     OSemaphore& environmentSemaphore,
+                                                     bool interruptible);
+    ~OConnectionBroker() override;
+
+    int putRequest(ORequest& request) override;
+    int createInstance(const char* name, const UIK& uik, XInterfaceIfc& out) override;
+
+    // Runs one queued call (waits for one when `wait`); 1 when one ran.
+    int dispatch(int wait);
+    // Runs every queued call (waits for the first when `wait`); 1 when any ran.
+    int dispatchAll(int wait);
+    [[nodiscard]] int isRequestPending();
+    // Runs the queued oneway calls and drops the others; 1 when any ran.
+    int emptyRequestQueue();
+
+    // Stops the receive thread at a frame boundary and marks the connection
+    // delegated: the next reply or oneway call releases it. 1, or 0 when it
+    // cannot be stopped (not an accepted connection, not connected).
+    int setConnectionDelegated();
+    // Undoes setConnectionDelegated when the other process did not start:
+    // the receive thread runs again.
+    void cancelDelegation();
+    [[nodiscard]] bool isDelegated() const { return m_delegated.load(); }
+
+    // Ends the connection (terminate frame, shutdown unless delegated), joins
+    // the receive thread, wakes every waiter, runs or drops the queue and
+    // removes the connection's contexts. Called by the owning server.
+    void close();
+
+    [[nodiscard]] bool isConnected() const;
+    [[nodiscard]] OChannel& channel() { return *m_channel; }
+
+private:
+    struct Waiter {
+        std::condition_variable wake;
+        std::unique_ptr<ORequest> reply;   // under m_replyMutex
+        bool lost = false;                 // under m_replyMutex
+        std::atomic<bool> answered{false}; // reply or lost is set; read while spinning
+    };
+    class QueueThread final : public OThread {
+    public:
+        explicit QueueThread(OConnectionBroker& broker) : m_broker(broker) {}
+        ~QueueThread() override { join(); }
+        void run() override;
+        using OThread::schedule;
+
+    private:
+        OConnectionBroker& m_broker;
+    };
+
+    OConnectionBroker(OTarvoServer& server, std::unique_ptr<OChannel> channel,
+                      OSemaphore& environmentSemaphore, bool interruptible);
+    bool startReceiving();
+    void stopReceiving();
+    void receiveLoop();
+    void connectionLost();
+    void failWaiters();
+    void fileReply(std::unique_ptr<ORequest> reply);
+    bool waitForReply(uint32_t id, const std::shared_ptr<Waiter>& waiter);
+    void releaseIfDelegated();
+
+    std::unique_ptr<OChannel> m_channel;
+    QueueThread m_thread;
+    int m_wake[2] = {-1, -1}; // wakes an interruptible receive thread
+
+    std::mutex m_queueMutex;
+    std::deque<std::unique_ptr<ORequest>> m_queue;
+    OSemaphore m_queueSemaphore;
+
+    std::mutex m_replyMutex;
+    std::unordered_map<uint32_t, std::shared_ptr<Waiter>> m_waiters;
+    bool m_lost = false; // under m_replyMutex: no reply will come any more
+
+    std::mutex m_ownerMutex; // m_server and m_environmentSemaphore
+    OTarvoServer* m_server;
+    OSemaphore* m_environmentSemaphore;
+    std::atomic<bool> m_delegated{false};
+    std::atomic<bool> m_closed{false};
+};
+
+} // namespace qk::remote

@@ -1,0 +1,122 @@
+// OEnvironment: the host's unit of remote-object work - its servers, the
+// factories that make local objects by name, and the count of received calls
+// waiting to run.
+#pragma once
+
+#include "platform/os/OSemaphore.h"
+#include "remote/TarvoTypes.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qk {
+class OStreamSocket;
+}
+
+namespace qk::remote {
+
+class OConnectionBroker;
+class OTarvoSelfServer;
+class OTarvoServer;
+template <typename Ifc> class OwnedReference;
+
+// Invariants:
+//   1. m_mutex (re-entrant) guards the server list, the factory map, the
+//      self pointer and the deferred set; it is never held while a server
+//      or factory is asked for an object, a call runs, or a program starts,
+//      so a call that re-enters the environment or waits for its peer
+//      cannot deadlock another thread of the host.
+//   2. Servers and factory holders are shared: what is being asked stays
+//      alive until the question is answered, even when it is removed
+//      meanwhile.
+//   3. A factory entry is live (holder set), released (holder null, after
+//      disconnectServer) or gone.
+//   4. m_semaphore counts received calls not yet run (plus wake-ups for
+//      lost connections); it outlives every server.
+class OEnvironment {
+public:
+    // TARVO_initialize flags: dispatch runs one call per invocation.
+    static constexpr uint32_t FLAG_DISPATCH_ONE = 1;
+
+    explicit OEnvironment(uint32_t flags);
+    // For an accepted connection whose hello is done (or that was handed
+    // over): the template's flags and its self server's factories; its
+    // other servers are copied unconnected and connect when first asked;
+    // the connection's receive thread starts.
+    OEnvironment(const OEnvironment& tmpl, OStreamSocket socket);
+    OEnvironment(const OEnvironment&) = delete;
+    OEnvironment& operator=(const OEnvironment&) = delete;
+    ~OEnvironment();
+
+    // Logon of a user for starting child servers; not available here: 0.
+    int authenticate(const char* user, const char* password);
+
+    OTarvoSelfServer* registerSelfAsServer();
+    OTarvoServer* registerServer(const char* url);
+    int deregisterServer(OTarvoServer* server);
+    int registerServerMapping(const char*, OTarvoServer*) { return 0; }
+
+    int registerFactory(const char* name, XFactoryIfc* factory, OTarvoServer& server);
+    int deregisterFactory(const char* name, OTarvoServer& server);
+    // 1 when an object was made (out holds a reference) or the connection was
+    // handed to a started program; 0 when nobody could make it.
+    int createInstance(const char* name, OTarvoServer* server, const UIK& uik, XInterfaceIfc& out);
+    // The same search, answering OTarvoServer::CREATED, NOT_HERE or
+    // HANDED_OVER (the self server passes this to its peer).
+    int createInstanceHere(const char* name, OTarvoServer* server, const UIK& uik,
+                           XInterfaceIfc& out);
+    // Finds a server for the service through the profile, starting its
+    // program when nobody listens; null when none.
+    OTarvoServer* registerServerForObject(const char* name);
+
+    void disconnectServer(OTarvoServer* server);
+    void disconnectServers();
+
+    int dispatch(int wait);
+    int waitForPendingRequest(int wait);
+    int isRequestPending();
+    int isAnyServerConnected();
+
+    void enterBlockMode(OTarvoServer* server, uint32_t ignored);
+    void leaveBlockMode(OTarvoServer* server);
+    void flushBlock(OTarvoServer* server);
+
+    // The local host name of the first connected server's connection.
+    std::string getLocalHostName();
+    int setConnectionDelegated();
+    OStreamSocket* getSocket();
+    // The broker of the accepted connection, or null.
+    std::shared_ptr<OConnectionBroker> getSelfBroker();
+
+    [[nodiscard]] uint32_t getFlags() const { return m_flags; }
+
+private:
+    using XFactoryHolder = OwnedReference<XFactoryIfc>;
+    struct FactoryEntry {
+        std::shared_ptr<XFactoryHolder> holder; // null: released
+        OTarvoServer* server;
+    };
+    using FactoryMap = std::multimap<std::string, FactoryEntry>;
+
+    std::shared_ptr<OTarvoServer> findServer(const OTarvoServer* server) const;
+    FactoryMap::iterator findFactory(const std::string& name, const OTarvoServer* server);
+    std::shared_ptr<OTarvoServer> appendServer(std::unique_ptr<OTarvoServer> server);
+    std::vector<std::shared_ptr<OTarvoServer>> serversSnapshot() const;
+    template <typename Op> void forServers(OTarvoServer* server, Op op);
+
+    uint32_t m_flags;
+    OSemaphore m_semaphore;
+    mutable std::recursive_mutex m_mutex;
+    std::vector<std::shared_ptr<OTarvoServer>> m_servers;
+    FactoryMap m_factories;
+    OTarvoSelfServer* m_self = nullptr;
+    std::set<const OTarvoServer*> m_deferred; // copied servers not connected yet
+    bool m_accepted = false;                  // serves one accepted connection
+};
+
+} // namespace qk::remote

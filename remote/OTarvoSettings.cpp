@@ -1,0 +1,61 @@
+// OTarvoSettings: one copy per process under a mutex, loaded lazily.
+#include "remote/OTarvoSettings.h"
+
+#include "platform/os/OProfile.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+namespace qk::remote {
+
+namespace {
+
+std::mutex g_mutex;
+std::optional<OTarvoSettings> g_current;
+
+// A key's decimal value, or `def` when absent, empty or not a number.
+long readNumber(const OProfile& profile, const char* key, long def)
+{
+    const String text = profile.readString("Settings", key);
+    if (text.empty())
+        return def;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    return end == text.c_str() || v < 0 ? def : v;
+}
+
+} // namespace
+
+OTarvoSettings OTarvoSettings::current()
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_current)
+        g_current = fromProfile();
+    return *g_current;
+}
+
+void OTarvoSettings::setCurrent(const OTarvoSettings& settings)
+{
+    std::lock_guard lock(g_mutex);
+    g_current = settings;
+}
+
+OTarvoSettings OTarvoSettings::fromProfile()
+{
+    OTarvoSettings s;
+    OProfile profile;
+    const String name = OProfile::getProfileName("tarvo");
+    if (name.empty() || !profile.open(name))
+        return s;
+    using std::chrono::seconds;
+    s.connectTimeout = seconds(readNumber(profile, "ConnectTimeout", 10));
+    s.helloTimeout = seconds(readNumber(profile, "HelloTimeout", 10));
+    s.replyTimeout = seconds(readNumber(profile, "ReplyTimeout", 0));
+    const long frame = readNumber(profile, "MaxFrameSize", long(s.maxFrameSize));
+    if (frame >= 4096 && frame <= long(1u << 30))
+        s.maxFrameSize = uint32_t(frame);
+    return s;
+}
+
+} // namespace qk::remote

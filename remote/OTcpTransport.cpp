@@ -1,0 +1,322 @@
+// OTcpTransport: frame and block sending with one gathered write per frame
+// or block, and bounds-checked receiving (layout in OTcpTransport.h).
+//
+// Payloads are read into buffers of their own, position 0. A large payload
+// is read in steps whose buffer grows with what actually arrived, so a peer
+// that announces a big frame and sends little makes us hold little.
+#include "remote/OTcpTransport.h"
+
+#include "platform/os/OCondition.h"
+#include "platform/os/OStreamSocket.h"
+#include "platform/tools/Assert.h"
+#include "platform/tools/BinaryReader.h"
+#include "remote/CdrBytes.h"
+#include "remote/OTransportException.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <span>
+#include <sys/uio.h>
+#include <thread>
+
+namespace qk::remote {
+
+namespace {
+
+constexpr uint32_t MAX_HEADER_SIZE = 64;
+// Payloads up to this size are read in one step.
+constexpr uint32_t READ_STEP = 1u << 20;
+
+void putHeader(uint8_t* out, uint32_t total, uint32_t headerLength, uint8_t type)
+{
+    out[0] = 0x05;
+    cdr::store<uint32_t>(out + 1, total, CDR_BIG_ENDIAN);
+    out[5] = 0x05;
+    cdr::store<uint32_t>(out + 6, headerLength, CDR_BIG_ENDIAN);
+    out[10] = 0x0E;
+    out[11] = type;
+}
+
+struct Header {
+    uint32_t total;
+    uint32_t length;
+    uint8_t type;
+};
+
+// A frame header's 12 bytes from `in`; tag bytes and the two lengths checked.
+Header parseHeader(BinaryReader& in, uint32_t maxFrameSize)
+{
+    uint8_t tag0 = 0, tag1 = 0, tag2 = 0;
+    Header h{};
+    in.Read(tag0);
+    in.Read(h.total);
+    in.Read(tag1);
+    in.Read(h.length);
+    in.Read(tag2);
+    in.Read(h.type);
+    if (!in.Ok())
+        throw OTransportException("truncated frame header");
+    if (tag0 != 0x05 || tag1 != 0x05 || tag2 != 0x0E)
+        throw OTransportException("bad frame header tags");
+    if (h.length < OTcpTransport::HEADER_SIZE || h.total < h.length)
+        throw OTransportException("frame shorter than its header");
+    if (h.total > maxFrameSize)
+        throw OTransportException("frame larger than the limit");
+    return h;
+}
+
+} // namespace
+
+OTcpTransport::OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize)
+    : m_socket(socket), m_condition(condition), m_maxFrameSize(maxFrameSize)
+{
+    m_socket.setTcpNoDelay(true);
+    m_socket.setSendBufferSize(SOCKET_BUFFER_SIZE);
+    m_socket.setRecvBufferSize(SOCKET_BUFFER_SIZE);
+}
+
+// ---------------------------------------------------------------- sending
+
+void OTcpTransport::sendPacket(const OPacket& packet, bool blockable)
+{
+    const uint64_t payload = packet.getLength();
+    std::lock_guard lock(m_sendMutex);
+    if (!m_socket.isValid() || m_terminated)
+        throw OTransportException("connection closed");
+    const uint8_t type = uint8_t(packet.type);
+    if (m_blockLevel > 0 && blockable) {
+        QK_ASSERT(m_block.size() < BLOCK_THRESHOLD, "OTcpTransport::sendPacket",
+                  "invariant 2: a block is sent once it reaches the threshold");
+        const bool first = m_block.empty();
+        const uint32_t headerLength = first ? BLOCK_HEADER_SIZE : HEADER_SIZE;
+        if (payload + headerLength > m_maxFrameSize)
+            throw OTransportException("frame larger than the limit");
+        const size_t at = m_block.size();
+        m_block.resize(at + headerLength + payload);
+        // A first header's block part is filled in by flushLocked.
+        putHeader(m_block.data() + at, uint32_t(headerLength + payload), headerLength, type);
+        size_t offset = at + headerLength;
+        for (const OBuffer& b : packet.buffers) {
+            if (b.getLength())
+                std::memcpy(m_block.data() + offset, b.data(), b.getLength());
+            offset += b.getLength();
+        }
+        if (m_block.size() >= BLOCK_THRESHOLD)
+            flushLocked();
+        return;
+    }
+    if (payload + HEADER_SIZE > m_maxFrameSize)
+        throw OTransportException("frame larger than the limit");
+    uint8_t header[HEADER_SIZE];
+    putHeader(header, uint32_t(payload + HEADER_SIZE), HEADER_SIZE, type);
+    iovec vectors[8];
+    int count = 0;
+    vectors[count++] = {header, HEADER_SIZE};
+    std::vector<iovec> many;
+    for (const OBuffer& b : packet.buffers) {
+        if (!b.getLength())
+            continue;
+        iovec v{const_cast<uint8_t*>(b.data()), b.getLength()};
+        if (count < 8)
+            vectors[count++] = v;
+        else
+            many.push_back(v);
+    }
+    if (!many.empty()) {
+        many.insert(many.begin(), vectors, vectors + count);
+        if (!m_socket.writev(many.data(), int(many.size())))
+            throw OTransportException("write failed");
+        return;
+    }
+    if (!m_socket.writev(vectors, count))
+        throw OTransportException("write failed");
+}
+
+void OTcpTransport::flushLocked()
+{
+    if (m_block.empty())
+        return;
+    QK_ASSERT(m_block.size() >= BLOCK_HEADER_SIZE, "OTcpTransport::flushLocked",
+              "invariant 2: a block starts with its 22-byte first header");
+    // Offsets 12-21 of the first header: block flag and block length.
+    uint8_t* first = m_block.data();
+    first[12] = 0x05;
+    cdr::store<uint32_t>(first + 13, BLOCK_FLAG, CDR_BIG_ENDIAN);
+    first[17] = 0x05;
+    cdr::store<uint32_t>(first + 18, uint32_t(m_block.size()), CDR_BIG_ENDIAN);
+    const bool ok = m_socket.write(m_block.data(), m_block.size());
+    m_block.clear();
+    if (m_block.capacity() > 4 * size_t(BLOCK_THRESHOLD))
+        m_block.shrink_to_fit(); // an oversized frame passed through
+    if (!ok)
+        throw OTransportException("write failed");
+}
+
+void OTcpTransport::enterBlockMode(uint32_t /*ignored*/)
+{
+    std::lock_guard lock(m_sendMutex);
+    ++m_blockLevel;
+}
+
+void OTcpTransport::leaveBlockMode()
+{
+    std::lock_guard lock(m_sendMutex);
+    if (m_blockLevel > 0 && --m_blockLevel == 0 && !m_terminated)
+        flushLocked();
+}
+
+void OTcpTransport::flushBlock()
+{
+    std::lock_guard lock(m_sendMutex);
+    if (!m_terminated)
+        flushLocked();
+}
+
+void OTcpTransport::terminateTransport()
+{
+    // Tried for a moment only (in steps, not a timed lock, which the thread
+    // checker cannot follow): a sender stuck on a peer that reads nothing
+    // keeps the lock, and the connection then ends without the frame.
+    std::unique_lock lock(m_sendMutex, std::defer_lock);
+    for (int i = 0; !lock.try_lock(); ++i) {
+        if (i == 200)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (m_terminated || !m_socket.isValid())
+        return;
+    m_terminated = true;
+    try {
+        flushLocked();
+    } catch (const OTransportException&) {
+        return; // the connection is gone: no terminate frame either
+    }
+    uint8_t frame[HEADER_SIZE];
+    putHeader(frame, HEADER_SIZE, HEADER_SIZE, TYPE_TERMINATE);
+    (void)m_socket.write(frame, sizeof frame); // the peer may be gone already
+}
+
+bool OTcpTransport::isTerminated() const
+{
+    std::lock_guard lock(m_sendMutex);
+    return m_terminated;
+}
+
+// -------------------------------------------------------------- receiving
+
+void OTcpTransport::readExact(void* p, uint32_t n)
+{
+    if (n && m_socket.read(p, n) != n)
+        throw OTransportException("connection lost");
+}
+
+bool OTcpTransport::readFirstHeader(uint8_t* header, int wakeFd)
+{
+    uint32_t got = 0;
+    if (wakeFd >= 0) {
+        // Wait for the frame's first byte where the wake-up can end it, so
+        // the connection is left at a frame boundary.
+        long r = m_socket.readNoWait(header, HEADER_SIZE);
+        while (r == OStreamSocket::WOULD_BLOCK) {
+            if (m_socket.waitReadable(OStreamSocket::FOREVER, wakeFd) < 0)
+                return false;
+            r = m_socket.readNoWait(header, HEADER_SIZE);
+        }
+        if (r <= 0)
+            throw OTransportException("connection lost");
+        got = uint32_t(r);
+    }
+    readExact(header + got, HEADER_SIZE - got);
+    return true;
+}
+
+OBuffer OTcpTransport::readPayload(uint32_t n)
+{
+    OBuffer b(std::min(n, READ_STEP));
+    if (b.getLength() != std::min(n, READ_STEP))
+        throw OTransportException("out of memory");
+    readExact(b.data(), b.getLength());
+    uint32_t got = b.getLength();
+    b.setPosition(got);
+    while (got < n) {
+        const uint32_t step = std::min(n - got, got); // doubles what arrived
+        uint8_t* p = b.extend(step);
+        if (!p)
+            throw OTransportException("out of memory");
+        readExact(p, step);
+        got += step;
+    }
+    b.setPosition(0);
+    return b;
+}
+
+bool OTcpTransport::recvPacket(OPacket& packet, int wakeFd)
+{
+    if (!m_socket.isValid())
+        throw OTransportException("connection closed");
+    uint8_t raw[MAX_HEADER_SIZE];
+    if (!readFirstHeader(raw, wakeFd))
+        return false;
+    BinaryReader first(std::span<const uint8_t>(raw, HEADER_SIZE), NumberFormat::BIGENDIAN);
+    const Header h = parseHeader(first, m_maxFrameSize);
+    packet.type = h.type;
+    packet.buffers.clear();
+
+    uint32_t blockLength = 0;
+    if (h.length > HEADER_SIZE) {
+        // The header's extension: tag 05 and a flags long, and for a block
+        // tag 05 and the block length.
+        if (h.length > MAX_HEADER_SIZE || h.length < HEADER_SIZE + 5)
+            throw OTransportException("bad header length");
+        readExact(raw + HEADER_SIZE, h.length - HEADER_SIZE);
+        BinaryReader ext(std::span<const uint8_t>(raw + HEADER_SIZE, h.length - HEADER_SIZE),
+                         NumberFormat::BIGENDIAN);
+        uint8_t tag = 0;
+        uint32_t flags = 0;
+        if (!ext.Read(tag) || !ext.Read(flags) || tag != 0x05)
+            throw OTransportException("bad header tags");
+        if (flags & BLOCK_FLAG) {
+            if (!ext.Read(tag) || !ext.Read(blockLength) || tag != 0x05)
+                throw OTransportException("bad block header");
+            if (blockLength < h.total || blockLength > m_maxFrameSize)
+                throw OTransportException("bad block length");
+        }
+    }
+    if (h.type & TYPE_TERMINATE)
+        throw OTransportException("terminated by the peer");
+
+    if (!blockLength) {
+        if (h.total > h.length)
+            packet.buffers.push_back(readPayload(h.total - h.length));
+        return true;
+    }
+
+    // A block: its bytes after the first header, split into frames.
+    m_condition.reset();
+    const OBuffer body = readPayload(blockLength - h.length);
+    BinaryReader in(std::span<const uint8_t>(body.data(), body.getLength()),
+                    NumberFormat::BIGENDIAN);
+    uint32_t payload = h.total - h.length;
+    for (;;) {
+        if (payload == 0)
+            throw OTransportException("frame without payload in a block");
+        const uint64_t at = in.Tell();
+        if (!in.Skip(payload))
+            throw OTransportException("frame passes the end of its block");
+        packet.buffers.emplace_back(body.data() + at, payload);
+        packet.buffers.back().setPosition(0);
+        if (in.Remaining() == 0)
+            break;
+        const Header next = parseHeader(in, m_maxFrameSize);
+        if (next.length != HEADER_SIZE)
+            throw OTransportException("bad header length in a block");
+        if (next.type & TYPE_TERMINATE)
+            throw OTransportException("terminate frame in a block");
+        payload = next.total - HEADER_SIZE;
+    }
+    m_condition.set();
+    return true;
+}
+
+} // namespace qk::remote

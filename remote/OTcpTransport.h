@@ -1,0 +1,100 @@
+// OTcpTransport: frames and blocks of frames over one stream socket.
+#pragma once
+
+#include "remote/IProtocol.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace qk {
+class OCondition;
+class OStreamSocket;
+} // namespace qk
+
+namespace qk::remote {
+
+// Frame header (12 bytes), in front of every frame; big-endian.
+//
+//   OFFSET  SIZE  DESCRIPTION
+//   0       1     05
+//   1       4     total length of the frame, header included
+//   5       1     05
+//   6       4     header length: 12
+//   10      1     0E
+//   11      1     frame type: 0 call or reply, 4 terminate
+//
+// A call or reply frame carries one request (ORequest.h) as its payload; a
+// terminate frame has none: 05 00 00 00 0C 05 00 00 00 0C 0E 04.
+//
+// Block: several frames written at once. Its first frame has a 22-byte
+// header, the 12 bytes above (header length 22, total = 22 + payload) and:
+//   12      1     05
+//   13      4     block flag 10000000
+//   17      1     05
+//   18      4     block length: every byte of the block, this header included
+// then the first payload; each further frame follows with its 12-byte header
+// and payload.
+//
+// Example, a block of two oneway calls with 20- and 18-byte payloads:
+//   05 00 00 00 2A 05 00 00 00 16 0E 00 05 10 00 00 00 05 00 00 00 48 <20 bytes>
+//   05 00 00 00 1E 05 00 00 00 0C 0E 00 <18 bytes>
+//
+// Receiving checks every length against what remains and against the
+// maximum frame size: a header length other than 12 (or, for a block's
+// first header, 17 to 64), a total below the header length, a frame that
+// passes the block's end, a terminate frame or a frame without payload
+// inside a block, and any tag byte other than 05/05/0E are protocol errors
+// (OTransportException). A single frame without payload carries nothing and
+// is skipped.
+//
+// Invariants:
+//   1. m_sendMutex is held for every write and for every change of the
+//      block; a frame is written whole or the connection fails.
+//   2. m_block is empty, or it starts with a 22-byte first header whose
+//      totals are filled in by flushBlock; m_block.size() counts every byte
+//      of the block, and it is sent once it reaches BLOCK_THRESHOLD.
+//   3. Nothing is sent after the terminate frame. The terminate frame waits
+//      a moment at most for a sender: one blocked by a peer that reads
+//      nothing is ended by the shutdown that follows it.
+// Receiving is done by one thread at a time (the connection's receive
+// thread) and touches no member the senders change.
+class OTcpTransport final : public IProtocol {
+public:
+    static constexpr uint32_t HEADER_SIZE = 12;
+    static constexpr uint32_t BLOCK_HEADER_SIZE = 22;
+    static constexpr uint32_t BLOCK_THRESHOLD = 32768;
+    static constexpr uint32_t BLOCK_FLAG = 0x10000000;
+    static constexpr uint8_t TYPE_CALL = 0;
+    static constexpr uint8_t TYPE_TERMINATE = 4;
+    // Buffer sizes asked of the socket: twice the block threshold.
+    static constexpr int SOCKET_BUFFER_SIZE = 65536;
+
+    OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize);
+
+    void sendPacket(const OPacket& packet, bool blockable) override;
+    bool recvPacket(OPacket& packet, int wakeFd) override;
+    void enterBlockMode(uint32_t ignored) override;
+    void leaveBlockMode() override;
+    void flushBlock() override;
+    void terminateTransport() override;
+
+    [[nodiscard]] bool isTerminated() const;
+
+private:
+    void flushLocked();
+    void readExact(void* p, uint32_t n);
+    bool readFirstHeader(uint8_t* header, int wakeFd);
+    OBuffer readPayload(uint32_t n);
+
+    OStreamSocket& m_socket;
+    OCondition& m_condition;
+    const uint32_t m_maxFrameSize;
+
+    mutable std::mutex m_sendMutex;
+    int m_blockLevel = 0;
+    bool m_terminated = false;
+    std::vector<uint8_t> m_block;
+};
+
+} // namespace qk::remote

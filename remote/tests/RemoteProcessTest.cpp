@@ -1,0 +1,446 @@
+// Calls between processes on loopback: our client against the test server
+// program, the independent Python peer against both sides, start on demand
+// through a profile, the hand-over of a connection to a started server, the
+// default port inside a network namespace, an inherited socket, and the
+// listener's order of acceptance with a silent client in the way.
+#include "ServerProcess.h"
+#include "TestService.h"
+#include "platform/os/OInetSocketAddr.h"
+#include "platform/os/OStreamSocket.h"
+#include "platform/tools/testing/TempDir.h"
+#include "remote/OBroker.h"
+#include "remote/OChannel.h"
+#include "remote/OConnectionBroker.h"
+#include "remote/OContext.h"
+#include "remote/OEnvironment.h"
+#include "remote/OTarvoRemoteServer.h"
+#include "remote/OTarvoSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+using namespace qk;
+using namespace qk::remote;
+using namespace qk::remote::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A reference to a remote XTestService; released when it goes.
+struct Service {
+    XInterfaceIfc ref{};
+    const XTestServiceVmt& vmt() const
+    {
+        return *reinterpret_cast<const XTestServiceVmt*>(ref.vmt);
+    }
+    int add(int32_t v)
+    {
+        int32_t out = -1;
+        return vmt().add(ref.object, v, &out) ? out : -1;
+    }
+    uint32_t contexts()
+    {
+        uint32_t n = 0;
+        int32_t pid = 0;
+        vmt().info(ref.object, &n, &pid);
+        return n;
+    }
+    pid_t pid()
+    {
+        uint32_t n = 0;
+        int32_t pid = 0;
+        vmt().info(ref.object, &n, &pid);
+        return pid;
+    }
+    void release()
+    {
+        if (ref.object)
+            ref.vmt->release(ref.object);
+        ref = {};
+    }
+    ~Service() { release(); }
+};
+
+int runPython(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> args{std::string(QK_TEST_SRC_DIR) + "/frame_peer.py"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    OProcess peer("/usr/bin/python3", args);
+    if (!peer.execute())
+        return -1;
+    const int status = peer.join();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A port nobody listens on right now.
+int freePort()
+{
+    OStreamSocket probe(::socket(AF_INET, SOCK_STREAM, 0));
+    const OSocketAddr any = OInetSocketAddr::loopback(0);
+    ::bind(probe.fd(), any.get(), any.length());
+    return probe.getLocalAddr().getPort();
+}
+
+class RemoteProcess : public testing::Test {
+protected:
+    static void SetUpTestSuite() { registerTestService(); }
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1); // no stray profile
+        OTarvoSettings::setCurrent(OTarvoSettings());
+    }
+    void TearDown() override { OTarvoSettings::setCurrent(OTarvoSettings()); }
+
+    qk::test::TempDir m_config{"tarvo-config"};
+};
+
+} // namespace
+
+TEST_F(RemoteProcess, CallsReferencesAndBlocksAcrossProcesses)
+{
+    ServerProcess server({});
+    ASSERT_NE(server.port(), 0);
+    OEnvironment* env = TARVO_initialize(0);
+    OTarvoServer* remote = TARVO_registerServer(env, server.url().c_str());
+    ASSERT_NE(remote, nullptr);
+    EXPECT_EQ(TARVO_hasAnyConnection(env), 1);
+    EXPECT_NE(TARVO_getLocalHostName(env), nullptr);
+
+    // Found through the connected servers: no server named.
+    Service s;
+    ASSERT_EQ(TARVO_createObject(env, nullptr, "test.service", &UIK_XTestService, &s.ref), 1);
+    EXPECT_EQ(s.add(5), 5);
+    OTarvoString text = TARVO_newString("hello, w\xC3\xB6rld"), back = TARVO_newEmptyString();
+    ASSERT_EQ(s.vmt().echo(s.ref.object, text, back), 1);
+    EXPECT_STREQ(TARVO_getString(back), "hello, w\xC3\xB6rld");
+    TARVO_deleteString(text);
+    TARVO_deleteString(back);
+    std::vector<unsigned char> bytes(200000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 31);
+    OTarvoSeqImpl* in =
+        TARVO_newConstSeq(bytes.data(), 1, TARVO_TYPE_OCTET, uint32_t(bytes.size()), nullptr);
+    OTarvoSeqImpl* out = TARVO_newEmptySeq(1, TARVO_TYPE_OCTET, nullptr);
+    ASSERT_EQ(s.vmt().octets(s.ref.object, in, out), 1);
+    ASSERT_EQ(TARVO_getLengthSeq(out), bytes.size());
+    EXPECT_EQ(std::memcmp(TARVO_getPointerSeq(out), bytes.data(), bytes.size()), 0);
+    TARVO_deleteSeq(in);
+    TARVO_deleteSeq(out);
+
+    // References: a second context for the queried interface, counted there.
+    EXPECT_EQ(s.contexts(), 1u);
+    Service q;
+    ASSERT_EQ(s.ref.vmt->queryInterface(s.ref.object, &UIK_XTestService, &q.ref), 1);
+    EXPECT_EQ(s.contexts(), 2u);
+    EXPECT_GE(q.ref.vmt->acquire(q.ref.object), 2);
+    q.ref.vmt->release(q.ref.object); // the acquired one
+    q.release();                      // the context goes with the last
+    EXPECT_EQ(s.contexts(), 1u);
+
+    // Calls that cannot run are answered at once with an error.
+    EXPECT_EQ(TARVO_request(static_cast<OContext*>(s.ref.object), 99, 0, nullptr, nullptr, 0), 0);
+    Service none;
+    EXPECT_EQ(TARVO_createObject(env, remote, "nothing.here", &UIK_XTestService, &none.ref), 0);
+    EXPECT_EQ(none.ref.object, nullptr);
+
+    // Oneway calls in block mode arrive complete and in order.
+    TARVO_enterBlockMode(env, nullptr, 0);
+    int32_t sum = 0;
+    for (int i = 1; i <= 3000; ++i) {
+        s.vmt().post(s.ref.object, i);
+        sum += i;
+    }
+    TARVO_leaveBlockMode(env, nullptr);
+    int32_t posted = 0;
+    ASSERT_EQ(s.vmt().posted(s.ref.object, &posted), 1);
+    EXPECT_EQ(posted, sum);
+
+    // The ended connection takes its contexts on the server along.
+    TARVO_destroy(env);
+    EXPECT_EQ(s.add(1), -1); // the proxy outlived its connection: the call fails
+    OEnvironment* env2 = TARVO_initialize(0);
+    Service s2;
+    ASSERT_NE(TARVO_registerServer(env2, server.url().c_str()), nullptr);
+    ASSERT_EQ(TARVO_createObject(env2, nullptr, "test.service", &UIK_XTestService, &s2.ref), 1);
+    uint32_t contexts = 0;
+    for (int i = 0; i < 100 && (contexts = s2.contexts()) != 1; ++i)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(contexts, 1u);
+    s2.release();
+    TARVO_destroy(env2);
+}
+
+TEST_F(RemoteProcess, ConnectionsKeepTheirContextsAndOversizeCallsFailAlone)
+{
+    ServerProcess server({});
+    ASSERT_NE(server.port(), 0);
+    OTarvoSettings small;
+    small.maxFrameSize = 4096;
+    OTarvoSettings::setCurrent(small);
+    OEnvironment* one = TARVO_initialize(0);
+    OEnvironment* two = TARVO_initialize(0);
+    ASSERT_NE(TARVO_registerServer(one, server.url().c_str()), nullptr);
+    ASSERT_NE(TARVO_registerServer(two, server.url().c_str()), nullptr);
+    Service a, b;
+    ASSERT_EQ(TARVO_createObject(one, nullptr, "test.service", &UIK_XTestService, &a.ref), 1);
+    ASSERT_EQ(TARVO_createObject(two, nullptr, "test.service", &UIK_XTestService, &b.ref), 1);
+    // The id of a's object, called over the second connection: refused.
+    Service stolen;
+    stolen.ref = {TARVO_createRemoteContext(static_cast<OContext*>(a.ref.object)->getId(),
+                                            static_cast<OContext*>(b.ref.object)),
+                  a.ref.vmt};
+    EXPECT_EQ(stolen.add(1), -1);
+    EXPECT_EQ(a.add(1), 1);
+    delete static_cast<OContext*>(stolen.ref.object); // never acquired remotely
+    stolen.ref = {};
+    // Larger than this side's frame limit: the call fails, the connection stays.
+    OTarvoString text = TARVO_newString(std::string(10000, 'x').c_str());
+    OTarvoString back = TARVO_newEmptyString();
+    EXPECT_EQ(b.vmt().echo(b.ref.object, text, back), 0);
+    EXPECT_EQ(b.add(2), 2);
+    TARVO_deleteString(text);
+    TARVO_deleteString(back);
+    a.release();
+    b.release();
+    TARVO_destroy(one);
+    TARVO_destroy(two);
+}
+
+TEST_F(RemoteProcess, SixteenThreadsShareOneConnection)
+{
+    ServerProcess server({"--dispatchers", "4", "--base", "7"});
+    ASSERT_NE(server.port(), 0);
+    OEnvironment* env = TARVO_initialize(0);
+    ASSERT_NE(TARVO_registerServer(env, server.url().c_str()), nullptr);
+    Service s;
+    ASSERT_EQ(TARVO_createObject(env, nullptr, "test.service", &UIK_XTestService, &s.ref), 1);
+    constexpr int THREADS = 16, CALLS = 10000;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < CALLS; ++i) {
+                const int32_t v = t * 1000000 + i;
+                int32_t out = 0;
+                if (!s.vmt().add(s.ref.object, v, &out) || out != v + 7)
+                    ++wrong;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    s.release();
+    TARVO_destroy(env);
+}
+
+TEST_F(RemoteProcess, ScriptedPeerServerChecksOurBytes)
+{
+    qk::test::TempDir dir("peer");
+    const std::string portFile = dir.File("port");
+    std::vector<std::string> args{std::string(QK_TEST_SRC_DIR) + "/frame_peer.py", "server",
+                                  portFile};
+    OProcess peer("/usr/bin/python3", args);
+    ASSERT_TRUE(peer.execute());
+    int port = 0;
+    for (int i = 0; i < 1000 && !port; ++i) {
+        port = std::atoi(dir.Read("port").c_str());
+        if (!port)
+            std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(port, 0);
+    const std::string url = "tarvo://127.0.0.1:" + std::to_string(port);
+    OTarvoSettings settings;
+    settings.replyTimeout = 1000ms;
+    OTarvoSettings::setCurrent(settings);
+
+    OEnvironment* env = TARVO_initialize(0);
+    OTarvoServer* remote = TARVO_registerServer(env, url.c_str());
+    ASSERT_NE(remote, nullptr);
+    Service s;
+    ASSERT_EQ(TARVO_createObject(env, remote, "peer.object", &UIK_XTestService, &s.ref), 1);
+    // Two callers, answered in reverse order.
+    int32_t r1 = 0, r2 = 0;
+    std::thread first([&] { r1 = s.add(1); });
+    std::thread second([&] { r2 = s.add(2); });
+    first.join();
+    second.join();
+    EXPECT_EQ(r1, 1001);
+    EXPECT_EQ(r2, 1002);
+    EXPECT_EQ(s.add(3), 1003); // after a retry reply
+    EXPECT_EQ(s.add(4), 1004); // after a reply nobody waited for
+    TARVO_enterBlockMode(env, remote, 0);
+    for (int i = 1; i <= 10; ++i)
+        s.vmt().post(s.ref.object, i);
+    int32_t posted = 0;
+    EXPECT_EQ(s.vmt().posted(s.ref.object, &posted), 1);
+    EXPECT_EQ(posted, 55);
+    for (int i = 0; i < 3000; ++i)
+        s.vmt().post(s.ref.object, i);
+    EXPECT_EQ(s.vmt().posted(s.ref.object, &posted), 1);
+    EXPECT_EQ(posted, 3000);
+    TARVO_leaveBlockMode(env, remote);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.add(5), -1); // never answered: the reply time-out ends the wait
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
+    TARVO_destroy(env); // the terminate frame
+    s.release();        // after its connection: fails locally, frees the proxy
+
+    // Closed by the peer while a call waits: the call fails at once.
+    OTarvoSettings::setCurrent(OTarvoSettings());
+    OEnvironment* env2 = TARVO_initialize(0);
+    OTarvoServer* remote2 = TARVO_registerServer(env2, url.c_str());
+    ASSERT_NE(remote2, nullptr);
+    Service s2;
+    ASSERT_EQ(TARVO_createObject(env2, remote2, "peer.object", &UIK_XTestService, &s2.ref), 1);
+    EXPECT_EQ(s2.add(6), -1);
+    EXPECT_EQ(TARVO_hasAnyConnection(env2), 0);
+    TARVO_destroy(env2);
+    s2.release();
+    const int status = peer.join();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(RemoteProcess, ListenerRejectsMalformedPeersAndStaysUp)
+{
+    ServerProcess server({});
+    ASSERT_NE(server.port(), 0);
+    EXPECT_EQ(runPython({"client", std::to_string(server.port())}), 0);
+}
+
+TEST_F(RemoteProcess, InheritedSocketIsServedWithoutHello)
+{
+    EXPECT_EQ(runPython({"inherited", testServerPath()}), 0);
+}
+
+TEST_F(RemoteProcess, DefaultPortInsideNetworkNamespace)
+{
+    if (std::system("unshare -n true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no network namespaces here";
+    qk::test::TempDir dir("netns");
+    // In a fresh namespace nothing else can hold port 8125.
+    const std::string script = "ip link set lo up || exit 1\n"
+                               "check() {\n"
+                               "  rm -f " +
+                               dir.File("port") +
+                               "\n"
+                               "  " +
+                               testServerPath() + " --url \"$1\" --portfile " + dir.File("port") +
+                               " &\n"
+                               "  pid=$!\n"
+                               "  i=0; while [ ! -s " +
+                               dir.File("port") +
+                               " ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
+                               "  /usr/bin/python3 " +
+                               std::string(QK_TEST_SRC_DIR) +
+                               "/frame_peer.py hello 127.0.0.1 $2\n"
+                               "  rc=$?; kill $pid; wait $pid; return $rc\n"
+                               "}\n"
+                               "check tarvo:// 8125 && check tarvo://:9000 9000\n";
+    OProcess run("unshare", {"-n", "/bin/sh", "-c", script});
+    ASSERT_TRUE(run.execute());
+    const int status = run.join();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(RemoteProcess, StartsServerOnDemandThroughProfile)
+{
+    const int port = freePort();
+    const std::string url = "tarvo://127.0.0.1:" + std::to_string(port);
+    m_config.Write("tarvo.ini", "[*.demo]\nURL=" + url + "\nExecutable=" + testServerPath() +
+                                    "\nRetry=10\nTimeout=1\n");
+    const std::string pidFile = m_config.File("started.pid");
+    setenv("QK_TEST_SERVER_URL", url.c_str(), 1);
+    setenv("QK_TEST_SERVER_PIDFILE", pidFile.c_str(), 1);
+    setenv("QK_TEST_SERVER_NAMES", "calc.demo", 1);
+    OEnvironment* env = TARVO_initialize(0);
+    Service s;
+    EXPECT_EQ(TARVO_createObject(env, nullptr, "calc.demo", &UIK_XTestService, &s.ref), 1);
+    EXPECT_EQ(s.add(2), 2);
+    s.release();
+    TARVO_destroy(env);
+    unsetenv("QK_TEST_SERVER_URL");
+    unsetenv("QK_TEST_SERVER_PIDFILE");
+    unsetenv("QK_TEST_SERVER_NAMES");
+    const pid_t started = std::atoi(m_config.Read("started.pid").c_str());
+    ASSERT_GT(started, 0);
+    ::kill(started, SIGTERM);
+
+    // Without a URL nothing is started.
+    m_config.Write("tarvo.ini", "[*.none]\nExecutable=/bin/false\n");
+    OEnvironment* env2 = TARVO_initialize(0);
+    Service none;
+    EXPECT_EQ(TARVO_createObject(env2, nullptr, "x.none", &UIK_XTestService, &none.ref), 0);
+    TARVO_destroy(env2);
+}
+
+TEST_F(RemoteProcess, HandsConnectionToStartedServer)
+{
+    // The listening server's profile names a program for "child.thing": the
+    // server itself, serving the handed-over socket.
+    qk::test::TempDir serverConfig("tarvo-server-config");
+    serverConfig.Write("tarvo.ini", "[child.thing]\nURL=exe://" + testServerPath() +
+                                        " --inherited --names child.thing --base 1000\n");
+    ServerProcess server({}, {{"XDG_CONFIG_HOME", serverConfig.Path()}});
+    ASSERT_NE(server.port(), 0);
+    OEnvironment* env = TARVO_initialize(0);
+    OTarvoServer* remote = TARVO_registerServer(env, server.url().c_str());
+    ASSERT_NE(remote, nullptr);
+    Service s;
+    ASSERT_EQ(TARVO_createObject(env, remote, "child.thing", &UIK_XTestService, &s.ref), 1);
+    EXPECT_EQ(s.add(1), 1001); // the child's object
+    const pid_t child = s.pid();
+    EXPECT_GT(child, 0);
+    EXPECT_NE(child, server.pid());
+    s.release();
+    TARVO_destroy(env); // the child's connection ends, and with it the child
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = ::kill(child, 0) != 0;
+        if (!gone)
+            std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(gone);
+    if (!gone && child > 0)
+        ::kill(child, SIGKILL);
+}
+
+TEST_F(RemoteProcess, ListenerTakesClientsInOrderPastASilentOne)
+{
+    OTarvoSettings settings;
+    settings.helloTimeout = 500ms;
+    OTarvoSettings::setCurrent(settings);
+    OEnvironment listening(0);
+    listening.registerSelfAsServer();
+    OBroker broker(listening, OUrl("tarvo://127.0.0.1:0"), 0);
+    ASSERT_NE(broker.getPort(), 0);
+    const std::string url = "tarvo://127.0.0.1:" + std::to_string(broker.getPort());
+    OStreamSocket silent =
+        OStreamSocket::connect(OInetSocketAddr::loopback(broker.getPort()), 2000ms);
+    ASSERT_TRUE(silent.isValid());
+
+    OEnvironment a(0), b(0);
+    auto* ra = static_cast<OTarvoRemoteServer*>(a.registerServer(url.c_str()));
+    auto* rb = static_cast<OTarvoRemoteServer*>(b.registerServer(url.c_str()));
+    ASSERT_NE(ra, nullptr);
+    ASSERT_NE(rb, nullptr);
+    for (OTarvoRemoteServer* client : {ra, rb}) {
+        std::unique_ptr<OEnvironment> accepted(broker.waitForConnect(0));
+        ASSERT_NE(accepted, nullptr);
+        EXPECT_EQ(accepted->getSelfBroker()->channel().socket().getPeerAddr().getPort(),
+                  client->getBroker()->channel().socket().getLocalAddr().getPort());
+        EXPECT_EQ(accepted->isAnyServerConnected(), 1);
+    }
+    // The silent client is closed once its hello time-out passed.
+    char c;
+    EXPECT_EQ(silent.read(&c, 1, 5000ms), 0u);
+}
