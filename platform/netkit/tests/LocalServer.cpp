@@ -1,4 +1,4 @@
-// LocalServer: starts and stops Python peers for the network tests.
+// LocalServer: starts and stops the peers of the network tests.
 #include "LocalServer.h"
 
 #include <arpa/inet.h>
@@ -54,7 +54,18 @@ uint16_t LocalServer::FreePort()
 LocalServer::LocalServer(std::vector<std::string> args)
 {
     m_port = FreePort();
-    std::vector<std::string> full{"/usr/bin/python3"};
+    Start("/usr/bin/python3", std::move(args));
+}
+
+LocalServer::LocalServer(const std::string& program, std::vector<std::string> args, uint16_t port)
+{
+    m_port = port;
+    Start(program, std::move(args));
+}
+
+void LocalServer::Start(const std::string& program, std::vector<std::string> args)
+{
+    std::vector<std::string> full{program};
     for (auto& a : args) {
         const auto at = a.find("{port}");
         if (at != std::string::npos)
