@@ -10,6 +10,8 @@
 //  2. Bcc is never written into built bytes; it is only an envelope list.
 //  3. A document stream is written from its position at the call and put
 //     back there afterwards, so its reader starts with the content.
+//  4. Decoded content is the part's bytes; only text sent as lines gets
+//     local line ends (LF), as python3 email and munpack give it.
 #include "platform/netkit/NetkitMessage.h"
 
 #include "platform/netkit/NetkitGlobal.h"
@@ -108,6 +110,16 @@ String ReceiptPriority(GMimeObject* object)
     return String(std::string(receipt ? "1" : "0") + "#" + priority);
 }
 
+// A text part sent as lines (7bit, 8bit, quoted-printable) has its line ends
+// in wire form; its content gets local ones, as other mail readers give it.
+// Base64 text is content already and is left as it was encoded.
+bool IsLocalText(GMimePart* part)
+{
+    GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
+    return type && g_mime_content_type_is_type(type, "text", "*") &&
+           g_mime_part_get_content_encoding(part) != GMIME_CONTENT_ENCODING_BASE64;
+}
+
 } // namespace
 
 NetkitMessage::NetkitMessage()
@@ -189,8 +201,16 @@ void NetkitMessage::LoadContent(GMimeObject* object)
         return;
     GPtr<GMimeStream> out(g_mime_stream_mem_new());
     if (GMIME_IS_PART(object)) {
-        if (GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(object)))
+        GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(object));
+        if (content && IsLocalText(GMIME_PART(object))) {
+            GPtr<GMimeStream> filtered(g_mime_stream_filter_new(out.get()));
+            GPtr<GMimeFilter> toLf(g_mime_filter_dos2unix_new(FALSE));
+            g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered.get()), toLf.get());
+            g_mime_data_wrapper_write_to_stream(content, filtered.get());
+            g_mime_stream_flush(filtered.get());
+        } else if (content) {
             g_mime_data_wrapper_write_to_stream(content, out.get());
+        }
     } else if (GMIME_IS_MESSAGE_PART(object)) {
         if (GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object)))
             g_mime_object_write_to_stream(GMIME_OBJECT(inner), nullptr, out.get());
