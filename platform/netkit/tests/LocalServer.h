@@ -26,6 +26,10 @@ public:
 
     // A loopback port nothing listens on (just released).
     static uint16_t FreePort();
+    // Runs args[0] with its arguments to its end, stdin from `in` and stdout
+    // to `out` (empty: inherited); answers its exit code, -1 when it failed.
+    static int RunToEnd(std::vector<std::string> args, const std::string& in,
+                        const std::string& out);
 
 private:
     void Start(const std::string& program, std::vector<std::string> args);

@@ -1,6 +1,8 @@
 // Mail messages over GMime, checked against python3 email (tests/mime_peer.py)
 // on a corpus made by python3 email and mpack, against munpack for the
 // decoded attachments, and built messages read back by python3 email.
+#include "LocalServer.h"
+
 #include "platform/netkit/NetkitMessage.h"
 #include "platform/tools/QkMemoryStream.h"
 #include "platform/tools/testing/TempDir.h"
@@ -8,15 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <filesystem>
 #include <glib.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 using namespace qk;
+using netkit_test::LocalServer;
 using qk::netkit::NetkitMessage;
 using qk::test::TempDir;
 
@@ -24,30 +22,12 @@ namespace {
 
 const std::string CORPUS = std::string(QK_TEST_SRC_DIR) + "/tests/data/mime/";
 
-// Runs a program, its output going to `out`; answers its exit code.
-int RunTool(std::vector<std::string> args, const std::string& out)
-{
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string PeerView(const std::string& file, const TempDir& tmp)
 {
     const std::string out = tmp.Path() + "/peer.txt";
-    if (RunTool({"/usr/bin/python3", std::string(QK_TEST_SRC_DIR) + "/tests/mime_peer.py", file},
-                out) != 0)
+    if (LocalServer::RunToEnd(
+            {"/usr/bin/python3", std::string(QK_TEST_SRC_DIR) + "/tests/mime_peer.py", file}, "",
+            out) != 0)
         return "peer failed";
     return qk::test::ReadFile(out);
 }
@@ -140,10 +120,10 @@ TEST(MessageTest, AttachmentsMatchMunpack)
         SCOPED_TRACE(name);
         const std::string dir = tmp.Path() + "/" + name + ".d";
         std::filesystem::create_directory(dir);
-        ASSERT_EQ(
-            RunTool({"/bin/sh", "-c", "cd \"$0\" && munpack -q -t \"$1\"", dir, CORPUS + name},
-                    tmp.Path() + "/munpack.txt"),
-            0);
+        ASSERT_EQ(LocalServer::RunToEnd(
+                      {"/bin/sh", "-c", "cd \"$0\" && munpack -q -t \"$1\"", dir, CORPUS + name},
+                      "", tmp.Path() + "/munpack.txt"),
+                  0);
         NetkitMessage m;
         ASSERT_TRUE(m.Parse(qk::test::ReadFile(CORPUS + name), false));
         size_t compared = 0;

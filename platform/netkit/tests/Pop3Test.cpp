@@ -10,14 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace qk;
 using namespace netkit_test;
@@ -26,24 +21,6 @@ namespace {
 
 const char* const DOVECOT = "/usr/sbin/dovecot";
 const char* const LDA = "/usr/lib/dovecot/dovecot-lda";
-
-int Run(std::vector<std::string> args, const std::string& input)
-{
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, input.c_str(), O_RDONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // dovecot in the foreground from a configuration in a temp folder; user
 // "alice" with password "secret".
@@ -92,9 +69,9 @@ public:
     bool Deliver(const std::string& message)
     {
         m_dir.Write("in.eml", message);
-        return Run({LDA, "-c", m_dir.Path() + "/dovecot.conf", "-d", "alice", "-f",
-                    "sender@example.org"},
-                   m_dir.Path() + "/in.eml") == 0;
+        return LocalServer::RunToEnd({LDA, "-c", m_dir.Path() + "/dovecot.conf", "-d", "alice",
+                                      "-f", "sender@example.org"},
+                                     m_dir.Path() + "/in.eml", "") == 0;
     }
 
     // The log's lines with `what`, after waiting a little for them.
@@ -212,10 +189,7 @@ TEST_F(Pop3Test, FetchesListsAndDeletesOnOnePinnedConnection)
     std::string got(static_cast<size_t>(body.GetSize()), '\0');
     body.Seek(0);
     got.resize(body.Read(got.data(), got.size()));
-    std::string expected; // dovecot hands the lines back with CRLF
-    for (char c : big)
-        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_EQ(got, expected) << "dot-stuffing undone, nothing lost";
+    EXPECT_EQ(got, big) << "dot-stuffing undone, nothing lost, local line ends";
     Date date;
     Time time;
     EXPECT_TRUE(message->GetDateTime(date, time));
