@@ -35,7 +35,10 @@ struct Steps {
 int Print(INetCoreMailer*, int code, String* text, void* data, void*)
 {
     auto* steps = static_cast<Steps*>(data);
-    std::cout << "callback: " << code << (text ? " " + std::string(*text) : std::string()) << "\n";
+    std::cout << "callback: " << code;
+    if (text)
+        std::cout << " " << std::string(*text);
+    std::cout << "\n";
     steps->lastCode = code;
     // A refused recipient is not the end of a send.
     steps->done =

@@ -146,7 +146,7 @@ TEST_F(Pop3Test, FetchesListsAndDeletesOnOnePinnedConnection)
     ASSERT_TRUE(dovecot.IsRunning());
     std::string big;
     for (int i = 0; i < 3000; ++i)
-        big += (i % 2 ? "." : "") + std::string("line ") + std::to_string(i) + "\n";
+        big.append(i % 2 ? ".line " : "line ").append(std::to_string(i)).append("\n");
     ASSERT_TRUE(dovecot.Deliver(Mail(1, "first\n")));
     ASSERT_TRUE(dovecot.Deliver(Mail(2, big)));
     ASSERT_TRUE(dovecot.Deliver(Mail(3, "third\n")));
