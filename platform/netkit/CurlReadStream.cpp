@@ -1,4 +1,4 @@
-// CurlReadStream: fetches a remote document whole through libcurl's multi
+// CurlReadStream: fetches a remote document whole through the library's curl
 // interface and then serves reads and seeks from memory.
 //
 // Invariants:
@@ -13,6 +13,7 @@
 //     (http_proxy, ...) is ignored, so an empty setting really means direct.
 #include "platform/netkit/CurlReadStream.h"
 
+#include "platform/netkit/CurlPump.h"
 #include "platform/tools/Assert.h"
 
 #include <curl/curl.h>
@@ -26,9 +27,6 @@ namespace {
 
 struct EasyDeleter {
     void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* h) const { curl_multi_cleanup(h); }
 };
 
 // What the write callback sees.
@@ -101,8 +99,7 @@ CurlReadStream::CurlReadStream(const String& url, uint16_t mode, const ProxySett
 void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
 {
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi) {
+    if (!easy) {
         SetError(ERRCODE_IO_GENERAL);
         return;
     }
@@ -139,26 +136,18 @@ void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
         curl_easy_setopt(h, CURLOPT_PROXY, "");
     }
 
-    if (curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
-        SetError(ERRCODE_IO_GENERAL);
-        return;
+    // The transfer runs on the library's pump, from a private main context
+    // that this call iterates until the document is in: the caller asked for
+    // a complete stream, and the wait sleeps in poll, never spinning.
+    GMainContext* context = g_main_context_new();
+    CURLcode result = CURLE_RECV_ERROR; // when the pump refuses the handle
+    {
+        CurlPump pump(context);
+        if (pump.Start(h, [&result](CURLcode rc) { result = rc; }))
+            pump.RunUntilIdle();
     }
-    int running = 1;
-    while (running > 0) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
-            break;
-        if (running > 0 &&
-            curl_multi_poll(multi.get(), nullptr, 0, /*timeout_ms=*/100, nullptr) != CURLM_OK)
-            break;
-    }
-    CURLcode result = CURLE_RECV_ERROR; // when the loop broke off without a result
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left)) {
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
-            result = msg->data.result;
-    }
+    g_main_context_unref(context);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &m_responseCode);
-    curl_multi_remove_handle(multi.get(), h);
 
     if (result != CURLE_OK || sink.tooLarge)
         SetError(ErrorFor(result, m_responseCode, sink.tooLarge));

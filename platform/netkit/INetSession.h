@@ -1,6 +1,6 @@
 // INetSession: the internet library's session, the object through which the
-// rest of the system reaches the network (remote read streams now; FTP
-// connections and the core mailer join it later).
+// rest of the system reaches the network: remote read streams and the core
+// mailer.
 //
 // The class is abstract and shared by libnetkit (which implements it) and
 // its users (which reach it only through a pointer from the library's
@@ -12,6 +12,7 @@
 // deletes it. INetSessionRef does that pairing for a holder.
 #pragma once
 
+#include "platform/netkit/INetCoreMailer.h"
 #include "platform/tools/QkStream.h"
 #include "platform/tools/String.h"
 
@@ -45,6 +46,10 @@ public:
     // ERRCODE_IO_GENERAL otherwise). `mode` is a platform stream mode.
     [[nodiscard]] virtual std::unique_ptr<QkStream> OpenReadStream(const String& url,
                                                                    uint16_t mode) = 0;
+
+    // A new SMTP and POP3 client, owned by the caller; null when the library
+    // can't make one.
+    [[nodiscard]] virtual std::unique_ptr<INetCoreMailer> NewMailer() = 0;
 
 protected:
     // Only Release deletes a session.

@@ -5,8 +5,9 @@
 // objects the library handed out may outlive the loader that made them.
 // Hence:
 //  1. libcurl's global state is set up on the first Initialize (or the first
-//     session) and torn down only when the initialisation count and the
-//     number of live sessions are both 0.
+//     object) and torn down only when the initialisation count and the number
+//     of live objects (sessions, mailers, messages) are both 0. GMime is set
+//     up once and kept for the life of the process.
 //  2. The first Initialize pins the library (RTLD_NODELETE): objects handed
 //     out keep their code, even after every loader has unloaded it.
 #include "platform/netkit/NetkitGlobal.h"
@@ -15,6 +16,7 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <gmime/gmime.h>
 #include <mutex>
 
 namespace qk::netkit {
@@ -23,23 +25,28 @@ namespace {
 
 std::mutex g_mutex;
 uint32_t g_initCount = 0;
-uint32_t g_liveSessions = 0;
+uint32_t g_liveObjects = 0;
 bool g_curlReady = false;
 bool g_pinned = false;
 
 void EnsureCurlLocked()
 {
-    if (!g_curlReady)
+    if (!g_curlReady) {
         g_curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }
+    // GMime can't be set up again after its shutdown (its tables stay
+    // null), so it is set up once and kept: the library is pinned anyway.
+    static const bool gmimeReady = (g_mime_init(), true);
+    (void)gmimeReady;
 }
 
 void MaybeTearDownLocked()
 {
-    if (g_curlReady && g_initCount == 0 && g_liveSessions == 0) {
+    if (g_curlReady && g_initCount == 0 && g_liveObjects == 0) {
         curl_global_cleanup();
         g_curlReady = false;
     }
-    QK_ASSERT(!g_curlReady || g_initCount > 0 || g_liveSessions > 0, "NetkitGlobal",
+    QK_ASSERT(!g_curlReady || g_initCount > 0 || g_liveObjects > 0, "NetkitGlobal",
               "libcurl stays set up only while someone uses it");
 }
 
@@ -73,18 +80,18 @@ void NetkitGlobal::Cleanup()
     MaybeTearDownLocked();
 }
 
-void NetkitGlobal::SessionCreated()
+void NetkitGlobal::ObjectCreated()
 {
     std::lock_guard lock(g_mutex);
-    ++g_liveSessions;
+    ++g_liveObjects;
     EnsureCurlLocked();
 }
 
-void NetkitGlobal::SessionDestroyed()
+void NetkitGlobal::ObjectDestroyed()
 {
     std::lock_guard lock(g_mutex);
-    if (g_liveSessions > 0)
-        --g_liveSessions;
+    if (g_liveObjects > 0)
+        --g_liveObjects;
     MaybeTearDownLocked();
 }
 
@@ -94,10 +101,10 @@ uint32_t NetkitGlobal::InitCount()
     return g_initCount;
 }
 
-uint32_t NetkitGlobal::LiveSessions()
+uint32_t NetkitGlobal::LiveObjects()
 {
     std::lock_guard lock(g_mutex);
-    return g_liveSessions;
+    return g_liveObjects;
 }
 
 } // namespace qk::netkit

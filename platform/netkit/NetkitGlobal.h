@@ -1,5 +1,6 @@
 // NetkitGlobal: the library-wide state of libnetkit: how often it was
-// initialised, how many sessions are alive, and libcurl's global setup.
+// initialised, how many of its objects are alive, and libcurl's and
+// GMime's global setup.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +15,14 @@ public:
     // One call per "INetGlobalCleanup"; unmatched calls are ignored.
     static void Cleanup();
 
-    // Sessions announce their birth and death, so that libcurl is torn down
-    // only when no initialisation and no session remain.
-    static void SessionCreated();
-    static void SessionDestroyed();
+    // Sessions, mailers and messages announce their birth and death, so that
+    // libcurl and GMime are torn down only when no initialisation and no
+    // object remain.
+    static void ObjectCreated();
+    static void ObjectDestroyed();
 
     [[nodiscard]] static uint32_t InitCount();
-    [[nodiscard]] static uint32_t LiveSessions();
+    [[nodiscard]] static uint32_t LiveObjects();
 };
 
 } // namespace qk::netkit

@@ -13,19 +13,20 @@
 
 #include "platform/netkit/CurlReadStream.h"
 #include "platform/netkit/NetkitGlobal.h"
+#include "platform/netkit/NetkitMailer.h"
 #include "platform/tools/Assert.h"
 
 namespace qk::netkit {
 
 NetkitSession::NetkitSession()
 {
-    NetkitGlobal::SessionCreated();
-    QK_ASSERT(NetkitGlobal::LiveSessions() > 0, "NetkitSession", "a live session is counted");
+    NetkitGlobal::ObjectCreated();
+    QK_ASSERT(NetkitGlobal::LiveObjects() > 0, "NetkitSession", "a live session is counted");
 }
 
 NetkitSession::~NetkitSession()
 {
-    NetkitGlobal::SessionDestroyed();
+    NetkitGlobal::ObjectDestroyed();
 }
 
 uint32_t NetkitSession::AddRef()
@@ -60,6 +61,11 @@ void NetkitSession::SetSocksProxy(const String& name, uint16_t port)
 std::unique_ptr<QkStream> NetkitSession::OpenReadStream(const String& url, uint16_t mode)
 {
     return std::make_unique<CurlReadStream>(url, mode, m_proxies);
+}
+
+std::unique_ptr<INetCoreMailer> NetkitSession::NewMailer()
+{
+    return std::make_unique<NetkitMailer>();
 }
 
 } // namespace qk::netkit

@@ -25,6 +25,7 @@ public:
 
     [[nodiscard]] std::unique_ptr<QkStream> OpenReadStream(const String& url,
                                                            uint16_t mode) override;
+    [[nodiscard]] std::unique_ptr<INetCoreMailer> NewMailer() override;
 
 private:
     ~NetkitSession() override;

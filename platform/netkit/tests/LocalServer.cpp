@@ -1,4 +1,4 @@
-// LocalServer: starts and stops Python peers for the network tests.
+// LocalServer: starts and stops the peers of the network tests.
 #include "LocalServer.h"
 
 #include <arpa/inet.h>
@@ -51,10 +51,43 @@ uint16_t LocalServer::FreePort()
     return port;
 }
 
+int LocalServer::RunToEnd(std::vector<std::string> args, const std::string& in,
+                          const std::string& out)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (!in.empty())
+        posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+    if (!out.empty())
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    int status = 0;
+    if (rc != 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 LocalServer::LocalServer(std::vector<std::string> args)
 {
     m_port = FreePort();
-    std::vector<std::string> full{"/usr/bin/python3"};
+    Start("/usr/bin/python3", std::move(args));
+}
+
+LocalServer::LocalServer(const std::string& program, std::vector<std::string> args, uint16_t port)
+{
+    m_port = port;
+    Start(program, std::move(args));
+}
+
+void LocalServer::Start(const std::string& program, std::vector<std::string> args)
+{
+    std::vector<std::string> full{program};
     for (auto& a : args) {
         const auto at = a.find("{port}");
         if (at != std::string::npos)

@@ -1,0 +1,181 @@
+// CurlPump: libcurl's multi interface on a GLib main context.
+//
+// curl tells the pump which sockets to watch (OnSocket) and when to call it
+// back (OnTimer); the pump turns each into a GSource on its context and hands
+// readiness back with curl_multi_socket_action. Nothing here polls or sleeps:
+// waiting is the main loop's.
+//
+// Invariants:
+//  1. A `done` runs only from a source dispatched by the context, never from
+//     Start or Cancel, and at most once per Start.
+//  2. A `done` may delete the pump (its owner ends in the callback): after a
+//     `done` returns, nothing of the pump is touched unless it is alive.
+//  3. Every GSource the pump made is destroyed by the time it is gone.
+#include "platform/netkit/CurlPump.h"
+
+#include "platform/tools/Assert.h"
+
+#include <glib-unix.h>
+#include <vector>
+
+namespace qk::netkit {
+
+CurlPump::CurlPump(GMainContext* context)
+    : m_context(context ? g_main_context_ref(context) : g_main_context_ref_thread_default()),
+      m_multi(curl_multi_init())
+{
+    if (m_multi) {
+        curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlPump::OnSocket);
+        curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlPump::OnTimer);
+        curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    }
+}
+
+CurlPump::~CurlPump()
+{
+    *m_alive = false;
+    if (m_multi) {
+        std::vector<CURL*> handles;
+        for (const auto& [easy, fn] : m_done)
+            handles.push_back(easy);
+        for (const auto& [easy, kept] : m_kept)
+            if (!m_done.count(easy))
+                handles.push_back(easy);
+        for (CURL* easy : handles)
+            curl_multi_remove_handle(m_multi, easy);
+        curl_multi_cleanup(m_multi);
+    }
+    for (auto& [fd, source] : m_watches) {
+        g_source_destroy(source);
+        g_source_unref(source);
+    }
+    RemoveTimer();
+    g_main_context_unref(m_context);
+}
+
+bool CurlPump::Start(CURL* easy, DoneFn done)
+{
+    if (!m_multi || !easy || m_done.count(easy))
+        return false;
+    m_done.emplace(easy, std::move(done));
+    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
+        m_done.erase(easy);
+        return false;
+    }
+    // curl asked for a timer of 0 ms: the transfer begins when the context
+    // next runs (invariant 1).
+    return true;
+}
+
+void CurlPump::Cancel(CURL* easy)
+{
+    const bool known = m_done.erase(easy) + m_kept.erase(easy) > 0;
+    if (known && m_multi)
+        curl_multi_remove_handle(m_multi, easy);
+}
+
+void CurlPump::RunUntilIdle()
+{
+    while (Busy())
+        g_main_context_iteration(m_context, TRUE);
+}
+
+int CurlPump::OnSocket(CURL*, curl_socket_t fd, int what, void* pumpPtr, void*)
+{
+    auto* pump = static_cast<CurlPump*>(pumpPtr);
+    auto it = pump->m_watches.find(fd);
+    if (it != pump->m_watches.end()) {
+        g_source_destroy(it->second);
+        g_source_unref(it->second);
+        pump->m_watches.erase(it);
+    }
+    if (what == CURL_POLL_REMOVE)
+        return 0;
+    int cond = G_IO_ERR | G_IO_HUP;
+    if (what & CURL_POLL_IN)
+        cond |= G_IO_IN;
+    if (what & CURL_POLL_OUT)
+        cond |= G_IO_OUT;
+    GSource* source = g_unix_fd_source_new(fd, static_cast<GIOCondition>(cond));
+    g_source_set_callback(source, G_SOURCE_FUNC(&CurlPump::OnSocketReady), pump, nullptr);
+    g_source_attach(source, pump->m_context);
+    pump->m_watches.emplace(fd, source);
+    return 0;
+}
+
+int CurlPump::OnTimer(CURLM*, long timeoutMs, void* pumpPtr)
+{
+    auto* pump = static_cast<CurlPump*>(pumpPtr);
+    pump->RemoveTimer();
+    if (timeoutMs < 0)
+        return 0;
+    pump->m_timer = g_timeout_source_new(static_cast<guint>(timeoutMs));
+    g_source_set_callback(pump->m_timer, &CurlPump::OnTimeout, pump, nullptr);
+    g_source_attach(pump->m_timer, pump->m_context);
+    return 0;
+}
+
+gboolean CurlPump::OnSocketReady(gint fd, GIOCondition cond, gpointer pumpPtr)
+{
+    int flags = 0;
+    if (cond & G_IO_IN)
+        flags |= CURL_CSELECT_IN;
+    if (cond & G_IO_OUT)
+        flags |= CURL_CSELECT_OUT;
+    if (cond & (G_IO_ERR | G_IO_HUP))
+        flags |= CURL_CSELECT_ERR;
+    static_cast<CurlPump*>(pumpPtr)->Act(fd, flags);
+    return G_SOURCE_CONTINUE; // a replaced or removed watch is destroyed already
+}
+
+gboolean CurlPump::OnTimeout(gpointer pumpPtr)
+{
+    auto* pump = static_cast<CurlPump*>(pumpPtr);
+    pump->RemoveTimer(); // curl sets a new one if it wants one
+    pump->Act(CURL_SOCKET_TIMEOUT, 0);
+    return G_SOURCE_REMOVE;
+}
+
+void CurlPump::RemoveTimer()
+{
+    if (m_timer) {
+        g_source_destroy(m_timer);
+        g_source_unref(m_timer);
+        m_timer = nullptr;
+    }
+}
+
+void CurlPump::Act(curl_socket_t fd, int flags)
+{
+    int running = 0;
+    curl_multi_socket_action(m_multi, fd, flags, &running);
+    Collect();
+}
+
+void CurlPump::Collect()
+{
+    auto alive = m_alive;
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
+        if (msg->msg != CURLMSG_DONE)
+            continue;
+        CURL* easy = msg->easy_handle;
+        const CURLcode result = msg->data.result;
+        auto it = m_done.find(easy);
+        if (it == m_done.end())
+            continue;
+        DoneFn done = std::move(it->second);
+        m_done.erase(it);
+        if (!m_kept.count(easy) || result != CURLE_OK) {
+            m_kept.erase(easy);
+            curl_multi_remove_handle(m_multi, easy);
+        }
+        if (done)
+            done(result);
+        if (!*alive)
+            return; // invariant 2
+    }
+}
+
+} // namespace qk::netkit

@@ -1,0 +1,72 @@
+// MailConnection: one TCP connection of the core mailer, opened through
+// libcurl on the library's pump and then read line by line and written from
+// the main context, without blocking.
+#pragma once
+
+#include "platform/netkit/CurlPump.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qk::netkit {
+
+class MailConnection {
+public:
+    struct Events {
+        // The connection is up (true) or could not be made (false, why).
+        std::function<void(bool, const std::string&)> connected;
+        // One received line without its line end.
+        std::function<void(const std::string&)> line;
+        // The connection broke or timed out while a reply was awaited.
+        std::function<void(const std::string&)> failed;
+        // Bytes of the pending output were written.
+        std::function<void(uint64_t)> wrote;
+    };
+
+    MailConnection(CurlPump& pump, Events events);
+    ~MailConnection();
+    MailConnection(const MailConnection&) = delete;
+    MailConnection& operator=(const MailConnection&) = delete;
+
+    // Connects to host[:port] (defaultPort when none); false when it could
+    // not even start. `connected` follows from the main context.
+    bool Connect(const std::string& server, uint16_t defaultPort);
+    // Queues bytes and writes what the socket takes.
+    void Send(std::string bytes);
+    // While a reply is awaited, silence for `timeoutMs` fails the connection.
+    void AwaitReply(bool waiting);
+    void SetTimeout(unsigned timeoutMs) { m_timeoutMs = timeoutMs; }
+    [[nodiscard]] bool IsOpen() const { return m_open; }
+    // Drops the connection at once, without events.
+    void Close();
+
+private:
+    static gboolean OnReady(gint fd, GIOCondition cond, gpointer self);
+    static gboolean OnTimeout(gpointer self);
+
+    void Watch();
+    void Unwatch();
+    void ArmTimer();
+    void DisarmTimer();
+    bool Flush();   // false when the connection failed (events may be gone)
+    bool Receive(); // same
+    void Fail(const std::string& why);
+
+    CurlPump& m_pump;
+    Events m_events;
+    CURL* m_easy = nullptr;
+    curl_socket_t m_fd = CURL_SOCKET_BAD;
+    bool m_open = false;
+    bool m_waiting = false;
+    unsigned m_timeoutMs = 120000;
+    GSource* m_watch = nullptr;
+    GIOCondition m_watched{};
+    GSource* m_timer = nullptr;
+    std::string m_in;
+    std::string m_out;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace qk::netkit

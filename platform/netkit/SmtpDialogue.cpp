@@ -1,0 +1,272 @@
+// SmtpDialogue: the SMTP client steps of the core mailer.
+//
+// Open reads the greeting and says EHLO (HELO when EHLO is refused) and
+// reports the greeting. Send gives the envelope (MAIL, one RCPT per address),
+// reports each refused recipient (450, 550, 553) on the way, and sends the
+// data; a transaction given up midway is reset (RSET) so that the connection
+// stays usable, and ends with the reply that stopped it, or 554 when no
+// recipient was accepted. Close says QUIT.
+//
+// Invariants:
+//  1. Exactly one Finish per started step sequence, as the last act.
+//  2. Only checked addresses (no blanks, controls or angle brackets) are
+//     written into commands, so no text of a message can add a command.
+#include "platform/netkit/SmtpDialogue.h"
+
+#include "platform/netkit/NetkitMessage.h"
+
+#include <glib.h>
+
+namespace qk::netkit {
+
+namespace {
+
+bool IsEnvelopeAddress(const std::string& address)
+{
+    if (address.empty() || address.size() > 254)
+        return false;
+    for (unsigned char c : address)
+        if (c <= 0x20 || c == 0x7F || c == '<' || c == '>')
+            return false;
+    return true;
+}
+
+std::string LocalName()
+{
+    std::string name = g_get_host_name();
+    for (char c : name)
+        if (!(g_ascii_isalnum(c) || c == '.' || c == '-'))
+            return "localhost";
+    return name.empty() ? "localhost" : name;
+}
+
+// Lines starting with '.' get another; the data ends with CRLF "." CRLF.
+std::string DataBlock(const std::string& bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 64 + 8);
+    bool lineStart = true;
+    for (char c : bytes) {
+        if (lineStart && c == '.')
+            out += '.';
+        out += c;
+        lineStart = c == '\n';
+    }
+    if (!out.empty() && out.back() != '\n')
+        out += "\r\n";
+    out += ".\r\n";
+    return out;
+}
+
+} // namespace
+
+SmtpDialogue::SmtpDialogue(CurlPump& pump, MailerSink& sink)
+    : m_sink(sink),
+      m_connection(pump, MailConnection::Events{
+                             [this](bool ok, const std::string& why) { OnConnected(ok, why); },
+                             [this](const std::string& line) { OnLine(line); },
+                             [this](const std::string& why) { OnFailed(why); },
+                             [this](uint64_t n) {
+                                 if (m_step == Step::BODY) {
+                                     m_sent += n;
+                                     m_sink.Progress(m_sent);
+                                 }
+                             }})
+{
+}
+
+void SmtpDialogue::Open(const std::string& server)
+{
+    m_step = Step::GREETING;
+    if (!m_connection.Connect(server, DEFAULT_PORT))
+        EndWith(INETMAIL_NO_REPLY, "not a valid server name: " + server);
+}
+
+void SmtpDialogue::Send(const NetkitMessage& message)
+{
+    if (!m_connection.IsOpen()) {
+        EndWith(INETMAIL_NO_REPLY, "not connected");
+        return;
+    }
+    const std::string sender = message.EnvelopeSender();
+    if (!sender.empty() && !IsEnvelopeAddress(sender)) {
+        EndWith(501, "not a valid sender address: " + sender);
+        return;
+    }
+    std::string bytes;
+    if (!message.Build(bytes)) {
+        EndWith(INETMAIL_NO_REPLY, "the message could not be built");
+        return;
+    }
+    m_body = DataBlock(bytes);
+    m_recipients = message.EnvelopeRecipients();
+    m_nextRecipient = 0;
+    m_accepted = 0;
+    Command(Step::MAIL, "MAIL FROM:<" + sender + ">");
+}
+
+void SmtpDialogue::Close()
+{
+    if (!m_connection.IsOpen()) {
+        EndWith(INETMAIL_NO_REPLY, "not connected");
+        return;
+    }
+    Command(Step::QUIT, "QUIT");
+}
+
+void SmtpDialogue::Abort()
+{
+    m_connection.Close();
+    m_step = Step::IDLE;
+}
+
+void SmtpDialogue::Command(Step step, const std::string& line)
+{
+    m_step = step;
+    m_replyText.clear();
+    m_connection.Send(line + "\r\n");
+    m_connection.AwaitReply(true);
+}
+
+void SmtpDialogue::OnConnected(bool ok, const std::string& why)
+{
+    if (!ok) {
+        EndWith(INETMAIL_NO_REPLY, "cannot connect: " + why);
+        return;
+    }
+    m_replyText.clear();
+    m_connection.AwaitReply(true);
+}
+
+void SmtpDialogue::OnLine(const std::string& line)
+{
+    const bool numeric = line.size() >= 3 && g_ascii_isdigit(line[0]) && g_ascii_isdigit(line[1]) &&
+                         g_ascii_isdigit(line[2]) &&
+                         (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+    if (!numeric || m_step == Step::IDLE) {
+        m_connection.Close();
+        if (m_step != Step::IDLE)
+            EndWith(INETMAIL_NO_REPLY, "not an SMTP reply: " + line.substr(0, 80));
+        return;
+    }
+    if (!m_replyText.empty())
+        m_replyText += '\n';
+    m_replyText += line.size() > 4 ? line.substr(4) : std::string();
+    if (line.size() > 3 && line[3] == '-')
+        return; // more lines of this reply follow
+    const int code = std::stoi(line.substr(0, 3));
+    const std::string text = std::move(m_replyText);
+    m_replyText.clear();
+    OnReply(code, text);
+}
+
+void SmtpDialogue::OnReply(int code, const std::string& text)
+{
+    const bool ok = code / 100 == 2;
+    switch (m_step) {
+    case Step::GREETING:
+        if (!ok) {
+            m_connection.Close();
+            EndWith(code, text);
+            return;
+        }
+        m_greetingCode = code;
+        m_greetingText = text;
+        Command(Step::EHLO, "EHLO " + LocalName());
+        return;
+    case Step::EHLO:
+        if (!ok) {
+            Command(Step::HELO, "HELO " + LocalName());
+            return;
+        }
+        EndWith(m_greetingCode, m_greetingText);
+        return;
+    case Step::HELO:
+        if (!ok)
+            m_connection.Close();
+        EndWith(ok ? m_greetingCode : code, ok ? m_greetingText : text);
+        return;
+    case Step::MAIL:
+        if (ok) {
+            NextRecipient();
+        } else {
+            m_endCode = code;
+            m_endText = text;
+            Command(Step::RSET, "RSET");
+        }
+        return;
+    case Step::RCPT:
+        if (ok) {
+            ++m_accepted;
+        } else if (code == SMTP_RCPT_BUSY || code == SMTP_RCPT_UNKNOWN ||
+                   code == SMTP_RCPT_BAD_NAME) {
+            if (!m_sink.Notify(code, text))
+                return;
+        } else {
+            m_endCode = code;
+            m_endText = text;
+            Command(Step::RSET, "RSET");
+            return;
+        }
+        NextRecipient();
+        return;
+    case Step::DATA:
+        if (code == 354) {
+            m_step = Step::BODY;
+            m_sent = 0;
+            m_connection.Send(std::move(m_body));
+            m_body.clear();
+            m_connection.AwaitReply(true);
+        } else {
+            m_endCode = code;
+            m_endText = text;
+            Command(Step::RSET, "RSET");
+        }
+        return;
+    case Step::BODY: EndWith(code, text); return;
+    case Step::RSET: EndWith(m_endCode, m_endText); return;
+    case Step::QUIT:
+        m_connection.Close();
+        EndWith(code, text);
+        return;
+    case Step::IDLE: return;
+    }
+}
+
+void SmtpDialogue::NextRecipient()
+{
+    while (m_nextRecipient < m_recipients.size()) {
+        const std::string& address = m_recipients[m_nextRecipient++];
+        if (IsEnvelopeAddress(address)) {
+            Command(Step::RCPT, "RCPT TO:<" + address + ">");
+            return;
+        }
+        if (!m_sink.Notify(SMTP_RCPT_BAD_NAME, "not a valid address: " + address))
+            return;
+    }
+    if (m_accepted == 0) {
+        m_endCode = SMTP_NO_RECIPIENT;
+        m_endText = "no recipient was accepted";
+        Command(Step::RSET, "RSET");
+        return;
+    }
+    Command(Step::DATA, "DATA");
+}
+
+void SmtpDialogue::OnFailed(const std::string& why)
+{
+    if (m_step == Step::IDLE)
+        return; // dropped between operations: the next one finds it closed
+    EndWith(INETMAIL_NO_REPLY, why);
+}
+
+void SmtpDialogue::EndWith(int code, const std::string& text)
+{
+    m_step = Step::IDLE;
+    m_body.clear();
+    if (m_connection.IsOpen())
+        m_connection.AwaitReply(false);
+    m_sink.Finish(code, text); // invariant 1: the last act
+}
+
+} // namespace qk::netkit
