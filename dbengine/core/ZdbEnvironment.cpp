@@ -36,6 +36,11 @@ void ZdbEnvironment::SetBuiltinDrivers(BuiltinDrivers registration)
 
 ZdbEnvironment::~ZdbEnvironment()
 {
+    while (!m_releases.empty()) {
+        auto release = std::move(m_releases.back());
+        m_releases.pop_back();
+        release();
+    }
     aDatabases.clear();
 }
 

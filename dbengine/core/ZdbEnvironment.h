@@ -48,6 +48,11 @@ public:
     ZdbStatus aStatus;
     void* hODBCEnvironment = nullptr; // set by the ODBC driver on first use
 
+    // Runs `release` when the environment goes (last registered first):
+    // drivers give back what they keep per environment, such as the ODBC
+    // environment handle.
+    void AtRelease(std::function<void()> release) { m_releases.push_back(std::move(release)); }
+
     // The connection for a connect string's TYP, not open yet, owned by the
     // caller (dispose of it with Delete()); null for an unknown TYP (status
     // stays 10) or when the driver's constructor failed (status copied).
@@ -122,6 +127,7 @@ private:
     std::unique_ptr<ZdbSqlParser> pSqlParser;
     std::vector<ZdbDatabase*> aDatabases;
     std::vector<Driver> m_drivers;
+    std::vector<std::function<void()>> m_releases;
 };
 
 } // namespace qk

@@ -87,6 +87,14 @@ void* ZdbODBCConnection::EnvironmentHandle()
         if (ODBC().pSQLAllocEnv(&henv) != SQL_SUCCESS)
             return nullptr;
         env->hODBCEnvironment = henv;
+        // The handle goes with the engine environment that holds it (while
+        // the driver manager that made it is still loaded).
+        ZdbEnvironment* holder = &*env;
+        env->AtRelease([holder, henv] {
+            if (IsODBCLoaded() && holder->hODBCEnvironment == henv)
+                ODBC().pSQLFreeEnv(henv);
+            holder->hODBCEnvironment = nullptr;
+        });
     }
     return env->hODBCEnvironment;
 }
@@ -217,18 +225,20 @@ bool ZdbODBCConnection::IsDriverCapable(uint16_t item, uint32_t mask) const
 
 bool ZdbODBCConnection::CheckODBCCapabilities()
 {
+    // The functions the bridge calls. (SQLConnect, SQLSetCursorName and
+    // SQLGetStmtOption are resolved but never called: a driver without
+    // them, such as SQLite's, serves as well.)
     static const uint16_t REQUIRED[] = {
-        SQL_API_SQLALLOCCONNECT,     SQL_API_SQLALLOCENV,         SQL_API_SQLALLOCSTMT,
-        SQL_API_SQLCANCEL,           SQL_API_SQLCOLUMNS,          SQL_API_SQLCOLATTRIBUTES,
-        SQL_API_SQLCONNECT,          SQL_API_SQLDATASOURCES,      SQL_API_SQLDESCRIBECOL,
-        SQL_API_SQLDISCONNECT,       SQL_API_SQLDRIVERCONNECT,    SQL_API_SQLERROR,
-        SQL_API_SQLEXECDIRECT,       SQL_API_SQLEXECUTE,          SQL_API_SQLFETCH,
-        SQL_API_SQLFREECONNECT,      SQL_API_SQLFREESTMT,         SQL_API_SQLGETCONNECTOPTION,
-        SQL_API_SQLGETCURSORNAME,    SQL_API_SQLGETDATA,          SQL_API_SQLGETFUNCTIONS,
-        SQL_API_SQLGETINFO,          SQL_API_SQLGETSTMTOPTION,    SQL_API_SQLGETTYPEINFO,
-        SQL_API_SQLNUMRESULTCOLS,    SQL_API_SQLPARAMDATA,        SQL_API_SQLPREPARE,
-        SQL_API_SQLPUTDATA,          SQL_API_SQLROWCOUNT,         SQL_API_SQLSETCONNECTOPTION,
-        SQL_API_SQLSETCURSORNAME,    SQL_API_SQLTABLES,
+        SQL_API_SQLALLOCCONNECT,  SQL_API_SQLALLOCENV,         SQL_API_SQLALLOCSTMT,
+        SQL_API_SQLCANCEL,        SQL_API_SQLCOLUMNS,          SQL_API_SQLCOLATTRIBUTES,
+        SQL_API_SQLDATASOURCES,   SQL_API_SQLDESCRIBECOL,      SQL_API_SQLDISCONNECT,
+        SQL_API_SQLDRIVERCONNECT, SQL_API_SQLERROR,            SQL_API_SQLEXECDIRECT,
+        SQL_API_SQLEXECUTE,       SQL_API_SQLFETCH,            SQL_API_SQLFREECONNECT,
+        SQL_API_SQLFREESTMT,      SQL_API_SQLGETCONNECTOPTION, SQL_API_SQLGETCURSORNAME,
+        SQL_API_SQLGETDATA,       SQL_API_SQLGETFUNCTIONS,     SQL_API_SQLGETINFO,
+        SQL_API_SQLGETTYPEINFO,   SQL_API_SQLNUMRESULTCOLS,    SQL_API_SQLPARAMDATA,
+        SQL_API_SQLPREPARE,       SQL_API_SQLPUTDATA,          SQL_API_SQLROWCOUNT,
+        SQL_API_SQLSETCONNECTOPTION, SQL_API_SQLTABLES,
     };
     for (uint16_t function : REQUIRED) {
         if (!IsODBCFunctionAvailable(function)) {

@@ -236,6 +236,9 @@ bool ZdbODBCCursor::BindParameter()
 {
     m_status.eCode = ZDB_SUCCESS;
     const ZdbColumns& columns = *xParameterColumns;
+    // The length words are read at every execution: sized once here, so
+    // that no binding moves them.
+    m_parameterLengths.assign(columns.Count(), SQL_LEN_DATA_AT_EXEC(0));
     for (uint16_t k = 1; k < columns.Count(); ++k)
         if (!BindColumn(m_statement, *columns[k], k))
             break;
@@ -268,8 +271,8 @@ bool ZdbODBCCursor::BindColumn(void* statement, const ZdbColumn& column, uint16_
         {SQL_BINARY, SQL_C_BINARY},            // 14
         {SQL_VARBINARY, SQL_C_BINARY},         // 15
         {SQL_LONGVARBINARY, SQL_C_BINARY},     // 16
-        {SQL_DATE, SQL_C_TIMESTAMP},           // 17
-        {SQL_TIME, SQL_C_TIMESTAMP},           // 18
+        {SQL_DATE, SQL_C_DATE},                // 17
+        {SQL_TIME, SQL_C_TIME},                // 18
         {SQL_TIMESTAMP, SQL_C_TIMESTAMP},      // 19
         {SQL_NUMERIC, SQL_C_CHAR},             // 20 currency
         {SQL_BIT, SQL_C_TINYINT},              // 21
@@ -279,12 +282,14 @@ bool ZdbODBCCursor::BindColumn(void* statement, const ZdbColumn& column, uint16_
         m_status.SetDriverNotCapableError();
         return false;
     }
-    m_parameterLength = SQL_LEN_DATA_AT_EXEC(0);
+    if (m_parameterLengths.size() <= number)
+        m_parameterLengths.resize(size_t(number) + 1, SQL_LEN_DATA_AT_EXEC(0));
+    m_parameterLengths[number] = SQL_LEN_DATA_AT_EXEC(0);
     const SQLRETURN rc = Retry([&] {
         return ODBC().pSQLBindParameter(
             statement, number, SQL_PARAM_INPUT, TYPES[type].c, TYPES[type].sql,
             SQLULEN(column.GetLength()), SQLSMALLINT(column.GetScale()),
-            const_cast<ZdbColumn*>(&column), 0, &m_parameterLength);
+            const_cast<ZdbColumn*>(&column), 0, &m_parameterLengths[number]);
     });
     return SetStatus(rc, statement, String());
 }
@@ -293,6 +298,7 @@ bool ZdbODBCCursor::OpenImpl()
 {
     if (!m_statement && !AllocateStatement())
         return false;
+    AnnounceParameterLengths();
     m_status.eCode = ZDB_STILL_EXECUTING;
     SQLRETURN rc;
     if (!bPrepared) {
@@ -344,6 +350,26 @@ bool ZdbODBCCursor::OpenImpl()
     if (!bPrepared)
         ReadCursorName();
     return true;
+}
+
+void ZdbODBCCursor::AnnounceParameterLengths()
+{
+    // Some drivers size a data-at-execution value by the length announced
+    // with it: every value of variable length announces its own.
+    const ZdbColumns& columns = *xParameterColumns;
+    for (uint16_t k = 1; k < columns.Count() && k < m_parameterLengths.size(); ++k) {
+        const ZdbDatabaseType type = columns[k]->GetType();
+        const ZdbVariable* value = xParameterRow ? xParameterRow->Variable(k) : nullptr;
+        const bool variable = type == ZDB_TYPE_CHAR || type == ZDB_TYPE_VARCHAR ||
+                              type == ZDB_TYPE_LONGVARCHAR || type == ZDB_TYPE_DECIMAL ||
+                              type == ZDB_TYPE_NUMERIC || type == ZDB_TYPE_BIGINT ||
+                              type == ZDB_TYPE_CURRENCY || type == ZDB_TYPE_BINARY ||
+                              type == ZDB_TYPE_VARBINARY || type == ZDB_TYPE_LONGVARBINARY;
+        Length size = 0;
+        if (variable && value && !value->IsNull() && !value->IsEmpty())
+            size = Length(SendBytes(type, *value).size());
+        m_parameterLengths[k] = SQL_LEN_DATA_AT_EXEC(size);
+    }
 }
 
 bool ZdbODBCCursor::OnOpen()

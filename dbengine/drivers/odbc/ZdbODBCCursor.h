@@ -136,6 +136,8 @@ private:
     void OpenCatalog(int16_t rc);
     bool CatalogAllowed(uint16_t function);
     void ReadCursorName();
+    // Sets each parameter's data-at-execution length word from its value.
+    void AnnounceParameterLengths();
     // Allocates the statement (on the shared connection, else on an own
     // one) and sets its options.
     bool AllocateStatement();
@@ -153,7 +155,7 @@ private:
     bool m_getDataBound = false; // the driver reads bound columns with SQLGetData
     bool m_truncated = false;
     bool m_prepared = true; // the last PrepareForUpdate succeeded // the last fetch cut a bound value that could not be re-read
-    Length m_parameterLength = 0;
+    std::vector<Length> m_parameterLengths; // per parameter, 0 unused
     String m_cursorName;
     std::vector<unsigned char> m_piece; // one SQLGetData piece
 };

@@ -278,7 +278,7 @@ void ZdbODBCCursor::FixResultRow()
         case ZDB_TYPE_TIMESTAMP: {
             TIMESTAMP_STRUCT ts{};
             std::memcpy(&ts, data, sizeof(ts));
-            value->PutDate(odbc::DateNumber(ts));
+            value->PutDate(odbc::DateNumber(ts, type));
             break;
         }
         case ZDB_TYPE_BIT: value->PutBool(data[0] != 0); break;
@@ -369,7 +369,7 @@ bool ZdbODBCCursor::GetData(void* statement, const ZdbColumn& column, ZdbVariabl
         case ZDB_TYPE_TIMESTAMP: {
             TIMESTAMP_STRUCT ts{};
             std::memcpy(&ts, data, sizeof(ts));
-            value->PutDate(odbc::DateNumber(ts));
+            value->PutDate(odbc::DateNumber(ts, type));
             break;
         }
         default: {
@@ -479,10 +479,14 @@ String ZdbODBCCursor::SendBytes(ZdbDatabaseType type, const ZdbVariable& value) 
     case ZDB_TYPE_VARBINARY:
     case ZDB_TYPE_LONGVARBINARY: return value.GetString();
     default: {
+        // A date sent as text is written the way SQL writes dates, never as
+        // its day number.
+        const String text = value.GetType() == ZBX_DATE ? odbc::DateText(value.GetDate())
+                                                         : value.GetString();
         const CharSet set = m_connection.GetCharSet();
         if (set == CHARSET_SYSTEM || set == CHARSET_DONTKNOW)
-            return value.GetString();
-        return ConvertFromUtf8(value.GetString(), set);
+            return text;
+        return ConvertFromUtf8(text, set);
     }
     }
 }
@@ -545,12 +549,24 @@ bool ZdbODBCCursor::PutData(void* statement, const ZdbColumn& column, const ZdbV
     case ZDB_TYPE_DATE:
     case ZDB_TYPE_TIME:
     case ZDB_TYPE_TIMESTAMP: {
+        // Dates go as DATE_STRUCT, times as TIME_STRUCT, time stamps as
+        // TIMESTAMP_STRUCT, as they are bound.
         const auto day = odbc::DayNumberOf(type, *value);
         if (!day)
             return fail("22007", TEXT_NO_DATE);
         const TIMESTAMP_STRUCT ts = odbc::Timestamp(*day);
-        std::memcpy(area, &ts, sizeof(ts));
-        length = sizeof(ts);
+        if (type == ZDB_TYPE_DATE) {
+            const DATE_STRUCT d{ts.year, ts.month, ts.day};
+            std::memcpy(area, &d, sizeof(d));
+            length = sizeof(d);
+        } else if (type == ZDB_TYPE_TIME) {
+            const TIME_STRUCT t{ts.hour, ts.minute, ts.second};
+            std::memcpy(area, &t, sizeof(t));
+            length = sizeof(t);
+        } else {
+            std::memcpy(area, &ts, sizeof(ts));
+            length = sizeof(ts);
+        }
         break;
     }
     case ZDB_TYPE_DECIMAL:

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace qk::odbc {
 
@@ -15,9 +16,11 @@ constexpr long SECONDS_PER_DAY = 86400;
 
 } // namespace
 
-double DateNumber(const TIMESTAMP_STRUCT& ts)
+double DateNumber(const TIMESTAMP_STRUCT& ts, ZdbDatabaseType type)
 {
-    const double days = ZdbTools::DayNumber(ts.year % 10000, ts.month % 100, ts.day % 100);
+    const double days = type == ZDB_TYPE_TIME
+                            ? 0.0
+                            : ZdbTools::DayNumber(ts.year % 10000, ts.month % 100, ts.day % 100);
     return days + double(ts.hour * 3600L + ts.minute * 60L + ts.second) / double(SECONDS_PER_DAY);
 }
 
@@ -46,6 +49,18 @@ TIMESTAMP_STRUCT Timestamp(double dayNumber)
     ts.second = SQLUSMALLINT(seconds % 60);
     ts.fraction = 0;
     return ts;
+}
+
+String DateText(double dayNumber)
+{
+    const TIMESTAMP_STRUCT ts = Timestamp(dayNumber);
+    char text[32];
+    if (ts.hour == 0 && ts.minute == 0 && ts.second == 0)
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", ts.year, ts.month, ts.day);
+    else
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", ts.year, ts.month,
+                      ts.day, ts.hour, ts.minute, ts.second);
+    return String(text);
 }
 
 std::optional<double> DayNumberOf(ZdbDatabaseType type, const ZdbVariable& value)

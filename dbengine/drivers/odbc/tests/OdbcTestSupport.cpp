@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <glob.h>
@@ -91,6 +92,12 @@ OdbcIni::OdbcIni()
         << "\n\n[PostgreSQL ANSI]\nDescription=PostgreSQL ODBC driver (ANSI version)\nDriver="
         << OdbcDriverPath("psqlodbca.so") << "\n";
     std::ofstream(m_folder + "/odbc.ini");
+    // The driver manager and the drivers stay mapped for the whole process,
+    // so that the leak checker can name the allocations they keep.
+    for (const std::string& library :
+         {std::string("libodbc.so.2"), std::string("libodbcinst.so.2"),
+          OdbcDriverPath("libsqlite3odbc.so"), OdbcDriverPath("psqlodbca.so")})
+        dlopen(library.c_str(), RTLD_NOW | RTLD_NODELETE);
     setenv("ODBCSYSINI", m_folder.c_str(), 1);
     setenv("ODBCINI", (m_folder + "/odbc.ini").c_str(), 1);
     std::atexit([] {
