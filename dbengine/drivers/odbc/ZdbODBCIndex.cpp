@@ -58,7 +58,9 @@ bool ZdbODBCIndex::OpenImpl()
     while (m_status.IsOk() && OnRow(*cursor)) {
         String qualifier, name, column, collation;
         const bool use = Number(*cursor, n[6]).value_or(SQL_TABLE_STAT) != SQL_TABLE_STAT &&
-                         (!Text(*cursor, n[4], qualifier) || qualifier.EqualsIgnoreCase(aOwner)) &&
+                         // An index named without its qualifier is found in any.
+                         (aOwner.empty() || !Text(*cursor, n[4], qualifier) ||
+                          qualifier.EqualsIgnoreCase(aOwner)) &&
                          Text(*cursor, n[5], name) && name.EqualsIgnoreCase(aName);
         if (use) {
             if (Number(*cursor, n[3]).value_or(1) == 0)

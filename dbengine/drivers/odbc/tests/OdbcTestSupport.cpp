@@ -22,14 +22,14 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
 {
     ProgramResult result;
     int out[2], in[2];
-    if (pipe(out) != 0 || pipe(in) != 0)
+    // Close-on-exec: only the copies made for the child's standard input and
+    // output stay open in it (a server it starts must not hold the pipe).
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0)
         return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -159,14 +159,15 @@ PgServer::PgServer()
 std::string PgServer::ConnectString() const
 {
     return "TYP=ODBC;DRIVER={PostgreSQL ANSI};Servername=" + m_folder +
-           ";Port=" + std::to_string(PG_PORT) + ";Database=postgres;UID=qk;PWD=unused";
+           ";Port=" + std::to_string(PG_PORT) +
+           ";Database=postgres;UID=qk;PWD=unused;BoolsAsChar=0";
 }
 
 ProgramResult PgServer::Psql(const std::string& sql) const
 {
     return RunProgram({"psql", "-h", m_folder, "-p", std::to_string(PG_PORT), "-U", "qk", "-d",
                        "postgres", "-qAtX", "-v", "ON_ERROR_STOP=1", "-f", "-"},
-                      sql);
+                      "SET client_min_messages = warning;\n" + sql);
 }
 
 EngineConnection::EngineConnection(const std::string& connect)
