@@ -49,8 +49,7 @@ String ZdbEnvironment::GetText(uint16_t id) const
     return pResMgr.GetText(id);
 }
 
-void ZdbEnvironment::RegisterDriver(const String& type, DriverFactory factory,
-                                    ServerLister servers)
+void ZdbEnvironment::RegisterDriver(const String& type, DriverFactory factory, ServerLister servers)
 {
     for (Driver& d : m_drivers) {
         if (d.type.EqualsIgnoreCase(type)) {

@@ -111,10 +111,9 @@ int16_t ZdbODBCConnection::OpenConnection(void* connection, const String& connec
     ODBC().pSQLSetConnectOption(connection, SQL_OPT_TRACE, SQL_OPT_TRACE_OFF);
     SQLCHAR output[1024] = {};
     SQLSMALLINT outputLength = 0;
-    const SQLRETURN rc =
-        ODBC().pSQLDriverConnect(connection, nullptr, input, SQLSMALLINT(length), output,
-                                 SQLSMALLINT(sizeof(output)), &outputLength,
-                                 silent ? SQL_DRIVER_NOPROMPT : SQL_DRIVER_COMPLETE);
+    const SQLRETURN rc = ODBC().pSQLDriverConnect(
+        connection, nullptr, input, SQLSMALLINT(length), output, SQLSMALLINT(sizeof(output)),
+        &outputLength, silent ? SQL_DRIVER_NOPROMPT : SQL_DRIVER_COMPLETE);
     // The completed string may hold the password: it is wiped, never kept.
     std::memset(output, 0, sizeof(output));
     std::memset(input, 0, sizeof(input));
@@ -229,16 +228,35 @@ bool ZdbODBCConnection::CheckODBCCapabilities()
     // SQLGetStmtOption are resolved but never called: a driver without
     // them, such as SQLite's, serves as well.)
     static const uint16_t REQUIRED[] = {
-        SQL_API_SQLALLOCCONNECT,  SQL_API_SQLALLOCENV,         SQL_API_SQLALLOCSTMT,
-        SQL_API_SQLCANCEL,        SQL_API_SQLCOLUMNS,          SQL_API_SQLCOLATTRIBUTES,
-        SQL_API_SQLDATASOURCES,   SQL_API_SQLDESCRIBECOL,      SQL_API_SQLDISCONNECT,
-        SQL_API_SQLDRIVERCONNECT, SQL_API_SQLERROR,            SQL_API_SQLEXECDIRECT,
-        SQL_API_SQLEXECUTE,       SQL_API_SQLFETCH,            SQL_API_SQLFREECONNECT,
-        SQL_API_SQLFREESTMT,      SQL_API_SQLGETCONNECTOPTION, SQL_API_SQLGETCURSORNAME,
-        SQL_API_SQLGETDATA,       SQL_API_SQLGETFUNCTIONS,     SQL_API_SQLGETINFO,
-        SQL_API_SQLGETTYPEINFO,   SQL_API_SQLNUMRESULTCOLS,    SQL_API_SQLPARAMDATA,
-        SQL_API_SQLPREPARE,       SQL_API_SQLPUTDATA,          SQL_API_SQLROWCOUNT,
-        SQL_API_SQLSETCONNECTOPTION, SQL_API_SQLTABLES,
+        SQL_API_SQLALLOCCONNECT,
+        SQL_API_SQLALLOCENV,
+        SQL_API_SQLALLOCSTMT,
+        SQL_API_SQLCANCEL,
+        SQL_API_SQLCOLUMNS,
+        SQL_API_SQLCOLATTRIBUTES,
+        SQL_API_SQLDATASOURCES,
+        SQL_API_SQLDESCRIBECOL,
+        SQL_API_SQLDISCONNECT,
+        SQL_API_SQLDRIVERCONNECT,
+        SQL_API_SQLERROR,
+        SQL_API_SQLEXECDIRECT,
+        SQL_API_SQLEXECUTE,
+        SQL_API_SQLFETCH,
+        SQL_API_SQLFREECONNECT,
+        SQL_API_SQLFREESTMT,
+        SQL_API_SQLGETCONNECTOPTION,
+        SQL_API_SQLGETCURSORNAME,
+        SQL_API_SQLGETDATA,
+        SQL_API_SQLGETFUNCTIONS,
+        SQL_API_SQLGETINFO,
+        SQL_API_SQLGETTYPEINFO,
+        SQL_API_SQLNUMRESULTCOLS,
+        SQL_API_SQLPARAMDATA,
+        SQL_API_SQLPREPARE,
+        SQL_API_SQLPUTDATA,
+        SQL_API_SQLROWCOUNT,
+        SQL_API_SQLSETCONNECTOPTION,
+        SQL_API_SQLTABLES,
     };
     for (uint16_t function : REQUIRED) {
         if (!IsODBCFunctionAvailable(function)) {
@@ -352,9 +370,9 @@ bool ZdbODBCConnection::OpenImpl()
     }
     GetODBCInfo(SQL_ACTIVE_STATEMENTS, m_activeStatements);
     uint32_t getData = 0;
-    m_readBoundColumns = GetODBCInfo(SQL_GETDATA_EXTENSIONS, getData) &&
-                         (getData & (SQL_GD_BOUND | SQL_GD_ANY_ORDER)) ==
-                             (SQL_GD_BOUND | SQL_GD_ANY_ORDER);
+    m_readBoundColumns =
+        GetODBCInfo(SQL_GETDATA_EXTENSIONS, getData) &&
+        (getData & (SQL_GD_BOUND | SQL_GD_ANY_ORDER)) == (SQL_GD_BOUND | SQL_GD_ANY_ORDER);
     m_status.eCode = ZDB_SUCCESS;
     return true;
 }
@@ -446,8 +464,7 @@ bool ZdbODBCConnection::RollbackImpl()
 bool ZdbODBCConnection::SetIsolationLevel(ZdbIsolationLevel level)
 {
     static const SQLULEN LEVELS[] = {SQL_TXN_READ_UNCOMMITTED, SQL_TXN_READ_COMMITTED,
-                                     SQL_TXN_REPEATABLE_READ, SQL_TXN_SERIALIZABLE,
-                                     TXN_VERSIONING};
+                                     SQL_TXN_REPEATABLE_READ, SQL_TXN_SERIALIZABLE, TXN_VERSIONING};
     if (level < 0 || level > 4) {
         m_status.SetDriverNotCapableError();
         return false;

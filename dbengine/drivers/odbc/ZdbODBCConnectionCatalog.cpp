@@ -11,7 +11,6 @@
 
 #include "dbengine/base/ZdbResId.h"
 
-
 namespace qk {
 
 namespace {
@@ -50,8 +49,7 @@ bool ZdbODBCConnection::GetTableName(String& name, String& qualifier, bool first
         CatalogCursor cursor(CreateCatalogCursor());
         if (cursor) {
             String database = qualifier.empty() ? aDatabaseName : qualifier;
-            cursor->OpenTables(qualifiers ? database.c_str() : nullptr, nullptr, nullptr,
-                               nullptr);
+            cursor->OpenTables(qualifiers ? database.c_str() : nullptr, nullptr, nullptr, nullptr);
             const auto c = odbc::ColumnNumbers(*cursor, {{"TABLE_QUALIFIER|TABLE_CAT", 1},
                                                          {"TABLE_OWNER|TABLE_SCHEM", 2},
                                                          {"TABLE_NAME", 3},
@@ -117,8 +115,7 @@ String ZdbODBCConnection::ServerNames(ZdbStatus& status)
     void* henv = EnvironmentHandle();
     if (!henv) {
         status.Set(ZDB_ERROR, "01000",
-                   ZdbStatus::CreateErrorMessage(ZdbResId(10033).ToString().c_str()), 0,
-                   String());
+                   ZdbStatus::CreateErrorMessage(ZdbResId(10033).ToString().c_str()), 0, String());
         return String();
     }
     String list;

@@ -212,8 +212,8 @@ bool ZdbODBCCursor::DescribeParameter()
             SQLULEN precision = 0;
             m_status.eCode = ZDB_STILL_EXECUTING;
             const SQLRETURN rc = Retry([&] {
-                return ODBC().pSQLDescribeParam(m_statement, SQLUSMALLINT(i), &sqlType,
-                                                &precision, &decimals, &nullable);
+                return ODBC().pSQLDescribeParam(m_statement, SQLUSMALLINT(i), &sqlType, &precision,
+                                                &decimals, &nullable);
             });
             if (!SetStatus(rc, m_statement, String()))
                 return false;
@@ -254,28 +254,28 @@ bool ZdbODBCCursor::BindColumn(void* statement, const ZdbColumn& column, uint16_
         SQLSMALLINT c;
     };
     static const Types TYPES[22] = {
-        {0, 0},                                // 0 bookmark: not a parameter
-        {SQL_INTEGER, SQL_C_LONG},             // 1
-        {SQL_CHAR, SQL_C_CHAR},                // 2
-        {SQL_VARCHAR, SQL_C_CHAR},             // 3
-        {SQL_LONGVARCHAR, SQL_C_CHAR},         // 4
-        {SQL_DECIMAL, SQL_C_CHAR},             // 5
-        {SQL_NUMERIC, SQL_C_CHAR},             // 6
-        {SQL_TINYINT, SQL_C_SHORT},            // 7
-        {SQL_SMALLINT, SQL_C_SHORT},           // 8
-        {SQL_INTEGER, SQL_C_LONG},             // 9
-        {SQL_BIGINT, SQL_C_CHAR},              // 10
-        {SQL_REAL, SQL_C_FLOAT},               // 11
-        {SQL_FLOAT, SQL_C_DOUBLE},             // 12
-        {SQL_DOUBLE, SQL_C_DOUBLE},            // 13
-        {SQL_BINARY, SQL_C_BINARY},            // 14
-        {SQL_VARBINARY, SQL_C_BINARY},         // 15
-        {SQL_LONGVARBINARY, SQL_C_BINARY},     // 16
-        {SQL_DATE, SQL_C_DATE},                // 17
-        {SQL_TIME, SQL_C_TIME},                // 18
-        {SQL_TIMESTAMP, SQL_C_TIMESTAMP},      // 19
-        {SQL_NUMERIC, SQL_C_CHAR},             // 20 currency
-        {SQL_BIT, SQL_C_TINYINT},              // 21
+        {0, 0},                            // 0 bookmark: not a parameter
+        {SQL_INTEGER, SQL_C_LONG},         // 1
+        {SQL_CHAR, SQL_C_CHAR},            // 2
+        {SQL_VARCHAR, SQL_C_CHAR},         // 3
+        {SQL_LONGVARCHAR, SQL_C_CHAR},     // 4
+        {SQL_DECIMAL, SQL_C_CHAR},         // 5
+        {SQL_NUMERIC, SQL_C_CHAR},         // 6
+        {SQL_TINYINT, SQL_C_SHORT},        // 7
+        {SQL_SMALLINT, SQL_C_SHORT},       // 8
+        {SQL_INTEGER, SQL_C_LONG},         // 9
+        {SQL_BIGINT, SQL_C_CHAR},          // 10
+        {SQL_REAL, SQL_C_FLOAT},           // 11
+        {SQL_FLOAT, SQL_C_DOUBLE},         // 12
+        {SQL_DOUBLE, SQL_C_DOUBLE},        // 13
+        {SQL_BINARY, SQL_C_BINARY},        // 14
+        {SQL_VARBINARY, SQL_C_BINARY},     // 15
+        {SQL_LONGVARBINARY, SQL_C_BINARY}, // 16
+        {SQL_DATE, SQL_C_DATE},            // 17
+        {SQL_TIME, SQL_C_TIME},            // 18
+        {SQL_TIMESTAMP, SQL_C_TIMESTAMP},  // 19
+        {SQL_NUMERIC, SQL_C_CHAR},         // 20 currency
+        {SQL_BIT, SQL_C_TINYINT},          // 21
     };
     const ZdbDatabaseType type = column.GetType();
     if (type < 1 || type > 21) {
@@ -422,8 +422,8 @@ bool ZdbODBCCursor::DescribeResult()
             auto attribute = [&](SQLUSMALLINT which) -> SQLLEN {
                 SQLLEN value = 0;
                 const SQLRETURN arc = Retry([&] {
-                    return ODBC().pSQLColAttributes(m_statement, SQLUSMALLINT(i), which, nullptr,
-                                                    0, nullptr, &value);
+                    return ODBC().pSQLColAttributes(m_statement, SQLUSMALLINT(i), which, nullptr, 0,
+                                                    nullptr, &value);
                 });
                 if (!SetStatus(arc, m_statement, String()))
                     value = 0;
@@ -437,8 +437,8 @@ bool ZdbODBCCursor::DescribeResult()
             if (attribute(SQL_COLUMN_AUTO_INCREMENT) != 0)
                 flags = uint8_t((flags | ZDB_COLUMN_AUTOINCREMENT) & ~ZDB_COLUMN_UPDATABLE);
         }
-        auto column = std::make_unique<ZdbColumn>(String(reinterpret_cast<const char*>(name)),
-                                                  type, long(precision), uint8_t(scale), flags);
+        auto column = std::make_unique<ZdbColumn>(String(reinterpret_cast<const char*>(name)), type,
+                                                  long(precision), uint8_t(scale), flags);
         column->SetPosition(uint16_t(i));
         xResultColumns->Insert(std::move(column));
     }

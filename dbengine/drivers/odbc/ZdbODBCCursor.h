@@ -92,10 +92,10 @@ protected:
 private:
     // Per result column: where its value lands and how it is read.
     struct Buffer {
-        size_t offset = 0;    // into m_arena
-        Length size = 0;      // bytes bound (0: not bound)
-        int16_t cType = 0;    // C type it is bound as
-        bool bound = false;   // read from the buffer after each fetch
+        size_t offset = 0;     // into m_arena
+        Length size = 0;       // bytes bound (0: not bound)
+        int16_t cType = 0;     // C type it is bound as
+        bool bound = false;    // read from the buffer after each fetch
         bool longData = false; // read with GetData after each fetch
         bool atExec = false;   // bound for data at execution by PrepareForUpdate
     };
@@ -144,17 +144,18 @@ private:
 
     void* m_ownConnection = nullptr; // owned when the cursor had to connect itself
     bool m_ownConnected = false;
-    void* m_statement = nullptr;     // owned
-    bool m_sharedStatement = false;  // counted in the connection's shared statements
-    std::vector<Buffer> m_buffers;   // one per result column, 0 included
-    std::vector<Length> m_lengths;   // length/indicator word per result column
+    void* m_statement = nullptr;    // owned
+    bool m_sharedStatement = false; // counted in the connection's shared statements
+    std::vector<Buffer> m_buffers;  // one per result column, 0 included
+    std::vector<Length> m_lengths;  // length/indicator word per result column
     std::vector<unsigned char> m_arena;
     uint16_t m_rowStatus[1] = {0};
     bool m_bookmarks = false;
     bool m_catalog = false;
     bool m_getDataBound = false; // the driver reads bound columns with SQLGetData
     bool m_truncated = false;
-    bool m_prepared = true; // the last PrepareForUpdate succeeded // the last fetch cut a bound value that could not be re-read
+    bool m_prepared =
+        true; // the last PrepareForUpdate succeeded // the last fetch cut a bound value that could not be re-read
     std::vector<Length> m_parameterLengths; // per parameter, 0 unused
     String m_cursorName;
     std::vector<unsigned char> m_piece; // one SQLGetData piece

@@ -130,14 +130,13 @@ void ZdbODBCCursor::OpenForeignKeys(const String& pkQualifier, const String& pkO
     }));
 }
 
-void ZdbODBCCursor::OpenProcedures(const String& qualifier, const String& owner,
-                                   const String& name)
+void ZdbODBCCursor::OpenProcedures(const String& qualifier, const String& owner, const String& name)
 {
     if (!CatalogAllowed(SQL_API_SQLPROCEDURES))
         return;
     OpenCatalog(Retry([&] {
-        return ODBC().pSQLProcedures(m_statement, Text(qualifier), ArgLength(qualifier), Text(owner),
-                                     ArgLength(owner), Text(name), ArgLength(name));
+        return ODBC().pSQLProcedures(m_statement, Text(qualifier), ArgLength(qualifier),
+                                     Text(owner), ArgLength(owner), Text(name), ArgLength(name));
     }));
 }
 
@@ -148,8 +147,8 @@ void ZdbODBCCursor::OpenProcedureColumns(const String& qualifier, const String& 
         return;
     OpenCatalog(Retry([&] {
         return ODBC().pSQLProcedureColumns(m_statement, Text(qualifier), ArgLength(qualifier),
-                                           Text(owner), ArgLength(owner), Text(name), ArgLength(name),
-                                           Text(column), ArgLength(column));
+                                           Text(owner), ArgLength(owner), Text(name),
+                                           ArgLength(name), Text(column), ArgLength(column));
     }));
 }
 

@@ -127,10 +127,10 @@ bool ZdbODBCCursor::PrepareForUpdate()
         case ZDB_TYPE_TIMESTAMP: {
             const auto day = odbc::DayNumberOf(type, *value);
             if (!day) {
-                m_status.Set(ZDB_ERROR, "22007",
-                             ZdbStatus::CreateErrorMessage(
-                                 ZdbResId(TEXT_NO_DATE).ToString().c_str()),
-                             0, String());
+                m_status.Set(
+                    ZDB_ERROR, "22007",
+                    ZdbStatus::CreateErrorMessage(ZdbResId(TEXT_NO_DATE).ToString().c_str()), 0,
+                    String());
                 break;
             }
             const TIMESTAMP_STRUCT ts = odbc::Timestamp(*day);
@@ -176,8 +176,8 @@ bool ZdbODBCCursor::ExecutePosUpdate(uint16_t operation)
         m_status.SetSequenceError();
         return false;
     }
-    const SQLRETURN rc = Retry(
-        [&] { return ODBC().pSQLSetPos(m_statement, 1, operation, SQL_LOCK_NO_CHANGE); });
+    const SQLRETURN rc =
+        Retry([&] { return ODBC().pSQLSetPos(m_statement, 1, operation, SQL_LOCK_NO_CHANGE); });
     if (rc == SQL_NEED_DATA)
         SendBLOBData();
     else

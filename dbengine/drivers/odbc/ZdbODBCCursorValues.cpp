@@ -80,8 +80,7 @@ bool IsText(ZdbDatabaseType type)
 
 bool IsBinary(ZdbDatabaseType type)
 {
-    return type == ZDB_TYPE_BINARY || type == ZDB_TYPE_VARBINARY ||
-           type == ZDB_TYPE_LONGVARBINARY;
+    return type == ZDB_TYPE_BINARY || type == ZDB_TYPE_VARBINARY || type == ZDB_TYPE_LONGVARBINARY;
 }
 
 void PutNumberText(ZdbVariable& value, ZdbDatabaseType type, std::string_view text)
@@ -150,8 +149,8 @@ void ZdbODBCCursor::FreeBufferData()
 bool ZdbODBCCursor::BindOne(uint16_t k)
 {
     Buffer& b = m_buffers[k];
-    const SQLRETURN rc = ODBC().pSQLBindCol(m_statement, k, b.cType, BufferOf(k), b.size,
-                                            &m_lengths[k]);
+    const SQLRETURN rc =
+        ODBC().pSQLBindCol(m_statement, k, b.cType, BufferOf(k), b.size, &m_lengths[k]);
     const bool ok = SetStatus(rc, m_statement, String());
     m_status.eCode = ZDB_SUCCESS;
     return ok;
@@ -436,7 +435,8 @@ bool ZdbODBCCursor::GetLongData(void* statement, const ZdbColumn& column, ZdbVar
         const bool cut = more(rc);
         size_t n = cut ? size_t(room) : size_t(length);
         if (!cut && length == SQL_NO_TOTAL)
-            n = binary ? size_t(room) : strnlen(reinterpret_cast<const char*>(m_piece.data()), size_t(room));
+            n = binary ? size_t(room)
+                       : strnlen(reinterpret_cast<const char*>(m_piece.data()), size_t(room));
         if (asStream)
             stream->Stream().Write(m_piece.data(), n);
         else
@@ -481,8 +481,8 @@ String ZdbODBCCursor::SendBytes(ZdbDatabaseType type, const ZdbVariable& value) 
     default: {
         // A date sent as text is written the way SQL writes dates, never as
         // its day number.
-        const String text = value.GetType() == ZBX_DATE ? odbc::DateText(value.GetDate())
-                                                         : value.GetString();
+        const String text =
+            value.GetType() == ZBX_DATE ? odbc::DateText(value.GetDate()) : value.GetString();
         const CharSet set = m_connection.GetCharSet();
         if (set == CHARSET_SYSTEM || set == CHARSET_DONTKNOW)
             return text;
@@ -507,8 +507,7 @@ bool ZdbODBCCursor::PutData(void* statement, const ZdbColumn& column, const ZdbV
     String bytes;
     auto fail = [&](const char* state, uint16_t text) {
         m_status.Set(ZDB_ERROR, state,
-                     ZdbStatus::CreateErrorMessage(ZdbResId(text).ToString().c_str()), 0,
-                     String());
+                     ZdbStatus::CreateErrorMessage(ZdbResId(text).ToString().c_str()), 0, String());
         return false;
     };
     // A text that cannot be read as the column's kind is refused, never sent
@@ -590,9 +589,8 @@ bool ZdbODBCCursor::PutData(void* statement, const ZdbColumn& column, const ZdbV
         return fail("22018", TEXT_NO_NUMBER);
     }
     m_status.eCode = ZDB_STILL_EXECUTING;
-    const SQLRETURN rc = Retry([&] {
-        return ODBC().pSQLPutData(statement, const_cast<void*>(data), length);
-    });
+    const SQLRETURN rc =
+        Retry([&] { return ODBC().pSQLPutData(statement, const_cast<void*>(data), length); });
     SetStatus(rc, statement, String());
     return StatusOk();
 }

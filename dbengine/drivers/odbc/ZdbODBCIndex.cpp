@@ -48,11 +48,15 @@ bool ZdbODBCIndex::OpenImpl()
     cursor->OpenIndices(OrNull(table.GetCatalog()), OrNull(table.GetOwner()),
                         table.GetName().c_str(), false);
     m_status = cursor->Status();
-    const auto n = odbc::ColumnNumbers(
-        *cursor, {{"TABLE_QUALIFIER|TABLE_CAT", 1}, {"TABLE_OWNER|TABLE_SCHEM", 2},
-                  {"TABLE_NAME", 3}, {"NON_UNIQUE", 4}, {"INDEX_QUALIFIER", 5},
-                  {"INDEX_NAME", 6}, {"TYPE", 7}, {"COLUMN_NAME", 9},
-                  {"COLLATION|ASC_OR_DESC", 10}});
+    const auto n = odbc::ColumnNumbers(*cursor, {{"TABLE_QUALIFIER|TABLE_CAT", 1},
+                                                 {"TABLE_OWNER|TABLE_SCHEM", 2},
+                                                 {"TABLE_NAME", 3},
+                                                 {"NON_UNIQUE", 4},
+                                                 {"INDEX_QUALIFIER", 5},
+                                                 {"INDEX_NAME", 6},
+                                                 {"TYPE", 7},
+                                                 {"COLUMN_NAME", 9},
+                                                 {"COLLATION|ASC_OR_DESC", 10}});
     auto opened = std::make_shared<ZdbColumns>();
     const ZdbColumns& tableColumns = *table.Columns();
     while (m_status.IsOk() && OnRow(*cursor)) {

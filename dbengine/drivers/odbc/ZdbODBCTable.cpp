@@ -88,12 +88,18 @@ bool ZdbODBCTable::OpenImpl()
             m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, aName);
         return false;
     }
-    const auto n = odbc::ColumnNumbers(
-        *cursor, {{"TABLE_QUALIFIER|TABLE_CAT", 1}, {"TABLE_OWNER|TABLE_SCHEM", 2},
-                  {"TABLE_NAME", 3}, {"COLUMN_NAME", 4}, {"DATA_TYPE", 5}, {"TYPE_NAME", 6},
-                  {"PRECISION|COLUMN_SIZE", 7}, {"LENGTH|BUFFER_LENGTH", 8},
-                  {"SCALE|DECIMAL_DIGITS", 9}, {"RADIX|NUM_PREC_RADIX", 10}, {"NULLABLE", 11},
-                  {"REMARKS", 12}});
+    const auto n = odbc::ColumnNumbers(*cursor, {{"TABLE_QUALIFIER|TABLE_CAT", 1},
+                                                 {"TABLE_OWNER|TABLE_SCHEM", 2},
+                                                 {"TABLE_NAME", 3},
+                                                 {"COLUMN_NAME", 4},
+                                                 {"DATA_TYPE", 5},
+                                                 {"TYPE_NAME", 6},
+                                                 {"PRECISION|COLUMN_SIZE", 7},
+                                                 {"LENGTH|BUFFER_LENGTH", 8},
+                                                 {"SCALE|DECIMAL_DIGITS", 9},
+                                                 {"RADIX|NUM_PREC_RADIX", 10},
+                                                 {"NULLABLE", 11},
+                                                 {"REMARKS", 12}});
     // The table name is a search pattern to the catalog, and without an
     // owner several owners' tables of that name may answer: only rows of
     // the first table that carries exactly this name are taken.
@@ -111,7 +117,8 @@ bool ZdbODBCTable::OpenImpl()
                 tableOwner = rowOwner;
                 tableQualifier = rowQualifier;
             }
-            ZdbDatabaseType type = ZdbODBCConnection::MapType(int16_t(Number(*cursor, n[4]).value_or(0)));
+            ZdbDatabaseType type =
+                ZdbODBCConnection::MapType(int16_t(Number(*cursor, n[4]).value_or(0)));
             Text(*cursor, n[5], typeName);
             const ZdbTypeInfo* info = GetColumnTypeInfo(typeName);
             if (info && info->bMoney)
@@ -121,9 +128,9 @@ bool ZdbODBCTable::OpenImpl()
                 flags |= ZDB_COLUMN_NULLABLE;
             if (info && info->bAutoIncrement)
                 flags |= ZDB_COLUMN_AUTOINCREMENT;
-            auto column = std::make_unique<ZdbColumn>(
-                name, type, Number(*cursor, n[6]).value_or(0),
-                uint8_t(Number(*cursor, n[8]).value_or(0)), flags);
+            auto column =
+                std::make_unique<ZdbColumn>(name, type, Number(*cursor, n[6]).value_or(0),
+                                            uint8_t(Number(*cursor, n[8]).value_or(0)), flags);
             column->SetPosition(xColumns->Count());
             String remarks;
             Text(*cursor, n[11], remarks);
@@ -154,10 +161,14 @@ bool ZdbODBCTable::OpenImpl()
 
 void ZdbODBCTable::ReadUniqueKey(ZdbODBCCursor& cursor, const char* qualifier, const char* owner)
 {
-    const auto n = odbc::ColumnNumbers(
-        cursor, {{"TABLE_QUALIFIER|TABLE_CAT", 1}, {"TABLE_OWNER|TABLE_SCHEM", 2},
-                 {"TABLE_NAME", 3}, {"NON_UNIQUE", 4}, {"INDEX_QUALIFIER", 5},
-                 {"INDEX_NAME", 6}, {"TYPE", 7}, {"COLUMN_NAME", 9}});
+    const auto n = odbc::ColumnNumbers(cursor, {{"TABLE_QUALIFIER|TABLE_CAT", 1},
+                                                {"TABLE_OWNER|TABLE_SCHEM", 2},
+                                                {"TABLE_NAME", 3},
+                                                {"NON_UNIQUE", 4},
+                                                {"INDEX_QUALIFIER", 5},
+                                                {"INDEX_NAME", 6},
+                                                {"TYPE", 7},
+                                                {"COLUMN_NAME", 9}});
     String indexName, indexQualifier;
     while (cursor.Status().IsOk() && OnRow(cursor)) {
         String table, rowOwner, rowQualifier, name, rowIndexQualifier, column;
@@ -201,9 +212,7 @@ bool ZdbODBCTable::GenerateColumnCommand(String& text, const ZdbColumn& column, 
     case ZDB_TYPE_CHAR:
     case ZDB_TYPE_VARCHAR:
     case ZDB_TYPE_BINARY:
-    case ZDB_TYPE_VARBINARY:
-        text += "(" + String::CreateFromInt64(column.GetLength()) + ")";
-        break;
+    case ZDB_TYPE_VARBINARY: text += "(" + String::CreateFromInt64(column.GetLength()) + ")"; break;
     case ZDB_TYPE_DECIMAL:
     case ZDB_TYPE_NUMERIC:
         text += "(" + String::CreateFromInt64(column.GetLength()) + "," +
@@ -347,8 +356,7 @@ bool ZdbODBCTable::GetIndexName(String& name, bool first)
         m_indexNames.clear();
         CatalogCursor cursor(Connection().CreateCatalogCursor());
         if (cursor) {
-            cursor->OpenIndices(OrNull(aCatalog, true), OrNull(aOwner, true), aName.c_str(),
-                                false);
+            cursor->OpenIndices(OrNull(aCatalog, true), OrNull(aOwner, true), aName.c_str(), false);
             const auto n = odbc::ColumnNumbers(
                 *cursor, {{"INDEX_QUALIFIER", 5}, {"INDEX_NAME", 6}, {"TYPE", 7}});
             String previous;

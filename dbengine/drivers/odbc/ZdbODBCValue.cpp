@@ -58,8 +58,8 @@ String DateText(double dayNumber)
     if (ts.hour == 0 && ts.minute == 0 && ts.second == 0)
         std::snprintf(text, sizeof text, "%04d-%02u-%02u", ts.year, ts.month, ts.day);
     else
-        std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", ts.year, ts.month,
-                      ts.day, ts.hour, ts.minute, ts.second);
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", ts.year, ts.month, ts.day,
+                      ts.hour, ts.minute, ts.second);
     return String(text);
 }
 

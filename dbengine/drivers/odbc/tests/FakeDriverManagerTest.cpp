@@ -260,8 +260,8 @@ TEST_F(FakeDriverManager, ForwardOnlyStatementsServeOnlyNext)
     Set("fetch_direction", SQL_FD_FETCH_NEXT);
     EngineConnection c("TYP=ODBC;DSN=db");
     ASSERT_NE(c.Get(), nullptr) << c.Error();
-    CursorPtr plain(c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0,
-                                    ZDB_CURSOR_READONLY | ZDB_CURSOR_NOEMULATION));
+    CursorPtr plain(
+        c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY | ZDB_CURSOR_NOEMULATION));
     ASSERT_TRUE(plain->Open("SELECT n FROM t"));
     EXPECT_FALSE(plain->Move(ZDB_POS_LAST, 1));
     EXPECT_EQ(plain->Status().aSqlState, "S1C00");

@@ -28,7 +28,8 @@ protected:
     {
         FreeLibrary_ODBC();
         SetODBCDriverManager(String());
-        m_connection = std::make_unique<test::EngineConnection>(PgServer::Instance().ConnectString());
+        m_connection =
+            std::make_unique<test::EngineConnection>(PgServer::Instance().ConnectString());
         ASSERT_NE(m_connection->Get(), nullptr) << m_connection->Error();
     }
     ZdbConnection& C() { return *m_connection->Get(); }
@@ -83,9 +84,9 @@ TEST_F(PostgresBridge, ValuesOfEveryTypeMatchPsql)
 
     CursorPtr read = Cursor(0, ZDB_CURSOR_READONLY);
     ASSERT_TRUE(read->Open("SELECT * FROM pv")) << read->Status().aMessage;
-    const std::vector<std::string> shown = {"1",    "Pérez", "ab",   "-7",    "9007199254740993",
-                                            "1234.5", "0.5", "0.125", "2",    "0.75",
-                                            "45306.5", "TRUE", memo, bytes};
+    const std::vector<std::string> shown = {"1",       "Pérez", "ab",    "-7", "9007199254740993",
+                                            "1234.5",  "0.5",   "0.125", "2",  "0.75",
+                                            "45306.5", "TRUE",  memo,    bytes};
     for (uint16_t k = 1; k <= shown.size(); ++k)
         EXPECT_EQ(test::Show(read->Variable(k)), shown[k - 1]) << k;
     EXPECT_EQ(read->Variable(5)->GetType(), ZBX_INT64);
@@ -93,11 +94,12 @@ TEST_F(PostgresBridge, ValuesOfEveryTypeMatchPsql)
 
 TEST_F(PostgresBridge, CatalogsMatchInformationSchema)
 {
-    Psql("DROP VIEW IF EXISTS cv; DROP TABLE IF EXISTS ca, cb;"
-         "CREATE TABLE ca (id integer PRIMARY KEY, label varchar(30) NOT NULL, amount numeric(8,3));"
-         "CREATE TABLE cb (a integer, b integer);"
-         "CREATE UNIQUE INDEX cb_ab ON cb (a, b DESC); CREATE INDEX cb_b ON cb (b);"
-         "CREATE VIEW cv AS SELECT id FROM ca;");
+    Psql(
+        "DROP VIEW IF EXISTS cv; DROP TABLE IF EXISTS ca, cb;"
+        "CREATE TABLE ca (id integer PRIMARY KEY, label varchar(30) NOT NULL, amount numeric(8,3));"
+        "CREATE TABLE cb (a integer, b integer);"
+        "CREATE UNIQUE INDEX cb_ab ON cb (a, b DESC); CREATE INDEX cb_b ON cb (b);"
+        "CREATE VIEW cv AS SELECT id FROM ca;");
     std::vector<std::string> tables;
     String name, qualifier;
     for (bool first = true; C().GetTableName(name, qualifier, first, ZDB_TABLES); first = false)
@@ -273,9 +275,9 @@ TEST_F(PostgresBridge, KeysetCursorsScrollAndFindBookmarks)
         long n;
         long id;
     };
-    for (const Step s : {Step{ZDB_POS_LAST, 1, 10}, Step{ZDB_POS_PRIOR, 1, 9},
-                         Step{ZDB_POS_ABSOLUTE, 3, 3}, Step{ZDB_POS_RELATIVE, 4, 7},
-                         Step{ZDB_POS_RELATIVE, -2, 5}, Step{ZDB_POS_FIRST, 1, 1}}) {
+    for (const Step s :
+         {Step{ZDB_POS_LAST, 1, 10}, Step{ZDB_POS_PRIOR, 1, 9}, Step{ZDB_POS_ABSOLUTE, 3, 3},
+          Step{ZDB_POS_RELATIVE, 4, 7}, Step{ZDB_POS_RELATIVE, -2, 5}, Step{ZDB_POS_FIRST, 1, 1}}) {
         ASSERT_TRUE(cursor->Move(s.pos, s.n)) << s.pos << " " << cursor->Status().aMessage;
         EXPECT_EQ(cursor->Variable(1)->GetLong(), s.id) << s.pos;
     }

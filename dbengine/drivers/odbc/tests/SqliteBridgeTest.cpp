@@ -59,11 +59,11 @@ TEST_F(SqliteBridge, ValuesOfEveryTypeTravelBothWays)
         ZdbDatabaseType type;
         long length;
     };
-    const Param params[] = {{"id", ZDB_TYPE_INTEGER, 0},     {"name", ZDB_TYPE_VARCHAR, 20},
-                            {"qty", ZDB_TYPE_SMALLINT, 0},   {"big", ZDB_TYPE_BIGINT, 0},
-                            {"ratio", ZDB_TYPE_DOUBLE, 0},   {"day", ZDB_TYPE_DATE, 0},
-                            {"at", ZDB_TYPE_TIMESTAMP, 0},   {"tm", ZDB_TYPE_TIME, 0},
-                            {"flag", ZDB_TYPE_BIT, 0},       {"memo", ZDB_TYPE_LONGVARCHAR, 0},
+    const Param params[] = {{"id", ZDB_TYPE_INTEGER, 0},        {"name", ZDB_TYPE_VARCHAR, 20},
+                            {"qty", ZDB_TYPE_SMALLINT, 0},      {"big", ZDB_TYPE_BIGINT, 0},
+                            {"ratio", ZDB_TYPE_DOUBLE, 0},      {"day", ZDB_TYPE_DATE, 0},
+                            {"at", ZDB_TYPE_TIMESTAMP, 0},      {"tm", ZDB_TYPE_TIME, 0},
+                            {"flag", ZDB_TYPE_BIT, 0},          {"memo", ZDB_TYPE_LONGVARCHAR, 0},
                             {"data", ZDB_TYPE_LONGVARBINARY, 0}};
     for (const Param& p : params) {
         auto column = std::make_unique<ZdbColumn>(p.name, p.type, p.length, 0, ZDB_COLUMN_NULLABLE);
@@ -80,9 +80,9 @@ TEST_F(SqliteBridge, ValuesOfEveryTypeTravelBothWays)
     row.BindVariable(3)->PutInteger(-7);
     row.BindVariable(4)->PutInt64(9007199254740993LL);
     row.BindVariable(5)->PutDouble(0.25);
-    row.BindVariable(6)->PutDate(45306);          // 2024-01-15
+    row.BindVariable(6)->PutDate(45306);                 // 2024-01-15
     row.BindVariable(7)->PutDate(45306.5 + 1.0 / 86400); // 12:00:01
-    row.BindVariable(8)->PutDate(0.75);           // 18:00:00
+    row.BindVariable(8)->PutDate(0.75);                  // 18:00:00
     row.BindVariable(9)->PutBool(true);
     row.BindVariable(10)->PutString(memo);
     row.BindVariable(11)->PutObject(std::make_shared<ZbxMemoryStream>(bytes.data(), bytes.size()));
@@ -113,8 +113,10 @@ TEST_F(SqliteBridge, LongDataCrossesThePieceBoundaries)
     // Texts up to 65529 bytes arrive as strings, longer ones as streams;
     // binary data always as streams.
     Sqlite("CREATE TABLE l (id INTEGER PRIMARY KEY, memo TEXT, data BLOB);"
-           "INSERT INTO l VALUES (1, printf('%.*c', 1200, 'a'), CAST(printf('%.*c', 512, 'b') AS BLOB));"
-           "INSERT INTO l VALUES (2, printf('%.*c', 65529, 'c'), CAST(printf('%.*c', 70000, 'd') AS BLOB));"
+           "INSERT INTO l VALUES (1, printf('%.*c', 1200, 'a'), CAST(printf('%.*c', 512, 'b') AS "
+           "BLOB));"
+           "INSERT INTO l VALUES (2, printf('%.*c', 65529, 'c'), CAST(printf('%.*c', 70000, 'd') "
+           "AS BLOB));"
            "INSERT INTO l VALUES (3, printf('%.*c', 65530, 'e'), zeroblob(0));"
            "INSERT INTO l VALUES (4, '', NULL);");
     auto c = Connect();
@@ -184,9 +186,9 @@ TEST_F(SqliteBridge, EmulatedCursorScrollsAndChangesRows)
         long n;
         long id;
     };
-    for (const Step s : {Step{ZDB_POS_LAST, 1, 5}, Step{ZDB_POS_PRIOR, 1, 4},
-                         Step{ZDB_POS_ABSOLUTE, 2, 2}, Step{ZDB_POS_RELATIVE, 1, 3},
-                         Step{ZDB_POS_FIRST, 1, 1}}) {
+    for (const Step s :
+         {Step{ZDB_POS_LAST, 1, 5}, Step{ZDB_POS_PRIOR, 1, 4}, Step{ZDB_POS_ABSOLUTE, 2, 2},
+          Step{ZDB_POS_RELATIVE, 1, 3}, Step{ZDB_POS_FIRST, 1, 1}}) {
         ASSERT_TRUE(cursor->Move(s.pos, s.n)) << s.pos;
         EXPECT_EQ(cursor->Variable(1)->GetLong(), s.id) << s.pos;
     }
@@ -295,8 +297,8 @@ TEST_F(SqliteBridge, TablesAreCreatedAlteredAndRenamed)
     ASSERT_TRUE(table->Open("made \"here\"")) << table->Status().aMessage;
     // A changed column would lose its values: refused, nothing run.
     (*table->Columns())[1]->SetName("name");
-    table->Columns()->ReplaceColumn(
-        std::make_unique<ZdbColumn>("name", ZDB_TYPE_VARCHAR, 40, 0, 0), 1);
+    table->Columns()->ReplaceColumn(std::make_unique<ZdbColumn>("name", ZDB_TYPE_VARCHAR, 40, 0, 0),
+                                    1);
     EXPECT_FALSE(table->Update());
     EXPECT_EQ(table->Status().aSqlState, "S1C00");
     EXPECT_EQ(Sqlite("SELECT * FROM \"made \"\"here\"\"\";"), "kept|1\n");
@@ -323,7 +325,8 @@ TEST_F(SqliteBridge, DateParametersTakeDateTextAndRefuseOtherText)
     cursor->ParameterColumns()->Insert(std::move(column));
     ASSERT_TRUE(cursor->Prepare("SELECT id FROM d WHERE day = ?"));
     cursor->ParameterRow()->BindVariable(1)->PutString("2024-01-15");
-    ASSERT_TRUE(cursor->Open()) << cursor->Status().eCode << " " << cursor->Status().aSqlState << " " << cursor->Status().aMessage;
+    ASSERT_TRUE(cursor->Open()) << cursor->Status().eCode << " " << cursor->Status().aSqlState
+                                << " " << cursor->Status().aMessage;
     ASSERT_TRUE(cursor->CurrentRow());
     EXPECT_EQ(cursor->Variable(1)->GetLong(), 1);
     cursor->Close();
