@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace qk {
 namespace {
@@ -140,8 +141,9 @@ TEST_F(SqliteBridge, LongDataCrossesThePieceBoundaries)
         EXPECT_EQ(memo->GetType(), expected[i].memoKind) << i;
         const std::string text = test::Show(memo);
         EXPECT_EQ(text.size(), expected[i].memo) << i;
-        if (i < 3)
+        if (i < 3) {
             EXPECT_EQ(text, std::string(expected[i].memo, letters[i])) << i;
+        }
         const ZdbVariable* data = cursor->Variable(2);
         if (expected[i].data < 0) {
             EXPECT_TRUE(data->IsNull()) << i;
@@ -257,7 +259,27 @@ TEST_F(SqliteBridge, CatalogListingsAgreeWithSqlite)
     beta->Delete();
 
     EXPECT_FALSE((*c)->GetTypeInfo().empty());
-    EXPECT_EQ(test::RunProgram({"sqlite3", m_database, "SELECT 1;"}).exitCode, 0);
+
+    // isql, unixODBC's own client, lists the same tables and columns.
+    const std::string dsn = "catalog" + std::to_string(getpid());
+    test::OdbcIni::Instance().AddDataSource(dsn, "SQLite3", "", {{"Database", m_database}});
+    auto isql = [&](const std::string& command) {
+        std::vector<std::string> fields;
+        const std::string out = test::RunProgram({"isql", "-b", "-d|", dsn}, command + "\n").output;
+        size_t start = 0;
+        for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+            fields.push_back(out.substr(start, end - start));
+        return fields;
+    };
+    std::vector<std::string> fromIsql;
+    for (const std::string& line : isql("help"))
+        fromIsql.push_back(String(line).GetToken(2, '|'));
+    std::sort(fromIsql.begin(), fromIsql.end());
+    EXPECT_EQ(fromIsql, list(ZDB_TABLES_AND_VIEWS));
+    std::string isqlColumns;
+    for (const std::string& line : isql("help alpha"))
+        isqlColumns += String(line).GetToken(3, '|') + "|";
+    EXPECT_EQ(isqlColumns, "id|label|n|");
 }
 
 TEST_F(SqliteBridge, CatalogCursorsAreForwardOnlyAndOpenOnce)
@@ -324,7 +346,7 @@ TEST_F(SqliteBridge, DateParametersTakeDateTextAndRefuseOtherText)
     column->SetPosition(1);
     cursor->ParameterColumns()->Insert(std::move(column));
     ASSERT_TRUE(cursor->Prepare("SELECT id FROM d WHERE day = ?"));
-    cursor->ParameterRow()->BindVariable(1)->PutString("2024-01-15");
+    cursor->ParameterRow()->BindVariable(1)->PutString("2024/01/15");
     ASSERT_TRUE(cursor->Open()) << cursor->Status().eCode << " " << cursor->Status().aSqlState
                                 << " " << cursor->Status().aMessage;
     ASSERT_TRUE(cursor->CurrentRow());
