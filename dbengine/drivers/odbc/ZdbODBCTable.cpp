@@ -304,7 +304,8 @@ bool ZdbODBCTable::AlterImpl()
 
 bool ZdbODBCTable::RenameImpl(const String& newName)
 {
-    if (newName.EqualsIgnoreCase(aName))
+    // Names are always quoted, so a change of case is a new name.
+    if (newName == aName)
         return true;
     ZdbODBCConnection& c = Connection();
     const String oldName = aName;

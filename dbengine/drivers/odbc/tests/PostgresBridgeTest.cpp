@@ -185,7 +185,10 @@ TEST_F(PostgresBridge, DefinitionsAsPsqlSeesThem)
     ASSERT_TRUE(table->Update()) << table->Status().aMessage;
     EXPECT_EQ(columnsOf("dt"), "name|character varying|20|NO\nextra|integer|32|YES\n");
 
-    // Rename: copy and drop in one transaction.
+    // Rename: copy and drop in one transaction. Quoted names keep their
+    // case, so a change of case alone is a rename too.
+    ASSERT_TRUE(table->Rename("DT")) << table->Status().aMessage;
+    EXPECT_EQ(Psql("SELECT tablename FROM pg_tables WHERE lower(tablename) = 'dt'"), "DT\n");
     ASSERT_TRUE(table->Rename("dt moved")) << table->Status().aMessage;
     EXPECT_EQ(Psql("SELECT name FROM \"dt moved\""), "kept\n");
     EXPECT_EQ(Psql("SELECT count(*) FROM pg_tables WHERE tablename = 'dt'"), "0\n");
