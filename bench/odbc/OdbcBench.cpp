@@ -188,7 +188,7 @@ double DirectBlobs(Direct& d, SQLLEN piece, long& bytes)
         SQLHSTMT st = nullptr;
         SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &st);
         SQLExecDirect(st, (SQLCHAR*)"SELECT data FROM b", SQL_NTS);
-        std::vector<unsigned char> buffer(size_t(piece));
+        std::vector<unsigned char> buffer(static_cast<size_t>(piece));
         bytes = 0;
         while (SQL_SUCCEEDED(SQLFetch(st))) {
             std::vector<unsigned char> value;

@@ -212,11 +212,16 @@ bool ZdbODBCTable::GenerateColumnCommand(String& text, const ZdbColumn& column, 
     case ZDB_TYPE_CHAR:
     case ZDB_TYPE_VARCHAR:
     case ZDB_TYPE_BINARY:
-    case ZDB_TYPE_VARBINARY: text += "(" + String::CreateFromInt64(column.GetLength()) + ")"; break;
+    case ZDB_TYPE_VARBINARY:
+        text.append("(").append(String::CreateFromInt64(column.GetLength())).append(")");
+        break;
     case ZDB_TYPE_DECIMAL:
     case ZDB_TYPE_NUMERIC:
-        text += "(" + String::CreateFromInt64(column.GetLength()) + "," +
-                String::CreateFromInt64(column.GetScale()) + ")";
+        text.append("(")
+            .append(String::CreateFromInt64(column.GetLength()))
+            .append(",")
+            .append(String::CreateFromInt64(column.GetScale()))
+            .append(")");
         break;
     default: break;
     }

@@ -54,7 +54,7 @@ TIMESTAMP_STRUCT Timestamp(double dayNumber)
 String DateText(double dayNumber)
 {
     const TIMESTAMP_STRUCT ts = Timestamp(dayNumber);
-    char text[32];
+    char text[48];
     if (ts.hour == 0 && ts.minute == 0 && ts.second == 0)
         std::snprintf(text, sizeof text, "%04d-%02u-%02u", ts.year, ts.month, ts.day);
     else
