@@ -28,6 +28,12 @@ bool OnRow(const ZdbCursor& cursor);
 bool Text(const ZdbCursor& cursor, uint16_t n, String& out);
 // The value of column n as a whole number; none when missing or NULL.
 std::optional<long> Number(const ZdbCursor& cursor, uint16_t n);
+// A catalog function's name argument: none for an empty name or one the
+// data source does not use.
+inline const char* OrNull(const String& name, bool use = true)
+{
+    return use && !name.empty() ? name.c_str() : nullptr;
+}
 
 struct CursorDeleter {
     void operator()(ZdbCursor* c) const { c->Delete(); }

@@ -151,12 +151,16 @@ bool ZdbODBCConnection::IsODBCFunctionAvailable(uint16_t function) const
     return exists != SQL_FALSE;
 }
 
+bool ZdbODBCConnection::GetODBCInfo(uint16_t item, void* buffer, int16_t size) const
+{
+    SQLSMALLINT length = 0;
+    return m_connection && SetStatus(ODBC().pSQLGetInfo(m_connection, item, buffer, size, &length));
+}
+
 bool ZdbODBCConnection::GetODBCInfo(uint16_t item, String& value) const
 {
     char buffer[512] = {};
-    SQLSMALLINT length = 0;
-    if (!m_connection ||
-        !SetStatus(ODBC().pSQLGetInfo(m_connection, item, buffer, sizeof(buffer), &length)))
+    if (!GetODBCInfo(item, buffer, sizeof(buffer)))
         return false;
     buffer[sizeof(buffer) - 1] = 0;
     value = String(buffer);
@@ -165,24 +169,14 @@ bool ZdbODBCConnection::GetODBCInfo(uint16_t item, String& value) const
 
 bool ZdbODBCConnection::GetODBCInfo(uint16_t item, uint16_t& value) const
 {
-    SQLUSMALLINT buffer = 0;
-    SQLSMALLINT length = 0;
-    if (!m_connection ||
-        !SetStatus(ODBC().pSQLGetInfo(m_connection, item, &buffer, sizeof(buffer), &length)))
-        return false;
-    value = buffer;
-    return true;
+    static_assert(sizeof(value) == sizeof(SQLUSMALLINT));
+    return GetODBCInfo(item, &value, sizeof(value));
 }
 
 bool ZdbODBCConnection::GetODBCInfo(uint16_t item, uint32_t& value) const
 {
-    SQLUINTEGER buffer = 0;
-    SQLSMALLINT length = 0;
-    if (!m_connection ||
-        !SetStatus(ODBC().pSQLGetInfo(m_connection, item, &buffer, sizeof(buffer), &length)))
-        return false;
-    value = buffer;
-    return true;
+    static_assert(sizeof(value) == sizeof(SQLUINTEGER));
+    return GetODBCInfo(item, &value, sizeof(value));
 }
 
 bool ZdbODBCConnection::GetODBCInfo(uint16_t item, bool& value) const

@@ -95,6 +95,8 @@ private:
     void ReadUsage(uint16_t usageItem, uint16_t termItem, bool clearOnFailure, uint32_t& usage);
     // The status of an ODBC call on this connection.
     bool SetStatus(int16_t returnCode) const;
+    // SQLGetInfo into a buffer of `size` bytes.
+    bool GetODBCInfo(uint16_t item, void* buffer, int16_t size) const;
 
     void* m_environment = nullptr; // shared; never freed here
     void* m_connection = nullptr;  // owned

@@ -102,6 +102,61 @@ String FromSource(std::string_view text, CharSet set)
     return ConvertToUtf8(text, set);
 }
 
+// Puts a fixed-size value, read with the C type BindingOf gives, into
+// `value`; false when `type` is not a fixed-size one.
+bool PutFixedValue(ZdbVariable& value, ZdbDatabaseType type, const unsigned char* data)
+{
+    switch (type) {
+    case ZDB_TYPE_BOOKMARK: {
+        uint64_t mark = 0;
+        std::memcpy(&mark, data, sizeof(mark));
+        if (mark <= 0x7fffffffu)
+            value.PutLong(int32_t(mark));
+        else
+            value.PutInt64(int64_t(mark));
+        break;
+    }
+    case ZDB_TYPE_LONG:
+    case ZDB_TYPE_INTEGER: {
+        int32_t n = 0;
+        std::memcpy(&n, data, sizeof(n));
+        value.PutLong(n);
+        break;
+    }
+    case ZDB_TYPE_TINYINT:
+    case ZDB_TYPE_SMALLINT: {
+        int16_t n = 0;
+        std::memcpy(&n, data, sizeof(n));
+        value.PutInteger(n);
+        break;
+    }
+    case ZDB_TYPE_REAL: {
+        float f = 0;
+        std::memcpy(&f, data, sizeof(f));
+        value.PutSingle(f);
+        break;
+    }
+    case ZDB_TYPE_FLOAT:
+    case ZDB_TYPE_DOUBLE: {
+        double d = 0;
+        std::memcpy(&d, data, sizeof(d));
+        value.PutDouble(d);
+        break;
+    }
+    case ZDB_TYPE_DATE:
+    case ZDB_TYPE_TIME:
+    case ZDB_TYPE_TIMESTAMP: {
+        TIMESTAMP_STRUCT ts{};
+        std::memcpy(&ts, data, sizeof(ts));
+        value.PutDate(odbc::DateNumber(ts, type));
+        break;
+    }
+    case ZDB_TYPE_BIT: value.PutBool(data[0] != 0); break;
+    default: return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void ZdbODBCCursor::Bind()
@@ -208,23 +263,9 @@ void ZdbODBCCursor::FixResultRow()
                 continue;
             m_truncated = true;
         }
+        if (PutFixedValue(*value, type, data))
+            continue;
         switch (type) {
-        case ZDB_TYPE_BOOKMARK: {
-            uint64_t mark = 0;
-            std::memcpy(&mark, data, sizeof(mark));
-            if (mark <= 0x7fffffffu)
-                value->PutLong(int32_t(mark));
-            else
-                value->PutInt64(int64_t(mark));
-            break;
-        }
-        case ZDB_TYPE_LONG:
-        case ZDB_TYPE_INTEGER: {
-            int32_t n = 0;
-            std::memcpy(&n, data, sizeof(n));
-            value->PutLong(n);
-            break;
-        }
         case ZDB_TYPE_CHAR:
         case ZDB_TYPE_VARCHAR: {
             const char* text = reinterpret_cast<const char*>(data);
@@ -243,26 +284,6 @@ void ZdbODBCCursor::FixResultRow()
             PutNumberText(*value, type, std::string_view(text, strnlen(text, size_t(b.size))));
             break;
         }
-        case ZDB_TYPE_TINYINT:
-        case ZDB_TYPE_SMALLINT: {
-            int16_t n = 0;
-            std::memcpy(&n, data, sizeof(n));
-            value->PutInteger(n);
-            break;
-        }
-        case ZDB_TYPE_REAL: {
-            float f = 0;
-            std::memcpy(&f, data, sizeof(f));
-            value->PutSingle(f);
-            break;
-        }
-        case ZDB_TYPE_FLOAT:
-        case ZDB_TYPE_DOUBLE: {
-            double d = 0;
-            std::memcpy(&d, data, sizeof(d));
-            value->PutDouble(d);
-            break;
-        }
         case ZDB_TYPE_BINARY:
         case ZDB_TYPE_VARBINARY: {
             const size_t n = cut ? size_t(b.size) : size_t(length);
@@ -272,15 +293,6 @@ void ZdbODBCCursor::FixResultRow()
             value->PutObject(stream, ZBX_OBJECTREF);
             break;
         }
-        case ZDB_TYPE_DATE:
-        case ZDB_TYPE_TIME:
-        case ZDB_TYPE_TIMESTAMP: {
-            TIMESTAMP_STRUCT ts{};
-            std::memcpy(&ts, data, sizeof(ts));
-            value->PutDate(odbc::DateNumber(ts, type));
-            break;
-        }
-        case ZDB_TYPE_BIT: value->PutBool(data[0] != 0); break;
         default: break;
         }
     }
@@ -299,26 +311,11 @@ bool ZdbODBCCursor::GetData(void* statement, const ZdbColumn& column, ZdbVariabl
     if (IsText(type) || IsBinary(type))
         return GetLongData(statement, column, *value, number, IsBinary(type));
 
-    struct Request {
-        SQLSMALLINT cType;
-        SQLLEN size;
-    };
-    Request request{SQL_C_CHAR, PIECE_SIZE};
-    switch (type) {
-    case ZDB_TYPE_BOOKMARK: request = {SQL_C_BOOKMARK, 8}; break;
-    case ZDB_TYPE_LONG:
-    case ZDB_TYPE_INTEGER: request = {SQL_C_LONG, 4}; break;
-    case ZDB_TYPE_TINYINT:
-    case ZDB_TYPE_SMALLINT: request = {SQL_C_SHORT, 2}; break;
-    case ZDB_TYPE_REAL: request = {SQL_C_FLOAT, 4}; break;
-    case ZDB_TYPE_FLOAT:
-    case ZDB_TYPE_DOUBLE: request = {SQL_C_DOUBLE, 8}; break;
-    case ZDB_TYPE_BIT: request = {SQL_C_TINYINT, 2}; break;
-    case ZDB_TYPE_DATE:
-    case ZDB_TYPE_TIME:
-    case ZDB_TYPE_TIMESTAMP: request = {SQL_C_TIMESTAMP, SQLLEN(sizeof(TIMESTAMP_STRUCT))}; break;
-    default: break;
-    }
+    // Fixed-size values as they are bound; numbers written as text in a
+    // piece.
+    Binding request = BindingOf(column);
+    if (request.cType == SQL_C_CHAR || request.size <= 0)
+        request = {SQL_C_CHAR, PIECE_SIZE};
     m_piece.assign(size_t(PIECE_SIZE), 0);
     SQLLEN length = 0;
     m_status.eCode = ZDB_STILL_EXECUTING;
@@ -332,51 +329,9 @@ bool ZdbODBCCursor::GetData(void* statement, const ZdbColumn& column, ZdbVariabl
     const unsigned char* data = m_piece.data();
     if (length == SQL_NULL_DATA) {
         value->PutNull();
-    } else {
-        switch (type) {
-        case ZDB_TYPE_BOOKMARK:
-        case ZDB_TYPE_LONG:
-        case ZDB_TYPE_INTEGER: {
-            int32_t n = 0;
-            std::memcpy(&n, data, sizeof(n));
-            value->PutLong(n);
-            break;
-        }
-        case ZDB_TYPE_TINYINT:
-        case ZDB_TYPE_SMALLINT: {
-            int16_t n = 0;
-            std::memcpy(&n, data, sizeof(n));
-            value->PutInteger(n);
-            break;
-        }
-        case ZDB_TYPE_REAL: {
-            float f = 0;
-            std::memcpy(&f, data, sizeof(f));
-            value->PutSingle(f);
-            break;
-        }
-        case ZDB_TYPE_FLOAT:
-        case ZDB_TYPE_DOUBLE: {
-            double d = 0;
-            std::memcpy(&d, data, sizeof(d));
-            value->PutDouble(d);
-            break;
-        }
-        case ZDB_TYPE_BIT: value->PutBool(data[0] != 0); break;
-        case ZDB_TYPE_DATE:
-        case ZDB_TYPE_TIME:
-        case ZDB_TYPE_TIMESTAMP: {
-            TIMESTAMP_STRUCT ts{};
-            std::memcpy(&ts, data, sizeof(ts));
-            value->PutDate(odbc::DateNumber(ts, type));
-            break;
-        }
-        default: {
-            const char* text = reinterpret_cast<const char*>(data);
-            PutNumberText(*value, type, std::string_view(text, strnlen(text, m_piece.size())));
-            break;
-        }
-        }
+    } else if (!PutFixedValue(*value, type, data)) {
+        const char* text = reinterpret_cast<const char*>(data);
+        PutNumberText(*value, type, std::string_view(text, strnlen(text, m_piece.size())));
     }
     value->SetModified(false);
     return true;

@@ -12,16 +12,12 @@ namespace qk {
 
 using odbc::Number;
 using odbc::OnRow;
+using odbc::OrNull;
 using odbc::Text;
 
 namespace {
 
 constexpr uint16_t TEXT_INDEX_NOT_DROPPED = 10051;
-
-const char* OrNull(const String& s)
-{
-    return s.empty() ? nullptr : s.c_str();
-}
 
 } // namespace
 

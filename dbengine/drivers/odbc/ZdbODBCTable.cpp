@@ -17,16 +17,8 @@ namespace qk {
 using odbc::CatalogCursor;
 using odbc::Number;
 using odbc::OnRow;
+using odbc::OrNull;
 using odbc::Text;
-
-namespace {
-
-const char* OrNull(const String& s, bool use)
-{
-    return use && !s.empty() ? s.c_str() : nullptr;
-}
-
-} // namespace
 
 ZdbODBCTable::ZdbODBCTable(ZdbODBCConnection& connection) : ZdbTable(connection)
 {
@@ -362,7 +354,7 @@ bool ZdbODBCTable::GetIndexName(String& name, bool first)
         m_indexNames.clear();
         CatalogCursor cursor(Connection().CreateCatalogCursor());
         if (cursor) {
-            cursor->OpenIndices(OrNull(aCatalog, true), OrNull(aOwner, true), aName.c_str(), false);
+            cursor->OpenIndices(OrNull(aCatalog), OrNull(aOwner), aName.c_str(), false);
             const auto n = odbc::ColumnNumbers(
                 *cursor, {{"INDEX_QUALIFIER", 5}, {"INDEX_NAME", 6}, {"TYPE", 7}});
             String previous;
