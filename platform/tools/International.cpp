@@ -89,6 +89,22 @@ String International::GetLocaleName(LanguageType language)
     return String();
 }
 
+LanguageType International::GetSystemLanguage()
+{
+    const icu::Locale& def = icu::Locale::getDefault();
+    const std::string full = std::string(def.getLanguage()) + "_" + def.getCountry();
+    for (const LcidLocale& l : LCID_LOCALES) {
+        if (full == l.locale)
+            return l.lcid;
+    }
+    const std::string language = std::string(def.getLanguage()) + "_";
+    for (const LcidLocale& l : LCID_LOCALES) {
+        if (std::strncmp(l.locale, language.c_str(), language.size()) == 0)
+            return l.lcid;
+    }
+    return LANGUAGE_ENGLISH_US;
+}
+
 International::International(LanguageType language) : International(language, language) {}
 
 International::International(LanguageType language, LanguageType formatLanguage)
