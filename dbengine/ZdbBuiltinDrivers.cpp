@@ -9,12 +9,14 @@
 
 #include "dbengine/core/ZdbEnvironment.h"
 #include "dbengine/drivers/flat/ZdbFLATConnection.h"
+#include "dbengine/drivers/odbc/ZdbODBCConnection.h"
 
 namespace qk {
 
 void RegisterBuiltinDrivers(ZdbEnvironment& environment)
 {
     ZdbFLATConnection::Register(environment); // TYP=TXT
+    ZdbODBCConnection::Register(environment); // TYP=ODBC
 }
 
 namespace {

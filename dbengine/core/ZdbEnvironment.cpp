@@ -36,6 +36,11 @@ void ZdbEnvironment::SetBuiltinDrivers(BuiltinDrivers registration)
 
 ZdbEnvironment::~ZdbEnvironment()
 {
+    while (!m_releases.empty()) {
+        auto release = std::move(m_releases.back());
+        m_releases.pop_back();
+        release();
+    }
     aDatabases.clear();
 }
 
@@ -44,15 +49,16 @@ String ZdbEnvironment::GetText(uint16_t id) const
     return pResMgr.GetText(id);
 }
 
-void ZdbEnvironment::RegisterDriver(const String& type, DriverFactory factory)
+void ZdbEnvironment::RegisterDriver(const String& type, DriverFactory factory, ServerLister servers)
 {
     for (Driver& d : m_drivers) {
         if (d.type.EqualsIgnoreCase(type)) {
             d.factory = std::move(factory);
+            d.servers = std::move(servers);
             return;
         }
     }
-    m_drivers.push_back({type, std::move(factory)});
+    m_drivers.push_back({type, std::move(factory), std::move(servers)});
 }
 
 ZdbConnection* ZdbEnvironment::CreateConnection(const String& connect,
@@ -90,6 +96,9 @@ String ZdbEnvironment::ServerTypes()
 String ZdbEnvironment::ServerNames(const String& type)
 {
     aStatus.eCode = ZDB_SUCCESS;
+    for (const Driver& d : m_drivers)
+        if (d.servers && d.type.EqualsIgnoreCase(type))
+            return d.servers(aStatus);
     if (type.EqualsIgnoreCase("DBF") || type.EqualsIgnoreCase("TXT"))
         return String("*");
     return String("0");

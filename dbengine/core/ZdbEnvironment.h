@@ -28,6 +28,9 @@ public:
     // registered with RegisterDriver.
     using DriverFactory =
         std::function<ZdbConnection*(const String& connect, const ZdbDatabaseImpl* database)>;
+    // Lists the data sources a driver type knows (ServerNames), reporting
+    // through the given status.
+    using ServerLister = std::function<String(ZdbStatus& status)>;
     // Registers the drivers an engine is built with on a new environment.
     using BuiltinDrivers = void (*)(ZdbEnvironment& environment);
 
@@ -45,6 +48,11 @@ public:
     ZdbStatus aStatus;
     void* hODBCEnvironment = nullptr; // set by the ODBC driver on first use
 
+    // Runs `release` when the environment goes (last registered first):
+    // drivers give back what they keep per environment, such as the ODBC
+    // environment handle.
+    void AtRelease(std::function<void()> release) { m_releases.push_back(std::move(release)); }
+
     // The connection for a connect string's TYP, not open yet, owned by the
     // caller (dispose of it with Delete()); null for an unknown TYP (status
     // stays 10) or when the driver's constructor failed (status copied).
@@ -57,12 +65,14 @@ public:
 
     // "DBF;TXT;ODBC".
     [[nodiscard]] String ServerTypes();
-    // Data-source names of a driver type; "0" for an unknown type.
+    // Data-source names of a driver type: the driver's own list where it
+    // has one, "*" for the file types, "0" for an unknown type.
     [[nodiscard]] String ServerNames(const String& type);
 
     // Adds a driver type beside the built-in ones (a later registration of
-    // the same name, compared ignoring case, replaces the earlier one).
-    void RegisterDriver(const String& type, DriverFactory factory);
+    // the same name, compared ignoring case, replaces the earlier one);
+    // `servers` answers ServerNames for the type when given.
+    void RegisterDriver(const String& type, DriverFactory factory, ServerLister servers = nullptr);
     // Sets what every environment made afterwards runs first to register
     // its built-in drivers. The engine library sets it once, where it is
     // assembled; without it an environment knows only what RegisterDriver
@@ -110,12 +120,14 @@ private:
     struct Driver {
         String type;
         DriverFactory factory;
+        ServerLister servers;
     };
 
     ZdbResMgrRef pResMgr; // the engine's texts, open while the environment lives
     std::unique_ptr<ZdbSqlParser> pSqlParser;
     std::vector<ZdbDatabase*> aDatabases;
     std::vector<Driver> m_drivers;
+    std::vector<std::function<void()>> m_releases;
 };
 
 } // namespace qk

@@ -28,6 +28,11 @@ public:
     [[nodiscard]] const ZdbColumnsRef& Columns() const { return xColumns; }
     [[nodiscard]] const ZdbColumnsRef& StoredColumns() const { return xStoredColumns; }
     [[nodiscard]] ZdbTable& Table() const { return m_table; }
+    // Flag word of the index: INDEX_UNIQUE.
+    static constexpr uint16_t INDEX_UNIQUE = 1;
+    [[nodiscard]] uint16_t GetFlags() const { return nFlags; }
+    void SetFlags(uint16_t flags) { nFlags = flags; }
+    [[nodiscard]] bool IsUnique() const { return (nFlags & INDEX_UNIQUE) != 0; }
 
 protected:
     virtual bool CreateImpl() = 0;
@@ -41,6 +46,7 @@ protected:
     String aOwner;
     ZdbColumnsRef xColumns;
     ZdbColumnsRef xStoredColumns;
+    uint16_t nFlags = 0;
 };
 
 } // namespace qk
