@@ -47,9 +47,9 @@ void ZfxBindings::Invalidate(uint16_t slot)
     ScheduleUpdate();
 }
 
-void ZfxBindings::Invalidate(std::initializer_list<uint16_t> slots)
+void ZfxBindings::Invalidate(std::initializer_list<uint16_t> slotIds)
 {
-    for (uint16_t s : slots)
+    for (uint16_t s : slotIds)
         Invalidate(s);
 }
 

@@ -28,7 +28,7 @@ public:
 
     // Marks slot states as out of date; an update follows from the event loop.
     void Invalidate(uint16_t slot);
-    void Invalidate(std::initializer_list<uint16_t> slots);
+    void Invalidate(std::initializer_list<uint16_t> slotIds);
     void InvalidateAll();
     [[nodiscard]] bool IsDirty(uint16_t slot) const { return m_dirty.count(slot) != 0; }
 

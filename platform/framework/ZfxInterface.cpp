@@ -25,19 +25,19 @@ ZfxInterface::ZfxInterface(ZfxModule* module, const char* name, const ResId& res
     QK_ASSERT(CheckRings(), "ZfxInterface", "every state function's records form a closed ring");
 }
 
-void ZfxInterface::LinkStateRings(ZfxSlot* slots, uint16_t count)
+void ZfxInterface::LinkStateRings(ZfxSlot* records, uint16_t count)
 {
     for (uint16_t i = 0; i < count; ++i) {
-        if (!slots[i].fnState)
+        if (!records[i].fnState)
             continue;
         // The next record with the same function, wrapping to the first.
         ZfxSlot* next = nullptr;
         for (uint16_t j = 1; j <= count && !next; ++j) {
-            ZfxSlot& cand = slots[(i + j) % count];
-            if (cand.fnState == slots[i].fnState)
+            ZfxSlot& cand = records[(i + j) % count];
+            if (cand.fnState == records[i].fnState)
                 next = &cand;
         }
-        slots[i].pNextSlot = next;
+        records[i].pNextSlot = next;
     }
 }
 

@@ -29,11 +29,11 @@ inline constexpr uint16_t ZFX_OBJECTBAR_LEFT = 0x0002;
 
 class ZfxInterface {
 public:
-    // `slots` is borrowed and lives as long as the interface (a static
+    // `records` is borrowed and lives as long as the interface (a static
     // array). Records whose ring fields are all null get their state rings
     // linked here (records with the same state function, in array order).
     ZfxInterface(ZfxModule* module, const char* name, const ResId& resId, uint16_t id,
-                 const ZfxInterface* parent, const ZfxTypeLibRecord& typeLib, ZfxSlot* slots,
+                 const ZfxInterface* parent, const ZfxTypeLibRecord& typeLib, ZfxSlot* records,
                  uint16_t count);
     ZfxInterface(const ZfxInterface&) = delete;
     ZfxInterface& operator=(const ZfxInterface&) = delete;
@@ -60,7 +60,7 @@ public:
     // with that function.
     [[nodiscard]] bool CheckRings() const;
     // Links the records with a state function into rings, in array order.
-    static void LinkStateRings(ZfxSlot* slots, uint16_t count);
+    static void LinkStateRings(ZfxSlot* records, uint16_t count);
 
     void RegisterStatusBar(const ResId& resId);
     [[nodiscard]] const ResId* GetStatusBarResId() const;

@@ -8,6 +8,7 @@
 // windows. The application lists every real module.
 #pragma once
 
+#include "platform/framework/ZfxObjectFactory.h"
 #include "platform/framework/ZfxShell.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/storage/QkGlobalName.h"
@@ -25,7 +26,6 @@ class ZfxBindings;
 class ZfxChildWindow;
 class ZfxFileDialog;
 class ZfxInterface;
-class ZfxObjectFactory;
 class ZfxStatusBarControl;
 class ZfxToolBoxControl;
 
