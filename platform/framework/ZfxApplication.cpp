@@ -191,6 +191,8 @@ bool ZfxApplication::CloseDocument(ZfxObjectShell& doc)
 {
     if (!doc.Close())
         return false;
+    if (m_closeDocHdl)
+        m_closeDocHdl(doc);
     if (m_activeDoc == &doc)
         Activate(nullptr);
     auto it = std::find_if(m_ownedDocuments.begin(), m_ownedDocuments.end(),

@@ -88,6 +88,13 @@ public:
         m_newDocHdl = std::move(hdl);
     }
 
+    // Called when CloseDocument closed a document, before it is destroyed
+    // (a visual host takes its views away).
+    void SetCloseDocumentHdl(std::function<void(ZfxObjectShell&)> hdl)
+    {
+        m_closeDocHdl = std::move(hdl);
+    }
+
     // The active document and view: the dispatcher's stack becomes
     // application, the document's module, the document, the view.
     void Activate(ZfxObjectShell* doc, ZfxShell* view = nullptr);
@@ -123,6 +130,7 @@ private:
     ZfxShell* m_activeView = nullptr;
     ZfxStatusBarManager* m_statusBar = nullptr;
     std::function<void(ZfxObjectShell&)> m_newDocHdl;
+    std::function<void(ZfxObjectShell&)> m_closeDocHdl;
     int m_progressDepth = 0;
     uint16_t m_fieldUnit = 1; // millimetres
     // Last member: destroyed first, so no posted work runs on a half-gone

@@ -13,6 +13,7 @@
 #include "platform/framework/ZfxMacro.h"
 #include "platform/framework/ZfxShell.h"
 #include "platform/framework/ZfxSlot.h"
+#include "platform/framework/ZfxSlotIds.h"
 #include "platform/framework/ZfxValueText.h"
 
 #include <algorithm>
@@ -143,7 +144,10 @@ bool ZfxDispatcher::RunNow(ZfxRequest& request)
     if (m_recording && macroName &&
         (request.IsDone() || (request.GetCallMode() & ZFX_CALLMODE_RECORD)))
         m_recorded += ZfxMacro::Format(macroName, request.GetArgs()) + "\n";
-    m_app.GetBindings().Invalidate(request.GetSlot());
+    // What the command changed: its own state, and what Undo, Redo and
+    // Repeat offer.
+    ZfxBindings& bindings = m_app.GetBindings();
+    bindings.Invalidate({request.GetSlot(), ZFX_SID_UNDO, ZFX_SID_REDO, ZFX_SID_REPEAT});
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/framework/ZfxApplication.h"
 #include "platform/framework/ZfxBindings.h"
+#include "platform/framework/ZfxBoolItem.h"
 #include "platform/framework/ZfxHint.h"
 #include "platform/framework/ZfxInterface.h"
 #include "platform/framework/ZfxItemSet.h"
@@ -47,6 +48,9 @@ ZfxSlot g_objectShellSlots[] = {
     {ZFX_SID_REPEAT, 0, ZFX_SID_REPEAT, 0, 0xFFFF, 0, ZfxStubZfxObjectShellExecBase,
      ZfxStubZfxObjectShellGetBaseState, &ZfxStringItem::TYPE, ".Repeat", ".Repeat", nullptr,
      nullptr, nullptr, 0, 0},
+    {ZFX_SID_DOC_MODIFIED, 0, ZFX_SID_DOC_MODIFIED, 0, 0xFFFF, 0, nullptr,
+     ZfxStubZfxObjectShellGetBaseState, &ZfxBoolItem::TYPE, nullptr, nullptr, nullptr, nullptr,
+     nullptr, 0, 0},
 };
 // clang-format on
 
@@ -409,6 +413,7 @@ void ZfxObjectShell::GetBaseState(ZfxItemSet& state)
             else
                 state.DisableItem(which);
             break;
+        case ZFX_SID_DOC_MODIFIED: state.Put(ZfxBoolItem(which, IsModified())); break;
         case ZFX_SID_REPEAT: {
             ZfxRepeatTarget* target = undo ? undo->GetRepeatTarget() : nullptr;
             if (target && undo->CanRepeat(*target))

@@ -119,6 +119,12 @@ ToyModule* ToyModule::Init()
     return module;
 }
 
+void ToyModule::FillStatusBar(StatusBar& bar)
+{
+    if (fillStatusBarHook)
+        fillStatusBarHook(bar);
+}
+
 void ToyModule::DeInit()
 {
     delete static_cast<ZfxModule*>(GetAppData(TOY_APPDATA_SLOT));

@@ -32,6 +32,9 @@ public:
     static qk::String GetText(uint16_t id);
 
     [[nodiscard]] qk::ZfxModule* Load() override { return this; }
+    // The fields come from the visual part (ToyVisual), which sets the hook.
+    void FillStatusBar(qk::StatusBar& bar) override;
+    static inline void (*fillStatusBarHook)(qk::StatusBar& bar) = nullptr;
     [[nodiscard]] const std::vector<qk::ZfxPoolItem*>& GetPoolDefaults() const
     {
         return m_poolDefaults;
