@@ -45,8 +45,10 @@ QkStream& QkxZoomItem::Store(QkStream& stream, uint16_t) const
 String QkxZoomItem::GetValueText() const
 {
     String text = String::CreateFromInt64(m_value);
-    if (m_type != QkxZoomType::PERCENT)
-        text += ":" + std::to_string(uint16_t(m_type));
+    if (m_type != QkxZoomType::PERCENT) {
+        text += ':';
+        text += std::to_string(uint16_t(m_type));
+    }
     return text;
 }
 

@@ -3,9 +3,11 @@
 // configuration groups. One interface for every component that asks its
 // host: the help library, the database engine's file data sources and the
 // framework's modules. Hosts derive from it (the framework's own is
-// ZfxIniFileManager); this header needs nothing but platform/tools.
+// ZfxIniFileManager); this header needs nothing but platform/tools, and
+// its type is visible across libraries (a host passes its own to them).
 #pragma once
 
+#include "platform/tools/Export.h"
 #include "platform/tools/String.h"
 
 #include <cstdint>
@@ -14,7 +16,7 @@
 
 namespace qk {
 
-class ZfxIniManager {
+class QK_EXPORT ZfxIniManager {
 public:
     // The numbered entries components read.
     enum Key : uint16_t {

@@ -148,8 +148,11 @@ void ZfxInterface::StoreConfig() const
         return;
     String hidden;
     for (const ObjectBar& bar : m_objectBars)
-        if (!bar.visible)
-            hidden += (hidden.empty() ? "" : ",") + std::to_string(bar.position);
+        if (!bar.visible) {
+            if (!hidden.empty())
+                hidden += ',';
+            hidden += std::to_string(bar.position);
+        }
     ini->WriteKey(ConfigGroup(m_id), "HiddenObjectBars", hidden);
 }
 

@@ -40,7 +40,8 @@ public:
             if (Peek() != '.')
                 return Fail(error, "a statement starts with a macro name such as .Invert");
             Next();
-            st.name = "." + Word();
+            st.name = ".";
+            st.name += Word();
             if (st.name.size() == 1)
                 return Fail(error, "empty macro name");
             while (true) {
@@ -168,7 +169,10 @@ String ZfxMacro::Format(std::string_view macroName, const ZfxItemSet* args)
         bool quote = item->IsA(ZfxStringItem::StaticType()) || value.empty();
         for (char c : value)
             quote = quote || !IsWordChar(c);
-        out += " " + std::to_string(which) + "=" + (quote ? Quote(value) : value);
+        out += ' ';
+        out += std::to_string(which);
+        out += '=';
+        out += quote ? Quote(value) : value;
     }
     return out;
 }
