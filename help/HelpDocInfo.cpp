@@ -9,15 +9,16 @@
 #include "help/HelpDLL.h"
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocReader.h"
-#include "help/HelpKeywordList.h"
 #include "help/HelpLocations.h"
 #include "help/HelpRemote.h"
-#include "help/HelpURL.h"
 #include "help/HelpUserStorage.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
+#include "help/base/HelpURL.h"
 #include "help/search/WordIndex.h"
 #include "platform/archive/SimpleFileArchive.h"
 #include "platform/controls/GraphicFilter.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/DirEntry.h"
 
@@ -41,6 +42,8 @@ void HelpDocInfo::SetTopicTable(std::unique_ptr<TopicTable> table)
     if (pTopicTable)
         pTopicTable->Reset();
     pTopicTable = std::move(table);
+    QK_ASSERT(!pMainTopic || (pTopicTable && pTopicTable->Get(pMainTopic->nId) == pMainTopic),
+              "HelpDocInfo::SetTopicTable", "the main topic is an entry of the table");
 }
 
 int HelpDocInfo::ReadHeader(const String& file, bool headerOnly)
@@ -145,7 +148,7 @@ long HelpDocInfo::MemoryCleanUpTimerHdl(Timer* timer)
 {
     // A search reschedules while it runs; dropping its index under it would
     // leave it working on a deleted object.
-    if (nSearchesRunning != 0) {
+    if (m_searchesRunning != 0) {
         if (timer)
             timer->Start();
         return 1;

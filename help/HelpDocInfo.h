@@ -1,14 +1,16 @@
 // HelpDocInfo: one open help document: its reader, archive, URLs, header
 // texts, topics, keywords, switches, caches, history, bookmarks, annotations
-// and optional debug log. Owned by whoever opened it; UI thread only.
+// and optional debug log. Owned by whoever opened it; UI thread only. It is
+// the topic parser's host (switches, topic ids, streams, document cache).
 #pragma once
 
 #include "help/AnnotationTable.h"
 #include "help/BookmarkList.h"
-#include "help/HTMLDocCache.h"
 #include "help/HelpSwitch.h"
 #include "help/StyleRecord.h"
 #include "help/TopicHistory.h"
+#include "help/parser/HTMLDocCache.h"
+#include "help/parser/HelpParserHost.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/QkStream.h"
 #include "platform/tools/String.h"
@@ -32,7 +34,7 @@ class Link;
 class SearchMonitor;
 enum class SearchMode : uint16_t;
 
-class QK_EXPORT HelpDocInfo {
+class QK_EXPORT HelpDocInfo : public HelpParserHost {
 public:
     // Flag bits.
     static constexpr uint8_t FLAG_DYNAMIC_PROGRAM_SWITCH = 8;
@@ -53,10 +55,10 @@ public:
     // A full read also opens the document archive "zhelp" beside the file.
     int ReadHeader(const String& file, bool headerOnly);
 
-    [[nodiscard]] bool HasFlag(uint8_t flag) const { return (nFlags & flag) != 0; }
+    [[nodiscard]] bool HasFlag(uint8_t flag) const { return (m_flags & flag) != 0; }
     void SetFlag(uint8_t flag, bool on)
     {
-        nFlags = on ? uint8_t(nFlags | flag) : uint8_t(nFlags & ~flag);
+        m_flags = on ? uint8_t(m_flags | flag) : uint8_t(m_flags & ~flag);
     }
     // Replaces the topic table (the old one's topics are deleted).
     void SetTopicTable(std::unique_ptr<TopicTable> table);
@@ -69,7 +71,7 @@ public:
     // The first non-empty value of a switch named `name` (any case). For
     // "System" without such a switch: the help ini's [Debug] System, else
     // "UNIX" (then kept as a switch).
-    String FindSwitchValue(const String& name);
+    String FindSwitchValue(const String& name) override;
     // With the dynamic-program-switch flag: a URL in a sub-folder of the
     // document's folder sets the switch "Program" to the sub-folder's name
     // without its first character ("common" and "velluser" excepted).
@@ -84,7 +86,7 @@ public:
     [[nodiscard]] String GetConfigName() const;
     // A stream on `url`: the document archive for URLs in the document's
     // folder that it holds, otherwise the file system or the internet.
-    [[nodiscard]] std::unique_ptr<QkStream> CreateRemoteStream(const String& url) const;
+    [[nodiscard]] std::unique_ptr<QkStream> CreateRemoteStream(const String& url) const override;
     [[nodiscard]] bool DoesURLExist(const String& url) const;
 
     // Handler of aMemoryTimer: drops the word index (made again on next
@@ -102,13 +104,13 @@ public:
     void ReadAnnotations();
     bool WriteAnnotations();
 
-    // Topic parsing and full-text search (help/parser, help/search).
+    // Topic parsing and full-text search (HelpDocParsing.cpp, HelpDocSearch.cpp).
     // Parses a document-cache record's page into its tokens; false (and the
     // record removed) when the page cannot be read or parsed.
     bool FillCache(HTMLCacheInfo* info);
     // The graphic filter of the document's pages, made on first need by
     // CreateGraphicFilter (suite modules path).
-    GraphicFilter* GetGraphicFilter();
+    GraphicFilter* GetGraphicFilter() override;
     // The word index, made on first use; named like the user storage with
     // the language code + "x" as extension.
     WordIndex* GetWordIndex();
@@ -138,16 +140,23 @@ public:
     HTMLDocCache aTopicCache;    // parsed topics, capacity 10 or 0
     uint32_t nDefTabWidth = 720; // twips
     uint32_t nHelpTreeMode = 0;  // 0 none, 1 "H2", 2 "ALL"
-    uint8_t nFlags = FLAG_LOAD_IMAGES;
     std::unique_ptr<HelpDebugWindow> pDebugWindow;
     std::unique_ptr<WordIndex> pWordIndex;
-    std::unique_ptr<GraphicFilter> pGraphicFilter;
     std::unique_ptr<std::vector<StyleRecord>> pStyles; // made by FindHTMLStyle; never resized
-    Timer aMemoryTimer;            // MEMORY_CLEANUP_MS; started by the search's owner
-    uint16_t nSearchesRunning = 0; // StartSearch calls on the stack
+    Timer aMemoryTimer; // MEMORY_CLEANUP_MS; started by the search's owner
 
 private:
+    // The rest of the parser's view of the document (HelpDocParsing.cpp).
+    [[nodiscard]] uint32_t FindURLTopic(const String& url) override;
+    [[nodiscard]] HTMLDocCache& GetDocumentCache() override { return aDocumentCache; }
+    [[nodiscard]] bool IsPlugIn() const override { return HasFlag(FLAG_PLUGIN); }
+    void ShowDebugInfo(const String& title, const String& text) override;
+
     void CreateHTMLStyles();
+
+    uint8_t m_flags = FLAG_LOAD_IMAGES;
+    std::unique_ptr<GraphicFilter> m_graphicFilter;
+    uint16_t m_searchesRunning = 0; // StartSearch calls on the stack
 };
 
 } // namespace qk

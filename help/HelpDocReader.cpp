@@ -10,10 +10,11 @@
 #include "help/CompiledHelpFile.h"
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
-#include "help/HelpKeywordList.h"
 #include "help/HelpLocations.h"
-#include "help/HelpURL.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
+#include "help/base/HelpURL.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/CharSet.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/DirEntry.h"
@@ -92,6 +93,8 @@ int HelpDocReader::ReadHeader(HelpDocInfo* doc, bool headerOnly)
         return READ_NOT_A_HELP_FILE;
     doc->aFileURL = *fileURL;
     doc->aFolderURL = *folderURL;
+    QK_ASSERT(!doc->aFolderURL.empty() && doc->aFolderURL.back() == '/',
+              "HelpDocReader::ReadHeader", "a folder URL ends in \"/\"");
     return compiled ? ReadBinHTMLHeader(doc, headerOnly) : ReadHTMLHeader(doc, headerOnly);
 }
 

@@ -2,7 +2,7 @@
 #include "help/HelpRemote.h"
 
 #include "help/HelpDLL.h"
-#include "help/HelpURL.h"
+#include "help/base/HelpURL.h"
 #include "platform/netkit/QkBinding.h"
 #include "platform/netkit/QkRemoteStream.h"
 #include "platform/tools/QkFileStream.h"

@@ -6,9 +6,9 @@
 // (and says so through the result) instead of mixing the files.
 #include "help/HelpUserStorage.h"
 
-#include "help/HelpBinReader.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/BinaryReader.h"
 #include "platform/tools/DirEntry.h"
 
 #include <algorithm>
@@ -26,10 +26,20 @@ constexpr size_t STREAM_BUFFER = 1024;
 constexpr uint64_t BOOKMARK_MIN_RECORD = 2 + 4 + 4 + 2;
 constexpr uint64_t ANNOTATION_MIN_RECORD = 2 + 4;
 
-// Calls `readRecords` on the named stream of the storage at `path` when both
-// can be opened for reading.
-void readStream(const String& path, const char* name,
-                const std::function<void(HelpBinReader&, uint32_t)>& readRecords)
+// Reads the count and version at the start of `stream` and hands the rest
+// to `readRecords`.
+void readContent(QkStream& stream, const std::function<void(BinaryReader&, uint32_t)>& readRecords)
+{
+    BinaryReader reader(stream);
+    uint32_t count = 0;
+    uint16_t version = 0;
+    if (reader.Read(count) && reader.Read(version))
+        readRecords(reader, count);
+}
+
+// Calls `read` on the named stream of the storage at `path` when both can be
+// opened for reading.
+void readStream(const String& path, const char* name, const std::function<void(QkStream&)>& read)
 {
     if (!DirEntry(path).Exists(FSYS_KIND_FILE))
         return;
@@ -40,11 +50,7 @@ void readStream(const String& path, const char* name,
     if (!stream || stream->GetError() != ERRCODE_NONE)
         return;
     stream->SetBufferSize(STREAM_BUFFER);
-    HelpBinReader reader(*stream);
-    uint32_t count = 0;
-    uint16_t version = 0;
-    if (reader.Read(count) && reader.Read(version))
-        readRecords(reader, count);
+    read(*stream);
 }
 
 // Opens the storage for writing (making its folder when missing) and either
@@ -81,7 +87,12 @@ bool writeStream(const String& path, const char* name, bool empty,
 
 void HelpUserStorage::ReadBookmarks(const String& path, BookmarkList& list)
 {
-    readStream(path, BOOKMARKS_STREAM, [&](HelpBinReader& r, uint32_t count) {
+    readStream(path, BOOKMARKS_STREAM, [&](QkStream& s) { ReadBookmarks(s, list); });
+}
+
+void HelpUserStorage::ReadBookmarks(QkStream& stream, BookmarkList& list)
+{
+    readContent(stream, [&](BinaryReader& r, uint32_t count) {
         // A count larger than the stream can hold is damage: read what is there.
         count = uint32_t(std::min<uint64_t>(count, r.Remaining() / BOOKMARK_MIN_RECORD));
         for (uint32_t i = 0; i < count; ++i) {
@@ -106,7 +117,12 @@ bool HelpUserStorage::SaveBookmarks(const String& path, const BookmarkList& list
 
 void HelpUserStorage::ReadAnnotations(const String& path, AnnotationTable& table)
 {
-    readStream(path, ANNOTATIONS_STREAM, [&](HelpBinReader& r, uint32_t count) {
+    readStream(path, ANNOTATIONS_STREAM, [&](QkStream& s) { ReadAnnotations(s, table); });
+}
+
+void HelpUserStorage::ReadAnnotations(QkStream& stream, AnnotationTable& table)
+{
+    readContent(stream, [&](BinaryReader& r, uint32_t count) {
         count = uint32_t(std::min<uint64_t>(count, r.Remaining() / ANNOTATION_MIN_RECORD));
         for (uint32_t i = 0; i < count; ++i) {
             String text;

@@ -26,6 +26,7 @@
 
 #include "help/AnnotationTable.h"
 #include "help/BookmarkList.h"
+#include "platform/tools/QkStream.h"
 #include "platform/tools/String.h"
 
 namespace qk {
@@ -46,6 +47,11 @@ public:
     // Adds the stored annotations; an id already in `table` keeps its entry.
     static void ReadAnnotations(const String& path, AnnotationTable& table);
     static bool WriteAnnotations(const String& path, const AnnotationTable& table);
+
+    // The readers of one stream's content (count, version, records), which
+    // the functions above run on the opened streams.
+    static void ReadBookmarks(QkStream& stream, BookmarkList& list);
+    static void ReadAnnotations(QkStream& stream, AnnotationTable& table);
 };
 
 } // namespace qk

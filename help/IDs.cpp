@@ -4,6 +4,8 @@
 // capacity is kept as a number only (std::vector does the real allocation).
 #include "help/IDs.h"
 
+#include "platform/tools/Assert.h"
+
 #include <algorithm>
 
 namespace qk {
@@ -33,6 +35,8 @@ bool IDs::Insert(const uint32_t* ids, uint16_t count, uint16_t pos)
         return false;
     grow(m_ids.size() + count);
     m_ids.insert(m_ids.begin() + pos, ids, ids + count);
+    QK_ASSERT(m_ids.size() <= m_capacity && m_ids.size() <= MAX_COUNT, "IDs::Insert",
+              "the count stays within the capacity");
     return true;
 }
 
@@ -71,6 +75,7 @@ bool IDs::TakeOver(std::vector<uint32_t> ids)
         return false;
     m_ids = std::move(ids);
     grow(m_ids.size());
+    QK_ASSERT(m_ids.size() <= m_capacity, "IDs::TakeOver", "the count stays within the capacity");
     return true;
 }
 

@@ -4,6 +4,8 @@
 // empty (after Insert) or after DeleteFromCurrent emptied it.
 #include "help/TopicHistory.h"
 
+#include "platform/tools/Assert.h"
+
 namespace qk {
 
 void TopicHistory::Insert(std::unique_ptr<TopicHistoryInfo> info)
@@ -16,6 +18,7 @@ void TopicHistory::Insert(std::unique_ptr<TopicHistoryInfo> info)
     }
     m_list.push_back(std::move(info));
     nCurrent = uint16_t(m_list.size());
+    QK_ASSERT(nCurrent == m_list.size(), "TopicHistory::Insert", "the new entry is current");
 }
 
 void TopicHistory::DeleteFromCurrent(bool includingCurrent)
@@ -27,6 +30,8 @@ void TopicHistory::DeleteFromCurrent(bool includingCurrent)
         nCurrent = 0;
     }
     m_list.resize(nCurrent);
+    QK_ASSERT(nCurrent == m_list.size(), "TopicHistory::DeleteFromCurrent",
+              "nothing is left after the current entry");
 }
 
 TopicHistoryInfo* TopicHistory::GoBack()

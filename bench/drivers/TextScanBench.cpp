@@ -3,7 +3,6 @@
 // (its own database file) in the same run.
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
-#include "dbengine/drivers/flat/ZdbFLATConnection.h"
 
 #include <sqlite3.h>
 
@@ -19,7 +18,7 @@ using namespace qk;
 
 namespace {
 
-constexpr int kRows = 1000000;
+constexpr int ROWS = 1000000;
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -30,7 +29,7 @@ double Seconds(std::chrono::steady_clock::time_point since)
 void Report(const char* what, const char* engine, double seconds, long matched)
 {
     std::printf("%-28s %-8s %8.3f s  %12.0f rows/s  (%ld matched)\n", what, engine, seconds,
-                kRows / seconds, matched);
+                ROWS / seconds, matched);
 }
 
 long RunOurs(ZdbConnection& c, const std::string& sql)
@@ -76,8 +75,8 @@ int main()
     const std::string dbFile = (dir / "big.db").string();
 
     std::mt19937 rng(42);
-    static const char* cities[] = {"Berlin", "Paris",  "Rome",   "Oslo",
-                                   "Madrid", "Vienna", "Prague", "Lisbon"};
+    static const char* const CITIES[] = {"Berlin", "Paris",  "Rome",   "Oslo",
+                                         "Madrid", "Vienna", "Prague", "Lisbon"};
     sqlite3* db = nullptr;
     sqlite3_open(dbFile.c_str(), &db);
     sqlite3_exec(db,
@@ -90,9 +89,9 @@ int main()
         std::ofstream out(textFile);
         out << "id;name;city;score;age\n";
         char line[128];
-        for (int i = 1; i <= kRows; ++i) {
+        for (int i = 1; i <= ROWS; ++i) {
             const std::string name = "name" + std::to_string(rng() % 100000);
-            const char* city = cities[rng() % 8];
+            const char* city = CITIES[rng() % 8];
             const double score = double(rng() % 100000) / 100.0;
             const int age = int(rng() % 90);
             std::snprintf(line, sizeof line, "%d;%s;%s;%.2f;%d\n", i, name.c_str(), city, score,
@@ -111,7 +110,6 @@ int main()
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
     ZdbEnvironmentRef env;
-    ZdbFLATConnection::Register(*env);
     ZdbConnection* c = env->CreateConnection("TYP=TXT;HDR=1;DECDEL=.;DSN=" + dir.string());
     if (!c || !c->Open()) {
         std::fprintf(stderr, "cannot open the text connection\n");

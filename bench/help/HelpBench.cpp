@@ -8,8 +8,8 @@
 //   index    the word index built from every page and stored
 //   search   mean latency of searches through the stored index
 #include "help/HelpDocInfo.h"
+#include "help/HelpDocSearch.h"
 #include "help/compiler/HelpCompiler.h"
-#include "help/search/HelpDocSearch.h"
 #include "help/search/SearchMonitor.h"
 #include "help/search/WordIndex.h"
 
@@ -116,7 +116,7 @@ int main()
         return 1;
     }
     t0 = Clock::now();
-    doc.StartSearch(qk::String("gsfinfile"), qk::SearchMode::AllTopics, true, nullptr);
+    doc.StartSearch(qk::String("gsfinfile"), qk::SearchMode::ALL_TOPICS, true, nullptr);
     t1 = Clock::now();
     std::printf("index     %8.1f MB/s  (%.2f s, %zu hits)\n", mb / seconds(t0, t1), seconds(t0, t1),
                 doc.aSearchResults.size());
@@ -134,7 +134,7 @@ int main()
         const int runs = 5;
         t0 = Clock::now();
         for (int i = 0; i < runs; ++i)
-            fresh.StartSearch(qk::String(q), qk::SearchMode::AllTopics, true, nullptr);
+            fresh.StartSearch(qk::String(q), qk::SearchMode::ALL_TOPICS, true, nullptr);
         t1 = Clock::now();
         std::printf("search    %-16s %8.2f ms  (%zu hits)\n", q, seconds(t0, t1) * 1000 / runs,
                     fresh.aSearchResults.size());

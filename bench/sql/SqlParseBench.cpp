@@ -4,7 +4,7 @@
 //
 // SQLite's prepare also resolves names and generates byte code, so it does
 // more work per statement; the comparison shows the order of magnitude.
-#include "dbengine/core/ZdbEnvironmentRef.h"
+#include "dbengine/base/ZdbResMgrRef.h"
 #include "dbengine/sql/ZdbSqlParser.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ namespace {
 
 const std::vector<std::string>& Statements()
 {
-    static const std::vector<std::string> statements = {
+    static const std::vector<std::string> STATEMENTS = {
         "SELECT * FROM t",
         "SELECT a, b, c FROM t WHERE a = 1 AND b <> 'x' OR c > 2.5 ORDER BY a, b DESC",
         "SELECT t.a, u.b FROM t, u WHERE t.a = u.a AND u.c LIKE 'ab%' AND t.d IS NOT NULL",
@@ -28,12 +28,12 @@ const std::vector<std::string>& Statements()
         "DELETE FROM t WHERE a = 1 OR b = 2 OR c = 3 OR d = 4",
         "CREATE TABLE w (a INTEGER NOT NULL, b CHAR(20), c NUMERIC(10,2), PRIMARY KEY (a))",
     };
-    return statements;
+    return STATEMENTS;
 }
 
 void ZdbSqlParserParse(benchmark::State& state)
 {
-    qk::ZdbEnvironmentRef environment; // keeps resource texts loaded
+    qk::ZdbResMgrRef texts; // keeps the engine's texts loaded
     qk::ZdbSqlParser parser;
     int64_t parsed = 0;
     for (auto _ : state) {

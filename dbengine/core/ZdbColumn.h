@@ -2,7 +2,7 @@
 // parameter list: name (with its hash), type, length, scale and flags.
 #pragma once
 
-#include "dbengine/core/ZdbTypes.h"
+#include "dbengine/base/ZdbTypes.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/String.h"
 
@@ -41,8 +41,8 @@ public:
     void SetFlags(uint8_t f) { nFlags = f; }
     [[nodiscard]] uint16_t GetPosition() const { return nPosition; }
     void SetPosition(uint16_t n) { nPosition = n; }
-    [[nodiscard]] const String& GetDescription() const { return aDescription; }
-    void SetDescription(const String& s) { aDescription = s; }
+    [[nodiscard]] const String& GetDescription() const { return m_description; }
+    void SetDescription(const String& s) { m_description = s; }
 
     [[nodiscard]] bool IsNullable() const { return (nFlags & ZDB_COLUMN_NULLABLE) != 0; }
     [[nodiscard]] bool IsKey() const { return (nFlags & ZDB_COLUMN_KEY) != 0; }
@@ -57,7 +57,7 @@ private:
     long nLength = 0;   // kept for the sized types only
     uint8_t nScale = 0; // kept for the scaled types only
     uint8_t nFlags = 0;
-    String aDescription; // free text for hosts; never copied
+    String m_description; // free text for hosts; never copied
 };
 
 } // namespace qk

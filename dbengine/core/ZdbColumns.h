@@ -31,7 +31,7 @@ public:
     [[nodiscard]] virtual uint16_t ColumnNumber(const String& name) const;
 
     // Count including the bookmark column.
-    [[nodiscard]] uint16_t Count() const { return static_cast<uint16_t>(aColumns.size()); }
+    [[nodiscard]] uint16_t Count() const { return static_cast<uint16_t>(m_columns.size()); }
     // The column at n, or null (n = NOT_FOUND or past the end).
     [[nodiscard]] ZdbColumn* GetObject(uint16_t n) const;
     [[nodiscard]] ZdbColumn* operator[](uint16_t n) const { return GetObject(n); }
@@ -45,7 +45,7 @@ public:
 private:
     void Reset();
 
-    std::vector<std::unique_ptr<ZdbColumn>> aColumns;
+    std::vector<std::unique_ptr<ZdbColumn>> m_columns;
 };
 
 using ZdbColumnsRef = std::shared_ptr<ZdbColumns>;

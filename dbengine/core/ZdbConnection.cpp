@@ -8,28 +8,30 @@
 //  3. aTypeInfo is either empty or the driver's full list.
 #include "dbengine/core/ZdbConnection.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbCursor.h"
-#include "dbengine/core/ZdbResId.h"
-#include "dbengine/core/ZdbSqlSupport.h"
 #include "dbengine/core/ZdbTable.h"
 #include "dbengine/core/ZdbTools.h"
+#include "dbengine/sql/ZdbSqlParseNode.h"
+#include "dbengine/sql/ZdbSqlParser.h"
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 
 namespace qk {
 
 ZdbConnection::ZdbConnection(const String& connect, const ZdbDatabaseImpl*)
-    : aParser(connect, ';', '=', true)
+    : m_parser(connect, ';', '=', true)
 {
-    aOwner = aParser.OptionString("OWNER");
+    aOwner = m_parser.OptionString("OWNER");
     // No CHARSET means the system set; a name we do not know refuses the
     // connection (the environment then reports this status).
-    if (aParser.OptionString("CHARSET").empty())
+    if (m_parser.OptionString("CHARSET").empty())
         return;
-    if (!SetCharacterSet(aParser.OptionString("CHARSET")))
-        aStatus.Set(ZDB_ERROR, "01000",
-                    ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
-                    aParser.OptionString("CHARSET"));
+    if (!SetCharacterSet(m_parser.OptionString("CHARSET")))
+        m_status.Set(ZDB_ERROR, "01000",
+                     ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
+                     m_parser.OptionString("CHARSET"));
 }
 
 ZdbConnection::~ZdbConnection() = default;
@@ -41,12 +43,12 @@ ZdbSqlParser* ZdbConnection::SqlParser() const
 
 bool ZdbConnection::SetCharacterSet(const String& name)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     struct Entry {
         const char* name;
         CharSet set;
     };
-    static const Entry table[] = {
+    static const Entry TABLE[] = {
         {"ANSI", CHARSET_ANSI},           {"MAC", CHARSET_MAC},
         {"IBMPC", CHARSET_IBMPC_850},     {"DOS", CHARSET_IBMPC_850},
         {"IBMPC_437", CHARSET_IBMPC_437}, {"IBMPC_850", CHARSET_IBMPC_850},
@@ -54,13 +56,13 @@ bool ZdbConnection::SetCharacterSet(const String& name)
         {"IBMPC_863", CHARSET_IBMPC_863}, {"IBMPC_865", CHARSET_IBMPC_865},
         {"SYSTEM", CHARSET_SYSTEM},
     };
-    for (const Entry& e : table) {
+    for (const Entry& e : TABLE) {
         if (name.EqualsIgnoreCase(e.name)) {
             eCharSet = e.set;
             return true;
         }
     }
-    aStatus.eCode = ZDB_ERROR;
+    m_status.eCode = ZDB_ERROR;
     return false;
 }
 
@@ -86,7 +88,7 @@ long ZdbConnection::MaxColumnsInTable() const
 
 bool ZdbConnection::SetIsolationLevel(ZdbIsolationLevel)
 {
-    aStatus.SetDriverNotCapableError();
+    m_status.SetDriverNotCapableError();
     return false;
 }
 
@@ -95,7 +97,7 @@ String ZdbConnection::Options() const
     // Compose opens every option with the separator; the text handed on
     // has none at its start.
     String out;
-    aParser.Compose(out);
+    m_parser.Compose(out);
     while (!out.empty() && out.front() == ';')
         out.erase(0, 1);
     return out;
@@ -104,41 +106,41 @@ String ZdbConnection::Options() const
 bool ZdbConnection::Open(const String& connect)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     // The new text is checked on a scratch parser first, so a refused text
     // leaves the connection's options as they were.
-    const String type = aParser.OptionString("TYP");
+    const String type = m_parser.OptionString("TYP");
     CommandParser candidate("TYP=" + type + ";" + connect, ';', '=', true);
     if (candidate.OptionString("TYP") != type) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aParser.Clear();
-    aParser.Parse("TYP=" + type + ";" + connect);
-    aOwner = aParser.OptionString("OWNER");
+    m_parser.Clear();
+    m_parser.Parse("TYP=" + type + ";" + connect);
+    aOwner = m_parser.OptionString("OWNER");
     // A text without CHARSET keeps the character set in use.
-    if (aParser.Exists("CHARSET"))
-        SetCharacterSet(aParser.OptionString("CHARSET"));
+    if (m_parser.Exists("CHARSET"))
+        SetCharacterSet(m_parser.OptionString("CHARSET"));
     else
-        aStatus.eCode = ZDB_SUCCESS;
+        m_status.eCode = ZDB_SUCCESS;
     return Open();
 }
 
 bool ZdbConnection::Open()
 {
-    if (aStatus.eCode == ZDB_ERROR)
+    if (m_status.eCode == ZDB_ERROR)
         return false;
     ZdbEnvironment& env = *xEnvironment;
     env.aBeginLink.Call(this);
 
-    const String uid = aParser.OptionString("UID");
-    const String pwd = aParser.OptionString("PWD");
+    const String uid = m_parser.OptionString("UID");
+    const String pwd = m_parser.OptionString("PWD");
     if (!uid.empty() && pwd.empty()) {
         String password;
         if (!env.aPasswordLink.IsSet() || env.aPasswordLink.Call(&password) == 0) {
-            aStatus.Set(ZDB_NO_DATA);
+            m_status.Set(ZDB_NO_DATA);
             env.aEndLink.Call(this);
             return false;
         }
@@ -147,16 +149,17 @@ bool ZdbConnection::Open()
             text.erase(0, 1);
         while (!text.empty() && text.back() == ';')
             text.pop_back();
-        aParser.Clear();
-        aParser.Parse(text);
+        m_parser.Clear();
+        m_parser.Parse(text);
     }
 
     bOpen = OpenImpl();
     if (bOpen) {
         SetAutoCommit(true);
     } else if (StatusOk()) {
-        aStatus.Set(ZDB_ERROR, "01000",
-                    ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0, String());
+        m_status.Set(ZDB_ERROR, "01000",
+                     ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
+                     String());
     }
     env.aEndLink.Call(this);
     return bOpen;
@@ -165,7 +168,7 @@ bool ZdbConnection::Open()
 bool ZdbConnection::Close()
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     // Delete() unlists each object, so always take the last one.
@@ -189,7 +192,7 @@ void ZdbConnection::Delete()
 
 bool ZdbConnection::ExecuteSQL(const String& sql)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     ZdbCursor* cursor = CreateCursor(ZDB_CURSOR_ON_STATEMENT, 2, ZDB_CURSOR_READONLY);
     if (!cursor || !StatusOk()) {
         if (cursor)
@@ -199,7 +202,7 @@ bool ZdbConnection::ExecuteSQL(const String& sql)
     ZdbEnvironment& env = *xEnvironment;
     env.aBeginLink.Call(this);
     if (!cursor->Open(sql))
-        aStatus = cursor->Status();
+        m_status = cursor->Status();
     cursor->Delete();
     env.aEndLink.Call(this);
     return StatusOk();
@@ -208,7 +211,6 @@ bool ZdbConnection::ExecuteSQL(const String& sql)
 ZdbColumnsRef ZdbConnection::DescribeResult(const String& sql, ZdbCursorObject kind)
 {
     String text = sql;
-#if ZDB_HAVE_SQL_PARSER
     if (kind != ZDB_CURSOR_ON_TABLE && SqlParser()) {
         ZdbSqlParser& parser = *SqlParser();
         std::unique_ptr<ZdbSqlParseNode> tree = parser.ParseTree(sql, false);
@@ -231,8 +233,7 @@ ZdbColumnsRef ZdbConnection::DescribeResult(const String& sql, ZdbCursorObject k
             }
         }
     }
-#endif
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     ZdbCursor* cursor = CreateCursor(kind, 2, ZDB_CURSOR_READONLY | ZDB_CURSOR_NOEMULATION);
     if (!cursor || !StatusOk()) {
         if (cursor)
@@ -244,7 +245,7 @@ ZdbColumnsRef ZdbConnection::DescribeResult(const String& sql, ZdbCursorObject k
     ZdbColumnsRef result;
     if (cursor->Prepare(text) && cursor->DescribeResult())
         result = cursor->ResultColumns();
-    aStatus = cursor->Status();
+    m_status = cursor->Status();
     cursor->Delete();
     env.aEndLink.Call(this);
     return result;
@@ -252,7 +253,7 @@ ZdbColumnsRef ZdbConnection::DescribeResult(const String& sql, ZdbCursorObject k
 
 bool ZdbConnection::BeginTrans()
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     // A counter left below 0 by unpaired commits is taken as no transaction:
     // the new one must switch auto-commit off.
     if (nTransactions < 0)
@@ -266,11 +267,11 @@ bool ZdbConnection::BeginTrans()
 
 bool ZdbConnection::CommitTrans()
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (nTransactions <= 0) {
         // Nothing to commit: an unpaired call is a sequence error.
         nTransactions = 0;
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     if (--nTransactions == 0) {
@@ -282,7 +283,7 @@ bool ZdbConnection::CommitTrans()
 
 bool ZdbConnection::RollbackTrans()
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     nTransactions = 0;
     RollbackImpl();
     SetAutoCommit(true);
@@ -355,6 +356,8 @@ bool ZdbConnection::IsTypeAvailable(ZdbDatabaseType type) const
 
 void ZdbConnection::RegisterCursor(ZdbCursor* cursor)
 {
+    QK_ASSERT(std::find(aCursors.begin(), aCursors.end(), cursor) == aCursors.end(),
+              "ZdbConnection::RegisterCursor", "a cursor is listed once (2)");
     aCursors.push_back(cursor);
 }
 
@@ -365,6 +368,8 @@ void ZdbConnection::UnregisterCursor(ZdbCursor* cursor)
 
 void ZdbConnection::RegisterTable(ZdbTable* table)
 {
+    QK_ASSERT(std::find(aTables.begin(), aTables.end(), table) == aTables.end(),
+              "ZdbConnection::RegisterTable", "a table is listed once (2)");
     aTables.push_back(table);
 }
 

@@ -8,6 +8,7 @@
 #include "dbengine/core/ZdbEnvironmentRef.h"
 #include "dbengine/core/ZdbObj.h"
 #include "dbengine/core/ZdbTypeInfo.h"
+#include "dbengine/sql/ZdbSqlTarget.h"
 #include "platform/tools/CharSet.h"
 #include "platform/tools/Export.h"
 
@@ -17,13 +18,12 @@ namespace qk {
 
 class ZdbCursor;
 class ZdbDatabaseImpl;
-class ZdbSqlParser;
 class ZdbTable;
 
 // Kind of cursor a driver makes; passed through to the drivers.
 using ZdbCursorType = int32_t;
 
-class QK_EXPORT ZdbConnection : public ZdbObj {
+class QK_EXPORT ZdbConnection : public ZdbObj, public ZdbSqlTarget {
 public:
     // Options never written back into a driver's own connect text.
     static constexpr const char* ENGINE_OPTIONS = "TYP;OWNER;TABLE;CHARSET;TBL_FILTER";
@@ -50,7 +50,7 @@ public:
     // The result columns `sql` would produce, or null.
     virtual ZdbColumnsRef DescribeResult(const String& sql, ZdbCursorObject kind);
     virtual ZdbTable* CreateTable() = 0;
-    [[nodiscard]] virtual String IdentifierQuotation(const String& name) const;
+    [[nodiscard]] String IdentifierQuotation(const String& name) const override;
     [[nodiscard]] virtual bool IsSQLNameValid(const String& name) const;
     [[nodiscard]] virtual String QuoteTableName(const String& name) const;
 
@@ -62,8 +62,8 @@ public:
     bool operator==(const ZdbConnection& other) const { return Options() == other.Options(); }
     // The connect string recomposed from the parser, no option left out.
     [[nodiscard]] String Options() const;
-    [[nodiscard]] const CommandParser& Parser() const { return aParser; }
-    [[nodiscard]] ZdbSqlParser* SqlParser() const;
+    [[nodiscard]] const CommandParser& Parser() const { return m_parser; }
+    [[nodiscard]] ZdbSqlParser* SqlParser() const override;
     [[nodiscard]] ZdbEnvironment& Environment() const { return *xEnvironment; }
 
     // Selects the character set by name; code 13 for an unknown name.
@@ -75,7 +75,7 @@ public:
     [[nodiscard]] bool IsTypeAvailable(ZdbDatabaseType type) const;
 
     [[nodiscard]] const String& GetOwner() const { return aOwner; }
-    [[nodiscard]] char GetCatalogSeparator() const { return cCatalogSeparator; }
+    [[nodiscard]] char GetCatalogSeparator() const override { return cCatalogSeparator; }
     [[nodiscard]] char GetIdentifierQuote() const { return cIdentifierQuote; }
     [[nodiscard]] const String& GetDatabaseName() const { return aDatabaseName; }
     [[nodiscard]] const String& GetNameCharacters() const { return aNameCharacters; }
@@ -103,7 +103,7 @@ protected:
     short nTransactions = 0;
     mutable ZdbTypeInfoList aTypeInfo;
     ZdbEnvironmentRef xEnvironment;
-    CommandParser aParser;
+    CommandParser m_parser;
     String aOwner;
     char cCatalogSeparator = '.';
     char cIdentifierQuote = '"'; // 0: names are not quoted

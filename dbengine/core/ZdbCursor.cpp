@@ -7,8 +7,9 @@
 //     appending, null when there is no current row.
 //  3. While counting is undetermined nRowCount is the highest row number
 //     seen; once bRowCountKnown it is the count.
-//  4. pCursorSet (emulation) and pRowCache are owned and exist only while
-//     the cursor is open.
+//  4. pCursorSet (emulation) is owned and exists only while the cursor is
+//     open; pRowCache is owned and may be made before the cursor opens
+//     (SetCacheSize).
 //
 // Row states (eEditMode):
 //
@@ -18,10 +19,12 @@
 //   ON_ROW/NO_ROW --AppendRow--> APPEND(1) --UpdateRow/CancelRow--> saved state
 #include "dbengine/core/ZdbCursor.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbCursorSet.h"
-#include "dbengine/core/ZdbResId.h"
 #include "dbengine/core/ZdbRowCache.h"
-#include "dbengine/core/ZdbSqlSupport.h"
+#include "dbengine/sql/ZdbSqlParseNode.h"
+#include "dbengine/sql/ZdbSqlParser.h"
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,7 +33,7 @@ namespace qk {
 
 ZdbCursor::ZdbCursor(ZdbConnection& connection, ZdbCursorObject object, ZdbCursorType type,
                      uint16_t options)
-    : bUpdatable((options & ZDB_CURSOR_READONLY) == 0), rConnection(connection),
+    : bUpdatable((options & ZDB_CURSOR_READONLY) == 0), m_connection(connection),
       xParameterColumns(std::make_shared<ZdbColumns>()),
       xResultColumns(std::make_shared<ZdbColumns>()), eObject(object), eType(type),
       nOptions(options)
@@ -39,20 +42,20 @@ ZdbCursor::ZdbCursor(ZdbConnection& connection, ZdbCursorObject object, ZdbCurso
         nOptions &= uint16_t(~ZDB_CURSOR_STRUCTURE);
     if (nOptions & ZDB_CURSOR_STRUCTURE)
         eType = 2;
-    rConnection.RegisterCursor(this);
+    m_connection.RegisterCursor(this);
 }
 
 ZdbCursor::~ZdbCursor() = default;
 
 void ZdbCursor::Delete()
 {
-    rConnection.UnregisterCursor(this);
+    m_connection.UnregisterCursor(this);
     delete this;
 }
 
 void ZdbCursor::BeginLinks(bool progress)
 {
-    ZdbEnvironment& env = rConnection.Environment();
+    ZdbEnvironment& env = m_connection.Environment();
     env.aBeginLink.Call(this);
     if (progress)
         env.aProgressLink.Call(this);
@@ -60,7 +63,7 @@ void ZdbCursor::BeginLinks(bool progress)
 
 void ZdbCursor::EndLinks()
 {
-    rConnection.Environment().aEndLink.Call(this);
+    m_connection.Environment().aEndLink.Call(this);
 }
 
 bool ZdbCursor::Close()
@@ -85,7 +88,7 @@ bool ZdbCursor::Close()
     bPrepared = false;
     bBOF = bEOF = true;
     eEditMode = eSavedEditMode = MODE_NO_ROW;
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     return true;
 }
 
@@ -100,18 +103,18 @@ static String TableStatement(const ZdbConnection& c, const String& table, uint16
 bool ZdbCursor::Prepare(const String& text)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     aStatement =
-        eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(rConnection, text, nOptions) : text;
+        eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(m_connection, text, nOptions) : text;
     return Prepare();
 }
 
 bool ZdbCursor::Prepare()
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     BeginLinks(true);
@@ -124,11 +127,11 @@ bool ZdbCursor::Prepare()
 bool ZdbCursor::Open(const String& text)
 {
     if (bOpen || bPrepared) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     aStatement =
-        eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(rConnection, text, nOptions) : text;
+        eObject == ZDB_CURSOR_ON_TABLE ? TableStatement(m_connection, text, nOptions) : text;
     return Open();
 }
 
@@ -137,10 +140,10 @@ bool ZdbCursor::Open()
     // An open cursor is not opened again (it would leak its emulation and
     // run OnOpen twice).
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     BeginLinks(true);
     nRowCount = 0;
     bRowCountKnown = false;
@@ -155,8 +158,9 @@ bool ZdbCursor::Open()
 
 bool ZdbCursor::OnOpen()
 {
-    if (aStatus.eCode == ZDB_ERROR)
+    if (m_status.eCode == ZDB_ERROR)
         return false;
+    QK_ASSERT(!pCursorSet, "ZdbCursor::OnOpen", "a cursor that was closed holds no emulation (4)");
     nPosition = -1;
     bBOF = bEOF = false;
     eEditMode = MODE_NO_ROW;
@@ -165,8 +169,9 @@ bool ZdbCursor::OnOpen()
 
     const bool hasColumns = xResultColumns && xResultColumns->Count() > 1;
     if (!(nOptions & ZDB_CURSOR_NOEMULATION) && hasColumns) {
-        const bool forwardOnly = !rConnection.IsCapable(13);
-        const bool changesOnlyByStatements = rConnection.IsCapable(4) && !rConnection.IsCapable(5);
+        const bool forwardOnly = !m_connection.IsCapable(13);
+        const bool changesOnlyByStatements =
+            m_connection.IsCapable(4) && !m_connection.IsCapable(5);
         if (forwardOnly || changesOnlyByStatements)
             pCursorSet = std::make_unique<ZdbCursorSet>(*this);
     }
@@ -174,7 +179,7 @@ bool ZdbCursor::OnOpen()
         bUpdatable = false;
         SetUpdatable(true);
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
 
     const uint16_t saved = nOptions;
     nOptions &= uint16_t(~ZDB_CURSOR_STRUCTURE);
@@ -189,49 +194,45 @@ bool ZdbCursor::OnOpen()
 void ZdbCursor::Translate()
 {
     if (aStatement.empty()) {
-        aStatus.Set(ZDB_ERROR, "42000",
-                    ZdbStatus::CreateErrorMessage(ZdbResId(10023).ToString().c_str()), 0, String());
+        m_status.Set(ZDB_ERROR, "42000",
+                     ZdbStatus::CreateErrorMessage(ZdbResId(10023).ToString().c_str()), 0,
+                     String());
         return;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     aParameterNames.clear();
-#if ZDB_HAVE_SQL_PARSER
     if (nOptions & ZDB_CURSOR_PARSE) {
         pParseTree.reset();
-        ZdbSqlParser* parser = rConnection.SqlParser();
+        ZdbSqlParser* parser = m_connection.SqlParser();
         std::unique_ptr<ZdbSqlParseNode> tree =
             parser ? parser->ParseTree(aStatement, false) : nullptr;
         if (!tree) {
             if (parser)
-                aStatus = parser->Status();
+                m_status = parser->Status();
             else
-                aStatus.SetInvalidStatement();
+                m_status.SetInvalidStatement();
             return;
         }
         pParseTree = PrepareStatement(*tree, aParameterNames);
         while (!aParameterNames.empty() && aParameterNames.back() == ';')
             aParameterNames.pop_back();
-        if (aStatus.eCode == ZDB_ERROR)
+        if (m_status.eCode == ZDB_ERROR)
             return;
         DriverTranslate();
     }
-#endif
-    if (rConnection.GetCharSet() != CHARSET_SYSTEM)
-        aStatement = ConvertFromUtf8(aStatement, rConnection.GetCharSet());
+    if (m_connection.GetCharSet() != CHARSET_SYSTEM)
+        aStatement = ConvertFromUtf8(aStatement, m_connection.GetCharSet());
 }
 
 bool ZdbCursor::DriverTranslate()
 {
-#if ZDB_HAVE_SQL_PARSER
     if (pParseTree) {
         aStatement.clear();
-        pParseTree->ParseNodeToStr(aStatement, rConnection, false);
+        pParseTree->ParseNodeToStr(aStatement, m_connection, false);
     }
-#endif
     return true;
 }
 
-#if ZDB_HAVE_SQL_PARSER
 namespace {
 
 std::unique_ptr<ZdbSqlParseNode> NewNode(const String& text, ZdbSqlNodeType type)
@@ -240,12 +241,10 @@ std::unique_ptr<ZdbSqlParseNode> NewNode(const String& text, ZdbSqlNodeType type
 }
 
 } // namespace
-#endif
 
 std::unique_ptr<ZdbSqlParseNode> ZdbCursor::PrepareStatement(const ZdbSqlParseNode& node,
                                                              String& names)
 {
-#if ZDB_HAVE_SQL_PARSER
     // The tree is rebuilt rather than edited in place: named parameters
     // become "?" and, where the data source wants them, table names are
     // qualified.
@@ -264,14 +263,14 @@ std::unique_ptr<ZdbSqlParseNode> ZdbCursor::PrepareStatement(const ZdbSqlParseNo
         return copy;
     }
     if (node.IsRule(ZdbSqlParseNode::table_name) && node.Count() == 1 &&
-        rConnection.IsCapable(21)) {
+        m_connection.IsCapable(21)) {
         // Only parts that have a name qualify the table: an empty catalog
         // or owner would make names like "".""."t".
         std::vector<String> parts;
-        if (!rConnection.GetDatabaseName().empty())
-            parts.push_back(rConnection.GetDatabaseName());
-        if (rConnection.IsCapable(18) && !rConnection.GetOwner().empty())
-            parts.push_back(rConnection.GetOwner());
+        if (!m_connection.GetDatabaseName().empty())
+            parts.push_back(m_connection.GetDatabaseName());
+        if (m_connection.IsCapable(18) && !m_connection.GetOwner().empty())
+            parts.push_back(m_connection.GetOwner());
         parts.push_back(node.GetChild(0)->GetText());
         for (size_t i = 0; i < parts.size(); ++i) {
             if (i > 0)
@@ -283,11 +282,6 @@ std::unique_ptr<ZdbSqlParseNode> ZdbCursor::PrepareStatement(const ZdbSqlParseNo
     for (size_t i = 0; i < node.Count(); ++i)
         copy->Append(PrepareStatement(*node.GetChild(i), names));
     return copy;
-#else
-    (void)node;
-    (void)names;
-    return nullptr;
-#endif
 }
 
 void ZdbCursor::InitResultRow()
@@ -330,7 +324,7 @@ ZdbVariable* ZdbCursor::Variable(const String& name) const
 bool ZdbCursor::GetValue(uint16_t n, ZbxValues& v)
 {
     if (!xCurrentRow || !xCurrentRow->GetValue(n, v)) {
-        aStatus.eCode = ZDB_ERROR;
+        m_status.eCode = ZDB_ERROR;
         return false;
     }
     return true;
@@ -347,7 +341,7 @@ bool ZdbCursor::GetValue(const String& name, ZbxValues& v)
 bool ZdbCursor::PutValue(uint16_t n, const ZbxValues& v)
 {
     if (!xCurrentRow || !xCurrentRow->PutValue(n, v)) {
-        aStatus.eCode = ZDB_ERROR;
+        m_status.eCode = ZDB_ERROR;
         return false;
     }
     return true;
@@ -390,17 +384,17 @@ void ZdbCursor::Bind() {}
 bool ZdbCursor::SetUpdatable(bool b)
 {
     if (!bOpen || ((nOptions & ZDB_CURSOR_NOEMULATION) && !(nOptions & ZDB_CURSOR_STRUCTURE))) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (b != bUpdatable) {
-        if (rConnection.IsCapable(5)) {
+        if (m_connection.IsCapable(5)) {
             SetUpdatableImpl(b);
         } else if (b && !(pCursorSet && pCursorSet->IsUpdatable())) {
-            aStatus.Set(ZDB_ERROR, "S1C00",
-                        ZdbStatus::CreateErrorMessage(ZdbResId(10043).ToString().c_str()), 0,
-                        String());
+            m_status.Set(ZDB_ERROR, "S1C00",
+                         ZdbStatus::CreateErrorMessage(ZdbResId(10043).ToString().c_str()), 0,
+                         String());
         }
     }
     if (StatusOk())
@@ -413,10 +407,10 @@ bool ZdbCursor::SetUpdatable(bool b)
 bool ZdbCursor::Move(ZdbCursorPosition pos, long n)
 {
     if (!bOpen || (nOptions & ZDB_CURSOR_STRUCTURE)) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    rConnection.Environment().aBeginLink.Call(this);
+    m_connection.Environment().aBeginLink.Call(this);
     CancelRow();
     bool ok = false;
     if (pRowCache) {
@@ -444,6 +438,10 @@ bool ZdbCursor::Move(ZdbCursorPosition pos, long n)
     } else {
         ok = DoMove(pos, n, true, true);
     }
+    QK_ASSERT(nPosition >= -2, "ZdbCursor::Move", "the position is a row index, -1 or -2 (1)");
+    QK_ASSERT(!ok || pRowCache || xCurrentRow == xResultRow, "ZdbCursor::Move",
+              "on a row the current row is the result row (2)");
+    QK_ASSERT(!bRowCountKnown || nRowCount >= 0, "ZdbCursor::Move", "a known count is a count (3)");
     EndLinks();
     return ok;
 }
@@ -451,11 +449,11 @@ bool ZdbCursor::Move(ZdbCursorPosition pos, long n)
 bool ZdbCursor::DoMove(ZdbCursorPosition pos, long n, bool skipDeleted, bool setCurrent)
 {
     if (bEOF && (pos == ZDB_POS_NEXT || (pos == ZDB_POS_RELATIVE && n > 0))) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     if (!bEOF && bBOF && (pos == ZDB_POS_PRIOR || (pos == ZDB_POS_RELATIVE && n <= 0))) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     const bool singleSteps = (nOptions & ZDB_CURSOR_NOEMULATION) && !pCursorSet;
@@ -464,7 +462,7 @@ bool ZdbCursor::DoMove(ZdbCursorPosition pos, long n, bool skipDeleted, bool set
         if (nPosition == -1) {
             pos = ZDB_POS_NEXT;
             n = 1;
-        } else if (nPosition == 0 && !pCursorSet && !rConnection.IsCapable(13)) {
+        } else if (nPosition == 0 && !pCursorSet && !m_connection.IsCapable(13)) {
             return eEditMode != MODE_NO_ROW;
         }
         break;
@@ -638,10 +636,10 @@ bool ZdbCursor::DetermineRowCount()
     if (bRowCountKnown)
         return true;
     if (!bOpen || (nOptions & ZDB_CURSOR_STRUCTURE)) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     BeginLinks(true);
     InitResultRow();
     long count = 0;
@@ -680,14 +678,14 @@ bool ZdbCursor::DetermineRowCount()
                 bRowCountKnown = true;
             }
         }
-        if ((rConnection.IsCapable(16) || pCursorSet) && start >= 0)
+        if ((m_connection.IsCapable(16) || pCursorSet) && start >= 0)
             DoMove(ZDB_POS_ABSOLUTE, start + 1, true, false);
     }
     if (!pCursorSet)
         Bind();
     xCurrentRow = held;
-    if (aStatus.eCode == ZDB_NO_DATA)
-        aStatus.eCode = ZDB_SUCCESS;
+    if (m_status.eCode == ZDB_NO_DATA)
+        m_status.eCode = ZDB_SUCCESS;
     EndLinks();
     return StatusOk();
 }
@@ -722,10 +720,10 @@ void ZdbCursor::RestoreStatus()
 bool ZdbCursor::AppendRow()
 {
     if (!bOpen || !bUpdatable) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (eEditMode == MODE_APPEND || eEditMode == MODE_EDIT)
         RestoreStatus();
     SaveStatus();
@@ -740,12 +738,12 @@ bool ZdbCursor::EditRow()
         pRowCache ? !(pRowCache->IsBeforeFirst() || pRowCache->IsAfterLast()) : !(bBOF || bEOF);
     if (!bOpen || !onRow || eEditMode == MODE_NO_ROW || !bUpdatable ||
         (nOptions & ZDB_CURSOR_STRUCTURE)) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (pRowCache && !pRowCache->AlignForUpdate()) {
-        aStatus.eCode = ZDB_NO_DATA;
+        m_status.eCode = ZDB_NO_DATA;
         eEditMode = MODE_NO_ROW;
         if (xCurrentRow)
             xCurrentRow->bDeleted = true;
@@ -768,7 +766,7 @@ bool ZdbCursor::CancelRow()
 bool ZdbCursor::UpdateRow()
 {
     if (!bOpen || (eEditMode != MODE_APPEND && eEditMode != MODE_EDIT)) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     BeginLinks(true);
@@ -803,13 +801,13 @@ bool ZdbCursor::UpdateRow()
 bool ZdbCursor::DeleteRow()
 {
     if (!bOpen || !bUpdatable || (nOptions & ZDB_CURSOR_STRUCTURE)) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     const bool onRow =
         pRowCache ? !(pRowCache->IsBeforeFirst() || pRowCache->IsAfterLast()) : !(bBOF || bEOF);
     if (!onRow || eEditMode == MODE_NO_ROW) {
-        aStatus.eCode = ZDB_ERROR;
+        m_status.eCode = ZDB_ERROR;
         return false;
     }
     if (eEditMode == MODE_APPEND) {
@@ -821,14 +819,14 @@ bool ZdbCursor::DeleteRow()
     if (eEditMode == MODE_EDIT)
         RestoreStatus();
     else if (eEditMode > MODE_EDIT) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     if (!PrepareForUpdate())
         return false;
     if (pRowCache && !pRowCache->AlignForUpdate()) {
-        if (aStatus.eCode != ZDB_NO_DATA)
-            aStatus.eCode = ZDB_NO_DATA;
+        if (m_status.eCode != ZDB_NO_DATA)
+            m_status.eCode = ZDB_NO_DATA;
         eEditMode = MODE_NO_ROW;
         if (xCurrentRow)
             xCurrentRow->bDeleted = true;
@@ -837,7 +835,7 @@ bool ZdbCursor::DeleteRow()
     BeginLinks(true);
     const bool ok = pCursorSet ? pCursorSet->DeleteRow() : DeleteImpl();
     if (ok) {
-        aStatus.eCode = ZDB_SUCCESS;
+        m_status.eCode = ZDB_SUCCESS;
         if (xCurrentRow)
             xCurrentRow->bDeleted = true;
         if (pRowCache)

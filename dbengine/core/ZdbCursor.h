@@ -82,7 +82,7 @@ public:
     [[nodiscard]] uint16_t GetCacheSize() const { return nCacheSize; }
     [[nodiscard]] const String& Statement() const { return aStatement; }
     [[nodiscard]] const String& ParameterNames() const { return aParameterNames; }
-    [[nodiscard]] ZdbConnection& Connection() const { return rConnection; }
+    [[nodiscard]] ZdbConnection& Connection() const { return m_connection; }
     [[nodiscard]] const ZdbColumnsRef& ResultColumns() const { return xResultColumns; }
     [[nodiscard]] const ZdbColumnsRef& ParameterColumns() const { return xParameterColumns; }
     [[nodiscard]] const ZdbRowRef& CurrentRow() const { return xCurrentRow; }
@@ -138,7 +138,7 @@ protected:
     long nRowCount = 0;  // known count, or the highest row number seen
     long nPosition = -2; // -1 before the first row, -2 no valid position
     bool bUpdatable;
-    ZdbConnection& rConnection;
+    ZdbConnection& m_connection;
     String aStatement; // driver form after Translate
     std::unique_ptr<ZdbSqlParseNode> pParseTree;
     String aParameterNames; // ";"-separated, "?" for an unnamed one

@@ -1,21 +1,23 @@
 // ZdbCursorSet: the key set of an emulated cursor.
 //
 // Invariants:
-//  1. aRecords holds the rows read so far in result order, each with the
-//     values of the aStored columns; the driver cursor stands on the last
+//  1. m_records holds the rows read so far in result order, each with the
+//     values of the m_stored columns; the driver cursor stands on the last
 //     row read. nCurrent is -1 before the first record and RecordCount()
 //     after the last.
-//  2. With a key (IsUpdatable), aStored holds the key columns and the
-//     result columns outside the base table; aPlain the base table's other
-//     columns, which are always re-read. Without one, aStored holds every
-//     result column and aPlain is empty.
+//  2. With a key (IsUpdatable), m_stored holds the key columns and the
+//     result columns outside the base table; m_plain the base table's other
+//     columns, which are always re-read. Without one, m_stored holds every
+//     result column and m_plain is empty.
 //  3. Work cursors live for one statement; pPositionCursor is re-prepared
 //     for each re-read, so its IS NULL tests fit the record read.
 #include "dbengine/core/ZdbCursorSet.h"
 
-#include "dbengine/core/ZdbResId.h"
-#include "dbengine/core/ZdbSqlSupport.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbTable.h"
+#include "dbengine/sql/ZdbSqlParseNode.h"
+#include "dbengine/sql/ZdbSqlParser.h"
+#include "platform/tools/Assert.h"
 
 #include <climits>
 
@@ -38,19 +40,17 @@ String Unquoted(String text, char quote)
 
 } // namespace
 
-ZdbCursorSet::ZdbCursorSet(ZdbCursor& cursor) : rCursor(cursor), xColumns(cursor.xResultColumns)
+ZdbCursorSet::ZdbCursorSet(ZdbCursor& cursor) : m_cursor(cursor), m_columns(cursor.xResultColumns)
 {
     bool keyed = false;
-#if ZDB_HAVE_SQL_PARSER
-    const ZdbSqlParseNode* tree = rCursor.ParseTree();
+    const ZdbSqlParseNode* tree = m_cursor.ParseTree();
     std::unique_ptr<ZdbSqlParseNode> own;
     if (!tree) {
-        if (ZdbSqlParser* parser = rCursor.Connection().SqlParser())
-            own = parser->ParseTree(rCursor.Statement(), false);
+        if (ZdbSqlParser* parser = m_cursor.Connection().SqlParser())
+            own = parser->ParseTree(m_cursor.Statement(), false);
         tree = own.get();
     }
     keyed = tree && Analyse(*tree);
-#endif
     if (!keyed)
         FallBack();
 }
@@ -59,19 +59,18 @@ ZdbCursorSet::~ZdbCursorSet() = default;
 
 void ZdbCursorSet::FallBack()
 {
-    aStored.clear();
-    aPlain.clear();
+    m_stored.clear();
+    m_plain.clear();
     aTable.clear();
-    for (uint16_t i = 1; i < xColumns->Count(); ++i)
-        aStored.push_back({i, false});
+    for (uint16_t i = 1; i < m_columns->Count(); ++i)
+        m_stored.push_back({i, false});
     pPositionCursor.reset();
 }
 
 bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
 {
-#if ZDB_HAVE_SQL_PARSER
     using Node = ZdbSqlParseNode;
-    ZdbConnection& conn = rCursor.Connection();
+    ZdbConnection& conn = m_cursor.Connection();
     if (!statement.IsRule(Node::select_statement))
         return false;
     const Node* from = statement.FindRule(Node::from_clause);
@@ -79,7 +78,7 @@ bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
     if (!refs || refs->Count() == 0)
         return false;
     if (refs->Count() > 1) {
-        rCursor.bUpdatable = false;
+        m_cursor.bUpdatable = false;
         return false;
     }
     const Node* first = refs->GetChild(0);
@@ -113,15 +112,15 @@ bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
         if (!tableColumns[i]->IsKey())
             continue;
         hasKey = true;
-        if (xColumns->ColumnNumber(tableColumns[i]->GetName()) == ZdbColumns::NOT_FOUND)
+        if (m_columns->ColumnNumber(tableColumns[i]->GetName()) == ZdbColumns::NOT_FOUND)
             return false;
     }
     if (!hasKey)
         return false;
 
-    std::vector<uint8_t> marks(xColumns->Count(), 0);
+    std::vector<uint8_t> marks(m_columns->Count(), 0);
     auto markAll = [&] {
-        for (uint16_t i = 1; i < xColumns->Count(); ++i) {
+        for (uint16_t i = 1; i < m_columns->Count(); ++i) {
             const ZdbColumn* t = tableColumns[i];
             marks[i] = t && t->IsKey() ? ZDB_COLUMN_KEY : ZDB_COLUMN_PLAIN;
         }
@@ -147,7 +146,7 @@ bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
                 markAll();
                 continue;
             }
-            const uint16_t n = xColumns->ColumnNumber(column);
+            const uint16_t n = m_columns->ColumnNumber(column);
             if (n == ZdbColumns::NOT_FOUND)
                 continue;
             const uint16_t t = tableColumns.ColumnNumber(column);
@@ -158,48 +157,44 @@ bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
         return false;
     }
 
-    aStored.clear();
-    aPlain.clear();
-    for (uint16_t i = 1; i < xColumns->Count(); ++i) {
-        ZdbColumn* c = (*xColumns)[i];
+    m_stored.clear();
+    m_plain.clear();
+    for (uint16_t i = 1; i < m_columns->Count(); ++i) {
+        ZdbColumn* c = (*m_columns)[i];
         c->SetFlags(uint8_t(c->GetFlags() | marks[i]));
         if (marks[i] == ZDB_COLUMN_PLAIN)
-            aPlain.push_back(i);
+            m_plain.push_back(i);
         else
-            aStored.push_back({i, marks[i] == ZDB_COLUMN_KEY});
+            m_stored.push_back({i, marks[i] == ZDB_COLUMN_KEY});
     }
     aTable = conn.QuoteTableName(name);
     return PrepareCursor(nullptr);
-#else
-    (void)statement;
-    return false;
-#endif
 }
 
 bool ZdbCursorSet::IsUpdatable() const
 {
     if (pPositionCursor)
         return true;
-    for (const Stored& s : aStored)
-        if (s.bKey)
+    for (const Stored& s : m_stored)
+        if (s.key)
             return true;
     return false;
 }
 
 String ZdbCursorSet::Quote(uint16_t column) const
 {
-    return rCursor.Connection().IdentifierQuotation((*xColumns)[column]->GetName());
+    return m_cursor.Connection().IdentifierQuotation((*m_columns)[column]->GetName());
 }
 
 bool ZdbCursorSet::AppendWhere(String& sql, const Record& record) const
 {
     bool any = false;
-    for (size_t i = 0; i < aStored.size(); ++i) {
-        if (!aStored[i].bKey)
+    for (size_t i = 0; i < m_stored.size(); ++i) {
+        if (!m_stored[i].key)
             continue;
         if (any)
             sql += " AND ";
-        sql += Quote(aStored[i].nColumn);
+        sql += Quote(m_stored[i].column);
         sql += record[i].nType == ZBX_NULL ? " IS NULL" : " = ?";
         any = true;
     }
@@ -208,41 +203,41 @@ bool ZdbCursorSet::AppendWhere(String& sql, const Record& record) const
 
 bool ZdbCursorSet::PrepareCursor(const Record* record)
 {
-    if (aPlain.empty())
+    if (m_plain.empty())
         return true;
     String sql = "SELECT ";
-    for (size_t i = 0; i < aPlain.size(); ++i) {
+    for (size_t i = 0; i < m_plain.size(); ++i) {
         if (i > 0)
             sql += ",";
-        sql += Quote(aPlain[i]);
+        sql += Quote(m_plain[i]);
     }
     sql += " FROM " + aTable + " WHERE ";
-    Record none(aStored.size());
+    Record none(m_stored.size());
     AppendWhere(sql, record ? *record : none);
 
     if (pPositionCursor) {
         pPositionCursor->Close();
     } else {
-        pPositionCursor.reset(
-            rCursor.Connection().CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, POSITION_CURSOR_OPTIONS));
+        pPositionCursor.reset(m_cursor.Connection().CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0,
+                                                                 POSITION_CURSOR_OPTIONS));
         if (!pPositionCursor)
             return false;
     }
     ZdbColumns& params = *pPositionCursor->xParameterColumns;
-    for (size_t i = 0; i < aStored.size(); ++i) {
-        if (!aStored[i].bKey || (record && (*record)[i].nType == ZBX_NULL))
+    for (size_t i = 0; i < m_stored.size(); ++i) {
+        if (!m_stored[i].key || (record && (*record)[i].nType == ZBX_NULL))
             continue;
-        auto copy = std::make_unique<ZdbColumn>(*(*xColumns)[aStored[i].nColumn]);
+        auto copy = std::make_unique<ZdbColumn>(*(*m_columns)[m_stored[i].column]);
         copy->SetPosition(params.Count());
         params.Insert(std::move(copy));
     }
-    for (const Stored& s : aStored) {
-        ZdbColumn* c = (*xColumns)[s.nColumn];
-        if (s.bKey && !(c->GetFlags() & ZDB_COLUMN_AUTOINCREMENT))
+    for (const Stored& s : m_stored) {
+        ZdbColumn* c = (*m_columns)[s.column];
+        if (s.key && !(c->GetFlags() & ZDB_COLUMN_AUTOINCREMENT))
             c->SetFlags(uint8_t(c->GetFlags() | ZDB_COLUMN_UPDATABLE));
     }
-    for (uint16_t p : aPlain)
-        (*xColumns)[p]->SetFlags(uint8_t((*xColumns)[p]->GetFlags() | ZDB_COLUMN_UPDATABLE));
+    for (uint16_t p : m_plain)
+        (*m_columns)[p]->SetFlags(uint8_t((*m_columns)[p]->GetFlags() | ZDB_COLUMN_UPDATABLE));
     pPositionCursor->xParameterRow =
         std::make_shared<ZdbRow>(pPositionCursor->xParameterColumns, true);
     return pPositionCursor->Prepare(sql);
@@ -250,16 +245,16 @@ bool ZdbCursorSet::PrepareCursor(const Record* record)
 
 ZdbCursorSet::Record ZdbCursorSet::PutRow(const ZdbRow& row) const
 {
-    Record record(aStored.size());
-    for (size_t i = 0; i < aStored.size(); ++i)
-        row.GetValue(aStored[i].nColumn, record[i]);
+    Record record(m_stored.size());
+    for (size_t i = 0; i < m_stored.size(); ++i)
+        row.GetValue(m_stored[i].column, record[i]);
     return record;
 }
 
 void ZdbCursorSet::GetRow(const Record& record, ZdbRow& row) const
 {
-    for (size_t i = 0; i < aStored.size(); ++i) {
-        ZdbVariable* v = row.BindVariable(aStored[i].nColumn);
+    for (size_t i = 0; i < m_stored.size(); ++i) {
+        ZdbVariable* v = row.BindVariable(m_stored[i].column);
         if (!v)
             continue;
         if (record[i].nType == ZBX_EMPTY)
@@ -272,38 +267,38 @@ void ZdbCursorSet::GetRow(const Record& record, ZdbRow& row) const
 
 bool ZdbCursorSet::ReadUpTo(long target)
 {
-    while (!bAllRead && RecordCount() <= target) {
+    while (!m_allRead && RecordCount() <= target) {
         ZdbCursor::ZdbCursorMode mode = ZdbCursor::MODE_ON_ROW;
-        if (!rCursor.MoveImpl(ZDB_POS_NEXT, 1, mode)) {
-            bAllRead = true;
+        if (!m_cursor.MoveImpl(ZDB_POS_NEXT, 1, mode)) {
+            m_allRead = true;
             break;
         }
-        aRecords.push_back(PutRow(*rCursor.ResultRow()));
-        aModes.push_back(mode);
+        m_records.push_back(PutRow(*m_cursor.ResultRow()));
+        m_modes.push_back(mode);
     }
     return RecordCount() > target;
 }
 
 bool ZdbCursorSet::FetchPositioned()
 {
-    rCursor.aStatus.eCode = ZDB_SUCCESS;
-    const Record& record = aRecords[size_t(nCurrent)];
-    ZdbRow& row = *rCursor.ResultRow();
+    m_cursor.m_status.eCode = ZDB_SUCCESS;
+    const Record& record = m_records[size_t(nCurrent)];
+    ZdbRow& row = *m_cursor.ResultRow();
     GetRow(record, row);
-    if (aPlain.empty())
+    if (m_plain.empty())
         return true;
     if (!PrepareCursor(&record)) {
-        rCursor.aStatus =
-            pPositionCursor ? pPositionCursor->Status() : rCursor.Connection().Status();
+        m_cursor.m_status =
+            pPositionCursor ? pPositionCursor->Status() : m_cursor.Connection().Status();
         return false;
     }
     ZdbRow& params = *pPositionCursor->xParameterRow;
     uint16_t p = 1;
-    for (size_t i = 0; i < aStored.size(); ++i)
-        if (aStored[i].bKey && record[i].nType != ZBX_NULL)
+    for (size_t i = 0; i < m_stored.size(); ++i)
+        if (m_stored[i].key && record[i].nType != ZBX_NULL)
             params.BindVariable(p++)->Put(record[i]);
     if (!pPositionCursor->Open()) {
-        rCursor.aStatus = pPositionCursor->Status();
+        m_cursor.m_status = pPositionCursor->Status();
         return false;
     }
     const ZdbRowRef& found = pPositionCursor->CurrentRow();
@@ -311,10 +306,10 @@ bool ZdbCursorSet::FetchPositioned()
         // The row is gone from the data source.
         return false;
     }
-    for (size_t i = 0; i < aPlain.size(); ++i) {
+    for (size_t i = 0; i < m_plain.size(); ++i) {
         ZbxValues v;
         found->GetValue(uint16_t(i + 1), v);
-        ZdbVariable* target = row.BindVariable(aPlain[i]);
+        ZdbVariable* target = row.BindVariable(m_plain[i]);
         if (v.nType == ZBX_EMPTY)
             target->PutNull();
         else
@@ -360,29 +355,31 @@ bool ZdbCursorSet::Fetch(ZdbCursorPosition pos, long n, ZdbCursor::ZdbCursorMode
     if (ok && target >= known)
         ok = ReadUpTo(target);
     if (!ok) {
-        rCursor.aStatus.eCode = ZDB_NO_DATA;
+        m_cursor.m_status.eCode = ZDB_NO_DATA;
         if (pos == ZDB_POS_BOOKMARK || old == -1)
             nCurrent = old;
         else
             nCurrent = forward ? RecordCount() : -1;
         return false;
     }
-    rCursor.aStatus.eCode = ZDB_SUCCESS;
+    m_cursor.m_status.eCode = ZDB_SUCCESS;
     nCurrent = target;
+    QK_ASSERT(nCurrent >= 0 && nCurrent < RecordCount(), "ZdbCursorSet::Fetch",
+              "a row moved to is a record read (1)");
     if (target >= known) {
         // Just read from the driver: the result row holds it already.
-        mode = aModes[size_t(target)];
+        mode = m_modes[size_t(target)];
         return true;
     }
     // A row that can no longer be found by its key shows as deleted.
-    mode = FetchPositioned() ? aModes[size_t(target)] : ZdbCursor::MODE_NO_ROW;
+    mode = FetchPositioned() ? m_modes[size_t(target)] : ZdbCursor::MODE_NO_ROW;
     return true;
 }
 
 std::vector<std::pair<uint16_t, ZbxValues>> ZdbCursorSet::ModifiedValues() const
 {
     std::vector<std::pair<uint16_t, ZbxValues>> out;
-    const ZdbRow& row = *rCursor.ResultRow();
+    const ZdbRow& row = *m_cursor.ResultRow();
     for (uint16_t i = 1; i < row.Count(); ++i) {
         const ZdbVariable* v = row.Variable(i);
         if (v && v->IsModified()) {
@@ -397,9 +394,9 @@ std::vector<std::pair<uint16_t, ZbxValues>> ZdbCursorSet::ModifiedValues() const
 std::vector<std::pair<uint16_t, ZbxValues>> ZdbCursorSet::KeyValues(const Record& record) const
 {
     std::vector<std::pair<uint16_t, ZbxValues>> out;
-    for (size_t i = 0; i < aStored.size(); ++i)
-        if (aStored[i].bKey && record[i].nType != ZBX_NULL)
-            out.emplace_back(aStored[i].nColumn, record[i]);
+    for (size_t i = 0; i < m_stored.size(); ++i)
+        if (m_stored[i].key && record[i].nType != ZBX_NULL)
+            out.emplace_back(m_stored[i].column, record[i]);
     return out;
 }
 
@@ -409,26 +406,26 @@ ZdbCursorSet::CursorPtr ZdbCursorSet::Run(const String& sql,
 {
     touched = -1;
     CursorPtr work(
-        rCursor.Connection().CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, WORK_CURSOR_OPTIONS));
+        m_cursor.Connection().CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, WORK_CURSOR_OPTIONS));
     if (!work) {
-        rCursor.aStatus = rCursor.Connection().Status();
+        m_cursor.m_status = m_cursor.Connection().Status();
         return nullptr;
     }
     ZdbColumns& columns = *work->xParameterColumns;
     for (const auto& [column, value] : params) {
-        auto copy = std::make_unique<ZdbColumn>(*(*xColumns)[column]);
+        auto copy = std::make_unique<ZdbColumn>(*(*m_columns)[column]);
         copy->SetPosition(columns.Count());
         columns.Insert(std::move(copy));
     }
     if (!work->Prepare(sql)) {
-        rCursor.aStatus = work->Status();
+        m_cursor.m_status = work->Status();
         return nullptr;
     }
     work->xParameterRow = std::make_shared<ZdbRow>(work->xParameterColumns, true);
     for (size_t i = 0; i < params.size(); ++i)
         work->xParameterRow->BindVariable(uint16_t(i + 1))->Put(params[i].second);
     if (!work->Open()) {
-        rCursor.aStatus = work->Status();
+        m_cursor.m_status = work->Status();
         return nullptr;
     }
     if (work->IsRowCountKnown())
@@ -445,8 +442,8 @@ bool ZdbCursorSet::CheckTouched(long touched)
         return true;
     String text = ZdbResId(TEXT_WRONG_ROW_COUNT);
     text.SearchAndReplace("#", String::CreateFromInt64(touched));
-    rCursor.aStatus.Set(ZDB_ERROR, "01001", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
-                        String());
+    m_cursor.m_status.Set(ZDB_ERROR, "01001", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
+                          String());
     return false;
 }
 
@@ -469,30 +466,30 @@ bool ZdbCursorSet::InsertRow()
                          modified, touched);
     if (!work)
         return false;
-    Record record = PutRow(*rCursor.ResultRow());
+    Record record = PutRow(*m_cursor.ResultRow());
     work->Close();
 
     String keys;
     std::vector<size_t> generated;
-    for (size_t i = 0; i < aStored.size(); ++i) {
-        const ZdbColumn* c = (*xColumns)[aStored[i].nColumn];
-        if (aStored[i].bKey && (c->GetFlags() & ZDB_COLUMN_AUTOINCREMENT)) {
+    for (size_t i = 0; i < m_stored.size(); ++i) {
+        const ZdbColumn* c = (*m_columns)[m_stored[i].column];
+        if (m_stored[i].key && (c->GetFlags() & ZDB_COLUMN_AUTOINCREMENT)) {
             if (!generated.empty())
                 keys += ",";
-            keys += "MAX (" + Quote(aStored[i].nColumn) + ")";
+            keys += "MAX (" + Quote(m_stored[i].column) + ")";
             generated.push_back(i);
         }
     }
     if (!generated.empty()) {
         if (!work->Open("SELECT " + keys + " FROM " + aTable) || !work->CurrentRow()) {
-            rCursor.aStatus = work->Status();
+            m_cursor.m_status = work->Status();
             return false;
         }
         for (size_t g = 0; g < generated.size(); ++g)
             work->CurrentRow()->GetValue(uint16_t(g + 1), record[generated[g]]);
     }
-    aRecords.push_back(std::move(record));
-    aModes.push_back(ZdbCursor::MODE_ON_ROW);
+    m_records.push_back(std::move(record));
+    m_modes.push_back(ZdbCursor::MODE_ON_ROW);
     return true;
 }
 
@@ -500,7 +497,7 @@ bool ZdbCursorSet::UpdateRow()
 {
     if (nCurrent < 0 || nCurrent >= RecordCount())
         return false;
-    Record& record = aRecords[size_t(nCurrent)];
+    Record& record = m_records[size_t(nCurrent)];
     const auto modified = ModifiedValues();
     if (modified.empty())
         return true;
@@ -512,7 +509,7 @@ bool ZdbCursorSet::UpdateRow()
     }
     sql += " WHERE ";
     if (aTable.empty() || !AppendWhere(sql, record)) {
-        rCursor.aStatus.SetDriverNotCapableError();
+        m_cursor.m_status.SetDriverNotCapableError();
         return false;
     }
     auto params = modified;
@@ -522,9 +519,9 @@ bool ZdbCursorSet::UpdateRow()
     if (!Run(sql, params, touched) || !CheckTouched(touched))
         return false;
     // A changed key must still find the row.
-    for (size_t i = 0; i < aStored.size(); ++i)
+    for (size_t i = 0; i < m_stored.size(); ++i)
         for (const auto& [column, value] : modified)
-            if (aStored[i].bKey && aStored[i].nColumn == column)
+            if (m_stored[i].key && m_stored[i].column == column)
                 record[i] = value;
     return true;
 }
@@ -534,18 +531,18 @@ bool ZdbCursorSet::DeleteRow()
     if (nCurrent < 0 || nCurrent >= RecordCount())
         return false;
     auto drop = [this] {
-        aRecords.erase(aRecords.begin() + nCurrent);
-        aModes.erase(aModes.begin() + nCurrent);
+        m_records.erase(m_records.begin() + nCurrent);
+        m_modes.erase(m_modes.begin() + nCurrent);
         --nCurrent;
     };
-    if (rCursor.ResultRow() && rCursor.ResultRow()->bDeleted) {
+    if (m_cursor.ResultRow() && m_cursor.ResultRow()->bDeleted) {
         drop();
         return true;
     }
-    const Record& record = aRecords[size_t(nCurrent)];
+    const Record& record = m_records[size_t(nCurrent)];
     String sql = "DELETE FROM " + aTable + " WHERE ";
     if (aTable.empty() || !AppendWhere(sql, record)) {
-        rCursor.aStatus.SetDriverNotCapableError();
+        m_cursor.m_status.SetDriverNotCapableError();
         return false;
     }
     long touched = 0;

@@ -52,15 +52,15 @@ public:
     bool UpdateRow();
     bool DeleteRow();
 
-    [[nodiscard]] long RecordCount() const { return static_cast<long>(aRecords.size()); }
+    [[nodiscard]] long RecordCount() const { return static_cast<long>(m_records.size()); }
     // The quoted table name; empty when the set only scrolls.
     [[nodiscard]] const String& Table() const { return aTable; }
 
 private:
     // One stored column: its number in the result and whether it is a key.
     struct Stored {
-        uint16_t nColumn;
-        bool bKey;
+        uint16_t column;
+        bool key;
     };
     using Record = std::vector<ZbxValues>; // one value per stored column
     struct CursorDeleter {
@@ -94,15 +94,15 @@ private:
     // The non-NULL key values of `record`, as parameters.
     std::vector<std::pair<uint16_t, ZbxValues>> KeyValues(const Record& record) const;
 
-    ZdbCursor& rCursor;
-    ZdbColumnsRef xColumns;       // the cursor's result columns
-    CursorPtr pPositionCursor;    // re-reads the plain columns; null when not needed
-    String aTable;                // quoted table name
-    std::vector<Stored> aStored;  // columns each record holds, in result order
-    std::vector<uint16_t> aPlain; // columns re-read from the data source
-    std::vector<Record> aRecords;
-    std::vector<ZdbCursor::ZdbCursorMode> aModes; // row state as first read
-    bool bAllRead = false;
+    ZdbCursor& m_cursor;
+    ZdbColumnsRef m_columns;       // the cursor's result columns
+    CursorPtr pPositionCursor;     // re-reads the plain columns; null when not needed
+    String aTable;                 // quoted table name
+    std::vector<Stored> m_stored;  // columns each record holds, in result order
+    std::vector<uint16_t> m_plain; // columns re-read from the data source
+    std::vector<Record> m_records;
+    std::vector<ZdbCursor::ZdbCursorMode> m_modes; // row state as first read
+    bool m_allRead = false;
     long nCurrent = -1; // -1 before the first record
 };
 

@@ -10,13 +10,13 @@
 
 namespace qk {
 
-ZdbDatabase::ZdbDatabase() : pImpl(std::make_unique<ZdbDatabaseImpl>(this)) {}
+ZdbDatabase::ZdbDatabase() : m_impl(std::make_unique<ZdbDatabaseImpl>(this)) {}
 
 ZdbDatabase::~ZdbDatabase()
 {
     if (ZdbEnvironment* env = ZdbEnvironmentRef::Current())
         env->Release(this);
-    pImpl.reset();
+    m_impl.reset();
 }
 
 long ZdbDatabase::CreateType()
@@ -26,36 +26,36 @@ long ZdbDatabase::CreateType()
 
 bool ZdbDatabase::Load(const String& name)
 {
-    return pImpl->Load(name);
+    return m_impl->Load(name);
 }
 bool ZdbDatabase::Create(const String& name, const String& title, const String& connect)
 {
-    return pImpl->Create(name, title, connect);
+    return m_impl->Create(name, title, connect);
 }
 const ZdbStatus& ZdbDatabase::Status() const
 {
-    return pImpl->Status();
+    return m_impl->Status();
 }
 bool ZdbDatabase::Open(const String& name)
 {
-    return pImpl->Open(name);
+    return m_impl->Open(name);
 }
 bool ZdbDatabase::Open()
 {
-    return pImpl->Open();
+    return m_impl->Open();
 }
 bool ZdbDatabase::IsOpen() const
 {
-    return pImpl->IsOpen();
+    return m_impl->IsOpen();
 }
 bool ZdbDatabase::Close()
 {
-    return pImpl->Close();
+    return m_impl->Close();
 }
 
 bool ZdbDatabase::Drop()
 {
-    const bool ok = pImpl->Drop();
+    const bool ok = m_impl->Drop();
     if (ok)
         if (ZdbEnvironment* env = ZdbEnvironmentRef::Current())
             env->Release(this);
@@ -64,98 +64,98 @@ bool ZdbDatabase::Drop()
 
 bool ZdbDatabase::Rename(const String& newName)
 {
-    return pImpl->Rename(newName);
+    return m_impl->Rename(newName);
 }
 bool ZdbDatabase::AlterTitle(const String& title)
 {
-    return pImpl->AlterTitle(title);
+    return m_impl->AlterTitle(title);
 }
 bool ZdbDatabase::AlterConnection(const String& connect)
 {
-    return pImpl->AlterConnection(connect);
+    return m_impl->AlterConnection(connect);
 }
 bool ZdbDatabase::Actualize(DBObject kind)
 {
-    return pImpl->Actualize(kind);
+    return m_impl->Actualize(kind);
 }
 bool ZdbDatabase::HasObject(DBObject kind, const String& name) const
 {
-    return pImpl->HasObject(kind, name);
+    return m_impl->HasObject(kind, name);
 }
 String ZdbDatabase::GetUniqueName(DBObject kind, const String& base)
 {
-    return pImpl->GetUniqueName(kind, base);
+    return m_impl->GetUniqueName(kind, base);
 }
 bool ZdbDatabase::IsUniqueName(DBObject kind, const String& name)
 {
-    return pImpl->IsUniqueName(kind, name);
+    return m_impl->IsUniqueName(kind, name);
 }
 ZdbQuery* ZdbDatabase::CreateQuery()
 {
-    return pImpl->CreateQuery();
+    return m_impl->CreateQuery();
 }
 ZdbQuery* ZdbDatabase::OpenQuery(const String& name)
 {
-    return pImpl->OpenQuery(name);
+    return m_impl->OpenQuery(name);
 }
 bool ZdbDatabase::GetQueryName(String& name, bool first)
 {
-    return pImpl->GetQueryName(name, first);
+    return m_impl->GetQueryName(name, first);
 }
 ZdbTable* ZdbDatabase::CreateTable()
 {
-    return pImpl->CreateTable();
+    return m_impl->CreateTable();
 }
 ZdbTable* ZdbDatabase::OpenTable(const String& name)
 {
-    return pImpl->OpenTable(name);
+    return m_impl->OpenTable(name);
 }
 bool ZdbDatabase::GetTableName(String& name, bool first)
 {
-    return pImpl->GetTableName(name, first);
+    return m_impl->GetTableName(name, first);
 }
 String ZdbDatabase::GetFullTableName(const String& name) const
 {
-    return pImpl->GetFullTableName(name);
+    return m_impl->GetFullTableName(name);
 }
 bool ZdbDatabase::GetFormName(String& name, bool first)
 {
-    return pImpl->GetFormName(name, first);
+    return m_impl->GetFormName(name, first);
 }
 bool ZdbDatabase::GetReportName(String& name, bool first)
 {
-    return pImpl->GetReportName(name, first);
+    return m_impl->GetReportName(name, first);
 }
 
 ZdbCursor* ZdbDatabase::CreateCursor(ZdbCursorObject object, ZdbCursorType type, uint16_t options)
 {
-    return pImpl->CreateCursor(object, type, options);
+    return m_impl->CreateCursor(object, type, options);
 }
 
 ZdbCursor* ZdbDatabase::OpenCursor(const String& name, ZdbCursorType type, uint16_t options)
 {
-    return pImpl->OpenCursor(name, type, options);
+    return m_impl->OpenCursor(name, type, options);
 }
 
 const String& ZdbDatabase::Name() const
 {
-    return pImpl->Name();
+    return m_impl->Name();
 }
 const String& ZdbDatabase::ConnectStr() const
 {
-    return pImpl->ConnectStr();
+    return m_impl->ConnectStr();
 }
 const String& ZdbDatabase::Title() const
 {
-    return pImpl->Title();
+    return m_impl->Title();
 }
 ZdbConnection* ZdbDatabase::Connection() const
 {
-    return pImpl->Connection();
+    return m_impl->Connection();
 }
 bool ZdbDatabase::IsReadOnly() const
 {
-    return pImpl->IsReadOnly();
+    return m_impl->IsReadOnly();
 }
 
 ZdbDatabase* ZdbDatabase::ReleaseReference()
@@ -170,40 +170,40 @@ uint32_t ZdbDatabase::ReleaseRef()
 
 ZdbStorage* ZdbDatabase::OpenStorage(DBObject kind, bool readOnly)
 {
-    return pImpl->OpenStorage(kind, readOnly);
+    return m_impl->OpenStorage(kind, readOnly);
 }
 bool ZdbDatabase::ReleaseStorage(DBObject kind, bool commit)
 {
-    return pImpl->ReleaseStorage(kind, commit);
+    return m_impl->ReleaseStorage(kind, commit);
 }
 
 QkRef<QkStorageStream> ZdbDatabase::OpenStream(ZdbStorage& storage, const String& name,
                                                uint16_t mode)
 {
-    return pImpl->OpenStream(storage, name, mode);
+    return m_impl->OpenStream(storage, name, mode);
 }
 
 QkRef<QkStorageStream> ZdbDatabase::OpenContent(ZdbStorage& storage, uint16_t mode)
 {
-    return pImpl->OpenContent(storage, mode);
+    return m_impl->OpenContent(storage, mode);
 }
 
 bool ZdbDatabase::RenameStorage(const String& oldName, const String& newName, DBObject kind)
 {
-    return pImpl->RenameStorage(oldName, newName, kind);
+    return m_impl->RenameStorage(oldName, newName, kind);
 }
 
 bool ZdbDatabase::RemoveStorage(const String& name, DBObject kind)
 {
-    return pImpl->RemoveStorage(name, kind);
+    return m_impl->RemoveStorage(name, kind);
 }
 QkNumberFormatter& ZdbDatabase::GetFormatter()
 {
-    return pImpl->GetFormatter();
+    return m_impl->GetFormatter();
 }
 bool ZdbDatabase::AlterFormatter()
 {
-    return pImpl->AlterFormatter();
+    return m_impl->AlterFormatter();
 }
 
 } // namespace qk

@@ -4,8 +4,8 @@
 // caller; the caller gives it back with ReleaseReference().
 #pragma once
 
+#include "dbengine/base/ZdbTypes.h"
 #include "dbengine/core/ZdbConnection.h"
-#include "dbengine/core/ZdbTypes.h"
 #include "platform/numberformat/QkNumberFormatter.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/QkRefBase.h"
@@ -87,10 +87,10 @@ public:
     // Writes the formatter's settings into the document (stream "Format").
     bool AlterFormatter();
 
-    [[nodiscard]] ZdbDatabaseImpl& Impl() const { return *pImpl; }
+    [[nodiscard]] ZdbDatabaseImpl& Impl() const { return *m_impl; }
 
 private:
-    std::unique_ptr<ZdbDatabaseImpl> pImpl;
+    std::unique_ptr<ZdbDatabaseImpl> m_impl;
 };
 
 } // namespace qk

@@ -3,9 +3,9 @@
 //
 // Invariants:
 //  1. Every read or write of the file happens inside a storage transaction:
-//     xRoot exists exactly while nTransDepth > 0; nested BeginTrans calls
+//     xRoot exists exactly while m_transDepth > 0; nested BeginTrans calls
 //     only count, and the outermost EndTrans commits or drops the changes.
-//  2. A catalog storage (aCatalogs) is held only inside a transaction, and
+//  2. A catalog storage (m_catalogs) is held only inside a transaction, and
 //     is released before the transaction that opened it ends, so its key
 //     directory is written before the root commits.
 //  3. The name lists mirror the catalog storages after every successful
@@ -21,14 +21,15 @@
 //   fall back to a read root; waiting requests retry for LOCK_WAIT_SECONDS.
 #include "dbengine/core/ZdbDatabaseImpl.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/CommandParser.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbDatabase.h"
 #include "dbengine/core/ZdbQuery.h"
-#include "dbengine/core/ZdbResId.h"
 #include "dbengine/core/ZdbTable.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/CharSet.h"
 #include "platform/tools/DirEntry.h"
 
@@ -93,7 +94,7 @@ String StripSeparators(String text)
 
 } // namespace
 
-ZdbDatabaseImpl::ZdbDatabaseImpl(ZdbDatabase* handle) : pHandle(handle) {}
+ZdbDatabaseImpl::ZdbDatabaseImpl(ZdbDatabase* handle) : m_handle(handle) {}
 
 ZdbDatabaseImpl::~ZdbDatabaseImpl()
 {
@@ -112,7 +113,7 @@ String ZdbDatabaseImpl::DocumentFileName(const String& name)
 
 void ZdbDatabaseImpl::CallLinks(bool begin)
 {
-    void* arg = pHandle ? static_cast<void*>(pHandle) : static_cast<void*>(this);
+    void* arg = m_handle ? static_cast<void*>(m_handle) : static_cast<void*>(this);
     if (begin) {
         xEnvironment->aBeginLink.Call(arg);
         xEnvironment->aProgressLink.Call(arg);
@@ -121,12 +122,12 @@ void ZdbDatabaseImpl::CallLinks(bool begin)
 
 void ZdbDatabaseImpl::EndLink()
 {
-    xEnvironment->aEndLink.Call(pHandle ? static_cast<void*>(pHandle) : static_cast<void*>(this));
+    xEnvironment->aEndLink.Call(m_handle ? static_cast<void*>(m_handle) : static_cast<void*>(this));
 }
 
 ZdbDatabaseImpl::CatalogStorage& ZdbDatabaseImpl::Catalog(DBObject kind)
 {
-    return aCatalogs[std::clamp(int(kind), 0, 3)];
+    return m_catalogs[std::clamp(int(kind), 0, 3)];
 }
 
 ZdbHashStringList& ZdbDatabaseImpl::NameList(DBObject kind)
@@ -161,29 +162,31 @@ void ZdbDatabaseImpl::DisposeConnection()
 
 bool ZdbDatabaseImpl::BeginTrans(bool write, bool wait)
 {
+    QK_ASSERT(bool(xRoot) == (m_transDepth > 0), "ZdbDatabaseImpl::BeginTrans",
+              "a root is held exactly inside a transaction (1)");
     if (xRoot) {
-        ++nTransDepth;
+        ++m_transDepth;
         return true;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     const auto start = std::chrono::steady_clock::now();
     // Retries must not run the host's error link each time: it runs once,
     // for the failure that is finally reported.
-    const Link errorLink = aStatus.aErrorLink;
-    aStatus.aErrorLink.Clear();
+    const Link errorLink = m_status.aErrorLink;
+    m_status.aErrorLink.Clear();
     bool held = false;
     for (;;) {
         if (!FileExists(aName)) {
-            aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_DATABASE, aName);
+            m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_DATABASE, aName);
             break;
         }
-        QkRef<ZdbStorage> root(new ZdbStorage(aStatus, aName,
+        QkRef<ZdbStorage> root(new ZdbStorage(m_status, aName,
                                               write ? MODE_WRITE_TRANS : MODE_READ_TRANS,
                                               write ? STORAGE_TRANSACTED : 0));
         if (root->IsValid()) {
             xRoot = root;
-            nTransDepth = 1;
-            bWriteTrans = write;
+            m_transDepth = 1;
+            m_writeTrans = write;
             held = true;
             break;
         }
@@ -191,8 +194,8 @@ bool ZdbDatabaseImpl::BeginTrans(bool write, bool wait)
         if (locked) {
             String text = ZdbResId(10056);
             text.SearchAndReplace("#", aName);
-            aStatus.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
-                        String());
+            m_status.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
+                         String());
         }
         // Only a lock can go away by waiting; a write-protected file or a
         // broken document stays as it is.
@@ -202,59 +205,64 @@ bool ZdbDatabaseImpl::BeginTrans(bool write, bool wait)
             break;
         std::this_thread::sleep_for(LOCK_RETRY_PAUSE);
     }
-    aStatus.aErrorLink = errorLink;
+    m_status.aErrorLink = errorLink;
     if (!held)
-        aStatus.Set(aStatus.eCode, aStatus.aSqlState, aStatus.aMessage, aStatus.nNativeError,
-                    aStatus.aContext);
+        m_status.Set(m_status.eCode, m_status.aSqlState, m_status.aMessage, m_status.nNativeError,
+                     m_status.aContext);
     return held;
 }
 
 bool ZdbDatabaseImpl::EndTrans(bool commit)
 {
+    QK_ASSERT(bool(xRoot) == (m_transDepth > 0), "ZdbDatabaseImpl::EndTrans",
+              "a root is held exactly inside a transaction (1)");
     if (!xRoot)
         return false;
-    if (nTransDepth > 1) {
-        --nTransDepth;
+    if (m_transDepth > 1) {
+        --m_transDepth;
         return true;
     }
+    for (const CatalogStorage& c : m_catalogs)
+        QK_ASSERT(c.refs == 0 && !c.storage, "ZdbDatabaseImpl::EndTrans",
+                  "catalog storages are released before their transaction ends (2)");
     bool ok = true;
     if (commit)
         ok = xRoot->Commit();
-    else if (bWriteTrans)
+    else if (m_writeTrans)
         ok = xRoot->Revert();
     xRoot.Clear();
-    nTransDepth = 0;
-    bWriteTrans = false;
+    m_transDepth = 0;
+    m_writeTrans = false;
     return ok;
 }
 
 ZdbStorage* ZdbDatabaseImpl::OpenStorage(DBObject kind, bool readOnly)
 {
     CatalogStorage& c = Catalog(kind);
-    if (c.nRefs > 0) {
-        ++c.nRefs;
-        return c.xStorage.get();
+    if (c.refs > 0) {
+        ++c.refs;
+        return c.storage.get();
     }
     if (!BeginTrans(!readOnly, true))
         return nullptr;
-    c.xStorage = xRoot->OpenStorage(ZDB_FILE_DATABASE, CatalogName(kind),
-                                    readOnly ? MODE_ELEMENT_READ : MODE_CREATE, 0);
-    if (!c.xStorage) {
+    c.storage = xRoot->OpenStorage(ZDB_FILE_DATABASE, CatalogName(kind),
+                                   readOnly ? MODE_ELEMENT_READ : MODE_CREATE, 0);
+    if (!c.storage) {
         EndTrans(false);
         return nullptr;
     }
-    c.nRefs = 1;
-    return c.xStorage.get();
+    c.refs = 1;
+    return c.storage.get();
 }
 
 bool ZdbDatabaseImpl::ReleaseStorage(DBObject kind, bool commit)
 {
     CatalogStorage& c = Catalog(kind);
-    if (c.nRefs == 0)
+    if (c.refs == 0)
         return false;
-    if (--c.nRefs > 0)
+    if (--c.refs > 0)
         return true;
-    c.xStorage.Clear();
+    c.storage.Clear();
     return EndTrans(commit);
 }
 
@@ -263,7 +271,7 @@ QkRef<ZdbStorage> ZdbDatabaseImpl::OpenStorage(ZdbStorage& parent, const String&
 {
     ZdbFileType type = ZDB_FILE_DATABASE;
     for (int k = 0; k < 4; ++k)
-        if (aCatalogs[k].xStorage.get() == &parent)
+        if (m_catalogs[k].storage.get() == &parent)
             type = FileType(DBObject(k));
     return parent.OpenStorage(type, name, mode, storageMode);
 }
@@ -274,7 +282,7 @@ QkRef<QkStorageStream> ZdbDatabaseImpl::OpenStream(ZdbStorage& storage, const St
     // "Dir" is the storage's key directory; a host stream of that name
     // would overwrite it.
     if (name.EqualsIgnoreCase("Dir")) {
-        aStatus.IsFileError(ERRCODE_IO_CANTCREATE, ZDB_FILE_DATABASE, name);
+        m_status.IsFileError(ERRCODE_IO_CANTCREATE, ZDB_FILE_DATABASE, name);
         return QkRef<QkStorageStream>();
     }
     return storage.OpenStream(ZDB_FILE_DATABASE, name, mode);
@@ -333,24 +341,24 @@ bool ZdbDatabaseImpl::ReadList(DBObject kind)
 
 bool ZdbDatabaseImpl::Read(QkStream& stream, String& text)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     stream.SetCharSet(CHARSET_ANSI);
     stream >> text;
-    return !aStatus.IsFileError(stream, ZDB_FILE_DATABASE, aName);
+    return !m_status.IsFileError(stream, ZDB_FILE_DATABASE, aName);
 }
 
 bool ZdbDatabaseImpl::Write(QkStream& stream, const String& text)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     stream.SetCharSet(CHARSET_ANSI);
     stream << text;
     stream.Flush();
-    return !aStatus.IsFileError(stream, ZDB_FILE_DATABASE, aName);
+    return !m_status.IsFileError(stream, ZDB_FILE_DATABASE, aName);
 }
 
 bool ZdbDatabaseImpl::ReadDocInfo(QkStream* stream)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     String line;
     if (stream && stream->ReadLine(line)) {
         line = ConvertToUtf8(line, CHARSET_ANSI);
@@ -365,10 +373,10 @@ bool ZdbDatabaseImpl::ReadDocInfo(QkStream* stream)
 
 bool ZdbDatabaseImpl::WriteDocInfo(QkStream& stream)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     stream.WriteLine(ConvertFromUtf8(String(DOC_INFO_PREFIX) + aTitle, CHARSET_ANSI));
     stream.Flush();
-    return !aStatus.IsFileError(stream, ZDB_FILE_DATABASE, aName);
+    return !m_status.IsFileError(stream, ZDB_FILE_DATABASE, aName);
 }
 
 String ZdbDatabaseImpl::StoredConnectStr(const String& text) const
@@ -388,14 +396,14 @@ String ZdbDatabaseImpl::StoredConnectStr(const String& text) const
 bool ZdbDatabaseImpl::TakeDocumentName(bool busy, const String& name)
 {
     if (busy) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     if (name.empty()) {
-        aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_DATABASE, name);
+        m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_DATABASE, name);
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     aName = DocumentFileName(name);
     return true;
 }
@@ -414,9 +422,9 @@ bool ZdbDatabaseImpl::Load(const String& name)
 
 bool ZdbDatabaseImpl::LoadImpl()
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     if (!aFile.IsOpen())
@@ -447,7 +455,7 @@ bool ZdbDatabaseImpl::LoadImpl()
         if (auto format = xRoot->OpenStream(ZDB_FILE_DATABASE, FORMAT_STREAM, MODE_READ_TRANS))
             aFormatter.Load(*format);
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     bLoaded = true;
     return true;
 }
@@ -461,7 +469,7 @@ bool ZdbDatabaseImpl::Open(const String& name)
 
 bool ZdbDatabaseImpl::Open()
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (bOpen)
         return true;
     CallLinks(true);
@@ -478,17 +486,17 @@ bool ZdbDatabaseImpl::Open()
     pConnection = xEnvironment->CreateConnection(aConnectStr, this);
     if (pConnection) {
         if (!pConnection->Open()) {
-            aStatus = pConnection->Status();
+            m_status = pConnection->Status();
             DisposeConnection();
         }
     } else if (xEnvironment->aStatus.IsOk()) {
         // No driver for the connect string's TYP: an open that fails must
         // say so in the status.
-        aStatus.Set(ZDB_ERROR, "01000",
-                    ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
-                    aConnectStr);
+        m_status.Set(ZDB_ERROR, "01000",
+                     ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
+                     aConnectStr);
     } else {
-        aStatus = xEnvironment->aStatus;
+        m_status = xEnvironment->aStatus;
     }
     bOpen = pConnection != nullptr;
     if (bOpen) {
@@ -508,7 +516,7 @@ bool ZdbDatabaseImpl::Open()
             ReadList(DBOBJECT_TABLE);
             EndTrans(false);
         }
-        aStatus.eCode = ZDB_SUCCESS;
+        m_status.eCode = ZDB_SUCCESS;
     } else {
         EndTrans(false);
     }
@@ -518,7 +526,7 @@ bool ZdbDatabaseImpl::Open()
 
 bool ZdbDatabaseImpl::Close()
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     while (!aQueries.empty())
         aQueries.back()->Delete();
     aTableNames.Clear();
@@ -527,12 +535,12 @@ bool ZdbDatabaseImpl::Close()
     aReportNames.Clear();
     DisposeConnection();
     aFile.Close();
-    for (CatalogStorage& c : aCatalogs) {
-        c.xStorage.Clear();
-        c.nRefs = 0;
+    for (CatalogStorage& c : m_catalogs) {
+        c.storage.Clear();
+        c.refs = 0;
     }
     xRoot.Clear();
-    nTransDepth = 0;
+    m_transDepth = 0;
     bOpen = false;
     return true;
 }
@@ -540,19 +548,19 @@ bool ZdbDatabaseImpl::Close()
 bool ZdbDatabaseImpl::Create(const String& name, const String& title, const String& connect)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     CallLinks(true);
     const String file = DocumentFileName(name);
     const bool existed = FileExists(file);
     const String previousName = aName;
     aName = file;
     xRoot = QkRef<ZdbStorage>(
-        new ZdbStorage(aStatus, file, MODE_CREATE, STORAGE_TRANSACTED | STORAGE_FAILIFTHERE));
-    nTransDepth = 1;
-    bWriteTrans = true;
+        new ZdbStorage(m_status, file, MODE_CREATE, STORAGE_TRANSACTED | STORAGE_FAILIFTHERE));
+    m_transDepth = 1;
+    m_writeTrans = true;
     bool ok = xRoot->IsValid();
     for (DBObject kind : {DBOBJECT_TABLE, DBOBJECT_QUERY, DBOBJECT_FORM, DBOBJECT_REPORT}) {
         if (ok)
@@ -579,8 +587,8 @@ bool ZdbDatabaseImpl::Create(const String& name, const String& title, const Stri
         ok = EndTrans(true);
     if (!ok) {
         xRoot.Clear();
-        nTransDepth = 0;
-        bWriteTrans = false;
+        m_transDepth = 0;
+        m_writeTrans = false;
         if (!existed)
             DirEntry(file).Kill();
         aName = previousName;
@@ -598,10 +606,10 @@ bool ZdbDatabaseImpl::Create(const String& name, const String& title, const Stri
 bool ZdbDatabaseImpl::BeginChange()
 {
     if (!bLoaded) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     return BeginTrans(true, true);
 }
 
@@ -687,7 +695,7 @@ bool ZdbDatabaseImpl::AlterFormatter()
         if (stream) {
             ok = aFormatter.Save(*stream);
             stream->Flush();
-            ok = ok && !aStatus.IsFileError(*stream, ZDB_FILE_DATABASE, FORMAT_STREAM);
+            ok = ok && !m_status.IsFileError(*stream, ZDB_FILE_DATABASE, FORMAT_STREAM);
         }
     }
     if (ok)
@@ -699,17 +707,18 @@ bool ZdbDatabaseImpl::AlterFormatter()
 bool ZdbDatabaseImpl::Rename(const String& newName)
 {
     if (!bLoaded) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     CallLinks(true);
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     aFile.Close();
     const String target = DocumentFileName(newName);
     // The move never replaces an existing file.
     if (FileExists(target) || !DirEntry(aName).MoveTo(DirEntry(target))) {
-        aStatus.IsFileError(FileExists(target) ? ERRCODE_IO_ALREADYEXISTS : ErrCodeFromErrno(errno),
-                            ZDB_FILE_DATABASE, aName);
+        m_status.IsFileError(FileExists(target) ? ERRCODE_IO_ALREADYEXISTS
+                                                : ErrCodeFromErrno(errno),
+                             ZDB_FILE_DATABASE, aName);
         aFile.Open(aName, STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE);
         EndLink();
         return false;
@@ -728,18 +737,18 @@ bool ZdbDatabaseImpl::Drop()
 bool ZdbDatabaseImpl::Drop(const String& name)
 {
     CallLinks(true);
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     aFile.Close();
     const String file = name.empty() ? aName : DocumentFileName(name);
     if (unlink(file.c_str()) != 0 && errno != ENOENT) {
         const ErrCode e = ErrCodeFromErrno(errno, true);
         if (e == ERRCODE_IO_ACCESSDENIED || e == ERRCODE_IO_WRITEPROTECTED)
-            aStatus.IsFileError(e, ZDB_FILE_DATABASE, file);
+            m_status.IsFileError(e, ZDB_FILE_DATABASE, file);
         else
-            aStatus.Set(ZDB_ERROR);
+            m_status.Set(ZDB_ERROR);
     }
     EndLink();
-    return aStatus.IsOk();
+    return m_status.IsOk();
 }
 
 // ---- catalog ----------------------------------------------------------------
@@ -760,11 +769,11 @@ bool ZdbDatabaseImpl::ListedByConnection(const String& name)
 bool ZdbDatabaseImpl::UpdateTables(const String* tables)
 {
     if (!bLoaded) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     CallLinks(true);
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (!tables && !bOpen && !Open()) {
         EndLink();
         return false;
@@ -828,13 +837,12 @@ bool ZdbDatabaseImpl::UpdateTables(const String* tables)
 void ZdbDatabaseImpl::UpdateTableStorage(const String& table)
 {
     CatalogStorage& c = Catalog(DBOBJECT_TABLE);
-    if (!c.xStorage)
+    if (!c.storage)
         return;
     ZdbTable* t = OpenTable(table);
     if (!t)
         return;
-    if (QkRef<ZdbStorage> sub =
-            c.xStorage->OpenStorage(ZDB_FILE_TABLE, table, MODE_ELEMENT_RW, 0)) {
+    if (QkRef<ZdbStorage> sub = c.storage->OpenStorage(ZDB_FILE_TABLE, table, MODE_ELEMENT_RW, 0)) {
         std::vector<String> names;
         sub->GetStorageNameList(names);
         for (const String& n : names)
@@ -935,7 +943,7 @@ ZdbCursor* ZdbDatabaseImpl::CreateCursor(ZdbCursorObject object, ZdbCursorType t
                                          uint16_t options)
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return nullptr;
     }
     return pConnection->CreateCursor(object, type, options);
@@ -944,10 +952,10 @@ ZdbCursor* ZdbDatabaseImpl::CreateCursor(ZdbCursorObject object, ZdbCursorType t
 ZdbCursor* ZdbDatabaseImpl::OpenCursor(const String& name, ZdbCursorType type, uint16_t options)
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return nullptr;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     ZdbCursor* cursor = nullptr;
     bool opened = false;
     if (HasObject(DBOBJECT_TABLE, name)) {
@@ -961,15 +969,15 @@ ZdbCursor* ZdbDatabaseImpl::OpenCursor(const String& name, ZdbCursorType type, u
         opened = cursor && cursor->Open(query->Statement());
         query->Delete();
     } else {
-        aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, name);
+        m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, name);
         return nullptr;
     }
     if (!cursor) {
-        aStatus = pConnection->Status();
+        m_status = pConnection->Status();
         return nullptr;
     }
     if (!opened) {
-        aStatus = cursor->Status();
+        m_status = cursor->Status();
         cursor->Delete();
         return nullptr;
     }
@@ -979,11 +987,11 @@ ZdbCursor* ZdbDatabaseImpl::OpenCursor(const String& name, ZdbCursorType type, u
 ZdbTable* ZdbDatabaseImpl::CreateTable()
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return nullptr;
     }
     ZdbTable* table = pConnection->CreateTable();
-    aStatus = pConnection->Status();
+    m_status = pConnection->Status();
     if (table)
         table->SetDatabase(this);
     return table;
@@ -992,19 +1000,19 @@ ZdbTable* ZdbDatabaseImpl::CreateTable()
 ZdbTable* ZdbDatabaseImpl::OpenTable(const String& name)
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return nullptr;
     }
     if (!HasObject(DBOBJECT_TABLE, name)) {
-        aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, name);
+        m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, name);
         return nullptr;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     ZdbTable* table = CreateTable();
     if (!table)
         return nullptr;
     if (!table->Open(name, String())) {
-        aStatus = table->Status();
+        m_status = table->Status();
         table->Delete();
         return nullptr;
     }
@@ -1019,10 +1027,10 @@ String ZdbDatabaseImpl::GetFullTableName(const String& name) const
 ZdbQuery* ZdbDatabaseImpl::CreateQuery()
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return nullptr;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     return new ZdbQuery(*this);
 }
 
@@ -1032,7 +1040,7 @@ ZdbQuery* ZdbDatabaseImpl::OpenQuery(const String& name)
     if (!query)
         return nullptr;
     if (!query->Open(name)) {
-        aStatus = query->Status();
+        m_status = query->Status();
         query->Delete();
         return nullptr;
     }

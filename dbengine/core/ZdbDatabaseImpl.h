@@ -120,8 +120,8 @@ public:
 
 private:
     struct CatalogStorage {
-        QkRef<ZdbStorage> xStorage;
-        int nRefs = 0;
+        QkRef<ZdbStorage> storage;
+        int refs = 0;
     };
 
     bool LoadImpl();
@@ -140,11 +140,11 @@ private:
     bool ListedByConnection(const String& name);
     void DisposeConnection();
 
-    ZdbDatabase* pHandle; // not owned; may be null
+    ZdbDatabase* m_handle; // not owned; may be null
     ZdbEnvironmentRef xEnvironment;
     QkFileStream aFile;                   // held open for shared reading while loaded
     QkRef<ZdbStorage> xRoot;              // only while a storage transaction runs
-    CatalogStorage aCatalogs[4];          // table, query, form, report
+    CatalogStorage m_catalogs[4];         // table, query, form, report
     ZdbConnection* pConnection = nullptr; // owned; disposed of with Delete()
     QkNumberFormatter aFormatter;         // the process's language until "Format" is read
     ZdbHashStringList aTableNames;
@@ -157,8 +157,8 @@ private:
     bool bLoaded = false;
     bool bReadOnly = false;
     bool bTableFilter = false;
-    bool bWriteTrans = false;        // the running transaction may write
-    int nTransDepth = 0;             // nesting of BeginTrans; 0 without xRoot
+    bool m_writeTrans = false;       // the running transaction may write
+    int m_transDepth = 0;            // nesting of BeginTrans; 0 without xRoot
     std::vector<ZdbQuery*> aQueries; // not owned: each query deletes itself
 };
 

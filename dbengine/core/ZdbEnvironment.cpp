@@ -9,38 +9,29 @@
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbDatabase.h"
 #include "dbengine/core/ZdbDatabaseImpl.h"
-#include "dbengine/core/ZdbSqlSupport.h"
-#include "platform/resources/ResMgr.h"
+#include "dbengine/sql/ZdbSqlParseNode.h"
+#include "dbengine/sql/ZdbSqlParser.h"
 #include "platform/tools/DirEntry.h"
 
 #include <algorithm>
 
 namespace qk {
 
-ZdbEnvironment::ZdbEnvironment() : pResMgr(ResMgr::CreateResMgr("zdb", 1023))
+namespace {
+
+ZdbEnvironment::BuiltinDrivers gBuiltinDrivers = nullptr;
+
+} // namespace
+
+ZdbEnvironment::ZdbEnvironment() : pSqlParser(std::make_unique<ZdbSqlParser>())
 {
-#if ZDB_HAVE_SQL_PARSER
-    pSqlParser = std::make_unique<ZdbSqlParser>();
-#endif
-    for (const Driver& d : BuiltinDrivers())
-        RegisterDriver(d.aType, d.aFactory);
+    if (gBuiltinDrivers)
+        gBuiltinDrivers(*this);
 }
 
-std::vector<ZdbEnvironment::Driver>& ZdbEnvironment::BuiltinDrivers()
+void ZdbEnvironment::SetBuiltinDrivers(BuiltinDrivers registration)
 {
-    static std::vector<Driver> drivers;
-    return drivers;
-}
-
-void ZdbEnvironment::AddBuiltinDriver(const String& type, DriverFactory factory)
-{
-    for (Driver& d : BuiltinDrivers()) {
-        if (d.aType.EqualsIgnoreCase(type)) {
-            d.aFactory = std::move(factory);
-            return;
-        }
-    }
-    BuiltinDrivers().push_back({type, std::move(factory)});
+    gBuiltinDrivers = registration;
 }
 
 ZdbEnvironment::~ZdbEnvironment()
@@ -50,20 +41,18 @@ ZdbEnvironment::~ZdbEnvironment()
 
 String ZdbEnvironment::GetText(uint16_t id) const
 {
-    if (!pResMgr)
-        return String();
-    return pResMgr->GetString(id).value_or(String());
+    return pResMgr.GetText(id);
 }
 
 void ZdbEnvironment::RegisterDriver(const String& type, DriverFactory factory)
 {
-    for (Driver& d : aDrivers) {
-        if (d.aType.EqualsIgnoreCase(type)) {
-            d.aFactory = std::move(factory);
+    for (Driver& d : m_drivers) {
+        if (d.type.EqualsIgnoreCase(type)) {
+            d.factory = std::move(factory);
             return;
         }
     }
-    aDrivers.push_back({type, std::move(factory)});
+    m_drivers.push_back({type, std::move(factory)});
 }
 
 ZdbConnection* ZdbEnvironment::CreateConnection(const String& connect,
@@ -73,9 +62,9 @@ ZdbConnection* ZdbEnvironment::CreateConnection(const String& connect,
     const CommandParser parser(connect, ';', '=', true);
     const String type = parser.OptionString("TYP");
     ZdbConnection* connection = nullptr;
-    for (const Driver& d : aDrivers) {
-        if (!type.empty() && d.aType.EqualsIgnoreCase(type)) {
-            connection = d.aFactory(connect, database);
+    for (const Driver& d : m_drivers) {
+        if (!type.empty() && d.type.EqualsIgnoreCase(type)) {
+            connection = d.factory(connect, database);
             break;
         }
     }

@@ -3,7 +3,8 @@
 // connect string's TYP and the registry of loaded database documents.
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbResMgrRef.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/Link.h"
 #include "platform/tools/String.h"
@@ -27,6 +28,8 @@ public:
     // registered with RegisterDriver.
     using DriverFactory =
         std::function<ZdbConnection*(const String& connect, const ZdbDatabaseImpl* database)>;
+    // Registers the drivers an engine is built with on a new environment.
+    using BuiltinDrivers = void (*)(ZdbEnvironment& environment);
 
     ZdbEnvironment();
     ZdbEnvironment(const ZdbEnvironment&) = delete;
@@ -60,13 +63,14 @@ public:
     // Adds a driver type beside the built-in ones (a later registration of
     // the same name, compared ignoring case, replaces the earlier one).
     void RegisterDriver(const String& type, DriverFactory factory);
-    // Adds a driver type that every environment made afterwards starts
-    // with; drivers linked into the engine call it during static
-    // initialisation.
-    static void AddBuiltinDriver(const String& type, DriverFactory factory);
+    // Sets what every environment made afterwards runs first to register
+    // its built-in drivers. The engine library sets it once, where it is
+    // assembled; without it an environment knows only what RegisterDriver
+    // adds.
+    static void SetBuiltinDrivers(BuiltinDrivers registration);
 
     [[nodiscard]] ZdbSqlParser* SqlParser() const { return pSqlParser.get(); }
-    [[nodiscard]] const ResMgr* GetResMgr() const { return pResMgr.get(); }
+    [[nodiscard]] const ResMgr* GetResMgr() const { return pResMgr.Get(); }
     // The engine text of `id`; empty when there is none.
     [[nodiscard]] String GetText(uint16_t id) const;
 
@@ -104,16 +108,14 @@ private:
     template <typename Op> bool WithDatabase(const String& name, Op op);
 
     struct Driver {
-        String aType;
-        DriverFactory aFactory;
+        String type;
+        DriverFactory factory;
     };
 
+    ZdbResMgrRef pResMgr; // the engine's texts, open while the environment lives
     std::unique_ptr<ZdbSqlParser> pSqlParser;
-    std::unique_ptr<ResMgr> pResMgr;
     std::vector<ZdbDatabase*> aDatabases;
-    std::vector<Driver> aDrivers;
-
-    static std::vector<Driver>& BuiltinDrivers();
+    std::vector<Driver> m_drivers;
 };
 
 } // namespace qk

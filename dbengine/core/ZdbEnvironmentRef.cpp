@@ -16,26 +16,26 @@ ZdbEnvironment* ZdbEnvironmentRef::Current()
 
 ZdbEnvironmentRef::ZdbEnvironmentRef()
 {
-    pEnvironment = Current();
-    if (pEnvironment) {
-        ++pEnvironment->nRefCount;
+    m_environment = Current();
+    if (m_environment) {
+        ++m_environment->nRefCount;
     } else {
-        pEnvironment = new ZdbEnvironment();
-        SetAppData(ZDB_APPDATA_SLOT, pEnvironment);
+        m_environment = new ZdbEnvironment();
+        SetAppData(ZDB_APPDATA_SLOT, m_environment);
     }
 }
 
 ZdbEnvironmentRef::ZdbEnvironmentRef(const ZdbEnvironmentRef& other)
-    : pEnvironment(other.pEnvironment)
+    : m_environment(other.m_environment)
 {
-    ++pEnvironment->nRefCount;
+    ++m_environment->nRefCount;
 }
 
 ZdbEnvironmentRef::~ZdbEnvironmentRef()
 {
-    if (--pEnvironment->nRefCount == 0) {
+    if (--m_environment->nRefCount == 0) {
         SetAppData(ZDB_APPDATA_SLOT, nullptr);
-        delete pEnvironment;
+        delete m_environment;
     }
 }
 

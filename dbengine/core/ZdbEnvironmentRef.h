@@ -19,15 +19,15 @@ public:
     ZdbEnvironmentRef& operator=(const ZdbEnvironmentRef&) = delete;
     ~ZdbEnvironmentRef();
 
-    ZdbEnvironment* operator->() const { return pEnvironment; }
-    ZdbEnvironment& operator*() const { return *pEnvironment; }
-    [[nodiscard]] ZdbEnvironment* Get() const { return pEnvironment; }
+    ZdbEnvironment* operator->() const { return m_environment; }
+    ZdbEnvironment& operator*() const { return *m_environment; }
+    [[nodiscard]] ZdbEnvironment* Get() const { return m_environment; }
 
     // The environment when one exists, else null (creates nothing).
     static ZdbEnvironment* Current();
 
 private:
-    ZdbEnvironment* pEnvironment;
+    ZdbEnvironment* m_environment;
 };
 
 } // namespace qk

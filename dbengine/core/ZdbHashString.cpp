@@ -9,7 +9,7 @@
 
 namespace qk {
 
-ZdbHashString::ZdbHashString(const String& text) : aString(text), nHash(Hash(text)) {}
+ZdbHashString::ZdbHashString(const String& text) : m_string(text), m_hash(Hash(text)) {}
 
 uint32_t ZdbHashString::Hash(const String& text)
 {
@@ -25,12 +25,12 @@ uint32_t ZdbHashString::Hash(const String& text)
 
 bool ZdbHashString::Matches(const ZdbHashString& other) const
 {
-    return nHash == other.nHash && aString.EqualsIgnoreCase(other.aString);
+    return m_hash == other.m_hash && m_string.EqualsIgnoreCase(other.m_string);
 }
 
 const ZdbHashString* ZdbHashStringList::Find(const ZdbHashString& entry) const
 {
-    for (const auto& e : aEntries)
+    for (const auto& e : m_entries)
         if (e->Matches(entry))
             return e.get();
     return nullptr;
@@ -43,15 +43,15 @@ const ZdbHashString* ZdbHashStringList::Find(const String& text) const
 
 void ZdbHashStringList::Append(const String& text)
 {
-    aEntries.push_back(std::make_unique<ZdbHashString>(text));
+    m_entries.push_back(std::make_unique<ZdbHashString>(text));
 }
 
 bool ZdbHashStringList::Remove(const String& text)
 {
     const ZdbHashString key(text);
-    for (auto it = aEntries.begin(); it != aEntries.end(); ++it) {
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if ((*it)->Matches(key)) {
-            aEntries.erase(it);
+            m_entries.erase(it);
             return true;
         }
     }
@@ -60,13 +60,13 @@ bool ZdbHashStringList::Remove(const String& text)
 
 void ZdbHashStringList::Clear()
 {
-    aEntries.clear();
-    nIterator = 0;
+    m_entries.clear();
+    m_iterator = 0;
 }
 
 void ZdbHashStringList::SortIgnoreCase()
 {
-    std::stable_sort(aEntries.begin(), aEntries.end(), [](const auto& a, const auto& b) {
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
         return a->GetString().ICompare(b->GetString()) < 0;
     });
 }
@@ -74,10 +74,10 @@ void ZdbHashStringList::SortIgnoreCase()
 bool ZdbHashStringList::Next(String& name, bool first) const
 {
     if (first)
-        nIterator = 0;
-    if (nIterator >= aEntries.size())
+        m_iterator = 0;
+    if (m_iterator >= m_entries.size())
         return false;
-    name = aEntries[nIterator++]->GetString();
+    name = m_entries[m_iterator++]->GetString();
     return true;
 }
 

@@ -19,14 +19,14 @@ public:
     // in wrapping 32-bit arithmetic: "Table" 2349, "AC" and "BA" both 197.
     static uint32_t Hash(const String& text);
 
-    [[nodiscard]] const String& GetString() const { return aString; }
-    [[nodiscard]] uint32_t GetHash() const { return nHash; }
+    [[nodiscard]] const String& GetString() const { return m_string; }
+    [[nodiscard]] uint32_t GetHash() const { return m_hash; }
     // Same hash and the same text ignoring case.
     [[nodiscard]] bool Matches(const ZdbHashString& other) const;
 
 private:
-    String aString;
-    uint32_t nHash;
+    String m_string;
+    uint32_t m_hash;
 };
 
 class QK_EXPORT ZdbHashStringList {
@@ -42,16 +42,16 @@ public:
     // Sorts the entries by their text ignoring case.
     void SortIgnoreCase();
 
-    [[nodiscard]] size_t Count() const { return aEntries.size(); }
-    [[nodiscard]] const ZdbHashString& At(size_t n) const { return *aEntries[n]; }
+    [[nodiscard]] size_t Count() const { return m_entries.size(); }
+    [[nodiscard]] const ZdbHashString& At(size_t n) const { return *m_entries[n]; }
 
     // One iteration position per list: the first name (with `first`) or the
     // next one; false at the end.
     bool Next(String& name, bool first) const;
 
 private:
-    std::vector<std::unique_ptr<ZdbHashString>> aEntries;
-    mutable size_t nIterator = 0;
+    std::vector<std::unique_ptr<ZdbHashString>> m_entries;
+    mutable size_t m_iterator = 0;
 };
 
 } // namespace qk

@@ -8,10 +8,10 @@
 namespace qk {
 
 ZdbIndex::ZdbIndex(ZdbTable& table)
-    : rTable(table), xColumns(std::make_shared<ZdbColumns>()),
+    : m_table(table), xColumns(std::make_shared<ZdbColumns>()),
       xStoredColumns(std::make_shared<ZdbColumns>())
 {
-    rTable.RegisterIndex(this);
+    m_table.RegisterIndex(this);
 }
 
 ZdbIndex::~ZdbIndex() = default;
@@ -29,10 +29,10 @@ void ZdbIndex::SetNames(const String& name)
 bool ZdbIndex::Create(const String& name)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     SetNames(name);
     bOpen = true;
     return true;
@@ -41,7 +41,7 @@ bool ZdbIndex::Create(const String& name)
 bool ZdbIndex::Open(const String& name)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     SetNames(name);
@@ -51,10 +51,10 @@ bool ZdbIndex::Open(const String& name)
 bool ZdbIndex::Open()
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     bOpen = OpenImpl();
     return bOpen;
 }
@@ -66,20 +66,20 @@ bool ZdbIndex::Close()
     bOpen = false;
     xColumns = std::make_shared<ZdbColumns>();
     xStoredColumns = std::make_shared<ZdbColumns>();
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     return true;
 }
 
 void ZdbIndex::Delete()
 {
-    rTable.UnregisterIndex(this);
+    m_table.UnregisterIndex(this);
     delete this;
 }
 
 bool ZdbIndex::Update()
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     const bool isNew = xColumns->Count() > 1 && xStoredColumns->Count() <= 1;
@@ -100,7 +100,7 @@ bool ZdbIndex::Update()
 bool ZdbIndex::Drop(const String& name)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     SetNames(name);
@@ -111,7 +111,7 @@ bool ZdbIndex::Drop(const String& name)
 bool ZdbIndex::Drop()
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     if (!DropImpl())

@@ -27,7 +27,7 @@ public:
     [[nodiscard]] const String& GetOwner() const { return aOwner; }
     [[nodiscard]] const ZdbColumnsRef& Columns() const { return xColumns; }
     [[nodiscard]] const ZdbColumnsRef& StoredColumns() const { return xStoredColumns; }
-    [[nodiscard]] ZdbTable& Table() const { return rTable; }
+    [[nodiscard]] ZdbTable& Table() const { return m_table; }
 
 protected:
     virtual bool CreateImpl() = 0;
@@ -36,7 +36,7 @@ protected:
 
     void SetNames(const String& name);
 
-    ZdbTable& rTable;
+    ZdbTable& m_table;
     String aName;
     String aOwner;
     ZdbColumnsRef xColumns;

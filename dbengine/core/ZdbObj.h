@@ -2,7 +2,7 @@
 // (connections, cursors, tables, indexes, stored queries, documents).
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "platform/tools/Export.h"
 
 namespace qk {
@@ -20,15 +20,15 @@ public:
     // deletes itself. The caller must not touch it afterwards.
     virtual void Delete() = 0;
 
-    [[nodiscard]] const ZdbStatus& Status() const { return aStatus; }
-    [[nodiscard]] ZdbStatus& Status() { return aStatus; }
+    [[nodiscard]] const ZdbStatus& Status() const { return m_status; }
+    [[nodiscard]] ZdbStatus& Status() { return m_status; }
     [[nodiscard]] bool IsOpen() const { return bOpen; }
 
 protected:
     // True when the status code is 10 or 11.
-    [[nodiscard]] bool StatusOk() const { return aStatus.IsOk(); }
+    [[nodiscard]] bool StatusOk() const { return m_status.IsOk(); }
 
-    ZdbStatus aStatus;
+    ZdbStatus m_status;
     bool bOpen = false;
 };
 

@@ -16,16 +16,16 @@ namespace {
 constexpr const char* SQL_STREAM = "SQL";
 }
 
-ZdbQuery::ZdbQuery(ZdbDatabaseImpl& database) : rDatabase(database)
+ZdbQuery::ZdbQuery(ZdbDatabaseImpl& database) : m_database(database)
 {
-    rDatabase.RegisterQuery(this);
+    m_database.RegisterQuery(this);
 }
 
 ZdbQuery::~ZdbQuery() = default;
 
 void ZdbQuery::Delete()
 {
-    rDatabase.UnregisterQuery(this);
+    m_database.UnregisterQuery(this);
     delete this;
 }
 
@@ -33,7 +33,7 @@ bool ZdbQuery::Close()
 {
     if (bOpen) {
         bOpen = false;
-        aStatus.eCode = ZDB_SUCCESS;
+        m_status.eCode = ZDB_SUCCESS;
         aQueryName.clear();
         aStatement.clear();
     }
@@ -43,7 +43,7 @@ bool ZdbQuery::Close()
 bool ZdbQuery::Open(const String& name)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     aQueryName = name;
@@ -53,13 +53,13 @@ bool ZdbQuery::Open(const String& name)
 bool ZdbQuery::Open()
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
-    ZdbStorage* queries = rDatabase.OpenStorage(DBOBJECT_QUERY, true);
+    m_status.eCode = ZDB_SUCCESS;
+    ZdbStorage* queries = m_database.OpenStorage(DBOBJECT_QUERY, true);
     if (!queries) {
-        aStatus = rDatabase.Status();
+        m_status = m_database.Status();
         return false;
     }
     {
@@ -73,23 +73,23 @@ bool ZdbQuery::Open()
             String statement;
             stream->SetCharSet(CHARSET_ANSI);
             *stream >> flag >> statement;
-            if (!rDatabase.Status().IsFileError(*stream, ZDB_FILE_QUERY, aQueryName)) {
+            if (!m_database.Status().IsFileError(*stream, ZDB_FILE_QUERY, aQueryName)) {
                 nQueryFlag = flag;
                 aStatement = statement;
                 bOpen = true;
             }
         }
     }
-    aStatus = rDatabase.Status();
-    rDatabase.ReleaseStorage(DBOBJECT_QUERY, false);
+    m_status = m_database.Status();
+    m_database.ReleaseStorage(DBOBJECT_QUERY, false);
     return bOpen;
 }
 
 bool ZdbQuery::Store(const String& name, const String& statement, uint8_t flag, bool create)
 {
-    ZdbStorage* queries = rDatabase.OpenStorage(DBOBJECT_QUERY, false);
+    ZdbStorage* queries = m_database.OpenStorage(DBOBJECT_QUERY, false);
     if (!queries) {
-        aStatus = rDatabase.Status();
+        m_status = m_database.Status();
         return false;
     }
     bool written = false;
@@ -106,28 +106,28 @@ bool ZdbQuery::Store(const String& name, const String& statement, uint8_t flag, 
             stream->SetCharSet(CHARSET_ANSI);
             *stream << flag << statement;
             stream->Flush();
-            written = !rDatabase.Status().IsFileError(*stream, ZDB_FILE_QUERY, name);
+            written = !m_database.Status().IsFileError(*stream, ZDB_FILE_QUERY, name);
         }
     }
-    written = written && rDatabase.Status().IsOk();
-    const bool committed = rDatabase.ReleaseStorage(DBOBJECT_QUERY, written);
-    aStatus = rDatabase.Status();
+    written = written && m_database.Status().IsOk();
+    const bool committed = m_database.ReleaseStorage(DBOBJECT_QUERY, written);
+    m_status = m_database.Status();
     return written && committed;
 }
 
 bool ZdbQuery::Create(const String& name, const String& statement, uint8_t flag)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (!Store(name, statement, flag, true))
         return false;
     aStatement = statement;
     aQueryName = name;
     nQueryFlag = flag;
-    rDatabase.Add(name, DBOBJECT_QUERY);
+    m_database.Add(name, DBOBJECT_QUERY);
     bOpen = true;
     return true;
 }
@@ -135,10 +135,10 @@ bool ZdbQuery::Create(const String& name, const String& statement, uint8_t flag)
 bool ZdbQuery::Alter(const String& statement, uint8_t flag)
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (!Store(aQueryName, statement, flag, false))
         return false;
     aStatement = statement;
@@ -148,20 +148,21 @@ bool ZdbQuery::Alter(const String& statement, uint8_t flag)
 
 bool ZdbQuery::Rename(const String& newName)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     if (newName == aQueryName)
         return true;
     // A change of case only is the same name: it is unique by itself.
-    if (!newName.EqualsIgnoreCase(aQueryName) && !rDatabase.IsUniqueName(DBOBJECT_QUERY, newName)) {
-        aStatus.IsFileError(ERRCODE_IO_ALREADYEXISTS, ZDB_FILE_QUERY, aQueryName);
+    if (!newName.EqualsIgnoreCase(aQueryName) &&
+        !m_database.IsUniqueName(DBOBJECT_QUERY, newName)) {
+        m_status.IsFileError(ERRCODE_IO_ALREADYEXISTS, ZDB_FILE_QUERY, aQueryName);
         return false;
     }
-    if (!rDatabase.RenameStorage(aQueryName, newName, DBOBJECT_QUERY)) {
-        aStatus = rDatabase.Status();
+    if (!m_database.RenameStorage(aQueryName, newName, DBOBJECT_QUERY)) {
+        m_status = m_database.Status();
         return false;
     }
     aQueryName = newName;
@@ -171,12 +172,12 @@ bool ZdbQuery::Rename(const String& newName)
 bool ZdbQuery::Drop()
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
-    const bool ok = rDatabase.RemoveStorage(aQueryName, DBOBJECT_QUERY);
-    aStatus = rDatabase.Status();
+    m_status.eCode = ZDB_SUCCESS;
+    const bool ok = m_database.RemoveStorage(aQueryName, DBOBJECT_QUERY);
+    m_status = m_database.Status();
     if (ok)
         Close();
     return ok;
@@ -185,7 +186,7 @@ bool ZdbQuery::Drop()
 bool ZdbQuery::Drop(const String& name)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     aQueryName = name;

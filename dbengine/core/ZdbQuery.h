@@ -48,7 +48,7 @@ private:
     String aQueryName;
     String aStatement;
     uint8_t nQueryFlag = 0;
-    ZdbDatabaseImpl& rDatabase;
+    ZdbDatabaseImpl& m_database;
 };
 
 } // namespace qk

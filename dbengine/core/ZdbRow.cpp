@@ -1,19 +1,19 @@
 // ZdbRow: a row of values.
 //
-// Invariant: aValues has one slot per column of xColumns (none for a marker
+// Invariant: m_values has one slot per column of m_columns (none for a marker
 // row); a slot is empty or holds one counted reference to a value.
 #include "dbengine/core/ZdbRow.h"
 
 namespace qk {
 
 ZdbRow::ZdbRow(const ZdbColumnsRef& columns, bool bind)
-    : xColumns(columns), aValues(columns ? columns->Count() : 0)
+    : m_columns(columns), m_values(columns ? columns->Count() : 0)
 {
     if (bind)
         BindVariables();
 }
 
-ZdbRow::ZdbRow(const ZdbRow& other) : xColumns(other.xColumns), aValues(other.aValues.size())
+ZdbRow::ZdbRow(const ZdbRow& other) : m_columns(other.m_columns), m_values(other.m_values.size())
 {
     Clone(other);
 }
@@ -29,28 +29,28 @@ ZdbRow::~ZdbRow() = default;
 
 ZdbVariable* ZdbRow::BindVariable(uint16_t n)
 {
-    if (n == ZdbColumns::NOT_FOUND || n >= aValues.size())
+    if (n == ZdbColumns::NOT_FOUND || n >= m_values.size())
         return nullptr;
-    if (!aValues[n]) {
+    if (!m_values[n]) {
         ZdbVariableRef v = CreateVariable();
         v->PutNull();
         v->SetModified(false);
-        aValues[n] = std::move(v);
+        m_values[n] = std::move(v);
     }
-    return aValues[n].get();
+    return m_values[n].get();
 }
 
 ZdbVariable* ZdbRow::BindVariable(uint16_t n, ZdbVariableRef p)
 {
-    if (n == ZdbColumns::NOT_FOUND || n >= aValues.size())
+    if (n == ZdbColumns::NOT_FOUND || n >= m_values.size())
         return nullptr;
-    aValues[n] = std::move(p);
-    return aValues[n].get();
+    m_values[n] = std::move(p);
+    return m_values[n].get();
 }
 
 void ZdbRow::BindVariables()
 {
-    for (size_t i = 0; i < aValues.size(); ++i)
+    for (size_t i = 0; i < m_values.size(); ++i)
         BindVariable(static_cast<uint16_t>(i));
 }
 
@@ -61,23 +61,23 @@ ZdbVariableRef ZdbRow::CreateVariable() const
 
 ZdbVariable* ZdbRow::Variable(uint16_t n) const
 {
-    return n < aValues.size() ? aValues[n].get() : nullptr;
+    return n < m_values.size() ? m_values[n].get() : nullptr;
 }
 
 ZdbVariable* ZdbRow::Variable(const String& name) const
 {
-    return xColumns ? Variable(xColumns->ColumnNumber(name)) : nullptr;
+    return m_columns ? Variable(m_columns->ColumnNumber(name)) : nullptr;
 }
 
 ZdbVariableRef ZdbRow::VariableRef(uint16_t n) const
 {
-    return n < aValues.size() ? aValues[n] : nullptr;
+    return n < m_values.size() ? m_values[n] : nullptr;
 }
 
 void ZdbRow::CopyVariables(const ZdbRow& r, bool withModified)
 {
     bDeleted = r.bDeleted;
-    for (size_t i = 0; i < aValues.size(); ++i) {
+    for (size_t i = 0; i < m_values.size(); ++i) {
         ZdbVariable* dst = BindVariable(static_cast<uint16_t>(i));
         const ZdbVariable* src = r.Variable(static_cast<uint16_t>(i));
         if (src == dst)
@@ -95,7 +95,7 @@ void ZdbRow::CopyVariables(const ZdbRow& r, bool withModified)
 
 bool ZdbRow::IsModified() const
 {
-    for (const ZdbVariableRef& v : aValues)
+    for (const ZdbVariableRef& v : m_values)
         if (v && v->IsModified())
             return true;
     return false;
@@ -103,14 +103,14 @@ bool ZdbRow::IsModified() const
 
 void ZdbRow::SetModified(bool b)
 {
-    for (const ZdbVariableRef& v : aValues)
+    for (const ZdbVariableRef& v : m_values)
         if (v)
             v->SetModified(b);
 }
 
 void ZdbRow::Clean()
 {
-    for (const ZdbVariableRef& v : aValues) {
+    for (const ZdbVariableRef& v : m_values) {
         if (v) {
             v->PutNull();
             v->SetModified(false);
@@ -120,11 +120,11 @@ void ZdbRow::Clean()
 
 bool ZdbRow::GetValue(uint16_t n, ZbxValues& v) const
 {
-    if (n >= aValues.size()) {
+    if (n >= m_values.size()) {
         v.Clear();
         return false; // no such column: never read as an empty value
     }
-    const ZdbVariable* value = aValues[n].get();
+    const ZdbVariable* value = m_values[n].get();
     if (!value) {
         v.Clear();
         return true;
@@ -154,7 +154,7 @@ bool ZdbRow::PutValue(uint16_t n, const ZbxValues& v)
     }
     ZdbVariable in;
     in.Put(v);
-    const ZdbColumn* column = xColumns ? xColumns->GetObject(n) : nullptr;
+    const ZdbColumn* column = m_columns ? m_columns->GetObject(n) : nullptr;
     const ZdbDatabaseType type = column ? column->GetType() : ZDB_TYPE_OTHER;
     // Converted into a scratch value first, so a failed conversion leaves
     // the stored value as it was.

@@ -22,8 +22,8 @@ public:
     ZdbRow& operator=(const ZdbRow& other);
     virtual ~ZdbRow();
 
-    [[nodiscard]] const ZdbColumnsRef& Columns() const { return xColumns; }
-    [[nodiscard]] uint16_t Count() const { return static_cast<uint16_t>(aValues.size()); }
+    [[nodiscard]] const ZdbColumnsRef& Columns() const { return m_columns; }
+    [[nodiscard]] uint16_t Count() const { return static_cast<uint16_t>(m_values.size()); }
 
     // The value of column n, made (null, not modified) when the slot is
     // empty; null for n = 0xFFFF or past the end.
@@ -54,8 +54,8 @@ public:
     bool bDeleted = false;
 
 private:
-    ZdbColumnsRef xColumns;
-    std::vector<ZdbVariableRef> aValues;
+    ZdbColumnsRef m_columns;
+    std::vector<ZdbVariableRef> m_values;
 };
 
 using ZdbRowRef = std::shared_ptr<ZdbRow>;

@@ -12,30 +12,31 @@
 #include "dbengine/core/ZdbRowCache.h"
 
 #include "dbengine/core/ZdbCursor.h"
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 
 namespace qk {
 
 ZdbRowCache::ZdbRowCache(ZdbCursor& cursor, uint16_t size)
-    : rCursor(cursor), xBeforeFirst(std::make_shared<ZdbRow>(nullptr, false)),
-      xAfterLast(std::make_shared<ZdbRow>(nullptr, false)),
-      xDeleted(std::make_shared<ZdbRow>(nullptr, false)), nSize(std::max<uint16_t>(size, 3)),
+    : m_cursor(cursor), m_beforeFirst(std::make_shared<ZdbRow>(nullptr, false)),
+      m_afterLast(std::make_shared<ZdbRow>(nullptr, false)),
+      m_deleted(std::make_shared<ZdbRow>(nullptr, false)), nSize(std::max<uint16_t>(size, 3)),
       nHalf(std::max<uint16_t>(1, uint16_t(nSize / 2 > 1 ? nSize / 2 - 1 : 1))), aSlots(nSize)
 {
     const ZdbRowCache* old = cursor.RowCache();
     const bool beforeFirst = !cursor.IsOpen() || (old ? old->IsBeforeFirst() : cursor.IsBOF());
     const bool afterLast = old ? old->IsAfterLast() : cursor.IsEOF();
     if (beforeFirst)
-        aSlots[0] = xBeforeFirst;
+        aSlots[0] = m_beforeFirst;
     else if (afterLast)
-        aSlots[0] = xAfterLast;
+        aSlots[0] = m_afterLast;
     else if (old && old->Slot(old->CurrentSlot()))
         aSlots[0] = std::make_shared<ZdbRow>(*old->Slot(old->CurrentSlot()));
     else if (cursor.ResultRow())
         aSlots[0] = std::make_shared<ZdbRow>(*cursor.ResultRow());
     else
-        aSlots[0] = xBeforeFirst;
+        aSlots[0] = m_beforeFirst;
 }
 
 ZdbRowCache::~ZdbRowCache() = default;
@@ -44,9 +45,9 @@ bool ZdbRowCache::IsSkipped(const ZdbRowRef& r) const
 {
     if (!r)
         return false;
-    if (r == xDeleted)
+    if (r == m_deleted)
         return true;
-    return !IsMarker(r) && r->bDeleted && !(rCursor.GetOptions() & ZDB_CURSOR_SHOWDELETED);
+    return !IsMarker(r) && r->bDeleted && !(m_cursor.GetOptions() & ZDB_CURSOR_SHOWDELETED);
 }
 
 void ZdbRowCache::Clear(bool forward, uint16_t from)
@@ -67,49 +68,49 @@ void ZdbRowCache::ClearAll()
 
 bool ZdbRowCache::Fetch(ZdbCursorPosition pos, long n)
 {
-    if (rCursor.DoMove(pos, n, false, false)) {
+    if (m_cursor.DoMove(pos, n, false, false)) {
         ZdbRowRef& slot = aSlots[nDriverSlot];
-        if (IsVisible(slot) && slot->Columns() == rCursor.ResultRow()->Columns())
-            slot->Clone(*rCursor.ResultRow());
+        if (IsVisible(slot) && slot->Columns() == m_cursor.ResultRow()->Columns())
+            slot->Clone(*m_cursor.ResultRow());
         else
-            slot = std::make_shared<ZdbRow>(*rCursor.ResultRow());
+            slot = std::make_shared<ZdbRow>(*m_cursor.ResultRow());
         return true;
     }
     switch (pos) {
     case ZDB_POS_PRIOR:
-        aSlots[nDriverSlot] = xBeforeFirst;
+        aSlots[nDriverSlot] = m_beforeFirst;
         if (nDriverSlot > 0)
             Clear(false, uint16_t(nDriverSlot - 1));
         break;
     case ZDB_POS_RELATIVE:
         if (n < 0) {
-            aSlots[nDriverSlot] = xBeforeFirst;
+            aSlots[nDriverSlot] = m_beforeFirst;
             if (nDriverSlot > 0)
                 Clear(false, uint16_t(nDriverSlot - 1));
         } else {
-            aSlots[nDriverSlot] = xAfterLast;
+            aSlots[nDriverSlot] = m_afterLast;
             Clear(true, uint16_t(nDriverSlot + 1));
         }
         break;
     case ZDB_POS_LAST:
         ClearAll();
-        aSlots[0] = xBeforeFirst;
-        aSlots[1] = xAfterLast;
+        aSlots[0] = m_beforeFirst;
+        aSlots[1] = m_afterLast;
         nCurrent = nDriverSlot = 1;
         break;
     case ZDB_POS_FIRST:
     case ZDB_POS_ABSOLUTE:
         ClearAll();
-        aSlots[0] = xBeforeFirst;
-        aSlots[1] = xAfterLast;
+        aSlots[0] = m_beforeFirst;
+        aSlots[1] = m_afterLast;
         nCurrent = nDriverSlot = 0;
         break;
     default:
-        aSlots[nDriverSlot] = xAfterLast;
+        aSlots[nDriverSlot] = m_afterLast;
         Clear(true, uint16_t(nDriverSlot + 1));
         break;
     }
-    rCursor.aStatus.eCode = ZDB_SUCCESS;
+    m_cursor.m_status.eCode = ZDB_SUCCESS;
     return false;
 }
 
@@ -120,12 +121,12 @@ void ZdbRowCache::Shift(ZdbDirection dir, uint16_t n)
     n = std::min<uint16_t>(n, uint16_t(nSize - 1));
     if (dir == FORWARD) {
         if (nDriverSlot < n) {
-            if (rCursor.IsBOF() && aSlots[nDriverSlot] == xBeforeFirst) {
+            if (m_cursor.IsBOF() && aSlots[nDriverSlot] == m_beforeFirst) {
                 ++nDriverSlot;
                 if (!Fetch(ZDB_POS_FIRST, 1))
                     return;
             }
-            while (nDriverSlot < n && !rCursor.IsBOF() && !rCursor.IsEOF()) {
+            while (nDriverSlot < n && !m_cursor.IsBOF() && !m_cursor.IsEOF()) {
                 ++nDriverSlot;
                 Fetch(ZDB_POS_NEXT, 1);
             }
@@ -136,12 +137,12 @@ void ZdbRowCache::Shift(ZdbDirection dir, uint16_t n)
         nDriverSlot = uint16_t(nDriverSlot >= n ? nDriverSlot - n : 0);
     } else {
         if (nDriverSlot >= nSize - n) {
-            if (rCursor.IsEOF() && aSlots[nDriverSlot] == xAfterLast) {
+            if (m_cursor.IsEOF() && aSlots[nDriverSlot] == m_afterLast) {
                 --nDriverSlot;
                 if (!Fetch(ZDB_POS_LAST, 1))
                     return;
             }
-            while (nDriverSlot >= nSize - n && !rCursor.IsBOF() && !rCursor.IsEOF()) {
+            while (nDriverSlot >= nSize - n && !m_cursor.IsBOF() && !m_cursor.IsEOF()) {
                 --nDriverSlot;
                 Fetch(ZDB_POS_PRIOR, 1);
             }
@@ -157,7 +158,7 @@ void ZdbRowCache::Fill(ZdbDirection dir, uint16_t n)
 {
     long d = long(nCurrent) - long(nDriverSlot);
     if (d < 0) {
-        if (aSlots[nDriverSlot] == xAfterLast) {
+        if (aSlots[nDriverSlot] == m_afterLast) {
             --nDriverSlot;
             if (!Fetch(ZDB_POS_LAST, 1))
                 return;
@@ -168,10 +169,10 @@ void ZdbRowCache::Fill(ZdbDirection dir, uint16_t n)
         if (d != 0 && !Fetch(ZDB_POS_RELATIVE, d))
             return;
     } else if (d == 0) {
-        if (rCursor.IsBOF() && !rCursor.IsEOF()) {
+        if (m_cursor.IsBOF() && !m_cursor.IsEOF()) {
             if (!Fetch(ZDB_POS_FIRST, 1))
                 return;
-        } else if (rCursor.IsEOF() && !rCursor.IsBOF()) {
+        } else if (m_cursor.IsEOF() && !m_cursor.IsBOF()) {
             if (!Fetch(ZDB_POS_LAST, 1))
                 return;
         } else if (!aSlots[nCurrent]) {
@@ -179,7 +180,7 @@ void ZdbRowCache::Fill(ZdbDirection dir, uint16_t n)
                 return;
         }
     } else {
-        if (aSlots[nDriverSlot] == xBeforeFirst) {
+        if (aSlots[nDriverSlot] == m_beforeFirst) {
             ++nDriverSlot;
             if (!Fetch(ZDB_POS_FIRST, 1))
                 return;
@@ -192,18 +193,18 @@ void ZdbRowCache::Fill(ZdbDirection dir, uint16_t n)
     long ahead = n == 0 ? nSize : long(n) - 1;
     while (ahead-- > 0) {
         if (dir == FORWARD) {
-            if (nDriverSlot + 1 >= nSize || aSlots[nDriverSlot] == xAfterLast)
+            if (nDriverSlot + 1 >= nSize || aSlots[nDriverSlot] == m_afterLast)
                 break;
             ++nDriverSlot;
-            if (aSlots[nDriverSlot] && aSlots[nDriverSlot] != xDeleted)
+            if (aSlots[nDriverSlot] && aSlots[nDriverSlot] != m_deleted)
                 break; // already loaded
             if (!Fetch(ZDB_POS_NEXT, 1))
                 break;
         } else {
-            if (nDriverSlot == 0 || aSlots[nDriverSlot] == xBeforeFirst)
+            if (nDriverSlot == 0 || aSlots[nDriverSlot] == m_beforeFirst)
                 break;
             --nDriverSlot;
-            if (aSlots[nDriverSlot] && aSlots[nDriverSlot] != xDeleted)
+            if (aSlots[nDriverSlot] && aSlots[nDriverSlot] != m_deleted)
                 break;
             if (!Fetch(ZDB_POS_PRIOR, 1))
                 break;
@@ -214,7 +215,7 @@ void ZdbRowCache::Fill(ZdbDirection dir, uint16_t n)
 bool ZdbRowCache::ImplPositionRelative(ZdbDirection dir)
 {
     const ZdbRowRef& cur = aSlots[nCurrent];
-    if ((dir == BACKWARD && cur == xBeforeFirst) || (dir == FORWARD && cur == xAfterLast))
+    if ((dir == BACKWARD && cur == m_beforeFirst) || (dir == FORWARD && cur == m_afterLast))
         return false;
     if (dir == BACKWARD) {
         if (nCurrent == 0)
@@ -246,9 +247,9 @@ bool ZdbRowCache::ImplPositionRelative(ZdbDirection dir)
 void ZdbRowCache::SetCursorRow(bool ok)
 {
     if (ok)
-        rCursor.xCurrentRow = aSlots[nCurrent];
+        m_cursor.xCurrentRow = aSlots[nCurrent];
     else
-        rCursor.xCurrentRow.reset();
+        m_cursor.xCurrentRow.reset();
 }
 
 bool ZdbRowCache::PositionRelative(ZdbDirection dir, unsigned long n)
@@ -256,33 +257,35 @@ bool ZdbRowCache::PositionRelative(ZdbDirection dir, unsigned long n)
     bool ok = true;
     for (unsigned long i = 0; i < n && ok; ++i)
         ok = ImplPositionRelative(dir);
+    QK_ASSERT(aSlots.size() == nSize && nCurrent < nSize && nDriverSlot < nSize,
+              "ZdbRowCache::PositionRelative", "both positions lie in the window (1, 2)");
     ok = ok && aSlots[nCurrent] && !IsMarker(aSlots[nCurrent]);
     SetCursorRow(ok);
     if (ok)
-        rCursor.eEditMode = ZdbCursor::MODE_ON_ROW;
+        m_cursor.eEditMode = ZdbCursor::MODE_ON_ROW;
     return ok;
 }
 
 bool ZdbRowCache::PositionAbsolute(unsigned long n)
 {
     if (n == 0 || n == 1) {
-        auto it = std::find(aSlots.begin(), aSlots.end(), xBeforeFirst);
+        auto it = std::find(aSlots.begin(), aSlots.end(), m_beforeFirst);
         if (it != aSlots.end() && it + 1 != aSlots.end() && IsVisible(*(it + 1))) {
             nCurrent = uint16_t(it + 1 - aSlots.begin());
         } else {
             ClearAll();
-            aSlots[0] = xBeforeFirst;
+            aSlots[0] = m_beforeFirst;
             nCurrent = nDriverSlot = 1;
             if (Fetch(ZDB_POS_FIRST, 1))
                 Fill(FORWARD, nHalf);
         }
     } else if (n == 0xFFFFFFFFul) {
-        auto it = std::find(aSlots.rbegin(), aSlots.rend(), xAfterLast);
+        auto it = std::find(aSlots.rbegin(), aSlots.rend(), m_afterLast);
         if (it != aSlots.rend() && it + 1 != aSlots.rend() && IsVisible(*(it + 1))) {
             nCurrent = uint16_t(aSlots.rend() - (it + 1) - 1);
         } else {
             ClearAll();
-            aSlots[nSize - 1] = xAfterLast;
+            aSlots[nSize - 1] = m_afterLast;
             nCurrent = nDriverSlot = uint16_t(nSize - 2);
             if (Fetch(ZDB_POS_LAST, 1))
                 Fill(BACKWARD, nHalf);
@@ -302,7 +305,7 @@ uint16_t ZdbRowCache::CountUserObsolete(uint16_t a, uint16_t b) const
 {
     uint16_t count = 0;
     for (uint16_t i = std::min(a, b); i < std::max(a, b); ++i)
-        if (aSlots[i] == xDeleted)
+        if (aSlots[i] == m_deleted)
             ++count;
     return count;
 }
@@ -310,12 +313,12 @@ uint16_t ZdbRowCache::CountUserObsolete(uint16_t a, uint16_t b) const
 bool ZdbRowCache::Refresh()
 {
     const ZdbRowRef& cur = aSlots[nCurrent];
-    if (!cur || cur == xBeforeFirst || cur == xAfterLast) {
-        rCursor.aStatus.SetSequenceError();
+    if (!cur || cur == m_beforeFirst || cur == m_afterLast) {
+        m_cursor.m_status.SetSequenceError();
         return false;
     }
     if (IsSkipped(cur)) {
-        rCursor.aStatus.eCode = ZDB_NO_DATA;
+        m_cursor.m_status.eCode = ZDB_NO_DATA;
         return false;
     }
     long d = long(nCurrent) - long(nDriverSlot);
@@ -324,11 +327,11 @@ bool ZdbRowCache::Refresh()
         d += obsolete;
     else if (d > 0)
         d -= obsolete;
-    rCursor.DoMove(ZDB_POS_RELATIVE, d, false, false);
-    if (!rCursor.aStatus.IsOk())
+    m_cursor.DoMove(ZDB_POS_RELATIVE, d, false, false);
+    if (!m_cursor.m_status.IsOk())
         return false;
-    aSlots[nCurrent]->Clone(*rCursor.ResultRow());
-    rCursor.xCurrentRow = aSlots[nCurrent];
+    aSlots[nCurrent]->Clone(*m_cursor.ResultRow());
+    m_cursor.xCurrentRow = aSlots[nCurrent];
     nDriverSlot = nCurrent;
     return true;
 }
@@ -336,13 +339,13 @@ bool ZdbRowCache::Refresh()
 void ZdbRowCache::RowInserted()
 {
     for (ZdbRowRef& r : aSlots)
-        if (r == xAfterLast)
+        if (r == m_afterLast)
             r.reset();
 }
 
 void ZdbRowCache::RowDeleted()
 {
-    aSlots[nCurrent] = xDeleted;
+    aSlots[nCurrent] = m_deleted;
     if (nCurrent + 1 >= nSize)
         Shift(FORWARD, 1);
     ++nDriverSlot;
@@ -360,7 +363,7 @@ bool ZdbRowCache::IsOnFirst() const
     long i = long(nCurrent) - 1;
     while (i > 0 && IsSkipped(aSlots[size_t(i)]))
         --i;
-    return aSlots[size_t(i)] == xBeforeFirst;
+    return aSlots[size_t(i)] == m_beforeFirst;
 }
 
 bool ZdbRowCache::IsOnLast() const
@@ -370,7 +373,7 @@ bool ZdbRowCache::IsOnLast() const
     size_t i = nCurrent + 1u;
     while (i + 1 < nSize && IsSkipped(aSlots[i]))
         ++i;
-    return aSlots[i] == xAfterLast;
+    return aSlots[i] == m_afterLast;
 }
 
 } // namespace qk

@@ -2,8 +2,8 @@
 // moving over nearby rows does not go to the driver each time.
 #pragma once
 
+#include "dbengine/base/ZdbTypes.h"
 #include "dbengine/core/ZdbRow.h"
-#include "dbengine/core/ZdbTypes.h"
 
 #include <vector>
 
@@ -28,8 +28,8 @@ public:
 
     [[nodiscard]] virtual bool IsOnFirst() const;
     [[nodiscard]] virtual bool IsOnLast() const;
-    [[nodiscard]] bool IsBeforeFirst() const { return Slot(nCurrent) == xBeforeFirst; }
-    [[nodiscard]] bool IsAfterLast() const { return Slot(nCurrent) == xAfterLast; }
+    [[nodiscard]] bool IsBeforeFirst() const { return Slot(nCurrent) == m_beforeFirst; }
+    [[nodiscard]] bool IsAfterLast() const { return Slot(nCurrent) == m_afterLast; }
     [[nodiscard]] uint16_t Size() const { return nSize; }
     [[nodiscard]] uint16_t CurrentSlot() const { return nCurrent; }
     // The row held by slot n (a marker, a copy, or null when not loaded).
@@ -38,7 +38,7 @@ public:
 private:
     bool IsMarker(const ZdbRowRef& r) const
     {
-        return r == xBeforeFirst || r == xAfterLast || r == xDeleted;
+        return r == m_beforeFirst || r == m_afterLast || r == m_deleted;
     }
     bool IsSkipped(const ZdbRowRef& r) const;
     bool IsVisible(const ZdbRowRef& r) const { return r && !IsMarker(r) && !IsSkipped(r); }
@@ -52,10 +52,10 @@ private:
     [[nodiscard]] uint16_t CountUserObsolete(uint16_t a, uint16_t b) const;
     void SetCursorRow(bool ok);
 
-    ZdbCursor& rCursor;
-    ZdbRowRef xBeforeFirst;
-    ZdbRowRef xAfterLast;
-    ZdbRowRef xDeleted;
+    ZdbCursor& m_cursor;
+    ZdbRowRef m_beforeFirst;
+    ZdbRowRef m_afterLast;
+    ZdbRowRef m_deleted;
     uint16_t nSize;
     uint16_t nHalf;
     uint16_t nCurrent = 0;

@@ -2,7 +2,7 @@
 // storages.
 //
 // Invariants:
-//  1. bValid is true only when the platform storage opened and, in versions
+//  1. m_valid is true only when the platform storage opened and, in versions
 //     above 0, its "Dir" stream was read; every operation of an invalid
 //     storage fails.
 //  2. In versions above 0 a keyed sub-storage's element name is the decimal
@@ -17,6 +17,7 @@
 #include "platform/storage/QkGlobalName.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/Assert.h"
 
 #include <filesystem>
 #include <iterator>
@@ -44,104 +45,107 @@ int32_t VersionOfUserType(const String& userType)
 
 const QkGlobalName& ZdbStorage::ClassName()
 {
-    static const QkGlobalName id(0x91B54A60, 0xC097, 0x11D0, 0xAA, 0x75, 0x00, 0xA0, 0x24, 0x8A,
+    static const QkGlobalName ID(0x91B54A60, 0xC097, 0x11D0, 0xAA, 0x75, 0x00, 0xA0, 0x24, 0x8A,
                                  0xA7, 0xBC);
-    return id;
+    return ID;
 }
 
 ZdbStorage::ZdbStorage(ZdbStatus& status, const String& file, uint16_t mode, uint16_t storageMode)
-    : rStatus(status), aDir(status)
+    : m_status(status), m_dir(status)
 {
     std::error_code ec;
     const bool existed = std::filesystem::exists(static_cast<const std::string&>(file), ec);
-    pStorage = QkRef<QkStorage>(new QkStorage(file, mode, storageMode));
-    if (pStorage->GetError() != ERRCODE_NONE) {
-        rStatus.IsFileError(*pStorage, ZDB_FILE_DATABASE, file);
+    m_storage = QkRef<QkStorage>(new QkStorage(file, mode, storageMode));
+    if (m_storage->GetError() != ERRCODE_NONE) {
+        m_status.IsFileError(*m_storage, ZDB_FILE_DATABASE, file);
         return;
     }
     if (!existed) {
-        pStorage->SetClass(ClassName(), 0, "Marvek");
-        nVersion = 1;
-    } else if (pStorage->GetClassName() == ClassName()) {
-        nVersion = VersionOfUserType(pStorage->GetUserName());
-    } else if (pStorage->IsContained(DOC_INFO_STREAM)) {
-        nVersion = 0;
+        m_storage->SetClass(ClassName(), 0, "Marvek");
+        m_version = 1;
+    } else if (m_storage->GetClassName() == ClassName()) {
+        m_version = VersionOfUserType(m_storage->GetUserName());
+    } else if (m_storage->IsContained(DOC_INFO_STREAM)) {
+        m_version = 0;
     } else {
-        rStatus.Set(ZDB_ERROR);
+        m_status.Set(ZDB_ERROR);
         return;
     }
-    pStorage->SetVersion(nVersion);
-    if (nVersion > 0)
+    m_storage->SetVersion(m_version);
+    if (m_version > 0)
         OpenDirectory(mode);
     else
-        bValid = true;
+        m_valid = true;
 }
 
 ZdbStorage::ZdbStorage(ZdbStorage& parent, ZdbFileType type, const String& name, uint16_t mode,
                        uint16_t storageMode)
-    : rStatus(parent.rStatus), aDir(parent.rStatus), nVersion(parent.nVersion)
+    : m_status(parent.m_status), m_dir(parent.m_status), m_version(parent.m_version)
 {
-    if (!parent.bValid) {
-        rStatus.Set(ZDB_ERROR);
+    if (!parent.m_valid) {
+        m_status.Set(ZDB_ERROR);
         return;
     }
-    const uint32_t key = parent.aDir.GetKey(name);
-    const String element = nVersion > 0 ? String::CreateFromInt64(key) : name;
-    QkStorage& up = *parent.pStorage;
+    const uint32_t key = parent.m_dir.GetKey(name);
+    const String element = m_version > 0 ? String::CreateFromInt64(key) : name;
+    QkStorage& up = *parent.m_storage;
     if ((storageMode & STORAGE_FAILIFTHERE) && up.IsContained(element)) {
-        rStatus.IsFileError(ERRCODE_IO_ALREADYEXISTS, type, name);
+        m_status.IsFileError(ERRCODE_IO_ALREADYEXISTS, type, name);
         return;
     }
     up.ResetError();
-    pStorage = up.OpenStorage(element, mode, storageMode);
-    if (pStorage->GetError() != ERRCODE_NONE) {
-        rStatus.IsFileError(*pStorage, type, name);
-        pStorage.Clear();
+    m_storage = up.OpenStorage(element, mode, storageMode);
+    if (m_storage->GetError() != ERRCODE_NONE) {
+        m_status.IsFileError(*m_storage, type, name);
+        m_storage.Clear();
         return;
     }
-    if (nVersion > 0) {
+    if (m_version > 0) {
         // Only a writer records the key; a reader of a storage the directory
         // lacks must not leave a change behind that it cannot write.
-        if (!parent.aDir.HasKey(key) && (mode & STREAM_WRITE))
-            parent.aDir.Insert(key, name);
+        if (!parent.m_dir.HasKey(key) && (mode & STREAM_WRITE))
+            parent.m_dir.Insert(key, name);
+        QK_ASSERT(!(mode & STREAM_WRITE) || parent.m_dir.HasKey(key), "ZdbStorage",
+                  "the parent lists a sub-storage opened for writing (2)");
         OpenDirectory(mode);
     } else {
-        bValid = true;
+        m_valid = true;
     }
 }
 
 ZdbStorage::~ZdbStorage()
 {
-    if (bValid && nVersion > 0)
-        aDir.Flush();
+    QK_ASSERT(!m_valid || m_storage, "ZdbStorage", "a valid storage has its platform storage (1)");
+    if (m_valid && m_version > 0)
+        m_dir.Flush();
 }
 
 void ZdbStorage::OpenDirectory(uint16_t mode)
 {
-    QkRef<QkStorageStream> dir = pStorage->OpenStream(DIR_STREAM, uint16_t(mode & ~STREAM_TRUNC));
+    QkRef<QkStorageStream> dir = m_storage->OpenStream(DIR_STREAM, uint16_t(mode & ~STREAM_TRUNC));
     if (dir->GetError() != ERRCODE_NONE) {
-        rStatus.IsFileError(*dir, ZDB_FILE_DATABASE, DIR_STREAM);
+        m_status.IsFileError(*dir, ZDB_FILE_DATABASE, DIR_STREAM);
         return;
     }
-    const ZdbStatusCode before = rStatus.eCode;
-    rStatus.eCode = ZDB_SUCCESS;
-    aDir.Init(std::move(dir));
-    bValid = rStatus.eCode != ZDB_ERROR;
-    if (bValid)
-        rStatus.eCode = before;
+    const ZdbStatusCode before = m_status.eCode;
+    m_status.eCode = ZDB_SUCCESS;
+    m_dir.Init(std::move(dir));
+    m_valid = m_status.eCode != ZDB_ERROR;
+    if (m_valid)
+        m_status.eCode = before;
 }
 
 bool ZdbStorage::Commit()
 {
-    if (!bValid)
+    if (!m_valid)
         return false;
-    if (nVersion > 0)
-        aDir.Flush();
-    if (!rStatus.IsOk())
+    if (m_version > 0)
+        m_dir.Flush();
+    if (!m_status.IsOk())
         return false;
-    pStorage->ResetError();
-    if (!pStorage->Commit()) {
-        rStatus.IsFileError(*pStorage, ZDB_FILE_DATABASE, pStorage->GetName());
+    m_storage->ResetError();
+    if (!m_storage->Commit()) {
+        m_status.IsFileError(*m_storage, ZDB_FILE_DATABASE, m_storage->GetName());
         return false;
     }
     return true;
@@ -149,17 +153,17 @@ bool ZdbStorage::Commit()
 
 ErrCode ZdbStorage::PlatformError() const
 {
-    return pStorage ? pStorage->GetError() : ERRCODE_NONE;
+    return m_storage ? m_storage->GetError() : ERRCODE_NONE;
 }
 
 bool ZdbStorage::Revert()
 {
-    if (!bValid)
+    if (!m_valid)
         return false;
-    aDir.Forget();
-    pStorage->ResetError();
-    if (!pStorage->Revert()) {
-        rStatus.IsFileError(*pStorage, ZDB_FILE_DATABASE, pStorage->GetName());
+    m_dir.Forget();
+    m_storage->ResetError();
+    if (!m_storage->Revert()) {
+        m_status.IsFileError(*m_storage, ZDB_FILE_DATABASE, m_storage->GetName());
         return false;
     }
     return true;
@@ -167,13 +171,13 @@ bool ZdbStorage::Revert()
 
 QkRef<QkStorageStream> ZdbStorage::OpenStream(ZdbFileType type, const String& name, uint16_t mode)
 {
-    if (!bValid) {
-        rStatus.Set(ZDB_ERROR);
+    if (!m_valid) {
+        m_status.Set(ZDB_ERROR);
         return QkRef<QkStorageStream>();
     }
-    QkRef<QkStorageStream> stream = pStorage->OpenStream(name, mode);
+    QkRef<QkStorageStream> stream = m_storage->OpenStream(name, mode);
     if (stream->GetError() != ERRCODE_NONE) {
-        rStatus.IsFileError(*stream, type, name);
+        m_status.IsFileError(*stream, type, name);
         return QkRef<QkStorageStream>();
     }
     stream->SetBufferSize(STREAM_BUFFER);
@@ -193,34 +197,34 @@ QkRef<ZdbStorage> ZdbStorage::OpenStorage(ZdbFileType type, const String& name, 
 
 String ZdbStorage::ElementName(const String& name) const
 {
-    return nVersion > 0 ? String::CreateFromInt64(aDir.GetKey(name)) : name;
+    return m_version > 0 ? String::CreateFromInt64(m_dir.GetKey(name)) : name;
 }
 
 bool ZdbStorage::GetStorageName(String& name, bool first)
 {
-    const auto& entries = aDir.Entries();
+    const auto& entries = m_dir.Entries();
     if (first)
-        nDirIterator = 0;
-    if (nDirIterator >= entries.size())
+        m_dirIterator = 0;
+    if (m_dirIterator >= entries.size())
         return false;
-    name = std::next(entries.begin(), long(nDirIterator))->second;
-    ++nDirIterator;
+    name = std::next(entries.begin(), long(m_dirIterator))->second;
+    ++m_dirIterator;
     return true;
 }
 
 void ZdbStorage::GetStorageNameList(ZdbHashStringList& list) const
 {
     list.Clear();
-    if (!bValid)
+    if (!m_valid)
         return;
-    if (nVersion > 0) {
-        for (const auto& entry : aDir.Entries())
+    if (m_version > 0) {
+        for (const auto& entry : m_dir.Entries())
             list.Append(entry.second);
         list.SortIgnoreCase();
         return;
     }
     QkStorageInfoList info;
-    pStorage->FillInfoList(info);
+    m_storage->FillInfoList(info);
     for (const QkStorageInfo& e : info)
         list.Append(e.aName);
 }
@@ -228,15 +232,15 @@ void ZdbStorage::GetStorageNameList(ZdbHashStringList& list) const
 void ZdbStorage::GetStorageNameList(std::vector<String>& list) const
 {
     list.clear();
-    if (!bValid)
+    if (!m_valid)
         return;
-    if (nVersion > 0) {
-        for (const auto& entry : aDir.Entries())
+    if (m_version > 0) {
+        for (const auto& entry : m_dir.Entries())
             list.push_back(entry.second);
         return;
     }
     QkStorageInfoList info;
-    pStorage->FillInfoList(info);
+    m_storage->FillInfoList(info);
     for (const QkStorageInfo& e : info)
         if (e.bIsStorage)
             list.push_back(e.aName);
@@ -245,10 +249,10 @@ void ZdbStorage::GetStorageNameList(std::vector<String>& list) const
 void ZdbStorage::GetStreamNameList(ZdbHashStringList& list) const
 {
     list.Clear();
-    if (!bValid)
+    if (!m_valid)
         return;
     QkStorageInfoList info;
-    pStorage->FillInfoList(info);
+    m_storage->FillInfoList(info);
     for (const QkStorageInfo& e : info)
         if (!e.bIsStorage && !e.aName.EqualsIgnoreCase(DIR_STREAM))
             list.Append(e.aName);
@@ -256,59 +260,59 @@ void ZdbStorage::GetStreamNameList(ZdbHashStringList& list) const
 
 bool ZdbStorage::Rename(ZdbFileType type, const String& oldName, const String& newName, bool keyed)
 {
-    if (!bValid) {
-        rStatus.Set(ZDB_ERROR);
+    if (!m_valid) {
+        m_status.Set(ZDB_ERROR);
         return false;
     }
-    pStorage->ResetError();
-    if (!keyed || nVersion == 0) {
-        if (!pStorage->Rename(oldName, newName))
-            rStatus.IsFileError(*pStorage, type, oldName);
-        return rStatus.IsOk();
+    m_storage->ResetError();
+    if (!keyed || m_version == 0) {
+        if (!m_storage->Rename(oldName, newName))
+            m_status.IsFileError(*m_storage, type, oldName);
+        return m_status.IsOk();
     }
-    const uint32_t oldKey = aDir.GetKey(oldName);
-    if (aDir.HasKey(oldKey) && aDir.Entries().at(oldKey).EqualsIgnoreCase(newName)) {
+    const uint32_t oldKey = m_dir.GetKey(oldName);
+    if (m_dir.HasKey(oldKey) && m_dir.Entries().at(oldKey).EqualsIgnoreCase(newName)) {
         // Only the case of the name changes: same key, same element.
-        aDir.Remove(oldKey);
-        aDir.Insert(oldKey, newName);
+        m_dir.Remove(oldKey);
+        m_dir.Insert(oldKey, newName);
         return true;
     }
-    const uint32_t newKey = aDir.GetKey(newName);
-    if (!pStorage->Rename(String::CreateFromInt64(oldKey), String::CreateFromInt64(newKey))) {
-        rStatus.IsFileError(*pStorage, type, oldName);
+    const uint32_t newKey = m_dir.GetKey(newName);
+    if (!m_storage->Rename(String::CreateFromInt64(oldKey), String::CreateFromInt64(newKey))) {
+        m_status.IsFileError(*m_storage, type, oldName);
         return false;
     }
-    aDir.Remove(oldKey);
-    aDir.Insert(newKey, newName);
-    return rStatus.IsOk();
+    m_dir.Remove(oldKey);
+    m_dir.Insert(newKey, newName);
+    return m_status.IsOk();
 }
 
 bool ZdbStorage::Remove(ZdbFileType type, const String& name, bool keyed)
 {
-    if (!bValid) {
-        rStatus.Set(ZDB_ERROR);
+    if (!m_valid) {
+        m_status.Set(ZDB_ERROR);
         return false;
     }
-    pStorage->ResetError();
-    if (!keyed || nVersion == 0) {
-        if (!pStorage->Remove(name))
-            rStatus.IsFileError(*pStorage, type, name);
-        return rStatus.IsOk();
+    m_storage->ResetError();
+    if (!keyed || m_version == 0) {
+        if (!m_storage->Remove(name))
+            m_status.IsFileError(*m_storage, type, name);
+        return m_status.IsOk();
     }
-    const uint32_t key = aDir.GetKey(name);
+    const uint32_t key = m_dir.GetKey(name);
     const String element = String::CreateFromInt64(key);
-    if (pStorage->Remove(element) || !pStorage->IsContained(element)) {
-        aDir.Remove(key); // a stale entry goes as well
-        pStorage->ResetError();
-        return rStatus.IsOk();
+    if (m_storage->Remove(element) || !m_storage->IsContained(element)) {
+        m_dir.Remove(key); // a stale entry goes as well
+        m_storage->ResetError();
+        return m_status.IsOk();
     }
-    rStatus.IsFileError(*pStorage, type, name);
+    m_status.IsFileError(*m_storage, type, name);
     return false;
 }
 
 bool ZdbStorage::Remove(const String& name)
 {
-    return Remove(ZDB_FILE_DATABASE, name, nVersion > 0);
+    return Remove(ZDB_FILE_DATABASE, name, m_version > 0);
 }
 
 } // namespace qk

@@ -21,7 +21,7 @@
 // document.
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "dbengine/core/ZdbStorageDir.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/QkRefBase.h"
@@ -51,10 +51,10 @@ public:
                uint16_t storageMode);
     ~ZdbStorage() override;
 
-    [[nodiscard]] bool IsValid() const { return bValid; }
-    [[nodiscard]] ZdbStatus& Status() const { return rStatus; }
-    [[nodiscard]] int32_t Version() const { return nVersion; }
-    [[nodiscard]] QkStorage* Storage() const { return pStorage.get(); }
+    [[nodiscard]] bool IsValid() const { return m_valid; }
+    [[nodiscard]] ZdbStatus& Status() const { return m_status; }
+    [[nodiscard]] int32_t Version() const { return m_version; }
+    [[nodiscard]] QkStorage* Storage() const { return m_storage.get(); }
     // The platform error of the storage's open (also when it failed).
     [[nodiscard]] ErrCode PlatformError() const;
 
@@ -90,12 +90,12 @@ public:
 private:
     void OpenDirectory(uint16_t mode);
 
-    ZdbStatus& rStatus;
-    QkRef<QkStorage> pStorage;
-    ZdbStorageDir aDir;
-    int32_t nVersion = 1;
-    bool bValid = false;
-    size_t nDirIterator = 0; // entries GetStorageName has handed out
+    ZdbStatus& m_status;
+    QkRef<QkStorage> m_storage;
+    ZdbStorageDir m_dir;
+    int32_t m_version = 1;
+    bool m_valid = false;
+    size_t m_dirIterator = 0; // entries GetStorageName has handed out
 };
 
 } // namespace qk

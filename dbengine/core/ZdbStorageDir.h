@@ -15,7 +15,7 @@
 // 2349 "Table":  2D 09 00 00  05 00  54 61 62 6C 65
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "platform/tools/String.h"
 
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
     // The key of an entry of that name (ignoring case), else the first
     // free key at or after the name's hash.
     [[nodiscard]] uint32_t GetKey(const String& name) const;
-    [[nodiscard]] bool HasKey(uint32_t key) const { return aEntries.count(key) != 0; }
+    [[nodiscard]] bool HasKey(uint32_t key) const { return m_entries.count(key) != 0; }
     void Remove(uint32_t key);
     void Clear();
 
@@ -50,15 +50,15 @@ public:
     // Writes the directory back when it changed; false on a write error.
     bool Flush();
     // Forgets unwritten changes (their storage was reverted).
-    void Forget() { bModified = false; }
+    void Forget() { m_modified = false; }
 
-    [[nodiscard]] const std::map<uint32_t, String>& Entries() const { return aEntries; }
+    [[nodiscard]] const std::map<uint32_t, String>& Entries() const { return m_entries; }
 
 private:
-    ZdbStatus& rStatus;
-    std::map<uint32_t, String> aEntries; // ascending key order
-    QkRef<QkStorageStream> pStream;
-    bool bModified = false;
+    ZdbStatus& m_status;
+    std::map<uint32_t, String> m_entries; // ascending key order
+    QkRef<QkStorageStream> m_stream;
+    bool m_modified = false;
 };
 
 } // namespace qk

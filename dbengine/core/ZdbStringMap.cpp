@@ -9,9 +9,9 @@ namespace qk {
 
 ZdbStringMap::ZdbStringMap(unsigned int size) : ZdbStringMap(size, Link()) {}
 
-ZdbStringMap::ZdbStringMap(unsigned int size, Link removeLink) : aRemoveLink(std::move(removeLink))
+ZdbStringMap::ZdbStringMap(unsigned int size, Link removeLink) : m_removeLink(std::move(removeLink))
 {
-    aEntries.reserve(size);
+    m_entries.reserve(size);
 }
 
 ZdbStringMap::~ZdbStringMap()
@@ -28,21 +28,21 @@ void* ZdbStringMap::SetAt(const String& name, void* object)
 
 void* ZdbStringMap::Insert(const String& name, void* object)
 {
-    const auto [it, inserted] = aEntries.try_emplace(name, Entry{name, object});
-    return inserted ? it->second.pObject : nullptr;
+    const auto [it, inserted] = m_entries.try_emplace(name, Entry{name, object});
+    return inserted ? it->second.object : nullptr;
 }
 
 void ZdbStringMap::Erase(Table::iterator it)
 {
-    void* object = it->second.pObject;
-    aEntries.erase(it);
-    aRemoveLink.Call(object);
+    void* object = it->second.object;
+    m_entries.erase(it);
+    m_removeLink.Call(object);
 }
 
 bool ZdbStringMap::RemoveAt(const String& name)
 {
-    const auto it = aEntries.find(name);
-    if (it == aEntries.end())
+    const auto it = m_entries.find(name);
+    if (it == m_entries.end())
         return false;
     Erase(it);
     return true;
@@ -50,9 +50,9 @@ bool ZdbStringMap::RemoveAt(const String& name)
 
 void* ZdbStringMap::Remove(const void* object)
 {
-    for (auto it = aEntries.begin(); it != aEntries.end(); ++it) {
-        if (it->second.pObject == object) {
-            void* found = it->second.pObject;
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->second.object == object) {
+            void* found = it->second.object;
             Erase(it);
             return found;
         }
@@ -63,29 +63,29 @@ void* ZdbStringMap::Remove(const void* object)
 String ZdbStringMap::GetKey(const void* object) const
 {
     const Entry* e = Find(object);
-    return e ? e->aName : String();
+    return e ? e->name : String();
 }
 
 void* ZdbStringMap::Lookup(const String& name) const
 {
-    const auto it = aEntries.find(name);
-    return it == aEntries.end() ? nullptr : it->second.pObject;
+    const auto it = m_entries.find(name);
+    return it == m_entries.end() ? nullptr : it->second.object;
 }
 
 const ZdbStringMap::Entry* ZdbStringMap::Find(const void* object) const
 {
     if (!object)
         return nullptr;
-    for (const auto& [name, entry] : aEntries)
-        if (entry.pObject == object)
+    for (const auto& [name, entry] : m_entries)
+        if (entry.object == object)
             return &entry;
     return nullptr;
 }
 
 void ZdbStringMap::Clear()
 {
-    while (!aEntries.empty())
-        Erase(aEntries.begin());
+    while (!m_entries.empty())
+        Erase(m_entries.begin());
 }
 
 } // namespace qk

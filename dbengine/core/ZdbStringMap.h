@@ -14,8 +14,8 @@ namespace qk {
 class QK_EXPORT ZdbStringMap {
 public:
     struct Entry {
-        String aName;
-        void* pObject; // never null
+        String name;
+        void* object; // never null
     };
 
     // `size` is the number of entries to make room for at once.
@@ -38,7 +38,7 @@ public:
     [[nodiscard]] void* Lookup(const String& name) const;
     // The entry holding `object`, or null; valid until it is removed.
     [[nodiscard]] const Entry* Find(const void* object) const;
-    [[nodiscard]] size_t Count() const { return aEntries.size(); }
+    [[nodiscard]] size_t Count() const { return m_entries.size(); }
     void Clear();
 
 protected:
@@ -52,8 +52,8 @@ private:
     using Table = std::unordered_map<String, Entry, std::hash<std::string>>;
     void Erase(Table::iterator it);
 
-    Table aEntries;
-    Link aRemoveLink;
+    Table m_entries;
+    Link m_removeLink;
 };
 
 } // namespace qk

@@ -5,20 +5,20 @@
 // does not exist in the data source yet; every index on aIndexes is alive.
 #include "dbengine/core/ZdbTable.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbDatabaseImpl.h"
 #include "dbengine/core/ZdbIndex.h"
-#include "dbengine/core/ZdbResId.h"
 
 #include <algorithm>
 
 namespace qk {
 
 ZdbTable::ZdbTable(ZdbConnection& connection)
-    : rConnection(connection), xColumns(std::make_shared<ZdbColumns>()),
+    : m_connection(connection), xColumns(std::make_shared<ZdbColumns>()),
       xStoredColumns(std::make_shared<ZdbColumns>())
 {
-    rConnection.RegisterTable(this);
+    m_connection.RegisterTable(this);
 }
 
 ZdbTable::~ZdbTable() = default;
@@ -26,22 +26,22 @@ ZdbTable::~ZdbTable() = default;
 void ZdbTable::SetNames(const String& name, const String& catalog)
 {
     String rest = name;
-    const char sep = rConnection.GetCatalogSeparator();
+    const char sep = m_connection.GetCatalogSeparator();
     if (!catalog.empty()) {
         aCatalog = catalog;
-    } else if (rConnection.IsCapable(21)) {
+    } else if (m_connection.IsCapable(21)) {
         if (sep != '.' && rest.GetTokenCount(sep) == 2) {
             aCatalog = rest.GetToken(0, sep);
             rest = rest.GetToken(1, sep);
-        } else if (sep == '.' && !rConnection.IsCapable(18) && rest.GetTokenCount('.') == 2) {
+        } else if (sep == '.' && !m_connection.IsCapable(18) && rest.GetTokenCount('.') == 2) {
             aCatalog = rest.GetToken(0, '.');
             rest = rest.GetToken(1, '.');
-        } else if (sep == '.' && rConnection.IsCapable(18) && rest.GetTokenCount('.') == 3) {
+        } else if (sep == '.' && m_connection.IsCapable(18) && rest.GetTokenCount('.') == 3) {
             aCatalog = rest.GetToken(0, '.');
             rest.erase(0, aCatalog.size() + 1);
         }
     }
-    if (rConnection.IsCapable(18) && rest.GetTokenCount('.') == 2) {
+    if (m_connection.IsCapable(18) && rest.GetTokenCount('.') == 2) {
         aOwner = rest.GetToken(0, '.');
         rest = rest.GetToken(1, '.');
     }
@@ -53,7 +53,7 @@ String ZdbTable::ComposeName(const String& catalog, const String& owner, const S
     String out;
     if (!catalog.empty()) {
         out += catalog;
-        out += rConnection.GetCatalogSeparator();
+        out += m_connection.GetCatalogSeparator();
     }
     if (!owner.empty())
         out += owner + ".";
@@ -69,19 +69,19 @@ String ZdbTable::QualifiedName() const
 bool ZdbTable::RecordInDocument()
 {
     const String name = QualifiedName();
-    ZdbStorage* tables = pDatabase->OpenStorage(DBOBJECT_TABLE, false);
+    ZdbStorage* tables = m_database->OpenStorage(DBOBJECT_TABLE, false);
     bool ok = false;
     if (tables) {
         ok = static_cast<bool>(
-            pDatabase->OpenStorage(*tables, name, ZdbDatabaseImpl::MODE_ELEMENT_RW, 0));
-        ok = pDatabase->ReleaseStorage(DBOBJECT_TABLE, ok) && ok;
+            m_database->OpenStorage(*tables, name, ZdbDatabaseImpl::MODE_ELEMENT_RW, 0));
+        ok = m_database->ReleaseStorage(DBOBJECT_TABLE, ok) && ok;
     }
     if (!ok) {
         // The table exists in the data source; only the document lacks it.
-        aStatus = pDatabase->Status();
+        m_status = m_database->Status();
         return false;
     }
-    pDatabase->Add(name, DBOBJECT_TABLE);
+    m_database->Add(name, DBOBJECT_TABLE);
     return true;
 }
 
@@ -119,11 +119,11 @@ String ZdbTable::GetFullName(ZdbConnection& connection, const String& name, cons
 
 bool ZdbTable::CheckNameLength(const String& name)
 {
-    const long limit = rConnection.GetDatabaseLimits(5);
+    const long limit = m_connection.GetDatabaseLimits(5);
     if (limit != 0 && static_cast<long>(name.size()) > limit) {
         String text = ZdbResId(10040);
         text.SearchAndReplace("%", String::CreateFromInt64(limit));
-        aStatus.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, String());
+        m_status.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, String());
         return false;
     }
     return true;
@@ -132,18 +132,18 @@ bool ZdbTable::CheckNameLength(const String& name)
 bool ZdbTable::Create(const String& name, const String& catalog)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     if (!CheckNameLength(name))
         return false;
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     SetNames(name, catalog);
     // An owner written in the name is kept; only a missing one is filled.
-    if (aOwner.empty() && (rConnection.IsCapable(19) || rConnection.IsCapable(18)))
-        aOwner = rConnection.GetOwner();
-    if (aCatalog.empty() && (rConnection.IsCapable(22) || rConnection.IsCapable(21)))
-        aCatalog = rConnection.GetDatabaseName();
+    if (aOwner.empty() && (m_connection.IsCapable(19) || m_connection.IsCapable(18)))
+        aOwner = m_connection.GetOwner();
+    if (aCatalog.empty() && (m_connection.IsCapable(22) || m_connection.IsCapable(21)))
+        aCatalog = m_connection.GetDatabaseName();
     xColumns = std::make_shared<ZdbColumns>();
     xStoredColumns = std::make_shared<ZdbColumns>();
     bOpen = true;
@@ -159,17 +159,17 @@ bool ZdbTable::Open(const String& name, const String& catalog)
 bool ZdbTable::Open()
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
-    if (pDatabase && !pDatabase->HasObject(DBOBJECT_TABLE, QualifiedName())) {
-        aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, QualifiedName());
+    m_status.eCode = ZDB_SUCCESS;
+    if (m_database && !m_database->HasObject(DBOBJECT_TABLE, QualifiedName())) {
+        m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, QualifiedName());
         return false;
     }
     xColumns = std::make_shared<ZdbColumns>();
     xStoredColumns = std::make_shared<ZdbColumns>();
-    ZdbEnvironment& env = rConnection.Environment();
+    ZdbEnvironment& env = m_connection.Environment();
     env.aBeginLink.Call(this);
     bOpen = OpenImpl();
     env.aEndLink.Call(this);
@@ -186,7 +186,7 @@ bool ZdbTable::Close()
     bOpen = false;
     xColumns = std::make_shared<ZdbColumns>();
     xStoredColumns = std::make_shared<ZdbColumns>();
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     return true;
 }
 
@@ -194,15 +194,15 @@ void ZdbTable::Delete()
 {
     if (bOpen)
         Close();
-    rConnection.UnregisterTable(this);
+    m_connection.UnregisterTable(this);
     delete this;
 }
 
 bool ZdbTable::Update()
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     bool result = true;
-    ZdbEnvironment& env = rConnection.Environment();
+    ZdbEnvironment& env = m_connection.Environment();
     env.aBeginLink.Call(this);
     if (xStoredColumns->Count() > 1) {
         if (!xColumns->Compare(*xStoredColumns, ZDB_COLUMN_NULLABLE | ZDB_COLUMN_AUTOINCREMENT)) {
@@ -214,7 +214,7 @@ bool ZdbTable::Update()
     } else {
         if (CreateImpl()) {
             xStoredColumns = std::make_shared<ZdbColumns>(*xColumns);
-            if (pDatabase)
+            if (m_database)
                 result = RecordInDocument();
         } else {
             result = false;
@@ -226,16 +226,16 @@ bool ZdbTable::Update()
 
 bool ZdbTable::Rename(const String& newName)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     if (newName == aName)
         return true;
     if (!CheckNameLength(newName))
         return false;
-    ZdbEnvironment& env = rConnection.Environment();
+    ZdbEnvironment& env = m_connection.Environment();
     env.aBeginLink.Call(this);
     String last = newName;
     const size_t tokens = newName.GetTokenCount('.');
@@ -243,10 +243,10 @@ bool ZdbTable::Rename(const String& newName)
         last = newName.GetToken(2, '.');
     else if (tokens == 2)
         last = newName.GetToken(1, '.');
-    if (pDatabase) {
+    if (m_database) {
         const String wanted = tokens > 1 ? newName : ComposeName(aCatalog, aOwner, newName);
-        if (!pDatabase->IsUniqueName(DBOBJECT_TABLE, wanted)) {
-            aStatus.IsFileError(ERRCODE_IO_ALREADYEXISTS, ZDB_FILE_TABLE, wanted);
+        if (!m_database->IsUniqueName(DBOBJECT_TABLE, wanted)) {
+            m_status.IsFileError(ERRCODE_IO_ALREADYEXISTS, ZDB_FILE_TABLE, wanted);
             env.aEndLink.Call(this);
             return false;
         }
@@ -254,8 +254,8 @@ bool ZdbTable::Rename(const String& newName)
     const String oldName = QualifiedName();
     if (RenameImpl(last) && StatusOk()) {
         aName = newName;
-        if (pDatabase && !pDatabase->RenameStorage(oldName, QualifiedName(), DBOBJECT_TABLE))
-            aStatus = pDatabase->Status();
+        if (m_database && !m_database->RenameStorage(oldName, QualifiedName(), DBOBJECT_TABLE))
+            m_status = m_database->Status();
     }
     env.aEndLink.Call(this);
     return StatusOk();
@@ -264,15 +264,15 @@ bool ZdbTable::Rename(const String& newName)
 bool ZdbTable::Drop()
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
-    ZdbEnvironment& env = rConnection.Environment();
+    m_status.eCode = ZDB_SUCCESS;
+    ZdbEnvironment& env = m_connection.Environment();
     env.aBeginLink.Call(this);
     const bool ok = DropImpl();
-    if (ok && pDatabase && !pDatabase->RemoveStorage(QualifiedName(), DBOBJECT_TABLE))
-        aStatus = pDatabase->Status();
+    if (ok && m_database && !m_database->RemoveStorage(QualifiedName(), DBOBJECT_TABLE))
+        m_status = m_database->Status();
     env.aEndLink.Call(this);
     return ok;
 }
@@ -280,7 +280,7 @@ bool ZdbTable::Drop()
 bool ZdbTable::Drop(const String& name, const String& catalog)
 {
     if (bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     SetNames(name, catalog);
@@ -321,7 +321,7 @@ void ZdbTable::CloseImpl() {}
 
 const ZdbTypeInfo* ZdbTable::GetColumnTypeInfo(const ZdbColumn& column) const
 {
-    for (const auto& info : rConnection.GetTypeInfo()) {
+    for (const auto& info : m_connection.GetTypeInfo()) {
         const bool nullOk = info->bNullable || !column.IsNullable();
         if (column.GetFlags() & ZDB_COLUMN_AUTOINCREMENT) {
             if (info->eType == column.GetType() && info->bAutoIncrement)
@@ -340,7 +340,7 @@ const ZdbTypeInfo* ZdbTable::GetColumnTypeInfo(const ZdbColumn& column) const
 
 const ZdbTypeInfo* ZdbTable::GetColumnTypeInfo(const String& typeName) const
 {
-    for (const auto& info : rConnection.GetTypeInfo())
+    for (const auto& info : m_connection.GetTypeInfo())
         if (info->aName == typeName)
             return info.get();
     return nullptr;

@@ -47,8 +47,8 @@ public:
     [[nodiscard]] const String& GetName() const { return aName; }
     [[nodiscard]] const ZdbColumnsRef& Columns() const { return xColumns; }
     [[nodiscard]] const ZdbColumnsRef& StoredColumns() const { return xStoredColumns; }
-    [[nodiscard]] ZdbConnection& Connection() const { return rConnection; }
-    void SetDatabase(ZdbDatabaseImpl* db) { pDatabase = db; }
+    [[nodiscard]] ZdbConnection& Connection() const { return m_connection; }
+    void SetDatabase(ZdbDatabaseImpl* db) { m_database = db; }
 
     void RegisterIndex(ZdbIndex* index);
     void UnregisterIndex(ZdbIndex* index);
@@ -68,14 +68,14 @@ protected:
     // Gives a newly created table its storage in the document's catalog.
     bool RecordInDocument();
 
-    ZdbConnection& rConnection;
+    ZdbConnection& m_connection;
     String aCatalog;
     String aOwner;
     String aName;
     ZdbColumnsRef xColumns;
     ZdbColumnsRef xStoredColumns;
-    ZdbDatabaseImpl* pDatabase = nullptr; // not owned; set for document tables
-    std::vector<ZdbIndex*> aIndexes;      // each index deletes itself
+    ZdbDatabaseImpl* m_database = nullptr; // not owned; set for document tables
+    std::vector<ZdbIndex*> aIndexes;       // each index deletes itself
 };
 
 } // namespace qk

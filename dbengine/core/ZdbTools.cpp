@@ -29,11 +29,6 @@ char SepChar(const String& sep)
     return sep.size() == 1 ? sep[0] : 0;
 }
 
-char Upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -54,14 +49,14 @@ long DaysFromCivil(long y, long m, long d)
     return era * 146097 + doe - 719468;
 }
 
-const long kDay0 = DaysFromCivil(1899, 12, 30);
+const long DAY0 = DaysFromCivil(1899, 12, 30);
 
 bool IsValidDate(long y, long m, long d)
 {
     if (m < 1 || m > 12 || d < 1)
         return false;
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    long last = days[m - 1];
+    static const int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    long last = DAYS[m - 1];
     if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0))
         last = 29;
     return d <= last;
@@ -146,7 +141,7 @@ bool ZdbTools::Match(const char* pattern, const char* text, char escape)
             const char* lit = p;
             if (escape && *p == escape && (p[1] == '_' || p[1] == '%'))
                 lit = p + 1;
-            ok = Upper(*t) == Upper(*lit);
+            ok = AsciiToUpper(*t) == AsciiToUpper(*lit);
             next = lit + 1;
         }
         if (ok) {
@@ -326,13 +321,13 @@ String ZdbTools::DBDouble(const char* text)
 
 double ZdbTools::DayNumber(int year, int month, int day)
 {
-    return double(DaysFromCivil(year, month, day) - kDay0);
+    return double(DaysFromCivil(year, month, day) - DAY0);
 }
 
 void ZdbTools::CalendarDate(double dayNumber, int& year, int& month, int& day)
 {
     // Inverse of DaysFromCivil.
-    long z = static_cast<long>(std::trunc(dayNumber)) + kDay0 + 719468;
+    long z = static_cast<long>(std::trunc(dayNumber)) + DAY0 + 719468;
     const long era = (z >= 0 ? z : z - 146096) / 146097;
     const long doe = z - era * 146097;
     const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;

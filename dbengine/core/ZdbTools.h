@@ -2,7 +2,7 @@
 // LIKE matching, literals by column type, date, time and number parsing.
 #pragma once
 
-#include "dbengine/core/ZdbTypes.h"
+#include "dbengine/base/ZdbTypes.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/International.h"
 #include "platform/tools/String.h"

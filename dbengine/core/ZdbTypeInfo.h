@@ -2,7 +2,7 @@
 // connection keeps of them (in the driver's order of preference).
 #pragma once
 
-#include "dbengine/core/ZdbTypes.h"
+#include "dbengine/base/ZdbTypes.h"
 #include "platform/tools/String.h"
 
 #include <memory>

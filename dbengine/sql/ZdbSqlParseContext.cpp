@@ -15,9 +15,9 @@ namespace qk {
 int ZdbSqlParseContext::Lex(ZdbSqlParseNode** value)
 {
     std::unique_ptr<ZdbSqlParseNode> node;
-    const int token = rScanner.Zdbyylex(node);
+    const int token = m_scanner.Zdbyylex(node);
     *value = node.release();
-    if (token == ZdbSqlScanner::kFatalToken)
+    if (token == ZdbSqlScanner::FATAL_TOKEN)
         return ZDB_TOKEN_ZDBYYerror; // ends the parse without a further message
     return token < 0 ? 0 : token;
 }
@@ -25,16 +25,16 @@ int ZdbSqlParseContext::Lex(ZdbSqlParseNode** value)
 void ZdbSqlParseContext::Error(const char* message)
 {
     if (std::strcmp(message, "memory exhausted") == 0)
-        rScanner.Zdbyyerror("Parser stack overflow");
+        m_scanner.Zdbyyerror("Parser stack overflow");
     else
-        rScanner.Zdbyyerror("Syntax error");
+        m_scanner.Zdbyyerror("Syntax error");
 }
 
 bool ZdbSqlParseContext::CountOperator()
 {
-    if (++nOperators <= kMaxOperators)
+    if (++m_operators <= MAX_OPERATORS)
         return true;
-    rScanner.Zdbyyerror("Statement too long");
+    m_scanner.Zdbyyerror("Statement too long");
     return false;
 }
 

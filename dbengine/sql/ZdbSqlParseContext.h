@@ -15,9 +15,9 @@ public:
     // Most binary operators (AND, OR, + - * /) in one statement. Their
     // left-recursive rules build trees whose depth the parser stack does
     // not bound; this keeps every recursive walk of a tree shallow.
-    static constexpr int kMaxOperators = 2000;
+    static constexpr int MAX_OPERATORS = 2000;
 
-    explicit ZdbSqlParseContext(ZdbSqlScanner& scanner) : rScanner(scanner) {}
+    explicit ZdbSqlParseContext(ZdbSqlScanner& scanner) : m_scanner(scanner) {}
 
     // The next token for the driver; *value gets its node (owned by the
     // driver's stack) or null.
@@ -27,13 +27,13 @@ public:
     // Counts one binary operator; false (after a diagnostic) past the limit.
     bool CountOperator();
 
-    void SetResult(ZdbSqlParseNode* root) { pResult.reset(root); }
-    std::unique_ptr<ZdbSqlParseNode> TakeResult() { return std::move(pResult); }
+    void SetResult(ZdbSqlParseNode* root) { m_result.reset(root); }
+    std::unique_ptr<ZdbSqlParseNode> TakeResult() { return std::move(m_result); }
 
 private:
-    ZdbSqlScanner& rScanner;
-    std::unique_ptr<ZdbSqlParseNode> pResult;
-    int nOperators = 0;
+    ZdbSqlScanner& m_scanner;
+    std::unique_ptr<ZdbSqlParseNode> m_result;
+    int m_operators = 0;
 };
 
 } // namespace qk

@@ -1,7 +1,7 @@
 // ZdbSqlParseNode: parse tree node, copy and comparison, search, parameter
 // listing and the debug dump.
 //
-// A node owns its children; pParent is a back pointer set by Append and is
+// A node owns its children; m_parent is a back pointer set by Append and is
 // null for a root and for a copy. Trees come from the parser, which bounds
 // their depth (ZdbSqlParseContext), so the recursive walks here cannot
 // exhaust the stack.
@@ -15,16 +15,16 @@
 namespace qk {
 
 ZdbSqlParseNode::ZdbSqlParseNode(std::string_view text, ZdbSqlNodeType type, uint16_t id)
-    : eNodeType(type), aText(text), nId(id)
+    : m_nodeType(type), m_text(text), m_id(id)
 {
-    aChildren.reserve(2);
+    m_children.reserve(2);
 }
 
 ZdbSqlParseNode::ZdbSqlParseNode(const ZdbSqlParseNode& other)
-    : eNodeType(other.eNodeType), aText(other.aText), nId(other.nId)
+    : m_nodeType(other.m_nodeType), m_text(other.m_text), m_id(other.m_id)
 {
-    aChildren.reserve(other.aChildren.size());
-    for (const auto& child : other.aChildren)
+    m_children.reserve(other.m_children.size());
+    for (const auto& child : other.m_children)
         Append(std::make_unique<ZdbSqlParseNode>(*child));
 }
 
@@ -34,13 +34,13 @@ ZdbSqlParseNode& ZdbSqlParseNode::operator=(const ZdbSqlParseNode& other)
         return *this;
     // Copy first: `other` may live inside this node's subtree.
     std::vector<std::unique_ptr<ZdbSqlParseNode>> copies;
-    copies.reserve(other.aChildren.size());
-    for (const auto& child : other.aChildren)
+    copies.reserve(other.m_children.size());
+    for (const auto& child : other.m_children)
         copies.push_back(std::make_unique<ZdbSqlParseNode>(*child));
-    eNodeType = other.eNodeType;
-    aText = other.aText;
-    nId = other.nId;
-    aChildren.clear();
+    m_nodeType = other.m_nodeType;
+    m_text = other.m_text;
+    m_id = other.m_id;
+    m_children.clear();
     for (auto& copy : copies)
         Append(std::move(copy));
     return *this;
@@ -50,11 +50,11 @@ ZdbSqlParseNode::~ZdbSqlParseNode() = default;
 
 bool ZdbSqlParseNode::operator==(const ZdbSqlParseNode& other) const
 {
-    if (nId != other.nId || eNodeType != other.eNodeType || aText != other.aText ||
-        aChildren.size() != other.aChildren.size())
+    if (m_id != other.m_id || m_nodeType != other.m_nodeType || m_text != other.m_text ||
+        m_children.size() != other.m_children.size())
         return false;
-    for (size_t i = 0; i < aChildren.size(); ++i) {
-        if (!(*aChildren[i] == *other.aChildren[i]))
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (!(*m_children[i] == *other.m_children[i]))
             return false;
     }
     return true;
@@ -62,20 +62,20 @@ bool ZdbSqlParseNode::operator==(const ZdbSqlParseNode& other) const
 
 bool ZdbSqlParseNode::IsRule(Rule kind) const
 {
-    return IsRule() && nId != 0 && nId == ZdbSqlParser::RuleID(kind);
+    return IsRule() && m_id != 0 && m_id == ZdbSqlParser::RuleID(kind);
 }
 
 void ZdbSqlParseNode::Append(std::unique_ptr<ZdbSqlParseNode> child)
 {
-    child->pParent = this;
-    aChildren.push_back(std::move(child));
+    child->m_parent = this;
+    m_children.push_back(std::move(child));
 }
 
 const ZdbSqlParseNode* ZdbSqlParseNode::FindRule(Rule kind) const
 {
     if (IsRule(kind))
         return this;
-    for (const auto& child : aChildren) {
+    for (const auto& child : m_children) {
         if (const ZdbSqlParseNode* found = child->FindRule(kind))
             return found;
     }
@@ -92,27 +92,39 @@ void ZdbSqlParseNode::ParseNodeToStr(String& out, const ZdbSqlWriter& writer) co
     writer.Write(out, *this);
 }
 
-void ZdbSqlParseNode::FindParameter(String& names, String& types, const ZdbConnection*) const
+void ZdbSqlParseNode::ParseNodeToStr(String& out, const ZdbSqlTarget& connection,
+                                     bool international) const
+{
+    ZdbSqlWriter::ForTarget(connection, international).Write(out, *this);
+}
+
+void ZdbSqlParseNode::LikeNodeToStr(String& out, const ZdbSqlTarget& connection,
+                                    bool international) const
+{
+    ZdbSqlWriter::ForTarget(connection, international).WriteLike(out, *this);
+}
+
+void ZdbSqlParseNode::FindParameter(String& names, String& types, const ZdbSqlTarget*) const
 {
     const bool isComparison = IsRule(comparison_predicate);
-    const bool isLike = IsRule(like_predicate) && Count() > 0 && aChildren[0]->IsRule(column_ref);
+    const bool isLike = IsRule(like_predicate) && Count() > 0 && m_children[0]->IsRule(column_ref);
     if (!isComparison && !isLike) {
-        for (const auto& child : aChildren)
+        for (const auto& child : m_children)
             child->FindParameter(names, types);
         return;
     }
-    for (size_t i = 1; i < aChildren.size(); ++i) {
-        const ZdbSqlParseNode& param = *aChildren[i];
+    for (size_t i = 1; i < m_children.size(); ++i) {
+        const ZdbSqlParseNode& param = *m_children[i];
         if (!param.IsRule(parameter) || param.Count() == 0)
             continue;
-        if (!aChildren.empty()) {
-            for (const auto& part : aChildren[0]->aChildren)
-                names += part->aText;
+        if (!m_children.empty()) {
+            for (const auto& part : m_children[0]->m_children)
+                names += part->m_text;
         }
         names += ';';
-        const String& form = param.aChildren[0]->aText;
+        const String& form = param.m_children[0]->m_text;
         if ((form == ":" || form == "[") && param.Count() > 1)
-            types += param.aChildren[1]->aText;
+            types += param.m_children[1]->m_text;
         else
             types += '?';
         types += ';';
@@ -122,22 +134,24 @@ void ZdbSqlParseNode::FindParameter(String& names, String& types, const ZdbConne
 void ZdbSqlParseNode::ShowParseTree(String& out, int depth) const
 {
     out.append(static_cast<size_t>(depth > 0 ? depth : 0), '\t');
-    switch (eNodeType) {
+    switch (m_nodeType) {
     case SQL_NODE_RULE:
     case SQL_NODE_LISTRULE:
     case SQL_NODE_COMMALISTRULE:
-        out += "RULE_ID:\t " + std::to_string(nId) + "(" + ZdbSqlParser::RuleIDToStr(nId) + ")\n";
-        for (const auto& child : aChildren)
+        out += "RULE_ID:\t " + std::to_string(m_id) + "(" + ZdbSqlParser::RuleIDToStr(m_id) + ")\n";
+        for (const auto& child : m_children)
             child->ShowParseTree(out, depth + 1);
         return;
-    case SQL_NODE_KEYWORD: out += "SQL_KEYWORD:\t" + ZdbSqlParser::TokenIDToStr(nId) + "\n"; return;
-    case SQL_NODE_COMPARISON: out += "SQL_COMPARISON:\t" + aText + "\n"; return;
-    case SQL_NODE_NAME: out += "SQL_NAME:\t\"" + aText + "\"\n"; return;
-    case SQL_NODE_STRING: out += "SQL_STRING:\t'" + aText + "'\n"; return;
-    case SQL_NODE_INTNUM: out += "SQL_INTNUM:\t" + aText + "\n"; return;
-    case SQL_NODE_APPROXNUM: out += "SQL_APPROXNUM:\t" + aText + "\n"; return;
-    case SQL_NODE_PUNCTUATION: out += "SQL_PUNCTUATION:\t" + aText + "\n"; return;
-    case SQL_NODE_AMMSC: out += "SQL_AMMSC:\t" + aText + "\n"; return;
+    case SQL_NODE_KEYWORD:
+        out += "SQL_KEYWORD:\t" + ZdbSqlParser::TokenIDToStr(m_id) + "\n";
+        return;
+    case SQL_NODE_COMPARISON: out += "SQL_COMPARISON:\t" + m_text + "\n"; return;
+    case SQL_NODE_NAME: out += "SQL_NAME:\t\"" + m_text + "\"\n"; return;
+    case SQL_NODE_STRING: out += "SQL_STRING:\t'" + m_text + "'\n"; return;
+    case SQL_NODE_INTNUM: out += "SQL_INTNUM:\t" + m_text + "\n"; return;
+    case SQL_NODE_APPROXNUM: out += "SQL_APPROXNUM:\t" + m_text + "\n"; return;
+    case SQL_NODE_PUNCTUATION: out += "SQL_PUNCTUATION:\t" + m_text + "\n"; return;
+    case SQL_NODE_AMMSC: out += "SQL_AMMSC:\t" + m_text + "\n"; return;
     }
 }
 

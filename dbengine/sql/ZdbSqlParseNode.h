@@ -12,7 +12,7 @@
 
 namespace qk {
 
-class ZdbConnection;
+class ZdbSqlTarget;
 class ZdbSqlWriter;
 
 // Kind of a node. The values are fixed: other components compare with them.
@@ -90,30 +90,30 @@ public:
     // Same id, type, text and, recursively, equal children.
     [[nodiscard]] bool operator==(const ZdbSqlParseNode& other) const;
 
-    [[nodiscard]] size_t Count() const { return aChildren.size(); }
+    [[nodiscard]] size_t Count() const { return m_children.size(); }
     // The child at `index`, or null past the end.
     [[nodiscard]] ZdbSqlParseNode* GetChild(size_t index) const
     {
-        return index < aChildren.size() ? aChildren[index].get() : nullptr;
+        return index < m_children.size() ? m_children[index].get() : nullptr;
     }
-    [[nodiscard]] ZdbSqlParseNode* GetParent() const { return pParent; }
-    [[nodiscard]] ZdbSqlNodeType GetNodeType() const { return eNodeType; }
-    [[nodiscard]] const String& GetText() const { return aText; }
-    [[nodiscard]] uint16_t GetId() const { return nId; }
+    [[nodiscard]] ZdbSqlParseNode* GetParent() const { return m_parent; }
+    [[nodiscard]] ZdbSqlNodeType GetNodeType() const { return m_nodeType; }
+    [[nodiscard]] const String& GetText() const { return m_text; }
+    [[nodiscard]] uint16_t GetId() const { return m_id; }
 
     // Types 0, 1 and 2.
-    [[nodiscard]] bool IsRule() const { return eNodeType <= SQL_NODE_COMMALISTRULE; }
+    [[nodiscard]] bool IsRule() const { return m_nodeType <= SQL_NODE_COMMALISTRULE; }
     // A rule node of the given kind.
     [[nodiscard]] bool IsRule(Rule kind) const;
     // A keyword node of the given token number.
     [[nodiscard]] bool IsToken(uint16_t token) const
     {
-        return eNodeType == SQL_NODE_KEYWORD && nId == token;
+        return m_nodeType == SQL_NODE_KEYWORD && m_id == token;
     }
     // A punctuation node with the given text.
     [[nodiscard]] bool IsPunctuation(std::string_view text) const
     {
-        return eNodeType == SQL_NODE_PUNCTUATION && aText == text;
+        return m_nodeType == SQL_NODE_PUNCTUATION && m_text == text;
     }
 
     // Makes this node the child's parent and adds it after the last child.
@@ -124,10 +124,10 @@ public:
     [[nodiscard]] ZdbSqlParseNode* FindRule(Rule kind);
 
     // Appends the SQL text of the subtree to `out`, quoting names as the
-    // connection does; `international` writes localized keywords and
-    // wildcards.
-    void ParseNodeToStr(String& out, const ZdbConnection& connection, bool international) const;
-    void LikeNodeToStr(String& out, const ZdbConnection& connection, bool international) const;
+    // connection (or other target) does; `international` writes localized
+    // keywords and wildcards.
+    void ParseNodeToStr(String& out, const ZdbSqlTarget& connection, bool international) const;
+    void LikeNodeToStr(String& out, const ZdbSqlTarget& connection, bool international) const;
     // The same with an explicit writer (quoting and keyword source).
     void ParseNodeToStr(String& out, const ZdbSqlWriter& writer) const;
 
@@ -136,18 +136,18 @@ public:
     // parameter's name ("?" for an unnamed one) plus ";" to `types`. The
     // connection is not needed and may be null.
     void FindParameter(String& names, String& types,
-                       const ZdbConnection* connection = nullptr) const;
+                       const ZdbSqlTarget* connection = nullptr) const;
 
     // Appends the debug dump of the subtree, one line per node, the first
     // indented by `depth` tabs.
     void ShowParseTree(String& out, int depth = 0) const;
 
 private:
-    std::vector<std::unique_ptr<ZdbSqlParseNode>> aChildren;
-    ZdbSqlParseNode* pParent = nullptr; // not owned
-    ZdbSqlNodeType eNodeType;
-    String aText;
-    uint16_t nId;
+    std::vector<std::unique_ptr<ZdbSqlParseNode>> m_children;
+    ZdbSqlParseNode* m_parent = nullptr; // not owned
+    ZdbSqlNodeType m_nodeType;
+    String m_text;
+    uint16_t m_id;
 };
 
 } // namespace qk

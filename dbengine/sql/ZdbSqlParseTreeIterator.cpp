@@ -69,15 +69,15 @@ bool IsJunction(const ZdbSqlParseNode* node, const char* keyword)
 bool ComparisonKind(const String& op, ZdbPredicateType& kind)
 {
     static const struct {
-        const char* pText;
-        ZdbPredicateType eKind;
-    } kOps[] = {
+        const char* text;
+        ZdbPredicateType kind;
+    } OPS[] = {
         {"=", ZDB_PRED_EQUAL},        {"<>", ZDB_PRED_NOTEQUAL}, {"<", ZDB_PRED_LESS},
         {"<=", ZDB_PRED_LESSOREQUAL}, {">", ZDB_PRED_GREATER},   {">=", ZDB_PRED_GREATEROREQUAL},
     };
-    for (const auto& op2 : kOps) {
-        if (op == op2.pText) {
-            kind = op2.eKind;
+    for (const auto& op2 : OPS) {
+        if (op == op2.text) {
+            kind = op2.kind;
             return true;
         }
     }
@@ -115,28 +115,28 @@ void ZdbSqlParseTreeIterator::SetAssign(const String&, const String&, unsigned c
 
 void ZdbSqlParseTreeIterator::SetParseTree(const ZdbSqlParseNode* tree)
 {
-    pTree = tree;
-    aStatus.eCode = ZDB_SUCCESS;
-    eStatementKind = STATEMENT_NONE;
+    m_tree = tree;
+    m_status.eCode = ZDB_SUCCESS;
+    m_statementKind = STATEMENT_NONE;
     if (IsRuleNode(tree, ZdbSqlParseNode::select_statement))
-        eStatementKind = STATEMENT_SELECT;
+        m_statementKind = STATEMENT_SELECT;
     else if (IsRuleNode(tree, ZdbSqlParseNode::insert_statement))
-        eStatementKind = STATEMENT_INSERT;
+        m_statementKind = STATEMENT_INSERT;
     else if (IsRuleNode(tree, ZdbSqlParseNode::update_statement_positioned) ||
              IsRuleNode(tree, ZdbSqlParseNode::update_statement_searched))
-        eStatementKind = STATEMENT_UPDATE;
+        m_statementKind = STATEMENT_UPDATE;
     else if (IsRuleNode(tree, ZdbSqlParseNode::delete_statement_positioned) ||
              IsRuleNode(tree, ZdbSqlParseNode::delete_statement_searched))
-        eStatementKind = STATEMENT_DELETE;
+        m_statementKind = STATEMENT_DELETE;
     else
-        aStatus.SetInvalidStatement();
+        m_status.SetInvalidStatement();
 }
 
 const ZdbSqlParseNode* ZdbSqlParseTreeIterator::TableExp() const
 {
-    if (eStatementKind != STATEMENT_SELECT || !pTree)
+    if (m_statementKind != STATEMENT_SELECT || !m_tree)
         return nullptr;
-    const ZdbSqlParseNode* tableExp = pTree->GetChild(3);
+    const ZdbSqlParseNode* tableExp = m_tree->GetChild(3);
     return IsRuleNode(tableExp, ZdbSqlParseNode::table_exp) ? tableExp : nullptr;
 }
 
@@ -159,7 +159,7 @@ void ZdbSqlParseTreeIterator::TraverseAll()
     TraverseTableNames();
     if (!Ok())
         return;
-    switch (eStatementKind) {
+    switch (m_statementKind) {
     case STATEMENT_SELECT:
         TraverseSelectColumnNames();
         if (Ok())
@@ -170,7 +170,7 @@ void ZdbSqlParseTreeIterator::TraverseAll()
     case STATEMENT_INSERT:
     case STATEMENT_UPDATE: TraverseAssignments(); return;
     case STATEMENT_DELETE: return;
-    case STATEMENT_NONE: aStatus.SetInvalidStatement(); return;
+    case STATEMENT_NONE: m_status.SetInvalidStatement(); return;
     }
 }
 
@@ -178,18 +178,18 @@ void ZdbSqlParseTreeIterator::TraverseAssignments() {}
 
 void ZdbSqlParseTreeIterator::TraverseTableNames()
 {
-    aStatus.eCode = ZDB_SUCCESS;
-    if (!pTree) {
-        aStatus.SetInvalidStatement();
+    m_status.eCode = ZDB_SUCCESS;
+    if (!m_tree) {
+        m_status.SetInvalidStatement();
         return;
     }
-    switch (eStatementKind) {
+    switch (m_statementKind) {
     case STATEMENT_SELECT: {
         const ZdbSqlParseNode* tableExp = TableExp();
         const ZdbSqlParseNode* from = tableExp ? tableExp->GetChild(0) : nullptr;
         const ZdbSqlParseNode* list = from ? from->GetChild(1) : nullptr;
         if (!list) {
-            aStatus.SetInvalidStatement();
+            m_status.SetInvalidStatement();
             return;
         }
         for (size_t i = 0; i < list->Count() && Ok(); ++i) {
@@ -201,15 +201,15 @@ void ZdbSqlParseTreeIterator::TraverseTableNames()
             } else if (entry->IsRule(ZdbSqlParseNode::table_name)) {
                 TraverseOneTableName(entry, String());
             } else {
-                aStatus.SetInvalidStatement();
+                m_status.SetInvalidStatement();
             }
         }
         return;
     }
     case STATEMENT_INSERT:
-    case STATEMENT_DELETE: TraverseOneTableName(pTree->GetChild(2), String()); return;
-    case STATEMENT_UPDATE: TraverseOneTableName(pTree->GetChild(1), String()); return;
-    case STATEMENT_NONE: aStatus.SetInvalidStatement(); return;
+    case STATEMENT_DELETE: TraverseOneTableName(m_tree->GetChild(2), String()); return;
+    case STATEMENT_UPDATE: TraverseOneTableName(m_tree->GetChild(1), String()); return;
+    case STATEMENT_NONE: m_status.SetInvalidStatement(); return;
     }
 }
 
@@ -229,25 +229,25 @@ void ZdbSqlParseTreeIterator::TraverseOneTableName(const ZdbSqlParseNode* node, 
         middle = TextOf(node->GetChild(2));
         table = TextOf(node->GetChild(4));
         break;
-    default: aStatus.SetInvalidStatement(); return;
+    default: m_status.SetInvalidStatement(); return;
     }
     SetTableName(table, first, middle, alias.empty() ? table : alias);
 }
 
 void ZdbSqlParseTreeIterator::TraverseSelectColumnNames()
 {
-    aStatus.eCode = ZDB_SUCCESS;
-    if (!pTree || eStatementKind != STATEMENT_SELECT) {
-        aStatus.SetInvalidStatement();
+    m_status.eCode = ZDB_SUCCESS;
+    if (!m_tree || m_statementKind != STATEMENT_SELECT) {
+        m_status.SetInvalidStatement();
         return;
     }
-    const ZdbSqlParseNode* selection = pTree->GetChild(2);
+    const ZdbSqlParseNode* selection = m_tree->GetChild(2);
     if (IsPunct(selection, "*")) {
         SetSelectColumnName("*", String());
         return;
     }
     if (!IsRuleNode(selection, ZdbSqlParseNode::scalar_exp_commalist)) {
-        aStatus.SetInvalidStatement();
+        m_status.SetInvalidStatement();
         return;
     }
     for (size_t i = 0; i < selection->Count() && Ok(); ++i) {
@@ -258,22 +258,22 @@ void ZdbSqlParseTreeIterator::TraverseSelectColumnNames()
             if (SplitColumnRef(item, table, name))
                 SetSelectColumnName(name, table);
             else
-                aStatus.SetInvalidStatement();
+                m_status.SetInvalidStatement();
         } else if (item->IsRule(ZdbSqlParseNode::function_ref) &&
                    TextOf(item->GetChild(0)).EqualsIgnoreCase("COUNT") &&
                    IsPunct(item->GetChild(2), "*")) {
             SetSelectColumnName("COUNT(*)", String());
         } else {
-            aStatus.SetStatementTooComplex();
+            m_status.SetStatementTooComplex();
         }
     }
 }
 
 void ZdbSqlParseTreeIterator::TraverseOrderByColumnNames()
 {
-    aStatus.eCode = ZDB_SUCCESS;
-    if (!pTree || eStatementKind != STATEMENT_SELECT) {
-        aStatus.SetInvalidStatement();
+    m_status.eCode = ZDB_SUCCESS;
+    if (!m_tree || m_statementKind != STATEMENT_SELECT) {
+        m_status.SetInvalidStatement();
         return;
     }
     const ZdbSqlParseNode* order = OrderTree();
@@ -281,7 +281,7 @@ void ZdbSqlParseTreeIterator::TraverseOrderByColumnNames()
         return;
     const ZdbSqlParseNode* list = order->GetChild(2);
     if (!list) {
-        aStatus.SetInvalidStatement();
+        m_status.SetInvalidStatement();
         return;
     }
     for (size_t i = 0; i < list->Count() && Ok(); ++i) {
@@ -290,7 +290,7 @@ void ZdbSqlParseTreeIterator::TraverseOrderByColumnNames()
         String name;
         String table;
         if (!SplitColumnRef(column, table, name)) {
-            aStatus.SetStatementTooComplex();
+            m_status.SetStatementTooComplex();
             return;
         }
         const unsigned char ascending = IsKeyword(spec->GetChild(1), "DESC") ? 0 : 1;
@@ -300,19 +300,19 @@ void ZdbSqlParseTreeIterator::TraverseOrderByColumnNames()
 
 void ZdbSqlParseTreeIterator::TraverseSelectionCriteria()
 {
-    aStatus.eCode = ZDB_SUCCESS;
-    if (!pTree) {
-        aStatus.SetInvalidStatement();
+    m_status.eCode = ZDB_SUCCESS;
+    if (!m_tree) {
+        m_status.SetInvalidStatement();
         return;
     }
     const ZdbSqlParseNode* where = nullptr;
-    if (eStatementKind == STATEMENT_SELECT) {
+    if (m_statementKind == STATEMENT_SELECT) {
         const ZdbSqlParseNode* tableExp = TableExp();
         where = tableExp ? tableExp->GetChild(1) : nullptr;
-    } else if (pTree->IsRule(ZdbSqlParseNode::update_statement_searched)) {
-        where = pTree->GetChild(4);
-    } else if (pTree->IsRule(ZdbSqlParseNode::delete_statement_searched)) {
-        where = pTree->GetChild(3);
+    } else if (m_tree->IsRule(ZdbSqlParseNode::update_statement_searched)) {
+        where = m_tree->GetChild(4);
+    } else if (m_tree->IsRule(ZdbSqlParseNode::delete_statement_searched)) {
+        where = m_tree->GetChild(3);
     }
     if (!IsRuleNode(where, ZdbSqlParseNode::where_clause))
         return;
@@ -371,7 +371,7 @@ void ZdbSqlParseTreeIterator::TraverseANDCriteria(const ZdbSqlParseNode* node)
         const ZdbSqlParseNode* column = node->GetChild(0);
         const ZdbSqlParseNode* right = node->GetChild(2);
         if (!ComparisonKind(node->GetChild(1)->GetText(), kind)) {
-            aStatus.SetStatementTooComplex();
+            m_status.SetStatementTooComplex();
             return;
         }
         switch (right->GetNodeType()) {
@@ -392,7 +392,7 @@ void ZdbSqlParseTreeIterator::TraverseANDCriteria(const ZdbSqlParseNode* node)
             TraverseOnePredicate(column, kind, String(), 0, right);
             return;
         }
-        aStatus.SetStatementTooComplex();
+        m_status.SetStatementTooComplex();
         return;
     }
 
@@ -411,11 +411,11 @@ void ZdbSqlParseTreeIterator::TraverseANDCriteria(const ZdbSqlParseNode* node)
             pattern = node->GetChild(2);
             escape = node->GetChild(3);
         } else {
-            aStatus.SetStatementTooComplex();
+            m_status.SetStatementTooComplex();
             return;
         }
         if (escape->Count() > 0) {
-            aStatus.SetStatementTooComplex();
+            m_status.SetStatementTooComplex();
             return;
         }
         if (pattern->IsRule(ZdbSqlParseNode::parameter))
@@ -433,11 +433,11 @@ void ZdbSqlParseTreeIterator::TraverseANDCriteria(const ZdbSqlParseNode* node)
         else if (node->Count() == 3 && IsKeyword(node->GetChild(2), "NULL"))
             TraverseOnePredicate(node->GetChild(0), ZDB_PRED_ISNULL, String(), 1, nullptr);
         else
-            aStatus.SetStatementTooComplex();
+            m_status.SetStatementTooComplex();
         return;
     }
 
-    aStatus.SetStatementTooComplex();
+    m_status.SetStatementTooComplex();
 }
 
 void ZdbSqlParseTreeIterator::TraverseOnePredicate(const ZdbSqlParseNode* column,
@@ -448,7 +448,7 @@ void ZdbSqlParseTreeIterator::TraverseOnePredicate(const ZdbSqlParseNode* column
     String name;
     String table;
     if (!SplitColumnRef(column, table, name)) {
-        aStatus.SetStatementTooComplex();
+        m_status.SetStatementTooComplex();
         return;
     }
 
@@ -470,7 +470,7 @@ void ZdbSqlParseTreeIterator::TraverseOnePredicate(const ZdbSqlParseNode* column
             actualValue = TextOf(comparand->GetChild(0));
             comparandText = TextOf(comparand->GetChild(2));
         } else {
-            aStatus.SetStatementTooComplex();
+            m_status.SetStatementTooComplex();
             return;
         }
     }

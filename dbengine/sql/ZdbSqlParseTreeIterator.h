@@ -3,7 +3,7 @@
 // ANDs of simple predicates) through callbacks a derived class overrides.
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "dbengine/sql/ZdbPredicateType.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/String.h"
@@ -50,8 +50,8 @@ public:
     // The ORDER BY clause node of a SELECT when it has one, or null.
     [[nodiscard]] const ZdbSqlParseNode* OrderTree() const;
 
-    [[nodiscard]] StatementKind GetStatementKind() const { return eStatementKind; }
-    [[nodiscard]] const ZdbStatus& Status() const { return aStatus; }
+    [[nodiscard]] StatementKind GetStatementKind() const { return m_statementKind; }
+    [[nodiscard]] const ZdbStatus& Status() const { return m_status; }
 
 protected:
     // Callbacks; the base class does nothing in each.
@@ -82,15 +82,15 @@ protected:
 
     // Derived classes read it after a walk and may set an error in a
     // callback to end the walk.
-    ZdbStatus aStatus;
+    ZdbStatus m_status;
 
 private:
-    [[nodiscard]] bool Ok() const { return aStatus.IsOk(); }
+    [[nodiscard]] bool Ok() const { return m_status.IsOk(); }
     [[nodiscard]] const ZdbSqlParseNode* TableExp() const;
     void AndGroup(const ZdbSqlParseNode* node);
 
-    const ZdbSqlParseNode* pTree = nullptr; // not owned
-    StatementKind eStatementKind = STATEMENT_NONE;
+    const ZdbSqlParseNode* m_tree = nullptr; // not owned
+    StatementKind m_statementKind = STATEMENT_NONE;
 };
 
 } // namespace qk

@@ -8,7 +8,7 @@
 // status holds the detailed diagnostic.
 #include "dbengine/sql/ZdbSqlParser.h"
 
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/sql/ZdbSqlGrammar.h"
 #include "dbengine/sql/ZdbSqlParseContext.h"
 #include "dbengine/sql/ZdbSqlScanner.h"
@@ -27,11 +27,11 @@ static_assert(ZDB_TOKEN_WORK == 340 && ZDB_TOKEN_PREDICATE == 341 &&
 
 namespace {
 
-constexpr uint16_t kParseErrorText = 10023;
-constexpr const char* kTokenPrefix = "ZDB_TOKEN_";
+constexpr uint16_t PARSE_ERROR_TEXT = 10023;
+constexpr const char* TOKEN_PREFIX = "ZDB_TOKEN_";
 
 // Nonterminal name of each rule kind, in kind order.
-constexpr const char* kRuleNames[] = {
+constexpr const char* RULE_NAMES[] = {
     "select_statement",
     "table_exp",
     "table_ref_commalist",
@@ -73,18 +73,18 @@ constexpr const char* kRuleNames[] = {
     "predicate_check",
     "from_clause",
 };
-static_assert(std::size(kRuleNames) == ZdbSqlParseNode::RULE_COUNT);
+static_assert(std::size(RULE_NAMES) == ZdbSqlParseNode::RULE_COUNT);
 
 // Rule kind -> nonterminal number, looked up by name once per process.
 const std::array<uint16_t, ZdbSqlParseNode::RULE_COUNT>& RuleIds()
 {
-    static const auto ids = [] {
+    static const auto IDS = [] {
         std::array<uint16_t, ZdbSqlParseNode::RULE_COUNT> table{};
         for (size_t i = 0; i < table.size(); ++i)
-            table[i] = ZdbSqlParser::StrToRuleID(kRuleNames[i]);
+            table[i] = ZdbSqlParser::StrToRuleID(RULE_NAMES[i]);
         return table;
     }();
-    return ids;
+    return IDS;
 }
 
 bool IsAlphanumeric(std::string_view word)
@@ -98,10 +98,10 @@ bool IsAlphanumeric(std::string_view word)
 
 } // namespace
 
-ZdbSqlParser::ZdbSqlParser() : pScanner(std::make_unique<ZdbSqlScanner>()) {}
+ZdbSqlParser::ZdbSqlParser() : m_scanner(std::make_unique<ZdbSqlScanner>()) {}
 
 ZdbSqlParser::ZdbSqlParser(const String& localizedKeywords)
-    : pScanner(std::make_unique<ZdbSqlScanner>(localizedKeywords))
+    : m_scanner(std::make_unique<ZdbSqlScanner>(localizedKeywords))
 {
 }
 
@@ -109,20 +109,20 @@ ZdbSqlParser::~ZdbSqlParser() = default;
 
 const ZdbStatus& ZdbSqlParser::ScannerStatus() const
 {
-    return pScanner->Status();
+    return m_scanner->Status();
 }
 
 std::unique_ptr<ZdbSqlParseNode> ZdbSqlParser::ParseTree(const String& statement,
                                                          bool international)
 {
     aStatus.eCode = ZDB_SUCCESS;
-    pScanner->Initialize(statement, international);
-    ZdbSqlParseContext context(*pScanner);
+    m_scanner->Initialize(statement, international);
+    ZdbSqlParseContext context(*m_scanner);
     if (zdbyyparse(context) == 0) {
         if (auto root = context.TakeResult())
             return root;
     }
-    const String text = ZdbResId(kParseErrorText);
+    const String text = ZdbResId(PARSE_ERROR_TEXT);
     aStatus.Set(ZDB_ERROR, "37000", ZdbStatus::CreateErrorMessage(text.c_str(), "Zdb SQL Parser"),
                 /*native=*/0, statement);
     return nullptr;
@@ -131,7 +131,7 @@ std::unique_ptr<ZdbSqlParseNode> ZdbSqlParser::ParseTree(const String& statement
 String ZdbSqlParser::TokenIDToStr(uint16_t token, bool international) const
 {
     if (international) {
-        String text = pScanner->GetInternationalKeywordString(token);
+        String text = m_scanner->GetInternationalKeywordString(token);
         if (!text.empty())
             return text;
     }
@@ -141,11 +141,11 @@ String ZdbSqlParser::TokenIDToStr(uint16_t token, bool international) const
 String ZdbSqlParser::TokenIDToStr(uint16_t token)
 {
     for (const ZdbSqlTokenType& entry : ZdbSqlSymbols::TokenTable()) {
-        if (entry.nToken != token)
+        if (entry.token != token)
             continue;
-        std::string_view name(entry.pName);
-        if (name.starts_with(kTokenPrefix))
-            name.remove_prefix(std::strlen(kTokenPrefix));
+        std::string_view name(entry.name);
+        if (name.starts_with(TOKEN_PREFIX))
+            name.remove_prefix(std::strlen(TOKEN_PREFIX));
         return String(name);
     }
     return String();
@@ -155,7 +155,7 @@ uint16_t ZdbSqlParser::StrToTokenID(std::string_view word)
 {
     String name;
     if (IsAlphanumeric(word)) {
-        name = kTokenPrefix;
+        name = TOKEN_PREFIX;
         name += word;
     } else {
         name = "'";
@@ -163,8 +163,8 @@ uint16_t ZdbSqlParser::StrToTokenID(std::string_view word)
         name += '\'';
     }
     for (const ZdbSqlTokenType& entry : ZdbSqlSymbols::TokenTable()) {
-        if (name == entry.pName)
-            return entry.nToken;
+        if (name == entry.name)
+            return entry.token;
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 // trees, and names tokens and rules for the code that inspects the trees.
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/String.h"
@@ -18,7 +18,7 @@ class ZdbSqlScanner;
 class QK_EXPORT ZdbSqlParser {
 public:
     // Most states on the parse stack; deeper nesting fails to parse.
-    static constexpr int kStackSize = 150;
+    static constexpr int STACK_SIZE = 150;
 
     // Localized keywords from the engine's resource text 10041.
     ZdbSqlParser();
@@ -57,7 +57,7 @@ public:
 
 private:
     ZdbStatus aStatus;
-    std::unique_ptr<ZdbSqlScanner> pScanner;
+    std::unique_ptr<ZdbSqlScanner> m_scanner;
 };
 
 } // namespace qk

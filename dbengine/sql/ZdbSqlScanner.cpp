@@ -2,13 +2,13 @@
 // the flex automaton generated from ZdbSqlScanner.l.
 //
 // Invariants: the automaton reads a private copy of the statement made by
-// Initialize, so the caller's text may change during a parse; pValue holds
+// Initialize, so the caller's text may change during a parse; m_value holds
 // the node of the token being returned and is handed out by Zdbyylex, so no
 // node is ever shared between the scanner and a tree. After a fatal error
-// the scanner keeps answering kFatalToken until the next Initialize.
+// the scanner keeps answering FATAL_TOKEN until the next Initialize.
 #include "dbengine/sql/ZdbSqlScanner.h"
 
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/sql/ZdbSqlLexer.h"
 #include "dbengine/sql/ZdbSqlParser.h"
 
@@ -22,14 +22,14 @@ namespace qk {
 namespace {
 
 struct Keyword {
-    std::string_view aWord; // upper case
-    uint16_t nToken;
+    std::string_view word; // upper case
+    uint16_t token;
 };
 
 // Keyword words sorted by spelling for a binary search; CHAR and INT are the
 // short forms of CHARACTER and INTEGER. Looking a matched word up here is
 // cheaper than one automaton rule per keyword and keeps the tables small.
-constexpr std::array kKeywords = std::to_array<Keyword>({
+constexpr std::array KEYWORDS = std::to_array<Keyword>({
     {"ALL", 266},        {"AND", 262},      {"ANY", 268},
     {"AS", 269},         {"ASC", 270},      {"AUTHORIZATION", 271},
     {"BETWEEN", 272},    {"BY", 273},       {"CHAR", 274},
@@ -60,29 +60,29 @@ constexpr std::array kKeywords = std::to_array<Keyword>({
 
 constexpr bool KeywordsSorted()
 {
-    for (size_t i = 1; i < kKeywords.size(); ++i) {
-        if (!(kKeywords[i - 1].aWord < kKeywords[i].aWord))
+    for (size_t i = 1; i < KEYWORDS.size(); ++i) {
+        if (!(KEYWORDS[i - 1].word < KEYWORDS[i].word))
             return false;
     }
     return true;
 }
-static_assert(KeywordsSorted(), "binary search needs kKeywords in order");
+static_assert(KeywordsSorted(), "binary search needs KEYWORDS in order");
 
-constexpr std::string_view kAggregates[] = {"AVG", "MIN", "MAX", "SUM", "COUNT"};
+constexpr std::string_view AGGREGATES[] = {"AVG", "MIN", "MAX", "SUM", "COUNT"};
 
 // Tokens of the localized keyword list, in list order.
-constexpr uint16_t kLocalizedTokens[] = {307, 263, 308, 331, 290, 305, 272, 261, 262};
+constexpr uint16_t LOCALIZED_TOKENS[] = {307, 263, 308, 331, 290, 305, 272, 261, 262};
 
-constexpr uint16_t kTokenAmmsc = 267;
-constexpr uint16_t kTokenComparison = 264;
-constexpr uint16_t kTokenPredicate = 341;
-constexpr uint16_t kTokenInvalidSymbol = 342;
-constexpr uint16_t kTokenName = 257;
-constexpr uint16_t kTokenString = 258;
-constexpr uint16_t kTokenIntnum = 259;
-constexpr uint16_t kTokenApproxnum = 260;
+constexpr uint16_t TOKEN_AMMSC = 267;
+constexpr uint16_t TOKEN_COMPARISON = 264;
+constexpr uint16_t TOKEN_PREDICATE = 341;
+constexpr uint16_t TOKEN_INVALID_SYMBOL = 342;
+constexpr uint16_t TOKEN_NAME = 257;
+constexpr uint16_t TOKEN_STRING = 258;
+constexpr uint16_t TOKEN_INTNUM = 259;
+constexpr uint16_t TOKEN_APPROXNUM = 260;
 
-constexpr size_t kMaxKeywordLength = 13; // AUTHORIZATION
+constexpr size_t MAX_KEYWORD_LENGTH = 13; // AUTHORIZATION
 
 } // namespace
 
@@ -90,96 +90,96 @@ ZdbSqlScanner::ZdbSqlScanner()
 {
     yyscan_t scanner = nullptr;
     if (zdbsqlyylex_init_extra(this, &scanner) == 0)
-        pScanner = scanner;
+        m_scanner = scanner;
 }
 
 ZdbSqlScanner::ZdbSqlScanner(String localizedKeywords) : ZdbSqlScanner()
 {
-    aLocalizedKeywords = std::move(localizedKeywords);
+    m_localizedKeywords = std::move(localizedKeywords);
 }
 
 const String& ZdbSqlScanner::LocalizedKeywords() const
 {
-    if (!aLocalizedKeywords)
-        aLocalizedKeywords = String(ZdbResId(kLocalizedKeywordsId));
-    return *aLocalizedKeywords;
+    if (!m_localizedKeywords)
+        m_localizedKeywords = String(ZdbResId(LOCALIZED_KEYWORDS_ID));
+    return *m_localizedKeywords;
 }
 
 ZdbSqlScanner::~ZdbSqlScanner()
 {
     ResetAutomaton();
-    if (pScanner)
-        zdbsqlyylex_destroy(static_cast<yyscan_t>(pScanner));
+    if (m_scanner)
+        zdbsqlyylex_destroy(static_cast<yyscan_t>(m_scanner));
 }
 
 void ZdbSqlScanner::ResetAutomaton()
 {
-    if (pBuffer && pScanner)
-        zdbsqlyy_delete_buffer(static_cast<YY_BUFFER_STATE>(pBuffer),
-                               static_cast<yyscan_t>(pScanner));
-    pBuffer = nullptr;
+    if (m_buffer && m_scanner)
+        zdbsqlyy_delete_buffer(static_cast<YY_BUFFER_STATE>(m_buffer),
+                               static_cast<yyscan_t>(m_scanner));
+    m_buffer = nullptr;
 }
 
 void ZdbSqlScanner::Initialize(const String& statement, bool international)
 {
     ResetAutomaton();
-    aStatus.eCode = ZDB_SUCCESS;
-    aStatement = statement;
-    bInternational = international;
-    bFatal = false;
-    pValue.reset();
-    if (pScanner) {
-        pBuffer = zdbsqlyy_scan_bytes(aStatement.data(), static_cast<int>(aStatement.size()),
-                                      static_cast<yyscan_t>(pScanner));
+    m_status.eCode = ZDB_SUCCESS;
+    m_statement = statement;
+    m_international = international;
+    m_fatal = false;
+    m_value.reset();
+    if (m_scanner) {
+        m_buffer = zdbsqlyy_scan_bytes(m_statement.data(), static_cast<int>(m_statement.size()),
+                                       static_cast<yyscan_t>(m_scanner));
     }
 }
 
 int ZdbSqlScanner::Zdbyylex(std::unique_ptr<ZdbSqlParseNode>& value)
 {
     value.reset();
-    if (bFatal)
-        return kFatalToken;
-    if (!pScanner || !pBuffer) {
+    if (m_fatal)
+        return FATAL_TOKEN;
+    if (!m_scanner || !m_buffer) {
         Zdbyyerror("No space for scanner!");
-        bFatal = true;
-        return kFatalToken;
+        m_fatal = true;
+        return FATAL_TOKEN;
     }
-    const int token = zdbsqlyylex(static_cast<yyscan_t>(pScanner));
-    value = std::move(pValue);
+    const int token = zdbsqlyylex(static_cast<yyscan_t>(m_scanner));
+    value = std::move(m_value);
     return token;
 }
 
 void ZdbSqlScanner::Zdbyyerror(const char* message)
 {
-    aStatus.Set(ZDB_ERROR, "37000", ZdbStatus::CreateErrorMessage(message, "Zdb SQL Parser"),
-                /*native=*/0, String());
+    m_status.Set(ZDB_ERROR, "37000", ZdbStatus::CreateErrorMessage(message, "Zdb SQL Parser"),
+                 /*native=*/0, String());
 }
 
 int ZdbSqlScanner::Fatal(const char* message)
 {
     Zdbyyerror(message);
-    bFatal = true;
-    return kFatalToken;
+    m_fatal = true;
+    return FATAL_TOKEN;
 }
 
 uint16_t ZdbSqlScanner::CheckForIntlKeyword(std::string_view word) const
 {
-    if (!bInternational)
+    if (!m_international)
         return 0;
-    for (size_t i = 0; i < std::size(kLocalizedTokens); ++i) {
+    for (size_t i = 0; i < std::size(LOCALIZED_TOKENS); ++i) {
         const String entry = LocalizedKeywords().GetToken(i, ';');
         if (entry.empty())
             break;
         if (entry.EqualsIgnoreCase(word))
-            return kLocalizedTokens[i];
+            return LOCALIZED_TOKENS[i];
     }
     return 0;
 }
 
 String ZdbSqlScanner::GetInternationalKeywordString(uint16_t token) const
 {
-    for (size_t i = 0; i < std::size(kLocalizedTokens); ++i) {
-        if (kLocalizedTokens[i] == token)
+    for (size_t i = 0; i < std::size(LOCALIZED_TOKENS); ++i) {
+        if (LOCALIZED_TOKENS[i] == token)
             return LocalizedKeywords().GetToken(i, ';');
     }
     return ZdbSqlParser::TokenIDToStr(token);
@@ -187,54 +187,50 @@ String ZdbSqlScanner::GetInternationalKeywordString(uint16_t token) const
 
 int ZdbSqlScanner::Comparison(const char* text, int length)
 {
-    pValue = std::make_unique<ZdbSqlParseNode>(std::string_view(text, length), SQL_NODE_COMPARISON);
-    return kTokenComparison;
+    m_value =
+        std::make_unique<ZdbSqlParseNode>(std::string_view(text, length), SQL_NODE_COMPARISON);
+    return TOKEN_COMPARISON;
 }
 
 int ZdbSqlScanner::Word(const char* text, int length)
 {
-    if (length >= kTokenBufferSize)
+    if (length >= TOKEN_BUFFER_SIZE)
         return Fatal("Token buffer overflow");
     const std::string_view word(text, static_cast<size_t>(length));
 
-    if (word.size() <= kMaxKeywordLength) {
-        char upper[kMaxKeywordLength];
-        for (size_t i = 0; i < word.size(); ++i) {
-            const char c = word[i];
-            upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        }
+    if (word.size() <= MAX_KEYWORD_LENGTH) {
+        char upper[MAX_KEYWORD_LENGTH];
+        std::transform(word.begin(), word.end(), upper, AsciiToUpper);
         const std::string_view key(upper, word.size());
-        auto it =
-            std::lower_bound(kKeywords.begin(), kKeywords.end(), key,
-                             [](const Keyword& k, std::string_view w) { return k.aWord < w; });
-        if (it != kKeywords.end() && it->aWord == key) {
-            pValue = std::make_unique<ZdbSqlParseNode>("", SQL_NODE_KEYWORD, it->nToken);
-            return it->nToken;
+        auto it = std::lower_bound(KEYWORDS.begin(), KEYWORDS.end(), key,
+                                   [](const Keyword& k, std::string_view w) { return k.word < w; });
+        if (it != KEYWORDS.end() && it->word == key) {
+            m_value = std::make_unique<ZdbSqlParseNode>("", SQL_NODE_KEYWORD, it->token);
+            return it->token;
         }
-        if (std::find(std::begin(kAggregates), std::end(kAggregates), key) !=
-            std::end(kAggregates)) {
-            pValue = std::make_unique<ZdbSqlParseNode>(word, SQL_NODE_AMMSC);
-            return kTokenAmmsc;
+        if (std::find(std::begin(AGGREGATES), std::end(AGGREGATES), key) != std::end(AGGREGATES)) {
+            m_value = std::make_unique<ZdbSqlParseNode>(word, SQL_NODE_AMMSC);
+            return TOKEN_AMMSC;
         }
         if (word == "PREDICATE") { // capitals only
-            pValue = std::make_unique<ZdbSqlParseNode>("", SQL_NODE_KEYWORD, kTokenPredicate);
-            return kTokenPredicate;
+            m_value = std::make_unique<ZdbSqlParseNode>("", SQL_NODE_KEYWORD, TOKEN_PREDICATE);
+            return TOKEN_PREDICATE;
         }
     }
     if (const uint16_t token = CheckForIntlKeyword(word)) {
-        pValue = std::make_unique<ZdbSqlParseNode>("", SQL_NODE_KEYWORD, token);
+        m_value = std::make_unique<ZdbSqlParseNode>("", SQL_NODE_KEYWORD, token);
         return token;
     }
-    pValue = std::make_unique<ZdbSqlParseNode>(word, SQL_NODE_NAME);
-    return kTokenName;
+    m_value = std::make_unique<ZdbSqlParseNode>(word, SQL_NODE_NAME);
+    return TOKEN_NAME;
 }
 
 int ZdbSqlScanner::Number(const char* text, int length, ZdbSqlNodeType type)
 {
-    if (length >= kTokenBufferSize)
+    if (length >= TOKEN_BUFFER_SIZE)
         return Fatal("Token buffer overflow");
-    pValue = std::make_unique<ZdbSqlParseNode>(std::string_view(text, length), type);
-    return type == SQL_NODE_INTNUM ? kTokenIntnum : kTokenApproxnum;
+    m_value = std::make_unique<ZdbSqlParseNode>(std::string_view(text, length), type);
+    return type == SQL_NODE_INTNUM ? TOKEN_INTNUM : TOKEN_APPROXNUM;
 }
 
 int ZdbSqlScanner::Delimited(const char* text, int length, ZdbSqlNodeType type)
@@ -246,28 +242,28 @@ int ZdbSqlScanner::Delimited(const char* text, int length, ZdbSqlNodeType type)
         inner += text[i];
         if (text[i] == delimiter)
             ++i; // skip the second of the pair
-        if (inner.size() > kMaxDelimitedLength)
+        if (inner.size() > MAX_DELIMITED_LENGTH)
             return Unterminated();
     }
-    pValue = std::make_unique<ZdbSqlParseNode>(inner, type);
-    return type == SQL_NODE_NAME ? kTokenName : kTokenString;
+    m_value = std::make_unique<ZdbSqlParseNode>(inner, type);
+    return type == SQL_NODE_NAME ? TOKEN_NAME : TOKEN_STRING;
 }
 
 int ZdbSqlScanner::Unterminated()
 {
     Zdbyyerror("Unterminated name string");
-    return kTokenInvalidSymbol;
+    return TOKEN_INVALID_SYMBOL;
 }
 
 int ZdbSqlScanner::InvalidSymbol()
 {
     Zdbyyerror("Invalid symbol");
-    return kTokenInvalidSymbol;
+    return TOKEN_INVALID_SYMBOL;
 }
 
 int ZdbSqlScanner::Ignored(int length)
 {
-    return length >= kTokenBufferSize ? Fatal("Token buffer overflow") : 0;
+    return length >= TOKEN_BUFFER_SIZE ? Fatal("Token buffer overflow") : 0;
 }
 
 } // namespace qk

@@ -2,7 +2,7 @@
 // dialect and makes the tree node of every token that carries a value.
 #pragma once
 
-#include "dbengine/core/ZdbStatus.h"
+#include "dbengine/base/ZdbStatus.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "platform/tools/String.h"
 
@@ -16,13 +16,13 @@ namespace qk {
 class ZdbSqlScanner {
 public:
     // Longest token (identifier, number, blank run, comment) is one less.
-    static constexpr int kTokenBufferSize = 100;
+    static constexpr int TOKEN_BUFFER_SIZE = 100;
     // Longest text of a delimited name or string literal.
-    static constexpr size_t kMaxDelimitedLength = 299;
+    static constexpr size_t MAX_DELIMITED_LENGTH = 299;
     // Returned by Zdbyylex after a fatal scanner error.
-    static constexpr int kFatalToken = -2;
+    static constexpr int FATAL_TOKEN = -2;
     // Resource text with the ";"-separated localized keywords.
-    static constexpr uint16_t kLocalizedKeywordsId = 10041;
+    static constexpr uint16_t LOCALIZED_KEYWORDS_ID = 10041;
 
     // Localized keywords from the engine's resource text 10041, read when
     // first needed (the engine environment creates its parser, so reading
@@ -39,7 +39,7 @@ public:
     void Initialize(const String& statement, bool international);
 
     // The next token: a token number (257 to 342), a punctuation character,
-    // 0 at the end of the input or kFatalToken. `value` receives the token's
+    // 0 at the end of the input or FATAL_TOKEN. `value` receives the token's
     // node, or null for tokens without one.
     int Zdbyylex(std::unique_ptr<ZdbSqlParseNode>& value);
 
@@ -53,7 +53,7 @@ public:
     // empty); the English keyword for any other token.
     [[nodiscard]] String GetInternationalKeywordString(uint16_t token) const;
 
-    [[nodiscard]] const ZdbStatus& Status() const { return aStatus; }
+    [[nodiscard]] const ZdbStatus& Status() const { return m_status; }
 
     // Called by the generated automaton for each matched token.
     int Comparison(const char* text, int length);
@@ -69,14 +69,14 @@ private:
     [[nodiscard]] const String& LocalizedKeywords() const;
     void ResetAutomaton();
 
-    String aStatement;
-    mutable std::optional<String> aLocalizedKeywords; // loaded on first use
-    ZdbStatus aStatus;
-    void* pScanner = nullptr;                // the automaton's state (yyscan_t)
-    void* pBuffer = nullptr;                 // its input buffer (YY_BUFFER_STATE)
-    std::unique_ptr<ZdbSqlParseNode> pValue; // node of the token being returned
-    bool bInternational = false;
-    bool bFatal = false;
+    String m_statement;
+    mutable std::optional<String> m_localizedKeywords; // loaded on first use
+    ZdbStatus m_status;
+    void* m_scanner = nullptr;                // the automaton's state (yyscan_t)
+    void* m_buffer = nullptr;                 // its input buffer (YY_BUFFER_STATE)
+    std::unique_ptr<ZdbSqlParseNode> m_value; // node of the token being returned
+    bool m_international = false;
+    bool m_fatal = false;
 };
 
 } // namespace qk

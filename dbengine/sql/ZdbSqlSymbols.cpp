@@ -9,7 +9,7 @@ namespace qk {
 
 namespace {
 
-constexpr ZdbSqlTokenType kTokenTypes[] = {
+constexpr ZdbSqlTokenType TOKEN_TYPES[] = {
     {"$end", 0, 0},
     {"error", 256, 0},
     {"ZDB_TOKEN_NAME", 257, 1},
@@ -113,9 +113,9 @@ constexpr ZdbSqlTokenType kTokenTypes[] = {
     {"ZDB_TOKEN_PREDICATE", 341, 1},
     {"ZDB_TOKEN_INVALIDSYMBOL", 342, 1},
 };
-static_assert(std::size(kTokenTypes) == 102);
+static_assert(std::size(TOKEN_TYPES) == 102);
 
-constexpr const char* kNonterminalNames[] = {
+constexpr const char* NONTERMINAL_NAMES[] = {
     "$accept",
     "sql",
     "predicate_check",
@@ -201,18 +201,18 @@ constexpr const char* kNonterminalNames[] = {
     "like_check",
     "sql_single_statement",
 };
-static_assert(std::size(kNonterminalNames) == ZDB_NT_COUNT);
+static_assert(std::size(NONTERMINAL_NAMES) == ZDB_NT_COUNT);
 
 } // namespace
 
 std::span<const ZdbSqlTokenType> ZdbSqlSymbols::TokenTable()
 {
-    return kTokenTypes;
+    return TOKEN_TYPES;
 }
 
 std::span<const char* const> ZdbSqlSymbols::NonterminalNames()
 {
-    return kNonterminalNames;
+    return NONTERMINAL_NAMES;
 }
 
 } // namespace qk

@@ -102,9 +102,9 @@ inline constexpr uint16_t ZDB_NT_COUNT = 84; // including $accept
 // One entry of the token table: name ("ZDB_TOKEN_SELECT", "'('"), token
 // number, and 1 when the token carries a tree node.
 struct ZdbSqlTokenType {
-    const char* pName;
-    uint16_t nToken;
-    uint8_t nValueType;
+    const char* name;
+    uint16_t token;
+    uint8_t valueType;
 };
 
 class ZdbSqlSymbols {

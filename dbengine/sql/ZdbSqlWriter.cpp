@@ -12,13 +12,14 @@
 
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "dbengine/sql/ZdbSqlParser.h"
+#include "dbengine/sql/ZdbSqlTarget.h"
 
 namespace qk {
 
 ZdbSqlWriter::ZdbSqlWriter(QuoteName quoteName, char catalogSeparator, bool international,
                            const ZdbSqlParser* parser)
-    : aQuoteName(std::move(quoteName)), cCatalogSeparator(catalogSeparator),
-      bInternational(international), pParser(parser)
+    : m_quoteName(std::move(quoteName)), m_catalogSeparator(catalogSeparator),
+      m_international(international), m_parser(parser)
 {
 }
 
@@ -40,6 +41,15 @@ ZdbSqlWriter ZdbSqlWriter::WithQuote(char quote, char catalogSeparator, bool int
     return ZdbSqlWriter(std::move(quoteName), catalogSeparator, international, parser);
 }
 
+ZdbSqlWriter ZdbSqlWriter::ForTarget(const ZdbSqlTarget& target, bool international)
+{
+    QuoteName quoteName = [&target](const String& name) {
+        return target.IdentifierQuotation(name);
+    };
+    return ZdbSqlWriter(std::move(quoteName), target.GetCatalogSeparator(), international,
+                        target.SqlParser());
+}
+
 String ZdbSqlWriter::QuoteString(const String& text)
 {
     String out("'");
@@ -57,7 +67,7 @@ bool ZdbSqlWriter::EndsWithSeparator(const String& out) const
     if (out.empty())
         return false;
     const char last = out.back();
-    return last == ' ' || last == '.' || (cCatalogSeparator != 0 && last == cCatalogSeparator);
+    return last == ' ' || last == '.' || (m_catalogSeparator != 0 && last == m_catalogSeparator);
 }
 
 void ZdbSqlWriter::BlankUnlessSeparator(String& out) const
@@ -99,8 +109,8 @@ void ZdbSqlWriter::Write(String& out, const ZdbSqlParseNode& node) const
         return;
     }
     case SQL_NODE_KEYWORD: {
-        String keyword = pParser ? pParser->TokenIDToStr(node.GetId(), bInternational)
-                                 : ZdbSqlParser::TokenIDToStr(node.GetId());
+        String keyword = m_parser ? m_parser->TokenIDToStr(node.GetId(), m_international)
+                                  : ZdbSqlParser::TokenIDToStr(node.GetId());
         if (!out.empty())
             out += ' ';
         out += keyword;
@@ -108,7 +118,7 @@ void ZdbSqlWriter::Write(String& out, const ZdbSqlParseNode& node) const
     }
     case SQL_NODE_NAME:
         BlankUnlessSeparator(out);
-        out += aQuoteName ? aQuoteName(node.GetText()) : node.GetText();
+        out += m_quoteName ? m_quoteName(node.GetText()) : node.GetText();
         return;
     case SQL_NODE_STRING:
         if (!out.empty())
@@ -159,7 +169,7 @@ void ZdbSqlWriter::WriteLike(String& out, const ZdbSqlParseNode& node) const
         if (escape != 0 && i > 0 && pattern.GetText()[i - 1] == escape)
             continue;
         char& c = translated[i];
-        if (bInternational) {
+        if (m_international) {
             if (c == '%')
                 c = '*';
             else if (c == '_')

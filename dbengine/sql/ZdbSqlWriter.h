@@ -1,5 +1,5 @@
-// ZdbSqlWriter: writes a parse tree back as SQL text with a connection's
-// name quoting and, optionally, the localized keywords and wildcards.
+// ZdbSqlWriter: writes a parse tree back as SQL text with a target's name
+// quoting and, optionally, the localized keywords and wildcards.
 #pragma once
 
 #include "platform/tools/Export.h"
@@ -9,9 +9,9 @@
 
 namespace qk {
 
-class ZdbConnection;
 class ZdbSqlParseNode;
 class ZdbSqlParser;
+class ZdbSqlTarget;
 
 class QK_EXPORT ZdbSqlWriter {
 public:
@@ -26,8 +26,9 @@ public:
     // as they are.
     static ZdbSqlWriter WithQuote(char quote, char catalogSeparator = '.',
                                   bool international = false, const ZdbSqlParser* parser = nullptr);
-    // Quoting, separator and parser of a connection.
-    static ZdbSqlWriter ForConnection(const ZdbConnection& connection, bool international);
+    // Quoting, separator and parser of a target (a connection); the writer
+    // refers to the target, which must outlive it.
+    static ZdbSqlWriter ForTarget(const ZdbSqlTarget& target, bool international);
 
     // Appends the SQL text of the subtree to `out`.
     void Write(String& out, const ZdbSqlParseNode& node) const;
@@ -42,10 +43,10 @@ private:
     void BlankUnlessSeparator(String& out) const;
     [[nodiscard]] bool EndsWithSeparator(const String& out) const;
 
-    QuoteName aQuoteName;
-    char cCatalogSeparator;
-    bool bInternational;
-    const ZdbSqlParser* pParser; // not owned; may be null
+    QuoteName m_quoteName;
+    char m_catalogSeparator;
+    bool m_international;
+    const ZdbSqlParser* m_parser; // not owned; may be null
 };
 
 } // namespace qk

@@ -19,12 +19,13 @@
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
-#include "help/HelpKeywordList.h"
-#include "help/HelpURL.h"
-#include "help/SortedStrings.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
+#include "help/base/HelpURL.h"
+#include "help/base/SortedStrings.h"
 #include "help/parser/HelpHTMLParser.h"
 #include "platform/resources/ResMgr.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/Date.h"
 #include "platform/tools/Link.h"
@@ -221,11 +222,14 @@ bool writeCompiled(const String& path, HelpDocInfo& doc, const HelpKeywordList& 
     });
     // The default "System" switch the document added while compiling is
     // not part of the help file; the author's own switches all are.
+    [[maybe_unused]] const size_t switchesRead = doc.aSwitches.size();
     for (size_t i = switchesBefore; i < doc.aSwitches.size(); ++i)
         if (doc.aSwitches[i]->aName.EqualsIgnoreCase("System")) {
             doc.aSwitches.erase(doc.aSwitches.begin() + std::ptrdiff_t(i));
             break;
         }
+    QK_ASSERT(doc.aSwitches.size() >= switchesBefore && doc.aSwitches.size() + 1 >= switchesRead,
+              "HelpCompiler", "only one added switch is left out (4)");
     writeSection(out, at.switches, [&] {
         out << uint16_t(doc.aSwitches.size());
         for (const auto& s : doc.aSwitches)
@@ -363,6 +367,9 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version,
                 log.Line("Neuer Index ungueltig", String());
         }
     }
+
+    QK_ASSERT(!doc.pMainTopic || table.Get(doc.pMainTopic->nId) == doc.pMainTopic, "HelpCompiler",
+              "the main topic is a topic of the table (3)");
 
     HelpKeywordList keywords(doc.nLanguage);
     if (!recompiling)

@@ -1,4 +1,4 @@
-// libFuzzer entry for the compiled help file reader (built with -DQK_FUZZ=ON and clang).
+// libFuzzer entry for the compiled help file reader.
 #include "help/fuzz/HelpFileFuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,5 +1,5 @@
 // The compiled help file reader under arbitrary bytes (shared by the
-// libFuzzer harness and the seed replay test).
+// libFuzzer target and the unit tests).
 #pragma once
 
 #include <cstddef>

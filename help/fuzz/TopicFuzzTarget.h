@@ -1,5 +1,5 @@
 // One run of the topic parser on arbitrary bytes, shared by the libFuzzer
-// harness and the replay of its seeds in the unit tests.
+// target and the unit tests.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +11,13 @@ namespace qk {
 // needs more to reach every branch.
 inline constexpr size_t TOPIC_FUZZ_MAX_INPUT = 64 * 1024;
 
-// Parses `data` as a topic page of a scratch document (switches System=UNIX
-// and Lang=de, page "page.htm" in its folder, so the page can embed itself):
-// for display, as the extract under the anchor "s" up to "END" with the page
-// in the document cache, for keywords and for text search. Returns the
-// number of tokens of the display parse. Must never crash, hang or leak.
+// Parses `data` as the page "page.htm" of a document held in memory
+// (switches System=UNIX and Lang=de, a picture "pic.png", so the page can
+// embed itself and show images): for display, as the extract under the
+// anchor "s" up to "END" with the page in the document cache (shown through
+// the plug-in face), for keywords, for text search and for the word index.
+// Returns the number of tokens of the display parse. Must never crash, hang
+// or leak.
 size_t TopicFuzzOne(const uint8_t* data, size_t size);
 
 } // namespace qk

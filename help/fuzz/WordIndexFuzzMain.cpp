@@ -1,4 +1,4 @@
-// libFuzzer entry for the word index reader (built with -DQK_FUZZ=ON and clang).
+// libFuzzer entry for the word index reader.
 #include "help/fuzz/WordIndexFuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

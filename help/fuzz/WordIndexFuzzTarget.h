@@ -1,5 +1,5 @@
 // One run of the word index reader on arbitrary bytes, shared by the
-// libFuzzer harness and the replay of its corpus in the unit tests.
+// libFuzzer target and the unit tests.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +10,9 @@ namespace qk {
 // Largest input the harness looks at.
 inline constexpr size_t WORDINDEX_FUZZ_MAX_INPUT = 1 << 20;
 
-// Writes `data` to a scratch file, opens it as a word index, loads every
-// bucket and searches it. Returns the number of words read.
+// Reads `data` as a word index image from memory: the magic and a stamp,
+// then every bucket; the words read go into a live index, which is then
+// searched. Returns the number of words read.
 size_t WordIndexFuzzOne(const uint8_t* data, size_t size);
 
 } // namespace qk

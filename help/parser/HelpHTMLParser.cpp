@@ -4,7 +4,7 @@
 //
 // Invariants:
 //   1. Tokens are appended only with a list (hasList()); collecting mode
-//      only fills aCollected, aTitle, the keyword list and the word index.
+//      only fills aCollected, aTitle, the keyword list and the word sink.
 //   2. bOutputOn is false exactly inside a Case/default that does not apply
 //      or between a Switch and its first Case; nSkippedSwitches counts the
 //      Switch elements opened while it was false. Conditional sections are
@@ -15,41 +15,18 @@
 //      layout never meets a row end without its row.
 #include "help/parser/HelpHTMLParser.h"
 
-#include "help/HelpDebugWindow.h"
-#include "help/HelpDocInfo.h"
-#include "help/HelpKeywordList.h"
-#include "help/HelpURL.h"
-#include "help/search/WordIndex.h"
+#include "help/base/HelpKeywordList.h"
+#include "help/base/HelpURL.h"
+#include "help/parser/HelpParserHost.h"
+#include "help/parser/HelpWordSink.h"
 #include "platform/controls/SearchText.h"
+#include "platform/tools/Assert.h"
 
 namespace qk {
 
 using namespace HelpTokenKind;
 
 namespace {
-
-String asciiLower(std::string_view s)
-{
-    String out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
-bool startsWithIgnoreCase(std::string_view s, std::string_view prefix)
-{
-    return s.size() >= prefix.size() &&
-           asciiLower(s.substr(0, prefix.size())) == asciiLower(prefix);
-}
-
-String trimBlanks(std::string_view s)
-{
-    String t(s);
-    t.EraseLeadingAndTrailingChars(' ');
-    t.EraseLeadingAndTrailingChars('\t');
-    return t;
-}
 
 uint8_t raise(uint8_t level)
 {
@@ -67,6 +44,19 @@ int HelpHTMLParser::CallParser()
     return HTMLParser::CallParser();
 }
 
+void HelpHTMLParser::append(std::unique_ptr<HelpToken> t)
+{
+    QK_ASSERT(hasList(), "HelpHTMLParser::append", "tokens are appended only with a list (1)");
+    pTokenList->Append(std::move(t));
+}
+
+void HelpHTMLParser::appendControl(char kind)
+{
+    QK_ASSERT(kind != ROW_END || m_rowOpen, "HelpHTMLParser::appendControl",
+              "a row end only while a row is open (4)");
+    append(std::make_unique<HelpToken>(kind));
+}
+
 bool HelpHTMLParser::lastIs(char kind) const
 {
     const HelpToken* t = pTokenList ? pTokenList->Last() : nullptr;
@@ -75,8 +65,8 @@ bool HelpHTMLParser::lastIs(char kind) const
 
 void HelpHTMLParser::showDebug(const char* title, const String& text) const
 {
-    if (pDocInfo && pDocInfo->pDebugWindow)
-        pDocInfo->pDebugWindow->ShowDebugInfo(String(title), text);
+    if (pDocInfo)
+        pDocInfo->ShowDebugInfo(String(title), text);
 }
 
 std::optional<String> HelpHTMLParser::makeAbsolute(const String& url) const
@@ -99,11 +89,13 @@ String HelpHTMLParser::optionValue(HtmlOptionId id)
 
 bool HelpHTMLParser::isPlugIn() const
 {
-    return pDocInfo && pDocInfo->HasFlag(HelpDocInfo::FLAG_PLUGIN);
+    return pDocInfo && pDocInfo->IsPlugIn();
 }
 
 void HelpHTMLParser::NextToken(int nToken)
 {
+    QK_ASSERT(nSkippedSwitches == 0 || !bOutputOn, "HelpHTMLParser::NextToken",
+              "switches are skipped only while output is off (2)");
     if (!bAnchorReached) {
         // Before the requested anchor only anchors count, but conditional
         // sections are still followed: an anchor inside a Case must start
@@ -251,14 +243,14 @@ void HelpHTMLParser::NextToken(int nToken)
     case HTML_DEFLIST_ON:
         if (bOutputOn) {
             nDefListLevel = raise(nDefListLevel);
-            aDefItemOpen.push_back(false);
+            m_defItemOpen.push_back(false);
         }
         break;
     case HTML_DEFLIST_OFF:
         if (bOutputOn && nDefListLevel > 0) {
             EndDefItem(list);
-            if (!aDefItemOpen.empty())
-                aDefItemOpen.pop_back();
+            if (!m_defItemOpen.empty())
+                m_defItemOpen.pop_back();
             --nDefListLevel;
         }
         break;
@@ -268,8 +260,8 @@ void HelpHTMLParser::NextToken(int nToken)
             // A term or definition ends the one before it, closed or not.
             EndDefItem(list);
             ListStart(nToken);
-            if (!aDefItemOpen.empty())
-                aDefItemOpen.back() = true;
+            if (!m_defItemOpen.empty())
+                m_defItemOpen.back() = true;
         }
         break;
     case HTML_LISTITEM_ON:
@@ -307,16 +299,16 @@ void HelpHTMLParser::NextToken(int nToken)
         break;
     case HTML_TABLEROW_ON:
         if (bOutputOn && list) {
-            if (bRowOpen)
+            if (m_rowOpen)
                 appendControl(ROW_END); // a row left open ends before the next one
             appendControl(ROW_START);
-            bRowOpen = true;
+            m_rowOpen = true;
         }
         break;
     case HTML_TABLEROW_OFF:
-        if (bOutputOn && list && bRowOpen) {
+        if (bOutputOn && list && m_rowOpen) {
             appendControl(ROW_END);
-            bRowOpen = false;
+            m_rowOpen = false;
         }
         break;
     case HTML_TABLEDATA_OFF:
@@ -398,8 +390,8 @@ void HelpHTMLParser::EndPara(bool bEmptyLine)
 void HelpHTMLParser::handleCollectedText(const String& lowerText)
 {
     if (nMode & MODE_WORD_INDEX) {
-        if (pDocInfo)
-            pDocInfo->GetWordIndex()->AddWords(lowerText, nTopicId);
+        if (m_wordSink)
+            m_wordSink->AddWords(lowerText, nTopicId);
         return;
     }
     if (pSearcher && pSearcher->Matches(lowerText)) {
@@ -509,7 +501,7 @@ void HelpHTMLParser::HeadingEnd()
             pKeywordList->AddKeyword(keyword, nKeywordTopicId);
         }
         if (bCollectTitle)
-            aTitle = trimBlanks(aTitle);
+            aTitle = String(Trim(aTitle));
         bCollectKeyword = false;
         bCollectTitle = false;
     }
@@ -523,11 +515,11 @@ void HelpHTMLParser::EndDefItem(bool list)
 {
     // Every term and definition style started inside a definition list gets
     // exactly one style end, so styles never stay open after the list.
-    if (aDefItemOpen.empty() || !aDefItemOpen.back())
+    if (m_defItemOpen.empty() || !m_defItemOpen.back())
         return;
     if (list)
         appendControl(STYLE_END);
-    aDefItemOpen.back() = false;
+    m_defItemOpen.back() = false;
 }
 
 void HelpHTMLParser::ImpCreateNumbers()
@@ -543,6 +535,7 @@ void HelpHTMLParser::ListStart(int nToken)
         return;
     std::unique_ptr<HelpToken> token;
     const auto counterIndex = [](uint8_t level) {
+        QK_ASSERT(level > 0, "HelpHTMLParser::ListStart", "counters only inside a list (3)");
         return size_t(std::min<uint8_t>(level, LIST_COUNTERS)) - 1;
     };
     const auto styleLevel = [](uint8_t level) {
@@ -701,17 +694,17 @@ void HelpHTMLParser::HandleComment()
         String line(text.substr(start, end - start));
         line.EraseLeadingChars(' ');
         line.EraseLeadingChars('\t');
-        if (hasList() && startsWithIgnoreCase(line, "HelpTreeEntry:")) {
+        if (hasList() && AsciiStartsWithIgnoreCase(line, "HelpTreeEntry:")) {
             const String rest(line.substr(14));
-            const String key = trimBlanks(rest.GetToken(0, '='));
-            String value = trimBlanks(rest.GetToken(1, '='));
+            const String key(Trim(rest.GetToken(0, '=')));
+            String value(Trim(rest.GetToken(1, '=')));
             if (auto abs = makeAbsolute(value))
                 value = *abs;
             append(std::make_unique<HelpToken>(TREE_ENTRY, String(key + "=" + value), 0));
             appendControl(NOOP);
-        } else if (startsWithIgnoreCase(line, "ExtraKeyword=") &&
+        } else if (AsciiStartsWithIgnoreCase(line, "ExtraKeyword=") &&
                    (hasList() || (nMode & MODE_KEYWORDS))) {
-            const String keyword = trimBlanks(line.GetToken(1, '='));
+            const String keyword(Trim(line.GetToken(1, '=')));
             if (hasList())
                 append(std::make_unique<HelpToken>(EXTRA_KEYWORD, keyword, 0));
             else if (pKeywordList)
@@ -757,7 +750,7 @@ void HelpHTMLParser::CheckTable()
 {
     if (!hasList())
         return;
-    bRowOpen = false;
+    m_rowOpen = false;
     size_t start = pTokenList->Count();
     while (start-- > 0)
         if (pTokenList->GetObject(start)->cKind == TABLE_START &&

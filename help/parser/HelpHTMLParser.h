@@ -3,9 +3,10 @@
 // title (help compiler).
 //
 // The caller makes the parser on a stream, sets the public fields it needs
-// (see the modes), runs CallParser once and reads aTitle and bFound.
-// Fields not set keep their neutral values: no document, no list, no
-// filter, whole file, mode 0.
+// (see the modes) and the word sink, runs CallParser once and reads aTitle
+// and bFound. Fields not set keep their neutral values: no document, no
+// list, no filter, no sink, whole file, mode 0. The document is reached
+// only through HelpParserHost.
 #pragma once
 
 #include "help/parser/HTMLImageMap.h"
@@ -23,8 +24,9 @@
 namespace qk {
 
 class GraphicFilter;
-class HelpDocInfo;
 class HelpKeywordList;
+class HelpParserHost;
+class HelpWordSink;
 class SearchText;
 struct HTMLCacheInfo;
 
@@ -59,7 +61,7 @@ public:
     // here); true when it parsed. `chain` lists the pages being embedded
     // around this call (null at the top). A failed record is removed from
     // the document's cache list.
-    static bool FillCacheRecord(HelpDocInfo* doc, HTMLCacheInfo* info,
+    static bool FillCacheRecord(HelpParserHost* doc, HTMLCacheInfo* info,
                                 const std::vector<String>* chain);
 
     // Whether the list holds text outside named styles (more than 20
@@ -69,8 +71,8 @@ public:
     [[nodiscard]] static String lcl_ExtractString(const String& text);
 
     // --- set by the caller --------------------------------------------------
-    GraphicFilter* pGraphicFilter = nullptr; // images are ignored without one
-    HelpDocInfo* pDocInfo = nullptr;
+    GraphicFilter* pGraphicFilter = nullptr;   // images are ignored without one
+    HelpParserHost* pDocInfo = nullptr;        // the document: switches, topic ids, streams, cache
     HelpTokenList* pTokenList = nullptr;       // null: collecting mode
     HelpKeywordList* pKeywordList = nullptr;   // keyword mode's output
     String aBaseURL;                           // URL of the parsed file
@@ -81,6 +83,10 @@ public:
     uint16_t nMode = 0;
     bool bAnchorReached = true; // set false with a requested anchor
 
+    // Text mode with MODE_WORD_INDEX hands each paragraph to `sink` (not
+    // owned; null drops the text).
+    void SetWordSink(HelpWordSink* sink) { m_wordSink = sink; }
+
     // --- read by the caller ---------------------------------------------------
     String aTitle;
     bool bFound = false;
@@ -90,8 +96,8 @@ protected:
 
 private:
     bool hasList() const { return pTokenList != nullptr; }
-    void append(std::unique_ptr<HelpToken> t) { pTokenList->Append(std::move(t)); }
-    void appendControl(char kind) { pTokenList->Append(std::make_unique<HelpToken>(kind)); }
+    void append(std::unique_ptr<HelpToken> t);
+    void appendControl(char kind);
     [[nodiscard]] bool lastIs(char kind) const;
     void showDebug(const char* title, const String& text) const;
     [[nodiscard]] std::optional<String> makeAbsolute(const String& url) const;
@@ -130,6 +136,7 @@ private:
     void InsertArea();
     void copyFromCache(const HelpTokenList& cached, const String& anchor, bool toEnd);
 
+    HelpWordSink* m_wordSink = nullptr;
     std::unique_ptr<HelpToken> pPendingLink;
     String aSwitchName;
     uint16_t nSkippedSwitches = 0;
@@ -139,18 +146,18 @@ private:
     std::vector<std::unique_ptr<HTMLImageMap>> aImageMaps;
     HTMLImageMap* pCurMap = nullptr;
     std::unique_ptr<std::array<uint16_t, LIST_COUNTERS>> pListNumbers;
-    std::vector<String> aEmbedChain; // pages being embedded around this parse, outermost first
+    std::vector<String> m_embedChain; // pages being embedded around this parse, outermost first
     bool bCaseMatched = false;
     bool bOutputOn = true;
     bool bInPara = false;
     bool bParaBeforeHeading = false;
     bool bInTable = false;
-    bool bRowOpen = false;
+    bool m_rowOpen = false;
     bool bCollectKeyword = false;
     bool bCollectTitle = false;
     bool bAfterSwitch = false;
     uint8_t nDefListLevel = 0;
-    std::vector<bool> aDefItemOpen; // per open definition list: a term or definition style is open
+    std::vector<bool> m_defItemOpen; // per open definition list: a term or definition style is open
     uint8_t nULLevel = 0;
     uint8_t nOLLevel = 0;
 };

@@ -9,12 +9,9 @@
 // number of tokens, so a record can never feed on its own growth.
 #include "help/parser/HelpHTMLParser.h"
 
-#include "help/HTMLDocCache.h"
-#include "help/HelpDebugWindow.h"
-#include "help/HelpDocInfo.h"
-#include "help/HelpKeywordList.h"
-#include "help/TopicTable.h"
-#include "help/search/WordIndex.h"
+#include "help/base/HelpKeywordList.h"
+#include "help/parser/HTMLDocCache.h"
+#include "help/parser/HelpParserHost.h"
 #include "platform/controls/GraphicFilter.h"
 #include "platform/controls/SearchText.h"
 
@@ -23,21 +20,6 @@ namespace qk {
 using namespace HelpTokenKind;
 
 namespace {
-
-String asciiLower(std::string_view s)
-{
-    String out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
-bool prefixIgnoreCase(std::string_view s, std::string_view prefix)
-{
-    return s.size() >= prefix.size() &&
-           asciiLower(s.substr(0, prefix.size())) == asciiLower(prefix);
-}
 
 // "file#anchor" with exactly two parts and a non-empty anchor.
 bool splitAnchor(const String& href, String& file, String& anchor)
@@ -105,13 +87,13 @@ void HelpHTMLParser::AnchorStart()
         if (href[0] == '#')
             href = String(aBaseURL + href);
         if (!target.empty()) {
-            if (prefixIgnoreCase(target, "Popup"))
+            if (AsciiStartsWithIgnoreCase(target, "Popup"))
                 kind = LINK_POPUP;
-            else if (prefixIgnoreCase(target, "ExecuteURL"))
+            else if (AsciiStartsWithIgnoreCase(target, "ExecuteURL"))
                 kind = LINK_EXECUTE_URL;
-            else if (prefixIgnoreCase(target, "ExecuteScript"))
+            else if (AsciiStartsWithIgnoreCase(target, "ExecuteScript"))
                 kind = LINK_EXECUTE_SCRIPT;
-            else if (prefixIgnoreCase(target, "Embedded"))
+            else if (AsciiStartsWithIgnoreCase(target, "Embedded"))
                 embed = true;
             if ((kind == LINK_POPUP || embed) && target.find('_') != String::npos)
                 suffix = true;
@@ -145,8 +127,8 @@ void HelpHTMLParser::AnchorStart()
         if (nMode & (MODE_KEYWORDS | MODE_TEXT) || collecting)
             return;
         uint32_t id = 0;
-        if (pDocInfo && pDocInfo->pTopicTable)
-            id = pDocInfo->pTopicTable->FindURLTopic(href);
+        if (pDocInfo)
+            id = pDocInfo->FindURLTopic(href);
         pPendingLink.reset();
         if (id == nTopicId && kind != LINK_ANCHOR)
             return; // a link to the topic shown: its text stays plain text
@@ -225,9 +207,9 @@ void HelpHTMLParser::InsertImage()
                            : align.EqualsIgnoreCase("left") ? 'L'
                                                             : 'l';
 
-    const size_t at = asciiLower(src).find("picture/win");
+    const size_t at = AsciiLower(src).find("picture/win");
     if (at != String::npos && pDocInfo) {
-        const String system = asciiLower(pDocInfo->FindSwitchValue(String("System")));
+        const String system = AsciiLower(pDocInfo->FindSwitchValue(String("System")));
         src.replace(at + 8, 3, system);
     }
     if (auto abs = makeAbsolute(src))
@@ -294,12 +276,12 @@ void HelpHTMLParser::InsertArea()
     href.EraseLeadingAndTrailingChars(' ');
     char kind = LINK;
     String anchor;
-    const size_t rel = asciiLower(href).find("rel=");
+    const size_t rel = AsciiLower(href).find("rel=");
     if (rel != String::npos) {
         const String rest(href.substr(rel));
         href.erase(rel);
         href.EraseTrailingChars(' ');
-        kind = asciiLower(rest).find("popup") != String::npos ? LINK_POPUP : LINK;
+        kind = AsciiLower(rest).find("popup") != String::npos ? LINK_POPUP : LINK;
     } else {
         String file;
         if (splitAnchor(href, file, anchor)) {
@@ -309,8 +291,7 @@ void HelpHTMLParser::InsertArea()
     }
     if (auto abs = makeAbsolute(href))
         href = *abs;
-    const uint32_t id =
-        pDocInfo && pDocInfo->pTopicTable ? pDocInfo->pTopicTable->FindURLTopic(href) : 0;
+    const uint32_t id = pDocInfo ? pDocInfo->FindURLTopic(href) : 0;
     const Size size =
         empty ? Size(0, 0) : Size(std::max(right - left + 1, 0L), std::max(bottom - top + 1, 0L));
     auto link = std::make_unique<HelpLink>(kind, id, size, left, top, uint8_t(0));
@@ -370,23 +351,23 @@ void HelpHTMLParser::LoadEmbedded(const String& url, uint16_t flags)
     const size_t n = hasList() ? pTokenList->Count() : 0;
 
     // Refuse cycles and runaway nesting before anything is read.
-    const bool cyclic = file == aBaseURL || std::find(aEmbedChain.begin(), aEmbedChain.end(),
-                                                      file) != aEmbedChain.end();
-    if (cyclic || aEmbedChain.size() >= MAX_EMBED_DEPTH) {
+    const bool cyclic = file == aBaseURL || std::find(m_embedChain.begin(), m_embedChain.end(),
+                                                      file) != m_embedChain.end();
+    if (cyclic || m_embedChain.size() >= MAX_EMBED_DEPTH) {
         showDebug("Embedded document has errors", url);
         return;
     }
-    std::vector<String> chain = aEmbedChain;
+    std::vector<String> chain = m_embedChain;
     chain.push_back(aBaseURL);
 
     HTMLCacheInfo* info = nullptr;
     if (pDocInfo && (hasList() || (nMode & (MODE_KEYWORDS | MODE_TEXT))))
-        info = pDocInfo->aDocumentCache.FindCacheInfo(file);
+        info = pDocInfo->GetDocumentCache().FindCacheInfo(file);
     bool ok = true;
     if (info) {
-        if (!info->pTokenList && !FillCacheRecord(pDocInfo, info, &chain))
+        if (!info->pTokens && !FillCacheRecord(pDocInfo, info, &chain))
             return;
-        copyFromCache(*info->pTokenList, anchor, toEnd);
+        copyFromCache(*info->pTokens, anchor, toEnd);
     } else {
         std::unique_ptr<QkStream> stream = pDocInfo ? pDocInfo->CreateRemoteStream(file) : nullptr;
         if (!stream) {
@@ -399,13 +380,14 @@ void HelpHTMLParser::LoadEmbedded(const String& url, uint16_t flags)
         inner.nKeywordTopicId = nKeywordTopicId;
         inner.nTopicId = nTopicId;
         inner.pDocInfo = pDocInfo;
+        inner.m_wordSink = m_wordSink;
         inner.pGraphicFilter = pGraphicFilter;
         inner.pSearcher = pSearcher;
         inner.aBaseURL = file;
         inner.aAnchor = anchor;
         inner.bAnchorReached = anchor.empty();
         inner.nMode = uint16_t(nMode | MODE_H1_AS_H2 | MODE_NO_RULES | flags);
-        inner.aEmbedChain = std::move(chain);
+        inner.m_embedChain = std::move(chain);
         ok = inner.CallParser() == PARSER_ACCEPTED;
         if (inner.bFound) {
             bFound = true;
@@ -432,16 +414,15 @@ void HelpHTMLParser::LoadEmbedded(const String& url, uint16_t flags)
     }
 }
 
-bool HelpHTMLParser::FillCacheRecord(HelpDocInfo* doc, HTMLCacheInfo* info,
+bool HelpHTMLParser::FillCacheRecord(HelpParserHost* doc, HTMLCacheInfo* info,
                                      const std::vector<String>* chain)
 {
-    if (info->pTokenList)
+    if (info->pTokens)
         return true;
     const String url = info->aURL;
     std::unique_ptr<QkStream> stream = doc->CreateRemoteStream(url);
     if (!stream) {
-        if (doc->pDebugWindow)
-            doc->pDebugWindow->ShowDebugInfo(String("Cache document not found"), url);
+        doc->ShowDebugInfo(String("Cache document not found"), url);
         return false;
     }
     // Parse into a list of our own and hand it over only on success: a
@@ -453,13 +434,13 @@ bool HelpHTMLParser::FillCacheRecord(HelpDocInfo* doc, HTMLCacheInfo* info,
     parser.aBaseURL = url;
     parser.pGraphicFilter = doc->GetGraphicFilter();
     if (chain)
-        parser.aEmbedChain = *chain;
+        parser.m_embedChain = *chain;
     const bool ok = parser.CallParser() == PARSER_ACCEPTED;
     if (!ok) {
-        doc->aDocumentCache.DestroyCacheInfo(url); // deletes `info`
+        doc->GetDocumentCache().DestroyCacheInfo(url); // deletes `info`
         return false;
     }
-    info->pTokenList = std::move(tokens);
+    info->pTokens = std::move(tokens);
     return true;
 }
 

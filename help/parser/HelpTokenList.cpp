@@ -5,7 +5,7 @@
 // the count anew on every step.
 #include "help/parser/HelpTokenList.h"
 
-#include "help/HelpTextTools.h"
+#include "help/base/HelpTextTools.h"
 #include "platform/controls/SearchText.h"
 
 namespace qk {

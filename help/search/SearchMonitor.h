@@ -9,9 +9,9 @@
 namespace qk {
 
 enum class SearchMode : uint16_t {
-    AllTopics = 0,
-    CurrentTopic = 1,    // the topic at the topic table's cursor
-    PreviousResults = 2, // the topics of the last search's results
+    ALL_TOPICS = 0,
+    CURRENT_TOPIC = 1,    // the topic at the topic table's cursor
+    PREVIOUS_RESULTS = 2, // the topics of the last search's results
 };
 
 // Shown while a search scans pages; the user cancels by hiding it. The

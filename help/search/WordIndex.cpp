@@ -1,15 +1,16 @@
 // WordIndex: buckets in memory, the file reader and writer, and search.
 //
-// Every read goes through HelpBinReader, so counts and positions from the
+// Every read goes through BinaryReader, so counts and positions from the
 // file are checked against its size before anything is allocated. A bucket
 // that fails to read is left empty and the index becomes invalid, so the
 // next search rebuilds it. Store writes a temporary file beside the index
 // and renames it over the old one: a reader never sees half an index.
 #include "help/search/WordIndex.h"
 
-#include "help/HelpBinReader.h"
 #include "platform/controls/SearchText.h"
+#include "platform/tools/BinaryReader.h"
 #include "platform/tools/QkFileStream.h"
+#include "platform/tools/QkStream.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +37,7 @@ uint64_t fnv1a(std::string_view s)
     return h;
 }
 
-bool readStamp(HelpBinReader& r, WordIndexStamp& stamp)
+bool readStamp(BinaryReader& r, WordIndexStamp& stamp)
 {
     if (r.Size() < HEADER_SIZE + STAMP_SIZE || !r.Seek(r.Size() - STAMP_SIZE))
         return false;
@@ -46,7 +47,7 @@ bool readStamp(HelpBinReader& r, WordIndexStamp& stamp)
     if (!r.ReadBytes(magic, 4) || std::memcmp(magic, STAMP_MAGIC, 4) != 0 || !r.Read(version) ||
         version != STAMP_VERSION)
         return false;
-    uint64_t* fields[] = {&stamp.nURLHash, &stamp.nFileSize, &stamp.nModTime};
+    uint64_t* fields[] = {&stamp.urlHash, &stamp.fileSize, &stamp.modTime};
     for (uint64_t* f : fields) {
         if (!r.Read(lo) || !r.Read(hi))
             return false;
@@ -65,11 +66,11 @@ void writeU64(QkStream& s, uint64_t v)
 WordIndexStamp WordIndexStamp::ForFile(const String& fileURL, const String& path)
 {
     WordIndexStamp stamp;
-    stamp.nURLHash = fnv1a(fileURL);
+    stamp.urlHash = fnv1a(fileURL);
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
-        stamp.nFileSize = uint64_t(st.st_size);
-        stamp.nModTime = uint64_t(st.st_mtim.tv_sec) * 1000000000ull + uint64_t(st.st_mtim.tv_nsec);
+        stamp.fileSize = uint64_t(st.st_size);
+        stamp.modTime = uint64_t(st.st_mtim.tv_sec) * 1000000000ull + uint64_t(st.st_mtim.tv_nsec);
     }
     return stamp;
 }
@@ -78,18 +79,23 @@ WordIndex::WordIndex(const String& fileName, std::optional<WordIndexStamp> stamp
     : aFileName(fileName), m_stamp(stamp)
 {
     QkFileStream in(fileName, STREAM_STD_READ | STREAM_NOCREATE);
-    if (!in.IsOpen())
-        return;
-    HelpBinReader r(in);
+    if (in.IsOpen() && IsUsableImage(in, m_stamp))
+        bValid = 1;
+}
+
+bool WordIndex::IsUsableImage(QkStream& in, const std::optional<WordIndexStamp>& stamp)
+{
+    in.Seek(0);
+    BinaryReader r(in);
     uint32_t magic = 0;
     if (!r.Read(magic) || magic != MAGIC || r.Size() < HEADER_SIZE)
-        return;
-    if (m_stamp) {
+        return false;
+    if (stamp) {
         WordIndexStamp found;
-        if (!readStamp(r, found) || !(found == *m_stamp))
-            return;
+        if (!readStamp(r, found) || !(found == *stamp))
+            return false;
     }
-    bValid = 1;
+    return true;
 }
 
 WordIndex::~WordIndex() = default;
@@ -123,9 +129,15 @@ WordIndex::Bucket& WordIndex::GetIndex(uint16_t bucket)
 bool WordIndex::readBucket(uint16_t bucket, Bucket& out) const
 {
     QkFileStream in(aFileName, STREAM_STD_READ | STREAM_NOCREATE);
-    if (!in.IsOpen())
-        return true;
-    HelpBinReader r(in);
+    return !in.IsOpen() || ReadBucket(in, bucket, out);
+}
+
+bool WordIndex::ReadBucket(QkStream& in, uint16_t bucket, Bucket& out)
+{
+    if (bucket >= BUCKETS)
+        return false;
+    in.Seek(0);
+    BinaryReader r(in);
     uint32_t magic = 0, pos = 0;
     if (!r.Read(magic) || magic != MAGIC)
         return true; // no index file: an empty bucket is right
@@ -219,9 +231,9 @@ bool WordIndex::Store()
         if (m_stamp) {
             out.Write(STAMP_MAGIC, 4);
             out << STAMP_VERSION;
-            writeU64(out, m_stamp->nURLHash);
-            writeU64(out, m_stamp->nFileSize);
-            writeU64(out, m_stamp->nModTime);
+            writeU64(out, m_stamp->urlHash);
+            writeU64(out, m_stamp->fileSize);
+            writeU64(out, m_stamp->modTime);
         }
         const bool ok = out.Flush() && out.Sync() && out.GetError() == ERRCODE_NONE &&
                         out.Tell() <= 0xFFFFFFFFu;

@@ -26,7 +26,7 @@
 //   01 00 | 04 00 68 65 6C 70 | 01 00 | 07 00 00 00
 #pragma once
 
-#include "help/SortedULongs.h"
+#include "help/base/SortedULongs.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/String.h"
 
@@ -39,11 +39,13 @@
 
 namespace qk {
 
+class QkStream;
+
 // What ties an index file to one version of one help file.
 struct WordIndexStamp {
-    uint64_t nURLHash = 0;
-    uint64_t nFileSize = 0;
-    uint64_t nModTime = 0;
+    uint64_t urlHash = 0;
+    uint64_t fileSize = 0;
+    uint64_t modTime = 0;
     bool operator==(const WordIndexStamp&) const = default;
 
     // The stamp of the help file `fileURL` at path `path` as it is now.
@@ -84,6 +86,15 @@ public:
     // pattern ("\<word\>": exact lookup; "\<wo...": one bucket by regular
     // expression; other tokens: every bucket).
     void Search(const String& pattern, SortedULongs& ids);
+
+    // The reader of an index image (the file's bytes behind any stream).
+    // Whether it starts with the magic and has room for the bucket
+    // positions; with a stamp, whether it ends with that stamp.
+    [[nodiscard]] static bool IsUsableImage(QkStream& in,
+                                            const std::optional<WordIndexStamp>& stamp);
+    // Adds bucket `bucket` of the image to `out`. An image without the magic
+    // has no buckets (true, nothing added); false when the image is damaged.
+    static bool ReadBucket(QkStream& in, uint16_t bucket, Bucket& out);
 
 private:
     bool readBucket(uint16_t bucket, Bucket& out) const;

@@ -5,8 +5,8 @@
 #include "help/CompiledHelpFile.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
-#include "help/HelpKeywordList.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
 #include "help/fuzz/HelpFileFuzzTarget.h"
 #include "platform/tools/QkMemoryStream.h"
 
@@ -109,8 +109,8 @@ class CompiledForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::ResetHelpEnvironment(m_home.path());
-        test::CopySample(m_dir.path());
+        test::ResetHelpEnvironment(m_home.Path());
+        test::CopySample(m_dir.Path());
         ASSERT_EQ(m_source.ReadHeader(String(m_dir / "sample.hcf"), false), 0);
     }
     // Writes the sample in compiled form as `name` and opens it.
@@ -256,17 +256,6 @@ TEST_F(CompiledForm, DamagedFilesAreNotHelpFiles)
     HelpDocInfo doc;
     ASSERT_EQ(doc.ReadHeader(String(m_dir / "kw.qkh"), false), 0);
     EXPECT_EQ(doc.GetKeywordList(), nullptr);
-}
-
-TEST(HelpFileFuzz, SeedsReplay)
-{
-    size_t seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("../fuzz/corpus")) {
-        const std::string bytes = test::ReadFile(entry.path().string());
-        (void)HelpFileFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0u);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // infos, and failures that must leave no output behind.
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
-#include "help/HelpKeywordList.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
 #include "help/compiler/HelpCompiler.h"
 #include "help/tests/HelpTestUtil.h"
 #include "platform/tools/Link.h"
@@ -65,7 +65,7 @@ class CompilerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CopySample(dir.path());
+        CopySample(dir.Path());
         g_errors.clear();
         HelpCompiler::SetErrorSink(captureError);
     }
@@ -184,10 +184,10 @@ TEST_F(CompilerTest, FailuresLeaveNoOutput)
     // A folder that cannot be written (skipped when running as root).
     if (geteuid() != 0) {
         g_errors.clear();
-        chmod(dir.path().c_str(), 0555);
+        chmod(dir.Path().c_str(), 0555);
         EXPECT_FALSE(
             HelpCompiler::CreateHTMLHelpFile(String(dir / "sample.hcf"), 0, nullptr, nullptr));
-        chmod(dir.path().c_str(), 0755);
+        chmod(dir.Path().c_str(), 0755);
         ASSERT_EQ(g_errors.size(), 1u);
         EXPECT_EQ(g_errors[0].first, HelpCompiler::RID_CANNOT_WRITE);
     }

@@ -1,9 +1,9 @@
 // Topic table, URL index, keyword list, sorted sets, history.
-#include "help/HelpKeywordList.h"
-#include "help/SortedStrings.h"
-#include "help/SortedULongs.h"
 #include "help/TopicHistory.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
+#include "help/base/SortedStrings.h"
+#include "help/base/SortedULongs.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST(TopicTable, RandomInsertsKeepIndexSorted)
     std::mt19937 rng(42);
     TopicTable t(true);
     for (uint32_t id = 1; id <= 500; ++id) {
-        auto* topic = new Topic(String("p" + std::to_string(rng() % 97)), id, 1);
+        auto* topic = new Topic(String(std::string("p").append(std::to_string(rng() % 97))), id, 1);
         t.Insert(id, topic);
         t.AddToURLIndex(topic);
     }

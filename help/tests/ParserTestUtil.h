@@ -28,17 +28,24 @@ inline std::string Dump(const HelpTokenList& list)
         if (t.cKind >= 32)
             out += t.cKind;
         else
-            out += "#" + std::to_string(int(t.cKind));
+            out.append("#").append(std::to_string(int(t.cKind)));
         if (!t.aText.empty()) {
             std::string text = t.aText;
             if (t.cKind == 'T')
-                text = "<" + std::to_string(static_cast<unsigned char>(text[0])) + ">" +
-                       text.substr(1);
+                text = std::string("<")
+                           .append(std::to_string(static_cast<unsigned char>(text[0])))
+                           .append(">")
+                           .append(text.substr(1));
             out += ":" + text;
         }
         if (t.nValue1 || t.nValue2 || t.nValue3)
-            out += "(" + std::to_string(t.nValue1) + "," + std::to_string(t.nValue2) + "," +
-                   std::to_string(t.nValue3) + ")";
+            out.append("(")
+                .append(std::to_string(t.nValue1))
+                .append(",")
+                .append(std::to_string(t.nValue2))
+                .append(",")
+                .append(std::to_string(t.nValue3))
+                .append(")");
     }
     return out;
 }

@@ -3,11 +3,11 @@
 // It must compile, every page must parse into tokens, and it must be
 // searchable with and without the word index.
 #include "help/HelpDocInfo.h"
-#include "help/HelpKeywordList.h"
+#include "help/HelpDocSearch.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpKeywordList.h"
 #include "help/compiler/HelpCompiler.h"
 #include "help/parser/HelpHTMLParser.h"
-#include "help/search/HelpDocSearch.h"
 #include "help/search/SearchMonitor.h"
 #include "help/tests/HelpTestUtil.h"
 
@@ -25,10 +25,10 @@ TEST(RealManual, CompilesParsesAndSearches)
     if (!fs::is_directory(MANUAL))
         GTEST_SKIP() << MANUAL << " is missing: scripts/setup installs libgsf-1-dev";
     TempDir dir;
-    fs::copy(MANUAL, dir.path(), fs::copy_options::recursive);
+    fs::copy(MANUAL, dir.Path(), fs::copy_options::recursive);
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "data/html-manual-to-hcf", dir.path().string(),
-                          "GSF Reference"},
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf",
+                          dir.Path(), "GSF Reference"},
                          &out),
               0);
     const size_t pages = std::stoul(out);
@@ -62,10 +62,10 @@ TEST(RealManual, CompilesParsesAndSearches)
 
     // "GsfInfile" is documented on a page of its own; both ways find it.
     fs::remove(GetWordIndexFileName(doc).c_str());
-    doc.StartSearch(String("gsfinfile"), SearchMode::AllTopics, false, nullptr);
+    doc.StartSearch(String("gsfinfile"), SearchMode::ALL_TOPICS, false, nullptr);
     const std::vector<uint32_t> scan = doc.aSearchResults;
     ASSERT_FALSE(scan.empty());
-    doc.StartSearch(String("gsfinfile"), SearchMode::AllTopics, true, nullptr);
+    doc.StartSearch(String("gsfinfile"), SearchMode::ALL_TOPICS, true, nullptr);
     EXPECT_EQ(std::set<uint32_t>(doc.aSearchResults.begin(), doc.aSearchResults.end()),
               std::set<uint32_t>(scan.begin(), scan.end()));
     EXPECT_TRUE(fs::exists(GetWordIndexFileName(doc).c_str()));

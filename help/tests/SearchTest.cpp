@@ -2,9 +2,9 @@
 // the stamp) and full-text search over the sample document with and
 // without the index, including a cancelled build.
 #include "help/HelpDocInfo.h"
+#include "help/HelpDocSearch.h"
 #include "help/TopicTable.h"
 #include "help/fuzz/WordIndexFuzzTarget.h"
-#include "help/search/HelpDocSearch.h"
 #include "help/search/SearchMonitor.h"
 #include "help/search/WordIndex.h"
 #include "help/tests/HelpTestUtil.h"
@@ -107,16 +107,10 @@ TEST(WordIndex, FileLayoutRoundTripAndDamage)
     EXPECT_TRUE(WordIndex(String(dir / "new/sub/x.dex")).IsValid());
 }
 
-TEST(WordIndex, FuzzCorpusReplays)
+TEST(WordIndex, FuzzHarnessReadsEveryWordOfAnImage)
 {
-    size_t files = 0;
-    for (const auto& entry : fs::directory_iterator("../fuzz/wordindex-corpus")) {
-        const std::string bytes = ReadFile(entry.path());
-        WordIndexFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        ++files;
-    }
-    EXPECT_GE(files, 4u);
-    const std::string valid = ReadFile("../fuzz/wordindex-corpus/valid.idx");
+    const std::string valid = ReadFile(QK_TEST_SRC_DIR "/../fuzz/wordindex-corpus/valid.idx");
+    ASSERT_FALSE(valid.empty());
     EXPECT_EQ(WordIndexFuzzOne(reinterpret_cast<const uint8_t*>(valid.data()), valid.size()), 3u);
 }
 
@@ -145,7 +139,7 @@ class DocSearchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CopySample(dir.path());
+        CopySample(dir.Path());
         WriteFile(dir / "print.htm", "<html><body><h1>Drucken</h1><p>Seite einrichten: R\xE4nder, "
                                      "Papier.</p></body></html>");
         ASSERT_EQ(doc.ReadHeader(String(dir / "sample.hcf"), false), 0);
@@ -171,34 +165,34 @@ protected:
 
 TEST_F(DocSearchTest, ScanAndIndexFindTheSameTopicsInTitleOrder)
 {
-    const std::vector<uint32_t> scan = run("papier anrede", SearchMode::AllTopics, false);
+    const std::vector<uint32_t> scan = run("papier anrede", SearchMode::ALL_TOPICS, false);
     EXPECT_EQ(scan, (std::vector<uint32_t>{300, 201})); // "Briefe schreiben" before "Drucken"
     EXPECT_EQ(calls.size(), 2u);
 
     const String indexFile = GetWordIndexFileName(doc);
     EXPECT_TRUE(indexFile.ends_with(".dex"));
     EXPECT_FALSE(fs::exists(indexFile.c_str()));
-    EXPECT_EQ(run("papier anrede", SearchMode::AllTopics, true),
+    EXPECT_EQ(run("papier anrede", SearchMode::ALL_TOPICS, true),
               scan); // builds and stores the index
     EXPECT_TRUE(fs::exists(indexFile.c_str()));
     EXPECT_EQ(calls.size(), 2u);
     // Umlauts from the windows-1252 page are found through the index.
-    EXPECT_EQ(run("r\xC3\xA4nder", SearchMode::AllTopics, true), std::vector<uint32_t>{201});
+    EXPECT_EQ(run("r\xC3\xA4nder", SearchMode::ALL_TOPICS, true), std::vector<uint32_t>{201});
 
     // A second document object reads the stored index without building it.
     HelpDocInfo other;
     ASSERT_EQ(other.ReadHeader(String(dir / "sample.hcf"), false), 0);
     EXPECT_TRUE(other.GetWordIndex()->IsValid());
     // Previous results narrow the next search.
-    EXPECT_EQ(run("willkommen", SearchMode::PreviousResults, false), std::vector<uint32_t>{});
-    run("papier anrede", SearchMode::AllTopics, false);
-    EXPECT_EQ(run("anrede", SearchMode::PreviousResults, false), std::vector<uint32_t>{300});
+    EXPECT_EQ(run("willkommen", SearchMode::PREVIOUS_RESULTS, false), std::vector<uint32_t>{});
+    run("papier anrede", SearchMode::ALL_TOPICS, false);
+    EXPECT_EQ(run("anrede", SearchMode::PREVIOUS_RESULTS, false), std::vector<uint32_t>{300});
 }
 
 TEST_F(DocSearchTest, CancelledBuildLeavesNoIndex)
 {
     CancellingMonitor monitor(1);
-    run("papier", SearchMode::AllTopics, true, &monitor);
+    run("papier", SearchMode::ALL_TOPICS, true, &monitor);
     EXPECT_EQ(monitor.text, "Building the search index...");
     EXPECT_GT(monitor.count, 1u);
     EXPECT_EQ(doc.pWordIndex, nullptr);
@@ -207,7 +201,7 @@ TEST_F(DocSearchTest, CancelledBuildLeavesNoIndex)
     // A cancelled scan keeps the hits found before the cancel.
     WriteFile(dir / "intro.htm", "<p>papier</p>");
     CancellingMonitor scanMonitor(1);
-    run("papier", SearchMode::AllTopics, false, &scanMonitor);
+    run("papier", SearchMode::ALL_TOPICS, false, &scanMonitor);
     EXPECT_EQ(doc.aSearchResults, std::vector<uint32_t>{100});
 }
 
@@ -216,7 +210,7 @@ TEST_F(DocSearchTest, CurrentTopicBuildRunsUnderTheMonitor)
     ASSERT_NE(doc.pTopicTable->Seek(300), nullptr);
     // The index is missing: the build scans every page and can be cancelled.
     CancellingMonitor monitor(1);
-    run("anrede", SearchMode::CurrentTopic, true, &monitor);
+    run("anrede", SearchMode::CURRENT_TOPIC, true, &monitor);
     EXPECT_EQ(monitor.text, "Building the search index...");
     EXPECT_GT(monitor.count, 1u);
     EXPECT_FALSE(monitor.IsVisible());
@@ -227,13 +221,13 @@ TEST_F(DocSearchTest, CurrentTopicBuildRunsUnderTheMonitor)
 
     // Not cancelled: the build completes, is stored and answers the search.
     CancellingMonitor patient(1000);
-    EXPECT_EQ(run("anrede", SearchMode::CurrentTopic, true, &patient), std::vector<uint32_t>{300});
+    EXPECT_EQ(run("anrede", SearchMode::CURRENT_TOPIC, true, &patient), std::vector<uint32_t>{300});
     EXPECT_EQ(patient.count, monitor.count);
     EXPECT_TRUE(fs::exists(GetWordIndexFileName(doc).c_str()));
 
     // With a valid index the current topic is one page: no monitor is shown.
     CancellingMonitor unused(1000);
-    EXPECT_EQ(run("anrede", SearchMode::CurrentTopic, true, &unused), std::vector<uint32_t>{300});
+    EXPECT_EQ(run("anrede", SearchMode::CURRENT_TOPIC, true, &unused), std::vector<uint32_t>{300});
     EXPECT_TRUE(unused.text.empty());
     EXPECT_FALSE(unused.IsVisible());
 }

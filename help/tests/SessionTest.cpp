@@ -1,6 +1,7 @@
 // The internet session of the help library through the mail library's
-// loader (linked into this test, as a host would have it loaded), and topic
-// streams from a local HTTP server.
+// loader, which this test loads the way a host does before it asks for help
+// (the help library finds its entry points among the loaded libraries), and
+// topic streams from a local HTTP server.
 #include "help/tests/HelpTestUtil.h"
 
 #include "help/HelpDLL.h"
@@ -11,15 +12,30 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 namespace qk {
 namespace {
 
 using test::TempDir;
 
+// The mail library, loaded once for the process with its symbols global, as
+// a host that offers internet help has it; it stays loaded.
+void* LoadMailLibrary()
+{
+    static void* const handle =
+        dlopen(QK_TEST_BIN_DIR "/lib/libmailcore.so", RTLD_NOW | RTLD_GLOBAL);
+    return handle;
+}
+
 class HelpSession : public ::testing::Test {
 protected:
-    void SetUp() override { test::ResetHelpEnvironment(m_home.path()); }
-    void TearDown() override { test::ResetHelpEnvironment(m_home.path()); }
+    void SetUp() override
+    {
+        ASSERT_NE(LoadMailLibrary(), nullptr) << dlerror();
+        test::ResetHelpEnvironment(m_home.Path());
+    }
+    void TearDown() override { test::ResetHelpEnvironment(m_home.Path()); }
     TempDir m_home;
 };
 
@@ -69,7 +85,7 @@ TEST_F(HelpSession, ProxiesFromTheHostWithoutASuiteIni)
 TEST_F(HelpSession, RemoteTopicStream)
 {
     test::WriteFile(m_home / "zorpa.ini", "[INet-UNIX]\nHTTPProxyName=\n");
-    const std::string root = std::filesystem::absolute("data/sample").string();
+    const std::string root = std::string(QK_TEST_SRC_DIR "/data/sample");
     netkit_test::LocalServer server(
         {"-m", "http.server", "{port}", "--bind", "127.0.0.1", "--directory", root});
     ASSERT_TRUE(server.IsRunning());
@@ -82,7 +98,7 @@ TEST_F(HelpSession, RemoteTopicStream)
     size_t n = 0;
     while ((n = s->Read(buf, sizeof(buf))) > 0)
         text.append(buf, n);
-    EXPECT_EQ(text, test::ReadFile("data/sample/intro.htm"));
+    EXPECT_EQ(text, test::ReadFile(QK_TEST_SRC_DIR "/data/sample/intro.htm"));
     EXPECT_EQ(CreateRemoteStream(String(base + "missing.htm")), nullptr);
 }
 

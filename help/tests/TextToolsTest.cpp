@@ -1,6 +1,6 @@
 // Search patterns, trimming, rectangle text and URL resolution.
-#include "help/HelpTextTools.h"
-#include "help/HelpURL.h"
+#include "help/base/HelpTextTools.h"
+#include "help/base/HelpURL.h"
 
 #include <gtest/gtest.h>
 

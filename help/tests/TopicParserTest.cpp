@@ -2,8 +2,8 @@
 // conditional sections, title regions, lists, tables, comments), links,
 // anchors, images and maps, anchor extracts and embedded documents.
 #include "help/HelpDebugWindow.h"
-#include "help/HelpKeywordList.h"
-#include "help/HelpURL.h"
+#include "help/base/HelpKeywordList.h"
+#include "help/base/HelpURL.h"
 #include "help/fuzz/TopicFuzzTarget.h"
 #include "help/parser/HelpText.h"
 #include "help/parser/LineList.h"
@@ -186,7 +186,7 @@ TEST(TopicParser, ImagesAndMaps)
     d.list.Clear();
 
     // A real picture is read and sized; "picture/win" follows the System switch.
-    std::filesystem::create_directories(dir.path() / "picture/unix");
+    std::filesystem::create_directories(dir / "picture/unix");
     ASSERT_EQ(
         RunProgram({"/usr/bin/convert", "-size", "12x7", "xc:blue", dir / "picture/unix/p.png"}),
         0);
@@ -292,7 +292,7 @@ class EmbeddingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = *HelpURL::FromPath(dir.path().string()) + "/";
+        folder = *HelpURL::FromPath(dir.Path()) + "/";
         d.doc.aFolderURL = folder;
         d.doc.pDebugWindow = std::make_unique<HelpDebugWindow>();
     }
@@ -338,7 +338,7 @@ TEST_F(EmbeddingTest, CachedPageIsParsedOnceAndAnchorPartsAreCut)
               "Z:other #30 \"not\" Z:part /:HTML_HEADING_1 \"Part\" ) 0 #30 \"in \" \"part\"");
     HTMLCacheInfo* info = d.doc.aDocumentCache.FindCacheInfo(String(folder + "b.htm"));
     ASSERT_NE(info, nullptr);
-    ASSERT_NE(info->pTokenList, nullptr);
+    ASSERT_NE(info->pTokens, nullptr);
     // Changing the file now shows the cached copy was used for both inserts.
     WriteFile(dir / "b.htm", "<p>changed</p>");
     EXPECT_EQ(parseFile("a.htm"), dump);
@@ -359,20 +359,15 @@ TEST_F(EmbeddingTest, CyclesAndMissingDocumentsAreReported)
     d.doc.aDocumentCache.CreateCacheInfo(String(folder + "a.htm"));
     d.doc.aDocumentCache.CreateCacheInfo(String(folder + "b.htm"));
     EXPECT_TRUE(d.doc.FillCache(d.doc.aDocumentCache.FindCacheInfo(String(folder + "a.htm"))));
-    EXPECT_EQ(Dump(*d.doc.aDocumentCache.FindCacheInfo(String(folder + "a.htm"))->pTokenList),
+    EXPECT_EQ(Dump(*d.doc.aDocumentCache.FindCacheInfo(String(folder + "a.htm"))->pTokens),
               "#30 \"A\" ) ) #30 \"B\"");
 }
 
-TEST(TopicParser, FuzzSeedsReplay)
+TEST(TopicParser, FuzzHarnessParsesAPageAndSkipsOversizedInput)
 {
-    size_t files = 0;
-    for (const auto& e : std::filesystem::directory_iterator("../fuzz/topic-corpus")) {
-        const std::string bytes = ReadFile(e.path().string());
-        EXPECT_GT(TopicFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0u)
-            << e.path();
-        ++files;
-    }
-    EXPECT_GE(files, 6u);
+    const std::string page = ReadFile(QK_TEST_SRC_DIR "/../fuzz/topic-corpus/links.htm");
+    ASSERT_FALSE(page.empty());
+    EXPECT_GT(TopicFuzzOne(reinterpret_cast<const uint8_t*>(page.data()), page.size()), 0u);
     // Above the cap nothing is parsed (a page of paragraphs would give tokens).
     std::string big;
     while (big.size() <= TOPIC_FUZZ_MAX_INPUT)

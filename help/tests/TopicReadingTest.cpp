@@ -7,6 +7,7 @@
 #include "help/TopicTable.h"
 #include "help/compiler/HelpCompiler.h"
 #include "help/parser/HelpGraphic.h"
+#include "help/search/SearchMonitor.h"
 #include "help/search/WordIndex.h"
 #include "help/tests/HelpTestUtil.h"
 #include "help/tests/ParserTestUtil.h"
@@ -24,8 +25,8 @@ class TopicReading : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetHelpEnvironment(m_home.path());
-        CopySample(m_dir.path());
+        ResetHelpEnvironment(m_home.Path());
+        CopySample(m_dir.Path());
     }
 
     // Opens `name` from the sample copy; false when it does not read.
@@ -88,7 +89,7 @@ TEST_F(TopicReading, CacheKeepsTheTenMostRecentTopics)
 {
     ASSERT_TRUE(open("sample.hcf"));
     for (int i = 0; i < 11; ++i)
-        WriteFile(m_dir / ("p" + std::to_string(i) + ".htm"),
+        WriteFile(m_dir / std::string("p").append(std::to_string(i)).append(".htm"),
                   "<p>page" + std::to_string(i) + "</p>");
     std::vector<std::unique_ptr<Topic>> topics;
     for (int i = 0; i < 11; ++i) {
@@ -173,11 +174,11 @@ TEST_F(TopicReading, FillCacheKeepsNoTokensForAFailedRecord)
     // missing stays unfilled, so it is tried again.
     HTMLCacheInfo stray(m_doc.aFolderURL + "later.htm");
     EXPECT_FALSE(m_doc.FillCache(&stray));
-    EXPECT_EQ(stray.pTokenList, nullptr);
+    EXPECT_EQ(stray.pTokens, nullptr);
     WriteFile(m_dir / "later.htm", "<p>now</p>");
     EXPECT_TRUE(m_doc.FillCache(&stray));
-    ASSERT_NE(stray.pTokenList, nullptr);
-    EXPECT_EQ(Dump(*stray.pTokenList), "#30 \"now\" ) )");
+    ASSERT_NE(stray.pTokens, nullptr);
+    EXPECT_EQ(Dump(*stray.pTokens), "#30 \"now\" ) )");
 }
 
 TEST(HelpStyles, TableOfParagraphStyles)
@@ -225,13 +226,37 @@ TEST(HelpStyles, TableOfParagraphStyles)
 
 TEST_F(TopicReading, MemoryTimerDropsTheWordIndexButNotDuringASearch)
 {
+    // Fires the timer each time the scan lets events run, and notes whether
+    // the word index survived every time.
+    class FiringMonitor : public SearchMonitor {
+    public:
+        explicit FiringMonitor(HelpDocInfo& doc) : m_doc(doc) {}
+        void SetText(const String&) override {}
+        void SetStateCount(uint16_t) override {}
+        void NextState() override {}
+        void Show() override {}
+        bool IsVisible() const override { return true; }
+        void Reschedule() override
+        {
+            m_doc.aMemoryTimer.Timeout();
+            m_kept = m_kept && m_doc.pWordIndex != nullptr;
+            ++m_fired;
+        }
+        int m_fired = 0;
+        bool m_kept = true;
+
+    private:
+        HelpDocInfo& m_doc;
+    };
+
     ASSERT_TRUE(open("sample.hcf"));
     EXPECT_EQ(m_doc.aMemoryTimer.GetTimeout(), 120000u);
     ASSERT_NE(m_doc.GetWordIndex(), nullptr);
-    m_doc.nSearchesRunning = 1;
-    m_doc.aMemoryTimer.Timeout();
-    EXPECT_NE(m_doc.pWordIndex, nullptr);
-    m_doc.nSearchesRunning = 0;
+    FiringMonitor monitor(m_doc);
+    m_doc.StartSearch(String("hilfe"), SearchMode::ALL_TOPICS, /*useIndex=*/false, nullptr,
+                      &monitor);
+    EXPECT_GT(monitor.m_fired, 0);
+    EXPECT_TRUE(monitor.m_kept);
     m_doc.aMemoryTimer.Timeout();
     EXPECT_EQ(m_doc.pWordIndex, nullptr);
     // Made again on next use; the document's end deletes it once.

@@ -121,7 +121,7 @@ void patchMacRoman(ByteTable& t)
 
 const ByteTable* tableFor(CharSet cs)
 {
-    static const std::array<ByteTable, 10> tables = [] {
+    static const std::array<ByteTable, 10> TABLES = [] {
         std::array<ByteTable, 10> all;
         for (uint16_t i = CHARSET_ANSI; i <= CHARSET_IBMPC_865; ++i)
             all[i] = buildTable(CharSetName(CharSet(i)));
@@ -129,9 +129,9 @@ const ByteTable* tableFor(CharSet cs)
             patchMacRoman(all[CHARSET_MAC]);
         return all;
     }();
-    if (cs < CHARSET_ANSI || cs > CHARSET_IBMPC_865 || !tables[cs].usable)
+    if (cs < CHARSET_ANSI || cs > CHARSET_IBMPC_865 || !TABLES[cs].usable)
         return nullptr;
-    return &tables[cs];
+    return &TABLES[cs];
 }
 
 String sanitizeUtf8(std::string_view s)

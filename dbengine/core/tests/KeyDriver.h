@@ -50,9 +50,9 @@ protected:
     bool MoveImpl(ZdbCursorPosition pos, long n, ZdbCursorMode& mode) override;
 
 private:
-    KeyConnection& rKey;
-    std::vector<Person> aResult;
-    long nAt = -1;
+    KeyConnection& m_key;
+    std::vector<Person> m_result;
+    long m_at = -1;
 };
 
 class KeyConnection : public ZdbConnection {
@@ -78,10 +78,10 @@ public:
         return ZdbConnection::IsCapable(c);
     }
 
-    std::vector<Person> aRows;
-    bool bAutoIncrement = false;
-    long nTouchedOverride = -1; // >= 0: report this many touched rows
-    std::vector<String> aLog;   // "statement | p1 | p2 ..."
+    std::vector<Person> m_rows;
+    bool m_autoIncrement = false;
+    long m_touchedOverride = -1; // >= 0: report this many touched rows
+    std::vector<String> m_log;   // "statement | p1 | p2 ..."
 
 protected:
     bool SetAutoCommit(bool) override { return true; }
@@ -99,7 +99,7 @@ inline bool KeyTable::OpenImpl()
 {
     if (aName != "people")
         return false;
-    const bool autoInc = static_cast<KeyConnection&>(rConnection).bAutoIncrement;
+    const bool autoInc = static_cast<KeyConnection&>(m_connection).m_autoIncrement;
     xColumns->Insert(std::make_unique<ZdbColumn>(
         "id", ZDB_TYPE_INTEGER, 0, 0,
         uint8_t(ZDB_COLUMN_KEY | (autoInc ? ZDB_COLUMN_AUTOINCREMENT : 0))));
@@ -109,7 +109,7 @@ inline bool KeyTable::OpenImpl()
 }
 
 inline KeyCursor::KeyCursor(KeyConnection& c, ZdbCursorObject o, uint16_t options)
-    : ZdbCursor(c, o, 0, options), rKey(c)
+    : ZdbCursor(c, o, 0, options), m_key(c)
 {
 }
 
@@ -125,7 +125,7 @@ inline bool KeyCursor::DescribeResult()
     list.SearchAndReplaceAll("\"", "");
     if (list == "*")
         list = "id,name";
-    const bool autoInc = rKey.bAutoIncrement;
+    const bool autoInc = m_key.m_autoIncrement;
     for (size_t i = 0; i < list.GetTokenCount(','); ++i) {
         String col = list.GetToken(i, ',');
         col.EraseLeadingChars(' ');
@@ -156,7 +156,7 @@ inline bool KeyCursor::OpenImpl()
                                                     : String::CreateFromInt64(v.nLong));
             params.push_back(v);
         }
-    rKey.aLog.push_back(entry);
+    m_key.m_log.push_back(entry);
 
     const String& s = aStatement;
     const bool isNullKey = s.find("\"id\" IS NULL") != String::npos;
@@ -167,53 +167,53 @@ inline bool KeyCursor::OpenImpl()
             return true;
         return p.id && !params.empty() && *p.id == params.back().nLong;
     };
-    aResult.clear();
-    nAt = -1;
+    m_result.clear();
+    m_at = -1;
     if (s.find("MAX (") != String::npos) {
         long m = 0;
-        for (const Person& p : rKey.aRows)
+        for (const Person& p : m_key.m_rows)
             if (p.id && *p.id > m)
                 m = *p.id;
-        aResult.push_back({m, ""});
+        m_result.push_back({m, ""});
     } else if (s.find("SELECT") == 0 || s.find("Select") == 0) {
-        for (const Person& p : rKey.aRows)
+        for (const Person& p : m_key.m_rows)
             if (matches(p))
-                aResult.push_back(p);
+                m_result.push_back(p);
     } else if (s.find("INSERT") == 0) {
         Person p;
-        p.id = rKey.bAutoIncrement ? std::optional<long>(long(rKey.aRows.size()) + 100)
-                                   : params[0].nLong;
+        p.id = m_key.m_autoIncrement ? std::optional<long>(long(m_key.m_rows.size()) + 100)
+                                     : params[0].nLong;
         p.name = params.back().aString;
-        rKey.aRows.push_back(p);
+        m_key.m_rows.push_back(p);
         SetRowCount(1);
     } else {
         long touched = 0;
-        for (size_t i = 0; i < rKey.aRows.size();) {
-            if (!matches(rKey.aRows[i])) {
+        for (size_t i = 0; i < m_key.m_rows.size();) {
+            if (!matches(m_key.m_rows[i])) {
                 ++i;
                 continue;
             }
             ++touched;
             if (s.find("DELETE") == 0) {
-                rKey.aRows.erase(rKey.aRows.begin() + long(i));
+                m_key.m_rows.erase(m_key.m_rows.begin() + long(i));
                 continue;
             }
-            rKey.aRows[i].name = params[0].aString;
+            m_key.m_rows[i].name = params[0].aString;
             ++i;
         }
-        SetRowCount(rKey.nTouchedOverride >= 0 ? rKey.nTouchedOverride : touched);
+        SetRowCount(m_key.m_touchedOverride >= 0 ? m_key.m_touchedOverride : touched);
     }
     return true;
 }
 
 inline bool KeyCursor::MoveImpl(ZdbCursorPosition pos, long, ZdbCursorMode& mode)
 {
-    if (pos != ZDB_POS_NEXT || nAt + 1 >= long(aResult.size())) {
-        nAt = long(aResult.size());
-        aStatus.Set(ZDB_NO_DATA);
+    if (pos != ZDB_POS_NEXT || m_at + 1 >= long(m_result.size())) {
+        m_at = long(m_result.size());
+        m_status.Set(ZDB_NO_DATA);
         return false;
     }
-    const Person& p = aResult[size_t(++nAt)];
+    const Person& p = m_result[size_t(++m_at)];
     for (uint16_t i = 1; i < xResultColumns->Count(); ++i) {
         ZdbVariable* v = xResultRow->BindVariable(i);
         const String& col = (*xResultColumns)[i]->GetName();

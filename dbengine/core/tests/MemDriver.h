@@ -19,32 +19,32 @@ class MemTable : public ZdbTable {
 public:
     using ZdbTable::ZdbTable;
     bool Cancel() override { return true; }
-    std::vector<String> aHooks;
+    std::vector<String> m_hooks;
 
 protected:
     bool OpenImpl() override
     {
-        aHooks.push_back("open");
+        m_hooks.push_back("open");
         return true;
     }
     bool CreateImpl() override
     {
-        aHooks.push_back("create");
+        m_hooks.push_back("create");
         return true;
     }
     bool AlterImpl() override
     {
-        aHooks.push_back("alter");
+        m_hooks.push_back("alter");
         return true;
     }
     bool RenameImpl(const String& n) override
     {
-        aHooks.push_back("rename " + n);
+        m_hooks.push_back("rename " + n);
         return true;
     }
     bool DropImpl() override
     {
-        aHooks.push_back("drop");
+        m_hooks.push_back("drop");
         return true;
     }
 };
@@ -57,8 +57,8 @@ public:
     bool DescribeResult() override;
     bool DescribeParameter() override { return true; }
 
-    int nMoves = 0;     // MoveImpl calls
-    String aOpenedWith; // statement at OpenImpl
+    int m_moves = 0;     // MoveImpl calls
+    String m_openedWith; // statement at OpenImpl
 
 protected:
     bool PrepareImpl() override
@@ -75,8 +75,8 @@ protected:
 
 private:
     bool Load(long index, ZdbCursorMode& mode);
-    MemConnection& rMem;
-    long nAt = -1; // driver position: -1 before, size after
+    MemConnection& m_mem;
+    long m_at = -1; // driver position: -1 before, size after
 };
 
 class MemConnection : public ZdbConnection {
@@ -85,10 +85,10 @@ public:
 
     bool GetTableName(String& name, String&, bool first, ZdbTableType) override
     {
-        nTableIterator = first ? 0 : nTableIterator + 1;
-        if (nTableIterator >= aTables.size())
+        m_tableIterator = first ? 0 : m_tableIterator + 1;
+        if (m_tableIterator >= m_tables.size())
             return false;
-        name = aTables[nTableIterator];
+        name = m_tables[m_tableIterator];
         return true;
     }
     ZdbCursor* CreateCursor(ZdbCursorObject o, ZdbCursorType t, uint16_t options) override
@@ -99,37 +99,37 @@ public:
     bool IsCapable(ZdbCapability c) const override
     {
         if (c == 13 || c == 14 || c == 15 || c == 16)
-            return !bForwardOnly;
+            return !m_forwardOnly;
         if (c == 5)
-            return bUpdatable;
+            return m_updatable;
         return ZdbConnection::IsCapable(c);
     }
 
-    std::vector<String> aTables{"t"}; // what GetTableName lists
-    size_t nTableIterator = 0;
-    std::vector<long> aRows; // one integer column "N"
-    std::set<long> aDeleted; // indexes reported as deleted
-    bool bForwardOnly = false;
-    bool bUpdatable = true;
-    String aOpenedOptions;
-    std::vector<bool> aAutoCommit;
-    int nCommits = 0;
+    std::vector<String> m_tables{"t"}; // what GetTableName lists
+    size_t m_tableIterator = 0;
+    std::vector<long> m_rows; // one integer column "N"
+    std::set<long> m_deleted; // indexes reported as deleted
+    bool m_forwardOnly = false;
+    bool m_updatable = true;
+    String m_openedOptions;
+    std::vector<bool> m_autoCommit;
+    int m_commits = 0;
 
 protected:
     bool SetAutoCommit(bool on) override
     {
-        aAutoCommit.push_back(on);
+        m_autoCommit.push_back(on);
         return true;
     }
     bool CommitImpl() override
     {
-        ++nCommits;
+        ++m_commits;
         return true;
     }
     bool RollbackImpl() override { return true; }
     bool OpenImpl() override
     {
-        aOpenedOptions = Options();
+        m_openedOptions = Options();
         return true;
     }
     bool CloseImpl() override { return true; }
@@ -146,7 +146,7 @@ protected:
 };
 
 inline MemCursor::MemCursor(MemConnection& c, ZdbCursorObject o, ZdbCursorType t, uint16_t options)
-    : ZdbCursor(c, o, t, options), rMem(c)
+    : ZdbCursor(c, o, t, options), m_mem(c)
 {
 }
 
@@ -162,40 +162,40 @@ inline bool MemCursor::OpenImpl()
 {
     if (!bPrepared)
         Translate();
-    aOpenedWith = aStatement;
+    m_openedWith = aStatement;
     DescribeResult();
-    nAt = -1;
+    m_at = -1;
     return StatusOk();
 }
 
 inline bool MemCursor::Load(long index, ZdbCursorMode& mode)
 {
-    const long size = static_cast<long>(rMem.aRows.size());
+    const long size = static_cast<long>(m_mem.m_rows.size());
     if (index < 0 || index >= size) {
-        nAt = index < 0 ? -1 : size;
-        aStatus.Set(ZDB_NO_DATA);
+        m_at = index < 0 ? -1 : size;
+        m_status.Set(ZDB_NO_DATA);
         return false;
     }
-    nAt = index;
-    xResultRow->BindVariable(1)->PutLong(static_cast<int32_t>(rMem.aRows[size_t(index)]));
-    mode = rMem.aDeleted.count(index) ? 1 : 0;
+    m_at = index;
+    xResultRow->BindVariable(1)->PutLong(static_cast<int32_t>(m_mem.m_rows[size_t(index)]));
+    mode = m_mem.m_deleted.count(index) ? 1 : 0;
     return true;
 }
 
 inline bool MemCursor::MoveImpl(ZdbCursorPosition pos, long n, ZdbCursorMode& mode)
 {
-    ++nMoves;
-    const long size = static_cast<long>(rMem.aRows.size());
-    if (rMem.bForwardOnly && pos != ZDB_POS_NEXT && !(pos == ZDB_POS_RELATIVE && n > 0)) {
-        aStatus.SetDriverNotCapableError();
+    ++m_moves;
+    const long size = static_cast<long>(m_mem.m_rows.size());
+    if (m_mem.m_forwardOnly && pos != ZDB_POS_NEXT && !(pos == ZDB_POS_RELATIVE && n > 0)) {
+        m_status.SetDriverNotCapableError();
         return false;
     }
     switch (pos) {
-    case ZDB_POS_NEXT: return Load(nAt + 1, mode);
-    case ZDB_POS_PRIOR: return Load(nAt - 1, mode);
+    case ZDB_POS_NEXT: return Load(m_at + 1, mode);
+    case ZDB_POS_PRIOR: return Load(m_at - 1, mode);
     case ZDB_POS_FIRST: return Load(0, mode);
     case ZDB_POS_LAST: return Load(size - 1, mode);
-    case ZDB_POS_RELATIVE: return Load(nAt + n, mode);
+    case ZDB_POS_RELATIVE: return Load(m_at + n, mode);
     case ZDB_POS_ABSOLUTE: return Load(n - 1, mode);
     default: return false;
     }
@@ -203,23 +203,23 @@ inline bool MemCursor::MoveImpl(ZdbCursorPosition pos, long n, ZdbCursorMode& mo
 
 inline bool MemCursor::InsertImpl()
 {
-    rMem.aRows.push_back(xResultRow->Variable(1)->GetLong());
+    m_mem.m_rows.push_back(xResultRow->Variable(1)->GetLong());
     return true;
 }
 
 inline bool MemCursor::UpdateImpl()
 {
-    if (nAt < 0 || nAt >= static_cast<long>(rMem.aRows.size()))
+    if (m_at < 0 || m_at >= static_cast<long>(m_mem.m_rows.size()))
         return false;
-    rMem.aRows[size_t(nAt)] = xResultRow->Variable(1)->GetLong();
+    m_mem.m_rows[size_t(m_at)] = xResultRow->Variable(1)->GetLong();
     return true;
 }
 
 inline bool MemCursor::DeleteImpl()
 {
-    if (nAt < 0 || nAt >= static_cast<long>(rMem.aRows.size()))
+    if (m_at < 0 || m_at >= static_cast<long>(m_mem.m_rows.size()))
         return false;
-    rMem.aDeleted.insert(nAt);
+    m_mem.m_deleted.insert(m_at);
     return true;
 }
 

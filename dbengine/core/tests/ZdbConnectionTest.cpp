@@ -23,7 +23,7 @@ TEST(ZdbConnection, LoginAsksForAMissingPassword)
     });
     c = new MemConnection("TYP=MEM;UID=sam");
     EXPECT_TRUE(c->Open());
-    EXPECT_EQ(c->aOpenedOptions, "TYP=MEM;UID=sam;PWD=secret");
+    EXPECT_EQ(c->m_openedOptions, "TYP=MEM;UID=sam;PWD=secret");
     c->Delete();
 
     c = new MemConnection("TYP=MEM;UID=");
@@ -102,22 +102,22 @@ TEST(ZdbConnection, NestedTransactions)
     ZdbEnvironmentRef env;
     MemConnection* c = new MemConnection("TYP=MEM");
     ASSERT_TRUE(c->Open());
-    c->aAutoCommit.clear();
+    c->m_autoCommit.clear();
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(c->BeginTrans());
     EXPECT_TRUE(c->CommitTrans());
     EXPECT_TRUE(c->CommitTrans());
-    EXPECT_EQ(c->nCommits, 0);
-    EXPECT_EQ(c->aAutoCommit, std::vector<bool>{false});
+    EXPECT_EQ(c->m_commits, 0);
+    EXPECT_EQ(c->m_autoCommit, std::vector<bool>{false});
     EXPECT_TRUE(c->CommitTrans());
-    EXPECT_EQ(c->nCommits, 1);
-    EXPECT_EQ(c->aAutoCommit, (std::vector<bool>{false, true}));
+    EXPECT_EQ(c->m_commits, 1);
+    EXPECT_EQ(c->m_autoCommit, (std::vector<bool>{false, true}));
 
     // An unpaired commit is refused and the next transaction is real.
     EXPECT_FALSE(c->CommitTrans());
     EXPECT_EQ(c->TransactionDepth(), 0);
     EXPECT_TRUE(c->BeginTrans());
-    EXPECT_EQ(c->aAutoCommit.back(), false);
+    EXPECT_EQ(c->m_autoCommit.back(), false);
     c->Delete();
 }
 

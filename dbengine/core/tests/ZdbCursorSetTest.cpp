@@ -18,7 +18,7 @@ struct KeyFixture {
     KeyConnection* conn = new KeyConnection();
     explicit KeyFixture(std::vector<Person> rows)
     {
-        conn->aRows = std::move(rows);
+        conn->m_rows = std::move(rows);
         EXPECT_TRUE(conn->Open());
     }
     ~KeyFixture() { conn->Delete(); }
@@ -28,7 +28,7 @@ struct KeyFixture {
         EXPECT_TRUE(c->Open(sql)) << c->Status().aMessage;
         return c;
     }
-    const String& Last() const { return conn->aLog.back(); }
+    const String& Last() const { return conn->m_log.back(); }
 };
 
 String Name(ZdbCursor* c)
@@ -64,7 +64,7 @@ TEST(ZdbCursorSet, UpdateByKeyWithParameters)
     EXPECT_EQ(Name(c), "Ben");
     ASSERT_TRUE(SetName(c, "Bob")) << c->Status().aMessage;
     EXPECT_EQ(f.Last(), "UPDATE \"people\" SET \"name\" = ? WHERE \"id\" = ? | Bob | 2");
-    EXPECT_EQ(f.conn->aRows[1].name, "Bob");
+    EXPECT_EQ(f.conn->m_rows[1].name, "Bob");
 
     // A NULL key is tested with IS NULL and takes no parameter.
     ASSERT_TRUE(c->Move(ZDB_POS_NEXT, 1));
@@ -86,7 +86,7 @@ TEST(ZdbCursorSet, ChangesMustTouchExactlyOneRow)
     for (long touched : {0L, 2L}) {
         KeyFixture f(People());
         ZdbCursor* c = f.Open("SELECT * FROM people");
-        f.conn->nTouchedOverride = touched;
+        f.conn->m_touchedOverride = touched;
         EXPECT_FALSE(SetName(c, "X")) << touched;
         EXPECT_EQ(c->Status().eCode, ZDB_ERROR);
         EXPECT_EQ(c->Status().aSqlState, "01001");
@@ -101,7 +101,7 @@ TEST(ZdbCursorSet, ChangesMustTouchExactlyOneRow)
     KeyFixture f(People());
     ZdbCursor* c = f.Open("SELECT * FROM people");
     EXPECT_TRUE(c->DeleteRow()) << c->Status().aMessage;
-    EXPECT_EQ(f.conn->aRows.size(), 4u);
+    EXPECT_EQ(f.conn->m_rows.size(), 4u);
     EXPECT_EQ(c->CursorSet()->RecordCount(), 0);
     c->Delete();
 }
@@ -109,7 +109,7 @@ TEST(ZdbCursorSet, ChangesMustTouchExactlyOneRow)
 TEST(ZdbCursorSet, InsertReadsGeneratedKeys)
 {
     KeyFixture f(People());
-    f.conn->bAutoIncrement = true;
+    f.conn->m_autoIncrement = true;
     ZdbCursor* c = f.Open("SELECT id, name FROM people");
     ASSERT_TRUE(c->Move(ZDB_POS_LAST, 1)); // every row read: the new one comes last
     ASSERT_TRUE(c->AppendRow());
@@ -118,7 +118,7 @@ TEST(ZdbCursorSet, InsertReadsGeneratedKeys)
     v.aString = "Flo";
     ASSERT_TRUE(c->PutValue(2, v));
     ASSERT_TRUE(c->UpdateRow()) << c->Status().aMessage;
-    const auto& log = f.conn->aLog;
+    const auto& log = f.conn->m_log;
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "INSERT INTO \"people\" (\"name\") VALUES (?) | Flo");
     EXPECT_EQ(log.back(), "SELECT MAX (\"id\") FROM \"people\"");
@@ -162,7 +162,7 @@ TEST(ZdbCursorSet, MovesBeyondTheRowsRead)
     EXPECT_TRUE(c->IsBOF());
 
     // A row deleted by someone else is skipped.
-    f.conn->aRows.erase(f.conn->aRows.begin() + 1);
+    f.conn->m_rows.erase(f.conn->m_rows.begin() + 1);
     ASSERT_TRUE(c->Move(ZDB_POS_FIRST, 1));
     ASSERT_TRUE(c->Move(ZDB_POS_NEXT, 1));
     EXPECT_EQ(Name(c), "Cy");

@@ -18,8 +18,8 @@ struct Fixture {
     {
         conn = new MemConnection("TYP=MEM;DSN=x");
         for (long i = 1; i <= rows; ++i)
-            conn->aRows.push_back(i * 10);
-        conn->bForwardOnly = forwardOnly;
+            conn->m_rows.push_back(i * 10);
+        conn->m_forwardOnly = forwardOnly;
         EXPECT_TRUE(conn->Open());
     }
     ~Fixture() { conn->Delete(); }
@@ -45,7 +45,7 @@ TEST(ZdbCursor, OpenStandsOnTheFirstRow)
 {
     Fixture f(3);
     MemCursor* c = f.Cursor();
-    EXPECT_EQ(c->aOpenedWith, "Select * FROM \"t\"");
+    EXPECT_EQ(c->m_openedWith, "Select * FROM \"t\"");
     EXPECT_EQ(c->GetPosition(), 0);
     EXPECT_FALSE(c->IsBOF());
     EXPECT_EQ(Value(c), 10);
@@ -62,7 +62,7 @@ TEST(ZdbCursor, StructureOnlyCursor)
 {
     Fixture f(3);
     MemCursor* c = f.Cursor(ZDB_CURSOR_STRUCTURE);
-    EXPECT_EQ(c->aOpenedWith, "Select * FROM \"t\" WHERE 0 = 1 ");
+    EXPECT_EQ(c->m_openedWith, "Select * FROM \"t\" WHERE 0 = 1 ");
     EXPECT_FALSE(c->Move(ZDB_POS_NEXT, 1));
     EXPECT_EQ(c->Status().aSqlState, "S1010");
 
@@ -123,23 +123,23 @@ TEST(ZdbCursor, SingleForwardStepsWithoutEmulation)
     Fixture f(8, true);
     MemCursor* c = f.Cursor(ZDB_CURSOR_NOEMULATION);
     ASSERT_EQ(c->CursorSet(), nullptr);
-    const int before = c->nMoves;
+    const int before = c->m_moves;
     EXPECT_TRUE(c->Move(ZDB_POS_ABSOLUTE, 5));
     EXPECT_EQ(Value(c), 50);
     EXPECT_EQ(c->GetPosition(), 4);
-    EXPECT_EQ(c->nMoves - before, 4);
+    EXPECT_EQ(c->m_moves - before, 4);
     // First on the first row of a forward-only cursor fetches nothing.
     Fixture g(3, true);
     MemCursor* d = g.Cursor(ZDB_CURSOR_NOEMULATION);
-    const int m = d->nMoves;
+    const int m = d->m_moves;
     EXPECT_TRUE(d->Move(ZDB_POS_FIRST, 1));
-    EXPECT_EQ(d->nMoves, m);
+    EXPECT_EQ(d->m_moves, m);
 }
 
 TEST(ZdbCursor, DeletedRowsAreSkipped)
 {
     Fixture f(4);
-    f.conn->aDeleted = {1, 2};
+    f.conn->m_deleted = {1, 2};
     MemCursor* c = f.Cursor();
     EXPECT_TRUE(c->Move(ZDB_POS_NEXT, 1));
     EXPECT_EQ(Value(c), 40);
@@ -157,17 +157,17 @@ TEST(ZdbRowCache, MovesInsideTheWindowMakeNoDriverCall)
     Fixture f(20);
     MemCursor* c = f.Cursor(0, 10);
     ASSERT_NE(c->RowCache(), nullptr);
-    const int start = c->nMoves;
+    const int start = c->m_moves;
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(c->Move(ZDB_POS_NEXT, 1));
     EXPECT_EQ(Value(c), 60);
-    const int afterForward = c->nMoves;
+    const int afterForward = c->m_moves;
     // Rows are fetched ahead in blocks of half the window, each once.
     EXPECT_LE(afterForward - start, 8);
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(c->Move(ZDB_POS_PRIOR, 1));
     EXPECT_EQ(Value(c), 20);
-    EXPECT_EQ(c->nMoves, afterForward); // nothing fetched going back
+    EXPECT_EQ(c->m_moves, afterForward); // nothing fetched going back
 }
 
 TEST(ZdbRowCache, LastAndEdges)
@@ -213,17 +213,17 @@ TEST(ZdbCursor, AppendReturnsToThePreviousRow)
     v.nLong = 999;
     ASSERT_TRUE(c->PutValue("n", v));
     ASSERT_TRUE(c->UpdateRow());
-    EXPECT_EQ(f.conn->aRows.back(), 999);
+    EXPECT_EQ(f.conn->m_rows.back(), 999);
     EXPECT_EQ(c->GetRowCount(), 11);
     EXPECT_EQ(Value(c), 20);
     EXPECT_EQ(c->GetEditMode(), ZdbCursor::MODE_ON_ROW);
 
     // Deleting a pending append only drops the new row.
     ASSERT_TRUE(c->AppendRow());
-    const size_t deleted = f.conn->aDeleted.size();
+    const size_t deleted = f.conn->m_deleted.size();
     EXPECT_TRUE(c->DeleteRow());
-    EXPECT_EQ(f.conn->aDeleted.size(), deleted);
-    EXPECT_EQ(f.conn->aRows.size(), 11u);
+    EXPECT_EQ(f.conn->m_deleted.size(), deleted);
+    EXPECT_EQ(f.conn->m_rows.size(), 11u);
 }
 
 TEST(ZdbCursor, EditThenMoveDropsTheEdit)
@@ -238,12 +238,12 @@ TEST(ZdbCursor, EditThenMoveDropsTheEdit)
     EXPECT_TRUE(c->Move(ZDB_POS_NEXT, 1));
     EXPECT_TRUE(c->Move(ZDB_POS_PRIOR, 1));
     EXPECT_EQ(Value(c), 10);
-    EXPECT_EQ(f.conn->aRows[0], 10);
+    EXPECT_EQ(f.conn->m_rows[0], 10);
 
     ASSERT_TRUE(c->EditRow());
     ASSERT_TRUE(c->PutValue(1, v));
     ASSERT_TRUE(c->UpdateRow());
-    EXPECT_EQ(f.conn->aRows[0], 5);
+    EXPECT_EQ(f.conn->m_rows[0], 5);
 
     // By an unknown name nothing is read or written.
     ZbxValues out;
@@ -293,7 +293,7 @@ TEST(ZdbCursor, ParameterNamesFromTheParser)
 TEST(ZdbCursor, ReadOnlyDriverWithoutEmulationRefusesUpdates)
 {
     Fixture f(3);
-    f.conn->bUpdatable = false;
+    f.conn->m_updatable = false;
     MemCursor* c = f.Cursor();
     EXPECT_FALSE(c->IsUpdatable());
     EXPECT_FALSE(c->SetUpdatable(true));

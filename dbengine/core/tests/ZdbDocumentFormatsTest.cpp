@@ -10,6 +10,7 @@
 #include "platform/storage/QkGlobalName.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ void MakeFixture(const String& file, int version)
     {
         auto queries = sub(root, "Query", "2505");
         auto q = sub(*queries, "Q1", "211");
-        PutStream(*q, "SQL", std::string(1, '\3') + Str("SELECT * FROM t"));
+        PutStream(*q, "SQL", std::string(1, '\3').append(Str("SELECT * FROM t")));
         if (keyed) {
             PutStream(*queries, "Dir", Dir({{211, "Q1"}}));
             PutStream(*q, "Dir", "");
@@ -156,20 +157,17 @@ String ReadAll(QkStream& s)
 
 struct DocFormats : ::testing::Test {
     ZdbEnvironmentRef env;
-    String dir;
+    const test::TempDir tmp{"zdbfmt"};
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zdbfmtXXXXXX";
-        dir = mkdtemp(tmpl);
         env->RegisterDriver("COLS", [](const String& connect, const ZdbDatabaseImpl*) {
             auto* c = new ColumnConnection(connect);
-            c->aTables = {"t"};
+            c->m_tables = {"t"};
             return c;
         });
     }
-    void TearDown() override { std::filesystem::remove_all(static_cast<std::string&>(dir)); }
-    String File(const char* name) const { return dir + "/" + name; }
+    String File(const char* name) const { return tmp.File(name); }
 };
 
 } // namespace
@@ -178,7 +176,8 @@ TEST_F(DocFormats, OlderVersionsLoadAndOpen)
 {
     for (int version : {0, 2, 3, 4}) {
         SCOPED_TRACE(version);
-        const String file = File(("v" + std::to_string(version) + ".zdb").c_str());
+        const String file =
+            File(std::string("v").append(std::to_string(version)).append(".zdb").c_str());
         MakeFixture(file, version);
         {
             ZdbStatus status;

@@ -12,9 +12,9 @@ namespace {
 
 // A counted object that records its deletion.
 struct Tracked : QkRefBase {
-    explicit Tracked(std::set<const Tracked*>& gone) : rGone(gone) {}
-    ~Tracked() override { rGone.insert(this); }
-    std::set<const Tracked*>& rGone;
+    explicit Tracked(std::set<const Tracked*>& gone) : gone(gone) {}
+    ~Tracked() override { gone.insert(this); }
+    std::set<const Tracked*>& gone;
 };
 
 } // namespace
@@ -35,7 +35,7 @@ TEST(ZdbStringMap, StoresFindsAndRemoves)
     EXPECT_EQ(map.GetKey(&two), "two");
     EXPECT_EQ(map.GetKey(&map), "");
     ASSERT_NE(map.Find(&three), nullptr);
-    EXPECT_EQ(map.Find(&three)->aName, "ONE");
+    EXPECT_EQ(map.Find(&three)->name, "ONE");
     EXPECT_EQ(map.Find(nullptr), nullptr);
 
     EXPECT_TRUE(map.RemoveAt("one"));

@@ -18,13 +18,13 @@ public:
     ZdbFILEColumn(const String& name, const ZdbColumn& column);
 
     // The index over this column, not owned; null when there is none.
-    [[nodiscard]] ZdbFILEIndex* GetIndex() const { return pIndex; }
-    void SetIndex(ZdbFILEIndex* index) { pIndex = index; }
-    [[nodiscard]] const String& SourceName() const { return aSourceName; }
+    [[nodiscard]] ZdbFILEIndex* GetIndex() const { return m_index; }
+    void SetIndex(ZdbFILEIndex* index) { m_index = index; }
+    [[nodiscard]] const String& SourceName() const { return m_sourceName; }
 
 private:
-    ZdbFILEIndex* pIndex = nullptr;
-    String aSourceName;
+    ZdbFILEIndex* m_index = nullptr;
+    String m_sourceName;
 };
 
 } // namespace qk

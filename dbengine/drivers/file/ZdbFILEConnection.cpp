@@ -3,13 +3,13 @@
 // The DSN passes through the host's path variables; a relative one is taken
 // beside the connection's database document, else in the current directory.
 //
-// Invariants: aDirectory is absolute once the listing exists; FileEntry only
-// ever answers paths directly inside aDirectory, so no table name taken from
+// Invariants: m_directory is absolute once the listing exists; FileEntry only
+// ever answers paths directly inside m_directory, so no table name taken from
 // SQL text reaches a file elsewhere.
 #include "dbengine/drivers/file/ZdbFILEConnection.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbDatabaseImpl.h"
-#include "dbengine/core/ZdbResId.h"
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 #include "dbengine/drivers/file/ZdbPathVariables.h"
 #include "platform/tools/FileStat.h"
@@ -47,33 +47,33 @@ ZdbFILEConnection::ZdbFILEConnection(const String& connect, const char* defaultE
 {
     if (!StatusOk())
         return; // the base refused the character set
-    bNoFileNameLimit = aParser.OptionBool("NOFILENAMELIMIT");
+    m_noFileNameLimit = m_parser.OptionBool("NOFILENAMELIMIT");
     const String dsn =
-        ResolveDsn(ZdbPathVariables::Substitute(aParser.OptionString("DSN")), database);
+        ResolveDsn(ZdbPathVariables::Substitute(m_parser.OptionString("DSN")), database);
     const DirEntry entry(dsn);
     String pattern;
     if (HasWildcard(dsn)) {
-        aDirectory = entry.GetPath().GetFull();
-        aExtension = entry.GetExtension();
+        m_directory = entry.GetPath().GetFull();
+        m_extension = entry.GetExtension();
         pattern = entry.GetName();
     } else {
         const FileStat stat(entry);
         if (!dsn.empty() && stat.IsDir()) {
-            aDirectory = entry.GetFull();
-            aExtension =
-                aParser.Exists("EXT") ? aParser.OptionString("EXT") : String(defaultExtension);
+            m_directory = entry.GetFull();
+            m_extension =
+                m_parser.Exists("EXT") ? m_parser.OptionString("EXT") : String(defaultExtension);
         } else if (!dsn.empty() && stat.Exists()) {
-            aDirectory = entry.GetPath().GetFull();
-            aExtension = entry.GetExtension();
+            m_directory = entry.GetPath().GetFull();
+            m_extension = entry.GetExtension();
         } else {
-            SetConnectError(aStatus, 10034);
+            SetConnectError(m_status, 10034);
             return;
         }
-        if (!aExtension.empty())
-            pattern = "*." + aExtension;
+        if (!m_extension.empty())
+            pattern = "*." + m_extension;
     }
-    if (HasWildcard(aExtension)) {
-        SetConnectError(aStatus, 10038);
+    if (HasWildcard(m_extension)) {
+        SetConnectError(m_status, 10038);
         return;
     }
     BuildListing(pattern);
@@ -85,12 +85,12 @@ void ZdbFILEConnection::BuildListing(const String& pattern)
 {
     // A folder still relative here belongs to no document: it is taken
     // relative to the current directory.
-    DirEntry dir(aDirectory);
+    DirEntry dir(m_directory);
     if (!dir.ToAbs())
         return;
-    aDirectory = dir.GetFull();
-    pListing = std::make_unique<Dir>(dir, pattern.empty() ? WildCard() : WildCard(pattern),
-                                     FSYS_KIND_FILE, FSYS_SORT_NAME);
+    m_directory = dir.GetFull();
+    m_listing = std::make_unique<Dir>(dir, pattern.empty() ? WildCard() : WildCard(pattern),
+                                      FSYS_KIND_FILE, FSYS_SORT_NAME);
 }
 
 String ZdbFILEConnection::ServerNames(ZdbStatus&)
@@ -103,19 +103,19 @@ std::optional<DirEntry> ZdbFILEConnection::FileEntry(const String& name) const
     if (name.empty() || name == "." || name == ".." ||
         name.find_first_of(String("/\\\0", 3)) != String::npos)
         return std::nullopt;
-    DirEntry entry = DirEntry(aDirectory) + DirEntry(name);
-    if (!aExtension.empty())
-        entry.SetExtension(aExtension);
+    DirEntry entry = DirEntry(m_directory) + DirEntry(name);
+    if (!m_extension.empty())
+        entry.SetExtension(m_extension);
     // A name such as "..txt" stays inside; what matters is that the entry's
     // folder is ours.
-    if (!(entry.GetPath() == DirEntry(aDirectory)))
+    if (!(entry.GetPath() == DirEntry(m_directory)))
         return std::nullopt;
     return entry;
 }
 
 bool ZdbFILEConnection::OpenImpl()
 {
-    return pListing && DirEntry(aDirectory).Exists(FSYS_KIND_DIR);
+    return m_listing && DirEntry(m_directory).Exists(FSYS_KIND_DIR);
 }
 
 bool ZdbFILEConnection::CloseImpl()
@@ -130,34 +130,34 @@ bool ZdbFILEConnection::SetAutoCommit(bool)
 
 bool ZdbFILEConnection::CommitImpl()
 {
-    aStatus.Set(ZDB_ERROR);
+    m_status.Set(ZDB_ERROR);
     return false;
 }
 
 bool ZdbFILEConnection::RollbackImpl()
 {
-    aStatus.Set(ZDB_ERROR);
+    m_status.Set(ZDB_ERROR);
     return false;
 }
 
 bool ZdbFILEConnection::GetTableName(String& name, String&, bool first, ZdbTableType type)
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    if (!pListing)
+    if (!m_listing)
         return false;
     if (first) {
-        pListing->Update();
-        nListPosition = 0;
+        m_listing->Update();
+        m_listPosition = 0;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     if (type == ZDB_VIEWS)
         return false;
-    while (nListPosition < pListing->Count()) {
-        const DirEntry& e = (*pListing)[nListPosition++];
-        if (!aExtension.empty()) {
+    while (m_listPosition < m_listing->Count()) {
+        const DirEntry& e = (*m_listing)[m_listPosition++];
+        if (!m_extension.empty()) {
             name = e.GetBase();
             return true;
         }
@@ -173,7 +173,7 @@ ZdbCursor* ZdbFILEConnection::CreateCursor(ZdbCursorObject object, ZdbCursorType
                                            uint16_t options)
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return nullptr;
     }
     return new ZdbFILECursor(*this, object, type, options);
@@ -182,7 +182,7 @@ ZdbCursor* ZdbFILEConnection::CreateCursor(ZdbCursorObject object, ZdbCursorType
 bool ZdbFILEConnection::CreateDatabaseImpl(const String& name, const String&)
 {
     if (name.empty() || !DirEntry(name).MakeDir())
-        aStatus.Set(ZDB_ERROR);
+        m_status.Set(ZDB_ERROR);
     return StatusOk();
 }
 

@@ -27,9 +27,9 @@ public:
     // File drivers offer no list of data sources: any folder is one.
     static String ServerNames(ZdbStatus& status);
 
-    [[nodiscard]] const String& Extension() const { return aExtension; }
-    [[nodiscard]] const String& DirectoryPath() const { return aDirectory; }
-    [[nodiscard]] bool NoFileNameLimit() const { return bNoFileNameLimit; }
+    [[nodiscard]] const String& Extension() const { return m_extension; }
+    [[nodiscard]] const String& DirectoryPath() const { return m_directory; }
+    [[nodiscard]] bool NoFileNameLimit() const { return m_noFileNameLimit; }
 
 protected:
     ZdbFILEConnection(const String& connect, const char* defaultExtension,
@@ -47,11 +47,11 @@ protected:
 private:
     void BuildListing(const String& pattern);
 
-    String aExtension; // without the dot; may be empty
-    String aDirectory; // absolute path of the folder
-    std::unique_ptr<Dir> pListing;
-    size_t nListPosition = 0;
-    bool bNoFileNameLimit = false;
+    String m_extension; // without the dot; may be empty
+    String m_directory; // absolute path of the folder
+    std::unique_ptr<Dir> m_listing;
+    size_t m_listPosition = 0;
+    bool m_noFileNameLimit = false;
 };
 
 } // namespace qk

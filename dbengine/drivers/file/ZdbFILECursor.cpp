@@ -3,24 +3,25 @@
 //
 // Invariants:
 //  1. After a successful PrepareImpl the table is open and described,
-//     xTableColumns holds its ZdbFILEColumn descriptions, and the WHERE
+//     m_tableColumns holds its ZdbFILEColumn descriptions, and the WHERE
 //     clause is compiled against them.
-//  2. Every value of the assignment row carries in nUser the number of the
+//  2. Every value of the assignment row carries in m_user the number of the
 //     parameter it receives at open, or NO_PARAMETER for a literal.
 //  3. Positioned UPDATE and DELETE (WHERE CURRENT OF) are refused: nothing
 //     in a file table ties them to another cursor's row, and running them
 //     as searched statements would change every row.
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEConnection.h"
 #include "dbengine/drivers/file/ZdbFILETable.h"
 #include "dbengine/drivers/file/ZdbKeySet.h"
+#include "dbengine/drivers/file/predicate/ZdbSQLAnalyzer.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "dbengine/sql/ZdbSqlParser.h"
-#include "dbengine/sql/predicate/ZdbSQLAnalyzer.h"
+#include "platform/tools/Assert.h"
 
 #include <atomic>
 #include <charconv>
@@ -51,12 +52,12 @@ std::atomic<uint32_t> gCursorNumber{0};
 ZdbFILECursor::ZdbFILECursor(ZdbFILEConnection& connection, ZdbCursorObject object,
                              ZdbCursorType type, uint16_t options)
     : ZdbCursor(connection, object, type, uint16_t(options | ZDB_CURSOR_PARSE)),
-      pAnalyzer(std::make_unique<ZdbSQLAnalyzer>(*this)),
-      bShowDeleted(connection.Parser().OptionBool("deleted")),
-      xTableColumns(std::make_shared<ZdbColumns>())
+      m_analyzer(std::make_unique<ZdbSQLAnalyzer>(*this)),
+      m_showDeleted(connection.Parser().OptionBool("deleted")),
+      m_tableColumns(std::make_shared<ZdbColumns>())
 {
-    aKeyColumns.fill(NO_KEY);
-    aKeyDirections.fill(1);
+    m_keyColumns.fill(NO_KEY);
+    m_keyDirections.fill(1);
 }
 
 ZdbFILECursor::~ZdbFILECursor()
@@ -67,35 +68,35 @@ ZdbFILECursor::~ZdbFILECursor()
 bool ZdbFILECursor::Cancel()
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     return true;
 }
 
 bool ZdbFILECursor::DriverTranslate()
 {
-    eKind = KIND_NONE;
+    m_kind = KIND_NONE;
     const ZdbSqlParseNode* root = pParseTree.get();
     if (!root) {
-        aStatus.SetInvalidStatement();
+        m_status.SetInvalidStatement();
         return false;
     }
     if (root->IsRule(Rule::select_statement)) {
-        eKind = KIND_SELECT;
+        m_kind = KIND_SELECT;
     } else if (root->IsRule(Rule::insert_statement)) {
-        eKind = KIND_INSERT;
+        m_kind = KIND_INSERT;
     } else if (root->IsRule(Rule::update_statement_searched)) {
-        eKind = KIND_UPDATE;
+        m_kind = KIND_UPDATE;
     } else if (root->IsRule(Rule::delete_statement_searched)) {
-        eKind = KIND_DELETE;
+        m_kind = KIND_DELETE;
     } else if (root->IsRule(Rule::update_statement_positioned) ||
                root->IsRule(Rule::delete_statement_positioned)) {
-        aStatus.SetDriverNotCapableError();
+        m_status.SetDriverNotCapableError();
         return false;
     } else {
-        aStatus.SetInvalidStatement();
+        m_status.SetInvalidStatement();
         return false;
     }
     return true;
@@ -113,30 +114,30 @@ bool ZdbFILECursor::PrepareImpl()
     Translate();
     if (!StatusOk())
         return false;
-    if (aCursorName.empty())
-        aCursorName = "C" + String::CreateFromUInt64(++gCursorNumber);
+    if (m_cursorName.empty())
+        m_cursorName = String("C").append(String::CreateFromUInt64(++gCursorNumber));
 
     String name;
-    GetTableName(name, aCorrelationName);
+    GetTableName(name, m_correlationName);
     if (!StatusOk())
         return false;
 
-    auto* table = dynamic_cast<ZdbFILETable*>(rConnection.CreateTable());
+    auto* table = dynamic_cast<ZdbFILETable*>(m_connection.CreateTable());
     if (!table) {
-        aStatus = rConnection.Status();
+        m_status = m_connection.Status();
         if (StatusOk())
-            aStatus.Set(ZDB_ERROR);
+            m_status.Set(ZDB_ERROR);
         return false;
     }
-    pTable = table;
-    if (!pTable->Open(name, String())) {
-        aStatus = pTable->Status();
-        pTable->Delete();
-        pTable = nullptr;
-        xTableColumns = std::make_shared<ZdbColumns>();
+    m_table = table;
+    if (!m_table->Open(name, String())) {
+        m_status = m_table->Status();
+        m_table->Delete();
+        m_table = nullptr;
+        m_tableColumns = std::make_shared<ZdbColumns>();
         return false;
     }
-    xTableColumns = pTable->DescribedColumns();
+    m_tableColumns = m_table->DescribedColumns();
 
     GetAssignValues();
     if (StatusOk())
@@ -145,6 +146,9 @@ bool ZdbFILECursor::PrepareImpl()
         DescribeParameter();
     if (StatusOk())
         BindParameter();
+    QK_ASSERT(!StatusOk() || (m_table && m_table->IsOpen() && m_tableColumns &&
+                              m_tableColumns->Count() > 1 && m_analyzer),
+              "ZdbFILECursor::PrepareImpl", "a prepared cursor has its described table (1)");
     return StatusOk();
 }
 
@@ -154,7 +158,7 @@ void ZdbFILECursor::GetTableName(String& name, String& correlationName)
     correlationName.clear();
     const ZdbSqlParseNode* root = pParseTree.get();
     if (!root) {
-        aStatus.SetInvalidStatement();
+        m_status.SetInvalidStatement();
         return;
     }
     const ZdbSqlParseNode* tableName = nullptr;
@@ -163,11 +167,11 @@ void ZdbFILECursor::GetTableName(String& name, String& correlationName)
         const ZdbSqlParseNode* from = tableExp ? tableExp->GetChild(0) : nullptr;
         const ZdbSqlParseNode* list = from ? from->GetChild(1) : nullptr;
         if (!list) {
-            aStatus.SetInvalidStatement();
+            m_status.SetInvalidStatement();
             return;
         }
         if (list->Count() != 1) {
-            aStatus.SetStatementTooComplex();
+            m_status.SetStatementTooComplex();
             return;
         }
         const ZdbSqlParseNode* ref = list->GetChild(0);
@@ -187,7 +191,7 @@ void ZdbFILECursor::GetTableName(String& name, String& correlationName)
     }
     if (!tableName || !tableName->IsRule(Rule::table_name) ||
         (tableName->Count() != 1 && tableName->Count() != 3)) {
-        aStatus.SetInvalidStatement();
+        m_status.SetInvalidStatement();
         return;
     }
     name = tableName->GetChild(tableName->Count() - 1)->GetText();
@@ -201,22 +205,22 @@ uint16_t ZdbFILECursor::ResolveColumn(const ZdbSqlParseNode& columnRef, bool all
     if (columnRef.Count() == 1) {
         name = columnRef.GetChild(0)->GetText();
     } else if (columnRef.Count() == 3) {
-        if (columnRef.GetChild(0)->GetText() != aCorrelationName) {
-            SetError(aStatus, "S1000", 10026);
+        if (columnRef.GetChild(0)->GetText() != m_correlationName) {
+            SetError(m_status, "S1000", 10026);
             return NO_KEY;
         }
         name = columnRef.GetChild(2)->GetText();
     } else {
-        aStatus.SetInvalidStatement();
+        m_status.SetInvalidStatement();
         return NO_KEY;
     }
-    const uint16_t n = xTableColumns->ColumnNumber(name);
+    const uint16_t n = m_tableColumns->ColumnNumber(name);
     if (n != ZdbColumns::NOT_FOUND)
         return n;
-    const ZdbColumn* bookmark = xTableColumns->GetObject(0);
+    const ZdbColumn* bookmark = m_tableColumns->GetObject(0);
     if (allowBookmark && bookmark && bookmark->GetName().EqualsIgnoreCase(name))
         return 0;
-    SetError(aStatus, "S0022", 10027);
+    SetError(m_status, "S0022", 10027);
     return NO_KEY;
 }
 
@@ -251,8 +255,8 @@ void ZdbFILECursor::GetColumnNames()
         return;
     long generated = 0;
     auto addAll = [&] {
-        for (uint16_t k = 1; k < xTableColumns->Count(); ++k)
-            AddResultColumn(*xTableColumns->GetObject(k), generated);
+        for (uint16_t k = 1; k < m_tableColumns->Count(); ++k)
+            AddResultColumn(*m_tableColumns->GetObject(k), generated);
     };
     const ZdbSqlParseNode* selection = root->GetChild(2);
     if (selection && selection->IsPunctuation("*")) {
@@ -262,45 +266,45 @@ void ZdbFILECursor::GetColumnNames()
             const ZdbSqlParseNode* e = selection->GetChild(i);
             if (e->IsRule(Rule::column_ref)) {
                 if (e->Count() == 3 && e->GetChild(2)->IsPunctuation("*")) {
-                    if (e->GetChild(0)->GetText() != aCorrelationName)
-                        SetError(aStatus, "S1000", 10026);
+                    if (e->GetChild(0)->GetText() != m_correlationName)
+                        SetError(m_status, "S1000", 10026);
                     else
                         addAll();
                     continue;
                 }
                 const uint16_t n = ResolveColumn(*e, false);
                 if (n != NO_KEY)
-                    AddResultColumn(*xTableColumns->GetObject(n), generated);
+                    AddResultColumn(*m_tableColumns->GetObject(n), generated);
             } else if (e->IsRule(Rule::function_ref) && e->GetChild(0) &&
                        e->GetChild(0)->GetText().EqualsIgnoreCase("COUNT") && e->GetChild(2) &&
-                       e->GetChild(2)->IsPunctuation("*") && eKind == KIND_SELECT) {
+                       e->GetChild(2)->IsPunctuation("*") && m_kind == KIND_SELECT) {
                 auto column =
                     std::make_unique<ZdbFILEColumn>("COUNT(*)", ZDB_TYPE_INTEGER, 0, 0, 0);
                 column->SetPosition(uint16_t(i + 1));
                 xResultColumns->Insert(std::move(column));
-                eKind = KIND_COUNT;
+                m_kind = KIND_COUNT;
             } else {
-                aStatus.SetStatementTooComplex();
+                m_status.SetStatementTooComplex();
             }
         }
     } else {
-        aStatus.SetInvalidStatement();
+        m_status.SetInvalidStatement();
     }
-    if (StatusOk() && eKind == KIND_COUNT && xResultColumns->Count() != 2)
-        aStatus.SetInvalidStatement();
+    if (StatusOk() && m_kind == KIND_COUNT && xResultColumns->Count() != 2)
+        m_status.SetInvalidStatement();
 }
 
 void ZdbFILECursor::GetAssignValues()
 {
     const ZdbSqlParseNode* root = pParseTree.get();
-    if (eKind != KIND_INSERT && eKind != KIND_UPDATE)
+    if (m_kind != KIND_INSERT && m_kind != KIND_UPDATE)
         return;
-    xAssignRow = std::make_shared<ZdbRow>(xTableColumns, true);
-    for (uint16_t k = 0; k < xAssignRow->Count(); ++k)
-        if (ZdbVariable* v = xAssignRow->Variable(k))
-            v->nUser = NO_PARAMETER;
+    m_assignRow = std::make_shared<ZdbRow>(m_tableColumns, true);
+    for (uint16_t k = 0; k < m_assignRow->Count(); ++k)
+        if (ZdbVariable* v = m_assignRow->Variable(k))
+            v->m_user = NO_PARAMETER;
 
-    if (eKind == KIND_INSERT) {
+    if (m_kind == KIND_INSERT) {
         std::vector<String> targets;
         const ZdbSqlParseNode* columns = root->GetChild(3);
         if (columns && columns->Count() > 0) {
@@ -310,21 +314,21 @@ void ZdbFILECursor::GetAssignValues()
                                       ? list->GetChild(i)->GetChild(0)->GetText()
                                       : list->GetChild(i)->GetText());
         } else {
-            for (uint16_t k = 1; k < xTableColumns->Count(); ++k)
-                targets.push_back(xTableColumns->GetObject(k)->GetName());
+            for (uint16_t k = 1; k < m_tableColumns->Count(); ++k)
+                targets.push_back(m_tableColumns->GetObject(k)->GetName());
         }
         const ZdbSqlParseNode* source = root->GetChild(4);
-        static const uint16_t tokenValues = ZdbSqlParser::StrToTokenID("VALUES");
-        if (!source || !source->GetChild(0) || !source->GetChild(0)->IsToken(tokenValues)) {
+        static const uint16_t TOKEN_VALUES = ZdbSqlParser::StrToTokenID("VALUES");
+        if (!source || !source->GetChild(0) || !source->GetChild(0)->IsToken(TOKEN_VALUES)) {
             if (source && source->IsRule())
-                aStatus.SetStatementTooComplex();
+                m_status.SetStatementTooComplex();
             else
-                aStatus.SetInvalidStatement();
+                m_status.SetInvalidStatement();
             return;
         }
         const ZdbSqlParseNode* values = source->GetChild(2);
         if (!values || values->Count() != targets.size()) {
-            aStatus.SetInvalidStatement();
+            m_status.SetInvalidStatement();
             return;
         }
         for (size_t i = 0; i < targets.size() && StatusOk(); ++i)
@@ -337,7 +341,7 @@ void ZdbFILECursor::GetAssignValues()
         const ZdbSqlParseNode* column = a->GetChild(0);
         const ZdbSqlParseNode* value = a->GetChild(2);
         if (!column || !column->GetChild(0) || !value) {
-            aStatus.SetInvalidStatement();
+            m_status.SetInvalidStatement();
             return;
         }
         AssignValue(column->GetChild(0)->GetText(), *value);
@@ -346,36 +350,36 @@ void ZdbFILECursor::GetAssignValues()
 
 void ZdbFILECursor::AssignValue(const String& column, const ZdbSqlParseNode& value)
 {
-    static const uint16_t tokenNull = ZdbSqlParser::StrToTokenID("NULL");
+    static const uint16_t TOKEN_NULL = ZdbSqlParser::StrToTokenID("NULL");
     if (IsLiteralNode(value)) {
         SetAssignValue(column, value.GetText(), false, NO_PARAMETER);
-    } else if (value.IsToken(tokenNull)) {
+    } else if (value.IsToken(TOKEN_NULL)) {
         SetAssignValue(column, String(), true, NO_PARAMETER);
     } else if (value.IsRule(Rule::parameter)) {
-        const uint16_t k = xTableColumns->ColumnNumber(column);
-        const uint32_t n =
-            AddParameter(value, k != ZdbColumns::NOT_FOUND ? xTableColumns->GetObject(k) : nullptr);
+        const uint16_t k = m_tableColumns->ColumnNumber(column);
+        const uint32_t n = AddParameter(
+            value, k != ZdbColumns::NOT_FOUND ? m_tableColumns->GetObject(k) : nullptr);
         SetAssignValue(column, String(), true, n);
     } else {
-        aStatus.SetStatementTooComplex();
+        m_status.SetStatementTooComplex();
     }
 }
 
 void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bool noValue,
                                    uint32_t parameter)
 {
-    const uint16_t k = xTableColumns->ColumnNumber(column);
-    ZdbVariable* v = k != ZdbColumns::NOT_FOUND ? xAssignRow->Variable(k) : nullptr;
+    const uint16_t k = m_tableColumns->ColumnNumber(column);
+    ZdbVariable* v = k != ZdbColumns::NOT_FOUND ? m_assignRow->Variable(k) : nullptr;
     if (!v) {
-        SetError(aStatus, "S0022", 10027);
+        SetError(m_status, "S0022", 10027);
         return;
     }
-    v->nUser = parameter;
+    v->m_user = parameter;
     if (noValue) {
         v->PutNull();
         return;
     }
-    switch (xTableColumns->GetObject(k)->GetType()) {
+    switch (m_tableColumns->GetObject(k)->GetType()) {
     case ZDB_TYPE_LONG:
     case ZDB_TYPE_TINYINT:
     case ZDB_TYPE_SMALLINT:
@@ -410,9 +414,9 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         else if (value == "FALSE" || value == "false" || value == "0")
             v->PutBool(false);
         else
-            aStatus.Set(ZDB_ERROR);
+            m_status.Set(ZDB_ERROR);
         break;
-    default: aStatus.SetDriverNotCapableError(); break;
+    default: m_status.SetDriverNotCapableError(); break;
     }
 }
 
@@ -446,7 +450,7 @@ void ZdbFILECursor::AnylizeSQL()
     const ZdbSqlParseNode* root = pParseTree.get();
     if (!root)
         return;
-    pAnalyzer->Start(root);
+    m_analyzer->Start(root);
     if (!StatusOk() || !root->IsRule(Rule::select_statement))
         return;
     const ZdbSqlParseNode* tableExp = root->GetChild(3);
@@ -462,21 +466,21 @@ void ZdbFILECursor::SetOrderbyColumn(size_t i, const ZdbSqlParseNode* column,
                                      const ZdbSqlParseNode* direction)
 {
     if (i >= ZDB_MAX_SORT_KEYS || !column || !column->IsRule(Rule::column_ref)) {
-        aStatus.SetStatementTooComplex();
+        m_status.SetStatementTooComplex();
         return;
     }
     const uint16_t n = ResolveColumn(*column, true);
     if (n == NO_KEY)
         return;
-    static const uint16_t tokenDesc = ZdbSqlParser::StrToTokenID("DESC");
-    aKeyColumns[i] = n;
-    aKeyDirections[i] = direction && direction->IsToken(tokenDesc) ? 0 : 1;
+    static const uint16_t TOKEN_DESC = ZdbSqlParser::StrToTokenID("DESC");
+    m_keyColumns[i] = n;
+    m_keyDirections[i] = direction && direction->IsToken(TOKEN_DESC) ? 0 : 1;
 }
 
 bool ZdbFILECursor::DescribeParameter()
 {
     if (xParameterColumns->Count() > 1)
-        pAnalyzer->DescribeParam(xParameterColumns);
+        m_analyzer->DescribeParam(xParameterColumns);
     return StatusOk();
 }
 
@@ -488,19 +492,19 @@ void ZdbFILECursor::BindParameter()
 
 void ZdbFILECursor::Bind()
 {
-    if (xTableRow || !xResultRow)
+    if (m_tableRow || !xResultRow)
         return;
-    xTableRow = std::make_shared<ZdbRow>(xTableColumns, false);
-    xTableRow->BindVariable(0);
-    xResultRow->BindVariable(0, xTableRow->VariableRef(0));
+    m_tableRow = std::make_shared<ZdbRow>(m_tableColumns, false);
+    m_tableRow->BindVariable(0);
+    xResultRow->BindVariable(0, m_tableRow->VariableRef(0));
     for (uint16_t k = 1; k < xResultColumns->Count(); ++k) {
         const auto* column = dynamic_cast<const ZdbFILEColumn*>(xResultColumns->GetObject(k));
         const uint16_t t =
-            column ? xTableColumns->ColumnNumber(column->SourceName()) : ZdbColumns::NOT_FOUND;
+            column ? m_tableColumns->ColumnNumber(column->SourceName()) : ZdbColumns::NOT_FOUND;
         if (t == ZdbColumns::NOT_FOUND)
             continue;
-        xTableRow->BindVariable(t);
-        xResultRow->BindVariable(k, xTableRow->VariableRef(t));
+        m_tableRow->BindVariable(t);
+        xResultRow->BindVariable(k, m_tableRow->VariableRef(t));
     }
 }
 
@@ -508,22 +512,22 @@ void ZdbFILECursor::UnBind() {}
 
 bool ZdbFILECursor::CloseImpl()
 {
-    pResultKeys.reset();
-    pPreselection.reset();
-    pSortIndex.reset();
-    pAnalyzer->Clean();
-    xSearchRow.reset();
-    xTableRow.reset();
-    xAssignRow.reset();
-    if (pTable) {
-        pTable->Delete();
-        pTable = nullptr;
+    m_resultKeys.reset();
+    m_preselection.reset();
+    m_sortIndex.reset();
+    m_analyzer->Clean();
+    m_searchRow.reset();
+    m_tableRow.reset();
+    m_assignRow.reset();
+    if (m_table) {
+        m_table->Delete();
+        m_table = nullptr;
     }
-    xTableColumns = std::make_shared<ZdbColumns>();
-    aKeyColumns.fill(NO_KEY);
-    aKeyDirections.fill(1);
-    nCountedRows = -1;
-    nCurrentIndex = -1;
+    m_tableColumns = std::make_shared<ZdbColumns>();
+    m_keyColumns.fill(NO_KEY);
+    m_keyDirections.fill(1);
+    m_countedRows = -1;
+    m_currentIndex = -1;
     return true;
 }
 

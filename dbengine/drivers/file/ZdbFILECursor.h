@@ -44,16 +44,16 @@ public:
     // The file cursor never knows the table's row count in advance.
     [[nodiscard]] virtual long MaxRowCount() const { return -1; }
 
-    [[nodiscard]] StatementKind Kind() const { return eKind; }
-    [[nodiscard]] const String& CursorName() const { return aCursorName; }
-    [[nodiscard]] const String& CorrelationName() const { return aCorrelationName; }
-    [[nodiscard]] const ZdbColumnsRef& TableColumns() const { return xTableColumns; }
-    [[nodiscard]] ZdbFILETable* Table() const { return pTable; }
-    [[nodiscard]] ZdbSQLAnalyzer& Analyzer() const { return *pAnalyzer; }
-    [[nodiscard]] uint16_t OrderKeyColumn(int i) const { return aKeyColumns[size_t(i)]; }
-    [[nodiscard]] uint8_t OrderKeyDirection(int i) const { return aKeyDirections[size_t(i)]; }
-    [[nodiscard]] long CountedRows() const { return nCountedRows; }
-    [[nodiscard]] const ZdbRowRef& AssignmentRow() const { return xAssignRow; }
+    [[nodiscard]] StatementKind Kind() const { return m_kind; }
+    [[nodiscard]] const String& CursorName() const { return m_cursorName; }
+    [[nodiscard]] const String& CorrelationName() const { return m_correlationName; }
+    [[nodiscard]] const ZdbColumnsRef& TableColumns() const { return m_tableColumns; }
+    [[nodiscard]] ZdbFILETable* Table() const { return m_table; }
+    [[nodiscard]] ZdbSQLAnalyzer& Analyzer() const { return *m_analyzer; }
+    [[nodiscard]] uint16_t OrderKeyColumn(int i) const { return m_keyColumns[size_t(i)]; }
+    [[nodiscard]] uint8_t OrderKeyDirection(int i) const { return m_keyDirections[size_t(i)]; }
+    [[nodiscard]] long CountedRows() const { return m_countedRows; }
+    [[nodiscard]] const ZdbRowRef& AssignmentRow() const { return m_assignRow; }
 
 protected:
     bool PrepareImpl() override;
@@ -101,24 +101,24 @@ private:
     bool TableOk();
     void TakeTableStatus();
 
-    std::unique_ptr<ZdbSQLAnalyzer> pAnalyzer;
-    std::array<uint16_t, ZDB_MAX_SORT_KEYS> aKeyColumns;
-    std::array<uint8_t, ZDB_MAX_SORT_KEYS> aKeyDirections;
-    std::unique_ptr<ZdbFILESortIndex> pSortIndex;
-    std::unique_ptr<ZdbKeySet> pResultKeys;
-    std::unique_ptr<ZdbKeySet> pPreselection;
-    size_t nPreselectPos = 0; // next element of the pre-selection to read
-    StatementKind eKind = KIND_NONE;
-    bool bShowDeleted = false;
-    String aCursorName;
-    String aCorrelationName;
-    ZdbRowRef xAssignRow;
-    ZdbRowRef xSearchRow;
-    ZdbRowRef xTableRow;
-    long nCountedRows = -1;
-    long nCurrentIndex = -1;
-    ZdbColumnsRef xTableColumns;
-    ZdbFILETable* pTable = nullptr; // owned; disposed of with Delete()
+    std::unique_ptr<ZdbSQLAnalyzer> m_analyzer;
+    std::array<uint16_t, ZDB_MAX_SORT_KEYS> m_keyColumns;
+    std::array<uint8_t, ZDB_MAX_SORT_KEYS> m_keyDirections;
+    std::unique_ptr<ZdbFILESortIndex> m_sortIndex;
+    std::unique_ptr<ZdbKeySet> m_resultKeys;
+    std::unique_ptr<ZdbKeySet> m_preselection;
+    size_t m_preselectPos = 0; // next element of the pre-selection to read
+    StatementKind m_kind = KIND_NONE;
+    bool m_showDeleted = false;
+    String m_cursorName;
+    String m_correlationName;
+    ZdbRowRef m_assignRow;
+    ZdbRowRef m_searchRow;
+    ZdbRowRef m_tableRow;
+    long m_countedRows = -1;
+    long m_currentIndex = -1;
+    ZdbColumnsRef m_tableColumns;
+    ZdbFILETable* m_table = nullptr; // owned; disposed of with Delete()
 };
 
 } // namespace qk

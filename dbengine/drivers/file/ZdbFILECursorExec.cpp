@@ -3,31 +3,32 @@
 // changes through the cursor.
 //
 // Invariants:
-//  1. A SELECT result is pResultKeys: the record numbers found so far in
+//  1. A SELECT result is m_resultKeys: the record numbers found so far in
 //     result order; IsComplete() once every result row is in it.
-//  2. nCurrentIndex is the current row's index in pResultKeys, -1 before
+//  2. m_currentIndex is the current row's index in m_resultKeys, -1 before
 //     the first row.
-//  3. The WHERE operands are bound to xSearchRow anew on every open, so an
+//  3. The WHERE operands are bound to m_searchRow anew on every open, so an
 //     opened-again cursor tests its whole clause.
-//  4. nPreselectPos is the next element of pPreselection still to read.
+//  4. m_preselectPos is the next element of m_preselection still to read.
 //  5. After an INSERT, UPDATE or DELETE the row count is the number of rows
 //     the statement touched (the emulation's check relies on it); COUNT(*)
 //     has a row count of 1.
 //
 // Scan (scan = true) fetches only the values the WHERE clause and the ORDER
-// BY keys need into xSearchRow, unconverted; rows that are taken are
-// fetched whole, converted, into xTableRow (which shares its values with
+// BY keys need into m_searchRow, unconverted; rows that are taken are
+// fetched whole, converted, into m_tableRow (which shares its values with
 // the result row).
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbEnvironment.h"
-#include "dbengine/core/ZdbResId.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEConnection.h"
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
 #include "dbengine/drivers/file/ZdbFILETable.h"
 #include "dbengine/drivers/file/ZdbKeySet.h"
-#include "dbengine/sql/predicate/ZdbSQLAnalyzer.h"
+#include "dbengine/drivers/file/predicate/ZdbSQLAnalyzer.h"
+#include "platform/tools/Assert.h"
 
 #include <cstdlib>
 #include <limits>
@@ -71,7 +72,7 @@ void ZdbFILECursor::Progress(int& counter)
 {
     if (counter > 1000) {
         counter = 0;
-        rConnection.Environment().aProgressLink.Call(this);
+        m_connection.Environment().aProgressLink.Call(this);
     } else {
         ++counter;
     }
@@ -79,14 +80,14 @@ void ZdbFILECursor::Progress(int& counter)
 
 bool ZdbFILECursor::TableOk()
 {
-    if (!pTable->Status().IsOk())
-        pTable->Status().eCode = ZDB_SUCCESS;
+    if (!m_table->Status().IsOk())
+        m_table->Status().eCode = ZDB_SUCCESS;
     return true;
 }
 
 void ZdbFILECursor::TakeTableStatus()
 {
-    aStatus = pTable->Status();
+    m_status = m_table->Status();
 }
 
 bool ZdbFILECursor::OpenImpl()
@@ -96,8 +97,8 @@ bool ZdbFILECursor::OpenImpl()
             return false;
         bPrepared = false; // an implicit preparation lasts for one open
     }
-    if (!pTable) {
-        aStatus.SetSequenceError();
+    if (!m_table) {
+        m_status.SetSequenceError();
         return false;
     }
     if (!bOpen && !DescribeResult())
@@ -105,62 +106,65 @@ bool ZdbFILECursor::OpenImpl()
     InitResultRow();
     CopyParameters();
 
-    pResultKeys.reset();
-    pPreselection.reset();
-    nPreselectPos = 0;
-    if (!xSearchRow) {
-        xSearchRow = std::make_shared<ZdbRow>(xTableColumns, false);
-        xSearchRow->BindVariable(0);
+    m_resultKeys.reset();
+    m_preselection.reset();
+    m_preselectPos = 0;
+    if (!m_searchRow) {
+        m_searchRow = std::make_shared<ZdbRow>(m_tableColumns, false);
+        m_searchRow->BindVariable(0);
     }
-    pPreselection = pAnalyzer->BindResultRow(xSearchRow);
-    nCurrentIndex = -1;
-    nCountedRows = -1;
+    m_preselection = m_analyzer->BindResultRow(m_searchRow);
+    m_currentIndex = -1;
+    m_countedRows = -1;
 
     TableOk();
     bool locked;
     if (nOptions & ZDB_CURSOR_STRUCTURE) {
-        locked = pTable->Lock(nOptions);
-        if (locked && (pTable->LockMode() & ZDB_LOCK_READONLY) && bUpdatable) {
+        locked = m_table->Lock(nOptions);
+        if (locked && (m_table->LockMode() & ZDB_LOCK_READONLY) && bUpdatable) {
             bUpdatable = false;
             nOptions |= ZDB_CURSOR_READONLY;
         }
     } else {
         // Statements that change rows need a writable table.
-        const bool changes = eKind == KIND_INSERT || eKind == KIND_UPDATE || eKind == KIND_DELETE;
-        locked = pTable->Lock(changes ? 0 : ZDB_LOCK_READONLY);
+        const bool changes =
+            m_kind == KIND_INSERT || m_kind == KIND_UPDATE || m_kind == KIND_DELETE;
+        locked = m_table->Lock(changes ? 0 : ZDB_LOCK_READONLY);
     }
     if (!locked)
         TakeTableStatus();
     if (!StatusOk())
         return false;
 
-    switch (eKind) {
+    switch (m_kind) {
     case KIND_SELECT: SelectOpen(); break;
     case KIND_COUNT:
     case KIND_UPDATE:
     case KIND_DELETE:
-        if ((eKind == KIND_UPDATE || eKind == KIND_DELETE) && !xTableRow)
-            xTableRow = std::make_shared<ZdbRow>(xTableColumns, true);
-        nCountedRows = 0;
+        if ((m_kind == KIND_UPDATE || m_kind == KIND_DELETE) && !m_tableRow)
+            m_tableRow = std::make_shared<ZdbRow>(m_tableColumns, true);
+        m_countedRows = 0;
         ScanLoop(true);
-        pPreselection.reset();
+        m_preselection.reset();
         // COUNT(*) has one result row; a change reports the rows it touched,
         // which the updatable-cursor emulation checks.
-        SetRowCount(eKind == KIND_COUNT ? 1 : nCountedRows);
+        SetRowCount(m_kind == KIND_COUNT ? 1 : m_countedRows);
         break;
     case KIND_INSERT:
-        nCountedRows = 0;
+        m_countedRows = 0;
         TableOk();
-        if (!pTable->InsertRow(*xAssignRow))
+        if (!m_table->InsertRow(*m_assignRow))
             TakeTableStatus();
         else
-            nCountedRows = 1;
-        SetRowCount(nCountedRows);
+            m_countedRows = 1;
+        SetRowCount(m_countedRows);
         break;
     default: break;
     }
-    if (aStatus.eCode == ZDB_NO_DATA)
-        aStatus.eCode = ZDB_SUCCESS;
+    if (m_status.eCode == ZDB_NO_DATA)
+        m_status.eCode = ZDB_SUCCESS;
+    QK_ASSERT(!StatusOk() || m_kind == KIND_SELECT || IsRowCountKnown(), "ZdbFILECursor::OpenImpl",
+              "a change or count reports its row count (5)");
     return StatusOk();
 }
 
@@ -168,13 +172,15 @@ void ZdbFILECursor::CopyParameters()
 {
     if (!xParameterRow)
         return;
-    const uint16_t n = xAssignRow ? xAssignRow->Count() : 1;
+    const uint16_t n = m_assignRow ? m_assignRow->Count() : 1;
     for (uint16_t k = 1; k < n; ++k) {
-        ZdbVariable* v = xAssignRow->Variable(k);
-        if (!v || v->nUser == NO_PARAMETER)
+        ZdbVariable* v = m_assignRow->Variable(k);
+        if (!v || v->m_user == NO_PARAMETER)
             continue;
+        QK_ASSERT(v->m_user >= 1 && v->m_user < long(xParameterRow->Count()),
+                  "ZdbFILECursor::CopyParameters", "an assigned parameter exists (2)");
         v->PutNull();
-        const ZdbVariable* p = xParameterRow->Variable(uint16_t(v->nUser));
+        const ZdbVariable* p = xParameterRow->Variable(uint16_t(v->m_user));
         if (!p)
             continue;
         switch (p->GetType()) {
@@ -191,141 +197,143 @@ void ZdbFILECursor::CopyParameters()
         default: break;
         }
     }
-    pAnalyzer->BindParameterRow(xParameterRow);
+    m_analyzer->BindParameterRow(xParameterRow);
 }
 
 void ZdbFILECursor::SelectOpen()
 {
-    if (aKeyColumns[0] == NO_KEY) {
-        pResultKeys = std::make_unique<ZdbKeySet>();
+    if (m_keyColumns[0] == NO_KEY) {
+        m_resultKeys = std::make_unique<ZdbKeySet>();
         return;
     }
     // One key over an indexed column and no WHERE clause: the index is the
     // order.
-    if (aKeyColumns[1] == NO_KEY && pAnalyzer->Empty()) {
+    if (m_keyColumns[1] == NO_KEY && m_analyzer->Empty()) {
         const auto* column =
-            dynamic_cast<const ZdbFILEColumn*>(xTableColumns->GetObject(aKeyColumns[0]));
+            dynamic_cast<const ZdbFILEColumn*>(m_tableColumns->GetObject(m_keyColumns[0]));
         ZdbFILEIndex* index = column ? column->GetIndex() : nullptr;
         std::unique_ptr<ZdbFILEIndexIterator> it =
             index ? index->CreateIterator(nullptr, nullptr) : nullptr;
-        if (it && it->aStatus.IsOk()) {
-            pResultKeys = std::make_unique<ZdbKeySet>();
+        if (it && it->m_status.IsOk()) {
+            m_resultKeys = std::make_unique<ZdbKeySet>();
             for (uint32_t r = it->First(); r != ZDB_NO_RECORD; r = it->Next())
-                pResultKeys->Append(r);
-            if (aKeyDirections[0] == 0)
-                pResultKeys->Reverse();
-            pResultKeys->SetComplete(true);
-            SetRowCount(long(pResultKeys->Count()));
+                m_resultKeys->Append(r);
+            if (m_keyDirections[0] == 0)
+                m_resultKeys->Reverse();
+            m_resultKeys->SetComplete(true);
+            SetRowCount(long(m_resultKeys->Count()));
             return;
         }
     }
     std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS> types{};
-    for (size_t i = 0; i < ZDB_MAX_SORT_KEYS && aKeyColumns[i] != NO_KEY; ++i) {
-        types[i] = KeyTypeOf(xTableColumns->GetObject(aKeyColumns[i])->GetType());
-        xSearchRow->BindVariable(aKeyColumns[i]);
+    for (size_t i = 0; i < ZDB_MAX_SORT_KEYS && m_keyColumns[i] != NO_KEY; ++i) {
+        types[i] = KeyTypeOf(m_tableColumns->GetObject(m_keyColumns[i])->GetType());
+        m_searchRow->BindVariable(m_keyColumns[i]);
     }
     const long max = MaxRowCount();
     const uint32_t capacity =
         max >= 1 && max <= long(ZDB_SORT_CAPACITY) ? uint32_t(max) : ZDB_SORT_CAPACITY;
-    pSortIndex = std::make_unique<ZdbFILESortIndex>(types, aKeyDirections, capacity,
-                                                    rConnection.GetCharSet());
+    m_sortIndex = std::make_unique<ZdbFILESortIndex>(types, m_keyDirections, capacity,
+                                                     m_connection.GetCharSet());
     ScanLoop(false);
-    pPreselection.reset();
-    if (aStatus.eCode == ZDB_ERROR) {
-        pSortIndex.reset();
+    m_preselection.reset();
+    if (m_status.eCode == ZDB_ERROR) {
+        m_sortIndex.reset();
         return;
     }
-    pResultKeys = pSortIndex->CreateKeySet();
-    pSortIndex.reset();
-    SetRowCount(long(pResultKeys->Count()));
+    m_resultKeys = m_sortIndex->CreateKeySet();
+    m_sortIndex.reset();
+    SetRowCount(long(m_resultKeys->Count()));
 }
 
 void ZdbFILECursor::ScanLoop(bool counting)
 {
     int progress = 0;
-    nPreselectPos = 0;
-    if (pPreselection && pPreselection->Empty())
-        aStatus.eCode = ZDB_NO_DATA;
+    m_preselectPos = 0;
+    if (m_preselection && m_preselection->Empty())
+        m_status.eCode = ZDB_NO_DATA;
     while (StatusOk()) {
         Progress(progress);
-        if (pPreselection)
-            ExecuteRow(ZDB_POS_BOOKMARK, long(pPreselection->At(nPreselectPos)), true);
+        QK_ASSERT(!m_preselection || m_preselectPos < m_preselection->Count(),
+                  "ZdbFILECursor::ScanLoop", "the pre-selection is read in bounds (4)");
+        if (m_preselection)
+            ExecuteRow(ZDB_POS_BOOKMARK, long(m_preselection->At(m_preselectPos)), true);
         else
             ExecuteRow(ZDB_POS_NEXT, 1, true);
         if (counting && StatusOk())
-            ++nCountedRows;
-        if (pPreselection && StatusOk() && ++nPreselectPos >= pPreselection->Count())
-            aStatus.eCode = ZDB_NO_DATA;
+            ++m_countedRows;
+        if (m_preselection && StatusOk() && ++m_preselectPos >= m_preselection->Count())
+            m_status.eCode = ZDB_NO_DATA;
     }
 }
 
 std::unique_ptr<ZdbFILEKeyValue> ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row) const
 {
     auto entry = std::make_unique<ZdbFILEKeyValue>();
-    entry->nRecord = RecordOf(row);
-    for (size_t i = 0; i < ZDB_MAX_SORT_KEYS && aKeyColumns[i] != NO_KEY; ++i) {
+    entry->record = RecordOf(row);
+    for (size_t i = 0; i < ZDB_MAX_SORT_KEYS && m_keyColumns[i] != NO_KEY; ++i) {
         ZdbFILEKeyValue::Key key;
-        const ZdbVariable* v = row.Variable(aKeyColumns[i]);
+        const ZdbVariable* v = row.Variable(m_keyColumns[i]);
         const bool missing = !v || v->IsNull() || v->IsEmpty();
-        switch (KeyTypeOf(row.Columns()->GetObject(aKeyColumns[i])->GetType())) {
+        switch (KeyTypeOf(row.Columns()->GetObject(m_keyColumns[i])->GetType())) {
         case ZDB_KEY_TEXT:
             if (!missing)
-                key.aText = v->GetString();
+                key.text = v->GetString();
             break;
         case ZDB_KEY_NUMBER:
-            key.fNumber = missing ? std::numeric_limits<double>::lowest() : v->GetDouble();
+            key.number = missing ? std::numeric_limits<double>::lowest() : v->GetDouble();
             break;
         default: break;
         }
-        entry->aKeys.push_back(std::move(key));
+        entry->keys.push_back(std::move(key));
     }
     return entry;
 }
 
 void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     int progress = 0;
     for (;;) {
         Progress(progress);
         TableOk();
-        if (!pTable->SeekRow(position, n)) {
+        if (!m_table->SeekRow(position, n)) {
             TakeTableStatus();
             return;
         }
         bool taken;
         if (!scan) {
-            if (!pTable->FetchRow(*xTableRow, *xTableColumns, true)) {
+            if (!m_table->FetchRow(*m_tableRow, *m_tableColumns, true)) {
                 TakeTableStatus();
                 return;
             }
-            if (bShowDeleted)
-                xTableRow->bDeleted = false;
+            if (m_showDeleted)
+                m_tableRow->bDeleted = false;
             taken = true;
         } else {
-            if (!pTable->FetchRow(*xSearchRow, *xTableColumns, false)) {
+            if (!m_table->FetchRow(*m_searchRow, *m_tableColumns, false)) {
                 TakeTableStatus();
                 return;
             }
-            taken = (bShowDeleted || !xSearchRow->bDeleted) && pAnalyzer->Evaluate();
+            taken = (m_showDeleted || !m_searchRow->bDeleted) && m_analyzer->Evaluate();
         }
         if (taken)
             break;
-        if (pPreselection) {
-            if (++nPreselectPos >= pPreselection->Count()) {
-                aStatus.eCode = ZDB_NO_DATA;
+        if (m_preselection) {
+            if (++m_preselectPos >= m_preselection->Count()) {
+                m_status.eCode = ZDB_NO_DATA;
                 return;
             }
             position = ZDB_POS_BOOKMARK;
-            n = long(pPreselection->At(nPreselectPos));
+            n = long(m_preselection->At(m_preselectPos));
             continue;
         }
-        if (!pResultKeys) {
+        if (!m_resultKeys) {
             switch (position) {
             case ZDB_POS_PRIOR:
             case ZDB_POS_LAST: position = ZDB_POS_PRIOR; break;
             case ZDB_POS_RELATIVE: position = n >= 0 ? ZDB_POS_NEXT : ZDB_POS_PRIOR; break;
-            case ZDB_POS_BOOKMARK: aStatus.eCode = ZDB_NO_DATA; return;
+            case ZDB_POS_BOOKMARK: m_status.eCode = ZDB_NO_DATA; return;
             default: position = ZDB_POS_NEXT; break;
             }
         } else {
@@ -334,34 +342,34 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
         n = 1;
     }
 
-    switch (eKind) {
+    switch (m_kind) {
     case KIND_SELECT:
         if (!scan)
             break;
-        if (!pSortIndex) {
-            if (pResultKeys)
-                pResultKeys->Append(RecordOf(*xSearchRow));
+        if (!m_sortIndex) {
+            if (m_resultKeys)
+                m_resultKeys->Append(RecordOf(*m_searchRow));
         } else {
-            std::unique_ptr<ZdbFILEKeyValue> entry = GetOrderbyKeyValue(*xSearchRow);
-            if (!pSortIndex->AddKeyValue(entry)) {
-                aStatus.Set(ZDB_ERROR, "S1C00",
-                            ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0,
-                            String());
+            std::unique_ptr<ZdbFILEKeyValue> entry = GetOrderbyKeyValue(*m_searchRow);
+            if (!m_sortIndex->AddKeyValue(entry)) {
+                m_status.Set(ZDB_ERROR, "S1C00",
+                             ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0,
+                             String());
             }
         }
         break;
     case KIND_DELETE:
     case KIND_UPDATE:
-        if (scan && !pTable->FetchRow(*xTableRow, *xTableColumns, true)) {
+        if (scan && !m_table->FetchRow(*m_tableRow, *m_tableColumns, true)) {
             TakeTableStatus();
             return;
         }
         TableOk();
-        if (eKind == KIND_DELETE) {
-            if (!pTable->DeleteRow())
+        if (m_kind == KIND_DELETE) {
+            if (!m_table->DeleteRow())
                 TakeTableStatus();
         } else {
-            pTable->UpdateRow(*xAssignRow, xTableRow.get());
+            m_table->UpdateRow(*m_assignRow, m_tableRow.get());
             TakeTableStatus();
         }
         break;
@@ -371,82 +379,85 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
 
 bool ZdbFILECursor::MoveImpl(ZdbCursorPosition pos, long n, ZdbCursorMode& mode)
 {
-    aStatus.eCode = ZDB_SUCCESS;
-    if (eKind == KIND_SELECT && pResultKeys && pTable)
+    m_status.eCode = ZDB_SUCCESS;
+    if (m_kind == KIND_SELECT && m_resultKeys && m_table)
         MoveSelect(pos, n);
-    else if (eKind == KIND_COUNT)
+    else if (m_kind == KIND_COUNT)
         MoveCount(pos, n);
     else
-        aStatus.eCode = ZDB_NO_DATA;
-    mode = (!bShowDeleted && StatusOk() && xTableRow && xTableRow->bDeleted) ? MODE_NO_ROW
-                                                                             : MODE_ON_ROW;
+        m_status.eCode = ZDB_NO_DATA;
+    mode = (!m_showDeleted && StatusOk() && m_tableRow && m_tableRow->bDeleted) ? MODE_NO_ROW
+                                                                                : MODE_ON_ROW;
     return StatusOk();
 }
 
 void ZdbFILECursor::MoveSelect(ZdbCursorPosition pos, long n)
 {
-    const long saved = nCurrentIndex;
-    const long count = long(pResultKeys->Count());
+    const long saved = m_currentIndex;
+    const long count = long(m_resultKeys->Count());
     switch (pos) {
-    case ZDB_POS_NEXT: ++nCurrentIndex; break;
+    case ZDB_POS_NEXT: ++m_currentIndex; break;
     case ZDB_POS_PRIOR:
-        if (nCurrentIndex >= 0)
-            --nCurrentIndex;
+        if (m_currentIndex >= 0)
+            --m_currentIndex;
         break;
-    case ZDB_POS_FIRST: nCurrentIndex = 0; break;
-    case ZDB_POS_LAST: nCurrentIndex = count - 1; break;
-    case ZDB_POS_RELATIVE: nCurrentIndex += n; break;
-    case ZDB_POS_ABSOLUTE: nCurrentIndex = n - 1; break;
+    case ZDB_POS_FIRST: m_currentIndex = 0; break;
+    case ZDB_POS_LAST: m_currentIndex = count - 1; break;
+    case ZDB_POS_RELATIVE: m_currentIndex += n; break;
+    case ZDB_POS_ABSOLUTE: m_currentIndex = n - 1; break;
     case ZDB_POS_BOOKMARK: break;
     }
 
     if (pos == ZDB_POS_BOOKMARK) {
         if (n >= 0 && n <= long(0xFFFFFFFEu) &&
-            pResultKeys->Find(uint32_t(n)) != ZdbKeySet::NOT_FOUND)
+            m_resultKeys->Find(uint32_t(n)) != ZdbKeySet::NOT_FOUND)
             ExecuteRow(ZDB_POS_BOOKMARK, n, false);
         else
-            aStatus.eCode = ZDB_NO_DATA;
-    } else if (nCurrentIndex < 0) {
-        aStatus.eCode = ZDB_NO_DATA;
-    } else if (nCurrentIndex < long(pResultKeys->Count())) {
-        ExecuteRow(ZDB_POS_BOOKMARK, long(pResultKeys->At(size_t(nCurrentIndex))), false);
-    } else if (pResultKeys->IsComplete()) {
-        aStatus.eCode = ZDB_NO_DATA;
+            m_status.eCode = ZDB_NO_DATA;
+    } else if (m_currentIndex < 0) {
+        m_status.eCode = ZDB_NO_DATA;
+    } else if (m_currentIndex < long(m_resultKeys->Count())) {
+        ExecuteRow(ZDB_POS_BOOKMARK, long(m_resultKeys->At(size_t(m_currentIndex))), false);
+    } else if (m_resultKeys->IsComplete()) {
+        m_status.eCode = ZDB_NO_DATA;
     } else {
         // Resume the scan after the last record found.
-        if (!pResultKeys->Empty()) {
+        if (!m_resultKeys->Empty()) {
             TableOk();
-            if (!pTable->SeekRow(ZDB_POS_BOOKMARK,
-                                 long(pResultKeys->At(pResultKeys->Count() - 1))) &&
-                pTable->Status().eCode == ZDB_ERROR)
+            if (!m_table->SeekRow(ZDB_POS_BOOKMARK,
+                                  long(m_resultKeys->At(m_resultKeys->Count() - 1))) &&
+                m_table->Status().eCode == ZDB_ERROR)
                 TakeTableStatus();
         }
-        while (StatusOk() && nCurrentIndex >= long(pResultKeys->Count())) {
-            if (!pPreselection) {
+        while (StatusOk() && m_currentIndex >= long(m_resultKeys->Count())) {
+            if (!m_preselection) {
                 ExecuteRow(ZDB_POS_NEXT, 1, true);
-            } else if (nPreselectPos < pPreselection->Count()) {
-                ExecuteRow(ZDB_POS_BOOKMARK, long(pPreselection->At(nPreselectPos)), true);
+            } else if (m_preselectPos < m_preselection->Count()) {
+                ExecuteRow(ZDB_POS_BOOKMARK, long(m_preselection->At(m_preselectPos)), true);
                 if (StatusOk())
-                    ++nPreselectPos;
+                    ++m_preselectPos;
             } else {
-                aStatus.eCode = ZDB_NO_DATA;
+                m_status.eCode = ZDB_NO_DATA;
             }
         }
-        if (aStatus.eCode == ZDB_NO_DATA) {
-            pResultKeys->SetComplete(true);
-            pPreselection.reset();
-        } else if (StatusOk() && !pTable->FetchRow(*xTableRow, *xTableColumns, true)) {
+        if (m_status.eCode == ZDB_NO_DATA) {
+            m_resultKeys->SetComplete(true);
+            m_preselection.reset();
+        } else if (StatusOk() && !m_table->FetchRow(*m_tableRow, *m_tableColumns, true)) {
             TakeTableStatus();
         }
     }
-    if (aStatus.eCode == ZDB_NO_DATA)
+    if (m_status.eCode == ZDB_NO_DATA)
         CorrectIndexAfterNoData(pos, n, saved);
+    QK_ASSERT(!StatusOk() || pos == ZDB_POS_BOOKMARK ||
+                  (m_currentIndex >= 0 && m_currentIndex < long(m_resultKeys->Count())),
+              "ZdbFILECursor::MoveSelect", "the current row is one of the result keys (2)");
 }
 
 void ZdbFILECursor::CorrectIndexAfterNoData(ZdbCursorPosition pos, long n, long saved)
 {
     if (saved == -1) {
-        nCurrentIndex = -1;
+        m_currentIndex = -1;
         return;
     }
     switch (pos) {
@@ -455,48 +466,48 @@ void ZdbFILECursor::CorrectIndexAfterNoData(ZdbCursorPosition pos, long n, long 
     case ZDB_POS_RELATIVE:
     case ZDB_POS_ABSOLUTE:
         if (n >= 1)
-            nCurrentIndex = pResultKeys ? long(pResultKeys->Count()) : -1;
+            m_currentIndex = m_resultKeys ? long(m_resultKeys->Count()) : -1;
         else if (n < 0)
-            nCurrentIndex = -1;
+            m_currentIndex = -1;
         break;
     case ZDB_POS_PRIOR:
-    case ZDB_POS_FIRST: nCurrentIndex = -1; break;
-    case ZDB_POS_BOOKMARK: nCurrentIndex = saved; break;
+    case ZDB_POS_FIRST: m_currentIndex = -1; break;
+    case ZDB_POS_BOOKMARK: m_currentIndex = saved; break;
     }
 }
 
 void ZdbFILECursor::MoveCount(ZdbCursorPosition pos, long n)
 {
-    const long saved = nCurrentIndex;
+    const long saved = m_currentIndex;
     switch (pos) {
-    case ZDB_POS_NEXT: ++nCurrentIndex; break;
-    case ZDB_POS_PRIOR: --nCurrentIndex; break;
+    case ZDB_POS_NEXT: ++m_currentIndex; break;
+    case ZDB_POS_PRIOR: --m_currentIndex; break;
     case ZDB_POS_FIRST:
-    case ZDB_POS_LAST: nCurrentIndex = 0; break;
-    case ZDB_POS_RELATIVE: nCurrentIndex += n; break;
+    case ZDB_POS_LAST: m_currentIndex = 0; break;
+    case ZDB_POS_RELATIVE: m_currentIndex += n; break;
     case ZDB_POS_ABSOLUTE:
-    case ZDB_POS_BOOKMARK: nCurrentIndex = n - 1; break;
+    case ZDB_POS_BOOKMARK: m_currentIndex = n - 1; break;
     }
-    if (nCurrentIndex == 0 && xResultRow && xResultRow->Count() == 2) {
+    if (m_currentIndex == 0 && xResultRow && xResultRow->Count() == 2) {
         if (ZdbVariable* v = xResultRow->BindVariable(1))
-            v->PutLong(static_cast<int32_t>(nCountedRows));
+            v->PutLong(static_cast<int32_t>(m_countedRows));
         if (ZdbVariable* v = xResultRow->BindVariable(0))
             v->PutLong(1);
-        aStatus.eCode = ZDB_SUCCESS;
+        m_status.eCode = ZDB_SUCCESS;
         return;
     }
-    aStatus.eCode = ZDB_NO_DATA;
+    m_status.eCode = ZDB_NO_DATA;
     CorrectIndexAfterNoData(pos, n, saved);
 }
 
 bool ZdbFILECursor::DetermineRowCountImpl(long& count)
 {
-    if (nCountedRows >= 0) {
-        count = eKind == KIND_COUNT ? 1 : nCountedRows;
+    if (m_countedRows >= 0) {
+        count = m_kind == KIND_COUNT ? 1 : m_countedRows;
         return true;
     }
-    if (pResultKeys && pResultKeys->IsComplete()) {
-        count = long(pResultKeys->Count());
+    if (m_resultKeys && m_resultKeys->IsComplete()) {
+        count = long(m_resultKeys->Count());
         return true;
     }
     return false;
@@ -505,10 +516,10 @@ bool ZdbFILECursor::DetermineRowCountImpl(long& count)
 bool ZdbFILECursor::InsertImpl()
 {
     TableOk();
-    if (!pTable->InsertRow(*xResultRow)) {
+    if (!m_table->InsertRow(*xResultRow)) {
         TakeTableStatus();
-    } else if (pResultKeys && pResultKeys->IsComplete()) {
-        pResultKeys->Append(RecordOf(*xResultRow));
+    } else if (m_resultKeys && m_resultKeys->IsComplete()) {
+        m_resultKeys->Append(RecordOf(*xResultRow));
     }
     return StatusOk();
 }
@@ -516,7 +527,7 @@ bool ZdbFILECursor::InsertImpl()
 bool ZdbFILECursor::UpdateImpl()
 {
     TableOk();
-    if (!pTable->UpdateRow(*xResultRow, xSavedRow.get()))
+    if (!m_table->UpdateRow(*xResultRow, xSavedRow.get()))
         TakeTableStatus();
     return StatusOk();
 }
@@ -524,12 +535,12 @@ bool ZdbFILECursor::UpdateImpl()
 bool ZdbFILECursor::DeleteImpl()
 {
     TableOk();
-    if (!pTable->DeleteRow()) {
+    if (!m_table->DeleteRow()) {
         TakeTableStatus();
-    } else if (pResultKeys) {
-        pResultKeys->RemoveAt(pResultKeys->Find(RecordOf(*xResultRow)));
+    } else if (m_resultKeys) {
+        m_resultKeys->RemoveAt(m_resultKeys->Find(RecordOf(*xResultRow)));
     }
-    --nCurrentIndex;
+    --m_currentIndex;
     return StatusOk();
 }
 
@@ -542,20 +553,20 @@ bool ZdbFILECursor::PrepareForUpdate()
 
 bool ZdbFILECursor::SetUpdatableImpl(bool on)
 {
-    if (!pTable) {
-        aStatus.SetSequenceError();
+    if (!m_table) {
+        m_status.SetSequenceError();
         return false;
     }
-    const bool readOnly = (pTable->LockMode() & ZDB_LOCK_READONLY) != 0;
+    const bool readOnly = (m_table->LockMode() & ZDB_LOCK_READONLY) != 0;
     if (on && readOnly) {
-        if (!pTable->Lock(0))
+        if (!m_table->Lock(0))
             TakeTableStatus();
     } else if (!on && !readOnly) {
-        if (!pTable->Lock(ZDB_LOCK_READONLY))
+        if (!m_table->Lock(ZDB_LOCK_READONLY))
             TakeTableStatus();
     }
-    if (StatusOk() && on && (pTable->LockMode() & ZDB_LOCK_READONLY))
-        aStatus.SetError(ERRCODE_IO_ACCESSDENIED, DBOBJECT_TABLE, pTable->GetName());
+    if (StatusOk() && on && (m_table->LockMode() & ZDB_LOCK_READONLY))
+        m_status.SetError(ERRCODE_IO_ACCESSDENIED, DBOBJECT_TABLE, m_table->GetName());
     return StatusOk();
 }
 

@@ -3,8 +3,8 @@
 // comparison (or over all keys in key order).
 #pragma once
 
+#include "dbengine/base/ZdbStatus.h"
 #include "dbengine/core/ZdbIndex.h"
-#include "dbengine/core/ZdbStatus.h"
 #include "dbengine/core/ZdbVariable.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ class ZdbFILEIndexIterator {
 public:
     // `op` and `operand` null: every key in ascending order.
     ZdbFILEIndexIterator(ZdbBoolOperator* op, const ZdbOperand* operand, ZdbFILEIndex& index)
-        : pOperator(op), pOperand(operand), rIndex(index)
+        : m_operator(op), m_operand(operand), m_index(index)
     {
     }
     virtual ~ZdbFILEIndexIterator();
@@ -31,12 +31,12 @@ public:
     virtual uint32_t Next() = 0;
 
     // Usable when the code is 10 or 11.
-    ZdbStatus aStatus;
+    ZdbStatus m_status;
 
 protected:
-    ZdbBoolOperator* pOperator;
-    const ZdbOperand* pOperand;
-    ZdbFILEIndex& rIndex;
+    ZdbBoolOperator* m_operator;
+    const ZdbOperand* m_operand;
+    ZdbFILEIndex& m_index;
 };
 
 class ZdbFILEIndex : public ZdbIndex {

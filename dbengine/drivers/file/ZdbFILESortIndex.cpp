@@ -1,13 +1,14 @@
 // ZdbFILESortIndex: in-memory ORDER BY.
 //
-// Invariants: nCount <= nCapacity; while collecting, aEntries holds nCount
-// entries; once frozen only aRecords (sorted record numbers) is kept. The
+// Invariants: m_count <= m_capacity; while collecting, m_entries holds m_count
+// entries; once frozen only m_records (sorted record numbers) is kept. The
 // sort is a stable sort over owned pointers with the comparison bound to
 // this index, so it is 64-bit clean and needs no process-wide state; rows
 // equal in every key keep the order in which they were read.
 #include "dbengine/drivers/file/ZdbFILESortIndex.h"
 
 #include "dbengine/drivers/file/ZdbKeySet.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/International.h"
 
 #include <algorithm>
@@ -17,42 +18,44 @@ namespace qk {
 ZdbFILESortIndex::ZdbFILESortIndex(const std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS>& types,
                                    const std::array<uint8_t, ZDB_MAX_SORT_KEYS>& directions,
                                    uint32_t capacity, CharSet charSet)
-    : nCapacity(capacity), eCharSet(charSet), aTypes(types), aDirections(directions),
-      pInternational(std::make_unique<International>(LANGUAGE_SYSTEM))
+    : m_capacity(capacity), m_charSet(charSet), m_types(types), m_directions(directions),
+      m_international(std::make_unique<International>(LANGUAGE_SYSTEM))
 {
-    aEntries.reserve(std::min<uint32_t>(capacity, 4096));
+    m_entries.reserve(std::min<uint32_t>(capacity, 4096));
 }
 
 ZdbFILESortIndex::~ZdbFILESortIndex() = default;
 
 bool ZdbFILESortIndex::AddKeyValue(std::unique_ptr<ZdbFILEKeyValue>& entry)
 {
-    if (nCount >= nCapacity)
+    if (m_count >= m_capacity)
         return false;
-    if (bFrozen)
-        aRecords.push_back(entry->nRecord);
+    if (m_frozen)
+        m_records.push_back(entry->record);
     else
-        aEntries.push_back(std::move(entry));
+        m_entries.push_back(std::move(entry));
     entry.reset();
-    ++nCount;
+    ++m_count;
+    QK_ASSERT(m_frozen || m_entries.size() == m_count, "ZdbFILESortIndex::AddKeyValue",
+              "while collecting, every entry added is held");
     return true;
 }
 
 int ZdbFILESortIndex::Compare(const ZdbFILEKeyValue& a, const ZdbFILEKeyValue& b) const
 {
     for (size_t i = 0; i < ZDB_MAX_SORT_KEYS; ++i) {
-        if (aTypes[i] == ZDB_KEY_NONE || i >= a.aKeys.size() || i >= b.aKeys.size())
+        if (m_types[i] == ZDB_KEY_NONE || i >= a.keys.size() || i >= b.keys.size())
             return 0;
-        const int sign = aDirections[i] ? 1 : -1;
-        if (aTypes[i] == ZDB_KEY_NUMBER) {
-            const double x = a.aKeys[i].fNumber;
-            const double y = b.aKeys[i].fNumber;
+        const int sign = m_directions[i] ? 1 : -1;
+        if (m_types[i] == ZDB_KEY_NUMBER) {
+            const double x = a.keys[i].number;
+            const double y = b.keys[i].number;
             if (x < y)
                 return -sign;
             if (x > y)
                 return sign;
-        } else if (aTypes[i] == ZDB_KEY_TEXT) {
-            const int c = pInternational->Compare(a.aKeys[i].aText, b.aKeys[i].aText, 0, eCharSet);
+        } else if (m_types[i] == ZDB_KEY_TEXT) {
+            const int c = m_international->Compare(a.keys[i].text, b.keys[i].text, 0, m_charSet);
             if (c != 0)
                 return c < 0 ? -sign : sign;
         }
@@ -62,35 +65,35 @@ int ZdbFILESortIndex::Compare(const ZdbFILEKeyValue& a, const ZdbFILEKeyValue& b
 
 void ZdbFILESortIndex::Sort()
 {
-    if (bFrozen || aTypes[0] == ZDB_KEY_NONE)
+    if (m_frozen || m_types[0] == ZDB_KEY_NONE)
         return;
     std::stable_sort(
-        aEntries.begin(), aEntries.end(),
+        m_entries.begin(), m_entries.end(),
         [this](const std::unique_ptr<ZdbFILEKeyValue>& a,
                const std::unique_ptr<ZdbFILEKeyValue>& b) { return Compare(*a, *b) < 0; });
 }
 
 void ZdbFILESortIndex::Freeze()
 {
-    if (bFrozen)
+    if (m_frozen)
         return;
     Sort();
-    aRecords.reserve(aEntries.size());
-    for (const auto& e : aEntries)
-        aRecords.push_back(e->nRecord);
-    aEntries.clear();
-    aEntries.shrink_to_fit();
-    bFrozen = true;
+    m_records.reserve(m_entries.size());
+    for (const auto& e : m_entries)
+        m_records.push_back(e->record);
+    m_entries.clear();
+    m_entries.shrink_to_fit();
+    m_frozen = true;
 }
 
 uint32_t ZdbFILESortIndex::GetValue(uint32_t n) const
 {
-    if (n == 0 || n > nCount)
+    if (n == 0 || n > m_count)
         return 0;
-    if (bFrozen)
-        return aRecords[n - 1];
-    if (aTypes[0] == ZDB_KEY_NONE)
-        return aEntries[n - 1]->nRecord;
+    if (m_frozen)
+        return m_records[n - 1];
+    if (m_types[0] == ZDB_KEY_NONE)
+        return m_entries[n - 1]->record;
     return 0;
 }
 
@@ -98,8 +101,8 @@ std::unique_ptr<ZdbKeySet> ZdbFILESortIndex::CreateKeySet()
 {
     Freeze();
     auto keys = std::make_unique<ZdbKeySet>();
-    keys->Reserve(aRecords.size());
-    for (uint32_t r : aRecords)
+    keys->Reserve(m_records.size());
+    for (uint32_t r : m_records)
         keys->Append(r);
     keys->SetComplete(true);
     return keys;

@@ -29,11 +29,11 @@ enum ZdbKeyType : int32_t {
 // One row's entry: its record number and its key values.
 struct ZdbFILEKeyValue {
     struct Key {
-        double fNumber = 0; // number keys; NULL = lowest double
-        String aText;       // text keys; NULL = ""
+        double number = 0; // number keys; NULL = lowest double
+        String text;       // text keys; NULL = ""
     };
-    uint32_t nRecord = 0;
-    std::vector<Key> aKeys; // one per used key
+    uint32_t record = 0;
+    std::vector<Key> keys; // one per used key
 };
 
 class ZdbFILESortIndex {
@@ -53,23 +53,23 @@ public:
     // Sorts and returns the record numbers as a complete key set.
     std::unique_ptr<ZdbKeySet> CreateKeySet();
 
-    [[nodiscard]] uint32_t Count() const { return nCount; }
-    [[nodiscard]] uint32_t Capacity() const { return nCapacity; }
+    [[nodiscard]] uint32_t Count() const { return m_count; }
+    [[nodiscard]] uint32_t Capacity() const { return m_capacity; }
 
 private:
     void Sort();
     // <0, 0, >0 by the keys.
     [[nodiscard]] int Compare(const ZdbFILEKeyValue& a, const ZdbFILEKeyValue& b) const;
 
-    uint32_t nCapacity;
-    uint32_t nCount = 0;
-    std::vector<std::unique_ptr<ZdbFILEKeyValue>> aEntries;
-    std::vector<uint32_t> aRecords; // after freezing
-    bool bFrozen = false;
-    CharSet eCharSet;
-    std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS> aTypes;
-    std::array<uint8_t, ZDB_MAX_SORT_KEYS> aDirections; // 1 ascending, 0 descending
-    std::unique_ptr<International> pInternational;
+    uint32_t m_capacity;
+    uint32_t m_count = 0;
+    std::vector<std::unique_ptr<ZdbFILEKeyValue>> m_entries;
+    std::vector<uint32_t> m_records; // after freezing
+    bool m_frozen = false;
+    CharSet m_charSet;
+    std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS> m_types;
+    std::array<uint8_t, ZDB_MAX_SORT_KEYS> m_directions; // 1 ascending, 0 descending
+    std::unique_ptr<International> m_international;
 };
 
 } // namespace qk

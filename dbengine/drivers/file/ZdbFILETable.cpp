@@ -15,13 +15,13 @@ ZdbFILETable::~ZdbFILETable() = default;
 
 ZdbFILEConnection& ZdbFILETable::FileConnection() const
 {
-    return static_cast<ZdbFILEConnection&>(rConnection);
+    return static_cast<ZdbFILEConnection&>(m_connection);
 }
 
 bool ZdbFILETable::Cancel()
 {
     if (!bOpen)
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
     return bOpen;
 }
 
@@ -29,31 +29,31 @@ bool ZdbFILETable::Lock(uint16_t mode)
 {
     if (mode & ZDB_LOCK_READONLY)
         mode &= uint16_t(~ZDB_LOCK_DEFERFLUSH);
-    nLockMode = mode;
+    m_lockMode = mode;
     return true;
 }
 
 void ZdbFILETable::Release()
 {
     FileClose();
-    nLockMode = ZDB_LOCK_READONLY;
+    m_lockMode = ZDB_LOCK_READONLY;
 }
 
 bool ZdbFILETable::InsertRow(ZdbRow&)
 {
-    aStatus.SetDriverNotCapableError();
+    m_status.SetDriverNotCapableError();
     return false;
 }
 
 bool ZdbFILETable::UpdateRow(const ZdbRow&, ZdbRow*)
 {
-    aStatus.SetDriverNotCapableError();
+    m_status.SetDriverNotCapableError();
     return false;
 }
 
 bool ZdbFILETable::DeleteRow()
 {
-    aStatus.SetDriverNotCapableError();
+    m_status.SetDriverNotCapableError();
     return false;
 }
 
@@ -70,7 +70,7 @@ bool ZdbFILETable::OpenImpl()
 void ZdbFILETable::CloseImpl()
 {
     FileClose();
-    nLockMode = ZDB_LOCK_READONLY;
+    m_lockMode = ZDB_LOCK_READONLY;
 }
 
 void ZdbFILETable::SetNames(const String& name, const String&)
@@ -83,7 +83,7 @@ bool ZdbFILETable::RenameImpl(const String& newName)
     const std::optional<DirEntry> from = FileConnection().FileEntry(aName);
     const std::optional<DirEntry> to = FileConnection().FileEntry(newName);
     if (!from || !to || !from->MoveTo(*to)) {
-        aStatus.Set(ZDB_ERROR);
+        m_status.Set(ZDB_ERROR);
         return false;
     }
     return true;

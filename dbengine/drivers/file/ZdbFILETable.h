@@ -46,7 +46,7 @@ public:
     virtual void FileClose() = 0;
     [[nodiscard]] virtual bool IsFileOpen() const = 0;
 
-    [[nodiscard]] uint16_t LockMode() const { return nLockMode; }
+    [[nodiscard]] uint16_t LockMode() const { return m_lockMode; }
     [[nodiscard]] ZdbFILEConnection& FileConnection() const;
     // The described columns (ZdbFILEColumn each).
     [[nodiscard]] const ZdbColumnsRef& DescribedColumns() const { return xStoredColumns; }
@@ -57,7 +57,7 @@ protected:
     void SetNames(const String& name, const String& catalog) override;
     bool RenameImpl(const String& name) override;
 
-    uint16_t nLockMode = ZDB_LOCK_READONLY;
+    uint16_t m_lockMode = ZDB_LOCK_READONLY;
 };
 
 } // namespace qk

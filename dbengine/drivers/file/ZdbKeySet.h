@@ -22,26 +22,26 @@ public:
     // The records of an evaluation set, ascending; not complete.
     explicit ZdbKeySet(const ZdbEvaluateSet& set);
 
-    void Append(uint32_t record) { aRecords.push_back(record); }
-    void InsertFront(uint32_t record) { aRecords.insert(aRecords.begin(), record); }
-    void Reserve(size_t n) { aRecords.reserve(n); }
-    [[nodiscard]] size_t Count() const { return aRecords.size(); }
-    [[nodiscard]] bool Empty() const { return aRecords.empty(); }
+    void Append(uint32_t record) { m_records.push_back(record); }
+    void InsertFront(uint32_t record) { m_records.insert(m_records.begin(), record); }
+    void Reserve(size_t n) { m_records.reserve(n); }
+    [[nodiscard]] size_t Count() const { return m_records.size(); }
+    [[nodiscard]] bool Empty() const { return m_records.empty(); }
     // Record at `i`; ZDB_NO_RECORD past the end.
     [[nodiscard]] uint32_t At(size_t i) const
     {
-        return i < aRecords.size() ? aRecords[i] : ZDB_NO_RECORD;
+        return i < m_records.size() ? m_records[i] : ZDB_NO_RECORD;
     }
     [[nodiscard]] size_t Find(uint32_t record) const;
     void RemoveAt(size_t i);
     void Reverse();
 
-    [[nodiscard]] bool IsComplete() const { return bComplete; }
-    void SetComplete(bool b) { bComplete = b; }
+    [[nodiscard]] bool IsComplete() const { return m_complete; }
+    void SetComplete(bool b) { m_complete = b; }
 
 private:
-    std::vector<uint32_t> aRecords;
-    bool bComplete = false;
+    std::vector<uint32_t> m_records;
+    bool m_complete = false;
 };
 
 } // namespace qk

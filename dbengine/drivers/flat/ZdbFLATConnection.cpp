@@ -1,7 +1,4 @@
 // ZdbFLATConnection: options and capabilities of the text driver.
-//
-// The driver registers itself as a built-in driver type of every engine
-// environment (TYP=TXT) when the engine library is loaded.
 #include "dbengine/drivers/flat/ZdbFLATConnection.h"
 
 #include "dbengine/core/ZdbEnvironment.h"
@@ -28,21 +25,17 @@ ZdbConnection* MakeConnection(const String& connect, const ZdbDatabaseImpl* data
     return new ZdbFLATConnection(connect, database);
 }
 
-// Every environment made after the library is loaded knows TYP=TXT.
-const bool gRegistered = (ZdbEnvironment::AddBuiltinDriver("TXT", &MakeConnection), true);
-
 } // namespace
 
 ZdbFLATConnection::ZdbFLATConnection(const String& connect, const ZdbDatabaseImpl* database)
     : ZdbFILEConnection(connect, "txt", database)
 {
-    (void)gRegistered;
-    aStatus.aSource = "Zdb FLAT Driver";
-    bHeader = aParser.OptionBool("HDR");
-    cFieldDelimiter = DelimiterOption(aParser, "DEL", ';');
-    cStringDelimiter = DelimiterOption(aParser, "STR", '"');
-    cDecimalDelimiter = DelimiterOption(aParser, "DECDEL", 0);
-    cThousandsDelimiter = DelimiterOption(aParser, "THODEL", 0);
+    m_status.aSource = "Zdb FLAT Driver";
+    m_header = m_parser.OptionBool("HDR");
+    m_fieldDelimiter = DelimiterOption(m_parser, "DEL", ';');
+    m_stringDelimiter = DelimiterOption(m_parser, "STR", '"');
+    m_decimalDelimiter = DelimiterOption(m_parser, "DECDEL", 0);
+    m_thousandsDelimiter = DelimiterOption(m_parser, "THODEL", 0);
 }
 
 ZdbFLATConnection::~ZdbFLATConnection() = default;
@@ -73,7 +66,7 @@ bool ZdbFLATConnection::IsCapable(ZdbCapability capability) const
 ZdbTable* ZdbFLATConnection::CreateTable()
 {
     if (!bOpen) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return nullptr;
     }
     return new ZdbFLATTable(*this);
@@ -88,7 +81,7 @@ void ZdbFLATConnection::FillTypeList(ZdbTypeInfoList& list)
         uint8_t scale;
         bool nullable;
     };
-    static const Entry entries[] = {
+    static const Entry ENTRIES[] = {
         {"CHAR", ZDB_TYPE_CHAR, 255, 0, false},
         {"VARCHAR", ZDB_TYPE_VARCHAR, 255, 0, false},
         {"LONGVARCHAR", ZDB_TYPE_LONGVARCHAR, 65535, 0, false},
@@ -100,7 +93,7 @@ void ZdbFLATConnection::FillTypeList(ZdbTypeInfoList& list)
         {"DATETIME", ZDB_TYPE_TIMESTAMP, 0, 0, true},
         {"TIME", ZDB_TYPE_TIME, 0, 0, true},
     };
-    for (const Entry& e : entries) {
+    for (const Entry& e : ENTRIES) {
         auto info = std::make_unique<ZdbTypeInfo>();
         info->eType = e.type;
         info->aName = e.name;

@@ -20,11 +20,11 @@ public:
     [[nodiscard]] bool IsCapable(ZdbCapability capability) const override;
     ZdbTable* CreateTable() override;
 
-    [[nodiscard]] bool HasHeader() const { return bHeader; }
-    [[nodiscard]] char FieldDelimiter() const { return cFieldDelimiter; }
-    [[nodiscard]] char StringDelimiter() const { return cStringDelimiter; }
-    [[nodiscard]] char DecimalDelimiter() const { return cDecimalDelimiter; }
-    [[nodiscard]] char ThousandsDelimiter() const { return cThousandsDelimiter; }
+    [[nodiscard]] bool HasHeader() const { return m_header; }
+    [[nodiscard]] char FieldDelimiter() const { return m_fieldDelimiter; }
+    [[nodiscard]] char StringDelimiter() const { return m_stringDelimiter; }
+    [[nodiscard]] char DecimalDelimiter() const { return m_decimalDelimiter; }
+    [[nodiscard]] char ThousandsDelimiter() const { return m_thousandsDelimiter; }
 
     // Makes `environment` create this connection for TYP=TXT.
     static void Register(ZdbEnvironment& environment);
@@ -33,11 +33,11 @@ protected:
     void FillTypeList(ZdbTypeInfoList& list) override;
 
 private:
-    bool bHeader = false;
-    char cFieldDelimiter = ';';
-    char cStringDelimiter = '"';
-    char cDecimalDelimiter = 0;   // 0 = none
-    char cThousandsDelimiter = 0; // 0 = none
+    bool m_header = false;
+    char m_fieldDelimiter = ';';
+    char m_stringDelimiter = '"';
+    char m_decimalDelimiter = 0;   // 0 = none
+    char m_thousandsDelimiter = 0; // 0 = none
 };
 
 } // namespace qk

@@ -1,12 +1,12 @@
 // ZdbFLATTable: reading text tables.
 //
-// Invariants: aBuffer holds the file's bytes from nBufferStart (never more
-// than the file has); nNextLine only moves with next/first moves, so a
+// Invariants: m_buffer holds the file's bytes from m_bufferStart (never more
+// than the file has); m_nextLine only moves with next/first moves, so a
 // bookmark move in between does not disturb a forward scan. Every line read
 // is a row, the last one too when it has no line end.
 #include "dbengine/drivers/flat/ZdbFLATTable.h"
 
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/flat/ZdbFLATConnection.h"
@@ -23,22 +23,12 @@ namespace qk {
 
 namespace {
 
-// "  12 " -> "12": surrounding blanks do not make a number unreadable.
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 } // namespace
 
 ZdbFLATTable::ZdbFLATTable(ZdbFLATConnection& connection)
-    : ZdbFILETable(connection), aFormatter(ZdbTools::GetInternational().GetFormatLanguage())
+    : ZdbFILETable(connection), m_formatter(ZdbTools::GetInternational().GetFormatLanguage())
 {
-    aStatus.aSource = "Zdb FLAT Driver";
+    m_status.aSource = "Zdb FLAT Driver";
 }
 
 ZdbFLATTable::~ZdbFLATTable() = default;
@@ -46,7 +36,7 @@ ZdbFLATTable::~ZdbFLATTable() = default;
 ZdbDatabaseType ZdbFLATTable::RecognizeDateTime(const String& text, double& value) const
 {
     uint32_t key = QkNumberFormatter::KEY_STANDARD;
-    if (!aFormatter.IsNumberFormat(text, key, value))
+    if (!m_formatter.IsNumberFormat(text, key, value))
         return ZDB_TYPE_OTHER;
     switch (QkNumberFormatter::GetType(key)) {
     case NUMBERFORMAT_DATE: return ZDB_TYPE_DATE;
@@ -58,48 +48,48 @@ ZdbDatabaseType ZdbFLATTable::RecognizeDateTime(const String& text, double& valu
 
 ZdbFLATConnection& ZdbFLATTable::FlatConnection() const
 {
-    return static_cast<ZdbFLATConnection&>(rConnection);
+    return static_cast<ZdbFLATConnection&>(m_connection);
 }
 
 void ZdbFLATTable::SetStreamError()
 {
-    const ErrCode e = aStream.GetError();
-    aStream.ResetError();
-    if (!aStatus.IsFileError(e ? e : ERRCODE_IO_GENERAL, ZDB_FILE_TABLE, aName))
-        aStatus.Set(ZDB_ERROR);
+    const ErrCode e = m_stream.GetError();
+    m_stream.ResetError();
+    if (!m_status.IsFileError(e ? e : ERRCODE_IO_GENERAL, ZDB_FILE_TABLE, aName))
+        m_status.Set(ZDB_ERROR);
 }
 
 bool ZdbFLATTable::FileOpen(bool)
 {
     FileClose();
-    aStatus.eCode = ZDB_SUCCESS;
+    m_status.eCode = ZDB_SUCCESS;
     const std::optional<DirEntry> entry = FileConnection().FileEntry(aName);
     if (!entry) {
-        aStatus.IsFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE, aName);
+        m_status.IsFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE, aName);
         return false;
     }
     const FileStat stat(*entry);
     if (stat.Exists() && !stat.IsFile()) {
-        aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, aName);
+        m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, aName);
         return false;
     }
-    if (!aStream.Open(entry->GetFull(), STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE)) {
+    if (!m_stream.Open(entry->GetFull(), STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE)) {
         SetStreamError();
-        aStream.Close();
+        m_stream.Close();
         return false;
     }
-    nFileSize = aStream.GetSize();
-    aBuffer.clear();
-    nBufferStart = 0;
-    nBufferChunk = 1024;
+    m_fileSize = m_stream.GetSize();
+    m_buffer.clear();
+    m_bufferStart = 0;
+    m_bufferChunk = 1024;
     return true;
 }
 
 void ZdbFLATTable::FileClose()
 {
-    if (aStream.IsOpen())
-        aStream.Close();
-    aBuffer.clear();
+    if (m_stream.IsOpen())
+        m_stream.Close();
+    m_buffer.clear();
 }
 
 bool ZdbFLATTable::Lock(uint16_t mode)
@@ -108,82 +98,82 @@ bool ZdbFLATTable::Lock(uint16_t mode)
         return false;
     // The file is only ever opened for reading.
     mode |= ZDB_LOCK_READONLY;
-    nFileSize = aStream.GetSize();
-    if (aStream.GetError()) {
-        aStream.ResetError();
+    m_fileSize = m_stream.GetSize();
+    if (m_stream.GetError()) {
+        m_stream.ResetError();
         return false;
     }
-    nBufferChunk = nFileSize <= 100000 ? 4096 : 16384;
-    nLineStart = 0;
-    nNextLine = 0;
+    m_bufferChunk = m_fileSize <= 100000 ? 4096 : 16384;
+    m_lineStart = 0;
+    m_nextLine = 0;
     return ZdbFILETable::Lock(mode);
 }
 
 bool ZdbFLATTable::FillBuffer(uint64_t pos)
 {
-    aBuffer.resize(nBufferChunk);
-    aStream.Seek(pos);
-    const size_t got = aStream.Read(aBuffer.data(), aBuffer.size());
-    if (aStream.GetError()) {
+    m_buffer.resize(m_bufferChunk);
+    m_stream.Seek(pos);
+    const size_t got = m_stream.Read(m_buffer.data(), m_buffer.size());
+    if (m_stream.GetError()) {
         SetStreamError();
-        aBuffer.clear();
+        m_buffer.clear();
         return false;
     }
-    aBuffer.resize(got);
-    nBufferStart = pos;
+    m_buffer.resize(got);
+    m_bufferStart = pos;
     return true;
 }
 
 ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next)
 {
-    aLine.clear();
-    if (pos >= nFileSize)
-        return ReadResult::End;
+    m_line.clear();
+    if (pos >= m_fileSize)
+        return ReadResult::END;
     uint64_t at = pos;
     for (;;) {
-        if (at < nBufferStart || at >= nBufferStart + aBuffer.size()) {
-            if (at >= nFileSize)
+        if (at < m_bufferStart || at >= m_bufferStart + m_buffer.size()) {
+            if (at >= m_fileSize)
                 break; // last line without a line end
             if (!FillBuffer(at))
-                return ReadResult::Error;
-            if (aBuffer.empty())
+                return ReadResult::ERROR;
+            if (m_buffer.empty())
                 break;
         }
-        const size_t off = size_t(at - nBufferStart);
-        const char* begin = aBuffer.data() + off;
-        const size_t avail = aBuffer.size() - off;
+        const size_t off = size_t(at - m_bufferStart);
+        const char* begin = m_buffer.data() + off;
+        const size_t avail = m_buffer.size() - off;
         const void* nl = std::memchr(begin, '\n', avail);
         const size_t take = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
-        if (aLine.size() + take > MAX_LINE) {
-            aStatus.Set(ZDB_ERROR, "S1000",
-                        ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0,
-                        aName);
-            return ReadResult::Error;
+        if (m_line.size() + take > MAX_LINE) {
+            m_status.Set(ZDB_ERROR, "S1000",
+                         ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0,
+                         aName);
+            return ReadResult::ERROR;
         }
-        aLine.append(begin, take);
+        m_line.append(begin, take);
         at += take;
         if (nl) {
             ++at;
             break;
         }
     }
-    if (!aLine.empty() && aLine.back() == '\r')
-        aLine.pop_back();
+    if (!m_line.empty() && m_line.back() == '\r')
+        m_line.pop_back();
     next = at;
-    return ReadResult::Line;
+    return ReadResult::LINE;
 }
 
 bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next)
 {
     if (pos > 0xFFFFFFFEull) {
         // Record numbers are 32-bit offsets: rows beyond 4 GiB cannot be named.
-        aStatus.Set(ZDB_ERROR, "S1000",
-                    ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0, aName);
+        m_status.Set(ZDB_ERROR, "S1000",
+                     ZdbStatus::CreateErrorMessage(ZdbResId(10020).ToString().c_str()), 0, aName);
         return false;
     }
     switch (ReadLineAt(pos, next)) {
-    case ReadResult::Line: nLineStart = uint32_t(pos); return true;
-    case ReadResult::End: aStatus.eCode = ZDB_NO_DATA; return false;
+    case ReadResult::LINE: m_lineStart = uint32_t(pos); return true;
+    case ReadResult::END: m_status.eCode = ZDB_NO_DATA; return false;
     default: return false;
     }
 }
@@ -191,38 +181,38 @@ bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next)
 bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
 {
     if (!IsFileOpen()) {
-        aStatus.SetSequenceError();
+        m_status.SetSequenceError();
         return false;
     }
     switch (position) {
-    case ZDB_POS_FIRST: nNextLine = 0; [[fallthrough]];
+    case ZDB_POS_FIRST: m_nextLine = 0; [[fallthrough]];
     case ZDB_POS_NEXT: {
-        if (nNextLine == 0 && FlatConnection().HasHeader()) {
+        if (m_nextLine == 0 && FlatConnection().HasHeader()) {
             uint64_t next = 0;
             const ReadResult r = ReadLineAt(0, next);
-            if (r == ReadResult::Error)
+            if (r == ReadResult::ERROR)
                 return false;
-            if (r == ReadResult::End) {
-                aStatus.eCode = ZDB_NO_DATA;
+            if (r == ReadResult::END) {
+                m_status.eCode = ZDB_NO_DATA;
                 return false;
             }
-            nNextLine = next;
+            m_nextLine = next;
         }
         uint64_t next = 0;
-        if (!ReadCurrent(nNextLine, next))
+        if (!ReadCurrent(m_nextLine, next))
             return false;
-        nNextLine = next;
+        m_nextLine = next;
         return true;
     }
     case ZDB_POS_BOOKMARK: {
         if (n < 0) {
-            aStatus.eCode = ZDB_NO_DATA;
+            m_status.eCode = ZDB_NO_DATA;
             return false;
         }
         uint64_t next = 0;
         return ReadCurrent(uint64_t(n), next);
     }
-    default: aStatus.SetDriverNotCapableError(); return false;
+    default: m_status.SetDriverNotCapableError(); return false;
     }
 }
 
@@ -230,7 +220,7 @@ String ZdbFLATTable::ConvertText(const String& raw, bool convert) const
 {
     if (!convert)
         return raw;
-    CharSet cs = rConnection.GetCharSet();
+    CharSet cs = m_connection.GetCharSet();
     if (cs == CHARSET_DONTKNOW)
         cs = CHARSET_SYSTEM;
     // For the system set this also replaces invalid UTF-8 by "?".
@@ -241,7 +231,7 @@ bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert
 {
     const ZdbFLATConnection& c = FlatConnection();
     if (ZdbVariable* v = row.Variable(0)) {
-        v->PutInt64(nLineStart);
+        v->PutInt64(m_lineStart);
         v->SetModified(false);
     }
     row.bDeleted = false;
@@ -251,7 +241,7 @@ bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert
         if (!v)
             continue;
         const String text =
-            aLine.GetToken(uint16_t(k - 1), c.FieldDelimiter(), c.StringDelimiter());
+            m_line.GetToken(uint16_t(k - 1), c.FieldDelimiter(), c.StringDelimiter());
         const ZdbDatabaseType type = columns.GetObject(k)->GetType();
         if (text.empty()) {
             v->PutNull();
@@ -265,7 +255,8 @@ bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert
                 else if (!(c.ThousandsDelimiter() && ch == c.ThousandsDelimiter()))
                     number += ch;
             }
-            const std::string_view s = Trim(number);
+            // "  12 " -> "12": surrounding blanks do not make a number unreadable.
+            const std::string_view s = Trim(number, " ");
             const char* end = s.data() + s.size();
             // Text that is no number in a number column reads as NULL rather
             // than as a made-up 0.
@@ -315,15 +306,15 @@ bool ZdbFLATTable::DescribeColumns()
 
     uint64_t next = 0;
     const ReadResult first = ReadLineAt(0, next);
-    if (first == ReadResult::Error)
+    if (first == ReadResult::ERROR)
         return false;
-    const ZdbFLATString header = aLine;
+    const ZdbFLATString header = m_line;
     ZdbFLATString data;
     if (c.HasHeader()) {
         uint64_t after = 0;
-        if (ReadLineAt(next, after) == ReadResult::Error)
+        if (ReadLineAt(next, after) == ReadResult::ERROR)
             return false;
-        data = aLine;
+        data = m_line;
     } else {
         data = header;
     }
@@ -333,12 +324,12 @@ bool ZdbFLATTable::DescribeColumns()
         String text = ZdbResId(10020).ToString();
         text.SearchAndReplaceAll("%%t", ZdbStatus::TypeToString(ZDB_FILE_TABLE));
         text.SearchAndReplaceAll("%%d", aName);
-        aStatus.Set(ZDB_ERROR, "S1000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, aName);
+        m_status.Set(ZDB_ERROR, "S1000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, aName);
         return false;
     }
     for (uint16_t i = 0; i < n; ++i) {
         String name = c.HasHeader() ? ConvertText(header.GetToken(i, del, str), true)
-                                    : "C" + String::CreateFromInt64(i + 1);
+                                    : String("C").append(String::CreateFromInt64(i + 1));
         const String raw = data.GetToken(i, del, 0);
         const String text = data.GetToken(i, del, str);
         ZdbDatabaseType type = ZDB_TYPE_VARCHAR;

@@ -35,11 +35,11 @@ public:
     bool DescribeColumns() override;
     bool FileOpen(bool readOnly) override;
     void FileClose() override;
-    [[nodiscard]] bool IsFileOpen() const override { return aStream.IsOpen(); }
+    [[nodiscard]] bool IsFileOpen() const override { return m_stream.IsOpen(); }
 
 private:
-    enum class ReadResult { Line, End, Error };
-    // Reads the line starting at `pos` into aLine; `next` is where the
+    enum class ReadResult { LINE, END, ERROR };
+    // Reads the line starting at `pos` into m_line; `next` is where the
     // following line starts.
     ReadResult ReadLineAt(uint64_t pos, uint64_t& next);
     bool FillBuffer(uint64_t pos);
@@ -52,15 +52,15 @@ private:
     // number included).
     ZdbDatabaseType RecognizeDateTime(const String& text, double& value) const;
 
-    uint32_t nLineStart = 0; // record number of the current row
-    uint64_t nNextLine = 0;  // where the next forward read starts
-    uint64_t nFileSize = 0;
-    ZdbFLATString aLine; // the line read last
-    QkFileStream aStream;
-    std::vector<char> aBuffer; // file bytes from nBufferStart
-    uint64_t nBufferStart = 0;
-    size_t nBufferChunk = 1024;
-    QkNumberFormatter aFormatter; // the engine's format language
+    uint32_t m_lineStart = 0; // record number of the current row
+    uint64_t m_nextLine = 0;  // where the next forward read starts
+    uint64_t m_fileSize = 0;
+    ZdbFLATString m_line; // the line read last
+    QkFileStream m_stream;
+    std::vector<char> m_buffer; // file bytes from m_bufferStart
+    uint64_t m_bufferStart = 0;
+    size_t m_bufferChunk = 1024;
+    QkNumberFormatter m_formatter; // the engine's format language
 };
 
 } // namespace qk

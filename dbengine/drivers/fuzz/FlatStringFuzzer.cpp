@@ -14,7 +14,7 @@
 namespace {
 
 // Longer lines add run time but no new paths.
-constexpr size_t kMaxInput = 4096;
+constexpr size_t MAX_LINE_LENGTH = 4096;
 
 // The field as it would be written to a text table: quoted when it holds
 // the field delimiter or starts with the string delimiter, inner string
@@ -39,7 +39,7 @@ qk::String Encode(const qk::String& field, char del, char str)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2 || size > kMaxInput)
+    if (size < 2 || size > MAX_LINE_LENGTH)
         return 0;
     const char del = char(data[0]);
     const char str = char(data[1]);

@@ -23,16 +23,16 @@ TEST(BadInput, RaggedLinesQuotesAndNumbers)
     Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
     ASSERT_NE(c.Get(), nullptr) << c.Error();
     const QueryResult r = RunQuery(*c.Get(), "SELECT id, name, n FROM t");
-    ASSERT_EQ(r.eCode, ZDB_SUCCESS) << r.aMessage;
-    EXPECT_EQ(r.aRows, (Rows{{"1", "a", "10"},
-                             {"2", "NULL", "NULL"},
-                             {"3", "c", "30"},
-                             {"4", "open quote;40", "NULL"},
-                             {"5", "e", "NULL"},
-                             {"NULL", "NULL", "NULL"},
-                             {"6", "f", "99999999999"}}));
+    ASSERT_EQ(r.code, ZDB_SUCCESS) << r.message;
+    EXPECT_EQ(r.rows, (Rows{{"1", "a", "10"},
+                            {"2", "NULL", "NULL"},
+                            {"3", "c", "30"},
+                            {"4", "open quote;40", "NULL"},
+                            {"5", "e", "NULL"},
+                            {"NULL", "NULL", "NULL"},
+                            {"6", "f", "99999999999"}}));
     const QueryResult big = RunQuery(*c.Get(), "SELECT id FROM t WHERE n > 100");
-    EXPECT_EQ(big.aRows, (Rows{{"6"}}));
+    EXPECT_EQ(big.rows, (Rows{{"6"}}));
 }
 
 TEST(BadInput, CharacterSets)
@@ -42,11 +42,11 @@ TEST(BadInput, CharacterSets)
     dir.Write("utf.txt", "name\nM\xc3\xbcller\n");
     Connection ansi("TYP=TXT;HDR=1;CHARSET=ANSI;DSN=" + dir.Path());
     ASSERT_NE(ansi.Get(), nullptr) << ansi.Error();
-    EXPECT_EQ(RunQuery(*ansi.Get(), "SELECT name FROM latin").aRows, (Rows{{"M\xc3\xbcller"}}));
+    EXPECT_EQ(RunQuery(*ansi.Get(), "SELECT name FROM latin").rows, (Rows{{"M\xc3\xbcller"}}));
     // Read as UTF-8, the Latin-1 byte is no character: it becomes "?".
     Connection utf("TYP=TXT;HDR=1;DSN=" + dir.Path());
-    EXPECT_EQ(RunQuery(*utf.Get(), "SELECT name FROM latin").aRows, (Rows{{"M?ller"}}));
-    EXPECT_EQ(RunQuery(*utf.Get(), "SELECT name FROM utf WHERE name LIKE 'M%'").aRows,
+    EXPECT_EQ(RunQuery(*utf.Get(), "SELECT name FROM latin").rows, (Rows{{"M?ller"}}));
+    EXPECT_EQ(RunQuery(*utf.Get(), "SELECT name FROM utf WHERE name LIKE 'M%'").rows,
               (Rows{{"M\xc3\xbcller"}}));
 }
 
@@ -58,8 +58,8 @@ TEST(BadInput, EmptyFilesAndFolders)
     Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
     for (const char* sql : {"SELECT * FROM empty", "SELECT * FROM folder"}) {
         const QueryResult r = RunQuery(*c.Get(), sql);
-        EXPECT_EQ(r.eCode, ZDB_ERROR) << sql;
-        EXPECT_FALSE(r.aMessage.empty()) << sql;
+        EXPECT_EQ(r.code, ZDB_ERROR) << sql;
+        EXPECT_FALSE(r.message.empty()) << sql;
     }
 }
 

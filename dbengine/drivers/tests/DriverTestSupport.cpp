@@ -1,7 +1,6 @@
 // Helpers for the driver tests.
 #include "DriverTestSupport.h"
 
-#include "dbengine/drivers/flat/ZdbFLATConnection.h"
 #include "platform/tools/DirEntry.h"
 
 #include <gtest/gtest.h>
@@ -20,26 +19,6 @@ extern char** environ;
 
 namespace qk::test {
 
-TempDir::TempDir()
-{
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zdbdrv-XXXXXX").string();
-    const char* made = mkdtemp(tmpl.data());
-    EXPECT_NE(made, nullptr);
-    aPath = tmpl;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(aPath, ec);
-}
-
-void TempDir::Write(const std::string& name, const std::string& content) const
-{
-    std::ofstream out(aPath + "/" + name, std::ios::binary);
-    out << content;
-}
-
 std::string Normalize(const std::string& text)
 {
     if (text.empty())
@@ -56,23 +35,21 @@ std::string Normalize(const std::string& text)
 
 Connection::Connection(const std::string& connect)
 {
-    // Statically linked tests pull the driver in by naming it.
-    ZdbFLATConnection::Register(*xEnvironment);
-    pConnection = xEnvironment->CreateConnection(connect);
-    if (!pConnection)
-        aError = xEnvironment->aStatus.aSqlState + " " + xEnvironment->aStatus.aMessage;
-    if (pConnection && !pConnection->Open()) {
-        aError = pConnection->Status().aSqlState + " " + pConnection->Status().aMessage;
-        pConnection->Delete();
-        pConnection = nullptr;
+    m_connection = m_environment->CreateConnection(connect);
+    if (!m_connection)
+        m_error = m_environment->aStatus.aSqlState + " " + m_environment->aStatus.aMessage;
+    if (m_connection && !m_connection->Open()) {
+        m_error = m_connection->Status().aSqlState + " " + m_connection->Status().aMessage;
+        m_connection->Delete();
+        m_connection = nullptr;
     }
 }
 
 Connection::~Connection()
 {
-    if (pConnection) {
-        pConnection->Close();
-        pConnection->Delete();
+    if (m_connection) {
+        m_connection->Close();
+        m_connection->Delete();
     }
 }
 
@@ -81,19 +58,19 @@ QueryResult RunQuery(ZdbConnection& connection, const std::string& sql)
     QueryResult result;
     ZdbCursor* cursor = connection.CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
     if (!cursor) {
-        result.eCode = connection.Status().eCode;
+        result.code = connection.Status().eCode;
         return result;
     }
     const bool ok = cursor->Open(sql);
     // An empty result leaves "no data" from the first move.
-    result.eCode =
+    result.code =
         ok && cursor->Status().eCode == ZDB_NO_DATA ? ZDB_SUCCESS : cursor->Status().eCode;
-    result.aSqlState = cursor->Status().aSqlState;
-    result.aMessage = cursor->Status().aMessage;
+    result.sqlState = cursor->Status().aSqlState;
+    result.message = cursor->Status().aMessage;
     if (ok) {
         const ZdbColumnsRef& columns = cursor->ResultColumns();
         for (uint16_t k = 1; k < columns->Count(); ++k)
-            result.aColumns.push_back(columns->GetObject(k)->GetName());
+            result.columns.push_back(columns->GetObject(k)->GetName());
         // Open has moved to the first row already.
         bool on = cursor->CurrentRow() != nullptr;
         while (on) {
@@ -103,11 +80,11 @@ QueryResult RunQuery(ZdbConnection& connection, const std::string& sql)
                 row.push_back(!v || v->IsNull() || v->IsEmpty() ? "NULL"
                                                                 : Normalize(v->GetString()));
             }
-            result.aRows.push_back(std::move(row));
+            result.rows.push_back(std::move(row));
             on = cursor->Move(ZDB_POS_NEXT, 1);
         }
         if (!cursor->Status().IsOk() && cursor->Status().eCode != ZDB_NO_DATA)
-            result.eCode = cursor->Status().eCode;
+            result.code = cursor->Status().eCode;
     }
     cursor->Delete();
     return result;

@@ -1,39 +1,27 @@
-// Helpers for the driver tests: a scratch folder of text tables, opening a
-// text connection through the engine environment, running a statement and
-// collecting its rows as normalized text, and the same through sqlite3.
+// Helpers for the driver tests: opening a text connection through the engine
+// environment, running a statement and collecting its rows as normalized
+// text, and the same through sqlite3. Scratch folders of text tables are
+// qk::test::TempDir.
 #pragma once
 
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <string>
 #include <vector>
 
 namespace qk::test {
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    void Write(const std::string& name, const std::string& content) const;
-    [[nodiscard]] const std::string& Path() const { return aPath; }
-
-private:
-    std::string aPath;
-};
-
 using Rows = std::vector<std::vector<std::string>>;
 
 struct QueryResult {
-    ZdbStatusCode eCode = ZDB_SUCCESS;
-    String aSqlState;
-    String aMessage;
-    std::vector<std::string> aColumns; // names, bookmark excluded
-    Rows aRows;
+    ZdbStatusCode code = ZDB_SUCCESS;
+    String sqlState;
+    String message;
+    std::vector<std::string> columns; // names, bookmark excluded
+    Rows rows;
 };
 
 // A number as "%.15g", any other text as it is; NULL as "NULL".
@@ -47,15 +35,15 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    [[nodiscard]] ZdbConnection* Get() const { return pConnection; }
-    [[nodiscard]] ZdbConnection* operator->() const { return pConnection; }
+    [[nodiscard]] ZdbConnection* Get() const { return m_connection; }
+    [[nodiscard]] ZdbConnection* operator->() const { return m_connection; }
     // Why there is no connection.
-    [[nodiscard]] const String& Error() const { return aError; }
+    [[nodiscard]] const String& Error() const { return m_error; }
 
 private:
-    ZdbEnvironmentRef xEnvironment;
-    ZdbConnection* pConnection = nullptr;
-    String aError;
+    ZdbEnvironmentRef m_environment;
+    ZdbConnection* m_connection = nullptr;
+    String m_error;
 };
 
 // Opens `sql` on a new cursor and reads every row by moving next.

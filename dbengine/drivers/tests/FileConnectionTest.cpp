@@ -65,25 +65,25 @@ TEST(FileConnection, TableNamesStayInsideTheFolder)
           "SELECT * FROM \"" + outer.Path() + "/secret\"", std::string("SELECT * FROM \"\""),
           std::string("SELECT * FROM \"..\""), std::string("SELECT * FROM \"a\\b\"")}) {
         const QueryResult r = RunQuery(*c.Get(), sql);
-        EXPECT_EQ(r.eCode, ZDB_ERROR) << sql;
-        EXPECT_TRUE(r.aRows.empty()) << sql;
+        EXPECT_EQ(r.code, ZDB_ERROR) << sql;
+        EXPECT_TRUE(r.rows.empty()) << sql;
     }
     const QueryResult missing = RunQuery(*c.Get(), "SELECT * FROM nothere");
-    EXPECT_EQ(missing.eCode, ZDB_ERROR);
-    EXPECT_EQ(missing.aSqlState, "S0002");
+    EXPECT_EQ(missing.code, ZDB_ERROR);
+    EXPECT_EQ(missing.sqlState, "S0002");
 }
 
 // A host's path variables: "$(data)" stands for one folder.
 class DataFolderVariable : public ZdbPathVariables {
 public:
-    explicit DataFolderVariable(std::string folder) : aFolder(std::move(folder)) {}
+    explicit DataFolderVariable(std::string folder) : m_folder(std::move(folder)) {}
     void SubstPathVars(String& path) const override
     {
-        path.SearchAndReplaceAll("$(data)", aFolder);
+        path.SearchAndReplaceAll("$(data)", m_folder);
     }
 
 private:
-    std::string aFolder;
+    std::string m_folder;
 };
 
 TEST(FileConnection, DsnPathVariablesComeFromTheHost)

@@ -15,24 +15,24 @@ class FileCursorChange : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        pConnection = new MemFileConnection(aDir.Path());
-        pConnection->aData["t"] = {
+        m_connection = new MemFileConnection(m_dir.Path());
+        m_connection->m_data["t"] = {
             {1, String("a")}, {2, String("b")}, {2, String("c")}, {3, String("d")}};
-        ASSERT_TRUE(pConnection->Open()) << pConnection->Status().aMessage;
+        ASSERT_TRUE(m_connection->Open()) << m_connection->Status().aMessage;
     }
-    void TearDown() override { pConnection->Delete(); }
+    void TearDown() override { m_connection->Delete(); }
 
     std::vector<std::string> Values() const
     {
         std::vector<std::string> out;
-        for (const MemRecord& r : pConnection->aData.at("t"))
-            out.push_back(r.bDeleted ? "-" : r.aValue.value_or("NULL"));
+        for (const MemRecord& r : m_connection->m_data.at("t"))
+            out.push_back(r.deleted ? "-" : r.value.value_or("NULL"));
         return out;
     }
 
-    ZdbEnvironmentRef xEnvironment;
-    TempDir aDir;
-    MemFileConnection* pConnection = nullptr;
+    ZdbEnvironmentRef m_environment;
+    TempDir m_dir;
+    MemFileConnection* m_connection = nullptr;
 };
 
 TEST_F(FileCursorChange, StatementsReportTheRowsTheyTouched)
@@ -52,7 +52,7 @@ TEST_F(FileCursorChange, StatementsReportTheRowsTheyTouched)
     };
     for (const auto& k : cases) {
         ZdbCursor* cursor =
-            pConnection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+            m_connection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
         ASSERT_TRUE(cursor->Open(k.sql)) << k.sql << ": " << cursor->Status().aMessage;
         EXPECT_TRUE(cursor->IsRowCountKnown()) << k.sql;
         EXPECT_EQ(cursor->GetRowCount(), k.touched) << k.sql;
@@ -60,7 +60,7 @@ TEST_F(FileCursorChange, StatementsReportTheRowsTheyTouched)
         EXPECT_EQ(Values(), k.values) << k.sql;
     }
     // COUNT(*) has one result row, whatever it counts.
-    ZdbCursor* count = pConnection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    ZdbCursor* count = m_connection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
     ASSERT_TRUE(count->Open("SELECT COUNT(*) FROM t"));
     EXPECT_EQ(count->GetRowCount(), 1);
     ZbxValues n;
@@ -71,7 +71,7 @@ TEST_F(FileCursorChange, StatementsReportTheRowsTheyTouched)
 
 TEST_F(FileCursorChange, EmulatedChangeOfADuplicateKeyIsReported)
 {
-    ZdbCursor* cursor = pConnection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, 0);
+    ZdbCursor* cursor = m_connection->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, 0);
     ASSERT_TRUE(cursor->Open("SELECT k, v FROM t")) << cursor->Status().aMessage;
     ASSERT_NE(cursor->CursorSet(), nullptr);
 
@@ -96,7 +96,7 @@ TEST_F(FileCursorChange, EmulatedChangeOfADuplicateKeyIsReported)
     // Deleting the unique row 3 passes the check.
     ASSERT_TRUE(cursor->Move(ZDB_POS_LAST, 1));
     EXPECT_TRUE(cursor->DeleteRow()) << cursor->Status().aMessage;
-    EXPECT_EQ(pConnection->aData.at("t")[3].bDeleted, true);
+    EXPECT_EQ(m_connection->m_data.at("t")[3].deleted, true);
     cursor->Delete();
 }
 

@@ -43,8 +43,8 @@ TEST(FlatTable, TypeGuessingFollowsTheOptions)
     }
     Connection c("TYP=TXT;THODEL=,;DSN=" + dir.Path());
     const QueryResult r = RunQuery(*c.Get(), "SELECT C1, C5 FROM t WHERE C5 = 1234");
-    ASSERT_EQ(r.eCode, ZDB_SUCCESS) << r.aMessage;
-    EXPECT_EQ(r.aRows, (Rows{{"1", "1234"}}));
+    ASSERT_EQ(r.code, ZDB_SUCCESS) << r.message;
+    EXPECT_EQ(r.rows, (Rows{{"1", "1234"}}));
 }
 
 // The date numbers of columns 1..n of every row; NULL as -1.
@@ -113,18 +113,18 @@ TEST(FlatTable, DelimiterOptionsAndShortHeader)
     dir.Write("short.txt", "a;b\n1;2;3\n");
     dir.Write("empty.txt", "a;b\n");
     Connection tab("TYP=TXT;HDR=1;DEL=9;DSN=" + dir.Path());
-    EXPECT_EQ(RunQuery(*tab.Get(), "SELECT b FROM tab").aRows, (Rows{{"2"}}));
+    EXPECT_EQ(RunQuery(*tab.Get(), "SELECT b FROM tab").rows, (Rows{{"2"}}));
     Connection bar("TYP=TXT;HDR=yes;DEL=|;DSN=" + dir.Path());
-    EXPECT_EQ(RunQuery(*bar.Get(), "SELECT a, b FROM bar").aRows, (Rows{{"3", "4"}}));
+    EXPECT_EQ(RunQuery(*bar.Get(), "SELECT a, b FROM bar").rows, (Rows{{"3", "4"}}));
     Connection semi("TYP=TXT;HDR=1;DSN=" + dir.Path());
     const QueryResult s = RunQuery(*semi.Get(), "SELECT * FROM short");
-    EXPECT_EQ(s.aColumns, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(s.aRows, (Rows{{"1", "2"}}));
+    EXPECT_EQ(s.columns, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(s.rows, (Rows{{"1", "2"}}));
     const QueryResult e = RunQuery(*semi.Get(), "SELECT * FROM empty");
-    EXPECT_EQ(e.eCode, ZDB_SUCCESS);
-    EXPECT_TRUE(e.aRows.empty());
+    EXPECT_EQ(e.code, ZDB_SUCCESS);
+    EXPECT_TRUE(e.rows.empty());
     const QueryResult n = RunQuery(*semi.Get(), "SELECT COUNT(*) FROM empty");
-    EXPECT_EQ(n.aRows, (Rows{{"0"}}));
+    EXPECT_EQ(n.rows, (Rows{{"0"}}));
 }
 
 TEST(FlatTable, MovesOverTheGrowingResult)
@@ -219,13 +219,13 @@ TEST(FlatTable, PreparationErrors)
     };
     for (const auto& k : cases) {
         const QueryResult r = RunQuery(*c.Get(), k.sql);
-        EXPECT_EQ(r.eCode, ZDB_ERROR) << k.sql;
-        EXPECT_EQ(r.aSqlState, k.state) << k.sql;
-        EXPECT_NE(r.aMessage.find(k.message), std::string::npos) << k.sql << ": " << r.aMessage;
+        EXPECT_EQ(r.code, ZDB_ERROR) << k.sql;
+        EXPECT_EQ(r.sqlState, k.state) << k.sql;
+        EXPECT_NE(r.message.find(k.message), std::string::npos) << k.sql << ": " << r.message;
     }
     const QueryResult dup = RunQuery(*c.Get(), "SELECT a, a, x.b FROM t x WHERE x.a = b");
-    EXPECT_EQ(dup.aColumns, (std::vector<std::string>{"a", "expr1", "b"}));
-    EXPECT_EQ(dup.aRows, (Rows{}));
+    EXPECT_EQ(dup.columns, (std::vector<std::string>{"a", "expr1", "b"}));
+    EXPECT_EQ(dup.rows, (Rows{}));
 }
 
 } // namespace

@@ -15,9 +15,9 @@
 namespace qk::test {
 
 struct MemRecord {
-    int32_t nKey = 0;
-    std::optional<String> aValue;
-    bool bDeleted = false;
+    int32_t key = 0;
+    std::optional<String> value;
+    bool deleted = false;
 };
 
 class MemFileConnection : public ZdbFILEConnection {
@@ -36,7 +36,7 @@ public:
     }
     ZdbTable* CreateTable() override;
 
-    std::map<String, std::vector<MemRecord>> aData;
+    std::map<String, std::vector<MemRecord>> m_data;
 
 protected:
     void FillTypeList(ZdbTypeInfoList& list) override
@@ -53,48 +53,48 @@ protected:
 
 class MemFileTable : public ZdbFILETable {
 public:
-    explicit MemFileTable(MemFileConnection& c) : ZdbFILETable(c), rMem(c) {}
+    explicit MemFileTable(MemFileConnection& c) : ZdbFILETable(c), m_mem(c) {}
 
     bool Lock(uint16_t mode) override
     {
         if (!IsFileOpen() && !FileOpen(false))
             return false;
-        nAt = -1;
+        m_at = -1;
         return ZdbFILETable::Lock(mode);
     }
     bool SeekRow(ZdbCursorPosition position, long n) override
     {
         const long count = long(Rows().size());
         switch (position) {
-        case ZDB_POS_FIRST: nAt = 0; break;
-        case ZDB_POS_NEXT: ++nAt; break;
-        case ZDB_POS_BOOKMARK: nAt = n - 1; break;
-        default: aStatus.SetDriverNotCapableError(); return false;
+        case ZDB_POS_FIRST: m_at = 0; break;
+        case ZDB_POS_NEXT: ++m_at; break;
+        case ZDB_POS_BOOKMARK: m_at = n - 1; break;
+        default: m_status.SetDriverNotCapableError(); return false;
         }
-        if (nAt < 0 || nAt >= count) {
-            nAt = count;
-            aStatus.eCode = ZDB_NO_DATA;
+        if (m_at < 0 || m_at >= count) {
+            m_at = count;
+            m_status.eCode = ZDB_NO_DATA;
             return false;
         }
         return true;
     }
     bool FetchRow(ZdbRow& row, const ZdbColumns&, bool) override
     {
-        const MemRecord& r = Rows()[size_t(nAt)];
+        const MemRecord& r = Rows()[size_t(m_at)];
         if (ZdbVariable* v = row.Variable(0))
-            v->PutInt64(nAt + 1);
+            v->PutInt64(m_at + 1);
         if (ZdbVariable* v = row.Count() > 1 ? row.Variable(1) : nullptr)
-            v->PutLong(r.nKey);
+            v->PutLong(r.key);
         if (ZdbVariable* v = row.Count() > 2 ? row.Variable(2) : nullptr) {
-            if (r.aValue)
-                v->PutString(*r.aValue);
+            if (r.value)
+                v->PutString(*r.value);
             else
                 v->PutNull();
         }
         for (uint16_t k = 0; k < row.Count(); ++k)
             if (ZdbVariable* v = row.Variable(k))
                 v->SetModified(false);
-        row.bDeleted = r.bDeleted;
+        row.bDeleted = r.deleted;
         return true;
     }
     bool InsertRow(ZdbRow& row) override
@@ -106,12 +106,12 @@ public:
     }
     bool UpdateRow(const ZdbRow& values, ZdbRow*) override
     {
-        Assign(Rows()[size_t(nAt)], values, /*onlyModified=*/true);
+        Assign(Rows()[size_t(m_at)], values, /*onlyModified=*/true);
         return true;
     }
     bool DeleteRow() override
     {
-        Rows()[size_t(nAt)].bDeleted = true;
+        Rows()[size_t(m_at)].deleted = true;
         return true;
     }
     bool DescribeColumns() override
@@ -128,31 +128,31 @@ public:
     }
     bool FileOpen(bool) override
     {
-        if (!rMem.aData.count(aName)) {
-            aStatus.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, aName);
+        if (!m_mem.m_data.count(aName)) {
+            m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, aName);
             return false;
         }
-        bFileOpen = true;
+        m_fileOpen = true;
         return true;
     }
-    void FileClose() override { bFileOpen = false; }
-    [[nodiscard]] bool IsFileOpen() const override { return bFileOpen; }
+    void FileClose() override { m_fileOpen = false; }
+    [[nodiscard]] bool IsFileOpen() const override { return m_fileOpen; }
 
 private:
-    std::vector<MemRecord>& Rows() { return rMem.aData[aName]; }
+    std::vector<MemRecord>& Rows() { return m_mem.m_data[aName]; }
     static void Assign(MemRecord& r, const ZdbRow& row, bool onlyModified)
     {
         const ZdbVariable* k = row.Count() > 1 ? row.Variable(1) : nullptr;
         const ZdbVariable* v = row.Count() > 2 ? row.Variable(2) : nullptr;
         if (k && (!onlyModified || k->IsModified()))
-            r.nKey = k->GetLong();
+            r.key = k->GetLong();
         if (v && (!onlyModified || v->IsModified()))
-            r.aValue = v->IsNull() ? std::nullopt : std::optional<String>(v->GetString());
+            r.value = v->IsNull() ? std::nullopt : std::optional<String>(v->GetString());
     }
 
-    MemFileConnection& rMem;
-    long nAt = -1;
-    bool bFileOpen = false;
+    MemFileConnection& m_mem;
+    long m_at = -1;
+    bool m_fileOpen = false;
 };
 
 inline ZdbTable* MemFileConnection::CreateTable()

@@ -2,8 +2,8 @@
 // parameters through a prepared statement.
 #include "DriverTestSupport.h"
 
-#include "dbengine/sql/predicate/ZdbOperand.h"
-#include "dbengine/sql/predicate/ZdbOperator.h"
+#include "dbengine/drivers/file/predicate/ZdbOperand.h"
+#include "dbengine/drivers/file/predicate/ZdbOperator.h"
 
 #include <gtest/gtest.h>
 

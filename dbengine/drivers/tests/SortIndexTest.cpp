@@ -14,10 +14,10 @@ namespace {
 std::unique_ptr<ZdbFILEKeyValue> Entry(uint32_t record, double a, const char* b)
 {
     auto e = std::make_unique<ZdbFILEKeyValue>();
-    e->nRecord = record;
-    e->aKeys.resize(2);
-    e->aKeys[0].fNumber = a;
-    e->aKeys[1].aText = b;
+    e->record = record;
+    e->keys.resize(2);
+    e->keys[0].number = a;
+    e->keys[1].text = b;
     return e;
 }
 
@@ -71,11 +71,11 @@ TEST(SortIndex, SortedReadBeyondCapacityFails)
     dir.Write("big.txt", content);
     test::Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
     const test::QueryResult sorted = test::RunQuery(*c.Get(), "SELECT n FROM big ORDER BY n");
-    EXPECT_EQ(sorted.eCode, ZDB_ERROR);
-    EXPECT_EQ(sorted.aSqlState, "S1C00");
+    EXPECT_EQ(sorted.code, ZDB_ERROR);
+    EXPECT_EQ(sorted.sqlState, "S1C00");
     // One row fewer fits.
     const test::QueryResult fits = test::RunQuery(*c.Get(), "SELECT COUNT(*) FROM big WHERE n = 1");
-    EXPECT_EQ(fits.aRows, (test::Rows{{std::to_string(ZDB_SORT_CAPACITY + 1)}}));
+    EXPECT_EQ(fits.rows, (test::Rows{{std::to_string(ZDB_SORT_CAPACITY + 1)}}));
 }
 
 } // namespace

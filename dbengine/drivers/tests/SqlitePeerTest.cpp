@@ -12,12 +12,12 @@ namespace qk::test {
 namespace {
 
 struct PeerCase {
-    const char* zSql;
-    bool bOrdered; // the ORDER BY fixes the whole order
+    const char* sql;
+    bool ordered; // the ORDER BY fixes the whole order
 };
 
 // Text comparison in the engine ignores case: sqlite compares with NOCASE.
-const PeerCase kCases[] = {
+const PeerCase CASES[] = {
     {"SELECT * FROM people", false},
     {"SELECT name, city FROM people WHERE age = 34", false},
     {"SELECT id FROM people WHERE score > 10", false},
@@ -65,7 +65,8 @@ protected:
     static void SetUpTestSuite()
     {
         pDir = new TempDir();
-        std::filesystem::copy_file("tests/data/people.txt", pDir->Path() + "/people.txt");
+        std::filesystem::copy_file(QK_TEST_SRC_DIR "/tests/data/people.txt",
+                                   pDir->Path() + "/people.txt");
         aDatabase = pDir->Path() + "/peer.db";
         // Empty fields are NULL in the text driver; the import makes them ''.
         ImportIntoSqlite(
@@ -92,16 +93,16 @@ TEST_F(SqlitePeer, QueriesMatchSqlite)
 {
     Connection c("TYP=TXT;HDR=1;DECDEL=.;DSN=" + pDir->Path());
     ASSERT_NE(c.Get(), nullptr) << c.Error();
-    for (const PeerCase& pc : kCases) {
-        SCOPED_TRACE(pc.zSql);
-        QueryResult ours = RunQuery(*c.Get(), pc.zSql);
-        ASSERT_EQ(ours.eCode, ZDB_SUCCESS) << ours.aMessage;
-        Rows theirs = RunSqlite(aDatabase, ForSqlite(pc.zSql));
-        if (!pc.bOrdered) {
-            std::sort(ours.aRows.begin(), ours.aRows.end());
+    for (const PeerCase& pc : CASES) {
+        SCOPED_TRACE(pc.sql);
+        QueryResult ours = RunQuery(*c.Get(), pc.sql);
+        ASSERT_EQ(ours.code, ZDB_SUCCESS) << ours.message;
+        Rows theirs = RunSqlite(aDatabase, ForSqlite(pc.sql));
+        if (!pc.ordered) {
+            std::sort(ours.rows.begin(), ours.rows.end());
             std::sort(theirs.begin(), theirs.end());
         }
-        EXPECT_EQ(ours.aRows, theirs);
+        EXPECT_EQ(ours.rows, theirs);
     }
 }
 

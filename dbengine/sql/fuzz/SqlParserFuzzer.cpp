@@ -3,7 +3,7 @@
 //
 // Beyond "no crash, no leak", it checks one property of our own code: a
 // tree written back with quoted names parses into an equal tree.
-#include "dbengine/core/ZdbEnvironmentRef.h"
+#include "dbengine/base/ZdbResMgrRef.h"
 #include "dbengine/sql/ZdbSqlParseTreeIterator.h"
 #include "dbengine/sql/ZdbSqlParser.h"
 #include "dbengine/sql/ZdbSqlWriter.h"
@@ -15,7 +15,7 @@
 namespace {
 
 // Statements longer than this add run time but no new paths.
-constexpr size_t kMaxInput = 4096;
+constexpr size_t MAX_STATEMENT_LENGTH = 4096;
 
 void CheckRoundTrip(qk::ZdbSqlParser& parser, const qk::ZdbSqlParseNode& tree, bool international)
 {
@@ -39,10 +39,10 @@ void CheckRoundTrip(qk::ZdbSqlParser& parser, const qk::ZdbSqlParseNode& tree, b
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > kMaxInput)
+    if (size > MAX_STATEMENT_LENGTH)
         return 0;
     // The engine's texts stay loaded, as they do inside the engine.
-    static qk::ZdbEnvironmentRef environment;
+    static qk::ZdbResMgrRef texts;
     static qk::ZdbSqlParser parser("WIE;NICHT;NULL;WAHR;FALSCH;IST;ZWISCHEN;ODER;UND");
     const qk::String statement(reinterpret_cast<const char*>(data), size);
     for (bool international : {false, true}) {

@@ -73,9 +73,9 @@ TEST(ZdbSqlParseNode, FindRuleSearchesInPreOrder)
 TEST(ZdbSqlParseNode, FindParameter)
 {
     struct {
-        const char* pStatement;
-        const char* pNames;
-        const char* pTypes;
+        const char* statement;
+        const char* names;
+        const char* types;
     } cases[] = {
         {"SELECT * FROM t WHERE a = :x AND b LIKE ?", "a;b;", "x;?;"},
         {"SELECT * FROM t WHERE t.b = [y] OR 5 < ?", "t.b;;", "y;?;"},
@@ -86,9 +86,9 @@ TEST(ZdbSqlParseNode, FindParameter)
     };
     for (const auto& c : cases) {
         String names, types;
-        Parse(c.pStatement)->FindParameter(names, types);
-        EXPECT_EQ(names, c.pNames) << c.pStatement;
-        EXPECT_EQ(types, c.pTypes) << c.pStatement;
+        Parse(c.statement)->FindParameter(names, types);
+        EXPECT_EQ(names, c.names) << c.statement;
+        EXPECT_EQ(types, c.types) << c.statement;
     }
 }
 
@@ -123,10 +123,10 @@ TEST(ZdbSqlParseNode, ShowParseTree)
 TEST(ZdbSqlParseNode, WrittenText)
 {
     struct {
-        char cQuote;
-        char cSeparator;
-        const char* pStatement;
-        const char* pText;
+        char quote;
+        char separator;
+        const char* statement;
+        const char* text;
     } cases[] = {
         {'"', '.', "SELECT a,t.b FROM t WHERE a=1",
          "SELECT \"a\", \"t\".\"b\" FROM \"t\" WHERE \"a\" = 1"},
@@ -143,8 +143,8 @@ TEST(ZdbSqlParseNode, WrittenText)
     };
     for (const auto& c : cases) {
         String out;
-        Parse(c.pStatement)->ParseNodeToStr(out, ZdbSqlWriter::WithQuote(c.cQuote, c.cSeparator));
-        EXPECT_EQ(out, c.pText) << c.pStatement;
+        Parse(c.statement)->ParseNodeToStr(out, ZdbSqlWriter::WithQuote(c.quote, c.separator));
+        EXPECT_EQ(out, c.text) << c.statement;
     }
 
     // Output is appended; an empty optional clause writes nothing.
@@ -159,9 +159,9 @@ TEST(ZdbSqlParseNode, WrittenText)
 TEST(ZdbSqlParseNode, LikePatternWildcards)
 {
     struct {
-        const char* pPredicate;
-        bool bInternational;
-        const char* pText;
+        const char* predicate;
+        bool international;
+        const char* text;
     } cases[] = {
         {"a LIKE 'a\\%b%' ESCAPE '\\'", true, "a LIKE 'a\\%b*' ESCAPE '\\'"},
         {"a LIKE 'a%_b' ESCAPE 'a'", true, "a LIKE 'a%?b' ESCAPE 'a'"},
@@ -175,12 +175,12 @@ TEST(ZdbSqlParseNode, LikePatternWildcards)
     };
     ZdbSqlParser parser("WIE;NICHT");
     for (const auto& c : cases) {
-        auto tree = Parse(std::string("SELECT * FROM t WHERE ") + c.pPredicate);
+        auto tree = Parse(std::string("SELECT * FROM t WHERE ") + c.predicate);
         const ZdbSqlParseNode* like = tree->FindRule(ZdbSqlParseNode::like_predicate);
         ASSERT_NE(like, nullptr);
         String out;
-        ZdbSqlWriter::WithQuote(0, '.', c.bInternational).WriteLike(out, *like);
-        EXPECT_EQ(out, c.pText) << c.pPredicate;
+        ZdbSqlWriter::WithQuote(0, '.', c.international).WriteLike(out, *like);
+        EXPECT_EQ(out, c.text) << c.predicate;
     }
     // With a parser, the international form also localizes the keywords.
     String out;

@@ -10,8 +10,8 @@ namespace {
 // Records every callback as a line of text.
 class Recorder : public ZdbSqlParseTreeIterator {
 public:
-    std::string aTrace;
-    int nFailAfterPredicates = -1; // >= 0: sets an error after that many more predicates
+    std::string m_trace;
+    int m_failAfterPredicates = -1; // >= 0: sets an error after that many more predicates
 
 protected:
     void SetTableName(const String& table, const String& first, const String& middle,
@@ -36,16 +36,16 @@ protected:
     {
         Add("P(" + column + "," + table + "," + std::to_string(kind) + "," + value + "," +
             comparand + ")");
-        if (nFailAfterPredicates >= 0 && --nFailAfterPredicates < 0)
-            aStatus.SetInvalidStatement();
+        if (m_failAfterPredicates >= 0 && --m_failAfterPredicates < 0)
+            m_status.SetInvalidStatement();
     }
 
 private:
     void Add(const std::string& item)
     {
-        if (!aTrace.empty())
-            aTrace += ' ';
-        aTrace += item;
+        if (!m_trace.empty())
+            m_trace += ' ';
+        m_trace += item;
     }
 };
 
@@ -75,9 +75,9 @@ void ExpectOutcome(const ZdbStatus& status, Outcome outcome)
 TEST(ZdbSqlParseTreeIterator, TraverseAll)
 {
     struct {
-        const char* pStatement;
-        const char* pTrace;
-        Outcome eOutcome;
+        const char* statement;
+        const char* trace;
+        Outcome outcome;
     } cases[] = {
         {"SELECT * FROM a x, b", "T(a,,,x) T(b,,,b) S(*,)", OK},
         {"SELECT COUNT(*), t.b, c FROM p:q.r", "T(r,p,q,r) S(COUNT(*),) S(b,t) S(c,)", OK},
@@ -119,13 +119,13 @@ TEST(ZdbSqlParseTreeIterator, TraverseAll)
     };
     ZdbSqlParser parser("");
     for (const auto& c : cases) {
-        auto tree = parser.ParseTree(c.pStatement);
-        ASSERT_NE(tree, nullptr) << c.pStatement;
+        auto tree = parser.ParseTree(c.statement);
+        ASSERT_NE(tree, nullptr) << c.statement;
         Recorder recorder;
         recorder.SetParseTree(tree.get());
         recorder.TraverseAll();
-        EXPECT_EQ(recorder.aTrace, c.pTrace) << c.pStatement;
-        ExpectOutcome(recorder.Status(), c.eOutcome);
+        EXPECT_EQ(recorder.m_trace, c.trace) << c.statement;
+        ExpectOutcome(recorder.Status(), c.outcome);
     }
 }
 
@@ -133,8 +133,8 @@ TEST(ZdbSqlParseTreeIterator, SelectionCriteriaOfChangingStatements)
 {
     ZdbSqlParser parser("");
     struct {
-        const char* pStatement;
-        const char* pTrace;
+        const char* statement;
+        const char* trace;
     } cases[] = {
         {"UPDATE t SET a = 1 WHERE b = 2", "OR( AND( P(b,,97,2,) )AND )OR"},
         {"DELETE FROM t WHERE b IS NULL", "OR( AND( P(b,,104,,) )AND )OR"},
@@ -143,11 +143,11 @@ TEST(ZdbSqlParseTreeIterator, SelectionCriteriaOfChangingStatements)
         {"DELETE FROM t", ""},
     };
     for (const auto& c : cases) {
-        auto tree = parser.ParseTree(c.pStatement);
+        auto tree = parser.ParseTree(c.statement);
         Recorder recorder;
         recorder.SetParseTree(tree.get());
         recorder.TraverseSelectionCriteria();
-        EXPECT_EQ(recorder.aTrace, c.pTrace) << c.pStatement;
+        EXPECT_EQ(recorder.m_trace, c.trace) << c.statement;
         EXPECT_EQ(recorder.Status().GetCode(), ZDB_SUCCESS);
     }
 }
@@ -157,10 +157,10 @@ TEST(ZdbSqlParseTreeIterator, CallbackErrorEndsTheWalk)
     ZdbSqlParser parser("");
     auto tree = parser.ParseTree("SELECT a FROM t WHERE a = 1 AND b = 2 OR c = 3");
     Recorder recorder;
-    recorder.nFailAfterPredicates = 0;
+    recorder.m_failAfterPredicates = 0;
     recorder.SetParseTree(tree.get());
     recorder.TraverseAll();
-    EXPECT_EQ(recorder.aTrace, "T(t,,,t) S(a,) OR( AND( P(a,,97,1,)");
+    EXPECT_EQ(recorder.m_trace, "T(t,,,t) S(a,) OR( AND( P(a,,97,1,)");
     EXPECT_EQ(recorder.Status().GetCode(), ZDB_ERROR);
 }
 
@@ -175,7 +175,7 @@ TEST(ZdbSqlParseTreeIterator, WithoutATree)
     recorder.TraverseSelectColumnNames();
     recorder.TraverseSelectionCriteria();
     EXPECT_EQ(recorder.Status().GetCode(), ZDB_ERROR);
-    EXPECT_EQ(recorder.aTrace, "");
+    EXPECT_EQ(recorder.m_trace, "");
     EXPECT_EQ(recorder.WhereTree(), nullptr);
     EXPECT_EQ(recorder.OrderTree(), nullptr);
 }

@@ -2,7 +2,7 @@
 // keywords and the token and rule name services.
 #include "SqlTestSupport.h"
 
-#include "dbengine/core/ZdbResId.h"
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/sql/ZdbSqlParseContext.h"
 #include "dbengine/sql/ZdbSqlParser.h"
 #include "dbengine/sql/ZdbSqlWriter.h"
@@ -12,7 +12,7 @@
 namespace qk {
 namespace {
 
-const char* kGermanKeywords = "WIE;NICHT;NULL;WAHR;FALSCH;IST;ZWISCHEN;ODER;UND";
+constexpr const char* GERMAN_KEYWORDS = "WIE;NICHT;NULL;WAHR;FALSCH;IST;ZWISCHEN;ODER;UND";
 
 std::string Nested(int depth)
 {
@@ -61,7 +61,7 @@ TEST(ZdbSqlParser, OperatorCountIsBounded)
         return s;
     };
     ZdbSqlParser parser("");
-    const int limit = ZdbSqlParseContext::kMaxOperators;
+    const int limit = ZdbSqlParseContext::MAX_OPERATORS;
     EXPECT_NE(parser.ParseTree(chain(limit, "OR")), nullptr);
     EXPECT_EQ(parser.ParseTree(chain(limit + 1, "AND")), nullptr);
     EXPECT_EQ(parser.ScannerStatus().aMessage, "[Zdb SQL Parser] Statement too long");
@@ -84,7 +84,7 @@ TEST(ZdbSqlParser, TokenBufferOverflowFailsTheParse)
 
 TEST(ZdbSqlParser, LocalizedKeywordsParseLikeEnglish)
 {
-    ZdbSqlParser parser(kGermanKeywords);
+    ZdbSqlParser parser(GERMAN_KEYWORDS);
     auto english = parser.ParseTree(
         "SELECT a FROM t WHERE a LIKE 'x%' AND NOT b IS NULL OR c BETWEEN 1 AND 2");
     auto german = parser.ParseTree(
@@ -126,7 +126,7 @@ TEST(ZdbSqlParser, TokenNames)
     for (uint16_t token = 257; token <= 342; ++token)
         EXPECT_EQ(ZdbSqlParser::StrToTokenID(ZdbSqlParser::TokenIDToStr(token)), token);
 
-    ZdbSqlParser german(kGermanKeywords);
+    ZdbSqlParser german(GERMAN_KEYWORDS);
     EXPECT_EQ(german.TokenIDToStr(263, true), "NICHT");
     EXPECT_EQ(german.TokenIDToStr(263, false), "NOT");
     EXPECT_EQ(german.TokenIDToStr(323, true), "SELECT");

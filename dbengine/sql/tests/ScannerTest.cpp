@@ -7,7 +7,17 @@
 namespace qk {
 namespace {
 
-const char* kGermanKeywords = "WIE;NICHT;NULL;WAHR;FALSCH;IST;ZWISCHEN;ODER;UND";
+// The pieces one after the other. Spelled out rather than "text" + string,
+// on which GCC 12 gives a false -Wrestrict warning in optimized builds.
+std::string Join(std::initializer_list<std::string_view> pieces)
+{
+    std::string out;
+    for (std::string_view piece : pieces)
+        out.append(piece);
+    return out;
+}
+
+constexpr const char* GERMAN_KEYWORDS = "WIE;NICHT;NULL;WAHR;FALSCH;IST;ZWISCHEN;ODER;UND";
 
 // The tokens of `text`, blank-separated: keywords as their word, valued
 // tokens as kind:text, punctuation as itself.
@@ -22,7 +32,7 @@ std::string Scan(ZdbSqlScanner& scanner, const std::string& text, bool internati
             break;
         if (!out.empty())
             out += ' ';
-        if (token == ZdbSqlScanner::kFatalToken) {
+        if (token == ZdbSqlScanner::FATAL_TOKEN) {
             out += "FATAL";
             break;
         }
@@ -35,20 +45,21 @@ std::string Scan(ZdbSqlScanner& scanner, const std::string& text, bool internati
             out += ZdbSqlParser::TokenIDToStr(static_cast<uint16_t>(token));
             continue;
         }
-        static const char* kPrefix[] = {"", "", "", "", "c:", "n:", "s:", "i:", "e:", "", "f:"};
+        static const char* const PREFIX[] = {
+            "", "", "", "", "c:", "n:", "s:", "i:", "e:", "", "f:"};
         if (node->GetNodeType() == SQL_NODE_KEYWORD) {
             EXPECT_EQ(node->GetId(), token);
             out += ZdbSqlParser::TokenIDToStr(node->GetId());
         } else {
-            out += kPrefix[node->GetNodeType()] + node->GetText();
+            out += PREFIX[node->GetNodeType()] + node->GetText();
         }
     }
     return out;
 }
 
 struct TokenCase {
-    const char* pText;
-    const char* pTokens;
+    const char* text;
+    const char* tokens;
 };
 
 TEST(ZdbSqlScanner, TokenSequences)
@@ -79,7 +90,7 @@ TEST(ZdbSqlScanner, TokenSequences)
     };
     ZdbSqlScanner scanner("");
     for (const TokenCase& c : cases)
-        EXPECT_EQ(Scan(scanner, c.pText), c.pTokens) << c.pText;
+        EXPECT_EQ(Scan(scanner, c.text), c.tokens) << c.text;
 }
 
 TEST(ZdbSqlScanner, NulByteIsAnInvalidSymbol)
@@ -115,36 +126,37 @@ TEST(ZdbSqlScanner, DelimitedTextHoldsAtMost299Characters)
     EXPECT_EQ(Scan(scanner, "'" + longest + "x'"), "INVALIDSYMBOL");
     EXPECT_EQ(scanner.Status().aMessage, "[Zdb SQL Parser] Unterminated name string");
     // A doubled quote counts once.
-    EXPECT_EQ(Scan(scanner, "'" + std::string(298, 'x') + "'''"),
-              "s:" + std::string(298, 'x') + "'");
+    EXPECT_EQ(Scan(scanner, Join({"'", std::string(298, 'x'), "'''"})),
+              Join({"s:", std::string(298, 'x'), "'"}));
 }
 
 TEST(ZdbSqlScanner, TokensLongerThan99CharactersAreFatal)
 {
     struct {
-        std::string aOk;
-        std::string aTooLong;
+        std::string ok;
+        std::string tooLong;
     } cases[] = {
-        {"a" + std::string(98, 'b'), "a" + std::string(99, 'b')},                 // identifier
-        {std::string(99, '7'), std::string(100, '7')},                            // number
-        {"x" + std::string(99, ' ') + "y", "x" + std::string(100, ' ') + "y"},    // blank run
-        {"--" + std::string(97, 'c') + "\n", "--" + std::string(98, 'c') + "\n"}, // comment
+        {Join({"a", std::string(98, 'b')}), Join({"a", std::string(99, 'b')})}, // identifier
+        {std::string(99, '7'), std::string(100, '7')},                          // number
+        {Join({"x", std::string(99, ' '), "y"}), Join({"x", std::string(100, ' '), "y"})}, // blanks
+        {Join({"--", std::string(97, 'c'), "\n"}),
+         Join({"--", std::string(98, 'c'), "\n"})}, // comment
     };
     ZdbSqlScanner scanner("");
     for (const auto& c : cases) {
-        EXPECT_EQ(Scan(scanner, c.aOk).find("FATAL"), std::string::npos) << c.aOk;
+        EXPECT_EQ(Scan(scanner, c.ok).find("FATAL"), std::string::npos) << c.ok;
         EXPECT_EQ(scanner.Status().GetCode(), ZDB_SUCCESS);
-        EXPECT_NE(Scan(scanner, c.aTooLong).find("FATAL"), std::string::npos) << c.aTooLong;
+        EXPECT_NE(Scan(scanner, c.tooLong).find("FATAL"), std::string::npos) << c.tooLong;
         EXPECT_EQ(scanner.Status().aMessage, "[Zdb SQL Parser] Token buffer overflow");
         // The scanner keeps failing until it is initialized again.
         std::unique_ptr<ZdbSqlParseNode> node;
-        EXPECT_EQ(scanner.Zdbyylex(node), ZdbSqlScanner::kFatalToken);
+        EXPECT_EQ(scanner.Zdbyylex(node), ZdbSqlScanner::FATAL_TOKEN);
     }
 }
 
 TEST(ZdbSqlScanner, LocalizedKeywords)
 {
-    ZdbSqlScanner scanner(kGermanKeywords);
+    ZdbSqlScanner scanner(GERMAN_KEYWORDS);
     EXPECT_EQ(Scan(scanner, "a oder b UND nicht c wie d", false),
               "n:a n:oder n:b n:UND n:nicht n:c n:wie n:d");
     EXPECT_EQ(Scan(scanner, "a oder b UND nicht c wie d", true), "n:a OR n:b AND NOT n:c LIKE n:d");

@@ -14,16 +14,16 @@ std::string Dump(const ZdbSqlParseNode& node)
     case SQL_NODE_RULE:
     case SQL_NODE_LISTRULE:
     case SQL_NODE_COMMALISTRULE: {
-        static const char* kOpen[] = {"(", "{", "["};
-        static const char* kClose[] = {")", "}", "]"};
+        static const char* const OPEN[] = {"(", "{", "["};
+        static const char* const CLOSE[] = {")", "}", "]"};
         const int t = node.GetNodeType();
-        std::string out = ZdbSqlParser::RuleIDToStr(node.GetId()) + kOpen[t];
+        std::string out = ZdbSqlParser::RuleIDToStr(node.GetId()) + OPEN[t];
         for (size_t i = 0; i < node.Count(); ++i) {
             if (i > 0)
                 out += ' ';
             out += Dump(*node.GetChild(i));
         }
-        return out + kClose[t];
+        return out + CLOSE[t];
     }
     case SQL_NODE_KEYWORD: return ZdbSqlParser::TokenIDToStr(node.GetId());
     case SQL_NODE_NAME: return "\"" + node.GetText() + "\"";
@@ -53,44 +53,44 @@ std::vector<CorpusCase> ReadCorpus(const std::string& path)
     std::string line;
     int lineNo = 0;
     CorpusCase current;
-    enum { Idle, Statement, Expected } state = Idle;
+    enum { IDLE, STATEMENT, EXPECTED } state = IDLE;
     auto finish = [&] {
-        if (state != Idle) {
-            current.aExpected = current.bAccept ? Squeeze(current.aExpected) : current.aExpected;
+        if (state != IDLE) {
+            current.expected = current.accept ? Squeeze(current.expected) : current.expected;
             cases.push_back(current);
         }
         current = CorpusCase();
-        state = Idle;
+        state = IDLE;
     };
     while (std::getline(in, line)) {
         ++lineNo;
-        if (state == Idle) {
+        if (state == IDLE) {
             if (line.empty() || line[0] == '#')
                 continue;
-            current.nLine = lineNo;
+            current.line = lineNo;
             if (line.rfind("accept", 0) == 0) {
-                current.bAccept = true;
-                current.bSqlite = line.find("sqlite") != std::string::npos;
+                current.accept = true;
+                current.sqlite = line.find("sqlite") != std::string::npos;
             } else if (line.rfind("reject", 0) == 0) {
-                current.aExpected = line.size() > 7 ? line.substr(7) : "";
+                current.expected = line.size() > 7 ? line.substr(7) : "";
             } else {
-                current.aExpected = "bad directive: " + line;
+                current.expected = "bad directive: " + line;
             }
-            state = Statement;
+            state = STATEMENT;
             continue;
         }
         if (line.empty()) {
             finish();
             continue;
         }
-        if (state == Statement && current.bAccept && line == "----") {
-            state = Expected;
+        if (state == STATEMENT && current.accept && line == "----") {
+            state = EXPECTED;
             continue;
         }
-        if (state == Statement)
-            current.aStatement += line + "\n";
+        if (state == STATEMENT)
+            current.statement += line + "\n";
         else
-            current.aExpected += line + "\n";
+            current.expected += line + "\n";
     }
     finish();
     return cases;

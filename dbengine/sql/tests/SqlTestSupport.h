@@ -23,11 +23,11 @@ std::string Squeeze(const std::string& text);
 // Cases are separated by blank lines; lines starting with "#" are comments.
 // Each statement line keeps its line feed.
 struct CorpusCase {
-    std::string aStatement;
-    bool bAccept = false;
-    bool bSqlite = false;  // sqlite3 must accept the regenerated text
-    std::string aExpected; // squeezed dump, or the diagnostic
-    int nLine = 0;
+    std::string statement;
+    bool accept = false;
+    bool sqlite = false;  // sqlite3 must accept the regenerated text
+    std::string expected; // squeezed dump, or the diagnostic
+    int line = 0;
 };
 
 std::vector<CorpusCase> ReadCorpus(const std::string& path);

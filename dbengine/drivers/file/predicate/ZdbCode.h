@@ -1,0 +1,98 @@
+// ZdbCode: root of the compiled WHERE clause's code items, with a type
+// identity of its own (independent of C++ RTTI), and the value stack the
+// items run on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qk {
+
+// Identity of a code item class: the address of a per-class tag.
+using ZdbCodeType = const void*;
+
+// Declares the identity functions of a class derived from `Base`. Type()
+// is the exact class; IsA() is true for the class and its bases.
+#define ZDB_DECLARE_CODE_TYPE(Class, Base)                                                         \
+public:                                                                                            \
+    static ZdbCodeType StaticType()                                                                \
+    {                                                                                              \
+        static const char TAG = 0;                                                                 \
+        return &TAG;                                                                               \
+    }                                                                                              \
+    static bool IsOf(ZdbCodeType t)                                                                \
+    {                                                                                              \
+        return t == StaticType() || Base::IsOf(t);                                                 \
+    }                                                                                              \
+    [[nodiscard]] ZdbCodeType Type() const override                                                \
+    {                                                                                              \
+        return StaticType();                                                                       \
+    }                                                                                              \
+    [[nodiscard]] bool IsA(ZdbCodeType t) const override                                           \
+    {                                                                                              \
+        return IsOf(t);                                                                            \
+    }
+
+class ZdbCode {
+public:
+    ZdbCode() = default;
+    ZdbCode(const ZdbCode&) = delete;
+    ZdbCode& operator=(const ZdbCode&) = delete;
+    virtual ~ZdbCode();
+
+    static ZdbCodeType StaticType();
+    static bool IsOf(ZdbCodeType t) { return t == StaticType(); }
+    [[nodiscard]] virtual ZdbCodeType Type() const { return StaticType(); }
+    [[nodiscard]] virtual bool IsA(ZdbCodeType t) const { return IsOf(t); }
+};
+
+class ZdbOperand;
+
+// The interpreter's value stack. Operands of the code list are pushed
+// borrowed; results made by operators are owned by the stack until popped,
+// and a popped result dies with the Item that holds it.
+class ZdbCodeStack {
+public:
+    struct Item {
+        ZdbOperand* operand = nullptr;  // null when the stack was empty
+        std::unique_ptr<ZdbCode> owned; // set for intermediate results
+    };
+
+    void Push(ZdbOperand* operand) { m_items.push_back(Item{operand, nullptr}); }
+    void PushOwned(std::unique_ptr<ZdbOperand> result);
+    Item Pop();
+    [[nodiscard]] size_t Count() const { return m_items.size(); }
+    [[nodiscard]] ZdbOperand* Top(size_t depth = 0) const
+    {
+        return depth < m_items.size() ? m_items[m_items.size() - 1 - depth].operand : nullptr;
+    }
+    void Clear() { m_items.clear(); }
+
+private:
+    std::vector<Item> m_items;
+};
+
+// The compiled code of one WHERE clause in postfix order; owns its items.
+class ZdbCodeList {
+public:
+    ZdbCodeList() = default;
+    ZdbCodeList(const ZdbCodeList&) = delete;
+    ZdbCodeList& operator=(const ZdbCodeList&) = delete;
+    virtual ~ZdbCodeList();
+
+    ZdbCode* Append(std::unique_ptr<ZdbCode> item);
+    [[nodiscard]] size_t Count() const { return m_items.size(); }
+    [[nodiscard]] bool Empty() const { return m_items.empty(); }
+    [[nodiscard]] ZdbCode* Get(size_t i) const
+    {
+        return i < m_items.size() ? m_items[i].get() : nullptr;
+    }
+    // Deletes every item.
+    void Clean() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<ZdbCode>> m_items;
+};
+
+} // namespace qk

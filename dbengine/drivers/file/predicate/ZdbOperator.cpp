@@ -1,0 +1,196 @@
+// ZdbOperator family: the semantics of each operator of the WHERE code.
+//
+// Invariants: Exec pops exactly RequestedOperands() items (fewer only when
+// the stack runs short, which a well-formed list never does) and pushes one
+// result. A NULL left value makes every comparison false ("<>" included);
+// an operand without a value object satisfies every comparison, LIKE,
+// NOT LIKE and NULL test.
+#include "dbengine/drivers/file/predicate/ZdbOperator.h"
+
+#include "dbengine/core/ZdbTools.h"
+#include "dbengine/drivers/file/predicate/ZdbOperand.h"
+
+namespace qk {
+
+namespace {
+
+ZdbVariable* ValueOf(const ZdbOperand* operand)
+{
+    return operand ? operand->Value() : nullptr;
+}
+
+void PushBool(ZdbCodeStack& stack, bool b)
+{
+    auto result = std::make_unique<ZdbOperandResult>(ZDB_TYPE_BIT);
+    result->Value()->PutBool(b);
+    stack.PushOwned(std::move(result));
+}
+
+// The comparison kinds applied to a three-way result c (<0, 0, >0).
+bool Holds(ZdbPredicateType kind, int c)
+{
+    switch (kind) {
+    case ZDB_PRED_EQUAL: return c == 0;
+    case ZDB_PRED_NOTEQUAL: return c != 0;
+    case ZDB_PRED_LESS: return c < 0;
+    case ZDB_PRED_LESSOREQUAL: return c <= 0;
+    case ZDB_PRED_GREATER: return c > 0;
+    case ZDB_PRED_GREATEROREQUAL: return c >= 0;
+    default: return false;
+    }
+}
+
+bool HoldsDouble(ZdbPredicateType kind, double l, double r)
+{
+    switch (kind) {
+    case ZDB_PRED_EQUAL: return l == r;
+    case ZDB_PRED_NOTEQUAL: return l != r;
+    case ZDB_PRED_LESS: return l < r;
+    case ZDB_PRED_LESSOREQUAL: return l <= r;
+    case ZDB_PRED_GREATER: return l > r;
+    case ZDB_PRED_GREATEROREQUAL: return l >= r;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void ZdbBoolOperator::Exec(ZdbCodeStack& stack) const
+{
+    if (stack.Count() < 2) {
+        stack.Clear();
+        PushBool(stack, false);
+        return;
+    }
+    ZdbCodeStack::Item right = stack.Pop();
+    ZdbCodeStack::Item left = stack.Pop();
+    PushBool(stack, Operate(left.operand, right.operand));
+}
+
+bool ZdbBoolOperator::Operate(const ZdbOperand*, const ZdbOperand*) const
+{
+    return false;
+}
+
+bool ZdbOp_AND::Operate(const ZdbOperand* left, const ZdbOperand* right) const
+{
+    const ZdbVariable* l = ValueOf(left);
+    if (!l || !l->GetBool())
+        return false;
+    const ZdbVariable* r = ValueOf(right);
+    return r && r->GetBool();
+}
+
+bool ZdbOp_OR::Operate(const ZdbOperand* left, const ZdbOperand* right) const
+{
+    const ZdbVariable* l = ValueOf(left);
+    if (l && l->GetBool())
+        return true;
+    const ZdbVariable* r = ValueOf(right);
+    return r && r->GetBool();
+}
+
+void ZdbOp_ISNULL::Exec(ZdbCodeStack& stack) const
+{
+    if (stack.Count() < 1) {
+        PushBool(stack, false);
+        return;
+    }
+    ZdbCodeStack::Item item = stack.Pop();
+    PushBool(stack, Operate(item.operand, nullptr));
+}
+
+bool ZdbOp_ISNULL::Operate(const ZdbOperand* left, const ZdbOperand*) const
+{
+    const ZdbVariable* l = ValueOf(left);
+    return !l || l->IsNull();
+}
+
+bool ZdbOp_ISNOTNULL::Operate(const ZdbOperand* left, const ZdbOperand*) const
+{
+    const ZdbVariable* l = ValueOf(left);
+    return !l || !l->IsNull();
+}
+
+bool ZdbOp_LIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
+{
+    const ZdbVariable* l = ValueOf(left);
+    const ZdbVariable* pattern = ValueOf(right);
+    if (!l || !pattern)
+        return true;
+    if (l->IsNull())
+        return false;
+    switch (left->ValueType()) {
+    case ZDB_TYPE_DATE:
+    case ZDB_TYPE_TIME:
+    case ZDB_TYPE_DECIMAL:
+    case ZDB_TYPE_NUMERIC:
+        // Dates and times match as "YYYY/MM/DD" or "hh:mm:ss", decimals as
+        // their C-form number text.
+        return pattern->Match(ZdbTools::DBString(left->ValueType(), *l, false), m_escape);
+    default: return pattern->Match(*l, m_escape);
+    }
+}
+
+bool ZdbOp_NOTLIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
+{
+    if (!ValueOf(left) || !ValueOf(right))
+        return true;
+    return !ZdbOp_LIKE::Operate(left, right);
+}
+
+bool ZdbOp_COMPARE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
+{
+    const ZdbVariable* l = ValueOf(left);
+    const ZdbVariable* r = ValueOf(right);
+    if (!l || !r)
+        return true;
+    if (l->IsNull() || r->IsNull())
+        return false;
+    const ZdbDatabaseType lt = left->ValueType();
+    const ZdbDatabaseType rt = right->ValueType();
+    switch (lt) {
+    case ZDB_TYPE_CHAR:
+    case ZDB_TYPE_VARCHAR: return Holds(m_kind, l->ICompare(*r, m_charSet));
+    case ZDB_TYPE_LONG:
+    case ZDB_TYPE_DECIMAL:
+    case ZDB_TYPE_NUMERIC:
+    case ZDB_TYPE_TINYINT:
+    case ZDB_TYPE_SMALLINT:
+    case ZDB_TYPE_INTEGER:
+    case ZDB_TYPE_REAL:
+    case ZDB_TYPE_FLOAT:
+    case ZDB_TYPE_DOUBLE: return HoldsDouble(m_kind, l->GetDouble(), r->GetDouble());
+    case ZDB_TYPE_DATE:
+    case ZDB_TYPE_TIMESTAMP: {
+        double a = 0, b = 0;
+        ZdbTools::DBDateTime(a, lt, *l);
+        ZdbTools::DBDateTime(b, rt, *r);
+        return HoldsDouble(m_kind, a, b);
+    }
+    case ZDB_TYPE_TIME: {
+        double a = 0, b = 0;
+        ZdbTools::DBTime(a, lt, *l);
+        ZdbTools::DBTime(b, rt, *r);
+        return HoldsDouble(m_kind, a, b);
+    }
+    case ZDB_TYPE_BIT:
+        return HoldsDouble(m_kind, l->GetBool() ? 1.0 : 0.0, r->GetBool() ? 1.0 : 0.0);
+    default:
+        // LONGVARCHAR, BIGINT, binary and currency values do not compare.
+        return false;
+    }
+}
+
+void ZdbNumOperator::Exec(ZdbCodeStack& stack) const
+{
+    ZdbCodeStack::Item right = stack.Pop();
+    ZdbCodeStack::Item left = stack.Pop();
+    const ZdbVariable* l = ValueOf(left.operand);
+    const ZdbVariable* r = ValueOf(right.operand);
+    auto result = std::make_unique<ZdbOperandResult>(ZDB_TYPE_DOUBLE);
+    result->Value()->PutDouble(Operate(l ? l->GetDouble() : 0.0, r ? r->GetDouble() : 0.0));
+    stack.PushOwned(std::move(result));
+}
+
+} // namespace qk

@@ -1,0 +1,117 @@
+// ZdbOperator and its family: the operators of a compiled WHERE clause.
+// Boolean operators (AND, OR, IS [NOT] NULL, [NOT] LIKE, the comparisons)
+// are also applied directly to index keys by the index iterators; the
+// arithmetic operators complete the family.
+#pragma once
+
+#include "dbengine/base/ZdbTypes.h"
+#include "dbengine/drivers/file/predicate/ZdbCode.h"
+#include "dbengine/sql/ZdbPredicateType.h"
+#include "platform/tools/CharSet.h"
+
+namespace qk {
+
+class ZdbOperand;
+
+class ZdbOperator : public ZdbCode {
+    ZDB_DECLARE_CODE_TYPE(ZdbOperator, ZdbCode)
+public:
+    // Consumes the operands from the top of `stack` and pushes the result.
+    virtual void Exec(ZdbCodeStack& stack) const = 0;
+    [[nodiscard]] virtual int RequestedOperands() const { return 2; }
+};
+
+class ZdbBoolOperator : public ZdbOperator {
+    ZDB_DECLARE_CODE_TYPE(ZdbBoolOperator, ZdbOperator)
+public:
+    void Exec(ZdbCodeStack& stack) const override;
+    // Truth for `left` and `right` (right is null for the NULL tests). An
+    // operand without a value object satisfies every operator but AND/OR.
+    [[nodiscard]] virtual bool Operate(const ZdbOperand* left, const ZdbOperand* right) const;
+};
+
+class ZdbOp_AND : public ZdbBoolOperator {
+    ZDB_DECLARE_CODE_TYPE(ZdbOp_AND, ZdbBoolOperator)
+public:
+    [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
+};
+
+class ZdbOp_OR : public ZdbBoolOperator {
+    ZDB_DECLARE_CODE_TYPE(ZdbOp_OR, ZdbBoolOperator)
+public:
+    [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
+};
+
+class ZdbOp_ISNULL : public ZdbBoolOperator {
+    ZDB_DECLARE_CODE_TYPE(ZdbOp_ISNULL, ZdbBoolOperator)
+public:
+    void Exec(ZdbCodeStack& stack) const override;
+    [[nodiscard]] int RequestedOperands() const override { return 1; }
+    [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
+};
+
+class ZdbOp_ISNOTNULL : public ZdbOp_ISNULL {
+    ZDB_DECLARE_CODE_TYPE(ZdbOp_ISNOTNULL, ZdbOp_ISNULL)
+public:
+    [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
+};
+
+class ZdbOp_LIKE : public ZdbBoolOperator {
+    ZDB_DECLARE_CODE_TYPE(ZdbOp_LIKE, ZdbBoolOperator)
+public:
+    explicit ZdbOp_LIKE(char escape) : m_escape(escape) {}
+    // The right operand is the pattern.
+    [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
+    [[nodiscard]] char Escape() const { return m_escape; }
+
+protected:
+    char m_escape; // 0 = none
+};
+
+class ZdbOp_NOTLIKE : public ZdbOp_LIKE {
+    ZDB_DECLARE_CODE_TYPE(ZdbOp_NOTLIKE, ZdbOp_LIKE)
+public:
+    using ZdbOp_LIKE::ZdbOp_LIKE;
+    [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
+};
+
+// The six comparisons; the left operand's type decides how values compare.
+class ZdbOp_COMPARE : public ZdbBoolOperator {
+    ZDB_DECLARE_CODE_TYPE(ZdbOp_COMPARE, ZdbBoolOperator)
+public:
+    ZdbOp_COMPARE(ZdbPredicateType kind, CharSet charSet) : m_kind(kind), m_charSet(charSet) {}
+    [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
+    [[nodiscard]] ZdbPredicateType Kind() const { return m_kind; }
+
+private:
+    ZdbPredicateType m_kind; // 97 to 102
+    CharSet m_charSet;
+};
+
+// Arithmetic with a DOUBLE result.
+class ZdbNumOperator : public ZdbOperator {
+    ZDB_DECLARE_CODE_TYPE(ZdbNumOperator, ZdbOperator)
+public:
+    void Exec(ZdbCodeStack& stack) const override;
+    [[nodiscard]] virtual double Operate(double left, double right) const = 0;
+};
+
+// The four arithmetic leaves share ZdbNumOperator's identity.
+class ZdbOp_ADD : public ZdbNumOperator {
+public:
+    [[nodiscard]] double Operate(double l, double r) const override { return l + r; }
+};
+class ZdbOp_SUB : public ZdbNumOperator {
+public:
+    [[nodiscard]] double Operate(double l, double r) const override { return l - r; }
+};
+class ZdbOp_MUL : public ZdbNumOperator {
+public:
+    [[nodiscard]] double Operate(double l, double r) const override { return l * r; }
+};
+class ZdbOp_DIV : public ZdbNumOperator {
+public:
+    [[nodiscard]] double Operate(double l, double r) const override { return l / r; }
+};
+
+} // namespace qk

@@ -1,0 +1,38 @@
+// ZdbSQLAnalyzer: the file cursor's WHERE engine: compiles the clause, binds
+// column operands to the cursor's search row and parameter operands to its
+// parameter row, turns indexed comparisons into a key set of candidate
+// records, and describes parameters from the columns they are compared with.
+#pragma once
+
+#include "dbengine/core/ZdbColumns.h"
+#include "dbengine/core/ZdbRow.h"
+#include "dbengine/drivers/file/predicate/ZdbPredicateCompiler.h"
+#include "dbengine/drivers/file/predicate/ZdbPredicateInterpreter.h"
+
+#include <memory>
+
+namespace qk {
+
+class ZdbKeySet;
+
+class ZdbSQLAnalyzer : public ZdbPredicateCompiler {
+public:
+    explicit ZdbSQLAnalyzer(ZdbFILECursor& cursor) : ZdbPredicateCompiler(cursor) {}
+    ~ZdbSQLAnalyzer() override;
+
+    void BindParameterRow(const ZdbRowRef& row);
+    // Binds every column operand to `row` and returns the records that
+    // satisfy all indexed comparisons (null when none could be used, or the
+    // clause has an OR). Pre-selected comparisons are still tested on each
+    // row, so an index narrows the records read but never changes the result.
+    std::unique_ptr<ZdbKeySet> BindResultRow(const ZdbRowRef& row);
+    // Gives each parameter compared with a column that column's description.
+    void DescribeParam(const ZdbColumnsRef& parameterColumns);
+    // The truth of the clause for the bound rows.
+    bool Evaluate() { return m_interpreter.Evaluate(*this); }
+
+private:
+    ZdbPredicateInterpreter m_interpreter;
+};
+
+} // namespace qk
