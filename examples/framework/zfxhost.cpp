@@ -112,8 +112,8 @@ void PrintStates(ZfxApplication& app, const ZfxModule& module)
             std::unique_ptr<ZfxPoolItem> item;
             const uint16_t state = app.GetDispatcher()->QueryState(slot.nSlotId, &item);
             std::printf("  %u %s: %s%s%s\n", unsigned(slot.nSlotId),
-                        slot.pMacroName ? slot.pMacroName : "-", StateName(state),
-                        item ? " " : "", item ? item->GetValueText().c_str() : "");
+                        slot.pMacroName ? slot.pMacroName : "-", StateName(state), item ? " " : "",
+                        item ? item->GetValueText().c_str() : "");
         }
     }
 }
@@ -181,7 +181,8 @@ int main(int argc, char** argv)
         Graphic g;
         const size_t dot = o.convertOut.rfind('.');
         const uint16_t format = filter.GetExportFormatNumber(
-            dot == std::string::npos ? std::string_view() : std::string_view(o.convertOut).substr(dot + 1));
+            dot == std::string::npos ? std::string_view()
+                                     : std::string_view(o.convertOut).substr(dot + 1));
         GraphicFilterError e = filter.ImportGraphic(g, o.convertIn);
         if (e == GRFILTER_OK)
             e = filter.ExportGraphic(g, o.convertOut, format);

@@ -27,19 +27,10 @@ constexpr struct {
     {"Pink", 0xFFC0CB},       {"Olive", 0x808000},         {"Navy", 0x000080},
 };
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // One colour channel at the start of `s`; advances past it and its blanks.
 bool TakeChannel(std::string_view& s, uint8_t& out)
 {
-    s = Trim(s);
+    s = Trim(s, WHITESPACE);
     unsigned v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || v > 255 || end == s.data())
@@ -87,19 +78,19 @@ bool QkxColorTable::Read(std::string_view text)
         std::string_view line = text.substr(0, nl);
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         if (first) {
-            if (Trim(line) != "GIMP Palette")
+            if (Trim(line, WHITESPACE) != "GIMP Palette")
                 return false;
             first = false;
             continue;
         }
-        line = Trim(line);
+        line = Trim(line, WHITESPACE);
         if (line.empty() || line.front() == '#' || line.find(':') != std::string_view::npos)
             continue;
         uint8_t r = 0, g = 0, b = 0;
         if (!TakeChannel(line, r) || !TakeChannel(line, g) || !TakeChannel(line, b))
             continue;
         if (entries.size() < MAX_ENTRIES)
-            entries.push_back({String(Trim(line)), Color(r, g, b)});
+            entries.push_back({String(Trim(line, WHITESPACE)), Color(r, g, b)});
     }
     if (first)
         return false;

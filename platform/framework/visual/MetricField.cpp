@@ -64,7 +64,8 @@ int64_t MetricField::FromField(int64_t value, FieldUnit unit) const
 {
     if (unit == FieldUnit::NONE)
         return value;
-    return int64_t(std::llround(double(ConvertFieldValue(value, m_digits, m_unit, unit)) / Scale()));
+    return int64_t(
+        std::llround(double(ConvertFieldValue(value, m_digits, m_unit, unit)) / Scale()));
 }
 
 void MetricField::UpdateSuffix()

@@ -66,8 +66,7 @@ long QkxColorChildWindow::Picked(QkxColorValueSet* set)
     if (slot)
         if (ZfxApplication* app = ZfxApplication::Get()) {
             const QkxColorItem color(slot, set->GetSelectColor());
-            app->GetDispatcher()->Execute(slot, ZFX_CALLMODE_SYNCHRON | ZFX_CALLMODE_API,
-                                          {&color});
+            app->GetDispatcher()->Execute(slot, ZFX_CALLMODE_SYNCHRON | ZFX_CALLMODE_API, {&color});
         }
     return 0;
 }

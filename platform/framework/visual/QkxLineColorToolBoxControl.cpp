@@ -64,9 +64,8 @@ QkxLineColorToolBoxControl::QkxLineColorToolBoxControl(uint16_t slot, ToolBox& b
     ShowColor();
 }
 
-std::unique_ptr<ZfxToolBoxControl> QkxLineColorToolBoxControl::CreateImpl(uint16_t slot,
-                                                                          ToolBox& box,
-                                                                          ZfxBindings& bindings)
+std::unique_ptr<ZfxToolBoxControl>
+QkxLineColorToolBoxControl::CreateImpl(uint16_t slot, ToolBox& box, ZfxBindings& bindings)
 {
     return std::make_unique<QkxLineColorToolBoxControl>(slot, box, bindings);
 }

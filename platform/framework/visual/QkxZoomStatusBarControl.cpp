@@ -7,9 +7,8 @@
 
 namespace qk {
 
-std::unique_ptr<ZfxStatusBarControl> QkxZoomStatusBarControl::CreateImpl(uint16_t slot,
-                                                                         StatusBar& bar,
-                                                                         ZfxBindings& bindings)
+std::unique_ptr<ZfxStatusBarControl>
+QkxZoomStatusBarControl::CreateImpl(uint16_t slot, StatusBar& bar, ZfxBindings& bindings)
 {
     return std::make_unique<QkxZoomStatusBarControl>(slot, bar, bindings);
 }
@@ -22,8 +21,8 @@ void QkxZoomStatusBarControl::RegisterControl(uint16_t slot, ZfxModule& module)
 void QkxZoomStatusBarControl::StateChanged(uint16_t slot, uint16_t state, const ZfxPoolItem* item)
 {
     const auto* zoom = state == ZFX_ITEM_SET ? ZfxItemCast<QkxZoomItem>(item) : nullptr;
-    GetStatusBar().SetItemText(slot, zoom ? String(std::to_string(zoom->GetValue()) + "%")
-                                          : String());
+    GetStatusBar().SetItemText(slot,
+                               zoom ? String(std::to_string(zoom->GetValue()) + "%") : String());
 }
 
 } // namespace qk

@@ -181,8 +181,8 @@ void ZfxFrameWindow::RebuildBars()
 {
     ZfxModule* module = ActiveModule();
     ZfxObjectShell* doc = m_active ? m_active->GetObjectShell() : nullptr;
-    const ZfxObjectFactory* factory = doc ? doc->GetFactory()
-                                          : (module ? module->GetFactory() : nullptr);
+    const ZfxObjectFactory* factory =
+        doc ? doc->GetFactory() : (module ? module->GetFactory() : nullptr);
     ZfxBindings& bindings = m_app.GetBindings();
 
     if (factory != m_barsFor) {
@@ -219,8 +219,8 @@ void ZfxFrameWindow::RebuildBars()
                     continue;
                 auto bar = std::make_unique<ZfxToolBoxManager>(this, bindings,
                                                                i->GetObjectBarResId(n), module);
-                const bool left = (i->GetObjectBarPos(n) & ZFX_OBJECTBAR_SIDE_MASK) ==
-                                  ZFX_OBJECTBAR_LEFT;
+                const bool left =
+                    (i->GetObjectBarPos(n) & ZFX_OBJECTBAR_SIDE_MASK) == ZFX_OBJECTBAR_LEFT;
                 bar->SetAlignment(left ? WindowAlign::LEFT : WindowAlign::TOP);
                 bar->GetToolBox().Show();
                 m_objectBars.push_back(std::move(bar));
@@ -237,8 +237,9 @@ void ZfxFrameWindow::RebuildBars()
         if (id == ZFX_STATUSBAR_TIME || id == ZFX_STATUSBAR_DATE)
             continue;
         const ZfxStbCtrlFactory* f = module ? module->GetStatusBarControlFactory(id) : nullptr;
-        m_statusBar->SetControl(id, f ? f->pCreate(id, *m_statusBar, bindings)
-                                      : ZfxStatusBarControl::CreateImpl(id, *m_statusBar, bindings));
+        m_statusBar->SetControl(id,
+                                f ? f->pCreate(id, *m_statusBar, bindings)
+                                  : ZfxStatusBarControl::CreateImpl(id, *m_statusBar, bindings));
     }
     UpdateClock(nullptr);
     Layout();

@@ -55,9 +55,9 @@ void ZfxPopupWindow::StartPopupMode(ToolBox* box, uint16_t)
         for (QAction* a : bar->actions()) {
             QWidget* button = bar->widgetForAction(a);
             if (a->data().toUInt() == m_slot && button) {
-                at = button->mapToGlobal(
-                    bar->orientation() == Qt::Horizontal ? QPoint(0, button->height())
-                                                         : QPoint(button->width(), 0));
+                at = button->mapToGlobal(bar->orientation() == Qt::Horizontal
+                                             ? QPoint(0, button->height())
+                                             : QPoint(button->width(), 0));
                 break;
             }
         }

@@ -16,8 +16,7 @@ ZfxStatusBarControl::ZfxStatusBarControl(uint16_t slot, StatusBar& bar, ZfxBindi
 
 ZfxStatusBarControl::~ZfxStatusBarControl() = default;
 
-std::unique_ptr<ZfxStatusBarControl> ZfxStatusBarControl::CreateImpl(uint16_t slot,
-                                                                     StatusBar& bar,
+std::unique_ptr<ZfxStatusBarControl> ZfxStatusBarControl::CreateImpl(uint16_t slot, StatusBar& bar,
                                                                      ZfxBindings& bindings)
 {
     return std::make_unique<ZfxStatusBarControl>(slot, bar, bindings);

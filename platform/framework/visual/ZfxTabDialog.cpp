@@ -2,8 +2,8 @@
 #include "platform/framework/visual/ZfxTabDialog.h"
 
 #include "platform/framework/visual/ZfxTabPage.h"
-#include "platform/ui/TabControl.h"
 #include "platform/ui/MessBox.h"
+#include "platform/ui/TabControl.h"
 
 namespace qk {
 

@@ -14,8 +14,7 @@
 namespace qk {
 
 class ZfxTabPage;
-using ZfxTabPageCreateFunc = std::unique_ptr<ZfxTabPage> (*)(Window* parent,
-                                                             const ZfxItemSet& set);
+using ZfxTabPageCreateFunc = std::unique_ptr<ZfxTabPage> (*)(Window* parent, const ZfxItemSet& set);
 
 class ZfxTabDialog : public TabDialog {
 public:

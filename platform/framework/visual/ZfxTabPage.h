@@ -13,8 +13,7 @@ class ZfxItemSet;
 class ZfxTabPage;
 
 // How a dialog makes one of its pages (a page class's static Create).
-using ZfxTabPageCreateFunc = std::unique_ptr<ZfxTabPage> (*)(Window* parent,
-                                                             const ZfxItemSet& set);
+using ZfxTabPageCreateFunc = std::unique_ptr<ZfxTabPage> (*)(Window* parent, const ZfxItemSet& set);
 
 class ZfxTabPage : public TabPage {
 public:

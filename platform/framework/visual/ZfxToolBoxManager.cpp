@@ -19,8 +19,8 @@ ZfxToolBoxManager::ZfxToolBoxManager(Window* parent, ZfxBindings& bindings, cons
                                      ZfxModule* module)
     : m_resId(resId)
 {
-    const ResMgr* mgr = resId.GetResMgr() ? resId.GetResMgr()
-                                          : (module ? module->GetResMgr() : nullptr);
+    const ResMgr* mgr =
+        resId.GetResMgr() ? resId.GetResMgr() : (module ? module->GetResMgr() : nullptr);
     m_box = mgr ? std::make_unique<ToolBox>(parent, *mgr, resId.GetId())
                 : std::make_unique<ToolBox>(parent);
     m_box->SetSelectHdl(Link::Make<&ZfxToolBoxManager::Selected>(this));
@@ -30,7 +30,8 @@ ZfxToolBoxManager::ZfxToolBoxManager(Window* parent, ZfxBindings& bindings, cons
             continue;
         const ZfxTbxCtrlFactory* f = module ? module->GetToolBoxControlFactory(id) : nullptr;
         std::unique_ptr<ZfxToolBoxControl> control =
-            f ? f->pCreate(id, *m_box, bindings) : ZfxToolBoxControl::CreateImpl(id, *m_box, bindings);
+            f ? f->pCreate(id, *m_box, bindings)
+              : ZfxToolBoxControl::CreateImpl(id, *m_box, bindings);
         if (!control)
             control = ZfxToolBoxControl::CreateImpl(id, *m_box, bindings);
         if (std::unique_ptr<Window> w = control->CreateItemWindow(m_box.get())) {

@@ -26,8 +26,7 @@ class ZfxToolBoxManager {
 public:
     // The toolbox of `resId` (its manager, or the module's) in `parent`;
     // controls come from `module`'s registrations (may be null).
-    ZfxToolBoxManager(Window* parent, ZfxBindings& bindings, const ResId& resId,
-                      ZfxModule* module);
+    ZfxToolBoxManager(Window* parent, ZfxBindings& bindings, const ResId& resId, ZfxModule* module);
     ~ZfxToolBoxManager();
     ZfxToolBoxManager(const ZfxToolBoxManager&) = delete;
     ZfxToolBoxManager& operator=(const ZfxToolBoxManager&) = delete;

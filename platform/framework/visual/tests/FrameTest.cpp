@@ -5,8 +5,8 @@
 #include "../../tests/toy/ToyVisual.h"
 
 #include "platform/framework/XLineColorItem.h"
-#include "platform/framework/ZfxBoolItem.h"
 #include "platform/framework/ZfxBindings.h"
+#include "platform/framework/ZfxBoolItem.h"
 #include "platform/framework/ZfxProgress.h"
 #include "platform/framework/visual/QkxColorChildWindow.h"
 #include "platform/framework/visual/QkxColorValueSet.h"
