@@ -272,6 +272,11 @@ PopupMenu* Menu::GetPopupMenu(uint16_t id) const
     return i ? i->popup : nullptr;
 }
 
+PopupMenu* Menu::GetPopupMenuAt(uint16_t pos) const
+{
+    return pos < m_items.size() ? m_items[pos]->popup : nullptr;
+}
+
 void Menu::Drop(const Menu* popup)
 {
     for (auto& item : m_items)

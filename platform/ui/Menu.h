@@ -69,6 +69,8 @@ public:
     void SetPopupMenu(uint16_t id, PopupMenu* popup);
     // The submenu under item `id` of this menu, or null.
     [[nodiscard]] PopupMenu* GetPopupMenu(uint16_t id) const;
+    // The submenu under the item at `pos` (submenu titles may all have id 0).
+    [[nodiscard]] PopupMenu* GetPopupMenuAt(uint16_t pos) const;
 
     // Called with this menu when one of its items is selected. A menu
     // without a handler passes its selections to the menu it hangs under.

@@ -5,6 +5,8 @@
 #include "platform/tools/QkMemoryStream.h"
 #include "platform/tools/testing/TempDir.h"
 
+#include <QColor>
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -92,6 +94,76 @@ TEST_F(GraphicFilterTest, MagentaBecomesTransparent)
     g.SetTransparentColor(COL_MAGENTA);
     EXPECT_EQ(qAlpha(g.GetImage().pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(g.GetImage().pixel(1, 0)), 255);
+}
+
+TEST_F(GraphicFilterTest, PngToBmpThroughFormatNumbersWithProgress)
+{
+    const std::string png = (dir / "in.png").string(), bmp = (dir / "out.bmp").string();
+    ASSERT_EQ(run({"/usr/bin/convert", "-size", "40x30", "gradient:red-blue", "-depth", "8", png}),
+              0);
+    GraphicFilter filter;
+    const uint16_t pngFormat = filter.GetImportFormatNumber("png");
+    const uint16_t bmpFormat = filter.GetExportFormatNumber("BMP - Windows Bitmap");
+    ASSERT_NE(pngFormat, GRFILTER_FORMAT_NOTFOUND);
+    ASSERT_NE(bmpFormat, GRFILTER_FORMAT_NOTFOUND);
+    EXPECT_EQ(filter.GetImportFormatShortName(pngFormat), "PNG");
+    EXPECT_EQ(filter.GetImportFormatNumber("jpeg"), filter.GetImportFormatNumber("JPG"));
+    EXPECT_EQ(filter.GetExportWildcard(filter.GetExportFormatNumber("jpg")), "*.jpg;*.jpeg;*.jpe");
+    EXPECT_EQ(filter.GetImportFormatNumber("nosuch"), GRFILTER_FORMAT_NOTFOUND);
+
+    std::vector<uint16_t> percents;
+    filter.SetUpdatePercentHdl(Link([&](void* arg) {
+        percents.push_back(static_cast<GraphicFilter*>(arg)->GetPercent());
+        return 0L;
+    }));
+    Graphic g;
+    ASSERT_EQ(filter.ImportGraphic(g, png, pngFormat), GRFILTER_OK);
+    EXPECT_EQ(percents, (std::vector<uint16_t>{0, 50, 100}));
+    ASSERT_EQ(filter.ExportGraphic(g, bmp, bmpFormat), GRFILTER_OK);
+    // ImageMagick finds the same pixels in both files.
+    EXPECT_EQ(run({"/usr/bin/compare", "-metric", "AE", png, bmp, "null:"}), 0);
+
+    // The wrong format number for the data, a missing file, an abort.
+    Graphic picture;
+    EXPECT_EQ(filter.ImportGraphic(picture, png, filter.GetImportFormatNumber("gif")),
+              GRFILTER_FORMATERROR);
+    EXPECT_EQ(filter.ImportGraphic(picture, (dir / "none.png").string()), GRFILTER_OPENERROR);
+    EXPECT_EQ(filter.ImportGraphic(picture, png, 999), GRFILTER_FORMATNOTSUPPORTED);
+    filter.SetUpdatePercentHdl(Link([&](void* arg) {
+        auto* f = static_cast<GraphicFilter*>(arg);
+        if (f->GetPercent() == 50)
+            f->Abort();
+        return 0L;
+    }));
+    fs::remove(bmp);
+    ASSERT_EQ(filter.ImportGraphic(picture, png), GRFILTER_ABORT);
+    EXPECT_EQ(filter.ExportGraphic(g, bmp, bmpFormat), GRFILTER_ABORT);
+    EXPECT_FALSE(fs::exists(bmp)) << "an aborted export writes nothing";
+    filter.SetUpdatePercentHdl(Link());
+    EXPECT_EQ(filter.ExportGraphic(Graphic(), bmp, bmpFormat), GRFILTER_FORMATNOTSUPPORTED);
+    EXPECT_EQ(filter.ExportGraphic(g, (dir / "no/such/dir.bmp").string(), bmpFormat),
+              GRFILTER_IOERROR);
+}
+
+TEST_F(GraphicFilterTest, AnimationKeepsItsFramesAndTransparency)
+{
+    const std::string gif = (dir / "anim.gif").string();
+    // Three frames; the first has a transparent left half.
+    ASSERT_EQ(run({"/usr/bin/convert", "-size", "8x6", "(", "xc:red", "-alpha", "set", "-region",
+                   "4x6+0+0", "-alpha", "transparent", "+region", ")", "xc:green", "xc:blue",
+                   "-loop", "0", gif}),
+              0);
+    GraphicFilter filter;
+    Graphic g;
+    ASSERT_EQ(filter.ImportGraphic(g, gif), GRFILTER_OK);
+    ASSERT_TRUE(g.IsAnimated());
+    EXPECT_EQ(g.GetAnimation().Count(), 3u);
+    const BitmapEx first = BitmapEx::FromAlpha(g.GetAnimation().Get(0).image);
+    ASSERT_TRUE(first.IsTransparent());
+    EXPECT_EQ(first.GetMask().pixelIndex(0, 0), 1) << "left half transparent";
+    EXPECT_EQ(first.GetMask().pixelIndex(7, 5), 0);
+    EXPECT_EQ(QColor(first.GetBitmap().pixel(7, 5)), QColor(Qt::red));
+    EXPECT_EQ(g.GetSizePixel(), Size(8, 6)) << "the picture is the first frame";
 }
 
 } // namespace
