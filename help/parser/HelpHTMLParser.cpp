@@ -143,16 +143,19 @@ void HelpHTMLParser::NextToken(int nToken)
             appendControl(LINE_END);
             bAfterSwitch = false;
         }
+        collectSeparator();
         break;
     case HTML_LINEBREAK:
         if (list && (bInPara || bInTable) && bOutputOn) {
             appendControl(LINE_END);
             bAfterSwitch = false;
         }
+        collectSeparator();
         break;
     case HTML_NONBREAKSPACE:
         if (list && bInPara && bOutputOn)
             append(std::make_unique<HelpToken>(String(" ")));
+        collectSeparator();
         break;
     case HTML_COMMENT: HandleComment(); break;
     case HTML_HORZRULE:
@@ -472,6 +475,18 @@ void HelpHTMLParser::handleText()
         aCollected += text;
     if (bCollectTitle)
         aTitle += text;
+}
+
+// A line break, a hard space or a preformatted line end separates words in
+// collected text (search, word index, titles, keywords) as it does on screen.
+void HelpHTMLParser::collectSeparator()
+{
+    if (hasList() || !bInPara || !bOutputOn)
+        return;
+    if (bCollectKeyword || (nMode & MODE_TEXT))
+        aCollected += ' ';
+    if (bCollectTitle)
+        aTitle += ' ';
 }
 
 void HelpHTMLParser::appendWords(const String& text, bool pre)
