@@ -339,6 +339,8 @@ void HelpHTMLParser::NextToken(int nToken)
         break;
     case HTML_TABLEDATA_OFF:
     case HTML_TABLEHEADER_OFF:
+        if (bOutputOn && bInTable)
+            EndPara(false);
         if (bOutputOn && list) {
             if (lastIs(LINE_END))
                 pTokenList->Remove(pTokenList->Count() - 1);
@@ -347,6 +349,10 @@ void HelpHTMLParser::NextToken(int nToken)
         break;
     case HTML_TABLEDATA_ON:
     case HTML_TABLEHEADER_ON:
+        // A cell's text is shown without a paragraph of its own.
+        if (bOutputOn && bInTable)
+            StartPara(false);
+        break;
     case HTML_BODY_ON:
     case HTML_BODY_OFF:
     case HTML_HEAD_ON:

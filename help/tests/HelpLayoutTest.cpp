@@ -216,6 +216,15 @@ TEST(HelpLayout, TableRowsCellsAndTheirAreas)
     EXPECT_NE(std::find(calls.begin(), calls.end(), "line 160,120-160,240"), calls.end());
     EXPECT_EQ(l.doc->CalcMinTableWidth(), 400 - 200 + 50 + 20);
 
+    // Columns without a width share the room the others leave.
+    Tokens o;
+    o.Ctl(TABLE_START).Ctl(COLUMN_ABS, 60).Ctl(COLUMN_ABS, 0);
+    o.Ctl(ROW_START).Text("a").Ctl(CELL_END).Text("b").Ctl(CELL_END);
+    o.Ctl(ROW_END);
+    Laid lo(o);
+    EXPECT_EQ(DumpLines(*lo.doc->pLineList).substr(0, 64),
+              "1..0 x0 h120 0..0 x160 h120 row[160+60:4..5 x50 h20|220+220:5..8");
+
     // Relative widths: a share of the room between the margins.
     Tokens r;
     r.Ctl(TABLE_START).Ctl(COLUMN_REL, 128).Ctl(ROW_START).Text("x").Ctl(CELL_END).Ctl(ROW_END);
@@ -377,6 +386,17 @@ TEST(HelpExport, WholeTopicAndSelectionReadByUnrtf)
     ASSERT_EQ(test::RunProgram({"/usr/bin/unrtf", "--nopict", "--text", dir / "s.rtf"}, &out), 0)
         << rtf;
     EXPECT_NE(Squeeze(out).find(Squeeze(text)), std::string::npos) << out;
+
+    // Ending on the word after a line end: the word is not glued to \par.
+    sel = std::make_unique<HelpSelection>(1, 20, Point(0, 0), 5, 0);
+    sel->aEnd.nToken = 8;
+    sel->aEnd.nChar = HelpSelectionPoint::BEYOND_LINE_END;
+    l.doc->ChangeSelection(std::move(sel));
+    l.doc->CreateClipboardStrings(text, rtf, true);
+    EXPECT_EQ(text, "link\ncaf\xC3\xA9 end");
+    test::WriteFile(dir / "e.rtf", rtf);
+    ASSERT_EQ(test::RunProgram({"/usr/bin/unrtf", "--html", dir / "e.rtf"}, &out), 0) << rtf;
+    EXPECT_NE(out.find("caf&eacute; end"), std::string::npos) << rtf << out;
 }
 
 TEST(HelpPrint, PagesWithHeadersReadBackByPdftotext)

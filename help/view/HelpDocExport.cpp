@@ -213,6 +213,15 @@ void HelpDoc::CreateClipboardStrings(String& text, String& rtf, bool /*forClipbo
             rtf += "\\par";
             text += '\n';
             break;
+        // Cells apart by a tab, rows by a line end.
+        case CELL_END:
+            rtf += "\\tab";
+            text += '\t';
+            break;
+        case ROW_END:
+            rtf += "\\par";
+            text += '\n';
+            break;
         case LINK_POPUP:
         case LINK:
         case LINK_EXECUTE_URL:
@@ -238,6 +247,9 @@ void HelpDoc::CreateClipboardStrings(String& text, String& rtf, bool /*forClipbo
     if (selected && end != begin) {
         if (const HelpToken* e = list->GetObject(end)) {
             const String cut = cutVisText(*e, 0, endChar);
+            const HelpToken* prev = list->GetObject(end - 1);
+            if (prev && prev->bControl && !prev->IsLink() && !cut.empty())
+                rtf += " "; // ends the control word before it
             text += cut;
             rtf += EscapeRTF(cut);
         }

@@ -132,6 +132,7 @@ private:
     void StyleEffects(uint32_t n);
     void ParagraphEnd(uint32_t n);
     void ColumnWidth(const HelpToken& t);
+    void ShareOpenColumns();
     void RowStart(uint32_t n);
     void CellEnd(uint32_t n);
     void RowEnd(uint32_t n);
@@ -483,9 +484,36 @@ void HelpLayoutRun::ColumnWidth(const HelpToken& t)
     m_template.InsertCell(Cell(0));
 }
 
+void HelpLayoutRun::ShareOpenColumns()
+{
+    // Columns without a width (0) share the room the others leave, at least
+    // MIN_COLUMN each; the right edges follow.
+    const size_t defined = m_template.Count() - 1;
+    long fixed = 0;
+    size_t open = 0;
+    for (size_t c = 0; c < defined; ++c) {
+        const long w = m_template.GetObject(c)->nWidth;
+        fixed += w;
+        open += w == 0 ? 1 : 0;
+    }
+    if (open == 0)
+        return;
+    const long share =
+        std::max((m_rightLimit - m_leftMargin - fixed) / long(open), HelpDoc::MIN_COLUMN);
+    long right = m_leftMargin;
+    for (size_t c = 0; c < defined; ++c) {
+        Cell* cell = m_template.GetObject(c);
+        if (cell->nWidth == 0)
+            cell->nWidth = share;
+        right += cell->nWidth;
+        cell->nRight = right;
+    }
+}
+
 void HelpLayoutRun::RowStart(uint32_t n)
 {
     if (!m_openRow) {
+        ShareOpenColumns();
         auto row = std::make_unique<TableRow>();
         row->bRelWidths = m_template.bRelWidths;
         row->InsertCell(*m_template.GetObject(0));

@@ -180,8 +180,8 @@ void paintTokens(Painter& p, uint32_t first, uint32_t last, long x, long y, long
                 (void)cellRight;
                 p.dev.DrawImage(Point(gx, y - t.nHeight), Size(t.nWidth, t.nHeight),
                                 t.pGraphic->aGraphic.GetImage());
-                if (!floating && t.cKind != ANNOTATION)
-                    x += t.nWidth;
+                // Text goes on after the picture, as the layout placed it.
+                x = gx + t.nWidth;
             }
             break;
         }
