@@ -20,9 +20,12 @@ function(qk_add_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# qk_add_fuzzer(<name> SOURCES ... LIBS ... CORPUS <dir> [MAX_LEN <n>] [FLAGS ...]):
+# qk_add_fuzzer(<name> SOURCES ... LIBS ... CORPUS <dir> [MAX_LEN <n>] [FLAGS ...]
+#               [LSAN_SUPPRESSIONS <file>]):
 # one libFuzzer target over a reader of outside bytes. SOURCES define
 # LLVMFuzzerTestOneInput (and optionally LLVMFuzzerInitialize).
+# LSAN_SUPPRESSIONS names leaks of an outside library that LeakSanitizer is
+# to ignore in the seed replay (scripts/fuzz passes its own list).
 # - With QK_FUZZ (scripts/fuzz, clang): the executable fuzz_<name>, listed in
 #   <build>/fuzz-targets.txt as "name|target|corpus|max_len|flags" so that
 #   scripts/fuzz finds every target without a list of its own.
@@ -30,7 +33,7 @@ endfunction()
 #   feeds every seed in CORPUS (a folder relative to the calling CMakeLists.txt)
 #   to the entry point; CTest runs it as fuzz_<name>_seeds.
 function(qk_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS;MAX_LEN" "SOURCES;LIBS;FLAGS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;MAX_LEN;LSAN_SUPPRESSIONS" "SOURCES;LIBS;FLAGS" ${ARGN})
   if(NOT ARG_MAX_LEN)
     set(ARG_MAX_LEN 65536)
   endif()
@@ -51,7 +54,13 @@ function(qk_add_fuzzer name)
     add_executable(fuzz_${name}_replay ${ARG_SOURCES})
     target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS} qkfuzzreplay)
     add_test(NAME fuzz_${name}_seeds COMMAND fuzz_${name}_replay ${_corpus})
-    set_tests_properties(fuzz_${name}_seeds PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(_env "QT_QPA_PLATFORM=offscreen")
+    if(ARG_LSAN_SUPPRESSIONS)
+      get_filename_component(_supp ${ARG_LSAN_SUPPRESSIONS} ABSOLUTE
+        BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND _env "LSAN_OPTIONS=suppressions=${_supp}")
+    endif()
+    set_tests_properties(fuzz_${name}_seeds PROPERTIES ENVIRONMENT "${_env}")
   endif()
 endfunction()
 

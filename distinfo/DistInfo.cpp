@@ -30,28 +30,30 @@
 
 namespace {
 
-constexpr size_t kRecordSize = 139;
+constexpr size_t RECORD_SIZE = 139;
 
 struct Field {
     size_t pos;
     size_t size;
     std::string_view key;
 };
-constexpr Field kLanguage{0, 12, "LANG:"};
-constexpr Field kVersion{12, 20, "VERNR:"};
-constexpr Field kTransmitter{32, 107, "TRANS:"};
-static_assert(kLanguage.pos + kLanguage.size == kVersion.pos);
-static_assert(kVersion.pos + kVersion.size == kTransmitter.pos);
-static_assert(kTransmitter.pos + kTransmitter.size == kRecordSize);
+constexpr Field LANGUAGE_FIELD{0, 12, "LANG:"};
+constexpr Field VERSION_FIELD{12, 20, "VERNR:"};
+constexpr Field TRANSMITTER_FIELD{32, 107, "TRANS:"};
+static_assert(LANGUAGE_FIELD.pos + LANGUAGE_FIELD.size == VERSION_FIELD.pos);
+static_assert(VERSION_FIELD.pos + VERSION_FIELD.size == TRANSMITTER_FIELD.pos);
+static_assert(TRANSMITTER_FIELD.pos + TRANSMITTER_FIELD.size == RECORD_SIZE);
 
-constexpr std::string_view kAddress = "http://" QK_DIST_TRANSMITTER_HOST "/cgi-bin/chtrans.exe";
+constexpr std::string_view TRANSMITTER_ADDRESS =
+    "http://" QK_DIST_TRANSMITTER_HOST "/cgi-bin/chtrans.exe";
 // Key, address and NUL, and the field's closing NUL, must fit.
-static_assert(kTransmitter.key.size() + kAddress.size() + 2 <= kTransmitter.size,
+static_assert(TRANSMITTER_FIELD.key.size() + TRANSMITTER_ADDRESS.size() + 2 <=
+                  TRANSMITTER_FIELD.size,
               "the transmitter host is too long for the record");
 
 // Writes key, value and NUL at the field's position, then fillerCount 'x'
 // bytes; the rest of the field stays NUL.
-constexpr void PutField(std::array<char, kRecordSize>& rec, const Field& f, std::string_view value,
+constexpr void PutField(std::array<char, RECORD_SIZE>& rec, const Field& f, std::string_view value,
                         size_t fillerCount)
 {
     size_t at = f.pos;
@@ -64,21 +66,22 @@ constexpr void PutField(std::array<char, kRecordSize>& rec, const Field& f, std:
         rec[at++] = 'x';
 }
 
-constexpr std::array<char, kRecordSize> MakeRecord()
+constexpr std::array<char, RECORD_SIZE> MakeRecord()
 {
-    std::array<char, kRecordSize> rec{};
-    PutField(rec, kLanguage, "1043", 0);
-    PutField(rec, kVersion, "3643", 5);
+    std::array<char, RECORD_SIZE> rec{};
+    PutField(rec, LANGUAGE_FIELD, "1043", 0);
+    PutField(rec, VERSION_FIELD, "3643", 5);
     // 'x' up to the last byte of the field, which stays NUL.
-    PutField(rec, kTransmitter, kAddress,
-             kTransmitter.size - kTransmitter.key.size() - kAddress.size() - 2);
+    PutField(rec, TRANSMITTER_FIELD, TRANSMITTER_ADDRESS,
+             TRANSMITTER_FIELD.size - TRANSMITTER_FIELD.key.size() - TRANSMITTER_ADDRESS.size() -
+                 2);
     return rec;
 }
 
 } // namespace
 
 // Not const and not static: it lives in the library's data, byte for byte.
-constinit std::array<char, kRecordSize> gDistRecord = MakeRecord();
+constinit std::array<char, RECORD_SIZE> gDistRecord = MakeRecord();
 
 namespace {
 
@@ -110,22 +113,22 @@ uint16_t ReadNumber(const Field& f)
 
 uint16_t GetLanguage()
 {
-    return ReadNumber(kLanguage);
+    return ReadNumber(LANGUAGE_FIELD);
 }
 
 uint16_t GetVersionNr()
 {
-    return ReadNumber(kVersion);
+    return ReadNumber(VERSION_FIELD);
 }
 
 const char* GetTransmitter()
 {
     // A field patched without any NUL would let the caller read past it.
-    const volatile char* rec = gDistRecord.data() + kTransmitter.pos;
+    const volatile char* rec = gDistRecord.data() + TRANSMITTER_FIELD.pos;
     bool terminated = false;
-    for (size_t i = kTransmitter.key.size(); i < kTransmitter.size && !terminated; ++i)
+    for (size_t i = TRANSMITTER_FIELD.key.size(); i < TRANSMITTER_FIELD.size && !terminated; ++i)
         terminated = rec[i] == '\0';
     if (!terminated)
         return "";
-    return gDistRecord.data() + kTransmitter.pos + kTransmitter.key.size();
+    return gDistRecord.data() + TRANSMITTER_FIELD.pos + TRANSMITTER_FIELD.key.size();
 }

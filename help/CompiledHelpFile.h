@@ -42,7 +42,7 @@
 // fails the read instead of allocating or reading past its end.
 #pragma once
 
-#include "help/HelpBinReader.h"
+#include "platform/tools/BinaryReader.h"
 #include "platform/tools/String.h"
 
 #include <cstdint>
@@ -98,7 +98,7 @@ public:
 private:
     bool readIdStringPairs(uint32_t offset, std::vector<std::pair<uint32_t, String>>& out);
 
-    HelpBinReader m_reader;
+    BinaryReader m_reader;
 };
 
 } // namespace qk

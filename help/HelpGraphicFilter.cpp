@@ -30,10 +30,7 @@ String modulesPath()
     cfg.SetGroup("Directories-UNIX");
     String path = cfg.ReadKey("Modules-Path");
     // Byte-wise, so positions in the lower-case form are positions in `path`.
-    std::string lower = path;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    const String lower = AsciiLower(path);
     if (const size_t at = lower.find(INST_MACRO); at != String::npos) {
         const String program = Application::GetAppFileName();
         const String programDir =

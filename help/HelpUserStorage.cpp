@@ -6,9 +6,9 @@
 // (and says so through the result) instead of mixing the files.
 #include "help/HelpUserStorage.h"
 
-#include "help/HelpBinReader.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/BinaryReader.h"
 #include "platform/tools/DirEntry.h"
 
 #include <algorithm>
@@ -28,9 +28,9 @@ constexpr uint64_t ANNOTATION_MIN_RECORD = 2 + 4;
 
 // Reads the count and version at the start of `stream` and hands the rest
 // to `readRecords`.
-void readContent(QkStream& stream, const std::function<void(HelpBinReader&, uint32_t)>& readRecords)
+void readContent(QkStream& stream, const std::function<void(BinaryReader&, uint32_t)>& readRecords)
 {
-    HelpBinReader reader(stream);
+    BinaryReader reader(stream);
     uint32_t count = 0;
     uint16_t version = 0;
     if (reader.Read(count) && reader.Read(version))
@@ -92,7 +92,7 @@ void HelpUserStorage::ReadBookmarks(const String& path, BookmarkList& list)
 
 void HelpUserStorage::ReadBookmarks(QkStream& stream, BookmarkList& list)
 {
-    readContent(stream, [&](HelpBinReader& r, uint32_t count) {
+    readContent(stream, [&](BinaryReader& r, uint32_t count) {
         // A count larger than the stream can hold is damage: read what is there.
         count = uint32_t(std::min<uint64_t>(count, r.Remaining() / BOOKMARK_MIN_RECORD));
         for (uint32_t i = 0; i < count; ++i) {
@@ -122,7 +122,7 @@ void HelpUserStorage::ReadAnnotations(const String& path, AnnotationTable& table
 
 void HelpUserStorage::ReadAnnotations(QkStream& stream, AnnotationTable& table)
 {
-    readContent(stream, [&](HelpBinReader& r, uint32_t count) {
+    readContent(stream, [&](BinaryReader& r, uint32_t count) {
         count = uint32_t(std::min<uint64_t>(count, r.Remaining() / ANNOTATION_MIN_RECORD));
         for (uint32_t i = 0; i < count; ++i) {
             String text;

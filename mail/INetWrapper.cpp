@@ -16,8 +16,9 @@
 //     a failed load leaves nothing of the module in the process.
 #include "mail/INetWrapper.h"
 
-#include "mail/ModuleSearch.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/Library.h"
+#include "platform/tools/ModuleSearch.h"
 
 namespace qk {
 
@@ -26,6 +27,14 @@ namespace {
 template <typename Fn> Fn Resolve(Library& module, const char* name)
 {
     return module.GetFunction<Fn>(name);
+}
+
+// An address inside this library: bare module names are looked for as the
+// loader would look for them on this library's behalf (its run path holds
+// its own folder).
+const void* ThisLibrary()
+{
+    return reinterpret_cast<const void*>(&ThisLibrary);
 }
 
 } // namespace
@@ -47,7 +56,7 @@ INetWrapper::~INetWrapper()
 
 bool INetWrapper::INetIsAvailable()
 {
-    return CanFindModule(String(netkit::MODULE_NAME));
+    return ModuleSearch::CanFind(netkit::MODULE_NAME, ThisLibrary());
 }
 
 void INetWrapper::ClearEntryPoints()
@@ -63,10 +72,14 @@ void INetWrapper::ClearEntryPoints()
 
 bool INetWrapper::Init()
 {
-    if (m_library)
+    if (m_library) {
+        QK_ASSERT(m_newSession && m_newPlugInManager && m_newPlugInManager2 && m_newFileDialog &&
+                      m_newHbci && m_newImapMailer && m_newLdapWrapper,
+                  "INetWrapper::Init", "a loaded library has all its factories");
         return true;
+    }
     auto module = std::make_unique<Library>();
-    if (m_moduleFile.empty() || !module->Load(FindModule(m_moduleFile)))
+    if (m_moduleFile.empty() || !module->Load(ModuleSearch::Find(m_moduleFile, ThisLibrary())))
         return false;
 
     // Resolved in the library's documented order; all nine must be there.
@@ -88,6 +101,9 @@ bool INetWrapper::Init()
                           m_newLdapWrapper;
     if (!complete) {
         ClearEntryPoints();
+        QK_ASSERT(!m_library && !m_newSession && !m_newPlugInManager && !m_newPlugInManager2 &&
+                      !m_newFileDialog && !m_newHbci && !m_newImapMailer && !m_newLdapWrapper,
+                  "INetWrapper::Init", "a failed load leaves no entry point behind");
         return false; // `module` unloads the library on the way out
     }
     initialize();

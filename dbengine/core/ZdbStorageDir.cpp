@@ -7,6 +7,7 @@
 
 #include "dbengine/core/ZdbHashString.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/BinaryReader.h"
 
 namespace qk {
 
@@ -57,22 +58,21 @@ void ZdbStorageDir::Init(QkRef<QkStorageStream> stream)
     m_stream = std::move(stream);
     m_entries.clear();
     m_stream->SetBufferSize(DIR_BUFFER);
-    m_stream->SetNumberFormat(NumberFormat::LittleEndian);
+    m_stream->SetNumberFormat(NumberFormat::LITTLEENDIAN);
     m_stream->SetCharSet(CHARSET_ANSI);
     m_stream->Seek(0);
-    const uint64_t size = m_stream->GetSize();
-    if (size >= MIN_DIR_SIZE) {
-        while (m_stream->Tell() < size) {
+    BinaryReader in(*m_stream);
+    if (in.Size() >= MIN_DIR_SIZE) {
+        while (in.Remaining() > 0) {
             uint32_t key = 0;
             String name;
-            *m_stream >> key >> name;
-            if (m_stream->GetError() != ERRCODE_NONE)
+            if (!in.Read(key) || !in.Read(name))
                 break;
             m_entries.emplace(key, name);
         }
     }
-    if (m_stream->GetError() != ERRCODE_NONE)
-        m_status.IsFileError(m_stream->GetError(), ZDB_FILE_DATABASE, "Dir");
+    if (in.GetError() != ERRCODE_NONE)
+        m_status.IsFileError(in.GetError(), ZDB_FILE_DATABASE, "Dir");
     m_modified = false;
 }
 

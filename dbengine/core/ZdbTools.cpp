@@ -29,11 +29,6 @@ char SepChar(const String& sep)
     return sep.size() == 1 ? sep[0] : 0;
 }
 
-char Upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -146,7 +141,7 @@ bool ZdbTools::Match(const char* pattern, const char* text, char escape)
             const char* lit = p;
             if (escape && *p == escape && (p[1] == '_' || p[1] == '%'))
                 lit = p + 1;
-            ok = Upper(*t) == Upper(*lit);
+            ok = AsciiToUpper(*t) == AsciiToUpper(*lit);
             next = lit + 1;
         }
         if (ok) {

@@ -18,8 +18,8 @@ bool ZdbVariable::Get(ZbxValues& v) const
 
 bool ZdbVariable::Put(const ZbxValues& v)
 {
-    if (aData.nType == ZBX_STRING && v.nType == ZBX_STRING) {
-        aData.aString = v.aString;
+    if (m_data.nType == ZBX_STRING && v.nType == ZBX_STRING) {
+        m_data.aString = v.aString;
         SetModified(true);
         return true;
     }
@@ -28,7 +28,7 @@ bool ZdbVariable::Put(const ZbxValues& v)
 
 String ZdbVariable::Text() const
 {
-    return aData.nType == ZBX_STRING ? aData.aString : GetString();
+    return m_data.nType == ZBX_STRING ? m_data.aString : GetString();
 }
 
 int ZdbVariable::Compare(const ZdbVariable& other, CharSet) const

@@ -200,10 +200,7 @@ int ZdbSqlScanner::Word(const char* text, int length)
 
     if (word.size() <= MAX_KEYWORD_LENGTH) {
         char upper[MAX_KEYWORD_LENGTH];
-        for (size_t i = 0; i < word.size(); ++i) {
-            const char c = word[i];
-            upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        }
+        std::transform(word.begin(), word.end(), upper, AsciiToUpper);
         const std::string_view key(upper, word.size());
         auto it = std::lower_bound(KEYWORDS.begin(), KEYWORDS.end(), key,
                                    [](const Keyword& k, std::string_view w) { return k.word < w; });

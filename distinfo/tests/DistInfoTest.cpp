@@ -1,5 +1,7 @@
 // Tests of libdistinfo through dlopen, as a host uses it, including copies
 // of the library whose record was overwritten in place.
+#include "platform/tools/testing/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -8,8 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -38,20 +38,14 @@ struct Answers {
     return ::testing::AssertionSuccess();
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-const std::string kAddress = QK_DIST_TRANSMITTER;
+const std::string ADDRESS = QK_DIST_TRANSMITTER;
 
 // The record as it must stand in the library file.
 std::string StoredRecord()
 {
     std::string rec("LANG:1043\0\0\0", 12);
     rec += std::string("VERNR:3643\0xxxxx\0\0\0\0", 20);
-    std::string trans = "TRANS:" + kAddress + '\0';
+    std::string trans = "TRANS:" + ADDRESS + '\0';
     trans += std::string(106 - trans.size(), 'x') + '\0';
     return rec + trans;
 }
@@ -67,36 +61,24 @@ class DistInfoPatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/distinfoXXXXXX";
-        ASSERT_TRUE(::mkdtemp(tmpl));
-        dir = tmpl;
-        image = ReadFile(QK_DISTINFO_LIB);
-        recordPos = image.find(StoredRecord());
-        ASSERT_NE(recordPos, std::string::npos) << "record not found in the library file";
-        ASSERT_EQ(image.find(StoredRecord(), recordPos + 1), std::string::npos) << "record twice";
+        m_image = qk::test::ReadFile(QK_DISTINFO_LIB);
+        m_recordPos = m_image.find(StoredRecord());
+        ASSERT_NE(m_recordPos, std::string::npos) << "record not found in the library file";
+        ASSERT_EQ(m_image.find(StoredRecord(), m_recordPos + 1), std::string::npos)
+            << "record twice";
     }
-    void TearDown() override
-    {
-        for (const std::string& f : written)
-            ::unlink(f.c_str());
-        ::rmdir(dir.c_str());
-    }
-
     // A copy of the library with bytes overwritten at offset within the record.
     std::string PatchedCopy(size_t offset, const std::string& bytes)
     {
-        std::string copy = image;
-        copy.replace(recordPos + offset, bytes.size(), bytes);
-        std::string path = dir + "/libdistinfo" + std::to_string(written.size()) + ".so";
-        std::ofstream(path, std::ios::binary) << copy;
-        written.push_back(path);
-        return path;
+        std::string copy = m_image;
+        copy.replace(m_recordPos + offset, bytes.size(), bytes);
+        return m_dir.Write("libdistinfo" + std::to_string(++m_copies) + ".so", copy);
     }
 
-    std::string dir;
-    std::string image;
-    size_t recordPos = 0;
-    std::vector<std::string> written;
+    const qk::test::TempDir m_dir{"distinfo"};
+    std::string m_image;
+    size_t m_recordPos = 0;
+    int m_copies = 0;
 };
 
 } // namespace
@@ -107,7 +89,7 @@ TEST(DistInfo, AnswersTheStoredRecordThroughDlopen)
     ASSERT_TRUE(Ask(QK_DISTINFO_LIB, a));
     EXPECT_EQ(a.language, 1043);
     EXPECT_EQ(a.version, 3643);
-    EXPECT_EQ(a.transmitter, kAddress);
+    EXPECT_EQ(a.transmitter, ADDRESS);
     EXPECT_EQ(a.transmitter.rfind("http://", 0), 0u);
     EXPECT_EQ(a.transmitter.size() - a.transmitter.rfind("/cgi-bin/chtrans.exe"), 20u);
 }
@@ -144,7 +126,7 @@ TEST_F(DistInfoPatch, AnswersFollowTheRecordInTheFile)
         ASSERT_TRUE(Ask(PatchedCopy(c.offset, c.bytes), a)) << c.what;
         EXPECT_EQ(a.language, c.language) << c.what;
         EXPECT_EQ(a.version, c.version) << c.what;
-        EXPECT_EQ(a.transmitter, kAddress) << c.what;
+        EXPECT_EQ(a.transmitter, ADDRESS) << c.what;
     }
 }
 
@@ -172,7 +154,7 @@ TEST(DistInfoHost, PrintsTheThreeValues)
         out.append(buf, n);
     int status = ::pclose(p);
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    EXPECT_EQ(out, "Language: 1043\nVersion: 3643\nTransmitter: " + kAddress + "\n");
+    EXPECT_EQ(out, "Language: 1043\nVersion: 3643\nTransmitter: " + ADDRESS + "\n");
 
     cmd = std::string(QK_DISTINFO_HOST) + " /nonexistent/libdistinfo.so 2>&1";
     p = ::popen(cmd.c_str(), "r");

@@ -71,13 +71,7 @@ String CreateSearchTextString(const String& text, bool forIndex)
 
 void TrimmString(String& s)
 {
-    size_t b = 0;
-    while (b < s.size() && isTrimmed(static_cast<unsigned char>(s[b])))
-        ++b;
-    size_t e = s.size();
-    while (e > b && isTrimmed(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    s = s.substr(b, e - b);
+    s = String(TrimIf(s, isTrimmed));
 }
 
 Rectangle CreateRectFromValStr(const String& s)

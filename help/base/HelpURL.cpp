@@ -18,17 +18,6 @@ bool isUnreserved(unsigned char c)
            c == '.' || c == '_' || c == '~' || c == '/';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Position where the path of an absolute URL begins (after "scheme://host").
 size_t pathStart(std::string_view url)
 {
@@ -84,15 +73,13 @@ std::optional<String> HelpURL::FromPath(std::string_view path)
     DirEntry entry(path);
     if (!entry.ToAbs())
         return std::nullopt;
-    static const char hex[] = "0123456789ABCDEF";
     String url("file://");
     for (unsigned char c : entry.GetFull()) {
         if (isUnreserved(c)) {
             url += char(c);
         } else {
             url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
+            AppendHex(url, c);
         }
     }
     return url;
@@ -109,8 +96,9 @@ std::optional<String> HelpURL::ToPath(std::string_view url)
     p = p.substr(0, p.find_first_of("#?"));
     String path;
     for (size_t i = 0; i < p.size(); ++i) {
-        if (p[i] == '%' && i + 2 < p.size() && hexValue(p[i + 1]) >= 0 && hexValue(p[i + 2]) >= 0) {
-            path += char(hexValue(p[i + 1]) * 16 + hexValue(p[i + 2]));
+        if (p[i] == '%' && i + 2 < p.size() && HexDigitValue(p[i + 1]) >= 0 &&
+            HexDigitValue(p[i + 2]) >= 0) {
+            path += char(HexDigitValue(p[i + 1]) * 16 + HexDigitValue(p[i + 2]));
             i += 2;
         } else {
             path += p[i];

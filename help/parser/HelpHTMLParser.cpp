@@ -28,29 +28,6 @@ using namespace HelpTokenKind;
 
 namespace {
 
-String asciiLower(std::string_view s)
-{
-    String out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
-bool startsWithIgnoreCase(std::string_view s, std::string_view prefix)
-{
-    return s.size() >= prefix.size() &&
-           asciiLower(s.substr(0, prefix.size())) == asciiLower(prefix);
-}
-
-String trimBlanks(std::string_view s)
-{
-    String t(s);
-    t.EraseLeadingAndTrailingChars(' ');
-    t.EraseLeadingAndTrailingChars('\t');
-    return t;
-}
-
 uint8_t raise(uint8_t level)
 {
     return level == 0xFF ? level : uint8_t(level + 1);
@@ -545,7 +522,7 @@ void HelpHTMLParser::HeadingEnd()
             pKeywordList->AddKeyword(keyword, nKeywordTopicId);
         }
         if (bCollectTitle)
-            aTitle = trimBlanks(aTitle);
+            aTitle = String(Trim(aTitle));
         bCollectKeyword = false;
         bCollectTitle = false;
     }
@@ -738,17 +715,17 @@ void HelpHTMLParser::HandleComment()
         String line(text.substr(start, end - start));
         line.EraseLeadingChars(' ');
         line.EraseLeadingChars('\t');
-        if (hasList() && startsWithIgnoreCase(line, "HelpTreeEntry:")) {
+        if (hasList() && AsciiStartsWithIgnoreCase(line, "HelpTreeEntry:")) {
             const String rest(line.substr(14));
-            const String key = trimBlanks(rest.GetToken(0, '='));
-            String value = trimBlanks(rest.GetToken(1, '='));
+            const String key(Trim(rest.GetToken(0, '=')));
+            String value(Trim(rest.GetToken(1, '=')));
             if (auto abs = makeAbsolute(value))
                 value = *abs;
             append(std::make_unique<HelpToken>(TREE_ENTRY, String(key + "=" + value), 0));
             appendControl(NOOP);
-        } else if (startsWithIgnoreCase(line, "ExtraKeyword=") &&
+        } else if (AsciiStartsWithIgnoreCase(line, "ExtraKeyword=") &&
                    (hasList() || (nMode & MODE_KEYWORDS))) {
-            const String keyword = trimBlanks(line.GetToken(1, '='));
+            const String keyword(Trim(line.GetToken(1, '=')));
             if (hasList())
                 append(std::make_unique<HelpToken>(EXTRA_KEYWORD, keyword, 0));
             else if (pKeywordList)

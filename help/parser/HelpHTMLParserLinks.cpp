@@ -21,21 +21,6 @@ using namespace HelpTokenKind;
 
 namespace {
 
-String asciiLower(std::string_view s)
-{
-    String out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
-bool prefixIgnoreCase(std::string_view s, std::string_view prefix)
-{
-    return s.size() >= prefix.size() &&
-           asciiLower(s.substr(0, prefix.size())) == asciiLower(prefix);
-}
-
 // "file#anchor" with exactly two parts and a non-empty anchor.
 bool splitAnchor(const String& href, String& file, String& anchor)
 {
@@ -102,13 +87,13 @@ void HelpHTMLParser::AnchorStart()
         if (href[0] == '#')
             href = String(aBaseURL + href);
         if (!target.empty()) {
-            if (prefixIgnoreCase(target, "Popup"))
+            if (AsciiStartsWithIgnoreCase(target, "Popup"))
                 kind = LINK_POPUP;
-            else if (prefixIgnoreCase(target, "ExecuteURL"))
+            else if (AsciiStartsWithIgnoreCase(target, "ExecuteURL"))
                 kind = LINK_EXECUTE_URL;
-            else if (prefixIgnoreCase(target, "ExecuteScript"))
+            else if (AsciiStartsWithIgnoreCase(target, "ExecuteScript"))
                 kind = LINK_EXECUTE_SCRIPT;
-            else if (prefixIgnoreCase(target, "Embedded"))
+            else if (AsciiStartsWithIgnoreCase(target, "Embedded"))
                 embed = true;
             if ((kind == LINK_POPUP || embed) && target.find('_') != String::npos)
                 suffix = true;
@@ -222,9 +207,9 @@ void HelpHTMLParser::InsertImage()
                            : align.EqualsIgnoreCase("left") ? 'L'
                                                             : 'l';
 
-    const size_t at = asciiLower(src).find("picture/win");
+    const size_t at = AsciiLower(src).find("picture/win");
     if (at != String::npos && pDocInfo) {
-        const String system = asciiLower(pDocInfo->FindSwitchValue(String("System")));
+        const String system = AsciiLower(pDocInfo->FindSwitchValue(String("System")));
         src.replace(at + 8, 3, system);
     }
     if (auto abs = makeAbsolute(src))
@@ -291,12 +276,12 @@ void HelpHTMLParser::InsertArea()
     href.EraseLeadingAndTrailingChars(' ');
     char kind = LINK;
     String anchor;
-    const size_t rel = asciiLower(href).find("rel=");
+    const size_t rel = AsciiLower(href).find("rel=");
     if (rel != String::npos) {
         const String rest(href.substr(rel));
         href.erase(rel);
         href.EraseTrailingChars(' ');
-        kind = asciiLower(rest).find("popup") != String::npos ? LINK_POPUP : LINK;
+        kind = AsciiLower(rest).find("popup") != String::npos ? LINK_POPUP : LINK;
     } else {
         String file;
         if (splitAnchor(href, file, anchor)) {

@@ -1,14 +1,14 @@
 // WordIndex: buckets in memory, the file reader and writer, and search.
 //
-// Every read goes through HelpBinReader, so counts and positions from the
+// Every read goes through BinaryReader, so counts and positions from the
 // file are checked against its size before anything is allocated. A bucket
 // that fails to read is left empty and the index becomes invalid, so the
 // next search rebuilds it. Store writes a temporary file beside the index
 // and renames it over the old one: a reader never sees half an index.
 #include "help/search/WordIndex.h"
 
-#include "help/HelpBinReader.h"
 #include "platform/controls/SearchText.h"
+#include "platform/tools/BinaryReader.h"
 #include "platform/tools/QkFileStream.h"
 #include "platform/tools/QkStream.h"
 
@@ -37,7 +37,7 @@ uint64_t fnv1a(std::string_view s)
     return h;
 }
 
-bool readStamp(HelpBinReader& r, WordIndexStamp& stamp)
+bool readStamp(BinaryReader& r, WordIndexStamp& stamp)
 {
     if (r.Size() < HEADER_SIZE + STAMP_SIZE || !r.Seek(r.Size() - STAMP_SIZE))
         return false;
@@ -86,7 +86,7 @@ WordIndex::WordIndex(const String& fileName, std::optional<WordIndexStamp> stamp
 bool WordIndex::IsUsableImage(QkStream& in, const std::optional<WordIndexStamp>& stamp)
 {
     in.Seek(0);
-    HelpBinReader r(in);
+    BinaryReader r(in);
     uint32_t magic = 0;
     if (!r.Read(magic) || magic != MAGIC || r.Size() < HEADER_SIZE)
         return false;
@@ -137,7 +137,7 @@ bool WordIndex::ReadBucket(QkStream& in, uint16_t bucket, Bucket& out)
     if (bucket >= BUCKETS)
         return false;
     in.Seek(0);
-    HelpBinReader r(in);
+    BinaryReader r(in);
     uint32_t magic = 0, pos = 0;
     if (!r.Read(magic) || magic != MAGIC)
         return true; // no index file: an empty bucket is right

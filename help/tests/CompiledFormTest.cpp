@@ -109,8 +109,8 @@ class CompiledForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::ResetHelpEnvironment(m_home.path());
-        test::CopySample(m_dir.path());
+        test::ResetHelpEnvironment(m_home.Path());
+        test::CopySample(m_dir.Path());
         ASSERT_EQ(m_source.ReadHeader(String(m_dir / "sample.hcf"), false), 0);
     }
     // Writes the sample in compiled form as `name` and opens it.

@@ -79,7 +79,7 @@ class CompilerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CopySample(dir.path());
+        CopySample(dir.Path());
         g_errors.clear();
         InteractionSink::Set(std::make_unique<ErrorBoxSink>());
     }
@@ -199,10 +199,10 @@ TEST_F(CompilerTest, FailuresLeaveNoOutput)
     // A folder that cannot be written (skipped when running as root).
     if (geteuid() != 0) {
         g_errors.clear();
-        chmod(dir.path().c_str(), 0555);
+        chmod(dir.Path().c_str(), 0555);
         EXPECT_FALSE(
             HelpCompiler::CreateHTMLHelpFile(String(dir / "sample.hcf"), 0, nullptr, nullptr));
-        chmod(dir.path().c_str(), 0755);
+        chmod(dir.Path().c_str(), 0755);
         ASSERT_EQ(g_errors.size(), 1u);
         EXPECT_TRUE(startsWith(g_errors[0].second, "Cannot write "));
     }

@@ -21,11 +21,11 @@ class ConfigForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::ResetHelpEnvironment(m_home.path());
-        test::CopySample(m_dir.path());
+        test::ResetHelpEnvironment(m_home.Path());
+        test::CopySample(m_dir.Path());
     }
     std::string file(const std::string& name) const { return m_dir / name; }
-    std::string folderURL() const { return "file://" + m_dir.path().string() + "/"; }
+    std::string folderURL() const { return "file://" + m_dir.Path() + "/"; }
 
     TempDir m_home;
     TempDir m_dir;
@@ -185,9 +185,8 @@ TEST_F(ConfigForm, StreamsComeFromArchiveThenFiles)
     EXPECT_EQ(readAll(doc.CreateRemoteStream(String(folderURL() + "intro.htm"))), "FROM ARCHIVE");
     EXPECT_EQ(readAll(doc.CreateRemoteStream(String(folderURL() + "print.htm"))).substr(0, 6),
               "<html>");
-    EXPECT_EQ(
-        readAll(doc.CreateRemoteStream(String("file://" + other.path().string() + "/intro.htm"))),
-        "OTHER FOLDER");
+    EXPECT_EQ(readAll(doc.CreateRemoteStream(String("file://" + other.Path() + "/intro.htm"))),
+              "OTHER FOLDER");
     EXPECT_EQ(doc.CreateRemoteStream(String(folderURL() + "missing.htm")), nullptr);
     EXPECT_TRUE(doc.DoesURLExist(String(folderURL() + "intro.htm")));
     EXPECT_TRUE(doc.DoesURLExist(String(folderURL() + "xwriter/letter.htm")));
@@ -205,7 +204,7 @@ namespace {
 TEST(HelpRemote, NoMailLibraryNoSession)
 {
     test::TempDir home;
-    test::ResetHelpEnvironment(home.path());
+    test::ResetHelpEnvironment(home.Path());
     test::WriteFile(home / "zorpa.ini", "[INet-UNIX]\nHTTPProxyName=\n");
     EXPECT_EQ(HelpSessionFactory(), nullptr);
     EXPECT_EQ(CreateRemoteStream(String("http://127.0.0.1:9/a.htm")), nullptr);

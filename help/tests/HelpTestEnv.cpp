@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,20 +13,6 @@ extern char** environ;
 namespace qk::test {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir()
-{
-    std::random_device rd;
-    m_path = fs::temp_directory_path() /
-             ("helptest-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-    fs::create_directories(m_path);
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-}
 
 void ResetHelpEnvironment(const fs::path& configHome)
 {
@@ -43,18 +27,6 @@ void CopySample(const fs::path& dir)
 {
     fs::copy(QK_TEST_SRC_DIR "/data/sample", dir,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void MakeArchive(const std::string& path, const std::vector<std::string>& files)
@@ -101,7 +73,7 @@ namespace {
 // A config home of this process's own, so no test reads the user's files.
 class HelpEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { ResetHelpEnvironment(m_home.path()); }
+    void SetUp() override { ResetHelpEnvironment(m_home.Path()); }
 
 private:
     TempDir m_home;

@@ -1,9 +1,11 @@
 // Shared helpers of the help library tests: a private config home per test
-// process, temporary folders, fixture copies, file bytes.
+// process, fixture copies, archives, programs. Temporary folders and file
+// bytes are qk::test::TempDir, ReadFile and WriteFile.
 #pragma once
 
 #include "help/HelpDLL.h"
 #include "platform/tools/AppData.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,32 +14,12 @@
 
 namespace qk::test {
 
-// A fresh folder removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
-    [[nodiscard]] std::string operator/(const std::string& name) const
-    {
-        return (m_path / name).string();
-    }
-
-private:
-    std::filesystem::path m_path;
-};
-
 // Points $XDG_CONFIG_HOME at a fresh folder and forgets the help library's
 // singleton, so located names and the config directory are looked up anew.
 void ResetHelpEnvironment(const std::filesystem::path& configHome);
 
 // Copies the sample help folder (tests/data/sample) into `dir`.
 void CopySample(const std::filesystem::path& dir);
-
-void WriteFile(const std::string& path, const std::string& bytes);
-[[nodiscard]] std::string ReadFile(const std::string& path);
 
 // Makes the ZIP archive `path` (any name, no extension added) holding the
 // given files under their own names.

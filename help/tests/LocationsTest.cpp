@@ -24,7 +24,7 @@ using test::WriteFile;
 
 class HelpLocations : public ::testing::Test {
 protected:
-    void SetUp() override { test::ResetHelpEnvironment(m_home.path()); }
+    void SetUp() override { test::ResetHelpEnvironment(m_home.Path()); }
     std::string home(const std::string& name) const { return m_home / name; }
     TempDir m_home;
 };
@@ -54,7 +54,7 @@ TEST_F(HelpLocations, VersionRegistry)
     // Only a "Vell..." key: its value is the install directory. The suite
     // ini is missing there, so the suite lookup answers the help ini.
     WriteFile(home("qkversion.ini"),
-              "[Versions]\nOther=/nowhere\nvELL Office=" + install.path().string() + "\n");
+              "[Versions]\nOther=/nowhere\nvELL Office=" + install.Path() + "\n");
     EXPECT_EQ(FindININame(true, nullptr), install / "zhelp.ini");
     EXPECT_EQ(FindININame(false, nullptr), install / "zhelp.ini");
 }
@@ -65,14 +65,14 @@ TEST_F(HelpLocations, VersionRegistryByAppName)
     WriteFile(install / "zorpa.ini", "");
     Application::SetAppName(String("Help Test Program"));
     WriteFile(home("qkversion.ini"),
-              "[Versions]\nVell=/wrong\nHelp Test Program=" + install.path().string() + "\n");
+              "[Versions]\nVell=/wrong\nHelp Test Program=" + install.Path() + "\n");
     EXPECT_EQ(FindININame(true, nullptr), install / "zorpa.ini");
     Application::SetAppName(String());
 }
 
 TEST_F(HelpLocations, ConfigDirWithoutSettingIsTheIniFolder)
 {
-    EXPECT_EQ(HelpDLL::Get()->GetConfigDir(), m_home.path().string());
+    EXPECT_EQ(HelpDLL::Get()->GetConfigDir(), m_home.Path());
 }
 
 TEST_F(HelpLocations, FindHelpFileAlongSearchPaths)
@@ -80,8 +80,8 @@ TEST_F(HelpLocations, FindHelpFileAlongSearchPaths)
     TempDir a;
     TempDir b;
     WriteFile(b / "x.hcf", ";QKH");
-    setenv("HELP", (a.path().string() + ":/nowhere").c_str(), 1);
-    setenv("HELPPATH", ("/nowhere::" + b.path().string()).c_str(), 1);
+    setenv("HELP", (a.Path() + ":/nowhere").c_str(), 1);
+    setenv("HELPPATH", ("/nowhere::" + b.Path()).c_str(), 1);
     EXPECT_EQ(FindHelpFile(String("x.hcf")), b / "x.hcf");
     WriteFile(a / "x.hcf", ";QKH");
     EXPECT_EQ(FindHelpFile(String("x.hcf")), a / "x.hcf"); // HELP comes first
@@ -139,7 +139,7 @@ TEST_F(HelpLocations, GraphicFilterPathsFromTheSuiteIni)
         {"/x/$(inst)/m", "/x" + programDir + "/m"},   // only the macro's seven characters go
     };
     for (const auto& [setting, modules] : cases) {
-        test::ResetHelpEnvironment(m_home.path());
+        test::ResetHelpEnvironment(m_home.Path());
         WriteFile(home("zorpa.ini"), "[Directories-UNIX]\nModules-Path=" + setting + "\n");
         const auto filter = CreateGraphicFilter();
         EXPECT_EQ(filter->GetConfigPath(), modules + "/install.ini") << setting;
@@ -160,7 +160,7 @@ TEST_F(HelpLocations, HostIniManagerReplacesTheSuiteIni)
 
     // Without the host the suite ini answers (the config dir is cached, so
     // ask a fresh singleton).
-    test::ResetHelpEnvironment(m_home.path());
+    test::ResetHelpEnvironment(m_home.Path());
     EXPECT_EQ(HelpDLL::Get()->GetConfigDir(), "/from/ini/help");
     EXPECT_EQ(CreateGraphicFilter()->GetFilterPath(), "/ini/modules/filter");
 }

@@ -25,10 +25,10 @@ TEST(RealManual, CompilesParsesAndSearches)
     if (!fs::is_directory(MANUAL))
         GTEST_SKIP() << MANUAL << " is missing: scripts/setup installs libgsf-1-dev";
     TempDir dir;
-    fs::copy(MANUAL, dir.path(), fs::copy_options::recursive);
+    fs::copy(MANUAL, dir.Path(), fs::copy_options::recursive);
     std::string out;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf",
-                          dir.path().string(), "GSF Reference"},
+                          dir.Path(), "GSF Reference"},
                          &out),
               0);
     const size_t pages = std::stoul(out);

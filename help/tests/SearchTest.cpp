@@ -139,7 +139,7 @@ class DocSearchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CopySample(dir.path());
+        CopySample(dir.Path());
         WriteFile(dir / "print.htm", "<html><body><h1>Drucken</h1><p>Seite einrichten: R\xE4nder, "
                                      "Papier.</p></body></html>");
         ASSERT_EQ(doc.ReadHeader(String(dir / "sample.hcf"), false), 0);

@@ -33,9 +33,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(LoadMailLibrary(), nullptr) << dlerror();
-        test::ResetHelpEnvironment(m_home.path());
+        test::ResetHelpEnvironment(m_home.Path());
     }
-    void TearDown() override { test::ResetHelpEnvironment(m_home.path()); }
+    void TearDown() override { test::ResetHelpEnvironment(m_home.Path()); }
     TempDir m_home;
 };
 

@@ -188,7 +188,7 @@ TEST(TopicParser, ImagesAndMaps)
     d.list.Clear();
 
     // A real picture is read and sized; "picture/win" follows the System switch.
-    std::filesystem::create_directories(dir.path() / "picture/unix");
+    std::filesystem::create_directories(dir / "picture/unix");
     ASSERT_EQ(
         RunProgram({"/usr/bin/convert", "-size", "12x7", "xc:blue", dir / "picture/unix/p.png"}),
         0);
@@ -294,7 +294,7 @@ class EmbeddingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = *HelpURL::FromPath(dir.path().string()) + "/";
+        folder = *HelpURL::FromPath(dir.Path()) + "/";
         d.doc.aFolderURL = folder;
         d.doc.pDebugWindow = std::make_unique<HelpDebugWindow>();
     }

@@ -25,8 +25,8 @@ class TopicReading : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetHelpEnvironment(m_home.path());
-        CopySample(m_dir.path());
+        ResetHelpEnvironment(m_home.Path());
+        CopySample(m_dir.Path());
     }
 
     // Opens `name` from the sample copy; false when it does not read.

@@ -18,8 +18,8 @@ class UserStorage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::ResetHelpEnvironment(m_home.path());
-        test::CopySample(m_dir.path());
+        test::ResetHelpEnvironment(m_home.Path());
+        test::CopySample(m_dir.Path());
     }
     std::unique_ptr<HelpDocInfo> openDoc()
     {

@@ -2,16 +2,15 @@
 // lacking one entry point, missing) and with the real libnetkit.so.
 #include "mail/INetWrapper.h"
 #include "platform/netkit/INetSession.h"
+#include "platform/tools/ModuleSearch.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <link.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,60 +20,32 @@ using qk::String;
 
 namespace {
 
-const std::string kFull = std::string(FAKE_DIR) + "/libfakenetkit_full.so";
-const std::string kNoLdap = std::string(FAKE_DIR) + "/libfakenetkit_noldap.so";
+const std::string FULL_LIBRARY = std::string(FAKE_DIR) + "/libfakenetkit_full.so";
+const std::string NO_LDAP_LIBRARY = std::string(FAKE_DIR) + "/libfakenetkit_noldap.so";
 
-// Whether a module whose path ends in `file` is mapped into the process.
+// Whether a module whose file name is that of `file` is mapped into the process.
 bool IsMapped(const std::string& file)
 {
-    struct Search {
-        std::string name;
-        bool found = false;
-    } search{fs::path(file).filename().string()};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            auto* s = static_cast<Search*>(data);
-            if (info->dlpi_name && fs::path(info->dlpi_name).filename() == s->name)
-                s->found = true;
-            return 0;
-        },
-        &search);
-    return search.found;
+    return !qk::ModuleSearch::LoadedPath(fs::path(file).filename().string()).empty();
 }
 
 class LoaderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/inetwrapper_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        log = dir / "calls.log";
-        setenv("FAKE_NETKIT_LOG", log.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("FAKE_NETKIT_LOG");
-        fs::remove_all(dir);
-    }
-    std::string Calls() const
-    {
-        std::ifstream in(log);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void SetUp() override { setenv("FAKE_NETKIT_LOG", m_log.c_str(), 1); }
+    void TearDown() override { unsetenv("FAKE_NETKIT_LOG"); }
+    std::string Calls() const { return qk::test::ReadFile(m_log.string()); }
 
-    fs::path dir;
-    fs::path log;
+    const qk::test::TempDir m_tmp{"inetwrapper"};
+    const fs::path m_dir = m_tmp.Path();
+    const fs::path m_log = m_dir / "calls.log";
 };
 
 TEST_F(LoaderTest, CompleteLibraryIsInitialisedOnceAndUnloaded)
 {
-    ASSERT_FALSE(IsMapped(kFull));
+    ASSERT_FALSE(IsMapped(FULL_LIBRARY));
     {
-        INetWrapper w{String(kFull)};
-        EXPECT_FALSE(IsMapped(kFull)); // the constructor loads nothing
+        INetWrapper w{String(FULL_LIBRARY)};
+        EXPECT_FALSE(IsMapped(FULL_LIBRARY)); // the constructor loads nothing
         EXPECT_EQ(Calls(), "");
 
         EXPECT_NE(w.NewINetSession(), nullptr);
@@ -88,16 +59,16 @@ TEST_F(LoaderTest, CompleteLibraryIsInitialisedOnceAndUnloaded)
         auto* window = reinterpret_cast<qk::Window*>(&parent);
         EXPECT_EQ(w.NewINetFileDialog(window, 3, nullptr), window);
 
-        EXPECT_TRUE(IsMapped(kFull));
+        EXPECT_TRUE(IsMapped(FULL_LIBRARY));
         EXPECT_EQ(Calls(), "init\n");
     }
     EXPECT_EQ(Calls(), "init\ncleanup\n");
-    EXPECT_FALSE(IsMapped(kFull));
+    EXPECT_FALSE(IsMapped(FULL_LIBRARY));
 }
 
 TEST_F(LoaderTest, LibraryLackingOneEntryPointGivesNothing)
 {
-    INetWrapper w{String(kNoLdap)};
+    INetWrapper w{String(NO_LDAP_LIBRARY)};
     const std::vector<std::function<void*()>> factories = {
         [&] { return static_cast<void*>(w.NewINetSession()); },
         [&] { return w.NewINetHbci(); },
@@ -108,7 +79,7 @@ TEST_F(LoaderTest, LibraryLackingOneEntryPointGivesNothing)
     };
     for (size_t i = 0; i < factories.size(); ++i) {
         EXPECT_EQ(factories[i](), nullptr) << "factory " << i;
-        EXPECT_FALSE(IsMapped(kNoLdap)) << "factory " << i;
+        EXPECT_FALSE(IsMapped(NO_LDAP_LIBRARY)) << "factory " << i;
     }
     EXPECT_FALSE(w.Init());
     EXPECT_EQ(Calls(), ""); // never initialised, so never cleaned up either
@@ -116,13 +87,13 @@ TEST_F(LoaderTest, LibraryLackingOneEntryPointGivesNothing)
 
 TEST_F(LoaderTest, FailedLoadIsRetriedOnTheNextCall)
 {
-    const fs::path module = dir / "libnetkit.so";
-    fs::copy_file(kNoLdap, module);
+    const fs::path module = m_dir / "libnetkit.so";
+    fs::copy_file(NO_LDAP_LIBRARY, module);
     INetWrapper w{String(module.string())};
     EXPECT_EQ(w.NewINetSession(), nullptr);
 
     fs::remove(module);
-    fs::copy_file(kFull, module); // the library gets repaired meanwhile
+    fs::copy_file(FULL_LIBRARY, module); // the library gets repaired meanwhile
     EXPECT_NE(w.NewINetSession(), nullptr);
     EXPECT_EQ(Calls(), "init\n");
 }
@@ -130,15 +101,15 @@ TEST_F(LoaderTest, FailedLoadIsRetriedOnTheNextCall)
 TEST_F(LoaderTest, MissingLibraryGivesNothingAndCallsNothing)
 {
     {
-        INetWrapper w{String((dir / "nonexistent" / "libnetkit.so").string())};
+        INetWrapper w{String((m_dir / "nonexistent" / "libnetkit.so").string())};
         EXPECT_EQ(w.NewINetSession(), nullptr);
         EXPECT_EQ(w.NewINetSession(), nullptr);
     }
     {
-        INetWrapper never{String(kFull)};
+        INetWrapper never{String(FULL_LIBRARY)};
     }
     EXPECT_EQ(Calls(), "");
-    EXPECT_FALSE(IsMapped(kFull));
+    EXPECT_FALSE(IsMapped(FULL_LIBRARY));
 }
 
 TEST(RealNetkit, SessionFromTheLibraryBesideMailcore)

@@ -12,6 +12,7 @@
 //     (libzip also checks the CRC at the end of the entry).
 #include "platform/archive/SimpleFileArchive.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/tools/QkMemoryReadStream.h"
 
 #include <cerrno>
@@ -49,6 +50,8 @@ SimpleFileArchive::SimpleFileArchive(const String& path, uint16_t mode) : m_path
         default: m_error = ERRCODE_IO_GENERAL; break; // not a ZIP file, damaged
         }
     }
+    QK_ASSERT((m_zip == nullptr) == (m_error != ERRCODE_NONE), "SimpleFileArchive",
+              "an archive is open exactly when no error says why not");
 }
 
 SimpleFileArchive::~SimpleFileArchive()
@@ -92,6 +95,8 @@ std::unique_ptr<QkStream> SimpleFileArchive::GetFile(const String& name) const
     const int64_t index = Locate(name);
     if (index < 0)
         return nullptr;
+    QK_ASSERT(IsValidEntryName(name), "SimpleFileArchive::GetFile",
+              "only names inside the archive's tree reach libzip");
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(m_zip, uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
@@ -100,6 +105,7 @@ std::unique_ptr<QkStream> SimpleFileArchive::GetFile(const String& name) const
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(m_zip, uint64_t(index), 0));
     if (!file)
         return nullptr; // encrypted, unsupported method, damaged
+    QK_ASSERT(st.size <= MAX_ENTRY_SIZE, "SimpleFileArchive::GetFile", "sizes are checked first");
     std::vector<uint8_t> bytes(static_cast<size_t>(st.size));
     uint64_t done = 0;
     while (done < st.size) {

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cctype>
-#include <strings.h>
 
 namespace qk {
 
@@ -27,17 +26,6 @@ uint32_t readNumber(std::string_view s, size_t& i)
         ++i;
     }
     return uint32_t(n);
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 struct NamedColor {
@@ -95,7 +83,7 @@ Color HTMLOption::GetColor() const
     String v = m_value;
     v.EraseLeadingAndTrailingChars(' ');
     for (const auto& c : NAMED_COLORS)
-        if (strcasecmp(v.c_str(), c.name) == 0)
+        if (AsciiEqualsIgnoreCase(v, c.name))
             return Color(c.rgb);
     std::string_view hex(v);
     if (!hex.empty() && hex[0] == '#')
@@ -104,7 +92,7 @@ Color HTMLOption::GetColor() const
         return Color(0u);
     uint32_t rgb = 0;
     for (char c : hex) {
-        const int h = hexValue(c);
+        const int h = HexDigitValue(c);
         if (h < 0)
             return Color(0u);
         rgb = hex.size() == 6 ? (rgb << 4) | uint32_t(h) : (rgb << 8) | uint32_t(h * 17);
@@ -125,8 +113,7 @@ HtmlOptionId HTMLOption::LookupName(std::string_view name)
         {"coords", HTML_O_COORDS},
     };
     for (const auto& e : NAMES)
-        if (name.size() == std::char_traits<char>::length(e.name) &&
-            strncasecmp(name.data(), e.name, name.size()) == 0)
+        if (AsciiEqualsIgnoreCase(name, e.name))
             return e.id;
     return HTML_O_UNKNOWN;
 }

@@ -16,7 +16,6 @@
 #include "platform/tools/CharSet.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace qk {
 
@@ -41,15 +40,6 @@ bool isSpace(char c)
 bool isNameChar(char c)
 {
     return isAsciiAlpha(c) || isAsciiDigit(c) || c == '-' || c == '_' || c == ':' || c == '.';
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 } // namespace
@@ -86,8 +76,7 @@ int LookupHtmlTag(std::string_view name)
         {"strike", HTML_STRIKE_ON},   {"colgroup", HTML_COLGROUP_ON},
     };
     for (const auto& t : TAGS)
-        if (std::char_traits<char>::length(t.name) == name.size() &&
-            strncasecmp(t.name, name.data(), name.size()) == 0)
+        if (AsciiEqualsIgnoreCase(name, t.name))
             return t.id;
     return HTML_TOKEN_NONE;
 }
@@ -255,8 +244,7 @@ int HTMLParser::lexRawText()
     size_t at = m_pos;
     size_t found = std::string::npos;
     while ((at = m_data.find("</", at)) != std::string::npos) {
-        if (m_data.size() - at - 2 >= end.size() &&
-            strncasecmp(m_data.data() + at + 2, end.data(), end.size()) == 0) {
+        if (AsciiStartsWithIgnoreCase(std::string_view(m_data).substr(at + 2), end)) {
             found = at;
             break;
         }
@@ -374,9 +362,9 @@ int HTMLParser::lexStartTag(size_t nameStart)
     m_bareQuotes = token == HTML_TOKEN_NONE;
     const size_t close = findTagEnd(i, m_bareQuotes);
     const size_t attrEnd = close == std::string::npos ? m_data.size() : close;
-    std::string_view rest = trim(std::string_view(m_data).substr(i, attrEnd - i));
+    std::string_view rest = Trim(std::string_view(m_data).substr(i, attrEnd - i), WHITESPACE);
     if (!rest.empty() && rest.back() == '/')
-        rest = trim(rest.substr(0, rest.size() - 1));
+        rest = Trim(rest.substr(0, rest.size() - 1), WHITESPACE);
     m_pos = close == std::string::npos ? m_data.size() : close + 1;
 
     m_rawAttrs.assign(rest);
@@ -409,7 +397,7 @@ int HTMLParser::lexEndTag(size_t nameStart)
     const int token = LookupHtmlTag(name);
     if (token == HTML_TOKEN_NONE) {
         m_tagName.assign(name);
-        m_tokenText.assign(trim(std::string_view(m_data).substr(i, restEnd - i)));
+        m_tokenText.assign(Trim(std::string_view(m_data).substr(i, restEnd - i), WHITESPACE));
         return HTML_UNKNOWNCONTROL_OFF;
     }
     if (!IsPairedStart(token))
@@ -435,13 +423,7 @@ bool HTMLParser::decodeEntity(std::string_view d, size_t& i, String& out, bool& 
         const size_t digitsStart = p;
         while (p < d.size()) {
             const char c = d[p];
-            int v = -1;
-            if (isAsciiDigit(c))
-                v = c - '0';
-            else if (hex && c >= 'a' && c <= 'f')
-                v = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F')
-                v = c - 'A' + 10;
+            const int v = hex ? HexDigitValue(c) : (isAsciiDigit(c) ? c - '0' : -1);
             if (v < 0)
                 break;
             value = std::min<uint64_t>(value * (hex ? 16 : 10) + uint64_t(v), 0x110000);
@@ -498,10 +480,7 @@ void HTMLParser::parseOptions()
             ++i;
             continue;
         }
-        String name(s.substr(nameStart, i - nameStart));
-        for (auto& c : name)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
+        const String name = AsciiLower(s.substr(nameStart, i - nameStart));
         while (i < s.size() && isSpace(s[i]))
             ++i;
         std::string_view raw;

@@ -13,6 +13,8 @@
 //     (http_proxy, ...) is ignored, so an empty setting really means direct.
 #include "platform/netkit/CurlReadStream.h"
 
+#include "platform/tools/Assert.h"
+
 #include <curl/curl.h>
 #include <memory>
 #include <new>
@@ -55,10 +57,13 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* user)
 // "scheme://name[:port]"; a name that already carries a scheme keeps it.
 std::string ProxyUrl(const char* scheme, const String& name, uint16_t port)
 {
-    std::string url = name.find("://") == std::string::npos ? std::string(scheme) + "://" + name
-                                                            : std::string(name);
+    // Appended piece by piece: g++ 12 warns (-Wrestrict) on "literal" + string here.
+    std::string url;
+    if (name.find("://") == std::string::npos)
+        url.append(scheme).append("://");
+    url += name;
     if (port != 0)
-        url += ":" + std::to_string(port);
+        url.append(":").append(std::to_string(port));
     return url;
 }
 
@@ -89,6 +94,8 @@ CurlReadStream::CurlReadStream(const String& url, uint16_t mode, const ProxySett
         return;
     }
     Fetch(url, proxies);
+    QK_ASSERT(GetError() == ERRCODE_NONE || GetSize() == 0, "CurlReadStream",
+              "a failed transfer leaves no bytes");
 }
 
 void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
@@ -155,8 +162,11 @@ void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
 
     if (result != CURLE_OK || sink.tooLarge)
         SetError(ErrorFor(result, m_responseCode, sink.tooLarge));
-    else
+    else {
+        QK_ASSERT(bytes.size() <= MAX_DOCUMENT_SIZE, "CurlReadStream::Fetch",
+                  "no document is held beyond the cap");
         SetBytes(std::move(bytes));
+    }
 }
 
 } // namespace qk::netkit

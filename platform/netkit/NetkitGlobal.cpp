@@ -11,6 +11,8 @@
 //     out keep their code, even after every loader has unloaded it.
 #include "platform/netkit/NetkitGlobal.h"
 
+#include "platform/tools/Assert.h"
+
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <mutex>
@@ -37,6 +39,8 @@ void MaybeTearDownLocked()
         curl_global_cleanup();
         g_curlReady = false;
     }
+    QK_ASSERT(!g_curlReady || g_initCount > 0 || g_liveSessions > 0, "NetkitGlobal",
+              "libcurl stays set up only while someone uses it");
 }
 
 void PinLocked()

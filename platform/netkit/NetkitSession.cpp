@@ -13,12 +13,14 @@
 
 #include "platform/netkit/CurlReadStream.h"
 #include "platform/netkit/NetkitGlobal.h"
+#include "platform/tools/Assert.h"
 
 namespace qk::netkit {
 
 NetkitSession::NetkitSession()
 {
     NetkitGlobal::SessionCreated();
+    QK_ASSERT(NetkitGlobal::LiveSessions() > 0, "NetkitSession", "a live session is counted");
 }
 
 NetkitSession::~NetkitSession()

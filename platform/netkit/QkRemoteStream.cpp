@@ -9,6 +9,7 @@
 
 #include "platform/netkit/INetSession.h"
 #include "platform/netkit/QkBinding.h"
+#include "platform/tools/Assert.h"
 
 #include <limits>
 
@@ -18,7 +19,7 @@ QkRemoteStream::QkRemoteStream(const String& url, uint16_t mode) : m_url(url)
 {
     INetSession* session = QkBinding::GetSession();
     if (session == nullptr) {
-        SetError(ERRCODE_IO_NOTEXISTS);
+        SetError(ERRCODE_IO_NOTEXISTS); // m_remote stays null
         return;
     }
     INetSessionRef hold(session); // keeps the session alive while it opens
@@ -30,6 +31,8 @@ QkRemoteStream::QkRemoteStream(const String& url, uint16_t mode) : m_url(url)
         if (!IsWarning(m_remote->GetError()))
             m_remote.reset();
     }
+    QK_ASSERT((m_remote == nullptr) == (GetError() != ERRCODE_NONE && !IsWarning(GetError())),
+              "QkRemoteStream", "a stream has a remote side exactly when it opened");
 }
 
 QkRemoteStream::~QkRemoteStream() = default;

@@ -8,6 +8,8 @@
 //     date values do.
 #include "platform/numberformat/QkNumberFormatter.h"
 
+#include "platform/tools/Assert.h"
+#include "platform/tools/BinaryReader.h"
 #include "platform/tools/Date.h"
 #include "platform/tools/QkStream.h"
 
@@ -51,15 +53,6 @@ bool ToUInt(std::string_view s, size_t maxLen, unsigned& out)
     return true;
 }
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool StartsWith(std::string_view s, size_t pos, std::string_view what)
 {
     return !what.empty() && s.substr(pos, what.size()) == what;
@@ -77,31 +70,39 @@ bool SoundSeparator(const String& sep)
 
 int64_t DayZero()
 {
-    static const int64_t zero = Date(30, 12, 1899).GetDayNumber();
-    return zero;
+    static const int64_t DAY_ZERO = Date(30, 12, 1899).GetDayNumber();
+    return DAY_ZERO;
 }
 
 } // namespace
 
-QkNumberFormatter::QkNumberFormatter(LanguageType language) : nLanguage(language)
+QkNumberFormatter::QkNumberFormatter(LanguageType language) : m_language(language)
 {
     const International intl(language);
-    eDateOrder = intl.GetDateFormat();
+    m_dateOrder = intl.GetDateFormat();
     if (SoundSeparator(intl.GetDateSep()))
-        aDateSep = intl.GetDateSep();
+        m_dateSep = intl.GetDateSep();
     if (SoundSeparator(intl.GetTimeSep()))
-        aTimeSep = intl.GetTimeSep();
+        m_timeSep = intl.GetTimeSep();
     if (SoundSeparator(intl.GetNumDecimalSep()) && SoundSeparator(intl.GetNumThousandSep()) &&
         intl.GetNumDecimalSep() != intl.GetNumThousandSep()) {
-        aDecimalSep = intl.GetNumDecimalSep();
-        aThousandSep = intl.GetNumThousandSep();
+        m_decimalSep = intl.GetNumDecimalSep();
+        m_thousandSep = intl.GetNumThousandSep();
     }
+    QK_ASSERT(hasSoundSettings(), "QkNumberFormatter", "the language's separators are usable");
+}
+
+bool QkNumberFormatter::hasSoundSettings() const
+{
+    return SoundSeparator(m_dateSep) && SoundSeparator(m_timeSep) && SoundSeparator(m_decimalSep) &&
+           SoundSeparator(m_thousandSep) && m_decimalSep != m_thousandSep && m_year2000 >= 1 &&
+           m_year2000 <= 9900;
 }
 
 void QkNumberFormatter::SetYear2000(uint16_t year)
 {
     if (year >= 1 && year <= 9900)
-        nYear2000 = year;
+        m_year2000 = year;
 }
 
 uint16_t QkNumberFormatter::GetType(uint32_t formatKey)
@@ -173,11 +174,11 @@ bool QkNumberFormatter::ParseNumber(const String& text, uint32_t& key, double& v
             plain += s[i++];
             ++intDigits;
             ++groupDigits;
-        } else if (StartsWith(s, i, aThousandSep) && intDigits > 0 &&
+        } else if (StartsWith(s, i, m_thousandSep) && intDigits > 0 &&
                    (!grouped || groupDigits == 3) && (grouped || groupDigits <= 3)) {
             grouped = true;
             groupDigits = 0;
-            i += aThousandSep.size();
+            i += m_thousandSep.size();
         } else {
             break;
         }
@@ -185,8 +186,8 @@ bool QkNumberFormatter::ParseNumber(const String& text, uint32_t& key, double& v
     if (grouped && groupDigits != 3)
         return false;
     size_t fracDigits = 0;
-    if (StartsWith(s, i, aDecimalSep)) {
-        i += aDecimalSep.size();
+    if (StartsWith(s, i, m_decimalSep)) {
+        i += m_decimalSep.size();
         plain += '.';
         while (i < s.size() && IsDigit(s[i])) {
             plain += s[i++];
@@ -235,7 +236,7 @@ bool QkNumberFormatter::ParseDate(const String& text, double& value) const
 {
     const std::string_view s = text;
     String sep;
-    for (const std::string_view cand : {std::string_view(aDateSep), std::string_view("."),
+    for (const std::string_view cand : {std::string_view(m_dateSep), std::string_view("."),
                                         std::string_view("/"), std::string_view("-")}) {
         if (s.find(cand) != std::string_view::npos) {
             sep = String(cand);
@@ -258,7 +259,7 @@ bool QkNumberFormatter::ParseDate(const String& text, double& value) const
     }
     if (parts.size() != 3)
         return false;
-    DateOrder order = eDateOrder;
+    DateOrder order = m_dateOrder;
     if (parts[0].size() == 4)
         order = YMD;
     std::string_view dayPart, monthPart, yearPart;
@@ -283,8 +284,8 @@ bool QkNumberFormatter::ParseDate(const String& text, double& value) const
     if (!ToUInt(dayPart, 2, day) || !ToUInt(monthPart, 2, month) || !ToUInt(yearPart, 4, year))
         return false;
     if (yearPart.size() <= 2) {
-        year += unsigned(nYear2000 / 100) * 100;
-        if (year < nYear2000)
+        year += unsigned(m_year2000 / 100) * 100;
+        if (year < m_year2000)
             year += 100;
     }
     const Date date{uint16_t(day), uint16_t(month), uint16_t(year)};
@@ -298,7 +299,7 @@ bool QkNumberFormatter::ParseDate(const String& text, double& value) const
 bool QkNumberFormatter::ParseTime(const String& text, double& value) const
 {
     const std::string_view s = text;
-    const String sep = s.find(aTimeSep) != std::string_view::npos ? aTimeSep : String(":");
+    const String sep = s.find(m_timeSep) != std::string_view::npos ? m_timeSep : String(":");
     std::vector<std::string_view> parts;
     size_t start = 0;
     for (;;) {
@@ -329,10 +330,10 @@ bool QkNumberFormatter::Save(QkStream& stream) const
     const CharSet charSet = stream.GetCharSet();
     const NumberFormat numberFormat = stream.GetNumberFormat();
     stream.SetCharSet(CHARSET_SYSTEM);
-    stream.SetNumberFormat(NumberFormat::LittleEndian);
+    stream.SetNumberFormat(NumberFormat::LITTLEENDIAN);
     stream.WriteString(std::string_view(FORM_MAGIC, sizeof FORM_MAGIC));
-    stream << FORM_VERSION << uint16_t(nLanguage) << uint16_t(eDateOrder) << nYear2000;
-    stream << aDateSep << aTimeSep << aDecimalSep << aThousandSep;
+    stream << FORM_VERSION << uint16_t(m_language) << uint16_t(m_dateOrder) << m_year2000;
+    stream << m_dateSep << m_timeSep << m_decimalSep << m_thousandSep;
     stream.SetCharSet(charSet);
     stream.SetNumberFormat(numberFormat);
     return stream.GetError() == ERRCODE_NONE;
@@ -343,15 +344,22 @@ bool QkNumberFormatter::Load(QkStream& stream)
     const CharSet charSet = stream.GetCharSet();
     const NumberFormat numberFormat = stream.GetNumberFormat();
     stream.SetCharSet(CHARSET_SYSTEM);
-    stream.SetNumberFormat(NumberFormat::LittleEndian);
+    stream.SetNumberFormat(NumberFormat::LITTLEENDIAN);
+    BinaryReader in(stream);
     uint8_t magic[sizeof FORM_MAGIC] = {};
-    for (uint8_t& b : magic)
-        stream >> b;
     uint16_t version = 0, language = 0, order = 0, year2000 = 0;
-    stream >> version >> language >> order >> year2000;
     String dateSep, timeSep, decimalSep, thousandSep;
-    stream >> dateSep >> timeSep >> decimalSep >> thousandSep;
-    const bool read = stream.GetError() == ERRCODE_NONE && !stream.IsEof();
+    // A failed read sticks, so the fields are read in a row and checked once.
+    in.ReadBytes(magic, sizeof magic);
+    in.Read(version);
+    in.Read(language);
+    in.Read(order);
+    in.Read(year2000);
+    in.Read(dateSep);
+    in.Read(timeSep);
+    in.Read(decimalSep);
+    in.Read(thousandSep);
+    const bool read = in.Ok();
     stream.SetCharSet(charSet);
     stream.SetNumberFormat(numberFormat);
     if (!read || std::string_view(reinterpret_cast<const char*>(magic), sizeof magic) !=
@@ -362,13 +370,14 @@ bool QkNumberFormatter::Load(QkStream& stream)
     if (!SoundSeparator(dateSep) || !SoundSeparator(timeSep) || !SoundSeparator(decimalSep) ||
         !SoundSeparator(thousandSep) || decimalSep == thousandSep)
         return false;
-    nLanguage = language;
-    eDateOrder = DateOrder(order);
-    nYear2000 = year2000;
-    aDateSep = dateSep;
-    aTimeSep = timeSep;
-    aDecimalSep = decimalSep;
-    aThousandSep = thousandSep;
+    m_language = language;
+    m_dateOrder = DateOrder(order);
+    m_year2000 = year2000;
+    m_dateSep = dateSep;
+    m_timeSep = timeSep;
+    m_decimalSep = decimalSep;
+    m_thousandSep = thousandSep;
+    QK_ASSERT(hasSoundSettings(), "QkNumberFormatter::Load", "a loaded form is sound");
     return true;
 }
 

@@ -64,9 +64,9 @@ public:
     // The kind of a format key; NUMBERFORMAT_UNDEFINED for an unknown key.
     [[nodiscard]] static uint16_t GetType(uint32_t formatKey);
 
-    [[nodiscard]] LanguageType GetLanguage() const { return nLanguage; }
-    [[nodiscard]] DateOrder GetDateOrder() const { return eDateOrder; }
-    [[nodiscard]] uint16_t GetYear2000() const { return nYear2000; }
+    [[nodiscard]] LanguageType GetLanguage() const { return m_language; }
+    [[nodiscard]] DateOrder GetDateOrder() const { return m_dateOrder; }
+    [[nodiscard]] uint16_t GetYear2000() const { return m_year2000; }
     // The first year that a two-digit year may stand for (1 to 9900).
     void SetYear2000(uint16_t year);
 
@@ -76,17 +76,19 @@ public:
     bool Load(QkStream& stream);
 
 private:
+    // Invariant 1 of the implementation (and a year in range).
+    [[nodiscard]] bool hasSoundSettings() const;
     bool ParseNumber(const String& text, uint32_t& key, double& value) const;
     bool ParseDate(const String& text, double& value) const;
     bool ParseTime(const String& text, double& value) const;
 
-    LanguageType nLanguage;
-    DateOrder eDateOrder = MDY;
-    uint16_t nYear2000 = 1930;
-    String aDateSep = "/";
-    String aTimeSep = ":";
-    String aDecimalSep = ".";
-    String aThousandSep = ",";
+    LanguageType m_language;
+    DateOrder m_dateOrder = MDY;
+    uint16_t m_year2000 = 1930;
+    String m_dateSep = "/";
+    String m_timeSep = ":";
+    String m_decimalSep = ".";
+    String m_thousandSep = ",";
 };
 
 } // namespace qk

@@ -26,13 +26,13 @@ namespace qk {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kSections = {
+constexpr std::array<std::string_view, 9> SECTIONS = {
     "strings",      "stringlists", "images",     "menus",    "toolboxes",
     "accelerators", "dialogs",     "tabdialogs", "tabpages",
 };
 
 // Resource files are small; a larger file is a mistake, not a resource.
-constexpr std::streamsize kMaxFileSize = 16 * 1024 * 1024;
+constexpr std::streamsize MAX_FILE_SIZE = 16 * 1024 * 1024;
 
 std::optional<uint32_t> ParseId(std::string_view key)
 {
@@ -51,7 +51,7 @@ struct CacheEntry {
     struct timespec mtime {};
 };
 
-std::mutex gCacheMutex;
+std::mutex g_cacheMutex;
 std::map<String, CacheEntry>& Cache()
 {
     static std::map<String, CacheEntry> cache;
@@ -68,23 +68,23 @@ public:
 
 ResFile::ResFile(String path, std::unique_ptr<nlohmann::json> root,
                  std::unique_ptr<ResFileIndex> index)
-    : aPath(std::move(path)), pRoot(std::move(root)), pIndex(std::move(index))
+    : m_path(std::move(path)), m_root(std::move(root)), m_index(std::move(index))
 {
-    size_t slash = aPath.rfind('/');
-    aDir = slash == std::string::npos ? String(".") : String(aPath.substr(0, slash));
+    size_t slash = m_path.rfind('/');
+    m_dir = slash == std::string::npos ? String(".") : String(m_path.substr(0, slash));
 }
 
 ResFile::~ResFile() = default;
 
 String ResFile::GetName() const
 {
-    size_t slash = aPath.rfind('/');
-    return slash == std::string::npos ? aPath : String(aPath.substr(slash + 1));
+    size_t slash = m_path.rfind('/');
+    return slash == std::string::npos ? m_path : String(m_path.substr(slash + 1));
 }
 
 bool ResFile::IsKnownSection(std::string_view section)
 {
-    for (std::string_view s : kSections)
+    for (std::string_view s : SECTIONS)
         if (s == section)
             return true;
     return false;
@@ -92,8 +92,8 @@ bool ResFile::IsKnownSection(std::string_view section)
 
 const nlohmann::json* ResFile::Find(std::string_view section, uint32_t id) const
 {
-    auto sec = pIndex->sections.find(section);
-    if (sec == pIndex->sections.end())
+    auto sec = m_index->sections.find(section);
+    if (sec == m_index->sections.end())
         return nullptr;
     auto it = sec->second.find(id);
     return it == sec->second.end() ? nullptr : it->second;
@@ -102,42 +102,18 @@ const nlohmann::json* ResFile::Find(std::string_view section, uint32_t id) const
 std::vector<uint32_t> ResFile::GetIds(std::string_view section) const
 {
     std::vector<uint32_t> ids;
-    if (auto sec = pIndex->sections.find(section); sec != pIndex->sections.end())
+    if (auto sec = m_index->sections.find(section); sec != m_index->sections.end())
         for (const auto& [id, node] : sec->second)
             ids.push_back(id);
     std::sort(ids.begin(), ids.end());
     return ids;
 }
 
-std::shared_ptr<const ResFile> ResFile::Load(const String& path, String& error)
+std::shared_ptr<const ResFile> ResFile::Parse(const String& path, std::string_view text,
+                                              String& error)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "resource file " + path + " not found";
-        return nullptr;
-    }
-
-    std::lock_guard lock(gCacheMutex);
-    CacheEntry& entry = Cache()[path];
-    if (auto cached = entry.file.lock(); cached && entry.size == st.st_size &&
-                                         entry.mtime.tv_sec == st.st_mtim.tv_sec &&
-                                         entry.mtime.tv_nsec == st.st_mtim.tv_nsec)
-        return cached;
-
-    if (st.st_size > kMaxFileSize) {
-        error = "resource file " + path + " is too large";
-        return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        error = "resource file " + path + " cannot be read";
-        return nullptr;
-    }
-
     auto root = std::make_unique<nlohmann::json>(
-        nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false));
+        nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false));
     if (root->is_discarded()) {
         error = "resource file " + path + " is not valid JSON";
         return nullptr;
@@ -151,8 +127,8 @@ std::shared_ptr<const ResFile> ResFile::Load(const String& path, String& error)
     for (auto& [key, value] : root->items()) {
         if (!key.empty() && key[0] == '_')
             continue;
-        auto known = std::find(kSections.begin(), kSections.end(), key);
-        if (known == kSections.end()) {
+        auto known = std::find(SECTIONS.begin(), SECTIONS.end(), key);
+        if (known == SECTIONS.end()) {
             error = "resource file " + path + ": unknown section \"" + key + "\"";
             return nullptr;
         }
@@ -172,7 +148,39 @@ std::shared_ptr<const ResFile> ResFile::Load(const String& path, String& error)
         }
     }
 
-    std::shared_ptr<const ResFile> file(new ResFile(path, std::move(root), std::move(index)));
+    return std::shared_ptr<const ResFile>(new ResFile(path, std::move(root), std::move(index)));
+}
+
+std::shared_ptr<const ResFile> ResFile::Load(const String& path, String& error)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "resource file " + path + " not found";
+        return nullptr;
+    }
+
+    std::lock_guard lock(g_cacheMutex);
+    CacheEntry& entry = Cache()[path];
+    if (auto cached = entry.file.lock(); cached && entry.size == st.st_size &&
+                                         entry.mtime.tv_sec == st.st_mtim.tv_sec &&
+                                         entry.mtime.tv_nsec == st.st_mtim.tv_nsec)
+        return cached;
+
+    if (st.st_size > MAX_FILE_SIZE) {
+        error = "resource file " + path + " is too large";
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = "resource file " + path + " cannot be read";
+        return nullptr;
+    }
+
+    std::shared_ptr<const ResFile> file = Parse(path, text.str(), error);
+    if (!file)
+        return nullptr;
     entry.file = file;
     entry.size = st.st_size;
     entry.mtime = st.st_mtim;

@@ -21,6 +21,10 @@ public:
     // since it was parsed. nullptr when it cannot be read or is malformed;
     // error then says why.
     static std::shared_ptr<const ResFile> Load(const String& path, String& error);
+    // `text` parsed as the file at `path` (which is not read), past the
+    // cache; nullptr with error set when it is malformed.
+    static std::shared_ptr<const ResFile> Parse(const String& path, std::string_view text,
+                                                String& error);
 
     ~ResFile();
     ResFile(const ResFile&) = delete;
@@ -32,9 +36,9 @@ public:
     // The ids of a section, ascending.
     [[nodiscard]] std::vector<uint32_t> GetIds(std::string_view section) const;
 
-    [[nodiscard]] const String& GetPath() const { return aPath; }
+    [[nodiscard]] const String& GetPath() const { return m_path; }
     // The folder the file lies in; image file names are relative to it.
-    [[nodiscard]] const String& GetDir() const { return aDir; }
+    [[nodiscard]] const String& GetDir() const { return m_dir; }
     // The file name without its folder ("zim364en.json").
     [[nodiscard]] String GetName() const;
 
@@ -43,10 +47,10 @@ public:
 
 private:
     ResFile(String path, std::unique_ptr<nlohmann::json> root, std::unique_ptr<ResFileIndex> index);
-    String aPath;
-    String aDir;
-    std::unique_ptr<nlohmann::json> pRoot;
-    std::unique_ptr<ResFileIndex> pIndex; // points into *pRoot
+    String m_path;
+    String m_dir;
+    std::unique_ptr<nlohmann::json> m_root;
+    std::unique_ptr<ResFileIndex> m_index; // points into *m_root
 };
 
 } // namespace qk

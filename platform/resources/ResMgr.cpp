@@ -10,14 +10,12 @@
 
 #include "platform/resources/ResFile.h"
 #include "platform/resources/ResReader.h"
+#include "platform/tools/ModuleSearch.h"
 
 #include <nlohmann/json.hpp>
 
-#include <dlfcn.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <mutex>
 
@@ -32,11 +30,11 @@ struct LangCode {
     uint16_t primary;
     const char* code;
 };
-constexpr LangCode kLangCodes[] = {
+constexpr LangCode LANG_CODES[] = {
     {0x06, "da"}, {0x07, "de"}, {0x09, "en"}, {0x0A, "es"}, {0x0B, "fi"}, {0x0C, "fr"},
     {0x10, "it"}, {0x13, "nl"}, {0x14, "no"}, {0x16, "pt"}, {0x1D, "sv"},
 };
-constexpr const char* kFallbackLang = "en";
+constexpr const char* FALLBACK_LANG = "en";
 
 bool IsFile(const String& path)
 {
@@ -49,22 +47,8 @@ bool IsFile(const String& path)
 // of the library that asks.
 String OwnModuleDir()
 {
-    String path;
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&OwnModuleDir), &info) != 0 && info.dli_fname &&
-        info.dli_fname[0] != '\0') {
-        char resolved[PATH_MAX];
-        if (::realpath(info.dli_fname, resolved))
-            path = String(std::string(resolved));
-    }
-    if (path.empty()) {
-        char exe[PATH_MAX];
-        ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0)
-            path = String(std::string(exe, size_t(n)));
-    }
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? String(".") : String(path.substr(0, slash));
+    String dir = ModuleSearch::FolderOf(reinterpret_cast<const void*>(&OwnModuleDir));
+    return dir.empty() ? String(".") : dir;
 }
 
 // Folders searched for resource files, in order.
@@ -101,28 +85,28 @@ String FindFile(const std::vector<String>& dirs, const String& name)
 
 class ResMgrImpl {
 public:
-    String aBase;
-    String aLangCode;
-    std::vector<std::shared_ptr<const ResFile>> aFiles; // own language first, then English
-    mutable std::mutex aErrorMutex;
-    mutable String aError;
+    String m_base;
+    String m_langCode;
+    std::vector<std::shared_ptr<const ResFile>> m_files; // own language first, then English
+    mutable std::mutex m_errorMutex;
+    mutable String m_error;
 
     void SetError(String text) const
     {
-        std::lock_guard lock(aErrorMutex);
-        aError = std::move(text);
+        std::lock_guard lock(m_errorMutex);
+        m_error = std::move(text);
     }
 
     // The first file holding id in section, or nullptr with an error set.
     const ResFile* Locate(std::string_view section, uint32_t id, const nlohmann::json*& node) const
     {
-        for (const auto& file : aFiles) {
+        for (const auto& file : m_files) {
             node = file->Find(section, id);
             if (node)
                 return file.get();
         }
         String names;
-        for (const auto& file : aFiles)
+        for (const auto& file : m_files)
             names += (names.empty() ? "" : " or ") + file->GetName();
         SetError(
             String("no " + std::string(section) + " entry " + std::to_string(id) + " in " + names));
@@ -159,13 +143,13 @@ std::unique_ptr<ResMgr> ResMgr::CreateResMgr(std::string_view base, uint16_t lan
         return fail(String("invalid resource base name \"" + std::string(base) + "\""));
 
     auto impl = std::make_unique<ResMgrImpl>();
-    impl->aBase = String(base);
+    impl->m_base = String(base);
     std::vector<String> dirs = SearchDirs();
     String missing;
-    for (String lang : {GetLang(language, 0), String(kFallbackLang)}) {
-        if (!impl->aFiles.empty() && lang == impl->aLangCode)
+    for (String lang : {GetLang(language, 0), String(FALLBACK_LANG)}) {
+        if (!impl->m_files.empty() && lang == impl->m_langCode)
             continue;
-        String name(impl->aBase + "364" + lang + ".json");
+        String name(impl->m_base + "364" + lang + ".json");
         String path = FindFile(dirs, name);
         if (path.empty()) {
             missing += (missing.empty() ? "" : " or ") + name;
@@ -177,11 +161,11 @@ std::unique_ptr<ResMgr> ResMgr::CreateResMgr(std::string_view base, uint16_t lan
             // A broken file is an error even when another language could answer.
             return fail(loadError);
         }
-        if (impl->aFiles.empty())
-            impl->aLangCode = lang;
-        impl->aFiles.push_back(std::move(file));
+        if (impl->m_files.empty())
+            impl->m_langCode = lang;
+        impl->m_files.push_back(std::move(file));
     }
-    if (impl->aFiles.empty()) {
+    if (impl->m_files.empty()) {
         String where;
         for (const String& dir : dirs)
             where += (where.empty() ? "" : ", ") + dir;
@@ -194,26 +178,26 @@ String ResMgr::GetLang(uint16_t language, uint16_t priority)
 {
     if (priority == 0) {
         uint16_t primary = language & 0x3FF;
-        for (const LangCode& l : kLangCodes)
+        for (const LangCode& l : LANG_CODES)
             if (l.primary == primary)
                 return String(std::string(l.code));
     }
-    return String(std::string(kFallbackLang));
+    return String(std::string(FALLBACK_LANG));
 }
 
-ResMgr::ResMgr(std::unique_ptr<ResMgrImpl> impl) : pImpl(std::move(impl)) {}
+ResMgr::ResMgr(std::unique_ptr<ResMgrImpl> impl) : m_impl(std::move(impl)) {}
 ResMgr::~ResMgr() = default;
 
 std::optional<String> ResMgr::GetString(uint32_t id) const
 {
-    return pImpl->Lookup<String>(
+    return m_impl->Lookup<String>(
         "strings", id,
         [](const ResReader& r, const nlohmann::json& n, String& e) { return r.ReadString(n, e); });
 }
 
 bool ResMgr::HasString(uint32_t id) const
 {
-    for (const auto& file : pImpl->aFiles)
+    for (const auto& file : m_impl->m_files)
         if (const nlohmann::json* node = file->Find("strings", id); node && node->is_string())
             return true;
     return false;
@@ -221,7 +205,7 @@ bool ResMgr::HasString(uint32_t id) const
 
 std::optional<std::vector<ResStringListEntry>> ResMgr::GetStringList(uint32_t id) const
 {
-    return pImpl->Lookup<std::vector<ResStringListEntry>>(
+    return m_impl->Lookup<std::vector<ResStringListEntry>>(
         "stringlists", id, [](const ResReader& r, const nlohmann::json& n, String& e) {
             return r.ReadStringList(n, e);
         });
@@ -229,33 +213,33 @@ std::optional<std::vector<ResStringListEntry>> ResMgr::GetStringList(uint32_t id
 
 std::optional<ResImage> ResMgr::GetImage(uint32_t id) const
 {
-    return pImpl->Lookup<ResImage>("images", id,
-                                   [id](const ResReader& r, const nlohmann::json& n, String& e) {
-                                       return r.ReadImage(n, id, e);
-                                   });
+    return m_impl->Lookup<ResImage>("images", id,
+                                    [id](const ResReader& r, const nlohmann::json& n, String& e) {
+                                        return r.ReadImage(n, id, e);
+                                    });
 }
 
 std::optional<ResMenu> ResMgr::GetMenu(uint32_t id) const
 {
-    return pImpl->Lookup<ResMenu>("menus", id,
-                                  [id](const ResReader& r, const nlohmann::json& n, String& e) {
-                                      return r.ReadMenu(n, id, e);
-                                  });
+    return m_impl->Lookup<ResMenu>("menus", id,
+                                   [id](const ResReader& r, const nlohmann::json& n, String& e) {
+                                       return r.ReadMenu(n, id, e);
+                                   });
 }
 
 std::optional<ResToolBox> ResMgr::GetToolBox(uint32_t id) const
 {
-    return pImpl->Lookup<ResToolBox>("toolboxes", id,
-                                     [id](const ResReader& r, const nlohmann::json& n, String& e) {
-                                         return r.ReadToolBox(n, id, e);
-                                     });
+    return m_impl->Lookup<ResToolBox>("toolboxes", id,
+                                      [id](const ResReader& r, const nlohmann::json& n, String& e) {
+                                          return r.ReadToolBox(n, id, e);
+                                      });
 }
 
 std::optional<ResAccelerator> ResMgr::GetAccelerator(uint32_t id) const
 {
-    return pImpl->Lookup<ResAccelerator>("accelerators", id,
-                                         [id](const ResReader& r, const nlohmann::json& n,
-                                              String& e) { return r.ReadAccelerator(n, id, e); });
+    return m_impl->Lookup<ResAccelerator>("accelerators", id,
+                                          [id](const ResReader& r, const nlohmann::json& n,
+                                               String& e) { return r.ReadAccelerator(n, id, e); });
 }
 
 namespace {
@@ -269,36 +253,36 @@ auto DialogReader(uint32_t id, ResDialogType type)
 
 std::optional<ResDialog> ResMgr::GetDialog(uint32_t id) const
 {
-    return pImpl->Lookup<ResDialog>("dialogs", id, DialogReader(id, ResDialogType::Dialog));
+    return m_impl->Lookup<ResDialog>("dialogs", id, DialogReader(id, ResDialogType::Dialog));
 }
 
 std::optional<ResDialog> ResMgr::GetTabDialog(uint32_t id) const
 {
-    return pImpl->Lookup<ResDialog>("tabdialogs", id, DialogReader(id, ResDialogType::TabDialog));
+    return m_impl->Lookup<ResDialog>("tabdialogs", id, DialogReader(id, ResDialogType::TabDialog));
 }
 
 std::optional<ResDialog> ResMgr::GetTabPage(uint32_t id) const
 {
-    return pImpl->Lookup<ResDialog>("tabpages", id, DialogReader(id, ResDialogType::TabPage));
+    return m_impl->Lookup<ResDialog>("tabpages", id, DialogReader(id, ResDialogType::TabPage));
 }
 
 String ResMgr::GetError() const
 {
-    std::lock_guard lock(pImpl->aErrorMutex);
-    return pImpl->aError;
+    std::lock_guard lock(m_impl->m_errorMutex);
+    return m_impl->m_error;
 }
 
 const String& ResMgr::GetBaseName() const
 {
-    return pImpl->aBase;
+    return m_impl->m_base;
 }
 const String& ResMgr::GetLangCode() const
 {
-    return pImpl->aLangCode;
+    return m_impl->m_langCode;
 }
 const String& ResMgr::GetFileName() const
 {
-    return pImpl->aFiles.front()->GetPath();
+    return m_impl->m_files.front()->GetPath();
 }
 
 } // namespace qk

@@ -64,7 +64,7 @@ public:
 
 private:
     explicit ResMgr(std::unique_ptr<ResMgrImpl> impl);
-    std::unique_ptr<ResMgrImpl> pImpl;
+    std::unique_ptr<ResMgrImpl> m_impl;
 };
 
 } // namespace qk

@@ -57,10 +57,10 @@ namespace {
 using nlohmann::json;
 
 // Deeper menus are a mistake in the file, and the limit keeps recursion bounded.
-constexpr int kMaxMenuDepth = 16;
-constexpr int32_t kMaxDialogUnits = 100000;
+constexpr int MAX_MENU_DEPTH = 16;
+constexpr int32_t MAX_DIALOG_UNITS = 100000;
 
-constexpr std::array<std::pair<std::string_view, ResControlKind>, 22> kKinds = {{
+constexpr std::array<std::pair<std::string_view, ResControlKind>, 22> CONTROL_KINDS = {{
     {"pushbutton", ResControlKind::PushButton},       {"okbutton", ResControlKind::OKButton},
     {"cancelbutton", ResControlKind::CancelButton},   {"helpbutton", ResControlKind::HelpButton},
     {"menubutton", ResControlKind::MenuButton},       {"imagebutton", ResControlKind::ImageButton},
@@ -79,7 +79,7 @@ constexpr std::array<std::pair<std::string_view, ResControlKind>, 22> kKinds = {
 class Fields {
 public:
     Fields(const json& node, std::initializer_list<std::string_view> allowed, String& error)
-        : rNode(node), rError(error)
+        : m_node(node), m_error(error)
     {
         if (!node.is_object()) {
             Fail("expected an object");
@@ -99,15 +99,15 @@ public:
         }
     }
 
-    [[nodiscard]] bool Ok() const { return bOk; }
-    [[nodiscard]] bool Has(const char* name) const { return bOk && rNode.contains(name); }
-    const json& Get(const char* name) const { return rNode.at(name); }
+    [[nodiscard]] bool Ok() const { return m_ok; }
+    [[nodiscard]] bool Has(const char* name) const { return m_ok && m_node.contains(name); }
+    const json& Get(const char* name) const { return m_node.at(name); }
 
     bool Text(const char* name, String& out, bool required = false)
     {
         if (!Present(name, required))
-            return bOk;
-        const json& v = rNode.at(name);
+            return m_ok;
+        const json& v = m_node.at(name);
         if (!v.is_string())
             return Fail(std::string("field \"") + name + "\": expected text");
         out = String(v.get_ref<const std::string&>());
@@ -117,8 +117,8 @@ public:
     bool Bool(const char* name, bool& out)
     {
         if (!Present(name, false))
-            return bOk;
-        const json& v = rNode.at(name);
+            return m_ok;
+        const json& v = m_node.at(name);
         if (!v.is_boolean())
             return Fail(std::string("field \"") + name + "\": expected true or false");
         out = v.get<bool>();
@@ -128,8 +128,8 @@ public:
     bool Int(const char* name, int64_t& out, int64_t lo, int64_t hi, bool required = false)
     {
         if (!Present(name, required))
-            return bOk;
-        const json& v = rNode.at(name);
+            return m_ok;
+        const json& v = m_node.at(name);
         if (!v.is_number_integer())
             return Fail(std::string("field \"") + name + "\": expected a whole number");
         if (v.is_number_unsigned() &&
@@ -155,7 +155,7 @@ public:
     bool OptInt(const char* name, std::optional<int64_t>& out)
     {
         if (!Present(name, false))
-            return bOk;
+            return m_ok;
         int64_t n = 0;
         if (!Int(name, n, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()))
             return false;
@@ -167,15 +167,15 @@ public:
     bool Pair(const char* name, int32_t& a, int32_t& b, int32_t lo, bool required = false)
     {
         if (!Present(name, required))
-            return bOk;
-        const json& v = rNode.at(name);
+            return m_ok;
+        const json& v = m_node.at(name);
         if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() ||
             !v[1].is_number_integer())
             return Fail(std::string("field \"") + name + "\": expected [number, number]");
         for (int i = 0; i < 2; ++i) {
             if (v[i].is_number_unsigned()
-                    ? v[i].get<uint64_t>() > uint64_t(kMaxDialogUnits)
-                    : (v[i].get<int64_t>() < lo || v[i].get<int64_t>() > kMaxDialogUnits))
+                    ? v[i].get<uint64_t>() > uint64_t(MAX_DIALOG_UNITS)
+                    : (v[i].get<int64_t>() < lo || v[i].get<int64_t>() > MAX_DIALOG_UNITS))
                 return Fail(std::string("field \"") + name + "\": value out of range");
         }
         a = int32_t(v[0].get<int64_t>());
@@ -188,7 +188,7 @@ public:
     {
         if (!Present(name, required))
             return nullptr;
-        const json& v = rNode.at(name);
+        const json& v = m_node.at(name);
         if (!v.is_array()) {
             Fail(std::string("field \"") + name + "\": expected an array");
             return nullptr;
@@ -198,27 +198,27 @@ public:
 
     bool Fail(const std::string& message)
     {
-        if (bOk)
-            rError = String(message);
-        bOk = false;
+        if (m_ok)
+            m_error = String(message);
+        m_ok = false;
         return false;
     }
 
 private:
     bool Present(const char* name, bool required)
     {
-        if (!bOk)
+        if (!m_ok)
             return false;
-        if (rNode.contains(name))
+        if (m_node.contains(name))
             return true;
         if (required)
             Fail(std::string("missing field \"") + name + "\"");
         return false;
     }
 
-    const json& rNode;
-    String& rError;
-    bool bOk = true;
+    const json& m_node;
+    String& m_error;
+    bool m_ok = true;
 };
 
 std::optional<uint32_t> ParseColor(const std::string& text)
@@ -279,7 +279,7 @@ std::optional<String> ResReader::ResolveImage(const String& name, String& error)
             break;
         start = slash + 1;
     }
-    return String(aResDir + "/" + name);
+    return String(m_resDir + "/" + name);
 }
 
 std::optional<String> ResReader::ReadString(const json& node, String& error) const
@@ -355,7 +355,7 @@ std::optional<ResImage> ResReader::ReadImage(const json& node, uint32_t id, Stri
 bool ResReader::ReadMenuItems(const json& node, std::vector<ResMenuItem>& items, int depth,
                               String& error) const
 {
-    if (depth > kMaxMenuDepth) {
+    if (depth > MAX_MENU_DEPTH) {
         error = "menus nested too deeply";
         return false;
     }
@@ -488,7 +488,7 @@ std::optional<ResControl> ResReader::ReadControl(const json& node, String& error
                     "multiselect", "group", "min",     "max",     "value",    "maxlen"},
              error);
     if (!f.Id(c.id) || !f.Text("kind", kind, true) || !f.Text("text", c.text) ||
-        !f.Text("help", c.helpText) || !f.Pair("pos", c.x, c.y, -kMaxDialogUnits, true) ||
+        !f.Text("help", c.helpText) || !f.Pair("pos", c.x, c.y, -MAX_DIALOG_UNITS, true) ||
         !f.Pair("size", c.width, c.height, 0, true) || !f.Text("image", image) ||
         !f.Bool("default", c.isDefault) || !f.Bool("checked", c.checked) ||
         !f.Bool("readonly", c.readOnly) || !f.Bool("dropdown", c.dropDown) ||
@@ -499,7 +499,7 @@ std::optional<ResControl> ResReader::ReadControl(const json& node, String& error
     c.maxTextLen = uint16_t(maxLen);
 
     bool known = false;
-    for (const auto& [name, k] : kKinds)
+    for (const auto& [name, k] : CONTROL_KINDS)
         if (name == kind) {
             c.kind = k;
             known = true;

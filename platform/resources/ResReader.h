@@ -15,7 +15,7 @@ namespace qk {
 class ResReader {
 public:
     // resDir: the folder image file names are relative to.
-    explicit ResReader(String resDir) : aResDir(std::move(resDir)) {}
+    explicit ResReader(String resDir) : m_resDir(std::move(resDir)) {}
 
     // Each reader returns the record, or nothing with a message in error.
     std::optional<String> ReadString(const nlohmann::json& node, String& error) const;
@@ -39,7 +39,7 @@ private:
                        String& error) const;
     std::optional<ResControl> ReadControl(const nlohmann::json& node, String& error) const;
 
-    String aResDir;
+    String m_resDir;
 };
 
 } // namespace qk

@@ -1,11 +1,12 @@
 // CompObjStream: reads and writes the class information stream.
 //
-// Reading goes through QkMemoryStream, whose typed reads stop at the end of
-// the data; every length is checked against the bytes left before anything
-// is allocated. The Unicode user type, when present and readable, wins over
-// the ANSI one because it holds every character.
+// Reading goes through BinaryReader, so every length is checked against the
+// bytes left before anything is allocated. The Unicode user type, when
+// present and readable, wins over the ANSI one because it holds every
+// character.
 #include "platform/storage/CompObjStream.h"
 
+#include "platform/tools/BinaryReader.h"
 #include "platform/tools/CharSet.h"
 #include "platform/tools/QkMemoryStream.h"
 
@@ -44,20 +45,12 @@ String fromUtf16(const std::u16string& s)
     return U_FAILURE(status) ? String() : out;
 }
 
-uint64_t bytesLeft(QkMemoryStream& in)
-{
-    return in.Size() - in.Tell();
-}
-
 // u32 length (with the closing 0), then the bytes. False when damaged.
-bool readAnsi(QkMemoryStream& in, String& out)
+bool readAnsi(BinaryReader& in, String& out)
 {
     uint32_t n = 0;
-    in >> n;
-    if (in.GetError() || n > bytesLeft(in))
-        return false;
-    String raw(n, '\0');
-    if (in.Read(raw.data(), n) != n)
+    std::string raw;
+    if (!in.Read(n) || !in.ReadBytes(raw, n))
         return false;
     while (!raw.empty() && raw.back() == '\0')
         raw.pop_back();
@@ -65,19 +58,18 @@ bool readAnsi(QkMemoryStream& in, String& out)
     return true;
 }
 
-bool readUnicode(QkMemoryStream& in, String& out)
+bool readUnicode(BinaryReader& in, String& out)
 {
     uint32_t n = 0;
-    in >> n;
-    if (in.GetError() || n > bytesLeft(in) / 2)
+    if (!in.Read(n) || !in.CheckCount(n, 2))
         return false;
     std::u16string units(n, u'\0');
     for (uint32_t i = 0; i < n; ++i) {
         uint16_t u = 0;
-        in >> u;
+        in.Read(u);
         units[i] = char16_t(u);
     }
-    if (in.GetError())
+    if (!in.Ok())
         return false;
     while (!units.empty() && units.back() == u'\0')
         units.pop_back();
@@ -86,23 +78,18 @@ bool readUnicode(QkMemoryStream& in, String& out)
 }
 
 // A clipboard format field; `unitSize` 1 for ANSI names, 2 for UTF-16 ones.
-bool readFormat(QkMemoryStream& in, uint32_t& format, uint64_t unitSize)
+bool readFormat(BinaryReader& in, uint32_t& format, uint64_t unitSize)
 {
     uint32_t marker = 0;
-    in >> marker;
-    if (in.GetError())
+    if (!in.Read(marker))
         return false;
     format = 0;
     if (marker == FORMAT_NONE)
         return true;
-    if (marker == FORMAT_ID || marker == FORMAT_ID_MAC) {
-        in >> format;
-        return !in.GetError();
-    }
-    if (marker > bytesLeft(in) / unitSize)
-        return false;
-    in.SeekRel(int64_t(marker * unitSize)); // a registered format name: not kept
-    return true;
+    if (marker == FORMAT_ID || marker == FORMAT_ID_MAC)
+        return in.Read(format);
+    // A registered format name: not kept.
+    return in.CheckCount(marker, unitSize) && in.Skip(marker * unitSize);
 }
 
 void writeAnsi(QkMemoryStream& out, const String& utf8)
@@ -158,11 +145,11 @@ std::vector<uint8_t> CompObjStream::Write() const
 
 std::optional<CompObjStream> CompObjStream::Read(const std::vector<uint8_t>& bytes)
 {
-    QkMemoryStream in(bytes);
+    BinaryReader in(bytes, NumberFormat::LITTLEENDIAN);
     CompObjStream c;
-    in.SeekRel(12); // offset 0..11: version, byte order, format version, -1
     QkGlobalName::Bytes id{};
-    if (in.Read(id.data(), id.size()) != id.size())
+    // Offset 0..11: version, byte order, format version, -1.
+    if (!in.Skip(12) || !in.ReadBytes(id.data(), id.size()))
         return std::nullopt;
     c.classId = QkGlobalName::FromBytes(id);
     if (!readAnsi(in, c.userType))
@@ -173,10 +160,7 @@ std::optional<CompObjStream> CompObjStream::Read(const std::vector<uint8_t>& byt
     c.clipFormat = format;
     String progId;
     uint32_t marker = 0;
-    if (!readAnsi(in, progId))
-        return c;
-    in >> marker;
-    if (in.GetError() || marker != UNICODE_MARKER)
+    if (!readAnsi(in, progId) || !in.Read(marker) || marker != UNICODE_MARKER)
         return c;
     String unicodeType;
     if (readUnicode(in, unicodeType) && !unicodeType.empty())

@@ -12,6 +12,7 @@
 #include "platform/storage/CompObjStream.h"
 #include "platform/storage/ElementName.h"
 #include "platform/storage/StorageNode.h"
+#include "platform/tools/Assert.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -65,7 +66,7 @@ ErrCode readStorage(GsfInfile* in, StorageNode& node, uint64_t fileSize, int dep
         if (gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(in), id)) {
             QkGlobalName::Bytes b;
             std::copy(id, id + 16, b.begin());
-            node.classId = QkGlobalName::FromBytes(b);
+            node.m_classId = QkGlobalName::FromBytes(b);
         }
     }
     const int count = gsf_infile_num_children(in);
@@ -98,12 +99,12 @@ ErrCode readStorage(GsfInfile* in, StorageNode& node, uint64_t fileSize, int dep
         }
         if (ElementName::Equal(name, ElementName::COMPOBJ)) {
             if (auto c = CompObjStream::Read(data)) {
-                if (node.classId.IsNull())
-                    node.classId = c->classId;
-                node.clipFormat = c->clipFormat;
-                node.userType = c->userType;
+                if (node.m_classId.IsNull())
+                    node.m_classId = c->classId;
+                node.m_clipFormat = c->clipFormat;
+                node.m_userType = c->userType;
             }
-            node.hasClassInfo = true;
+            node.m_hasClassInfo = true;
             continue;
         }
         if (node.Find(name))
@@ -122,18 +123,21 @@ bool writeBytes(GsfOutput* out, const std::vector<uint8_t>& data)
 
 bool writeStorage(GsfOutfile* out, const StorageNode& node)
 {
-    if (node.hasClassInfo) {
-        if (!gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out), node.classId.GetBytes().data()))
+    if (node.m_hasClassInfo) {
+        if (!gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out),
+                                            node.m_classId.GetBytes().data()))
             return false;
         CompObjStream c;
-        c.classId = node.classId;
-        c.clipFormat = node.clipFormat;
-        c.userType = node.userType;
+        c.classId = node.m_classId;
+        c.clipFormat = node.m_clipFormat;
+        c.userType = node.m_userType;
         GPtr<GsfOutput> s(gsf_outfile_new_child(out, String(ElementName::COMPOBJ).c_str(), FALSE));
         if (!s || !writeBytes(s.get(), c.Write()) || !gsf_output_close(s.get()))
             return false;
     }
     for (const auto& child : node.Children()) {
+        QK_ASSERT(child->IsStorage() || !ElementName::Equal(child->GetName(), ElementName::COMPOBJ),
+                  "CompoundFile::Write", "the class information stream is never a node");
         GPtr<GsfOutput> s(gsf_outfile_new_child(out, child->GetName().c_str(), child->IsStorage()));
         if (!s)
             return false;

@@ -36,19 +36,6 @@ QkGlobalName QkGlobalName::FromBytes(const Bytes& bytes)
     return g;
 }
 
-namespace {
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-} // namespace
-
 std::optional<QkGlobalName> QkGlobalName::FromString(std::string_view text)
 {
     if (text.size() == 38 && text.front() == '{' && text.back() == '}')
@@ -62,8 +49,8 @@ std::optional<QkGlobalName> QkGlobalName::FromString(std::string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         if (i == 8 || i == 13 || i == 18 || i == 23)
             continue;
-        const int hi = hexValue(text[i]);
-        const int lo = hexValue(text[i + 1]);
+        const int hi = HexDigitValue(text[i]);
+        const int lo = HexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         v[k++] = uint8_t(hi * 16 + lo);

@@ -6,6 +6,7 @@
 //     (Config writes a temporary file and renames it over the old one).
 #include "platform/storage/QkRegistry.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/tools/Config.h"
 
 namespace qk {
@@ -33,10 +34,12 @@ bool QkRegistry::GetEntry(const String& name, bool create, String& value)
     config.SetGroup(group);
     if (config.HasKey(key)) {
         value = config.ReadKey(key);
+        QK_ASSERT(!config.IsModified(), "QkRegistry::GetEntry", "an existing entry stays as it is");
         return true;
     }
     if (!create || !config.WriteKey(key, value))
         return false;
+    QK_ASSERT(config.IsModified(), "QkRegistry::GetEntry", "only a created entry is written");
     return config.Flush();
 }
 

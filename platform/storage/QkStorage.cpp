@@ -16,6 +16,7 @@
 #include "platform/storage/QkStorageStream.h"
 #include "platform/storage/StorageDocument.h"
 #include "platform/storage/StorageNode.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/QkStream.h"
 
 #include <fstream>
@@ -35,6 +36,8 @@ QkStorage::QkStorage(const String& file, uint16_t streamMode, uint16_t storageMo
         m_name = file;
         m_error = e;
     }
+    QK_ASSERT((m_doc == nullptr) == (m_error != ERRCODE_NONE), "QkStorage::QkStorage",
+              "a handle has a document exactly when it opened");
 }
 
 QkStorage::QkStorage(std::shared_ptr<StorageDocument> doc, std::shared_ptr<StorageNode> node,
@@ -42,6 +45,8 @@ QkStorage::QkStorage(std::shared_ptr<StorageDocument> doc, std::shared_ptr<Stora
     : m_doc(error ? nullptr : std::move(doc)), m_node(error ? nullptr : std::move(node)),
       m_name(name), m_mode(mode), m_error(error)
 {
+    QK_ASSERT((m_doc == nullptr) == (m_error != ERRCODE_NONE), "QkStorage::QkStorage",
+              "a handle has a document exactly when it opened");
 }
 
 QkStorage::~QkStorage() = default;
@@ -106,45 +111,45 @@ void QkStorage::SetClass(const QkGlobalName& classId, uint32_t clipFormat,
         SetError(ERRCODE_IO_ACCESSDENIED);
         return;
     }
-    m_node->classId = classId;
-    m_node->clipFormat = clipFormat;
-    m_node->userType = userTypeName;
-    m_node->hasClassInfo = true;
+    m_node->m_classId = classId;
+    m_node->m_clipFormat = clipFormat;
+    m_node->m_userType = userTypeName;
+    m_node->m_hasClassInfo = true;
     m_doc->MarkModified();
 }
 
 void QkStorage::SetClassId(const QkGlobalName& classId)
 {
     if (usable())
-        SetClass(classId, m_node->clipFormat, m_node->userType);
+        SetClass(classId, m_node->m_clipFormat, m_node->m_userType);
     else
         SetError(ERRCODE_IO_NOTEXISTS);
 }
 
 QkGlobalName QkStorage::GetClassName() const
 {
-    return usable() ? m_node->classId : QkGlobalName();
+    return usable() ? m_node->m_classId : QkGlobalName();
 }
 
 uint32_t QkStorage::GetFormat() const
 {
-    return usable() ? m_node->clipFormat : 0;
+    return usable() ? m_node->m_clipFormat : 0;
 }
 
 String QkStorage::GetUserName() const
 {
-    return usable() ? m_node->userType : String();
+    return usable() ? m_node->m_userType : String();
 }
 
 void QkStorage::SetVersion(int32_t version)
 {
     if (m_doc)
-        m_doc->version = version;
+        m_doc->m_version = version;
 }
 
 int32_t QkStorage::GetVersion() const
 {
-    return m_doc ? m_doc->version : 0;
+    return m_doc ? m_doc->m_version : 0;
 }
 
 // --- elements ------------------------------------------------------------------
@@ -197,6 +202,7 @@ QkRef<QkStorage> QkStorage::OpenStorage(const String& name, uint16_t streamMode,
     if (ErrCode e = findOrCreate(*m_node, name, streamMode, storageMode & STORAGE_FAILIFTHERE,
                                  /*wantStorage=*/true, canWrite(), node))
         return failed(e);
+    QK_ASSERT(existed || canWrite(), "QkStorage::OpenStorage", "only a writer creates elements");
     if (!existed) {
         m_doc->MarkModified();
     } else if ((streamMode & STREAM_TRUNC) && (streamMode & STREAM_WRITE) &&
@@ -219,6 +225,7 @@ QkRef<QkStorageStream> QkStorage::OpenStream(const String& name, uint16_t stream
     if (ErrCode e = findOrCreate(*m_node, name, streamMode, /*failIfThere=*/false,
                                  /*wantStorage=*/false, canWrite(), node))
         return failed(e);
+    QK_ASSERT(existed || canWrite(), "QkStorage::OpenStream", "only a writer creates elements");
     if (!existed) {
         m_doc->MarkModified();
     } else if ((streamMode & STREAM_TRUNC) && (streamMode & STREAM_WRITE) &&

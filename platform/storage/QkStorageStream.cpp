@@ -11,6 +11,7 @@
 
 #include "platform/storage/StorageDocument.h"
 #include "platform/storage/StorageNode.h"
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,6 +74,7 @@ size_t QkStorageStream::GetData(void* p, size_t n)
     if (got)
         std::memcpy(p, data.data() + m_devicePos, got);
     m_devicePos += got;
+    QK_ASSERT(m_devicePos <= data.size(), "QkStorageStream::GetData", "no position past the end");
     return got;
 }
 
@@ -89,6 +91,8 @@ size_t QkStorageStream::PutData(const void* p, size_t n)
         data.resize(end);
     std::memcpy(data.data() + m_devicePos, p, n);
     m_devicePos = end;
+    QK_ASSERT(m_devicePos <= data.size() && m_devicePos <= MAX_STREAM_SIZE,
+              "QkStorageStream::PutData", "writes extend the bytes, never past the largest stream");
     m_doc->MarkModified();
     return n;
 }

@@ -50,7 +50,9 @@ ShareLock::~ShareLock()
 String ShareLock::LockFileName(const String& document)
 {
     const std::filesystem::path p(static_cast<const std::string&>(document));
-    return String((p.parent_path() / ("." + p.filename().string() + ".lock")).string());
+    std::string name(".");
+    name.append(p.filename().string()).append(".lock");
+    return String((p.parent_path() / name).string());
 }
 
 ErrCode ShareLock::Acquire(const String& document, uint16_t streamMode)

@@ -23,6 +23,7 @@
 #include "platform/storage/CompoundFile.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/StorageNode.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/QkStream.h"
 
 #include <fcntl.h>
@@ -91,7 +92,9 @@ ErrCode writeTemp(const String& target, const std::vector<uint8_t>& bytes, mode_
                   String& tempName)
 {
     const fs::path p(static_cast<const std::string&>(target));
-    String templ((p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string());
+    std::string name(".");
+    name.append(p.filename().string()).append(".XXXXXX");
+    String templ((p.parent_path() / name).string());
     const int fd = mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0)
         return ErrCodeFromErrno(errno, true);
@@ -216,6 +219,7 @@ ErrCode StorageDocument::create(bool failIfThere, bool& created)
 
 ErrCode StorageDocument::save()
 {
+    QK_ASSERT(m_writable, "StorageDocument::save", "only a writable open replaces the file");
     std::vector<uint8_t> bytes;
     if (ErrCode e = CompoundFile::Write(*m_root, bytes))
         return e;
@@ -251,6 +255,8 @@ void StorageDocument::Revert()
 {
     if (!m_transacted || !m_modified)
         return;
+    QK_ASSERT(m_snapshot != nullptr, "StorageDocument::Revert",
+              "a transacted document keeps its last committed tree");
     m_root->AssignFrom(*m_snapshot);
     m_modified = false;
 }

@@ -36,7 +36,7 @@ public:
     // Transacted: back to the last committed tree. Otherwise nothing to do.
     void Revert();
 
-    int32_t version = 0;
+    int32_t m_version = 0;
 
 private:
     StorageDocument() = default;

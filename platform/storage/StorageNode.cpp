@@ -10,6 +10,7 @@
 #include "platform/storage/StorageNode.h"
 
 #include "platform/storage/ElementName.h"
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 
@@ -48,8 +49,11 @@ std::shared_ptr<StorageNode> StorageNode::Find(std::string_view name) const
 
 void StorageNode::Insert(std::shared_ptr<StorageNode> child)
 {
+    QK_ASSERT(!child->IsDetached(), "StorageNode::Insert", "a detached node stays detached");
     auto it = std::lower_bound(m_children.begin(), m_children.end(),
                                std::string_view(child->GetName()), lessByName);
+    QK_ASSERT(it == m_children.end() || !ElementName::Equal((*it)->GetName(), child->GetName()),
+              "StorageNode::Insert", "no two children share a name");
     m_children.insert(it, std::move(child));
 }
 
@@ -73,10 +77,10 @@ void StorageNode::Clear()
 void StorageNode::AssignFrom(const StorageNode& snapshot)
 {
     Clear();
-    classId = snapshot.classId;
-    clipFormat = snapshot.clipFormat;
-    userType = snapshot.userType;
-    hasClassInfo = snapshot.hasClassInfo;
+    m_classId = snapshot.m_classId;
+    m_clipFormat = snapshot.m_clipFormat;
+    m_userType = snapshot.m_userType;
+    m_hasClassInfo = snapshot.m_hasClassInfo;
     for (const auto& c : snapshot.m_children)
         m_children.push_back(c->DeepCopy());
 }
@@ -91,10 +95,10 @@ StorageNode::Data& StorageNode::MutableData()
 std::shared_ptr<StorageNode> StorageNode::DeepCopy() const
 {
     std::shared_ptr<StorageNode> copy(new StorageNode(m_name, m_isStorage));
-    copy->classId = classId;
-    copy->clipFormat = clipFormat;
-    copy->userType = userType;
-    copy->hasClassInfo = hasClassInfo;
+    copy->m_classId = m_classId;
+    copy->m_clipFormat = m_clipFormat;
+    copy->m_userType = m_userType;
+    copy->m_hasClassInfo = m_hasClassInfo;
     copy->m_data = m_data;
     copy->m_children.reserve(m_children.size());
     for (const auto& c : m_children)

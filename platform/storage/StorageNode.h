@@ -39,10 +39,10 @@ public:
     void AssignFrom(const StorageNode& snapshot);
 
     // Class information (the "\1CompObj" stream of this storage).
-    QkGlobalName classId;
-    uint32_t clipFormat = 0;
-    String userType;
-    bool hasClassInfo = false; // write a "\1CompObj" stream for this storage
+    QkGlobalName m_classId;
+    uint32_t m_clipFormat = 0;
+    String m_userType;
+    bool m_hasClassInfo = false; // write a "\1CompObj" stream for this storage
 
     // --- streams: bytes shared with snapshots, copied before a change ------
     [[nodiscard]] const Data& GetData() const { return *m_data; }

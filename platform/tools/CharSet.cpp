@@ -28,9 +28,9 @@ struct ByteTable {
     bool usable = false;                               // false when iconv lacks the set
 };
 
-// Decodes one UTF-8 sequence at s[i]; advances i. Rejects overlong forms,
-// surrogates and values past U+10FFFF; on failure advances by one byte.
-std::optional<char32_t> decodeUtf8(std::string_view s, size_t& i)
+} // namespace
+
+std::optional<char32_t> DecodeUtf8(std::string_view s, size_t& i)
 {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
@@ -74,6 +74,8 @@ std::optional<char32_t> decodeUtf8(std::string_view s, size_t& i)
     i += len;
     return cp;
 }
+
+namespace {
 
 ByteTable buildTable(const char* name)
 {
@@ -121,7 +123,7 @@ void patchMacRoman(ByteTable& t)
 
 const ByteTable* tableFor(CharSet cs)
 {
-    static const std::array<ByteTable, 10> tables = [] {
+    static const std::array<ByteTable, 10> TABLES = [] {
         std::array<ByteTable, 10> all;
         for (uint16_t i = CHARSET_ANSI; i <= CHARSET_IBMPC_865; ++i)
             all[i] = buildTable(CharSetName(CharSet(i)));
@@ -129,9 +131,9 @@ const ByteTable* tableFor(CharSet cs)
             patchMacRoman(all[CHARSET_MAC]);
         return all;
     }();
-    if (cs < CHARSET_ANSI || cs > CHARSET_IBMPC_865 || !tables[cs].usable)
+    if (cs < CHARSET_ANSI || cs > CHARSET_IBMPC_865 || !TABLES[cs].usable)
         return nullptr;
-    return &tables[cs];
+    return &TABLES[cs];
 }
 
 String sanitizeUtf8(std::string_view s)
@@ -140,7 +142,7 @@ String sanitizeUtf8(std::string_view s)
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         const size_t start = i;
-        if (decodeUtf8(s, i))
+        if (DecodeUtf8(s, i))
             out.append(s.substr(start, i - start));
         else
             out += '?';
@@ -180,7 +182,7 @@ String ConvertFromUtf8(std::string_view utf8, CharSet cs)
     String out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        const std::optional<char32_t> cp = decodeUtf8(utf8, i);
+        const std::optional<char32_t> cp = DecodeUtf8(utf8, i);
         if (!cp) {
             out += '?';
         } else if (*cp < 0x80 && t->toUnicode[*cp] == *cp) {

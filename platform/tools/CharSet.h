@@ -5,6 +5,7 @@
 #include "platform/tools/String.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace qk {
@@ -42,6 +43,11 @@ enum CharSet : uint16_t {
 // `cs` to UTF-8. A byte the source set leaves undefined becomes "?"; for
 // SYSTEM the input is checked and invalid sequences become "?". Never fails.
 [[nodiscard]] String ConvertToUtf8(std::string_view bytes, CharSet cs);
+
+// Decodes the UTF-8 sequence at s[i] and advances i past it. Overlong forms,
+// surrogates, values past U+10FFFF and truncated sequences give nullopt and
+// advance i by one byte. `i` must be below s.size().
+[[nodiscard]] std::optional<char32_t> DecodeUtf8(std::string_view s, size_t& i);
 
 // Appends the code point `cp` encoded as UTF-8 (one to four bytes).
 void AppendUtf8(std::string& out, char32_t cp);

@@ -4,14 +4,17 @@
 // Invariants:
 //  1. m_groups[0] is the unnamed group (lines above the first header); every
 //     other group has a distinct name (compared ignoring case): a repeated
-//     header in the file is merged into the first group of that name.
-//  2. Every key line's key is non-empty, holds no "=" or line break and does
-//     not start with "["; its value holds no line break. So serialize() then
+//     header in the file is merged into the first group of that name. ""
+//     names the unnamed group, so a "[]" header starts a group that only the
+//     file keeps (each one its own).
+//  2. Every key line's key is non-empty, holds no "=" or line feed and does
+//     not start with "["; its value holds no line feed. So serialize() then
 //     load() gives back the same groups and keys.
 //  3. Writing goes to a temporary file in the same directory, then fsync and
 //     rename; the original is never truncated in place.
 #include "platform/tools/Config.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/tools/DirEntry.h"
 
 #include <cerrno>
@@ -27,20 +30,6 @@
 
 namespace qk {
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool equalNames(std::string_view a, std::string_view b)
 {
@@ -105,16 +94,16 @@ void Config::load()
     while (std::getline(in, text)) {
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
-        const std::string_view t = trim(text);
+        const std::string_view t = Trim(text);
         Line line;
         if (!t.empty() && t.front() == '[' && t.back() == ']' && t.size() >= 2) {
-            const std::string_view name = trim(t.substr(1, t.size() - 2));
+            const std::string_view name = Trim(t.substr(1, t.size() - 2));
             if (Group* g = findGroup(name); g && g != &m_groups[0]) {
                 // A repeated header: continue that group, before its trailing blank lines.
                 current = g;
                 insertAt = g->lines.size();
                 while (insertAt > 0 && !g->lines[insertAt - 1].isKey &&
-                       trim(g->lines[insertAt - 1].raw).empty())
+                       Trim(g->lines[insertAt - 1].raw).empty())
                     --insertAt;
             } else {
                 m_groups.push_back(Group{String(name), {}});
@@ -126,7 +115,7 @@ void Config::load()
         const size_t eq = text.find('=');
         if (!t.empty() && t.front() != ';' && t.front() != '#' && t.front() != '[' &&
             eq != std::string::npos) {
-            const std::string_view key = trim(std::string_view(text).substr(0, eq));
+            const std::string_view key = Trim(std::string_view(text).substr(0, eq));
             if (!key.empty()) {
                 line.isKey = true;
                 line.key = String(key);
@@ -144,6 +133,8 @@ void Config::load()
 
 const Config::Group* Config::findGroup(std::string_view name) const
 {
+    QK_ASSERT(!m_groups.empty() && m_groups[0].name.empty(), "Config::findGroup",
+              "the first group is the unnamed one");
     for (const Group& g : m_groups)
         if (&g == &m_groups[0] ? name.empty() : equalNames(g.name, name))
             return &g;
@@ -233,7 +224,7 @@ String Config::ReadKey(uint16_t index) const
 
 bool Config::WriteKey(std::string_view key, std::string_view value)
 {
-    const std::string_view k = trim(key);
+    const std::string_view k = Trim(key);
     if (k.empty() || k.front() == '[' || k.front() == ';' || k.front() == '#' ||
         k.find_first_of("=\r\n") != std::string_view::npos ||
         value.find_first_of("\r\n") != std::string_view::npos)
@@ -245,7 +236,7 @@ bool Config::WriteKey(std::string_view key, std::string_view value)
         // A blank line between the last group and the new one.
         Group& last = m_groups.back();
         if (!last.lines.empty() &&
-            (last.lines.back().isKey || !trim(last.lines.back().raw).empty()))
+            (last.lines.back().isKey || !Trim(last.lines.back().raw).empty()))
             last.lines.push_back(Line());
         m_groups.push_back(Group{m_group, {}});
         g = &m_groups.back();
@@ -262,7 +253,7 @@ bool Config::WriteKey(std::string_view key, std::string_view value)
     }
     // Append after the group's last key, so trailing blank lines stay between groups.
     auto at = g->lines.end();
-    while (at != g->lines.begin() && !std::prev(at)->isKey && trim(std::prev(at)->raw).empty())
+    while (at != g->lines.begin() && !std::prev(at)->isKey && Trim(std::prev(at)->raw).empty())
         --at;
     Line line;
     line.isKey = true;
@@ -295,8 +286,14 @@ String Config::serialize() const
         if (i > 0) {
             out += "[" + g.name + "]\n";
         }
-        for (const Line& l : g.lines)
+        for (const Line& l : g.lines) {
+            QK_ASSERT(!l.isKey || !l.raw.empty() ||
+                          (!l.key.empty() && l.key.front() != '[' &&
+                           l.key.find_first_of("=\n") == String::npos &&
+                           l.value.find('\n') == String::npos),
+                      "Config::serialize", "a key line written anew reads back as the same key");
             out += (l.isKey && l.raw.empty() ? String(l.key + "=" + l.value) : l.raw) + "\n";
+        }
     }
     return out;
 }

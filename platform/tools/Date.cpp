@@ -74,10 +74,10 @@ bool Date::IsLeapYear(uint16_t year)
 
 uint16_t Date::DaysInMonth(uint16_t month, uint16_t year)
 {
-    static const uint16_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const uint16_t DAYS_IN_MONTH[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12)
         return 0;
-    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+    return month == 2 && IsLeapYear(year) ? 29 : DAYS_IN_MONTH[month - 1];
 }
 
 bool Date::IsValid() const

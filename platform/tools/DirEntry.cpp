@@ -33,11 +33,11 @@ String tidy(std::string_view p)
 
 String randomPart()
 {
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static const char ALPHABET[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device rd;
     String s;
     for (int i = 0; i < 10; ++i)
-        s += alphabet[rd() % (sizeof alphabet - 1)];
+        s += ALPHABET[rd() % (sizeof ALPHABET - 1)];
     return s;
 }
 

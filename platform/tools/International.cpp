@@ -24,7 +24,7 @@ struct LcidLocale {
 };
 
 // Windows language ids of the languages the suite ships and meets in files.
-const LcidLocale kLocales[] = {
+const LcidLocale LCID_LOCALES[] = {
     {1025, "ar_SA"}, {1026, "bg_BG"},
     {1027, "ca_ES"}, {1028, "zh_TW"},
     {1029, "cs_CZ"}, {1030, "da_DK"},
@@ -78,15 +78,31 @@ struct International::Collators {
 
 String International::GetLocaleName(LanguageType language)
 {
-    for (const LcidLocale& l : kLocales)
+    for (const LcidLocale& l : LCID_LOCALES)
         if (l.lcid == language)
             return String(l.locale);
     // Another sublanguage of a known language: take the first entry of it.
     const LanguageType primary = language & 0x3FF;
-    for (const LcidLocale& l : kLocales)
+    for (const LcidLocale& l : LCID_LOCALES)
         if ((l.lcid & 0x3FF) == primary)
             return String(l.locale);
     return String();
+}
+
+LanguageType International::GetSystemLanguage()
+{
+    const icu::Locale& def = icu::Locale::getDefault();
+    const std::string full = std::string(def.getLanguage()) + "_" + def.getCountry();
+    for (const LcidLocale& l : LCID_LOCALES) {
+        if (full == l.locale)
+            return l.lcid;
+    }
+    const std::string language = std::string(def.getLanguage()) + "_";
+    for (const LcidLocale& l : LCID_LOCALES) {
+        if (std::strncmp(l.locale, language.c_str(), language.size()) == 0)
+            return l.lcid;
+    }
+    return LANGUAGE_ENGLISH_US;
 }
 
 International::International(LanguageType language) : International(language, language) {}

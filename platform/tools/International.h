@@ -37,6 +37,10 @@ public:
     [[nodiscard]] LanguageType GetFormatLanguage() const { return m_formatLanguage; }
     // The ICU locale name used for a language ("de_CH"); "" is the root.
     [[nodiscard]] static String GetLocaleName(LanguageType language);
+    // The language id of the process's locale (ICU's default locale): the
+    // table entry of its language and country, else the first of its
+    // language, else LANGUAGE_ENGLISH_US.
+    [[nodiscard]] static LanguageType GetSystemLanguage();
 
     [[nodiscard]] DateOrder GetDateFormat() const { return m_dateOrder; }
     [[nodiscard]] const String& GetDateSep() const { return m_dateSep; }

@@ -23,6 +23,7 @@
 //     empties it.
 #include "platform/tools/QkFileStream.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/tools/OfdShareLock.h"
 
 #include <cerrno>
@@ -157,8 +158,10 @@ size_t QkFileStream::GetData(void* p, size_t n)
         SetError(ERRCODE_IO_ACCESSDENIED);
         return 0;
     }
+    QK_ASSERT(m_filePos == Tell(), "QkFileStream::GetData", "the file position is the stream's");
     if (!m_writeBuf.empty() && !flushWrites())
         return 0;
+    QK_ASSERT(m_writeBuf.empty(), "QkFileStream::GetData", "pending writes reach the file first");
     auto* out = static_cast<char*>(p);
     size_t got = 0;
     while (got < n) {
@@ -211,6 +214,7 @@ size_t QkFileStream::PutData(const void* p, size_t n)
         SetError(ERRCODE_IO_ACCESSDENIED);
         return 0;
     }
+    QK_ASSERT(m_filePos == Tell(), "QkFileStream::PutData", "the file position is the stream's");
     m_readBuf.clear();
     if (!m_writeBuf.empty() && m_writeStart + m_writeBuf.size() != m_filePos && !flushWrites())
         return 0;
@@ -219,6 +223,8 @@ size_t QkFileStream::PutData(const void* p, size_t n)
     const auto* in = static_cast<const char*>(p);
     m_writeBuf.insert(m_writeBuf.end(), in, in + n);
     m_filePos += n;
+    QK_ASSERT(m_writeStart + m_writeBuf.size() == m_filePos, "QkFileStream::PutData",
+              "the write buffer ends at the stream position");
     if (m_writeBuf.size() >= bufferLimit() && !flushWrites())
         return 0;
     return n;

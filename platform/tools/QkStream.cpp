@@ -10,6 +10,8 @@
 //     ERRCODE_IO_EOF; it never hands back a partial value.
 #include "platform/tools/QkStream.h"
 
+#include "platform/tools/Assert.h"
+
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -24,6 +26,8 @@ void QkStream::SetError(ErrCode e)
         return;
     if (m_error == ERRCODE_NONE || (IsWarning(m_error) && !IsWarning(e)))
         m_error = e;
+    QK_ASSERT(m_error != ERRCODE_NONE && (!IsWarning(m_error) || IsWarning(e)),
+              "QkStream::SetError", "an error is never replaced by a warning");
 }
 
 size_t QkStream::Read(void* p, size_t n)
@@ -104,7 +108,7 @@ template <typename T> QkStream& QkStream::writeInt(T v)
     U u = static_cast<U>(v);
     unsigned char buf[sizeof(T)];
     for (size_t i = 0; i < sizeof(T); ++i) {
-        const size_t at = m_format == NumberFormat::LittleEndian ? i : sizeof(T) - 1 - i;
+        const size_t at = m_format == NumberFormat::LITTLEENDIAN ? i : sizeof(T) - 1 - i;
         buf[at] = static_cast<unsigned char>(u & 0xFF);
         u = static_cast<U>(u >> 8); // shift on U: no promotion surprises for 8-bit types
     }
@@ -123,7 +127,7 @@ template <typename T> QkStream& QkStream::readInt(T& v)
     }
     uint64_t u = 0;
     for (size_t i = 0; i < sizeof(T); ++i) {
-        const size_t at = m_format == NumberFormat::LittleEndian ? sizeof(T) - 1 - i : i;
+        const size_t at = m_format == NumberFormat::LITTLEENDIAN ? sizeof(T) - 1 - i : i;
         u = (u << 8) | buf[at];
     }
     v = static_cast<T>(static_cast<U>(u));

@@ -6,7 +6,7 @@
 // the error and the formats. Binary form of values:
 //
 //   integers  little-endian by default, big-endian after
-//             SetNumberFormat(NumberFormat::BigEndian)
+//             SetNumberFormat(NumberFormat::BIGENDIAN)
 //   String    uint16 byte count (in the number format), then the bytes of the
 //             text converted from UTF-8 to the stream's character set.
 //             Example, ANSI little-endian: "Grüße" -> 05 00 47 72 FC DF 65
@@ -22,7 +22,7 @@
 
 namespace qk {
 
-enum class NumberFormat { LittleEndian, BigEndian };
+enum class NumberFormat { LITTLEENDIAN, BIGENDIAN };
 
 enum StreamMode : uint16_t {
     STREAM_READ = 0x001,
@@ -133,7 +133,7 @@ private:
 
     ErrCode m_error = ERRCODE_NONE;
     bool m_eof = false;
-    NumberFormat m_format = NumberFormat::LittleEndian;
+    NumberFormat m_format = NumberFormat::LITTLEENDIAN;
     CharSet m_charSet = CHARSET_ANSI;
     size_t m_bufferSize = 4096;
     uint64_t m_pos = 0;

@@ -21,15 +21,6 @@ bool isAscii(std::string_view s)
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char asciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 std::string fromIcu(const icu::UnicodeString& u)
 {
     std::string out;
@@ -92,7 +83,7 @@ template <typename T> T toUnsigned(std::string_view s)
 String& String::ToUpper()
 {
     if (isAscii(*this))
-        std::transform(begin(), end(), begin(), asciiUpper);
+        std::transform(begin(), end(), begin(), AsciiToUpper);
     else
         assign(fromIcu(toIcu(*this).toUpper(icu::Locale::getRoot())));
     return *this;
@@ -101,7 +92,7 @@ String& String::ToUpper()
 String& String::ToLower()
 {
     if (isAscii(*this))
-        std::transform(begin(), end(), begin(), asciiLower);
+        std::transform(begin(), end(), begin(), AsciiToLower);
     else
         assign(fromIcu(toIcu(*this).toLower(icu::Locale::getRoot())));
     return *this;
@@ -112,8 +103,8 @@ int String::ICompare(std::string_view other) const
     if (isAscii(*this) && isAscii(other)) {
         const size_t n = std::min(size(), other.size());
         for (size_t i = 0; i < n; ++i) {
-            const unsigned char a = asciiLower((*this)[i]);
-            const unsigned char b = asciiLower(other[i]);
+            const unsigned char a = AsciiToLower((*this)[i]);
+            const unsigned char b = AsciiToLower(other[i]);
             if (a != b)
                 return a < b ? -1 : 1;
         }
@@ -220,6 +211,53 @@ double String::ToDouble() const
     errno = 0;
     const double d = std::strtod(s, &end);
     return end == s ? 0.0 : d;
+}
+
+std::string_view Trim(std::string_view s, std::string_view chars)
+{
+    return TrimIf(s, [chars](unsigned char c) { return chars.find(char(c)) != chars.npos; });
+}
+
+void AppendHex(std::string& out, uint8_t byte, HexCase letters)
+{
+    const char* digits = letters == HexCase::UPPER ? "0123456789ABCDEF" : "0123456789abcdef";
+    out += digits[byte >> 4];
+    out += digits[byte & 15];
+}
+
+std::string ToHex(std::string_view bytes, HexCase letters)
+{
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes)
+        AppendHex(out, static_cast<uint8_t>(c), letters);
+    return out;
+}
+
+String AsciiUpper(std::string_view s)
+{
+    String out(s);
+    std::transform(out.begin(), out.end(), out.begin(), AsciiToUpper);
+    return out;
+}
+
+String AsciiLower(std::string_view s)
+{
+    String out(s);
+    std::transform(out.begin(), out.end(), out.begin(), AsciiToLower);
+    return out;
+}
+
+bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiToLower(x) == AsciiToLower(y);
+           });
+}
+
+bool AsciiStartsWithIgnoreCase(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && AsciiEqualsIgnoreCase(s.substr(0, prefix.size()), prefix);
 }
 
 } // namespace qk

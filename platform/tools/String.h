@@ -1,5 +1,7 @@
 // String: the platform's text type, UTF-8 in memory, with the helpers the
 // components call (case, tokens, search and replace, trimming, numbers).
+// Below it the byte-wise helpers that file formats and protocols need, written
+// once: trimming by a set of characters, hex digits, ASCII case.
 //
 // A String is a std::string that adds those helpers; it holds no other state,
 // so it converts freely to and from std::string. Case helpers work on ASCII
@@ -80,5 +82,56 @@ public:
     static String CreateFromInt64(int64_t n) { return String(std::to_string(n)); }
     static String CreateFromUInt64(uint64_t n) { return String(std::to_string(n)); }
 };
+
+// Character sets for Trim: blanks (space, tab) and all ASCII white space.
+inline constexpr std::string_view BLANKS = " \t";
+inline constexpr std::string_view WHITESPACE = " \t\n\r\f\v";
+
+// `s` without the leading and trailing characters for which `trimmed(c)`
+// holds (`c` as unsigned char).
+template <typename Pred> [[nodiscard]] std::string_view TrimIf(std::string_view s, Pred trimmed)
+{
+    while (!s.empty() && trimmed(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && trimmed(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+// `s` without the leading and trailing characters that are in `chars`.
+[[nodiscard]] std::string_view Trim(std::string_view s, std::string_view chars = BLANKS);
+
+// The value of an ASCII hex digit ("0"-"9", "a"-"f", "A"-"F"), -1 for any
+// other character.
+[[nodiscard]] constexpr int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+enum class HexCase { UPPER, LOWER };
+// Appends the two hex digits of `byte`, the high one first.
+void AppendHex(std::string& out, uint8_t byte, HexCase letters = HexCase::UPPER);
+// Two hex digits for each byte of `bytes`.
+[[nodiscard]] std::string ToHex(std::string_view bytes, HexCase letters = HexCase::UPPER);
+
+// ASCII case: only "A"-"Z" and "a"-"z" change, every other byte (UTF-8
+// sequences included) stays, so positions in the result are positions in
+// the input. For Unicode case use String::ToUpper/ToLower/ICompare.
+[[nodiscard]] constexpr char AsciiToUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+[[nodiscard]] constexpr char AsciiToLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+[[nodiscard]] String AsciiUpper(std::string_view s);
+[[nodiscard]] String AsciiLower(std::string_view s);
+[[nodiscard]] bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b);
+[[nodiscard]] bool AsciiStartsWithIgnoreCase(std::string_view s, std::string_view prefix);
 
 } // namespace qk

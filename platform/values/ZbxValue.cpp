@@ -1,6 +1,6 @@
 // ZbxValue: a scripting value with conversions between its kinds.
 //
-// Invariants: aData.aString is used only for type 8 and aData.xObject only
+// Invariants: m_data.aString is used only for type 8 and m_data.xObject only
 // for the object types; every other datum lives in the union. Readings never
 // change the datum; a reading that cannot be made leaves an error pending
 // (the first one sticks until ResetError) and answers 0 or empty.
@@ -61,9 +61,9 @@ void Assign(ZbxValues& data, uint16_t type, T ZbxValues::*field, const T& value)
 // else false with `out` left at 0.
 template <typename T> bool FitWhole(double d, T& out)
 {
-    constexpr double low = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double LOW = static_cast<double>(std::numeric_limits<T>::min());
     d = std::nearbyint(d);
-    if (!(d >= low && d < -low))
+    if (!(d >= LOW && d < -LOW))
         return false;
     out = static_cast<T>(d);
     return true;
@@ -72,14 +72,14 @@ template <typename T> bool FitWhole(double d, T& out)
 } // namespace
 
 ZbxValue::ZbxValue(const ZbxValue& other)
-    : nUser(other.nUser), aData(other.aData), nFlags(other.nFlags)
+    : m_user(other.m_user), m_data(other.m_data), m_flags(other.m_flags)
 {
 }
 
 ZbxValue& ZbxValue::operator=(const ZbxValue& other)
 {
     if (this != &other) {
-        aData = other.aData;
+        m_data = other.m_data;
         SetModified(true);
     }
     return *this;
@@ -91,8 +91,8 @@ bool ZbxValue::Get(ZbxValues& v) const
 {
     const uint16_t want = v.nType;
     v.Clear();
-    if (want == ZBX_EMPTY || want == aData.nType) {
-        v = aData;
+    if (want == ZBX_EMPTY || want == m_data.nType) {
+        v = m_data;
         return true;
     }
     ZbxValue tmp(*this);
@@ -101,96 +101,96 @@ bool ZbxValue::Get(ZbxValues& v) const
         SetError(ZBX_ERR_TYPE_MISMATCH);
         return false;
     }
-    v = tmp.aData;
+    v = tmp.m_data;
     return true;
 }
 
 bool ZbxValue::Put(const ZbxValues& v)
 {
-    aData = v;
-    if (!aData.IsObject())
-        aData.xObject.reset();
-    if (aData.nType != ZBX_STRING)
-        aData.aString.clear();
+    m_data = v;
+    if (!m_data.IsObject())
+        m_data.xObject.reset();
+    if (m_data.nType != ZBX_STRING)
+        m_data.aString.clear();
     SetModified(true);
     return true;
 }
 
 void ZbxValue::PutEmpty()
 {
-    aData.Clear();
+    m_data.Clear();
     SetModified(true);
 }
 void ZbxValue::PutNull()
 {
-    aData.Clear();
-    aData.nType = ZBX_NULL;
+    m_data.Clear();
+    m_data.nType = ZBX_NULL;
     SetModified(true);
 }
 
 void ZbxValue::PutInteger(int16_t n)
 {
-    Assign(aData, ZBX_INTEGER, &ZbxValues::nInteger, n);
+    Assign(m_data, ZBX_INTEGER, &ZbxValues::nInteger, n);
     SetModified(true);
 }
 void ZbxValue::PutLong(int32_t n)
 {
-    Assign(aData, ZBX_LONG, &ZbxValues::nLong, n);
+    Assign(m_data, ZBX_LONG, &ZbxValues::nLong, n);
     SetModified(true);
 }
 void ZbxValue::PutInt64(int64_t n)
 {
-    Assign(aData, ZBX_INT64, &ZbxValues::nInt64, n);
+    Assign(m_data, ZBX_INT64, &ZbxValues::nInt64, n);
     SetModified(true);
 }
 void ZbxValue::PutSingle(float f)
 {
-    Assign(aData, ZBX_SINGLE, &ZbxValues::fSingle, f);
+    Assign(m_data, ZBX_SINGLE, &ZbxValues::fSingle, f);
     SetModified(true);
 }
 void ZbxValue::PutDouble(double f)
 {
-    Assign(aData, ZBX_DOUBLE, &ZbxValues::fDouble, f);
+    Assign(m_data, ZBX_DOUBLE, &ZbxValues::fDouble, f);
     SetModified(true);
 }
 void ZbxValue::PutDate(double day)
 {
-    Assign(aData, ZBX_DATE, &ZbxValues::fDouble, day);
+    Assign(m_data, ZBX_DATE, &ZbxValues::fDouble, day);
     SetModified(true);
 }
 void ZbxValue::PutBool(bool b)
 {
-    Assign(aData, ZBX_BOOL, &ZbxValues::bBool, b);
+    Assign(m_data, ZBX_BOOL, &ZbxValues::bBool, b);
     SetModified(true);
 }
 void ZbxValue::PutString(const String& s)
 {
-    Assign(aData, ZBX_STRING, &ZbxValues::aString, s);
+    Assign(m_data, ZBX_STRING, &ZbxValues::aString, s);
     SetModified(true);
 }
 
 void ZbxValue::PutObject(std::shared_ptr<ZbxObject> obj, uint16_t type)
 {
-    aData.Clear();
-    aData.nType = (type == ZBX_OBJECT || type == ZBX_UNKNOWN) ? type : uint16_t(ZBX_OBJECTREF);
-    aData.xObject = std::move(obj);
+    m_data.Clear();
+    m_data.nType = (type == ZBX_OBJECT || type == ZBX_UNKNOWN) ? type : uint16_t(ZBX_OBJECTREF);
+    m_data.xObject = std::move(obj);
     SetModified(true);
 }
 
 bool ZbxValue::ReadNumber(double& out) const
 {
-    switch (aData.nType) {
+    switch (m_data.nType) {
     case ZBX_EMPTY:
     case ZBX_NULL: out = 0; return true;
-    case ZBX_INTEGER: out = aData.nInteger; return true;
-    case ZBX_LONG: out = aData.nLong; return true;
-    case ZBX_INT64: out = static_cast<double>(aData.nInt64); return true;
-    case ZBX_SINGLE: out = aData.fSingle; return true;
+    case ZBX_INTEGER: out = m_data.nInteger; return true;
+    case ZBX_LONG: out = m_data.nLong; return true;
+    case ZBX_INT64: out = static_cast<double>(m_data.nInt64); return true;
+    case ZBX_SINGLE: out = m_data.fSingle; return true;
     case ZBX_DOUBLE:
-    case ZBX_DATE: out = aData.fDouble; return true;
-    case ZBX_BOOL: out = aData.bBool ? 1 : 0; return true;
+    case ZBX_DATE: out = m_data.fDouble; return true;
+    case ZBX_BOOL: out = m_data.bBool ? 1 : 0; return true;
     case ZBX_STRING: {
-        String upper = aData.aString.Upper();
+        String upper = m_data.aString.Upper();
         upper.EraseLeadingAndTrailingChars(' ');
         if (upper == "TRUE") {
             out = 1;
@@ -200,7 +200,7 @@ bool ZbxValue::ReadNumber(double& out) const
             out = 0;
             return true;
         }
-        return ParseNumber(aData.aString, out);
+        return ParseNumber(m_data.aString, out);
     }
     default: return false;
     }
@@ -221,13 +221,13 @@ int16_t ZbxValue::GetInteger() const
 
 int32_t ZbxValue::GetLong() const
 {
-    if (aData.nType == ZBX_INT64) {
-        if (aData.nInt64 < std::numeric_limits<int32_t>::min() ||
-            aData.nInt64 > std::numeric_limits<int32_t>::max()) {
+    if (m_data.nType == ZBX_INT64) {
+        if (m_data.nInt64 < std::numeric_limits<int32_t>::min() ||
+            m_data.nInt64 > std::numeric_limits<int32_t>::max()) {
             SetError(ZBX_ERR_OVERFLOW);
             return 0;
         }
-        return static_cast<int32_t>(aData.nInt64);
+        return static_cast<int32_t>(m_data.nInt64);
     }
     double d = 0;
     if (!ReadNumber(d)) {
@@ -242,11 +242,11 @@ int32_t ZbxValue::GetLong() const
 
 int64_t ZbxValue::GetInt64() const
 {
-    if (aData.nType == ZBX_INT64)
-        return aData.nInt64;
-    if (aData.nType == ZBX_STRING) {
+    if (m_data.nType == ZBX_INT64)
+        return m_data.nInt64;
+    if (m_data.nType == ZBX_STRING) {
         // Whole numbers are read exactly; a double would lose digits.
-        const char* begin = aData.aString.c_str();
+        const char* begin = m_data.aString.c_str();
         char* end = nullptr;
         errno = 0;
         const long long n = std::strtoll(begin, &end, 10);
@@ -310,39 +310,39 @@ bool ZbxValue::GetBool() const
 
 String ZbxValue::GetString() const
 {
-    switch (aData.nType) {
+    switch (m_data.nType) {
     case ZBX_EMPTY:
     case ZBX_NULL: return String();
-    case ZBX_STRING: return aData.aString;
-    case ZBX_INTEGER: return String::CreateFromInt64(aData.nInteger);
-    case ZBX_LONG: return String::CreateFromInt64(aData.nLong);
-    case ZBX_INT64: return String::CreateFromInt64(aData.nInt64);
-    case ZBX_SINGLE: return NumberText(aData.fSingle);
+    case ZBX_STRING: return m_data.aString;
+    case ZBX_INTEGER: return String::CreateFromInt64(m_data.nInteger);
+    case ZBX_LONG: return String::CreateFromInt64(m_data.nLong);
+    case ZBX_INT64: return String::CreateFromInt64(m_data.nInt64);
+    case ZBX_SINGLE: return NumberText(m_data.fSingle);
     case ZBX_DOUBLE:
-    case ZBX_DATE: return NumberText(aData.fDouble);
-    case ZBX_BOOL: return String(aData.bBool ? "TRUE" : "FALSE");
+    case ZBX_DATE: return NumberText(m_data.fDouble);
+    case ZBX_BOOL: return String(m_data.bBool ? "TRUE" : "FALSE");
     default: SetError(ZBX_ERR_TYPE_MISMATCH); return String();
     }
 }
 
 std::shared_ptr<ZbxObject> ZbxValue::GetObject() const
 {
-    if (aData.IsObject())
-        return aData.xObject;
-    if (aData.nType != ZBX_EMPTY && aData.nType != ZBX_NULL)
+    if (m_data.IsObject())
+        return m_data.xObject;
+    if (m_data.nType != ZBX_EMPTY && m_data.nType != ZBX_NULL)
         SetError(ZBX_ERR_TYPE_MISMATCH);
     return nullptr;
 }
 
 bool ZbxValue::Convert(uint16_t type)
 {
-    if (type == aData.nType)
+    if (type == m_data.nType)
         return true;
-    const ZbxError before = eError;
-    eError = ZBX_ERR_NONE;
+    const ZbxError before = m_error;
+    m_error = ZBX_ERR_NONE;
     ZbxValue out;
     switch (type) {
-    case ZBX_EMPTY: out.aData.Clear(); break;
+    case ZBX_EMPTY: out.m_data.Clear(); break;
     case ZBX_NULL: out.PutNull(); break;
     case ZBX_INTEGER: out.PutInteger(GetInteger()); break;
     case ZBX_LONG: out.PutLong(GetLong()); break;
@@ -355,29 +355,29 @@ bool ZbxValue::Convert(uint16_t type)
     case ZBX_OBJECT:
     case ZBX_UNKNOWN:
     case ZBX_OBJECTREF:
-        if (!aData.IsObject())
+        if (!m_data.IsObject())
             SetError(ZBX_ERR_TYPE_MISMATCH);
         else
-            out.PutObject(aData.xObject, type);
+            out.PutObject(m_data.xObject, type);
         break;
     default: SetError(ZBX_ERR_TYPE_MISMATCH); break;
     }
-    const ZbxError err = eError;
-    eError = before;
+    const ZbxError err = m_error;
+    m_error = before;
     if (err != ZBX_ERR_NONE) {
         SetError(err);
         return false;
     }
-    aData = out.aData;
+    m_data = out.m_data;
     return true;
 }
 
 void ZbxValue::SetModified(bool b)
 {
     if (b)
-        nFlags |= ZBX_FLAG_MODIFIED;
+        m_flags |= ZBX_FLAG_MODIFIED;
     else
-        nFlags &= uint16_t(~ZBX_FLAG_MODIFIED);
+        m_flags &= uint16_t(~ZBX_FLAG_MODIFIED);
 }
 
 } // namespace qk

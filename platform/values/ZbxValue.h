@@ -38,10 +38,10 @@ public:
     // Takes the datum of `v`; marks modified.
     virtual bool Put(const ZbxValues& v);
 
-    [[nodiscard]] uint16_t GetType() const { return aData.nType; }
-    [[nodiscard]] bool IsNull() const { return aData.nType == ZBX_NULL; }
-    [[nodiscard]] bool IsEmpty() const { return aData.nType == ZBX_EMPTY; }
-    [[nodiscard]] const ZbxValues& Data() const { return aData; }
+    [[nodiscard]] uint16_t GetType() const { return m_data.nType; }
+    [[nodiscard]] bool IsNull() const { return m_data.nType == ZBX_NULL; }
+    [[nodiscard]] bool IsEmpty() const { return m_data.nType == ZBX_EMPTY; }
+    [[nodiscard]] const ZbxValues& Data() const { return m_data; }
 
     void PutEmpty();
     void PutNull();
@@ -71,29 +71,29 @@ public:
     // cannot be converted.
     bool Convert(uint16_t type);
 
-    [[nodiscard]] uint16_t GetFlags() const { return nFlags; }
-    void SetFlags(uint16_t f) const { nFlags = f; }
-    [[nodiscard]] bool IsModified() const { return (nFlags & ZBX_FLAG_MODIFIED) != 0; }
+    [[nodiscard]] uint16_t GetFlags() const { return m_flags; }
+    void SetFlags(uint16_t f) const { m_flags = f; }
+    [[nodiscard]] bool IsModified() const { return (m_flags & ZBX_FLAG_MODIFIED) != 0; }
     void SetModified(bool b);
 
-    [[nodiscard]] ZbxError GetError() const { return eError; }
-    void ResetError() const { eError = ZBX_ERR_NONE; }
+    [[nodiscard]] ZbxError GetError() const { return m_error; }
+    void ResetError() const { m_error = ZBX_ERR_NONE; }
 
     // Free 32-bit field for the holder of the value.
-    uint32_t nUser = 0;
+    uint32_t m_user = 0;
 
 protected:
     void SetError(ZbxError e) const
     {
-        if (eError == ZBX_ERR_NONE)
-            eError = e;
+        if (m_error == ZBX_ERR_NONE)
+            m_error = e;
     }
     // Reads the datum as a double; false when it is no number.
     bool ReadNumber(double& out) const;
 
-    ZbxValues aData;
-    mutable uint16_t nFlags = 0;
-    mutable ZbxError eError = ZBX_ERR_NONE;
+    ZbxValues m_data;
+    mutable uint16_t m_flags = 0;
+    mutable ZbxError m_error = ZBX_ERR_NONE;
 };
 
 } // namespace qk

@@ -9,14 +9,13 @@
 #include "dbengine/core/ZdbStorage.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,31 +24,23 @@ using namespace qk::test;
 
 namespace {
 
-String ReadFile(const String& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return String(std::string(std::istreambuf_iterator<char>(in), {}));
-}
-
 // A scratch folder, an environment with the in-memory driver under TYP=MEM
 // whose connections list `tables`.
 struct DocFixture : ::testing::Test {
     ZdbEnvironmentRef env;
     std::vector<String> tables{"t", "u"};
-    String dir;
+    const TempDir tmp{"zdbdoc"};
+    const String dir = tmp.Path();
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zdbdocXXXXXX";
-        dir = mkdtemp(tmpl);
         env->RegisterDriver("MEM", [this](const String& connect, const ZdbDatabaseImpl*) {
             auto* c = new MemConnection(connect);
             c->m_tables = tables;
             return c;
         });
     }
-    void TearDown() override { std::filesystem::remove_all(static_cast<std::string&>(dir)); }
-    String File(const char* name) const { return dir + "/" + name; }
+    String File(const char* name) const { return tmp.File(name); }
 
     // A document with tables t and u, query Q1, form Invoice and report
     // Sales, all committed.
@@ -143,8 +134,7 @@ TEST_F(DocFixture, CreatedDocumentReadsBack)
 TEST_F(DocFixture, OlefileSeesTheLayout)
 {
     const String file = MakeDocument();
-    const String script = File("inspect.py");
-    std::ofstream(script) << R"PY(
+    const String script = tmp.Write("inspect.py", R"PY(
 import olefile, struct, sys
 ole = olefile.OleFileIO(sys.argv[1])
 print("clsid", ole.root.clsid)
@@ -161,7 +151,7 @@ def dirs(path):
 print("rootdir", dirs("Dir"))
 print("tabledir", dirs("2349/Dir"))
 print("sql", ole.openstream("2505/" + dirs("2505/Dir").split("=")[0] + "/SQL").read()[:1].hex())
-)PY";
+)PY");
     const String cmd = "/usr/bin/python3 " + script + " " + file + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -435,9 +425,8 @@ TEST_F(DocFixture, SecondProcessMakesOpenReadOnly)
 
 TEST(ZdbStorage, ShortDirectoryIsEmptyAndNamesSort)
 {
-    char tmpl[] = "/tmp/zdbstXXXXXX";
-    const String dir = mkdtemp(tmpl);
-    const String file = dir + "/s.zdb";
+    const TempDir dir("zdbst");
+    const String file = dir.File("s.zdb");
     ZdbEnvironmentRef env;
     ZdbStatus status;
     {
@@ -466,5 +455,4 @@ TEST(ZdbStorage, ShortDirectoryIsEmptyAndNamesSort)
     EXPECT_TRUE(root.IsValid());
     String n;
     EXPECT_FALSE(root.GetStorageName(n, true));
-    std::filesystem::remove_all(static_cast<const std::string&>(dir));
 }

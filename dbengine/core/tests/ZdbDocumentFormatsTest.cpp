@@ -10,6 +10,7 @@
 #include "platform/storage/QkGlobalName.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -156,20 +157,17 @@ String ReadAll(QkStream& s)
 
 struct DocFormats : ::testing::Test {
     ZdbEnvironmentRef env;
-    String dir;
+    const test::TempDir tmp{"zdbfmt"};
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zdbfmtXXXXXX";
-        dir = mkdtemp(tmpl);
         env->RegisterDriver("COLS", [](const String& connect, const ZdbDatabaseImpl*) {
             auto* c = new ColumnConnection(connect);
             c->m_tables = {"t"};
             return c;
         });
     }
-    void TearDown() override { std::filesystem::remove_all(static_cast<std::string&>(dir)); }
-    String File(const char* name) const { return dir + "/" + name; }
+    String File(const char* name) const { return tmp.File(name); }
 };
 
 } // namespace

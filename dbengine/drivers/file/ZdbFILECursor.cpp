@@ -5,7 +5,7 @@
 //  1. After a successful PrepareImpl the table is open and described,
 //     m_tableColumns holds its ZdbFILEColumn descriptions, and the WHERE
 //     clause is compiled against them.
-//  2. Every value of the assignment row carries in nUser the number of the
+//  2. Every value of the assignment row carries in m_user the number of the
 //     parameter it receives at open, or NO_PARAMETER for a literal.
 //  3. Positioned UPDATE and DELETE (WHERE CURRENT OF) are refused: nothing
 //     in a file table ties them to another cursor's row, and running them
@@ -302,7 +302,7 @@ void ZdbFILECursor::GetAssignValues()
     m_assignRow = std::make_shared<ZdbRow>(m_tableColumns, true);
     for (uint16_t k = 0; k < m_assignRow->Count(); ++k)
         if (ZdbVariable* v = m_assignRow->Variable(k))
-            v->nUser = NO_PARAMETER;
+            v->m_user = NO_PARAMETER;
 
     if (m_kind == KIND_INSERT) {
         std::vector<String> targets;
@@ -374,7 +374,7 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         SetError(m_status, "S0022", 10027);
         return;
     }
-    v->nUser = parameter;
+    v->m_user = parameter;
     if (noValue) {
         v->PutNull();
         return;

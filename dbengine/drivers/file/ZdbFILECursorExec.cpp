@@ -175,12 +175,12 @@ void ZdbFILECursor::CopyParameters()
     const uint16_t n = m_assignRow ? m_assignRow->Count() : 1;
     for (uint16_t k = 1; k < n; ++k) {
         ZdbVariable* v = m_assignRow->Variable(k);
-        if (!v || v->nUser == NO_PARAMETER)
+        if (!v || v->m_user == NO_PARAMETER)
             continue;
-        QK_ASSERT(v->nUser >= 1 && v->nUser < long(xParameterRow->Count()),
+        QK_ASSERT(v->m_user >= 1 && v->m_user < long(xParameterRow->Count()),
                   "ZdbFILECursor::CopyParameters", "an assigned parameter exists (2)");
         v->PutNull();
-        const ZdbVariable* p = xParameterRow->Variable(uint16_t(v->nUser));
+        const ZdbVariable* p = xParameterRow->Variable(uint16_t(v->m_user));
         if (!p)
             continue;
         switch (p->GetType()) {

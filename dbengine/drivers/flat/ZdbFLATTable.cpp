@@ -23,16 +23,6 @@ namespace qk {
 
 namespace {
 
-// "  12 " -> "12": surrounding blanks do not make a number unreadable.
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 } // namespace
 
 ZdbFLATTable::ZdbFLATTable(ZdbFLATConnection& connection)
@@ -265,7 +255,8 @@ bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert
                 else if (!(c.ThousandsDelimiter() && ch == c.ThousandsDelimiter()))
                     number += ch;
             }
-            const std::string_view s = Trim(number);
+            // "  12 " -> "12": surrounding blanks do not make a number unreadable.
+            const std::string_view s = Trim(number, " ");
             const char* end = s.data() + s.size();
             // Text that is no number in a number column reads as NULL rather
             // than as a made-up 0.

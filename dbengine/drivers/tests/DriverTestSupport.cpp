@@ -19,26 +19,6 @@ extern char** environ;
 
 namespace qk::test {
 
-TempDir::TempDir()
-{
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zdbdrv-XXXXXX").string();
-    const char* made = mkdtemp(tmpl.data());
-    EXPECT_NE(made, nullptr);
-    aPath = tmpl;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(aPath, ec);
-}
-
-void TempDir::Write(const std::string& name, const std::string& content) const
-{
-    std::ofstream out(aPath + "/" + name, std::ios::binary);
-    out << content;
-}
-
 std::string Normalize(const std::string& text)
 {
     if (text.empty())

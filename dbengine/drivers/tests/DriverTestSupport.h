@@ -1,30 +1,18 @@
-// Helpers for the driver tests: a scratch folder of text tables, opening a
-// text connection through the engine environment, running a statement and
-// collecting its rows as normalized text, and the same through sqlite3.
+// Helpers for the driver tests: opening a text connection through the engine
+// environment, running a statement and collecting its rows as normalized
+// text, and the same through sqlite3. Scratch folders of text tables are
+// qk::test::TempDir.
 #pragma once
 
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <string>
 #include <vector>
 
 namespace qk::test {
-
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    void Write(const std::string& name, const std::string& content) const;
-    [[nodiscard]] const std::string& Path() const { return aPath; }
-
-private:
-    std::string aPath;
-};
 
 using Rows = std::vector<std::vector<std::string>>;
 

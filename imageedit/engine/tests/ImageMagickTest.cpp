@@ -2,6 +2,7 @@
 // ImageMagick itself renders (a plasma fractal, odd sides so that rows are
 // padded): geometry must agree exactly, tone within rounding.
 #include "imageedit/engine/tests/ZimTestSupport.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 using namespace zim;
@@ -46,16 +48,12 @@ protected:
     {
         if (!std::filesystem::exists(CONVERT))
             return;
-        dir = std::filesystem::temp_directory_path() / ("zimmagick." + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+        tmp = std::make_unique<qk::test::TempDir>("zimmagick");
+        dir = tmp->Path();
         Run("-seed 7 -size 641x479 plasma:fractal -depth 8", Src());
         Run("-seed 7 -size 641x479 plasma:fractal -colorspace gray -depth 8", GreySrc());
     }
-    static void TearDownTestSuite()
-    {
-        if (!dir.empty())
-            std::filesystem::remove_all(dir);
-    }
+    static void TearDownTestSuite() { tmp.reset(); }
     void SetUp() override
     {
         if (!std::filesystem::exists(CONVERT))
@@ -70,6 +68,7 @@ protected:
                                 " -depth 8 ppm:" + out + " 2>/dev/null";
         return std::system(cmd.c_str()) == 0;
     }
+    static inline std::unique_ptr<qk::test::TempDir> tmp;
     static inline std::filesystem::path dir;
 };
 

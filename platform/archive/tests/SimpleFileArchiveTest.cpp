@@ -1,13 +1,13 @@
 // Tests of the document archive's read side against ZIP files written by the
 // zip command and by Python's zipfile module.
 #include "platform/archive/SimpleFileArchive.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -41,12 +41,6 @@ int RunProgram(std::vector<std::string> args, const fs::path& cwd)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void WriteFile(const fs::path& p, const std::string& bytes)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
 std::string ReadAll(qk::QkStream& s)
 {
     std::string out(static_cast<size_t>(s.GetSize()), '\0');
@@ -57,30 +51,23 @@ std::string ReadAll(qk::QkStream& s)
 
 class ArchiveTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/qkarchive_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Builds "zhelp" with the zip command from a small tree of pages.
     fs::path MakeZipWithCommand()
     {
-        const fs::path src = dir / "src";
-        WriteFile(src / "index.htm", "<html>Gr\xFC\xDF"
+        const fs::path src = m_dir / "src";
+        m_tmp.Write("src/index.htm", "<html>Gr\xFC\xDF"
                                      "e</html>\n");
-        WriteFile(src / "sub/page 2.htm", std::string(5000, 'x') + "end");
-        WriteFile(src / "empty.txt", "");
-        const fs::path zipPath = dir / "zhelp";
+        m_tmp.Write("src/sub/page 2.htm", std::string(5000, 'x') + "end");
+        m_tmp.Write("src/empty.txt", "");
+        const fs::path zipPath = m_dir / "zhelp";
         EXPECT_EQ(RunProgram({"zip", "-q", "-r", "-X", zipPath.string(), "."}, src), 0);
         // zip appends ".zip" when the name has no extension.
-        fs::rename(dir / "zhelp.zip", zipPath);
+        fs::rename(m_dir / "zhelp.zip", zipPath);
         return zipPath;
     }
 
-    fs::path dir;
+    const qk::test::TempDir m_tmp{"qkarchive"};
+    const fs::path m_dir = m_tmp.Path();
 };
 
 TEST_F(ArchiveTest, ReadsEntriesWrittenByZip)
@@ -126,15 +113,15 @@ TEST_F(ArchiveTest, EntryStreamIsReadOnlyAndSeekable)
 
 TEST_F(ArchiveTest, FailedOpenKeepsAnEmptyArchive)
 {
-    WriteFile(dir / "garbage", "this is not a zip file at all, just text\n");
+    m_tmp.Write("garbage", "this is not a zip file at all, just text\n");
     struct Case {
         fs::path path;
         qk::ErrCode expected;
     };
     const Case cases[] = {
-        {dir / "nonexistent", qk::ERRCODE_IO_NOTEXISTS},
-        {dir / "garbage", qk::ERRCODE_IO_GENERAL},
-        {dir, qk::ERRCODE_IO_ACCESSDENIED},
+        {m_dir / "nonexistent", qk::ERRCODE_IO_NOTEXISTS},
+        {m_dir / "garbage", qk::ERRCODE_IO_GENERAL},
+        {m_dir, qk::ERRCODE_IO_ACCESSDENIED},
     };
     for (const auto& c : cases) {
         SimpleFileArchive ar(String(c.path.string()), 0x0105);
@@ -150,16 +137,12 @@ TEST_F(ArchiveTest, DamagedEntryAnswersNone)
 {
     const fs::path zipPath = MakeZipWithCommand();
     // Flip bytes in the middle of the deflated page: its CRC no longer holds.
-    std::string bytes;
-    {
-        std::ifstream in(zipPath, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string bytes = qk::test::ReadFile(zipPath.string());
     const size_t at = bytes.find("page 2.htm"); // local header name
     ASSERT_NE(at, std::string::npos);
     for (size_t i = at + 14; i < at + 20; ++i)
         bytes[i] = char(bytes[i] ^ 0x5A);
-    std::ofstream(zipPath, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(qk::test::WriteFile(zipPath.string(), bytes));
 
     SimpleFileArchive ar(String(zipPath.string()), 0x0105);
     ASSERT_TRUE(ar.IsOpen());
@@ -172,13 +155,13 @@ TEST_F(ArchiveTest, HostileEntryNamesAreRefused)
 {
     // Python's zipfile stores names as given, so the archive really holds
     // entries called "../evil.txt" and "/abs.txt".
-    const fs::path zipPath = dir / "hostile.zip";
+    const fs::path zipPath = m_dir / "hostile.zip";
     const std::string script =
         "import sys, zipfile\n"
         "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
         "    for n in ['../evil.txt', '/abs.txt', 'a/../../b.txt', 'ok.txt']:\n"
         "        z.writestr(zipfile.ZipInfo(n), 'data of ' + n)\n";
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, zipPath.string()}, dir), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, zipPath.string()}, m_dir), 0);
 
     SimpleFileArchive ar(String(zipPath.string()), 0x0105);
     ASSERT_TRUE(ar.IsOpen());

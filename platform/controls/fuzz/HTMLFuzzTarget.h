@@ -1,5 +1,5 @@
 // One run of the HTML tokenizer on arbitrary bytes, shared by the libFuzzer
-// harness and the replay of its corpus in the unit tests.
+// target and the unit test that feeds it every byte value.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include "platform/controls/GraphicFilter.h"
 #include "platform/tools/QkFileStream.h"
 #include "platform/tools/QkMemoryStream.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -43,15 +44,9 @@ protected:
         if (!QGuiApplication::instance())
             app = new QGuiApplication(argc, argv);
     }
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("qkgraphic-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     static inline QGuiApplication* app = nullptr;
-    fs::path dir;
+    const qk::test::TempDir tmp{"qkgraphic"};
+    const fs::path dir = tmp.Path();
 };
 
 TEST_F(GraphicFilterTest, SizesOfPictureFiles)

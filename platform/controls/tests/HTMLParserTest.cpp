@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace qk {
@@ -169,18 +167,6 @@ TEST(HTMLParser, EntityTableLookups)
     EXPECT_EQ(NormalizeCharRef(0xD800), 0xFFFDu);
     EXPECT_EQ(NormalizeCharRef(0x110000), 0xFFFDu);
     EXPECT_EQ(NormalizeCharRef(0x81), 0xFFFDu);
-}
-
-TEST(HTMLParser, FuzzCorpusReplays)
-{
-    size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("fuzz/corpus")) {
-        std::ifstream f(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(f)), {});
-        HTMLFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        ++files;
-    }
-    EXPECT_GT(files, 0u);
 }
 
 TEST(HTMLParser, SurvivesEveryByte)

@@ -7,8 +7,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -99,28 +97,6 @@ LocalServer::~LocalServer()
         int status;
         ::waitpid(m_pid, &status, 0);
     }
-}
-
-TempDir::TempDir()
-{
-    char tmpl[] = "/tmp/netkit_test_XXXXXX";
-    if (::mkdtemp(tmpl) != nullptr)
-        m_path = tmpl;
-}
-
-TempDir::~TempDir()
-{
-    if (!m_path.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-}
-
-void TempDir::Write(const std::string& rel, const std::string& bytes) const
-{
-    const std::filesystem::path p = std::filesystem::path(m_path) / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
 }
 
 } // namespace netkit_test

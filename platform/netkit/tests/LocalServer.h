@@ -30,17 +30,4 @@ private:
     bool m_ready = false;
 };
 
-// A fresh temporary directory, removed with everything in it on destruction.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    [[nodiscard]] const std::string& Path() const { return m_path; }
-    // Writes `bytes` to the relative path `rel`, making its folders.
-    void Write(const std::string& rel, const std::string& bytes) const;
-
-private:
-    std::string m_path;
-};
-
 } // namespace netkit_test

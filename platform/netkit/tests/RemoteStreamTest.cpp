@@ -6,6 +6,7 @@
 #include "platform/netkit/NetkitEntryPoints.h"
 #include "platform/netkit/QkBinding.h"
 #include "platform/netkit/QkRemoteStream.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 using namespace qk;
 using netkit_test::LocalServer;
-using netkit_test::TempDir;
+using qk::test::TempDir;
 
 namespace {
 
@@ -45,61 +46,61 @@ class NetkitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        handle = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << dlerror();
-        init = reinterpret_cast<netkit::GlobalInitializeFn>(
-            dlsym(handle, netkit::ENTRY_GLOBAL_INITIALIZE));
-        cleanup =
-            reinterpret_cast<netkit::GlobalCleanupFn>(dlsym(handle, netkit::ENTRY_GLOBAL_CLEANUP));
-        newSession =
-            reinterpret_cast<netkit::NewINetSessionFn>(dlsym(handle, netkit::ENTRY_NEW_SESSION));
-        ASSERT_TRUE(init && cleanup && newSession);
-        init();
-        session = INetSessionRef(newSession());
-        ASSERT_TRUE(session);
+        m_handle = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(m_handle, nullptr) << dlerror();
+        m_init = reinterpret_cast<netkit::GlobalInitializeFn>(
+            dlsym(m_handle, netkit::ENTRY_GLOBAL_INITIALIZE));
+        m_cleanup = reinterpret_cast<netkit::GlobalCleanupFn>(
+            dlsym(m_handle, netkit::ENTRY_GLOBAL_CLEANUP));
+        m_newSession =
+            reinterpret_cast<netkit::NewINetSessionFn>(dlsym(m_handle, netkit::ENTRY_NEW_SESSION));
+        ASSERT_TRUE(m_init && m_cleanup && m_newSession);
+        m_init();
+        m_session = INetSessionRef(m_newSession());
+        ASSERT_TRUE(m_session);
 
-        docs.Write("hello.txt", "Hello from the server\n");
-        docs.Write("bytes.bin", AllBytes());
+        m_docs.Write("hello.txt", "Hello from the server\n");
+        m_docs.Write("bytes.bin", AllBytes());
         // http.server maps a proxy request "GET http://host/x" to the file
         // "http:/host/x" below its folder: a document only a request sent
         // through the proxy can reach.
-        docs.Write("http:/help.invalid/proxied.txt", "came through the proxy");
-        server = std::make_unique<LocalServer>(std::vector<std::string>{
-            "-m", "http.server", "--bind", "127.0.0.1", "--directory", docs.Path(), "{port}"});
-        ASSERT_TRUE(server->IsRunning());
-        base = "http://127.0.0.1:" + std::to_string(server->Port()) + "/";
+        m_docs.Write("http:/help.invalid/proxied.txt", "came through the proxy");
+        m_server = std::make_unique<LocalServer>(std::vector<std::string>{
+            "-m", "http.server", "--bind", "127.0.0.1", "--directory", m_docs.Path(), "{port}"});
+        ASSERT_TRUE(m_server->IsRunning());
+        m_base = "http://127.0.0.1:" + std::to_string(m_server->Port()) + "/";
     }
 
     void TearDown() override
     {
-        server.reset();
-        session.reset();
-        if (cleanup)
-            cleanup();
-        if (handle)
-            dlclose(handle);
+        m_server.reset();
+        m_session.reset();
+        if (m_cleanup)
+            m_cleanup();
+        if (m_handle)
+            dlclose(m_handle);
     }
 
     ErrCode OpenError(const std::string& url)
     {
-        return session
+        return m_session
             ->OpenReadStream(String(url), STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE)
             ->GetError();
     }
 
-    void* handle = nullptr;
-    netkit::GlobalInitializeFn init = nullptr;
-    netkit::GlobalCleanupFn cleanup = nullptr;
-    netkit::NewINetSessionFn newSession = nullptr;
-    INetSessionRef session;
-    TempDir docs;
-    std::unique_ptr<LocalServer> server;
-    std::string base;
+    void* m_handle = nullptr;
+    netkit::GlobalInitializeFn m_init = nullptr;
+    netkit::GlobalCleanupFn m_cleanup = nullptr;
+    netkit::NewINetSessionFn m_newSession = nullptr;
+    INetSessionRef m_session;
+    TempDir m_docs;
+    std::unique_ptr<LocalServer> m_server;
+    std::string m_base;
 };
 
 TEST_F(NetkitTest, ReadsHttpDocumentsWhole)
 {
-    auto s = session->OpenReadStream(String(base + "bytes.bin"), 0x0405);
+    auto s = m_session->OpenReadStream(String(m_base + "bytes.bin"), 0x0405);
     ASSERT_EQ(s->GetError(), ERRCODE_NONE);
     EXPECT_EQ(s->SeekToEnd(), AllBytes().size()); // the size by seeking, as topic readers do
     EXPECT_EQ(ReadAll(*s), AllBytes());
@@ -121,16 +122,16 @@ TEST_F(NetkitTest, OpenFailuresAreStreamErrors)
         ErrCode expected;
     };
     const Case cases[] = {
-        {base + "missing.htm", ERRCODE_IO_NOTEXISTS},                 // 404
-        {closed, ERRCODE_IO_GENERAL},                                 // nobody listens
-        {"file://" + docs.Path() + "/hello.txt", ERRCODE_IO_GENERAL}, // never local files
+        {m_base + "missing.htm", ERRCODE_IO_NOTEXISTS},                 // 404
+        {closed, ERRCODE_IO_GENERAL},                                   // nobody listens
+        {"file://" + m_docs.Path() + "/hello.txt", ERRCODE_IO_GENERAL}, // never local files
         {"gopher://127.0.0.1/", ERRCODE_IO_GENERAL},
         {"not a url", ERRCODE_IO_GENERAL},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OpenError(c.url), c.expected) << c.url;
 
-    auto w = session->OpenReadStream(String(base + "hello.txt"), STREAM_READWRITE);
+    auto w = m_session->OpenReadStream(String(m_base + "hello.txt"), STREAM_READWRITE);
     EXPECT_EQ(w->GetError(), ERRCODE_IO_ACCESSDENIED);
     EXPECT_EQ(w->GetSize(), 0u);
 }
@@ -140,10 +141,10 @@ TEST_F(NetkitTest, HttpProxyCarriesTheRequest)
     const std::string url = "http://help.invalid/proxied.txt";
     EXPECT_NE(OpenError(url), ERRCODE_NONE); // the host does not exist
 
-    session->SetHttpProxy("127.0.0.1", server->Port());
-    EXPECT_EQ(session->GetHttpProxyName(), "127.0.0.1");
-    EXPECT_EQ(session->GetHttpProxyPort(), server->Port());
-    auto s = session->OpenReadStream(String(url), 0x0405);
+    m_session->SetHttpProxy("127.0.0.1", m_server->Port());
+    EXPECT_EQ(m_session->GetHttpProxyName(), "127.0.0.1");
+    EXPECT_EQ(m_session->GetHttpProxyPort(), m_server->Port());
+    auto s = m_session->OpenReadStream(String(url), 0x0405);
     ASSERT_EQ(s->GetError(), ERRCODE_NONE);
     EXPECT_EQ(ReadAll(*s), "came through the proxy");
 }
@@ -151,13 +152,13 @@ TEST_F(NetkitTest, HttpProxyCarriesTheRequest)
 TEST_F(NetkitTest, SocksProxyIsUsedAlonePastAndBeforeHttpProxy)
 {
     const uint16_t closed = LocalServer::FreePort();
-    session->SetSocksProxy("127.0.0.1", closed);
-    EXPECT_NE(OpenError(base + "hello.txt"), ERRCODE_NONE); // through a dead SOCKS proxy
+    m_session->SetSocksProxy("127.0.0.1", closed);
+    EXPECT_NE(OpenError(m_base + "hello.txt"), ERRCODE_NONE); // through a dead SOCKS proxy
 
-    session->SetHttpProxy("127.0.0.1", server->Port());
+    m_session->SetHttpProxy("127.0.0.1", m_server->Port());
     EXPECT_NE(OpenError("http://help.invalid/proxied.txt"), ERRCODE_NONE); // SOCKS first
 
-    session->SetSocksProxy("", 0);
+    m_session->SetSocksProxy("", 0);
     EXPECT_EQ(OpenError("http://help.invalid/proxied.txt"), ERRCODE_NONE);
 }
 
@@ -166,7 +167,7 @@ TEST_F(NetkitTest, EnvironmentProxyIsIgnored)
     const std::string dead = "http://127.0.0.1:" + std::to_string(LocalServer::FreePort());
     setenv("http_proxy", dead.c_str(), 1);
     setenv("ALL_PROXY", dead.c_str(), 1);
-    const ErrCode e = OpenError(base + "hello.txt");
+    const ErrCode e = OpenError(m_base + "hello.txt");
     unsetenv("http_proxy");
     unsetenv("ALL_PROXY");
     EXPECT_EQ(e, ERRCODE_NONE);
@@ -174,11 +175,11 @@ TEST_F(NetkitTest, EnvironmentProxyIsIgnored)
 
 TEST_F(NetkitTest, FtpDocumentsAreRead)
 {
-    LocalServer ftp({"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "{port}", "-d", docs.Path()});
+    LocalServer ftp({"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "{port}", "-d", m_docs.Path()});
     ASSERT_TRUE(ftp.IsRunning()) << "python3-pyftpdlib is needed";
     const std::string ftpBase = "ftp://127.0.0.1:" + std::to_string(ftp.Port()) + "/";
 
-    auto s = session->OpenReadStream(String(ftpBase + "bytes.bin"), 0x0405);
+    auto s = m_session->OpenReadStream(String(ftpBase + "bytes.bin"), 0x0405);
     ASSERT_EQ(s->GetError(), ERRCODE_NONE);
     EXPECT_EQ(ReadAll(*s), AllBytes());
     EXPECT_EQ(OpenError(ftpBase + "missing.bin"), ERRCODE_IO_NOTEXISTS);
@@ -186,13 +187,13 @@ TEST_F(NetkitTest, FtpDocumentsAreRead)
 
 TEST_F(NetkitTest, StreamsAndCodeOutliveTheLoader)
 {
-    auto s = session->OpenReadStream(String(base + "hello.txt"), 0x0405);
+    auto s = m_session->OpenReadStream(String(m_base + "hello.txt"), 0x0405);
     ASSERT_EQ(s->GetError(), ERRCODE_NONE);
-    session.reset();
-    cleanup();
-    cleanup = nullptr;
-    dlclose(handle);
-    handle = nullptr;
+    m_session.reset();
+    m_cleanup();
+    m_cleanup = nullptr;
+    dlclose(m_handle);
+    m_handle = nullptr;
     // The library pinned itself when initialised: its code stays for the
     // objects it handed out.
     void* again = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -204,7 +205,7 @@ TEST_F(NetkitTest, StreamsAndCodeOutliveTheLoader)
 
 TEST_F(NetkitTest, SessionReferenceCounting)
 {
-    INetSession* raw = newSession();
+    INetSession* raw = m_newSession();
     EXPECT_EQ(raw->AddRef(), 1u);
     EXPECT_EQ(raw->AddRef(), 2u);
     EXPECT_EQ(raw->Release(), 1u);
@@ -219,20 +220,20 @@ TEST_F(NetkitTest, SessionReferenceCounting)
 TEST_F(NetkitTest, RemoteStreamGoesThroughTheBinding)
 {
     QkBinding::SetSessionFactory(nullptr);
-    QkRemoteStream none(String(base + "hello.txt"), 0x0405);
+    QkRemoteStream none(String(m_base + "hello.txt"), 0x0405);
     EXPECT_EQ(none.GetError(), ERRCODE_IO_NOTEXISTS);
 
     static INetSession* s_session;
-    s_session = session.get();
+    s_session = m_session.get();
     QkBinding::SetSessionFactory([]() { return s_session; });
     ASSERT_TRUE(QkBinding::HasSessionFactory());
 
-    QkRemoteStream ok(String(base + "hello.txt"), 0x0405);
+    QkRemoteStream ok(String(m_base + "hello.txt"), 0x0405);
     ASSERT_EQ(ok.GetError(), ERRCODE_NONE);
     EXPECT_EQ(ReadAll(ok), "Hello from the server\n");
-    EXPECT_EQ(ok.GetURL(), base + "hello.txt");
+    EXPECT_EQ(ok.GetURL(), m_base + "hello.txt");
 
-    QkRemoteStream missing(String(base + "missing.htm"), 0x0405);
+    QkRemoteStream missing(String(m_base + "missing.htm"), 0x0405);
     EXPECT_EQ(missing.GetError(), ERRCODE_IO_NOTEXISTS);
     EXPECT_EQ(missing.GetSize(), 0u);
     QkBinding::SetSessionFactory(nullptr);

@@ -106,11 +106,11 @@ TEST(QkNumberFormatter, SavedFormRoundTrips)
     german.SetYear2000(1950);
     QkMemoryStream stream;
     stream.SetCharSet(CHARSET_ANSI);
-    stream.SetNumberFormat(NumberFormat::BigEndian);
+    stream.SetNumberFormat(NumberFormat::BIGENDIAN);
     ASSERT_TRUE(german.Save(stream));
     // The stream's own settings are kept.
     EXPECT_EQ(stream.GetCharSet(), CHARSET_ANSI);
-    EXPECT_EQ(stream.GetNumberFormat(), NumberFormat::BigEndian);
+    EXPECT_EQ(stream.GetNumberFormat(), NumberFormat::BIGENDIAN);
     ASSERT_GE(stream.Size(), 12u);
     EXPECT_EQ(std::vector<uint8_t>(stream.Data(), stream.Data() + 12),
               (std::vector<uint8_t>{'Q', 'k', 'N', 'F', 1, 0, 0x07, 0x04, 1, 0, 0x9E, 0x07}));

@@ -1,14 +1,13 @@
 // Tests of the resource manager against the fixture files in tests/data.
 #include "platform/resources/ResMgr.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <unistd.h>
 
@@ -18,8 +17,7 @@ namespace {
 
 String DataDir()
 {
-    char buf[PATH_MAX];
-    return String(std::string(::realpath("tests/data", buf) ? buf : "tests/data"));
+    return String(QK_TEST_SRC_DIR "/tests/data");
 }
 
 class ResMgrTest : public ::testing::Test {
@@ -57,6 +55,7 @@ TEST_F(ResMgrTest, StringsFallBackToEnglishPerIdAndPerFile)
 {
     auto de = Make("tst", 3079);
     ASSERT_TRUE(de);
+    ASSERT_TRUE(de);
     EXPECT_EQ(de->GetLangCode(), "de");
     EXPECT_EQ(de->GetString(1).value_or("?"), "Öffnen");
     EXPECT_EQ(de->GetString(2).value_or("?"), "Only in English");
@@ -70,6 +69,7 @@ TEST_F(ResMgrTest, StringsFallBackToEnglishPerIdAndPerFile)
 
     // No French file: the English one answers alone.
     auto fr = Make("tst", 1036);
+    ASSERT_TRUE(fr);
     ASSERT_TRUE(fr);
     EXPECT_EQ(fr->GetLangCode(), "en");
     EXPECT_EQ(fr->GetString(1).value_or("?"), "Open");
@@ -94,6 +94,7 @@ TEST_F(ResMgrTest, FileErrorsAreReportedNotFatal)
 TEST_F(ResMgrTest, StringListsAndImages)
 {
     auto mgr = Make("tst");
+    ASSERT_TRUE(mgr);
     auto list = mgr->GetStringList(10);
     ASSERT_TRUE(list) << mgr->GetError();
     ASSERT_EQ(list->size(), 2u);
@@ -114,6 +115,7 @@ TEST_F(ResMgrTest, StringListsAndImages)
 TEST_F(ResMgrTest, MenuWithSubmenuSeparatorAndAccelText)
 {
     auto mgr = Make("tst");
+    ASSERT_TRUE(mgr);
     auto menu = mgr->GetMenu(261);
     ASSERT_TRUE(menu) << mgr->GetError();
     ASSERT_EQ(menu->items.size(), 2u);
@@ -135,6 +137,7 @@ TEST_F(ResMgrTest, MenuWithSubmenuSeparatorAndAccelText)
 TEST_F(ResMgrTest, ToolBoxAndAccelerators)
 {
     auto mgr = Make("tst");
+    ASSERT_TRUE(mgr);
     auto box = mgr->GetToolBox(30152);
     ASSERT_TRUE(box) << mgr->GetError();
     ASSERT_EQ(box->items.size(), 3u);
@@ -167,6 +170,7 @@ TEST_F(ResMgrTest, ToolBoxAndAccelerators)
 TEST_F(ResMgrTest, DialogsTabDialogsAndPagesShareIds)
 {
     auto mgr = Make("tst");
+    ASSERT_TRUE(mgr);
     auto poster = mgr->GetDialog(400);
     ASSERT_TRUE(poster) << mgr->GetError();
     EXPECT_EQ(poster->type, ResDialogType::Dialog);
@@ -215,6 +219,7 @@ TEST_F(ResMgrTest, DialogsTabDialogsAndPagesShareIds)
 TEST_F(ResMgrTest, MalformedRecordsAreClearErrors)
 {
     auto mgr = Make("bad");
+    ASSERT_TRUE(mgr);
     ASSERT_TRUE(mgr);
     struct Case {
         const char* what;
@@ -271,6 +276,7 @@ TEST_F(ResMgrTest, MalformedRecordsAreClearErrors)
     }
 
     auto deep = Make("deep");
+    ASSERT_TRUE(deep);
     EXPECT_FALSE(deep->GetMenu(1));
     EXPECT_NE(deep->GetError().find("nested too deeply"), std::string::npos) << deep->GetError();
 }
@@ -278,27 +284,26 @@ TEST_F(ResMgrTest, MalformedRecordsAreClearErrors)
 // A changed file is parsed again; a manager made before keeps its own copy.
 TEST_F(ResMgrTest, CacheFollowsChangedFiles)
 {
-    char tmpl[] = "/tmp/qkresXXXXXX";
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    String dir = String(std::string(tmpl));
-    ::setenv("QK_RES_PATH", dir.c_str(), 1);
-    String path = dir + "/chg364en.json";
+    const test::TempDir dir("qkres");
+    ::setenv("QK_RES_PATH", dir.Path().c_str(), 1);
+    const String path(dir.File("chg364en.json"));
     auto write = [&](const char* text, time_t mtime) {
-        std::ofstream(path) << R"({"strings": {"1": ")" << text << R"("}})";
+        dir.Write("chg364en.json", std::string(R"({"strings": {"1": ")") + text + R"("}})");
         struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     };
     write("first", 1000000);
     auto a = Make("chg");
+    ASSERT_TRUE(a);
     auto b = Make("chg");
+    ASSERT_TRUE(b);
     EXPECT_EQ(a->GetString(1).value_or("?"), "first");
     write("second", 2000000);
     auto c = Make("chg");
+    ASSERT_TRUE(c);
     EXPECT_EQ(c->GetString(1).value_or("?"), "second");
     EXPECT_EQ(a->GetString(1).value_or("?"), "first");
     EXPECT_EQ(b->GetString(1).value_or("?"), "first");
-    ::unlink(path.c_str());
-    ::rmdir(dir.c_str());
 }
 
 // Without QK_RES_PATH the files are found beside the built libraries

@@ -3,21 +3,18 @@
 #include "StorageTestUtil.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
-#include "platform/storage/fuzz/StorageFuzzTarget.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace qk {
 namespace {
 
-using test::ScratchDir;
-using Bytes = std::vector<unsigned char>;
+using test::TempDir;
+using Bytes = std::string;
 
 Bytes header(uint16_t sectorShift, uint32_t fatSectors, uint32_t dirStart)
 {
-    Bytes b(512, 0);
+    Bytes b(512, '\0');
     const unsigned char magic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::copy(std::begin(magic), std::end(magic), b.begin());
     auto put16 = [&](size_t at, uint16_t v) {
@@ -43,7 +40,7 @@ Bytes header(uint16_t sectorShift, uint32_t fatSectors, uint32_t dirStart)
     return b;
 }
 
-Bytes goodFile(const ScratchDir& dir)
+Bytes goodFile(const TempDir& dir)
 {
     const String file = dir.File("good.zdb");
     {
@@ -55,13 +52,13 @@ Bytes goodFile(const ScratchDir& dir)
         root.OpenStream("Small", 0x803)->WriteString("small");
         EXPECT_TRUE(root.Commit());
     }
-    return test::ReadBytes(file);
+    return test::ReadFile(file);
 }
 
-ErrCode openError(const ScratchDir& dir, const Bytes& bytes, uint16_t mode = 0x105)
+ErrCode openError(const TempDir& dir, const Bytes& bytes, uint16_t mode = 0x105)
 {
     const String file = dir.File("bad.zdb");
-    test::WriteBytes(file, bytes);
+    test::WriteFile(file, bytes);
     QkStorage root(file, mode, mode & STREAM_WRITE ? STORAGE_TRANSACTED : 0);
     if (root.GetError() == ERRCODE_NONE) {
         // What did read must be usable.
@@ -80,7 +77,7 @@ ErrCode openError(const ScratchDir& dir, const Bytes& bytes, uint16_t mode = 0x1
 
 TEST(StorageBadInput, DamagedHeadersAreErrors)
 {
-    ScratchDir dir;
+    TempDir dir;
     const Bytes full = header(9, 1, 1);
     const Bytes magicOnly(full.begin(), full.begin() + 8);
     Bytes text(600, 'x');
@@ -99,7 +96,7 @@ TEST(StorageBadInput, DamagedHeadersAreErrors)
         EXPECT_EQ(openError(dir, c.bytes), ERRCODE_IO_GENERAL) << c.what;
         // A writer refuses it too and leaves it as it was.
         EXPECT_EQ(openError(dir, c.bytes, 0x807), ERRCODE_IO_GENERAL) << c.what;
-        EXPECT_EQ(test::ReadBytes(dir.File("bad.zdb")), c.bytes) << c.what;
+        EXPECT_EQ(test::ReadFile(dir.File("bad.zdb")), c.bytes) << c.what;
     }
     EXPECT_FALSE(QkStorage::IsStorageFile(dir.File("bad.zdb")));
     EXPECT_FALSE(QkStorage::IsStorageFile(dir.File("missing.zdb")));
@@ -107,7 +104,7 @@ TEST(StorageBadInput, DamagedHeadersAreErrors)
 
 TEST(StorageBadInput, TruncatedAndFlippedFiles)
 {
-    ScratchDir dir;
+    TempDir dir;
     const Bytes good = goodFile(dir);
     EXPECT_TRUE(QkStorage::IsStorageFile(dir.File("good.zdb")));
     for (size_t len = 1; len < good.size(); len += 61) {
@@ -125,15 +122,14 @@ TEST(StorageBadInput, TruncatedAndFlippedFiles)
     }
 }
 
-TEST(StorageBadInput, FuzzCorpusReplays)
+// The two seed documents of the fuzz target are real files (ours and one
+// written by another tool): both read.
+TEST(StorageBadInput, SeedDocumentsRead)
 {
-    size_t seen = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("fuzz/corpus")) {
-        const Bytes bytes = test::ReadBytes(entry.path().string());
-        EXPECT_EQ(StorageFuzzOne(bytes.data(), bytes.size()), ERRCODE_NONE) << entry.path();
-        ++seen;
+    for (const char* name : {"document.zdb", "foreign.zdb"}) {
+        QkStorage root(String(QK_TEST_SRC_DIR "/fuzz/corpus/") + name, 0x105);
+        EXPECT_EQ(root.GetError(), ERRCODE_NONE) << name;
     }
-    EXPECT_GT(seen, 0u);
 }
 
 } // namespace

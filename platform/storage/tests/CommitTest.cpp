@@ -17,7 +17,7 @@
 namespace qk {
 namespace {
 
-using test::ScratchDir;
+using test::TempDir;
 
 // Writes stream "Data" as `size` copies of `fill` and "Size" as its length,
 // so that a reader can tell a whole version from a mixed one.
@@ -50,21 +50,21 @@ bool readVersion(const String& file, char& fill)
     return bytes == std::string(size, char(f));
 }
 
-size_t filesIn(const ScratchDir& dir)
+size_t filesIn(const TempDir& dir)
 {
     return size_t(std::distance(std::filesystem::directory_iterator(dir.Path()), {}));
 }
 
 TEST(StorageCommit, FailedWriteLeavesOldFile)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("doc.zdb");
     {
         QkStorage root(file, 0x103, 6);
         ASSERT_TRUE(writeVersion(root, 'a', 1000));
         ASSERT_TRUE(root.Commit());
     }
-    const auto before = test::ReadBytes(file);
+    const auto before = test::ReadFile(file);
     // The child may not grow any file past 64 KiB; its commit of 256 KiB
     // runs into the limit half-way through the temporary file.
     const pid_t pid = fork();
@@ -87,13 +87,13 @@ TEST(StorageCommit, FailedWriteLeavesOldFile)
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the commit must fail with 2313";
-    EXPECT_EQ(test::ReadBytes(file), before);
+    EXPECT_EQ(test::ReadFile(file), before);
     EXPECT_EQ(filesIn(dir), 1u) << "no temporary or lock file left behind";
 }
 
 TEST(StorageCommit, KilledCommitLeavesOldOrNewFile)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("doc.zdb");
     {
         QkStorage root(file, 0x103, 6);

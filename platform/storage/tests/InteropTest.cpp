@@ -9,12 +9,12 @@
 namespace qk {
 namespace {
 
-using test::ScratchDir;
+using test::TempDir;
 
 // Prints every element as "path|kind|hex of content", then the root class id
 // and the user type name from the "\1CompObj" stream (parsed by the script
 // from the published layout, not by us).
-const char* kOlefileDump = R"PY(
+const char* OLEFILE_DUMP = R"PY(
 import sys, struct, olefile
 ole = olefile.OleFileIO(sys.argv[1])
 for entry in sorted(ole.listdir(streams=True, storages=True)):
@@ -32,7 +32,7 @@ print('type|' + data[32:32 + n - 1].decode('cp1252'))
 
 TEST(StorageInterop, OlefileReadsWhatWeWrite)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("ours.zdb");
     {
         QkStorage root(file, 0x103, 6);
@@ -48,7 +48,7 @@ TEST(StorageInterop, OlefileReadsWhatWeWrite)
         ASSERT_TRUE(root.Commit());
     }
     std::string out;
-    ASSERT_EQ(test::RunScript("/usr/bin/python3", kOlefileDump, {file}, out), 0) << out;
+    ASSERT_EQ(test::RunScript("/usr/bin/python3", OLEFILE_DUMP, {file}, out), 0) << out;
     EXPECT_NE(out.find("1117|storage|\n2349|storage|\n2349/197|storage|\n"), std::string::npos)
         << out;
     std::string hexBlob;
@@ -62,7 +62,7 @@ TEST(StorageInterop, OlefileReadsWhatWeWrite)
 
 // Writes a file with nested storages, a small and a large stream and a
 // "\1CompObj" stream in the published layout with the type "Gorda".
-const char* kPerlWriter = R"PL(
+const char* PERL_WRITER = R"PL(
 use OLE::Storage_Lite;
 sub u { OLE::Storage_Lite::Asc2Ucs($_[0]) }
 my $compobj = pack('vvVV', 1, 0xFFFE, 0x0A03, 0xFFFFFFFF)
@@ -82,10 +82,10 @@ print "ok\n";
 
 TEST(StorageInterop, WeReadWhatPerlWrites)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("perl.zdb");
     std::string out;
-    ASSERT_EQ(test::RunScript("/usr/bin/perl", kPerlWriter, {file}, out), 0) << out;
+    ASSERT_EQ(test::RunScript("/usr/bin/perl", PERL_WRITER, {file}, out), 0) << out;
     {
         QkStorage root(file, 0x105);
         ASSERT_EQ(root.GetError(), ERRCODE_NONE);

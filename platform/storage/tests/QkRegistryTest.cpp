@@ -5,15 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace qk {
 namespace {
 
 TEST(QkRegistry, CreatesOnceAndKeepsExistingEntries)
 {
-    test::ScratchDir dir;
+    test::TempDir dir;
     QkRegistry reg(dir.File("reg.ini"));
     String value = "/usr/bin/helpviewer";
     String missing = "untouched";
@@ -36,15 +34,12 @@ TEST(QkRegistry, CreatesOnceAndKeepsExistingEntries)
     String multi = "two\nlines";
     EXPECT_FALSE(reg.GetEntry("ZHelp\\Multi", true, multi));
 
-    std::ifstream in(dir.File("reg.ini"));
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "Plain=1\n[ZHelp]\nServer=/usr/bin/helpviewer\n");
+    EXPECT_EQ(dir.Read("reg.ini"), "Plain=1\n[ZHelp]\nServer=/usr/bin/helpviewer\n");
 }
 
 TEST(QkRegistry, PerUserFileUnderConfigHome)
 {
-    test::ScratchDir dir;
+    test::TempDir dir;
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old ? old : "";
     setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);

@@ -11,15 +11,15 @@
 namespace qk {
 namespace {
 
-using test::ScratchDir;
+using test::TempDir;
 
-constexpr uint16_t kCreate = STREAM_READ | STREAM_WRITE | STREAM_SHARE_DENYALL;   // 0x803
-constexpr uint16_t kWrite = kCreate | STREAM_NOCREATE;                            // 0x807
-constexpr uint16_t kWriteTrunc = kCreate | STREAM_TRUNC;                          // 0x80B
-constexpr uint16_t kRead = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE; // 0x105
-constexpr uint16_t kReadShared = STREAM_READ | STREAM_SHARE_DENYNONE;             // 0x101
+constexpr uint16_t CREATE = STREAM_READ | STREAM_WRITE | STREAM_SHARE_DENYALL;   // 0x803
+constexpr uint16_t WRITE = CREATE | STREAM_NOCREATE;                             // 0x807
+constexpr uint16_t WRITE_TRUNC = CREATE | STREAM_TRUNC;                          // 0x80B
+constexpr uint16_t READ = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE; // 0x105
+constexpr uint16_t READ_SHARED = STREAM_READ | STREAM_SHARE_DENYNONE;            // 0x101
 
-const QkGlobalName kDocClass(0x91B54A60, 0xC097, 0x11D0, 0xAA, 0x75, 0x00, 0xA0, 0x24, 0x8A, 0xA7,
+const QkGlobalName DOC_CLASS(0x91B54A60, 0xC097, 0x11D0, 0xAA, 0x75, 0x00, 0xA0, 0x24, 0x8A, 0xA7,
                              0xBC);
 
 String readAll(QkStorageStream& s)
@@ -35,7 +35,7 @@ String readAll(QkStorageStream& s)
 
 void writeText(QkStorage& st, const String& name, const String& text)
 {
-    auto s = st.OpenStream(name, kWriteTrunc);
+    auto s = st.OpenStream(name, WRITE_TRUNC);
     s->WriteString(text);
     ASSERT_EQ(s->GetError(), ERRCODE_NONE) << name;
 }
@@ -52,47 +52,47 @@ std::vector<String> names(const QkStorage& st)
 
 TEST(QkStorage, NestedTreeRoundTrip)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("doc.zdb");
     {
-        QkStorage root(file, kCreate, STORAGE_TRANSACTED);
+        QkStorage root(file, CREATE, STORAGE_TRANSACTED);
         ASSERT_EQ(root.GetError(), ERRCODE_NONE);
-        auto table = root.OpenStorage("Table", kCreate);
-        auto col = table->OpenStorage("197", kCreate);
-        auto content = col->OpenStream("Content", kCreate);
+        auto table = root.OpenStorage("Table", CREATE);
+        auto col = table->OpenStorage("197", CREATE);
+        auto content = col->OpenStream("Content", CREATE);
         *content << uint32_t(42) << String("Grüße");
-        auto big = root.OpenStream("Big", kCreate); // past the small-stream limit
+        auto big = root.OpenStream("Big", CREATE); // past the small-stream limit
         const std::string blob(10000, 'x');
         big->Write(blob.data(), blob.size());
-        table->OpenStorage("Empty", kCreate);
+        table->OpenStorage("Empty", CREATE);
         ASSERT_EQ(content->GetError(), ERRCODE_NONE);
         ASSERT_TRUE(root.Commit());
     }
-    QkStorage root(file, kRead);
+    QkStorage root(file, READ);
     ASSERT_EQ(root.GetError(), ERRCODE_NONE);
     EXPECT_TRUE(root.IsStorage("table"));
     EXPECT_TRUE(root.IsStream("BIG"));
     EXPECT_FALSE(root.IsStream("Table"));
-    auto table = root.OpenStorage("Table", kRead);
+    auto table = root.OpenStorage("Table", READ);
     EXPECT_TRUE(table->IsStorage("Empty"));
-    auto content = table->OpenStorage("197", kRead)->OpenStream("Content", kRead);
+    auto content = table->OpenStorage("197", READ)->OpenStream("Content", READ);
     uint32_t n = 0;
     String s;
     *content >> n >> s;
     EXPECT_EQ(content->GetError(), ERRCODE_NONE);
     EXPECT_EQ(n, 42u);
     EXPECT_EQ(s, "Grüße");
-    EXPECT_EQ(readAll(*root.OpenStream("Big", kRead)), std::string(10000, 'x'));
+    EXPECT_EQ(readAll(*root.OpenStream("Big", READ)), std::string(10000, 'x'));
 }
 
 TEST(QkStorage, RootOpenErrors)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String existing = dir.File("a.zdb");
     {
-        QkStorage root(existing, kCreate);
+        QkStorage root(existing, CREATE);
     }
-    const auto before = test::ReadBytes(existing);
+    const auto before = test::ReadFile(existing);
 
     struct Case {
         const char* what;
@@ -101,32 +101,32 @@ TEST(QkStorage, RootOpenErrors)
         ErrCode expected;
     } cases[] = {
         {"create over an existing file", existing, 0x103, 6, ERRCODE_IO_ALREADYEXISTS},
-        {"missing file, no-create", dir.File("b.zdb"), kWrite, 4, ERRCODE_IO_NOTEXISTS},
-        {"missing file, read only", dir.File("b.zdb"), kReadShared, 0, ERRCODE_IO_NOTEXISTS},
-        {"missing folder", dir.File("none/b.zdb"), kRead, 0, ERRCODE_IO_NOTEXISTSPATH},
-        {"folder instead of file", dir.Path(), kRead, 0, ERRCODE_IO_ACCESSDENIED},
-        {"empty name", String(), kRead, 0, ERRCODE_IO_NOTEXISTS},
+        {"missing file, no-create", dir.File("b.zdb"), WRITE, 4, ERRCODE_IO_NOTEXISTS},
+        {"missing file, read only", dir.File("b.zdb"), READ_SHARED, 0, ERRCODE_IO_NOTEXISTS},
+        {"missing folder", dir.File("none/b.zdb"), READ, 0, ERRCODE_IO_NOTEXISTSPATH},
+        {"folder instead of file", dir.Path(), READ, 0, ERRCODE_IO_ACCESSDENIED},
+        {"empty name", String(), READ, 0, ERRCODE_IO_NOTEXISTS},
     };
     for (const auto& c : cases) {
         QkStorage root(c.file, c.mode, c.storageMode);
         EXPECT_EQ(root.GetError(), c.expected) << c.what;
         EXPECT_FALSE(root.Commit()) << c.what;
-        EXPECT_NE(root.OpenStream("x", kCreate)->GetError(), ERRCODE_NONE) << c.what;
+        EXPECT_NE(root.OpenStream("x", CREATE)->GetError(), ERRCODE_NONE) << c.what;
     }
-    EXPECT_EQ(test::ReadBytes(existing), before);
+    EXPECT_EQ(test::ReadFile(existing), before);
     EXPECT_FALSE(std::filesystem::exists(dir.File("b.zdb")));
 }
 
 TEST(QkStorage, ElementOpenModes)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("m.zdb");
     {
-        QkStorage root(file, kCreate);
-        root.OpenStorage("Query", kCreate);
+        QkStorage root(file, CREATE);
+        root.OpenStorage("Query", CREATE);
         writeText(root, "Dir", "abc");
     }
-    QkStorage root(file, kWrite, STORAGE_TRANSACTED);
+    QkStorage root(file, WRITE, STORAGE_TRANSACTED);
     struct Case {
         const char* what;
         bool storage;
@@ -163,17 +163,17 @@ TEST(QkStorage, ElementOpenModes)
 
 TEST(QkStorage, ReadOnlyRootRefusesChanges)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("r.zdb");
     {
-        QkStorage root(file, kCreate);
+        QkStorage root(file, CREATE);
         writeText(root, "Connection", "DSN=x");
     }
-    const auto before = test::ReadBytes(file);
+    const auto before = test::ReadFile(file);
     {
-        QkStorage root(file, kRead);
-        EXPECT_EQ(root.OpenStream("New", kCreate)->GetError(), ERRCODE_IO_ACCESSDENIED);
-        auto s = root.OpenStream("Connection", kRead);
+        QkStorage root(file, READ);
+        EXPECT_EQ(root.OpenStream("New", CREATE)->GetError(), ERRCODE_IO_ACCESSDENIED);
+        auto s = root.OpenStream("Connection", READ);
         EXPECT_EQ(s->Write("x", 1), 0u);
         EXPECT_EQ(s->GetError(), ERRCODE_IO_ACCESSDENIED);
         EXPECT_FALSE(root.Remove("Connection"));
@@ -185,22 +185,22 @@ TEST(QkStorage, ReadOnlyRootRefusesChanges)
         EXPECT_EQ(root.GetError(), ERRCODE_NONE);
         EXPECT_EQ(readAll(*s), "DSN=x");
     }
-    EXPECT_EQ(test::ReadBytes(file), before);
+    EXPECT_EQ(test::ReadFile(file), before);
 }
 
 TEST(QkStorage, NamesCompareWithoutCaseAndListInDirectoryOrder)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("n.zdb");
     {
-        QkStorage root(file, kCreate, STORAGE_TRANSACTED);
-        root.SetClass(kDocClass, 0, "Marvek");
+        QkStorage root(file, CREATE, STORAGE_TRANSACTED);
+        root.SetClass(DOC_CLASS, 0, "Marvek");
         for (const char* n : {"Report", "Dir", "b", "A", "Connection", "Table"})
             writeText(root, n, n);
         EXPECT_EQ(names(root),
                   (std::vector<String>{"A", "b", "Dir", "Table", "Report", "Connection"}));
-        EXPECT_EQ(readAll(*root.OpenStream("dIR", kRead)), "Dir");
-        EXPECT_EQ(root.OpenStream("TABLE", kCreate)->GetName(), "Table");
+        EXPECT_EQ(readAll(*root.OpenStream("dIR", READ)), "Dir");
+        EXPECT_EQ(root.OpenStream("TABLE", CREATE)->GetName(), "Table");
 
         EXPECT_FALSE(root.Rename("A", "B"));
         EXPECT_EQ(root.GetError(), ERRCODE_IO_ALREADYEXISTS);
@@ -218,34 +218,34 @@ TEST(QkStorage, NamesCompareWithoutCaseAndListInDirectoryOrder)
         root.ResetError();
         ASSERT_TRUE(root.Commit());
     }
-    QkStorage again(file, kRead);
+    QkStorage again(file, READ);
     ASSERT_EQ(again.GetError(), ERRCODE_NONE);
     EXPECT_EQ(names(again), (std::vector<String>{"B2", "Dir", "TABLE", "Report", "Connection"}));
-    EXPECT_EQ(readAll(*again.OpenStream("b2", kRead)), "b");
+    EXPECT_EQ(readAll(*again.OpenStream("b2", READ)), "b");
 }
 
 TEST(QkStorage, ClassInformationIsKeptAndHidden)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("c.zdb");
     {
         QkStorage root(file, 0x103, 6);
         ASSERT_EQ(root.GetError(), ERRCODE_NONE);
-        root.SetClass(kDocClass, 0, "Marvek");
-        auto sub = root.OpenStorage("Sub", kCreate);
+        root.SetClass(DOC_CLASS, 0, "Marvek");
+        auto sub = root.OpenStorage("Sub", CREATE);
         sub->SetClass(QkGlobalName(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11), 0x1234, "Ünïcode Typ ✓");
         writeText(root, "Dir", "");
         EXPECT_TRUE(root.Commit());
     }
-    QkStorage root(file, kRead);
-    EXPECT_EQ(root.GetClassName(), kDocClass);
+    QkStorage root(file, READ);
+    EXPECT_EQ(root.GetClassName(), DOC_CLASS);
     EXPECT_EQ(root.GetClassName().ToString(), "{91B54A60-C097-11D0-AA75-00A0248AA7BC}");
     EXPECT_EQ(root.GetUserName(), "Marvek");
     EXPECT_EQ(root.GetFormat(), 0u);
     EXPECT_EQ(names(root), (std::vector<String>{"Dir", "Sub"}));
     EXPECT_FALSE(root.IsContained("\x01"
                                   "CompObj"));
-    auto sub = root.OpenStorage("Sub", kRead);
+    auto sub = root.OpenStorage("Sub", READ);
     EXPECT_EQ(sub->GetClassName(), QkGlobalName(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
     EXPECT_EQ(sub->GetFormat(), 0x1234u);
     EXPECT_EQ(sub->GetUserName(), "Ünïcode Typ ✓");
@@ -256,34 +256,34 @@ TEST(QkStorage, ClassInformationIsKeptAndHidden)
 
 TEST(QkStorage, TransactedRootCommitsAllOrNothing)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("t.zdb");
     {
         QkStorage root(file, 0x103, 6);
         writeText(root, "Connection", "old");
         ASSERT_TRUE(root.Commit());
     }
-    const auto committed = test::ReadBytes(file);
+    const auto committed = test::ReadFile(file);
     {
         // Changes dropped when the last handle goes without a commit, even
         // when a sub-element outlives the root handle.
-        auto root = std::make_unique<QkStorage>(file, kWrite, STORAGE_TRANSACTED);
-        auto query = root->OpenStorage("Query", kCreate);
+        auto root = std::make_unique<QkStorage>(file, WRITE, STORAGE_TRANSACTED);
+        auto query = root->OpenStorage("Query", CREATE);
         root.reset();
         writeText(*query, "SQL", "select");
         EXPECT_TRUE(query->Commit()); // part of the root's transaction only
     }
-    EXPECT_EQ(test::ReadBytes(file), committed);
+    EXPECT_EQ(test::ReadFile(file), committed);
     {
-        QkStorage root(file, kWrite, STORAGE_TRANSACTED);
+        QkStorage root(file, WRITE, STORAGE_TRANSACTED);
         writeText(root, "Connection", "new");
-        auto query = root.OpenStorage("Query", kCreate);
-        auto sql = query->OpenStream("SQL", kCreate);
+        auto query = root.OpenStorage("Query", CREATE);
+        auto sql = query->OpenStream("SQL", CREATE);
         EXPECT_TRUE(root.Revert());
-        EXPECT_EQ(readAll(*root.OpenStream("Connection", kRead)), "old");
+        EXPECT_EQ(readAll(*root.OpenStream("Connection", READ)), "old");
         EXPECT_FALSE(root.IsContained("Query"));
         // Elements opened in the dropped transaction are gone for good.
-        EXPECT_NE(query->OpenStream("x", kCreate)->GetError(), ERRCODE_NONE);
+        EXPECT_NE(query->OpenStream("x", CREATE)->GetError(), ERRCODE_NONE);
         EXPECT_EQ(sql->Write("x", 1), 0u);
         EXPECT_NE(sql->GetError(), ERRCODE_NONE);
 
@@ -291,15 +291,15 @@ TEST(QkStorage, TransactedRootCommitsAllOrNothing)
         EXPECT_TRUE(root.Commit());
         writeText(root, "Connection", "dropped");
         EXPECT_TRUE(root.Revert());
-        EXPECT_EQ(readAll(*root.OpenStream("Connection", kRead)), "newer");
+        EXPECT_EQ(readAll(*root.OpenStream("Connection", READ)), "newer");
     }
-    QkStorage root(file, kRead);
-    EXPECT_EQ(readAll(*root.OpenStream("Connection", kRead)), "newer");
+    QkStorage root(file, READ);
+    EXPECT_EQ(readAll(*root.OpenStream("Connection", READ)), "newer");
 }
 
 TEST(QkStorage, DirectRootWritesWhenReleased)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("help.cfg");
     {
         QkStorage root(file, 0x803);
@@ -326,37 +326,37 @@ TEST(QkStorage, DirectRootWritesWhenReleased)
 
 TEST(QkStorage, TruncatingOpens)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = dir.File("tr.zdb");
     {
-        QkStorage root(file, kCreate);
+        QkStorage root(file, CREATE);
         writeText(root, "Dir", "0123456789");
-        root.OpenStorage("Sub", kCreate)->OpenStream("x", kCreate);
+        root.OpenStorage("Sub", CREATE)->OpenStream("x", CREATE);
     }
     {
-        QkStorage root(file, kWrite, STORAGE_TRANSACTED);
-        EXPECT_EQ(readAll(*root.OpenStream("Dir", kWriteTrunc)), "");
-        EXPECT_EQ(root.OpenStorage("Sub", kWriteTrunc)->GetError(), ERRCODE_NONE);
+        QkStorage root(file, WRITE, STORAGE_TRANSACTED);
+        EXPECT_EQ(readAll(*root.OpenStream("Dir", WRITE_TRUNC)), "");
+        EXPECT_EQ(root.OpenStorage("Sub", WRITE_TRUNC)->GetError(), ERRCODE_NONE);
         QkStorageInfoList l;
-        root.OpenStorage("Sub", kWrite)->FillInfoList(l);
+        root.OpenStorage("Sub", WRITE)->FillInfoList(l);
         EXPECT_TRUE(l.empty());
         EXPECT_TRUE(root.Revert());
     }
     {
-        QkStorage root(file, kWriteTrunc | STREAM_NOCREATE, STORAGE_TRANSACTED);
+        QkStorage root(file, WRITE_TRUNC | STREAM_NOCREATE, STORAGE_TRANSACTED);
         EXPECT_TRUE(names(root).empty());
         EXPECT_TRUE(root.Commit());
     }
-    QkStorage root(file, kRead);
+    QkStorage root(file, READ);
     EXPECT_TRUE(names(root).empty());
 }
 
 TEST(QkStorage, StreamPositionsAndSizes)
 {
-    ScratchDir dir;
-    QkStorage root(dir.File("s.zdb"), kCreate, STORAGE_TRANSACTED);
-    auto a = root.OpenStream("Data", kCreate);
-    auto b = root.OpenStream("data", kRead | STREAM_SHARE_DENYNONE);
+    TempDir dir;
+    QkStorage root(dir.File("s.zdb"), CREATE, STORAGE_TRANSACTED);
+    auto a = root.OpenStream("Data", CREATE);
+    auto b = root.OpenStream("data", READ | STREAM_SHARE_DENYNONE);
     a->WriteString("hello world");
     EXPECT_EQ(a->Seek(100), 11u) << "seeks stop at the end";
     EXPECT_EQ(readAll(*b), "hello world") << "handles share the bytes";
@@ -381,7 +381,7 @@ TEST(QkGlobalName, TextAndBytes)
 {
     auto id = QkGlobalName::FromString("{91b54a60-c097-11d0-aa75-00a0248aa7bc}");
     ASSERT_TRUE(id);
-    EXPECT_EQ(*id, kDocClass);
+    EXPECT_EQ(*id, DOC_CLASS);
     const QkGlobalName::Bytes disk{0x60, 0x4A, 0xB5, 0x91, 0x97, 0xC0, 0xD0, 0x11,
                                    0xAA, 0x75, 0x00, 0xA0, 0x24, 0x8A, 0xA7, 0xBC};
     EXPECT_EQ(id->GetBytes(), disk);

@@ -16,14 +16,14 @@
 namespace qk {
 namespace {
 
-using test::ScratchDir;
+using test::TempDir;
 
-constexpr uint16_t kWriter = 0x807;       // read, write, no-create, deny-all
-constexpr uint16_t kReader = 0x105;       // read, no-create, deny-none
-constexpr uint16_t kSharedWriter = 0x103; // read, write, deny-none
-constexpr uint16_t kDenyWriteReader = 0x405;
+constexpr uint16_t WRITER = 0x807;        // read, write, no-create, deny-all
+constexpr uint16_t READER = 0x105;        // read, no-create, deny-none
+constexpr uint16_t SHARED_WRITER = 0x103; // read, write, deny-none
+constexpr uint16_t DENY_WRITE_READER = 0x405;
 
-String makeDocument(const ScratchDir& dir)
+String makeDocument(const TempDir& dir)
 {
     const String file = dir.File("share.zdb");
     QkStorage root(file, 0x803);
@@ -33,22 +33,22 @@ String makeDocument(const ScratchDir& dir)
 
 TEST(StorageShareModes, WithinOneProcess)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = makeDocument(dir);
     struct Case {
         const char* what;
         uint16_t held, asked;
         ErrCode expected;
     } cases[] = {
-        {"reader after writer", kWriter, kReader, ERRCODE_IO_LOCKVIOLATION},
-        {"writer after writer", kWriter, kWriter, ERRCODE_IO_LOCKVIOLATION},
-        {"writer after reader", kReader, kWriter, ERRCODE_IO_LOCKVIOLATION},
-        {"reader after reader", kReader, kReader, ERRCODE_NONE},
-        {"shared writer after reader", kReader, kSharedWriter, ERRCODE_NONE},
-        {"reader after shared writer", kSharedWriter, kReader, ERRCODE_NONE},
-        {"shared writer after deny-write reader", kDenyWriteReader, kSharedWriter,
+        {"reader after writer", WRITER, READER, ERRCODE_IO_LOCKVIOLATION},
+        {"writer after writer", WRITER, WRITER, ERRCODE_IO_LOCKVIOLATION},
+        {"writer after reader", READER, WRITER, ERRCODE_IO_LOCKVIOLATION},
+        {"reader after reader", READER, READER, ERRCODE_NONE},
+        {"shared writer after reader", READER, SHARED_WRITER, ERRCODE_NONE},
+        {"reader after shared writer", SHARED_WRITER, READER, ERRCODE_NONE},
+        {"shared writer after deny-write reader", DENY_WRITE_READER, SHARED_WRITER,
          ERRCODE_IO_LOCKVIOLATION},
-        {"reader after deny-write reader", kDenyWriteReader, kReader, ERRCODE_NONE},
+        {"reader after deny-write reader", DENY_WRITE_READER, READER, ERRCODE_NONE},
         {"writer without share bits after writer without", 0x003, 0x003, ERRCODE_IO_LOCKVIOLATION},
     };
     for (const auto& c : cases) {
@@ -66,11 +66,11 @@ TEST(StorageShareModes, OwnSharedFileHandleDoesNotBlockWriter)
 {
     // A document keeps its file open for shared reading while it asks for
     // deny-all write transactions on the same file.
-    ScratchDir dir;
+    TempDir dir;
     const String file = makeDocument(dir);
     QkFileStream shared(file, STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE);
     ASSERT_EQ(shared.GetError(), ERRCODE_NONE);
-    QkStorage writer(file, kWriter, STORAGE_TRANSACTED);
+    QkStorage writer(file, WRITER, STORAGE_TRANSACTED);
     EXPECT_EQ(writer.GetError(), ERRCODE_NONE);
     writer.OpenStream("Dir", 0x80B)->WriteString("new");
     EXPECT_TRUE(writer.Commit());
@@ -117,24 +117,24 @@ struct Child {
 
 TEST(StorageShareModes, AcrossProcessesAtOnce)
 {
-    ScratchDir dir;
+    TempDir dir;
     const String file = makeDocument(dir);
     for (bool kill9 : {false, true}) {
         Child child;
         std::unique_ptr<QkStorage> childRoot;
         ASSERT_TRUE(child.Start([&] {
-            childRoot = std::make_unique<QkStorage>(file, kWriter, STORAGE_TRANSACTED);
+            childRoot = std::make_unique<QkStorage>(file, WRITER, STORAGE_TRANSACTED);
             return childRoot->GetError() == ERRCODE_NONE;
         }));
         const auto t0 = std::chrono::steady_clock::now();
-        QkStorage reader(file, kReader);
-        QkStorage writer(file, kWriter, STORAGE_TRANSACTED);
+        QkStorage reader(file, READER);
+        QkStorage writer(file, WRITER, STORAGE_TRANSACTED);
         const auto waited = std::chrono::steady_clock::now() - t0;
         EXPECT_EQ(reader.GetError(), ERRCODE_IO_LOCKVIOLATION);
         EXPECT_EQ(writer.GetError(), ERRCODE_IO_LOCKVIOLATION);
         EXPECT_LT(waited, std::chrono::seconds(1)) << "a conflict never blocks";
         child.Finish(kill9);
-        QkStorage after(file, kWriter, STORAGE_TRANSACTED);
+        QkStorage after(file, WRITER, STORAGE_TRANSACTED);
         EXPECT_EQ(after.GetError(), ERRCODE_NONE) << (kill9 ? "killed holder" : "closed holder");
     }
 }

@@ -21,8 +21,9 @@ bool RunOne(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     // An empty vector's data() may be null; libFuzzer never passes null.
-    static const uint8_t empty = 0;
-    const uint8_t* data = bytes.empty() ? &empty : reinterpret_cast<const uint8_t*>(bytes.data());
+    static const uint8_t EMPTY_INPUT = 0;
+    const uint8_t* data =
+        bytes.empty() ? &EMPTY_INPUT : reinterpret_cast<const uint8_t*>(bytes.data());
     if (LLVMFuzzerTestOneInput(data, bytes.size()) != 0) {
         std::fprintf(stderr, "fuzz replay: %s answered non-zero\n", file.c_str());
         return false;

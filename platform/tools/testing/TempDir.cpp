@@ -25,8 +25,18 @@ TempDir::~TempDir()
 {
     if (m_path.empty())
         return;
+    namespace fs = std::filesystem;
+    // A folder a test left without write or search permission would keep
+    // its entries; give every folder back to the owner first.
     std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(m_path, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code entryError; // a failure here must not end the walk
+        if (it->is_directory(entryError) && !it->is_symlink(entryError))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, entryError);
+    }
+    fs::remove_all(m_path, ec);
 }
 
 std::string TempDir::File(std::string_view name) const
@@ -37,8 +47,6 @@ std::string TempDir::File(std::string_view name) const
 std::string TempDir::Write(std::string_view name, std::string_view content) const
 {
     const std::string path = File(name);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     EXPECT_TRUE(WriteFile(path, content)) << path;
     return path;
 }
@@ -56,6 +64,10 @@ std::string ReadFile(const std::string& path)
 
 bool WriteFile(const std::string& path, std::string_view content)
 {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.close();

@@ -1,6 +1,7 @@
 // TempDir: a private scratch folder for one test (mkdtemp, mode 0700),
-// removed with everything in it when the object goes. Also the two file
-// helpers every test needs: whole-file read and write.
+// removed with everything in it when the object goes (folders a test made
+// unwritable included). Also the two file helpers every test needs:
+// whole-file read and write.
 #pragma once
 
 #include <string>
@@ -20,6 +21,7 @@ public:
     [[nodiscard]] const std::string& Path() const { return m_path; }
     // Path() + "/" + name; the file need not exist.
     [[nodiscard]] std::string File(std::string_view name) const;
+    [[nodiscard]] std::string operator/(std::string_view name) const { return File(name); }
     // Writes `content` to File(name), creating folders on the way; answers the path.
     std::string Write(std::string_view name, std::string_view content) const;
     // The bytes of File(name), empty when it cannot be read.
@@ -31,7 +33,8 @@ private:
 
 // The whole file as bytes; empty when it cannot be read.
 [[nodiscard]] std::string ReadFile(const std::string& path);
-// Replaces the file with `content`; answers whether every byte was written.
+// Replaces the file with `content`, creating its folder when missing;
+// answers whether every byte was written.
 bool WriteFile(const std::string& path, std::string_view content);
 
 } // namespace qk::test

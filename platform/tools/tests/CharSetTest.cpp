@@ -17,7 +17,7 @@ struct SetName {
     CharSet cs;
     const char* pythonCodec;
 };
-const SetName kSets[] = {
+const SetName SETS[] = {
     {CHARSET_ANSI, "cp1252"},     {CHARSET_MAC, "mac_roman"},   {CHARSET_IBMPC_437, "cp437"},
     {CHARSET_IBMPC_850, "cp850"}, {CHARSET_IBMPC_860, "cp860"}, {CHARSET_IBMPC_861, "cp861"},
     {CHARSET_IBMPC_863, "cp863"}, {CHARSET_IBMPC_865, "cp865"},
@@ -48,22 +48,11 @@ std::vector<std::string> pythonTable(const char* codec)
     return lines;
 }
 
-std::string hex(std::string_view s)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(CharSet, EveryByteDecodesLikePython)
 {
-    for (const SetName& set : kSets) {
+    for (const SetName& set : SETS) {
         const std::vector<std::string> expected = pythonTable(set.pythonCodec);
         ASSERT_EQ(expected.size(), 256u) << set.pythonCodec;
         for (int b = 0; b < 256; ++b) {
@@ -73,7 +62,7 @@ TEST(CharSet, EveryByteDecodesLikePython)
                 EXPECT_EQ(ours, "?") << set.pythonCodec << " byte " << b;
                 continue;
             }
-            EXPECT_EQ(hex(ours), expected[b]) << set.pythonCodec << " byte " << b;
+            EXPECT_EQ(ToHex(ours, HexCase::LOWER), expected[b]) << set.pythonCodec << " byte " << b;
             // ...and every defined byte comes back unchanged.
             EXPECT_EQ(ConvertFromUtf8(ours, set.cs), one) << set.pythonCodec << " byte " << b;
         }
@@ -90,7 +79,7 @@ TEST(CharSet, KnownMappingsAndUnmappableCharacters)
                                                            "e");
     EXPECT_EQ(ConvertFromUtf8("é", CHARSET_MAC), "\x8E");
     // A snowman and a CJK character fit no 8-bit set: one "?" each.
-    for (const SetName& set : kSets)
+    for (const SetName& set : SETS)
         EXPECT_EQ(ConvertFromUtf8("a\xE2\x98\x83\xE4\xB8\xAD"
                                   "b",
                                   set.cs),
@@ -122,9 +111,9 @@ TEST(CharSet, InvalidUtf8BecomesQuestionMarks)
         {"\x80\x80", "??"},           // stray continuation bytes
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ConvertFromUtf8(c.in, CHARSET_ANSI), c.ansi) << hex(c.in);
-        EXPECT_EQ(ConvertFromUtf8(c.in, CHARSET_SYSTEM), c.ansi) << hex(c.in);
-        EXPECT_EQ(ConvertToUtf8(c.in, CHARSET_SYSTEM), c.ansi) << hex(c.in);
+        EXPECT_EQ(ConvertFromUtf8(c.in, CHARSET_ANSI), c.ansi) << ToHex(c.in);
+        EXPECT_EQ(ConvertFromUtf8(c.in, CHARSET_SYSTEM), c.ansi) << ToHex(c.in);
+        EXPECT_EQ(ConvertToUtf8(c.in, CHARSET_SYSTEM), c.ansi) << ToHex(c.in);
     }
 }
 

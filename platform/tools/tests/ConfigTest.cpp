@@ -1,15 +1,14 @@
 // Tests of the INI reader/writer: order and raw values kept, case-blind
 // names, malformed lines, atomic writes; Python's configparser reads back.
 #include "platform/tools/Config.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,49 +19,34 @@ namespace {
 
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "qkcfg-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-        path = dir + "/test.ini";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void write(const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
-    std::string read() const
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::string dir, path;
+    void write(const std::string& text) const { test::WriteFile(m_path, text); }
+    std::string read() const { return test::ReadFile(m_path); }
+    const test::TempDir m_tmp{"qkcfg"};
+    const std::string m_dir = m_tmp.Path();
+    const std::string m_path = m_dir + "/test.ini";
 };
 
-const char* kSample = ";QKH help configuration\r\n"
-                      "top=before any group\r\n"
-                      "[Keywords]\r\n"
-                      "Zebra=3\r\n"
-                      "apple = 1 ; not a comment\r\n"
-                      "this line is malformed\r\n"
-                      "Mango=a=b\r\n"
-                      "\r\n"
-                      "[Directories-UNIX]\n"
-                      "Config-Dir=$(inst)/config\n"
-                      "[broken\n"
-                      "=no key\n"
-                      "[keywords]\n"
-                      "late=4\n";
+const char* SAMPLE = ";QKH help configuration\r\n"
+                     "top=before any group\r\n"
+                     "[Keywords]\r\n"
+                     "Zebra=3\r\n"
+                     "apple = 1 ; not a comment\r\n"
+                     "this line is malformed\r\n"
+                     "Mango=a=b\r\n"
+                     "\r\n"
+                     "[Directories-UNIX]\n"
+                     "Config-Dir=$(inst)/config\n"
+                     "[broken\n"
+                     "=no key\n"
+                     "[keywords]\n"
+                     "late=4\n";
 
 } // namespace
 
 TEST_F(ConfigTest, ReadsGroupsAndKeysInFileOrder)
 {
-    write(kSample);
-    Config cfg(path);
+    write(SAMPLE);
+    Config cfg(m_path);
     ASSERT_TRUE(cfg.IsFileRead());
     EXPECT_EQ(cfg.GetGroupCount(), 2);
     EXPECT_EQ(cfg.GetGroupName(0), "Keywords");
@@ -92,9 +76,9 @@ TEST_F(ConfigTest, ReadsGroupsAndKeysInFileOrder)
 
 TEST_F(ConfigTest, WritesBackKeepingEverythingElse)
 {
-    write(kSample);
+    write(SAMPLE);
     {
-        Config cfg(path);
+        Config cfg(m_path);
         cfg.SetGroup("keywords");
         EXPECT_TRUE(cfg.WriteKey("zebra", "30"));      // changed in place, name kept
         EXPECT_TRUE(cfg.WriteKey("Kiwi", " spaced ")); // appended after the last key
@@ -121,7 +105,7 @@ TEST_F(ConfigTest, WritesBackKeepingEverythingElse)
                       "\n"
                       "[Debug]\n"
                       "System=1\n");
-    Config again(path);
+    Config again(m_path);
     again.SetGroup("keywords");
     EXPECT_EQ(again.ReadKey("kiwi"), " spaced ");
     EXPECT_EQ(again.GetKeyCount(), 4);
@@ -129,7 +113,7 @@ TEST_F(ConfigTest, WritesBackKeepingEverythingElse)
 
 TEST_F(ConfigTest, NewFileIsWrittenAtomicallyOnDestruction)
 {
-    const std::string nested = dir + "/new/dir/made.ini";
+    const std::string nested = m_dir + "/new/dir/made.ini";
     {
         Config cfg(nested);
         EXPECT_FALSE(cfg.IsFileRead());
@@ -137,13 +121,10 @@ TEST_F(ConfigTest, NewFileIsWrittenAtomicallyOnDestruction)
         cfg.WriteKey("Quendra 4.0/364", "/opt/quendra");
         cfg.WriteKey("Vellum", "x");
     }
-    std::ifstream in(nested);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), "[Versions]\nQuendra 4.0/364=/opt/quendra\nVellum=x\n");
+    EXPECT_EQ(test::ReadFile(nested), "[Versions]\nQuendra 4.0/364=/opt/quendra\nVellum=x\n");
     // No temporary file is left behind.
     size_t files = 0;
-    for (const auto& e : fs::directory_iterator(dir + "/new/dir")) {
+    for (const auto& e : fs::directory_iterator(m_dir + "/new/dir")) {
         (void)e;
         ++files;
     }
@@ -153,7 +134,7 @@ TEST_F(ConfigTest, NewFileIsWrittenAtomicallyOnDestruction)
 TEST_F(ConfigTest, PythonReadsWhatWeWrite)
 {
     {
-        Config cfg(path);
+        Config cfg(m_path);
         cfg.SetGroup("Titles");
         cfg.WriteKey("page1.htm", "Grüße & more");
         cfg.WriteKey("page2.htm", "a=b; %c");
@@ -162,7 +143,7 @@ TEST_F(ConfigTest, PythonReadsWhatWeWrite)
                             "c=configparser.ConfigParser(interpolation=None)\n"
                             "c.read(sys.argv[1], encoding='utf-8')\n"
                             "print(c['Titles']['page1.htm']); print(c['Titles']['page2.htm'])\" " +
-                            path;
+                            m_path;
     std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
     ASSERT_TRUE(p);
     char buf[256];
@@ -175,20 +156,20 @@ TEST_F(ConfigTest, PythonReadsWhatWeWrite)
 TEST_F(ConfigTest, FailedWriteKeepsChangesAndLeavesNoTemporary)
 {
     // A directory where the file should be: the final rename cannot happen.
-    fs::create_directory(path);
-    Config cfg(path);
+    fs::create_directory(m_path);
+    Config cfg(m_path);
     cfg.SetGroup("A");
     cfg.WriteKey("k", "new");
     EXPECT_FALSE(cfg.Flush());
     EXPECT_TRUE(cfg.IsModified());
-    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(fs::is_directory(m_path));
     size_t entries = 0;
-    for (const auto& e : fs::directory_iterator(dir)) {
+    for (const auto& e : fs::directory_iterator(m_dir)) {
         (void)e;
         ++entries;
     }
     EXPECT_EQ(entries, 1u); // only the directory itself
-    fs::remove(path);
+    fs::remove(m_path);
     EXPECT_TRUE(cfg.Flush());
     EXPECT_EQ(read(), "[A]\nk=new\n");
 }

@@ -3,13 +3,13 @@
 #include "platform/tools/Dir.h"
 #include "platform/tools/FileStat.h"
 #include "platform/tools/WildCard.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 using namespace qk;
@@ -19,27 +19,16 @@ namespace {
 
 class FsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "qkdir-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        oldCwd = fs::current_path();
-    }
-    void TearDown() override
-    {
-        fs::current_path(oldCwd);
-        std::error_code ec;
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root, ec);
-    }
-    DirEntry at(const char* rel) const { return DirEntry(root) + DirEntry(rel); }
+    void TearDown() override { fs::current_path(m_oldCwd); }
+    DirEntry at(const char* rel) const { return DirEntry(m_root) + DirEntry(rel); }
     void touch(const char* rel, const std::string& content = "") const
     {
-        std::ofstream(at(rel).GetFull()) << content;
+        test::WriteFile(at(rel).GetFull(), content);
     }
 
-    std::string root;
-    fs::path oldCwd;
+    const test::TempDir m_tmp{"qkdir"};
+    const std::string m_root = m_tmp.Path();
+    const fs::path m_oldCwd = fs::current_path();
 };
 
 } // namespace
@@ -122,14 +111,14 @@ TEST(DirEntry, JoinRenameAndCompare)
 
 TEST_F(FsTest, ToAbsAndCurrentDirectory)
 {
-    ASSERT_TRUE(DirEntry(root).SetCWD());
+    ASSERT_TRUE(DirEntry(m_root).SetCWD());
     DirEntry rel("sub/../file.txt");
     ASSERT_TRUE(rel.ToAbs());
     EXPECT_EQ(rel, at("file.txt"));
     EXPECT_TRUE(rel.IsAbs());
     DirEntry cur;
     ASSERT_TRUE(cur.ToAbs());
-    EXPECT_EQ(cur, DirEntry(fs::canonical(root).string()));
+    EXPECT_EQ(cur, DirEntry(fs::canonical(m_root).string()));
     EXPECT_FALSE(at("missing").SetCWD());
 }
 
@@ -139,7 +128,7 @@ TEST_F(FsTest, ExistsKillMoveMakeDir)
     EXPECT_TRUE(at("a.txt").Exists());
     EXPECT_TRUE(at("a.txt").Exists(FSYS_KIND_FILE));
     EXPECT_FALSE(at("a.txt").Exists(FSYS_KIND_DIR));
-    EXPECT_TRUE(DirEntry(root).Exists(FSYS_KIND_DIR));
+    EXPECT_TRUE(DirEntry(m_root).Exists(FSYS_KIND_DIR));
 
     // MakeDir makes every missing level.
     EXPECT_TRUE(at("x/y/z").MakeDir());
@@ -151,10 +140,7 @@ TEST_F(FsTest, ExistsKillMoveMakeDir)
     touch("b.txt", "keep me");
     EXPECT_FALSE(at("a.txt").MoveTo(at("b.txt")));
     EXPECT_TRUE(at("a.txt").Exists());
-    std::ifstream kept(at("b.txt").GetFull());
-    std::string content;
-    std::getline(kept, content);
-    EXPECT_EQ(content, "keep me");
+    EXPECT_EQ(test::ReadFile(at("b.txt").GetFull()), "keep me");
     EXPECT_TRUE(at("a.txt").MoveTo(at("x/c.txt")));
     EXPECT_FALSE(at("a.txt").Exists());
     EXPECT_TRUE(at("x/c.txt").Exists());
@@ -169,16 +155,16 @@ TEST_F(FsTest, ExistsKillMoveMakeDir)
 
 TEST_F(FsTest, TempNames)
 {
-    setenv("TMPDIR", root.c_str(), 1);
+    setenv("TMPDIR", m_root.c_str(), 1);
     const DirEntry t1 = DirEntry().TempName();
     const DirEntry t2 = DirEntry().TempName();
     EXPECT_TRUE(t1.IsAbs());
-    EXPECT_EQ(t1.GetPath(), DirEntry(root));
+    EXPECT_EQ(t1.GetPath(), DirEntry(m_root));
     EXPECT_FALSE(t1 == t2);
     EXPECT_FALSE(t1.Exists());
 
     const DirEntry mail = DirEntry("~mai*.tmp").TempName();
-    EXPECT_EQ(mail.GetPath(), DirEntry(root));
+    EXPECT_EQ(mail.GetPath(), DirEntry(m_root));
     EXPECT_EQ(mail.GetName().substr(0, 4), "~mai");
     EXPECT_EQ(mail.GetExtension(), "tmp");
     EXPECT_EQ(mail.GetName().find('*'), std::string::npos);
@@ -257,7 +243,7 @@ TEST_F(FsTest, FileStatus)
     ASSERT_TRUE(FileStat::SetReadOnly(at("f.txt"), false));
     EXPECT_FALSE(FileStat(at("f.txt")).IsReadOnly());
 
-    EXPECT_TRUE(FileStat(DirEntry(root)).IsDir());
+    EXPECT_TRUE(FileStat(DirEntry(m_root)).IsDir());
     FileStat none(at("none"));
     EXPECT_FALSE(none.Exists());
     EXPECT_EQ(none.GetError(), ERRCODE_IO_NOTEXISTS);
@@ -270,7 +256,7 @@ TEST_F(FsTest, ListingWithPatternKindAndSort)
     touch("c.doc", "1");
     at("sub.txt").MakeDir();
 
-    Dir all{DirEntry(root)};
+    Dir all{DirEntry(m_root)};
     ASSERT_TRUE(all.IsValid());
     EXPECT_EQ(all.Count(), 4u); // "." and ".." are not listed
 
@@ -281,18 +267,18 @@ TEST_F(FsTest, ListingWithPatternKindAndSort)
         return v;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*.txt"), FSYS_KIND_FILE, FSYS_SORT_NAME)),
+    EXPECT_EQ(names(Dir(DirEntry(m_root), WildCard("*.txt"), FSYS_KIND_FILE, FSYS_SORT_NAME)),
               (V{"a.txt", "b.txt"}));
-    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*.txt"), FSYS_KIND_ALL,
+    EXPECT_EQ(names(Dir(DirEntry(m_root), WildCard("*.txt"), FSYS_KIND_ALL,
                         FSYS_SORT_NAME | FSYS_SORT_DESCENDING)),
               (V{"sub.txt", "b.txt", "a.txt"}));
-    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*"), FSYS_KIND_FILE, FSYS_SORT_SIZE)),
+    EXPECT_EQ(names(Dir(DirEntry(m_root), WildCard("*"), FSYS_KIND_FILE, FSYS_SORT_SIZE)),
               (V{"c.doc", "b.txt", "a.txt"}));
-    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*"), FSYS_KIND_ALL,
+    EXPECT_EQ(names(Dir(DirEntry(m_root), WildCard("*"), FSYS_KIND_ALL,
                         FSYS_SORT_EXT | FSYS_SORT_DIRSFIRST)),
               (V{"sub.txt", "c.doc", "a.txt", "b.txt"}));
-    EXPECT_EQ(names(Dir(DirEntry(root), WildCard("*"), FSYS_KIND_DIR)), (V{"sub.txt"}));
-    EXPECT_EQ(Dir(DirEntry(root), WildCard("*.doc"))[0], at("c.doc"));
+    EXPECT_EQ(names(Dir(DirEntry(m_root), WildCard("*"), FSYS_KIND_DIR)), (V{"sub.txt"}));
+    EXPECT_EQ(Dir(DirEntry(m_root), WildCard("*.doc"))[0], at("c.doc"));
 
     EXPECT_FALSE(Dir(at("missing")).IsValid());
 }

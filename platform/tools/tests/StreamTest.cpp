@@ -2,6 +2,7 @@
 // and of file streams (buffering, modes, share-mode conflicts).
 #include "platform/tools/QkFileStream.h"
 #include "platform/tools/QkMemoryStream.h"
+#include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 using namespace qk;
+using qk::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,24 +26,6 @@ std::vector<uint8_t> bytesOf(std::initializer_list<int> l)
         v.push_back(uint8_t(b));
     return v;
 }
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "qkstream-XXXXXX").string();
-        m_path = mkdtemp(tmpl.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    std::string file(const char* name) const { return (fs::path(m_path) / name).string(); }
-
-private:
-    std::string m_path;
-};
 
 } // namespace
 
@@ -55,7 +39,7 @@ TEST(QkStream, IntegerFormsInBothByteOrders)
                                    0x09, 0x08, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 
     QkMemoryStream be;
-    be.SetNumberFormat(NumberFormat::BigEndian);
+    be.SetNumberFormat(NumberFormat::BIGENDIAN);
     be << uint16_t(0x0203) << int32_t(-2) << uint64_t(0x08090A0B0C0D0E0Full);
     EXPECT_EQ(be.Bytes(), bytesOf({0x02, 0x03, 0xFF, 0xFF, 0xFF, 0xFE, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
                                    0x0D, 0x0E, 0x0F}));
@@ -95,7 +79,7 @@ TEST(QkStream, StringFormHasLengthAndSetBytes)
     EXPECT_EQ(s.Bytes(), bytesOf({0x05, 0x00, 0x47, 0x72, 0xFC, 0xDF, 0x65}));
 
     QkMemoryStream be;
-    be.SetNumberFormat(NumberFormat::BigEndian);
+    be.SetNumberFormat(NumberFormat::BIGENDIAN);
     be.SetCharSet(CHARSET_SYSTEM);
     be << String("ü") << String("");
     EXPECT_EQ(be.Bytes(), bytesOf({0x00, 0x02, 0xC3, 0xBC, 0x00, 0x00}));
@@ -201,7 +185,7 @@ TEST(QkStream, LinesSeekAndSize)
 TEST(QkFileStream, BufferedReadsAndWritesMatchAModel)
 {
     TempDir dir;
-    const std::string path = dir.file("model.bin");
+    const std::string path = dir.File("model.bin");
     QkFileStream f(path, STREAM_READ | STREAM_WRITE | STREAM_TRUNC);
     ASSERT_TRUE(f.IsOpen());
     f.SetBufferSize(600);
@@ -250,7 +234,7 @@ TEST(QkFileStream, BufferedReadsAndWritesMatchAModel)
 TEST(QkFileStream, OpenModes)
 {
     TempDir dir;
-    const std::string path = dir.file("modes.txt");
+    const std::string path = dir.File("modes.txt");
 
     QkFileStream missing(path, 0x0105);
     EXPECT_FALSE(missing.IsOpen());
@@ -289,14 +273,14 @@ TEST(QkFileStream, OpenModes)
     ro.Close();
     EXPECT_EQ(fs::file_size(path), 2u);
 
-    QkFileStream onDir(dir.file(""), STREAM_READ);
+    QkFileStream onDir(dir.File(""), STREAM_READ);
     EXPECT_FALSE(onDir.IsOpen());
 }
 
 TEST(QkFileStream, ShareModesConflictAtOnce)
 {
     TempDir dir;
-    const std::string path = dir.file("shared.db");
+    const std::string path = dir.File("shared.db");
     {
         QkFileStream create(path, STREAM_WRITE);
     }

@@ -75,3 +75,50 @@ TEST(String, NumberConversion)
     EXPECT_DOUBLE_EQ(String("3.25").ToDouble(), 3.25);
     EXPECT_EQ(String::CreateFromInt64(-12), "-12");
 }
+
+TEST(TextHelpers, TrimBySetOrPredicate)
+{
+    struct Case {
+        std::string_view in;
+        std::string_view chars;
+        std::string_view out;
+    };
+    const Case cases[] = {
+        {" \t a b \t ", qk::BLANKS, "a b"}, {"\r\n x\f\v", qk::WHITESPACE, "x"},
+        {"\r\n x", qk::BLANKS, "\r\n x"},   {"  12 ", " ", "12"},
+        {" \t ", qk::BLANKS, ""},           {"", qk::BLANKS, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qk::Trim(c.in, c.chars), c.out) << c.in;
+    // Bytes above 0x7F are never taken for control characters.
+    EXPECT_EQ(qk::TrimIf("\x01(\xC3\xA4)\x20",
+                         [](unsigned char c) { return c <= 32 || c == '(' || c == ')'; }),
+              "\xC3\xA4");
+}
+
+TEST(TextHelpers, HexDigitsBothWays)
+{
+    const std::string_view digits = "0123456789abcdefABCDEF";
+    for (size_t i = 0; i < digits.size(); ++i)
+        EXPECT_EQ(qk::HexDigitValue(digits[i]), i < 16 ? int(i) : int(i) - 6) << digits[i];
+    for (char c : std::string_view("gG/:@`\xFF\0", 8))
+        EXPECT_EQ(qk::HexDigitValue(c), -1) << int(c);
+    EXPECT_EQ(qk::ToHex(std::string_view("\x00\x7F\xAB\xFF", 4)), "007FABFF");
+    EXPECT_EQ(qk::ToHex("\xAB", qk::HexCase::LOWER), "ab");
+    std::string out = "%";
+    qk::AppendHex(out, 0x0A);
+    EXPECT_EQ(out, "%0A");
+}
+
+TEST(TextHelpers, AsciiCaseLeavesOtherBytesAlone)
+{
+    EXPECT_EQ(qk::AsciiLower("HeLLo Ä-Z"), "hello Ä-z");
+    EXPECT_EQ(qk::AsciiUpper("straße@"), "STRAßE@");
+    EXPECT_TRUE(qk::AsciiEqualsIgnoreCase("Colgroup", "COLGROUP"));
+    EXPECT_FALSE(qk::AsciiEqualsIgnoreCase("col", "colgroup"));
+    EXPECT_FALSE(qk::AsciiEqualsIgnoreCase("Ä", "ä")); // not ASCII: compared as bytes
+    EXPECT_FALSE(qk::AsciiEqualsIgnoreCase("@", "`")); // 0x40 / 0x60 are no letters
+    EXPECT_TRUE(qk::AsciiStartsWithIgnoreCase("PopupWindow", "popup"));
+    EXPECT_TRUE(qk::AsciiStartsWithIgnoreCase("x", ""));
+    EXPECT_FALSE(qk::AsciiStartsWithIgnoreCase("Pop", "popup"));
+}

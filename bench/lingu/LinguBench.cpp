@@ -1,0 +1,185 @@
+// lingu_bench: spelling and hyphenation throughput of the wrapper beside the
+// libraries it drives, on the German manual pages (manpages-de, rendered with
+// mandoc; every token, so repeated words repeat as in real text).
+//
+//   spelling:     SpellQuick with the cache, without it, Hunspell::spell
+//                 called directly on the same cores, and the hunspell -l
+//                 program (its run on the corpus minus its run on no text)
+//   hyphenation:  HyphenateWord, hnj_hyphen_hyphenate3 directly, and pyphen
+//                 (its run minus its start-up)
+// Each figure is the median of five runs, in words per second; the ratio is
+// ours / peer.
+#include "lingu/SpellCheck.h"
+
+#include <hunspell/hunspell.hxx>
+#include <hyphen.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string run(const std::string& cmd)
+{
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+double seconds(const std::function<void()>& f)
+{
+    std::vector<double> t;
+    for (int i = 0; i < 5; ++i) {
+        const auto a = Clock::now();
+        f();
+        t.push_back(std::chrono::duration<double>(Clock::now() - a).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[2];
+}
+
+void row(const char* what, size_t words, double ours, double peer, const char* peerName)
+{
+    std::printf("%-34s %10.0f words/s   %-26s %10.0f words/s   ratio %.2f\n", what, words / ours,
+                peerName, words / peer, peer / ours);
+}
+
+// The core a spell checker checks: leading and trailing non-letters removed.
+std::string core(const std::string& t)
+{
+    size_t a = 0, b = t.size();
+    auto letter = [](unsigned char c) { return std::isalpha(c) || c >= 0x80; };
+    while (a < b && !letter(t[a]))
+        ++a;
+    while (b > a && !letter(t[b - 1]))
+        --b;
+    return t.substr(a, b - a);
+}
+
+} // namespace
+
+int main()
+{
+    ::setenv("LD_LIBRARY_PATH", QK_BENCH_BIN_DIR "/lib", 1);
+    const std::string data = QK_BENCH_BIN_DIR "/lib/lingudata";
+    const std::string corpusCmd = "/usr/bin/python3 " QK_LINGU_SRC_DIR "/tests/corpus.py de 60";
+    std::vector<std::string> tokens, cores, words;
+    {
+        std::istringstream in(run(corpusCmd));
+        for (std::string t; in >> t;) {
+            tokens.push_back(t);
+            std::string c = core(t);
+            if (!c.empty())
+                cores.push_back(c);
+            if (c == t && c.size() >= 5 && std::all_of(c.begin(), c.end(), [](unsigned char ch) {
+                    return std::isalpha(ch) || ch >= 0x80;
+                }))
+                words.push_back(c);
+        }
+    }
+    if (tokens.empty()) {
+        std::fprintf(stderr, "no corpus (manpages-de and mandoc needed)\n");
+        return 1;
+    }
+    std::printf("German manual pages: %zu tokens, %zu words for hyphenation\n\n", tokens.size(),
+                words.size());
+
+    char dics[] = "/tmp/lingubench-XXXXXX";
+    if (!::mkdtemp(dics))
+        return 1;
+    qk::SpellCheck sc{qk::DirEntry(data), qk::DirEntry(dics)};
+    sc.SetActualLanguage(1031);
+    sc.SpellQuick(qk::String("Haus"), true); // load the language
+    Hunspell hun("/usr/share/hunspell/de_DE.aff", "/usr/share/hunspell/de_DE.dic");
+
+    const double cached = seconds([&] {
+        for (const std::string& t : tokens)
+            sc.SpellQuick(qk::String(t), true);
+    });
+    sc.SetSpellCache(false);
+    const double uncached = seconds([&] {
+        for (const std::string& t : tokens)
+            sc.SpellQuick(qk::String(t), true);
+    });
+    const double direct = seconds([&] {
+        for (const std::string& c : cores)
+            hun.spell(c);
+    });
+    std::ofstream(std::string(dics) + "/corpus.txt") << run(corpusCmd);
+    std::ofstream(std::string(dics) + "/empty.txt") << "";
+    const double cli =
+        seconds([&] {
+            run(std::string("hunspell -l -d de_DE < ") + dics + "/corpus.txt > /dev/null");
+        }) -
+        seconds([&] { run(std::string("hunspell -l -d de_DE < ") + dics + "/empty.txt"); });
+
+    row("SpellQuick, cache", tokens.size(), cached, cli, "hunspell -l");
+    row("SpellQuick, cache", tokens.size(), cached, direct, "Hunspell::spell");
+    row("SpellQuick, no cache", tokens.size(), uncached, direct, "Hunspell::spell");
+
+    HyphenDict* dict = hnj_hyphen_load("/usr/share/hyphen/hyph_de_DE.dic");
+    std::vector<std::string> latin1;
+    for (const std::string& w : words) {
+        std::string l;
+        for (size_t i = 0; i < w.size(); ++i) {
+            const auto c = static_cast<unsigned char>(w[i]);
+            if (c == 0xC3 && i + 1 < w.size())
+                l += static_cast<char>(0xC0 | (static_cast<unsigned char>(w[++i]) & 0x3F));
+            else
+                l += static_cast<char>(std::tolower(c));
+        }
+        latin1.push_back(l);
+    }
+    const double hyphOurs = seconds([&] {
+        for (const std::string& w : words) {
+            sc.HyphenateWord(qk::String(w), 2);
+        }
+    });
+    const double hyphDirect = seconds([&] {
+        std::vector<char> h(128);
+        for (const std::string& w : latin1) {
+            char** rep = nullptr;
+            int* pos = nullptr;
+            int* cut = nullptr;
+            if (w.size() + 5 > h.size())
+                h.resize(w.size() + 5);
+            hnj_hyphen_hyphenate3(dict, w.c_str(), static_cast<int>(w.size()), h.data(), nullptr,
+                                  &rep, &pos, &cut, 2, 2, 2, 2);
+            if (rep) {
+                for (size_t i = 0; i < w.size(); ++i)
+                    std::free(rep[i]);
+                std::free(rep);
+                std::free(pos);
+                std::free(cut);
+            }
+        }
+    });
+    std::string list;
+    for (const std::string& w : words)
+        list += w + "\n";
+    std::ofstream(std::string(dics) + "/words.txt") << list;
+    const std::string pyphen = "/usr/bin/python3 " QK_LINGU_SRC_DIR
+                               "/tests/pyphen_words.py /usr/share/hyphen/hyph_de_DE.dic 2 2 < ";
+    const double hyphPy = seconds([&] { run(pyphen + dics + "/words.txt > /dev/null"); }) -
+                          seconds([&] { run(pyphen + dics + "/empty.txt"); });
+    row("HyphenateWord", words.size(), hyphOurs, hyphDirect, "hnj_hyphen_hyphenate3");
+    row("HyphenateWord", words.size(), hyphOurs, hyphPy, "pyphen");
+    hnj_hyphen_free(dict);
+    run(std::string("rm -rf ") + dics);
+    return 0;
+}

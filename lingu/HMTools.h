@@ -1,0 +1,49 @@
+// HMTools: the small functions every part of the wrapper uses around the
+// engine: character-set conversion through the binding, the splitting of
+// markup off a word, and the turning of hyphenation masks into positions.
+//
+// Texts on the platform side are UTF-8 and these functions count characters
+// (code points), not bytes: on the engine side one character is one byte, so
+// a position in a mask or a 64-character limit means the same on both sides.
+#pragma once
+
+#include "platform/tools/Export.h"
+#include "platform/tools/String.h"
+
+#include <cstdint>
+
+namespace qk {
+
+class HMImpl;
+
+// The soft-hyphen marker GetIdx inserts into hyphenated words: '='.
+extern "C" QK_EXPORT const char DK_SOFT_HYPHEN;
+
+inline constexpr uint16_t HYPH_NONE = 0xFFFF;
+
+// Converts the first 64 characters of `text` in the binding's buffer and
+// answers the buffer: direction 1 (HM_TO_ENGINE) from UTF-8 to the engine set,
+// 0 (HM_TO_PLATFORM) back (`text` then holds engine bytes). Without the engine
+// the text stays as copied. Each call overwrites the previous result.
+const char* Convert(const char* text, uint16_t direction, HMImpl& binding);
+
+// Splits `word` for spell checking and look-up: `lead` receives the run of
+// characters from the start in U+007F..U+009F or '{' '[', `trail` the run from
+// the end in U+007F..U+009F or '}' ']' U+00FF; the result is the text after
+// the lead, at most 63 characters and no longer than the word minus both runs.
+String CustomStrip(const String& word, String& lead, String& trail);
+
+// Positions from two hyphenation masks (bit i, most significant bit of
+// mask[0] first, stands for a hyphen after character start + i; the two masks
+// are or-ed). Positions p below length - trailMin and at least
+// start + leadMin - 1 are valid; answers the last one, HYPH_NONE when none.
+// With `word`, DK_SOFT_HYPHEN is inserted after every valid position.
+uint16_t GetIdx(const uint32_t mask1[2], const uint32_t mask2[2], uint16_t start, uint16_t length,
+                uint16_t leadMin, uint16_t trailMin, String* word);
+
+// Number of characters (code points) of a UTF-8 text, and the byte offset of
+// character `n` (the text's size when it has fewer).
+[[nodiscard]] size_t CharCount(std::string_view text);
+[[nodiscard]] size_t CharOffset(std::string_view text, size_t n);
+
+} // namespace qk

@@ -1,0 +1,106 @@
+// LinguBaseImpl: the inside of a LinguBase: one engine control block per
+// loaded language, the table of active user lists handed to the engine, the
+// spell cache, the engine binding, the reference-engine session and the
+// add-on module state.
+#pragma once
+
+#include "lingu/HMImpl.h"
+#include "lingu/LanguageTable.h"
+#include "lingu/SpellCache.h"
+#include "platform/hm364/HmAbi.h"
+#include "platform/tools/String.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qk {
+
+class HyphData;
+
+// Flag bits of LinguBaseImpl's first flag byte.
+inline constexpr uint8_t IMPL_USE_CACHE = 0x80;
+inline constexpr uint8_t IMPL_OTHER_INUSE = 0x40;
+inline constexpr uint8_t IMPL_OTHER_SPELL = 0x20;
+inline constexpr uint8_t IMPL_OTHER_THES = 0x10;
+inline constexpr uint8_t IMPL_OTHER_HYPH = 0x08;
+inline constexpr uint8_t IMPL_OTHER_OPTDLG = 0x04;
+inline constexpr uint8_t IMPL_OTHER_SCANNED = 0x02;
+inline constexpr uint8_t IMPL_OTHER_USE1 = 0x01;
+// Second flag byte.
+inline constexpr uint8_t IMPL_OTHER_USE2 = 0x80;
+inline constexpr uint8_t IMPL_OTHER_USE4 = 0x40;
+
+class LinguBaseImpl {
+public:
+    LinguBaseImpl();
+    LinguBaseImpl(const LinguBaseImpl&) = delete;
+    LinguBaseImpl& operator=(const LinguBaseImpl&) = delete;
+    ~LinguBaseImpl();
+
+    // The engine binding, created on first need.
+    HMImpl& GetHM();
+    void NewHMImpl();
+
+    // Spell cache.
+    void FlushCache() { m_cache.Flush(); }
+    bool CheckWord(const String& word, uint16_t language)
+    {
+        return m_cache.CheckWord(word, language);
+    }
+    void PutWord(const String& word, uint16_t language) { m_cache.PutWord(word, language); }
+    [[nodiscard]] const SpellCache& GetCache() const { return m_cache; }
+    [[nodiscard]] bool IsSpellCache() const { return m_flags[0] & IMPL_USE_CACHE; }
+    void SetSpellCache(bool on);
+
+    // Engine control blocks by language-table position (null when not loaded).
+    [[nodiscard]] void* GetBlock(uint16_t position) const;
+    void* NewBlock(uint16_t position); // a fresh zero-filled block at the position
+    void FreeBlock(uint16_t position);
+    [[nodiscard]] uint16_t GetCurrentPos() const { return m_currentPos; }
+    void SetCurrentPos(uint16_t position) { m_currentPos = position; }
+
+    // The active user-list table: HM_USER_TABLE_SLOTS entries and a null.
+    [[nodiscard]] hm::UserListTable& GetTable() { return m_table; }
+    void* m_savedFirst = nullptr; // the first table entry while user lists are off
+
+    // Reference-engine session (opened once; closed with the object).
+    void InitAppSession();
+    [[nodiscard]] void* GetAppIO() const { return m_session; }
+
+    // Add-on modules: nothing can be in use until the add-on binding exists,
+    // so these answer the neutral results and the flags stay clear.
+    [[nodiscard]] bool HasOtherLingu() const { return m_flags[0] & IMPL_OTHER_INUSE; }
+    [[nodiscard]] bool HasOtherSpell() const
+    {
+        return HasOtherLingu() && (m_flags[0] & IMPL_OTHER_SPELL);
+    }
+    [[nodiscard]] bool HasOtherHyph() const
+    {
+        return HasOtherLingu() && (m_flags[0] & IMPL_OTHER_HYPH) && !(m_flags[1] & IMPL_OTHER_USE4);
+    }
+    [[nodiscard]] bool GetOtherUse1() const { return m_flags[0] & IMPL_OTHER_USE1; }
+    void SetOtherLanguage(uint16_t language);
+    uint16_t SpellWord(const String& word, std::vector<String>& suggestions);
+    uint16_t SpellQuick(const String& word);
+    bool OtherAddWord(void* dictionary, const String& word);
+    bool HyphenateWord(HyphData* record);
+    String AllHyphen(HyphData* record);
+
+    uint16_t m_otherIndex = 0xFFFF;   // chosen add-on module; 0xFFFF none
+    uint16_t m_autoDicIndex = 0xFFFF; // dictionary for automatic words; 0xFFFF none
+
+private:
+    std::vector<String> m_otherFiles; // add-on module files
+    std::vector<String> m_otherNames; // add-on module names shown to the user
+    SpellCache m_cache;
+    hm::UserListTable m_table{};
+    std::array<std::unique_ptr<char[]>, LANGUAGE_TABLE_SIZE> m_blocks;
+    void* m_session = nullptr;
+    std::unique_ptr<HMImpl> m_hm;
+    uint16_t m_currentPos = 0;
+    uint8_t m_flags[2] = {IMPL_USE_CACHE, 0};
+};
+
+} // namespace qk

@@ -1,0 +1,121 @@
+// The language table and the small functions around the engine: Convert,
+// CustomStrip, GetIdx.
+#include "lingu/HMTools.h"
+#include "lingu/HMImpl.h"
+#include "lingu/LanguageTable.h"
+#include "lingu/tests/LinguTestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace qk {
+namespace {
+
+TEST(LanguageTable, LooksUpRowsByIdAndPosition)
+{
+    EXPECT_EQ(GetLanguageCount(), 15);
+    ASSERT_NE(GetHMNames(1043), nullptr);
+    EXPECT_STREQ(GetHMNames(1043)->pSplFile, "du_spl.dat");
+    EXPECT_STREQ(GetHMNames(2055)->pHypFile, "gr_hyp.dat");
+    EXPECT_EQ(GetHMNames(3081), nullptr);
+    EXPECT_EQ(GetLanguagePos(3081), 0);
+    EXPECT_EQ(GetLanguagePos(255), 0);
+    EXPECT_EQ(GetLanguagePos(2068), 14);
+    EXPECT_EQ(GetHMLanguage(1044), 14);
+    EXPECT_EQ(GetHMLanguage(1035), 14);
+    EXPECT_EQ(GetHMLanguage(2068), 13);
+    EXPECT_EQ(GetHMLanguage(3081), 0);
+    EXPECT_EQ(GetLanguage(0), 255);
+    EXPECT_EQ(GetLanguage(14), 2068);
+    EXPECT_EQ(GetLanguage(15), 255); // out of range is no language, not a read past the table
+}
+
+TEST(CustomStrip, SplitsMarkupOffBothEnds)
+{
+    struct Case {
+        const char* word;
+        const char* lead;
+        const char* core;
+        const char* trail;
+    } cases[] = {
+        {"[Haus]", "[", "Haus", "]"},
+        {"{Haus}", "{", "Haus", "}"},
+        {"Haus", "", "Haus", ""},
+        {"Fuß", "", "Fuß", ""}, // UTF-8 bytes 0x9F are no markers
+        {"ÄÖÜ", "", "ÄÖÜ", ""},
+        {"Hausÿ", "", "Haus", "ÿ"}, // the marker U+00FF goes to the trail
+        {"\u0080[x]\u009F", "\u0080[", "x", "]\u009F"},
+        {"[]", "[", "", "]"},
+        {"\u0085", "\u0085", "", "\u0085"}, // both runs take it; the core is empty
+    };
+    for (const Case& c : cases) {
+        String lead, trail;
+        EXPECT_EQ(CustomStrip(String(c.word), lead, trail), c.core) << c.word;
+        EXPECT_EQ(lead, c.lead) << c.word;
+        EXPECT_EQ(trail, c.trail) << c.word;
+    }
+    String lead, trail;
+    const String longWord(100, 'a');
+    EXPECT_EQ(CustomStrip(longWord, lead, trail), String(63, 'a'));
+    const String longUmlauts = [] {
+        String s;
+        for (int i = 0; i < 70; ++i)
+            s += "ä";
+        return s;
+    }();
+    EXPECT_EQ(CharCount(CustomStrip(longUmlauts, lead, trail)), 63u);
+}
+
+TEST(GetIdx, TurnsMasksIntoPositions)
+{
+    const uint32_t none[2] = {0, 0};
+    String word("Garten");
+    EXPECT_EQ(GetIdx(none, none, 0, 6, 2, 2, &word), HYPH_NONE);
+    EXPECT_EQ(word, "Garten");
+
+    // Every bit set: with minimums 2 and 2 only positions 1 to 3 of a
+    // six-letter word count.
+    const uint32_t all[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+    word = "abcdef";
+    EXPECT_EQ(GetIdx(all, all, 0, 6, 2, 2, &word), 3);
+    EXPECT_EQ(word, "ab=c=d=ef");
+
+    // Two masks are or-ed; the start shifts bit 0 to the first core character.
+    const uint32_t bit1[2] = {0x40000000, 0};
+    const uint32_t bit3[2] = {0x10000000, 0};
+    word = "(Mädchen";
+    EXPECT_EQ(GetIdx(bit1, bit3, 1, 8, 2, 2, &word), 4);
+    EXPECT_EQ(word, "(Mä=dc=hen"); // after characters 2 and 4, counted in characters
+    // A trailing minimum larger than the word: nothing.
+    EXPECT_EQ(GetIdx(all, all, 0, 3, 2, 5, nullptr), HYPH_NONE);
+}
+
+TEST(Convert, CutsAtSixtyFourCharactersAndRoundTrips)
+{
+    test::UseBuiltEngine();
+    HMImpl hm;
+    ASSERT_TRUE(hm.LoadDll());
+    const String text = String(70, 'x');
+    const std::string engine = Convert(text.c_str(), hm::HM_TO_ENGINE, hm);
+    EXPECT_EQ(engine, std::string(64, 'x'));
+
+    // UTF-8 to the one-byte engine set and back; a character it lacks is '?'.
+    const char* word = "Grüße œuvre € ĳ";
+    const std::string e = Convert(word, hm::HM_TO_ENGINE, hm);
+    EXPECT_EQ(e.size(), CharCount(word));
+    EXPECT_EQ(e[2], '\xFC');
+    EXPECT_STREQ(Convert(e.c_str(), hm::HM_TO_PLATFORM, hm), "Grüße œuvre € ?");
+
+    // 64 engine characters that each take three UTF-8 bytes still fit.
+    const std::string euros(64, '\xA4');
+    EXPECT_EQ(CharCount(Convert(euros.c_str(), hm::HM_TO_PLATFORM, hm)), 64u);
+
+    // Loading twice keeps the first library.
+    EXPECT_TRUE(hm.LoadDll());
+    EXPECT_NE(hm.GetSlot(hm::HM_SLOT_ICSPL), nullptr);
+    EXPECT_EQ(hm.GetSlot(hm::HM_SLOT_NONE), nullptr);
+}
+
+} // namespace
+} // namespace qk

@@ -1,0 +1,37 @@
+// libFuzzer target over the document archive's reader: the input is opened
+// as an archive file, and every entry name it lists (found through libzip
+// itself) is looked up and read whole.
+#include "platform/archive/SimpleFileArchive.h"
+#include "platform/tools/testing/MemoryFile.h"
+
+#include <zip.h>
+
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static qk::test::MemoryFile file;
+    if (!file.Assign(data, size))
+        return 0;
+    std::vector<qk::String> names;
+    int error = 0;
+    if (zip_t* z = zip_open(file.Path().c_str(), ZIP_RDONLY, &error)) {
+        const zip_int64_t count = zip_get_num_entries(z, 0);
+        for (zip_int64_t i = 0; i < count && names.size() < 64; ++i)
+            if (const char* name = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW))
+                names.emplace_back(name);
+        zip_discard(z);
+    }
+    names.emplace_back("../escape");
+    const qk::SimpleFileArchive archive(qk::String(file.Path()), 0x0101);
+    for (const qk::String& name : names) {
+        if (!archive.HasFile(name))
+            continue;
+        if (auto stream = archive.GetFile(name)) {
+            char buf[4096];
+            while (stream->Read(buf, sizeof buf) == sizeof buf) {
+            }
+        }
+    }
+    return 0;
+}

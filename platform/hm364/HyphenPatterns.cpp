@@ -1,0 +1,150 @@
+// HyphenPatterns: a registry like SpellDictionary's (one live object per
+// path). Hyphen works on the lower-cased word in the file's encoding and,
+// for UTF-8 files, reports its break vector per character, which is what the
+// engine's masks count.
+#include "platform/hm364/HyphenPatterns.h"
+
+#include <hyphen.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sys/stat.h>
+
+namespace qk::hm {
+namespace {
+
+std::mutex g_registryMutex;
+std::map<std::string, std::weak_ptr<HyphenPatterns>> g_registry;
+unsigned g_loads = 0;
+
+// The arrays hnj_hyphen_hyphenate3 allocates for non-standard breaks.
+struct NonStandard {
+    char** rep = nullptr;
+    int* pos = nullptr;
+    int* cut = nullptr;
+    int size = 0;
+    ~NonStandard()
+    {
+        if (rep) {
+            for (int i = 0; i < size; ++i)
+                std::free(rep[i]);
+            std::free(rep);
+        }
+        std::free(pos);
+        std::free(cut);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<HyphenPatterns> HyphenPatterns::Open(const std::string& path, std::string& error)
+{
+    std::lock_guard lock(g_registryMutex);
+    if (auto it = g_registry.find(path); it != g_registry.end()) {
+        if (std::shared_ptr<HyphenPatterns> live = it->second.lock())
+            return live;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "no hyphenation patterns " + path;
+        return nullptr;
+    }
+    std::shared_ptr<HyphenPatterns> p(new HyphenPatterns);
+    p->m_dict = hnj_hyphen_load(path.c_str());
+    if (!p->m_dict) {
+        error = "unreadable hyphenation patterns " + path;
+        return nullptr;
+    }
+    p->m_encoding = p->m_dict->utf8 ? DictEncoding::Utf8 : ParseEncoding(p->m_dict->cset);
+    if (p->m_encoding == DictEncoding::Unsupported) {
+        error = std::string("unsupported encoding ") + p->m_dict->cset + " in " + path;
+        return nullptr;
+    }
+    ++g_loads;
+    g_registry[path] = p;
+    return p;
+}
+
+unsigned HyphenPatterns::LoadCount()
+{
+    std::lock_guard lock(g_registryMutex);
+    return g_loads;
+}
+
+HyphenPatterns::~HyphenPatterns()
+{
+    if (m_dict)
+        hnj_hyphen_free(m_dict);
+}
+
+bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
+{
+    out = Hyphenation();
+    out.breaks.assign(word.size(), false);
+    std::string text;
+    if (word.empty() || !EngineToDict(EngineLower(word), m_encoding, text))
+        return false;
+    const int size = static_cast<int>(text.size());
+    std::vector<char> hyphens(text.size() + 5, '0');
+    NonStandard ns;
+    ns.size = size;
+    int rc;
+    {
+        std::lock_guard lock(m_mutex);
+        // Minimums of 1 let the file's own LEFTHYPHENMIN/RIGHTHYPHENMIN
+        // (and the compound ones) decide; the wrapper adds its own.
+        rc = hnj_hyphen_hyphenate3(m_dict, text.c_str(), size, hyphens.data(), nullptr, &ns.rep,
+                                   &ns.pos, &ns.cut, 1, 1, 1, 1);
+    }
+    if (rc != 0)
+        return false;
+    // hyphens[] (and rep/pos/cut) count characters; for a one-byte file a
+    // character is a byte, for UTF-8 Hyphen has already folded them.
+    const size_t n = word.size();
+    int lastAlt = -1;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (hyphens[i] & 1) {
+            out.breaks[i] = true;
+            if (ns.rep && ns.rep[i])
+                lastAlt = static_cast<int>(i);
+        }
+    }
+    if (lastAlt < 0)
+        return true;
+    // Non-standard break after character i: characters [i + 1 - pos, + cut)
+    // are replaced by rep, whose '=' marks the break.
+    const int i = lastAlt;
+    std::string rep;
+    if (!DictToEngine(ns.rep[i], m_encoding, rep))
+        return true;
+    const size_t eq = rep.find('=');
+    const int start = i + 1 - ns.pos[i];
+    const int cut = ns.cut[i];
+    if (eq == std::string::npos || start < 0 || cut < 0 || static_cast<size_t>(start + cut) > n)
+        return true;
+    rep.erase(eq, 1);
+    // Keep the letter case of the word where the replacement repeats it.
+    for (size_t k = 0; k < rep.size() && start + k < n; ++k) {
+        if (EngineToLower(static_cast<unsigned char>(word[start + k])) ==
+            static_cast<unsigned char>(rep[k]))
+            rep[k] = word[start + k];
+    }
+    out.alternative =
+        std::string(word.substr(0, start)) + rep + std::string(word.substr(start + cut));
+    out.alternativeBreaks.assign(out.alternative.size(), false);
+    const int delta = static_cast<int>(rep.size()) - cut;
+    for (int k = 0; k + 1 < static_cast<int>(n); ++k) {
+        if (!out.breaks[k] || k == i)
+            continue;
+        if (k < start)
+            out.alternativeBreaks[k] = true;
+        else if (k >= start + cut && k + delta + 1 < static_cast<int>(out.alternative.size()))
+            out.alternativeBreaks[k + delta] = true;
+    }
+    if (eq > 0)
+        out.alternativeBreaks[start + eq - 1] = true;
+    return true;
+}
+
+} // namespace qk::hm

@@ -1,0 +1,48 @@
+// SpellDictionary: one Hunspell dictionary, loaded once per process and shared
+// by every control block that uses it (reference-counted through shared_ptr).
+#pragma once
+
+#include "platform/hm364/EngineText.h"
+
+#include <bitset>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Hunspell;
+
+namespace qk::hm {
+
+class SpellDictionary {
+public:
+    // The dictionary `base` + ".aff"/".dic", shared with other users when it
+    // is loaded already; null (and `error` set) when it cannot be loaded.
+    [[nodiscard]] static std::shared_ptr<SpellDictionary> Open(const std::string& base,
+                                                               std::string& error);
+    // How many dictionaries were read from disk since the process started.
+    [[nodiscard]] static unsigned LoadCount();
+
+    SpellDictionary(const SpellDictionary&) = delete;
+    SpellDictionary& operator=(const SpellDictionary&) = delete;
+    ~SpellDictionary();
+
+    // Words are in the engine set. A word with a character the dictionary's
+    // encoding lacks is wrong and has no suggestions.
+    [[nodiscard]] bool Spell(std::string_view word);
+    [[nodiscard]] std::vector<std::string> Suggest(std::string_view word);
+    // Letters and the dictionary's extra word characters (WORDCHARS), as
+    // Hunspell's own tokenizer sees words.
+    [[nodiscard]] bool IsWordChar(unsigned char c) const { return m_wordChars[c]; }
+
+private:
+    SpellDictionary() = default;
+
+    std::mutex m_mutex; // Hunspell keeps state between the steps of a check
+    std::unique_ptr<Hunspell> m_hunspell;
+    DictEncoding m_encoding = DictEncoding::Utf8;
+    std::bitset<256> m_wordChars;
+};
+
+} // namespace qk::hm
