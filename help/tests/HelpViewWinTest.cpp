@@ -50,8 +50,8 @@ class HelpView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetHelpEnvironment(m_home.path());
-        CopySample(m_dir.path());
+        ResetHelpEnvironment(m_home.Path());
+        CopySample(m_dir.Path());
         ASSERT_EQ(m_info.ReadHeader(String(m_dir / "sample.hcf"), false), 0);
         m_info.SetFlag(HelpDocInfo::FLAG_FORMATTING, true); // the main window sets it when shown
         m_frame = std::make_unique<WorkWindow>(nullptr);

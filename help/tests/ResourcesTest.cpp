@@ -106,7 +106,7 @@ TEST(HelpResources, LostMessagesBecomeErrorBoxes)
          "Cannot read XX."},
         {"a word index that cannot be written",
          [](TempDir& dir) {
-             CopySample(dir.path());
+             CopySample(dir.Path());
              HelpDocInfo doc;
              EXPECT_EQ(doc.ReadHeader(String(dir / "sample.hcf"), false), 0);
              const std::string index = GetWordIndexFileName(doc);
