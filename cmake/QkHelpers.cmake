@@ -64,10 +64,11 @@ function(qk_add_fuzzer name)
   endif()
 endfunction()
 
-# qk_install_resources(<dir>): copies a component's res/*.json next to the
-# built libraries (lib/res), where the resource manager looks for them.
+# qk_install_resources(<dir>): copies a component's res/*.json and the
+# pictures they name (res/*.png) next to the built libraries (lib/res), where
+# the resource manager looks for them.
 function(qk_install_resources dir)
-  file(GLOB _res CONFIGURE_DEPENDS ${dir}/*.json)
+  file(GLOB _res CONFIGURE_DEPENDS ${dir}/*.json ${dir}/*.png)
   foreach(_f ${_res})
     get_filename_component(_n ${_f} NAME)
     configure_file(${_f} ${QK_RES_DIR}/${_n} COPYONLY)

@@ -111,6 +111,8 @@ public:
     // The graphic filter of the document's pages, made on first need by
     // CreateGraphicFilter (suite modules path).
     GraphicFilter* GetGraphicFilter() override;
+    // The icon before command links (resource RID_COMMAND_ICON).
+    [[nodiscard]] Graphic GetCommandIcon() override;
     // The word index, made on first use; named like the user storage with
     // the language code + "x" as extension.
     WordIndex* GetWordIndex();

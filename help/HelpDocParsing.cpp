@@ -1,8 +1,9 @@
 // HelpDocInfo as the topic parser's host: filling document-cache records,
-// the document's graphic filter, topic ids of URLs and the debug log.
+// the document's graphic filter, the command-link icon, topic ids of URLs and the debug log.
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpGraphicFilter.h"
+#include "help/HelpResId.h"
 #include "help/TopicTable.h"
 #include "help/parser/HelpHTMLParser.h"
 #include "platform/controls/GraphicFilter.h"
@@ -19,6 +20,11 @@ GraphicFilter* HelpDocInfo::GetGraphicFilter()
     if (!m_graphicFilter)
         m_graphicFilter = CreateGraphicFilter();
     return m_graphicFilter.get();
+}
+
+Graphic HelpDocInfo::GetCommandIcon()
+{
+    return HelpResGraphic(RID_COMMAND_ICON);
 }
 
 uint32_t HelpDocInfo::FindURLTopic(const String& url)

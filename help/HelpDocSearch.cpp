@@ -17,6 +17,7 @@
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
+#include "help/HelpResId.h"
 #include "help/TopicTable.h"
 #include "help/base/HelpTextTools.h"
 #include "help/base/HelpURL.h"
@@ -37,18 +38,6 @@
 namespace qk {
 
 namespace {
-
-constexpr uint16_t RID_NO_TITLE = 14612;
-constexpr uint16_t RID_BUILDING_INDEX = 14624;
-
-String resourceText(uint16_t id, const char* fallback)
-{
-    if (HelpDLL* dll = HelpDLL::Get())
-        if (ResMgr* res = dll->GetResMgr())
-            if (auto s = res->GetString(id))
-                return *s;
-    return String(fallback);
-}
 
 String pageOf(const String& url)
 {
@@ -175,7 +164,7 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
     if (!build && (mode == SearchMode::CURRENT_TOPIC || useIndex))
         monitor = nullptr;
     if (monitor) {
-        monitor->SetText(build ? resourceText(RID_BUILDING_INDEX, "Building the search index...")
+        monitor->SetText(build ? HelpResString(RID_BUILDING_INDEX, "Building the search index...")
                                : text);
         monitor->Show();
     }
@@ -210,7 +199,7 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
     const qk::SearchText searcher(SearchParam(pattern, SEARCH_REGEXP));
 
     String noTitle("<");
-    noTitle += resourceText(RID_NO_TITLE, "No title");
+    noTitle += HelpResString(RID_NO_TITLE, "No title");
     noTitle += '>';
     bool result = false;
     bool cancelled = false;
@@ -261,8 +250,11 @@ bool HelpDocInfo::StartSearch(const String& text, SearchMode mode, bool useIndex
 
     QK_ASSERT(!(build && cancelled) || !pWordIndex, "HelpDocInfo::StartSearch",
               "a cancelled build keeps no index (1)");
-    if (build && !cancelled && pWordIndex && !pWordIndex->Store() && pDebugWindow)
-        pDebugWindow->ShowDebugInfo(String("Cannot write"), pWordIndex->GetFileName());
+    if (build && !cancelled && pWordIndex && !pWordIndex->Store()) {
+        if (pDebugWindow)
+            pDebugWindow->ShowDebugInfo(String("Cannot write"), pWordIndex->GetFileName());
+        HelpErrorBox(RID_CANNOT_WRITE, pWordIndex->GetFileName());
+    }
 
     if (useIndex && !cancelled && pWordIndex) {
         SortedULongs ids;

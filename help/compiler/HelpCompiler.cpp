@@ -19,12 +19,12 @@
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
+#include "help/HelpResId.h"
 #include "help/TopicTable.h"
 #include "help/base/HelpKeywordList.h"
 #include "help/base/HelpURL.h"
 #include "help/base/SortedStrings.h"
 #include "help/parser/HelpHTMLParser.h"
-#include "platform/resources/ResMgr.h"
 #include "platform/tools/Assert.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/Date.h"
@@ -33,7 +33,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <unistd.h>
 
 namespace qk {
@@ -41,28 +40,6 @@ namespace qk {
 namespace {
 
 namespace fs = std::filesystem;
-
-void defaultSink(uint16_t, const String& text)
-{
-    std::cerr << text << std::endl;
-}
-
-HelpCompiler::ErrorSink g_sink = defaultSink;
-
-void errorBox(uint16_t resId, const String& path)
-{
-    String text;
-    if (resId == HelpCompiler::RID_CANNOT_READ)
-        text = String("Cannot read XX.");
-    else
-        text = String("Cannot write XX.");
-    if (HelpDLL* dll = HelpDLL::Get())
-        if (ResMgr* res = dll->GetResMgr())
-            if (auto s = res->GetString(resId))
-                text = *s;
-    text.SearchAndReplaceAll("XX", path);
-    g_sink(resId, text);
-}
 
 String withExtension(const String& file, const char* ext)
 {
@@ -257,11 +234,6 @@ bool writeCompiled(const String& path, HelpDocInfo& doc, const HelpKeywordList& 
 
 } // namespace
 
-void HelpCompiler::SetErrorSink(ErrorSink sink)
-{
-    g_sink = sink ? sink : defaultSink;
-}
-
 void HelpCompiler::ReadExtraInfos(const String& fileName, CreateQKHExtraInfo& info)
 {
     Config cfg(fileName);
@@ -301,13 +273,13 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version,
     {
         QkFileStream in(input, STREAM_STD_READ | STREAM_NOCREATE);
         if (!in.IsOpen()) {
-            errorBox(RID_CANNOT_READ, input);
+            HelpErrorBox(RID_CANNOT_READ, input);
             return finish(false);
         }
     }
     for (const String& path : {output, temp})
         if (!canWrite(path)) {
-            errorBox(RID_CANNOT_WRITE, path);
+            HelpErrorBox(RID_CANNOT_WRITE, path);
             return finish(false);
         }
     log.Line("Scanning HCF:", input);
@@ -316,7 +288,7 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version,
     log.Attach(doc);
     if (doc.ReadHeader(input, false) != 0 || !doc.pTopicTable) {
         log.Detach();
-        errorBox(RID_CANNOT_READ, input);
+        HelpErrorBox(RID_CANNOT_READ, input);
         return finish(false);
     }
     const size_t switchesBefore = doc.aSwitches.size();
@@ -324,7 +296,7 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version,
                          doc.nLanguage == HelpDocInfo::LANGUAGE_UNSET)) {
         log.Line("NO LANGUAGE", String());
         log.Detach();
-        g_sink(0, String("No language!"));
+        HelpErrorBox(String("No language!"));
         return finish(false);
     }
     if (recompiling && version == 0 && doc.pReader)
@@ -433,7 +405,7 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version,
         result = true;
     } else {
         std::remove(temp.c_str());
-        errorBox(RID_CANNOT_WRITE, output);
+        HelpErrorBox(RID_CANNOT_WRITE, output);
     }
     log.Detach();
     return finish(result);

@@ -26,15 +26,9 @@ class Link;
 
 class QK_EXPORT HelpCompiler {
 public:
-    // Texts of the error boxes (resource ids; "XX" stands for the path).
-    static constexpr uint16_t RID_CANNOT_READ = 14617;
-    static constexpr uint16_t RID_CANNOT_WRITE = 14614;
-
-    // Receives the error boxes of a compile: the resource id (0 for a
-    // literal text) and the text shown. The default handler writes the text
-    // to standard error; the viewer installs a message box.
-    using ErrorSink = void (*)(uint16_t resId, const String& text);
-    static void SetErrorSink(ErrorSink sink);
+    // Errors are shown as error boxes through the platform's interaction
+    // sink: RID_CANNOT_READ and RID_CANNOT_WRITE (see HelpResIds.h) with the
+    // path, and "No language!".
 
     // Compiles `fileName` (an empty name compiles nothing). `version` is the
     // document version to write (0: none, or the input's own when

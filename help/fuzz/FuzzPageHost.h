@@ -37,6 +37,7 @@ public:
     [[nodiscard]] std::unique_ptr<QkStream> CreateRemoteStream(const String& url) const override;
     [[nodiscard]] HTMLDocCache& GetDocumentCache() override { return m_cache; }
     GraphicFilter* GetGraphicFilter() override { return &m_filter; }
+    [[nodiscard]] Graphic GetCommandIcon() override { return Graphic(); }
     [[nodiscard]] bool IsPlugIn() const override { return m_plugIn; }
     void ShowDebugInfo(const String&, const String&) override { ++m_debugLines; }
 

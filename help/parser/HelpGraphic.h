@@ -15,7 +15,12 @@ namespace qk {
 
 class QK_EXPORT HelpLink {
 public:
-    // Flag bit: a popup target is shown only up to the end marker.
+    // Flag bits. X_FINAL: the x is final (the layout's alignment shift
+    // leaves it); IMAGE_MAP_SPOT: a hot spot of an image map, which keeps its
+    // offset inside the image; TO_END_MARKER: a popup target is shown only
+    // up to the end marker.
+    static constexpr uint8_t FLAG_X_FINAL = 1;
+    static constexpr uint8_t FLAG_IMAGE_MAP_SPOT = 2;
     static constexpr uint8_t FLAG_TO_END_MARKER = 4;
 
     HelpLink(char kind, uint32_t topicId, const Size& size, long x, long y, uint8_t flags)

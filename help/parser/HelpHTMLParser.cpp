@@ -120,16 +120,19 @@ void HelpHTMLParser::NextToken(int nToken)
             appendControl(LINE_END);
             bAfterSwitch = false;
         }
+        collectSeparator();
         break;
     case HTML_LINEBREAK:
         if (list && (bInPara || bInTable) && bOutputOn) {
             appendControl(LINE_END);
             bAfterSwitch = false;
         }
+        collectSeparator();
         break;
     case HTML_NONBREAKSPACE:
         if (list && bInPara && bOutputOn)
             append(std::make_unique<HelpToken>(String(" ")));
+        collectSeparator();
         break;
     case HTML_COMMENT: HandleComment(); break;
     case HTML_HORZRULE:
@@ -313,6 +316,8 @@ void HelpHTMLParser::NextToken(int nToken)
         break;
     case HTML_TABLEDATA_OFF:
     case HTML_TABLEHEADER_OFF:
+        if (bOutputOn && bInTable)
+            EndPara(false);
         if (bOutputOn && list) {
             if (lastIs(LINE_END))
                 pTokenList->Remove(pTokenList->Count() - 1);
@@ -321,6 +326,10 @@ void HelpHTMLParser::NextToken(int nToken)
         break;
     case HTML_TABLEDATA_ON:
     case HTML_TABLEHEADER_ON:
+        // A cell's text is shown without a paragraph of its own.
+        if (bOutputOn && bInTable)
+            StartPara(false);
+        break;
     case HTML_BODY_ON:
     case HTML_BODY_OFF:
     case HTML_HEAD_ON:
@@ -449,6 +458,18 @@ void HelpHTMLParser::handleText()
         aCollected += text;
     if (bCollectTitle)
         aTitle += text;
+}
+
+// A line break, a hard space or a preformatted line end separates words in
+// collected text (search, word index, titles, keywords) as it does on screen.
+void HelpHTMLParser::collectSeparator()
+{
+    if (hasList() || !bInPara || !bOutputOn)
+        return;
+    if (bCollectKeyword || (nMode & MODE_TEXT))
+        aCollected += ' ';
+    if (bCollectTitle)
+        aTitle += ' ';
 }
 
 void HelpHTMLParser::appendWords(const String& text, bool pre)

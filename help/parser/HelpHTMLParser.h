@@ -111,6 +111,7 @@ private:
     [[nodiscard]] bool HasTextInCurrentPara() const;
     void handleText();
     void appendWords(const String& text, bool pre);
+    void collectSeparator();
     void handleCollectedText(const String& lowerText);
     void HeadingStart(int nToken);
     void HeadingEnd();

@@ -174,7 +174,7 @@ void HelpHTMLParser::AnchorEnd()
         return;
     }
     if (link->cKind == LINK_EXECUTE_URL || link->cKind == LINK_EXECUTE_SCRIPT) {
-        Graphic icon; // the command-link icon joins with the library's bitmap resources
+        const Graphic icon = pDocInfo ? pDocInfo->GetCommandIcon() : Graphic();
         auto t = std::make_unique<HelpToken>(IMAGE_LINK, icon, link->nValue1);
         t->nValue2 = uint32_t(static_cast<unsigned char>(link->cKind));
         append(std::move(t));

@@ -4,6 +4,7 @@
 // parser knows nothing else of the document.
 #pragma once
 
+#include "platform/controls/Graphic.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/QkStream.h"
 #include "platform/tools/String.h"
@@ -30,6 +31,9 @@ public:
     [[nodiscard]] virtual HTMLDocCache& GetDocumentCache() = 0;
     // The filter that imports pictures; made on first need.
     virtual GraphicFilter* GetGraphicFilter() = 0;
+    // The icon that stands before a command link (an empty graphic when the
+    // document has none).
+    [[nodiscard]] virtual Graphic GetCommandIcon() = 0;
     // Whether the document is shown through the plug-in face (title regions
     // and command links are handled differently there).
     [[nodiscard]] virtual bool IsPlugIn() const = 0;

@@ -89,6 +89,7 @@ public:
     std::unique_ptr<HelpGraphic> pGraphic; // images and icons
     long nWidth = 0;                       // found by the layout; 0 = not measured yet
     long nHeight = 0;
+    long nPosX = 0; // floating images: x where the last layout put them (line-relative in a cell)
     String aText;
     char cKind = HelpTokenKind::TEXT;
     uint32_t nValue1 = 0;

@@ -12,8 +12,18 @@ namespace qk {
 
 using namespace HelpTokenKind;
 
+namespace {
+// Whether adding or removing `t` changes which style encloses a style end.
+bool isStyleToken(const HelpToken* t)
+{
+    return t && t->bControl && (t->cKind == STYLE_START || t->cKind == STYLE_END);
+}
+} // namespace
+
 HelpToken* HelpTokenList::Append(std::unique_ptr<HelpToken> token)
 {
+    if (isStyleToken(token.get()))
+        bStylesResolved = false;
     m_tokens.push_back(std::move(token));
     return m_tokens.back().get();
 }
@@ -21,6 +31,8 @@ HelpToken* HelpTokenList::Append(std::unique_ptr<HelpToken> token)
 HelpToken* HelpTokenList::Insert(size_t pos, std::unique_ptr<HelpToken> token)
 {
     pos = std::min(pos, m_tokens.size());
+    if (isStyleToken(token.get()))
+        bStylesResolved = false;
     return m_tokens.insert(m_tokens.begin() + std::ptrdiff_t(pos), std::move(token))->get();
 }
 
@@ -29,18 +41,23 @@ std::unique_ptr<HelpToken> HelpTokenList::Remove(size_t pos)
     if (pos >= m_tokens.size())
         return nullptr;
     auto token = std::move(m_tokens[pos]);
+    if (isStyleToken(token.get()))
+        bStylesResolved = false;
     m_tokens.erase(m_tokens.begin() + std::ptrdiff_t(pos));
     return token;
 }
 
 void HelpTokenList::Truncate(size_t pos)
 {
-    if (pos < m_tokens.size())
+    if (pos < m_tokens.size()) {
         m_tokens.resize(pos);
+        bStylesResolved = false;
+    }
 }
 
 void HelpTokenList::AppendCopies(const HelpTokenList& other, size_t first)
 {
+    bStylesResolved = false;
     const size_t count = other.Count(); // fixed before appending: `other` may be this list
     for (size_t i = first; i < count; ++i)
         m_tokens.push_back(std::make_unique<HelpToken>(*other.m_tokens[i]));
@@ -52,6 +69,8 @@ void HelpTokenList::EraseTrailingEmptyLines()
         const HelpToken& t = *m_tokens.back();
         if (HasVisibleContent(t) || (t.bControl && t.cKind == ROW_END))
             break;
+        if (isStyleToken(m_tokens.back().get()))
+            bStylesResolved = false;
         m_tokens.pop_back();
     }
 }

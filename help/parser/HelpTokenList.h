@@ -35,7 +35,11 @@ public:
     std::unique_ptr<HelpToken> Remove(size_t pos);
     // Removes and deletes the tokens from `pos` to the end.
     void Truncate(size_t pos);
-    void Clear() { m_tokens.clear(); }
+    void Clear()
+    {
+        m_tokens.clear();
+        bStylesResolved = false;
+    }
     // Appends copies of the tokens of `other` from `first` on.
     void AppendCopies(const HelpTokenList& other, size_t first = 0);
 
@@ -61,6 +65,12 @@ public:
     // (a trailing blank moved outside). `first` receives the index of the
     // first hit. True when something matched.
     bool SearchText(const String& text, bool mark, uint32_t* first);
+
+    // The layout has resolved the enclosing style of every style end
+    // ('0': nValue1 1, nValue2 the style's index in the document's style
+    // table or 65535 for the standard style). Cleared by every change of
+    // the list.
+    bool bStylesResolved = false;
 
 private:
     std::vector<std::unique_ptr<HelpToken>> m_tokens;

@@ -1,7 +1,13 @@
 // LineList lookups; positions are the layout's logical units from the top.
 #include "help/parser/LineList.h"
 
+#include "help/parser/TableRow.h"
+
 namespace qk {
+
+TextLine::TextLine(uint32_t first) : nFirstToken(first) {}
+
+TextLine::~TextLine() = default;
 
 TextLine* LineList::Append(std::unique_ptr<TextLine> line)
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/tools/Export.h"
+#include "platform/ui/Font.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,15 +14,22 @@
 
 namespace qk {
 
-struct TextLine {
-    explicit TextLine(uint32_t first) : nFirstToken(first) {}
+class TableRow;
+
+struct QK_EXPORT TextLine {
+    explicit TextLine(uint32_t first);
+    TextLine(const TextLine&) = delete;
+    TextLine& operator=(const TextLine&) = delete;
+    ~TextLine();
 
     uint32_t nFirstToken;
-    uint32_t nLastToken = 0;
-    long nX = 0; // start of the line, alignment offset included
+    uint32_t nLastToken = 0; // inclusive; a line whose first token is greater is empty
+    long nX = 0;             // start of the line, alignment offset included
     long nHeight = 0;
     long nWidth = 0;
     bool bParaStart = false;
+    Font aFont;                     // the font in force at the line start
+    std::unique_ptr<TableRow> pRow; // the table row this line stands for, or null
 };
 
 class QK_EXPORT LineList {

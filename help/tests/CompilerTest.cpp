@@ -8,6 +8,8 @@
 #include "help/compiler/HelpCompiler.h"
 #include "help/tests/HelpTestUtil.h"
 #include "platform/tools/Link.h"
+#include "platform/ui/InteractionSink.h"
+#include "platform/ui/MessBox.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +57,22 @@ Snapshot snapshot(const std::string& file)
     return s;
 }
 
-std::vector<std::pair<uint16_t, std::string>> g_errors;
-void captureError(uint16_t id, const String& text)
+// The error boxes a compile shows, answered at once: (kind, text).
+std::vector<std::pair<MessBoxKind, std::string>> g_errors;
+class ErrorBoxSink : public InteractionSink {
+public:
+    short ExecuteDialog(Dialog&) override { return RET_CANCEL; }
+    short ExecuteMessBox(MessBox& box) override
+    {
+        g_errors.emplace_back(box.GetKind(), box.GetMessText());
+        return RET_OK;
+    }
+    bool ExecuteFileDialog(FileDialog&) override { return false; }
+    bool ExecutePrintDialog(PrintDialog&) override { return false; }
+};
+bool startsWith(const std::string& s, const char* prefix)
 {
-    g_errors.emplace_back(id, text);
+    return s.rfind(prefix, 0) == 0;
 }
 
 class CompilerTest : public ::testing::Test {
@@ -67,9 +81,9 @@ protected:
     {
         CopySample(dir.Path());
         g_errors.clear();
-        HelpCompiler::SetErrorSink(captureError);
+        InteractionSink::Set(std::make_unique<ErrorBoxSink>());
     }
-    void TearDown() override { HelpCompiler::SetErrorSink(nullptr); }
+    void TearDown() override { InteractionSink::Set(nullptr); }
 
     TempDir dir;
 };
@@ -178,7 +192,8 @@ TEST_F(CompilerTest, FailuresLeaveNoOutput)
     g_errors.clear();
     EXPECT_FALSE(HelpCompiler::CreateHTMLHelpFile(String(dir / "absent.hcf"), 0, nullptr, nullptr));
     ASSERT_EQ(g_errors.size(), 1u);
-    EXPECT_EQ(g_errors[0].first, HelpCompiler::RID_CANNOT_READ);
+    EXPECT_EQ(g_errors[0].first, MessBoxKind::Error);
+    EXPECT_TRUE(startsWith(g_errors[0].second, "Cannot read "));
     EXPECT_NE(g_errors[0].second.find(dir / "absent.hcf"), std::string::npos);
 
     // A folder that cannot be written (skipped when running as root).
@@ -189,7 +204,7 @@ TEST_F(CompilerTest, FailuresLeaveNoOutput)
             HelpCompiler::CreateHTMLHelpFile(String(dir / "sample.hcf"), 0, nullptr, nullptr));
         chmod(dir.Path().c_str(), 0755);
         ASSERT_EQ(g_errors.size(), 1u);
-        EXPECT_EQ(g_errors[0].first, HelpCompiler::RID_CANNOT_WRITE);
+        EXPECT_TRUE(startsWith(g_errors[0].second, "Cannot write "));
     }
     // An existing result that is a folder: nothing replaces it.
     g_errors.clear();

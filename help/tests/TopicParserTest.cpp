@@ -53,6 +53,8 @@ TEST(TopicParser, ParagraphsSwitchesAndStructure)
         {"<table border=1><col width=\"1*\"><col width=\"3*\"><tr><td></td></tr></table>",
          "< G B(64,0,0) B(192,0,0) = ? >"},
         {"<table><col width=20><tr><td><p>a</p></td></tr></table>", "< A(300,0,0) = #30 \"a\" ? >"},
+        {"<table><tr><td>bare <b>cell</b></td><th>head</th></tr></table><p>x</p>",
+         "< B(128,0,0) B(128,0,0) = \"bare \" #14 \"cell\" #15 ? \"head\" ? > #30 \"x\" ) )"},
         // A stray row end outside any row gives nothing.
         {"</tr><p>x</p>", "#30 \"x\" ) )"},
         // Nested ordered lists count per level; the outer count goes on.

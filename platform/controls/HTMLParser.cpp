@@ -293,20 +293,60 @@ int HTMLParser::lexMarkup()
 }
 
 // Position of the '>' that ends a start tag whose attributes begin at
-// `from`: quoted values may hold '>'; when a quote never closes, the first
-// '>' ends the tag. npos when there is no '>' at all.
-size_t HTMLParser::findTagEnd(size_t from) const
+// `from`. As in browsers, a quote opens a quoted run only where an
+// attribute value starts (after '='); anywhere else (inside a name, inside
+// an unquoted value, right after a closing quote) it is an ordinary
+// character. With `bareQuotes` (unknown tags: `<Case "a>b">`) a quote at
+// the start of an attribute name opens a run as well. A quoted run may hold
+// '>'; when it never closes, the first '>' ends the tag. npos when there is
+// no '>' at all.
+size_t HTMLParser::findTagEnd(size_t from, bool bareQuotes) const
 {
+    enum class At { NAME_START, NAME, AFTER_NAME, VALUE_START, QUOTED, UNQUOTED, AFTER_QUOTED };
+    At at = At::NAME_START;
     char quote = 0;
     for (size_t i = from; i < m_data.size(); ++i) {
         const char c = m_data[i];
-        if (quote) {
+        if (at == At::QUOTED) {
             if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
+                at = At::AFTER_QUOTED;
+            continue;
+        }
+        if (c == '>')
             return i;
+        const bool space = isSpace(c);
+        const bool isQuote = c == '"' || c == '\'';
+        switch (at) {
+        case At::NAME_START:
+        case At::AFTER_NAME:
+            if (isQuote && bareQuotes) {
+                quote = c;
+                at = At::QUOTED;
+            } else if (c == '=' && at == At::AFTER_NAME) {
+                at = At::VALUE_START;
+            } else if (!space) {
+                at = At::NAME;
+            }
+            break;
+        case At::NAME:
+            if (c == '=')
+                at = At::VALUE_START;
+            else if (space)
+                at = At::AFTER_NAME;
+            break;
+        case At::VALUE_START:
+            if (isQuote) {
+                quote = c;
+                at = At::QUOTED;
+            } else if (!space) {
+                at = At::UNQUOTED;
+            }
+            break;
+        case At::UNQUOTED:
+        case At::AFTER_QUOTED:
+            at = space ? At::NAME_START : at == At::AFTER_QUOTED ? At::NAME : at;
+            break;
+        case At::QUOTED: break;
         }
     }
     return m_data.find('>', from);
@@ -318,7 +358,9 @@ int HTMLParser::lexStartTag(size_t nameStart)
     while (i < m_data.size() && isNameChar(m_data[i]))
         ++i;
     const std::string_view name(m_data.data() + nameStart, i - nameStart);
-    const size_t close = findTagEnd(i);
+    const int token = LookupHtmlTag(name);
+    m_bareQuotes = token == HTML_TOKEN_NONE;
+    const size_t close = findTagEnd(i, m_bareQuotes);
     const size_t attrEnd = close == std::string::npos ? m_data.size() : close;
     std::string_view rest = Trim(std::string_view(m_data).substr(i, attrEnd - i), WHITESPACE);
     if (!rest.empty() && rest.back() == '/')
@@ -329,7 +371,6 @@ int HTMLParser::lexStartTag(size_t nameStart)
     m_tokenText.assign(rest);
     m_optionsParsed = false;
 
-    const int token = LookupHtmlTag(name);
     switch (token) {
     case HTML_TOKEN_NONE: m_tagName.assign(name); return HTML_UNKNOWNCONTROL_ON;
     case HTML_PREFORMTXT_ON:
@@ -427,7 +468,7 @@ void HTMLParser::parseOptions()
             ++i;
         if (i >= s.size())
             break;
-        if (s[i] == '"' || s[i] == '\'') { // a bare quoted text: no attribute
+        if (m_bareQuotes && (s[i] == '"' || s[i] == '\'')) { // a bare quoted text: no attribute
             const size_t close = s.find(s[i], i + 1);
             i = close == std::string_view::npos ? s.size() : close + 1;
             continue;

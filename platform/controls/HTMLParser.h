@@ -89,7 +89,7 @@ private:
     int lexEndTag(size_t nameStart);
     static bool decodeEntity(std::string_view d, size_t& i, String& out, bool& hardSpace);
     void parseOptions();
-    [[nodiscard]] size_t findTagEnd(size_t from) const;
+    [[nodiscard]] size_t findTagEnd(size_t from, bool bareQuotes) const;
 
     QkStream& m_in;
     CharSet m_sourceCharSet = CHARSET_ANSI;
@@ -107,6 +107,7 @@ private:
     std::string m_rawAttrs;
     HTMLOptions m_options;
     bool m_optionsParsed = true;
+    bool m_bareQuotes = false; // the current start tag is unknown: bare quoted texts are runs
 };
 
 } // namespace qk

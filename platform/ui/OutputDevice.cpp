@@ -136,29 +136,53 @@ long OutputDevice::FontPixelHeight() const
     return h < 1 ? 1 : h;
 }
 
+struct OutputDevice::FontCache {
+    Font font;
+    long pixelHeight = 0;
+    QFont qfont;
+    QFontMetricsF metricsF{QFont()};
+    QFontMetrics metrics{QFont()};
+};
+
+const OutputDevice::FontCache& OutputDevice::CurrentFont() const
+{
+    const long px = FontPixelHeight();
+    if (!m_fontCache || m_fontCache->pixelHeight != px || !(m_fontCache->font == m_font)) {
+        auto c = std::make_unique<FontCache>();
+        c->font = m_font;
+        c->pixelHeight = px;
+        c->qfont = m_font.ToQFont(px);
+        c->metricsF = QFontMetricsF(c->qfont);
+        c->metrics = QFontMetrics(c->qfont);
+        m_fontCache = std::move(c);
+    }
+    return *m_fontCache;
+}
+
 long OutputDevice::GetTextWidth(const String& text) const
 {
-    QFontMetricsF fm(m_font.ToQFont(FontPixelHeight()));
-    String shown = Font::IsSymbolFont(m_font.GetName()) ? Font::MapSymbolText(text) : text;
-    double px = fm.horizontalAdvance(QString::fromStdString(shown));
+    const FontCache& fc = CurrentFont();
+    double px = 0;
+    if (Font::IsSymbolFont(m_font.GetName()))
+        px = fc.metricsF.horizontalAdvance(QString::fromStdString(Font::MapSymbolText(text)));
+    else
+        px = fc.metricsF.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
     return long(std::llround(Converter(ActiveMap()).PixelToLogicWidth(px)));
 }
 
 long OutputDevice::GetFontAscent() const
 {
-    QFontMetrics fm(m_font.ToQFont(FontPixelHeight()));
-    return PixelToLogic(Size(0, fm.ascent())).height;
+    return PixelToLogic(Size(0, CurrentFont().metrics.ascent())).height;
 }
 
 long OutputDevice::GetFontDescent() const
 {
-    QFontMetrics fm(m_font.ToQFont(FontPixelHeight()));
-    return PixelToLogic(Size(0, fm.descent())).height;
+    return PixelToLogic(Size(0, CurrentFont().metrics.descent())).height;
 }
 
 long OutputDevice::GetTextHeight() const
 {
-    QFontMetrics fm(m_font.ToQFont(FontPixelHeight()));
+    const QFontMetrics& fm = CurrentFont().metrics;
     return PixelToLogic(Size(0, fm.ascent() + fm.descent())).height;
 }
 
@@ -188,8 +212,8 @@ void OutputDevice::DrawText(Point pos, const String& text)
     QPainter* p = BeginDraw();
     if (!p || text.empty())
         return;
-    QFont qf = m_font.ToQFont(FontPixelHeight());
-    QFontMetrics fm(qf);
+    const FontCache& fc = CurrentFont();
+    const QFontMetrics& fm = fc.metrics;
     String shown = Font::IsSymbolFont(m_font.GetName()) ? Font::MapSymbolText(text) : text;
     QString qs = QString::fromStdString(shown);
     Point px = LogicToPixel(pos);
@@ -203,7 +227,7 @@ void OutputDevice::DrawText(Point pos, const String& text)
                    fm.ascent() + fm.descent());
         p->fillRect(cell, ToQColor(m_font.GetFillColor()));
     }
-    p->setFont(qf);
+    p->setFont(fc.qfont);
     p->setPen(ToQColor(m_font.GetColor()));
     p->drawText(QPoint(ClampInt(px.x), ClampInt(baseline)), qs);
 }
@@ -369,6 +393,15 @@ void OutputDevice::DrawBitmapPixels(const Rectangle& dst, const Bitmap& bmp)
     if (!p || bmp.IsEmpty() || dst.IsEmpty())
         return;
     p->drawImage(ToQRect(dst), bmp.GetImage());
+}
+
+void OutputDevice::DrawImage(Point pos, Size size, const QImage& image)
+{
+    QPainter* p = BeginDraw();
+    const Rectangle dst = LogicToPixel(Rectangle(pos, size));
+    if (!p || image.isNull() || dst.IsEmpty())
+        return;
+    p->drawImage(ToQRect(dst), image);
 }
 
 void OutputDevice::DrawBitmap(Point pos, const Bitmap& bmp)

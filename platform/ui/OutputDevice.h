@@ -92,14 +92,16 @@ public:
     void SetTextFillColor(Color c); // non-transparent fill behind text
     void SetTextFillColor();        // transparent text background
     void SetTextAlign(FontAlign a) { m_font.SetAlign(a); }
-    [[nodiscard]] long GetTextWidth(const String& text) const;
-    [[nodiscard]] long GetTextHeight() const; // ascent + descent
+    // Text metrics and drawing are virtual so that a device with fixed
+    // metrics (tests) or one that records its drawing can stand in.
+    [[nodiscard]] virtual long GetTextWidth(const String& text) const;
+    [[nodiscard]] virtual long GetTextHeight() const; // ascent + descent
     [[nodiscard]] long GetFontAscent() const;
     [[nodiscard]] long GetFontDescent() const;
     // Byte index (at a character boundary) of the first character that does
     // not fit `width`; STRING_NOTFOUND when the whole text fits.
-    [[nodiscard]] size_t GetTextBreak(const String& text, long width) const;
-    void DrawText(Point pos, const String& text);
+    [[nodiscard]] virtual size_t GetTextBreak(const String& text, long width) const;
+    virtual void DrawText(Point pos, const String& text);
 
     // Lines and fills. A transparent line colour draws no outline, a
     // transparent fill colour no interior. Width 0 is a one-pixel hairline.
@@ -116,8 +118,8 @@ public:
     [[nodiscard]] RasterOp GetRasterOp() const { return m_rop; }
 
     void DrawPixel(Point p, Color c);
-    void DrawLine(Point from, Point to);
-    void DrawRect(const Rectangle& r);
+    virtual void DrawLine(Point from, Point to);
+    virtual void DrawRect(const Rectangle& r);
     void DrawPolyLine(const std::vector<Point>& pts);
     void DrawPolygon(const std::vector<Point>& pts);
     void DrawEllipse(const Rectangle& r);
@@ -125,12 +127,15 @@ public:
     // transparent pixels leave the device unchanged.
     void DrawBitmap(Point pos, const Bitmap& bmp);
     void DrawBitmap(Point pos, Size size, const Bitmap& bmp);
+    // A picture scaled to a logical size; its transparent pixels leave the
+    // device unchanged.
+    virtual void DrawImage(Point pos, Size size, const QImage& image);
     // Tiles `bmp` over `r`; tiles sit at multiples of the bitmap size in
     // pixels, moved by -tileOffsetPixel (a scrolled wallpaper).
     void DrawWallpaper(const Rectangle& r, const Bitmap& bmp, Point tileOffsetPixel = {});
     void DrawGradient(const Rectangle& r, const Gradient& g);
     // Inverts every pixel of `r` (a second call restores it).
-    void Invert(const Rectangle& r);
+    virtual void Invert(const Rectangle& r);
 
     // Clipping in logical units; SetClipRegion() removes it.
     void SetClipRegion(const Rectangle& r);
@@ -166,6 +171,10 @@ private:
         return MapModeConverter(m, m_dpiX, m_dpiY);
     }
     [[nodiscard]] long FontPixelHeight() const;
+    // The Qt font and metrics of the current font, made once per font and
+    // scale (measuring words one by one must not build a QFont each time).
+    struct FontCache;
+    const FontCache& CurrentFont() const;
     void DrawBitmapPixels(const Rectangle& dst, const Bitmap& bmp);
     static const MapMode PIXEL_MODE;
 
@@ -182,6 +191,7 @@ private:
     RasterOp m_rop = ROP_OVERPAINT;
     std::optional<Rectangle> m_clipPixel;
     mutable std::unique_ptr<QPainter> m_painter;
+    mutable std::unique_ptr<FontCache> m_fontCache;
     bool m_painterAdopted = false;
 };
 

@@ -31,8 +31,8 @@ public:
     void SetLandscape(bool on);
 
     bool StartJob(const String& jobName);
-    bool StartPage();
-    bool EndPage();
+    virtual bool StartPage();
+    virtual bool EndPage();
     // Finishes the document; for a PDF file, only now does the file appear.
     bool EndJob();
     // Drops the job; a PDF file being written is removed.

@@ -94,6 +94,13 @@ TEST(HTMLParser, TokenStreams)
         {"</br><br/></unknown>", "br|u-:unknown|"},
         {"<p", "p|"},
         {"<a href=\"never closed>text", "a href=never closed|t:text|"},
+        // A quote where no value starts is an ordinary character, as in
+        // browsers: nothing after it is swallowed.
+        {"<a href=\"#m\"\">the \"m=N\" command</a><h2>Next</h2>",
+         "a href=#m \"=|t:the \"m=N\" command|/a|h2|t:Next|/h2|"},
+        {"<img alt=it's src=x.gif><p>rest</p><p>more</p>",
+         "img alt=it's src=x.gif|p|t:rest|/p|p|t:more|/p|"},
+        {"<p class=a\"b title='x'>t</p>", "p class=a\"b title=x|t:t|/p|"},
     };
     for (const auto& [html, expected] : cases)
         EXPECT_EQ(tokenize(html), expected) << html;
