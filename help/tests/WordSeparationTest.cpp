@@ -115,7 +115,7 @@ void checkManual(const char* source, const char* name, size_t pages)
     TempDir dir;
     std::string out;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-glue-words", source,
-                          dir.path().string(), std::to_string(pages)},
+                          dir.Path(), std::to_string(pages)},
                          &out),
               0);
     std::vector<std::pair<std::string, std::string>> glue; // page, word
@@ -125,7 +125,7 @@ void checkManual(const char* source, const char* name, size_t pages)
             glue.emplace_back(line.substr(0, tab), line.substr(tab + 1));
     ASSERT_EQ(glue.size(), pages);
     ASSERT_EQ(RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf",
-                          dir.path().string(), name}),
+                          dir.Path(), name}),
               0);
     ASSERT_TRUE(HelpCompiler::CreateHTMLHelpFile(String(dir / "manual.hcf"), 1, nullptr, nullptr));
     HelpDocInfo doc;
@@ -141,8 +141,8 @@ void checkManual(const char* source, const char* name, size_t pages)
     };
     for (const auto& [page, word] : glue) {
         std::string grepOut;
-        std::vector<std::string> argv{
-            "/usr/bin/grep", "-l", "-w", "-i", "-r", "--", word, (dir.path() / "text").string()};
+        std::vector<std::string> argv{"/usr/bin/grep", "-l", "-w", "-i", "-r", "--", word,
+                                      dir / "text"};
         RunProgram(argv, &grepOut);
         std::set<std::string> grepPages;
         std::istringstream g(grepOut);
