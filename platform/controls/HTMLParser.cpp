@@ -14,6 +14,7 @@
 #include "platform/controls/HTMLEntities.h"
 #include "platform/tools/Assert.h"
 #include "platform/tools/CharSet.h"
+#include "platform/tools/String.h"
 
 #include <algorithm>
 
@@ -40,6 +41,28 @@ bool isSpace(char c)
 bool isNameChar(char c)
 {
     return isAsciiAlpha(c) || isAsciiDigit(c) || c == '-' || c == '_' || c == ':' || c == '.';
+}
+
+// Whether the page's head declares UTF-8 (<meta charset="utf-8"> or the
+// http-equiv form "...; charset=utf-8"): looked for where browsers look, in
+// the first 1024 bytes.
+bool declaresUtf8(std::string_view raw)
+{
+    const String head = AsciiLower(raw.substr(0, 1024));
+    for (size_t at = head.find("<meta"); at != String::npos; at = head.find("<meta", at + 5)) {
+        const size_t end = head.find('>', at);
+        const std::string_view tag = std::string_view(head).substr(at, end - at);
+        size_t cs = tag.find("charset");
+        if (cs == std::string_view::npos)
+            continue;
+        cs += 7;
+        while (cs < tag.size() &&
+               (isSpace(tag[cs]) || tag[cs] == '=' || tag[cs] == '"' || tag[cs] == '\''))
+            ++cs;
+        const std::string_view value = tag.substr(cs);
+        return value.starts_with("utf-8") || value.starts_with("utf8");
+    }
+    return false;
 }
 
 } // namespace
@@ -103,6 +126,8 @@ bool HTMLParser::readInput()
     if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         raw.erase(0, 3); // a UTF-8 signature is always UTF-8
         m_data = ConvertToUtf8(raw, CHARSET_SYSTEM);
+    } else if (declaresUtf8(raw)) {
+        m_data = ConvertToUtf8(raw, CHARSET_SYSTEM); // the page's own word beats the default
     } else {
         m_data = ConvertToUtf8(raw, m_sourceCharSet);
     }

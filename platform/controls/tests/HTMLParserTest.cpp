@@ -120,6 +120,16 @@ TEST(HTMLParser, SourceCharSets)
                        "b",
                        CHARSET_SYSTEM),
               "t:a?b|");
+    // A page that declares UTF-8 in its head is read as UTF-8; other
+    // declarations leave the source set alone.
+    const std::vector<std::pair<std::string, std::string>> declared = {
+        {"<meta charset=\"UTF-8\">", "t:Gr\xC3\xBC|"},
+        {"<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
+         "t:Gr\xC3\xBC|"},
+        {"<meta charset=iso-8859-1>", "t:Gr\xC3\x83\xC2\xBC|"},
+    };
+    for (const auto& [meta, text] : declared)
+        EXPECT_NE(tokenize(meta + "Gr\xC3\xBC").find(text), std::string::npos) << meta;
 }
 
 TEST(HTMLParser, OptionReaders)

@@ -102,6 +102,11 @@ TEST(OsAcceptor, AcceptsOnLoopbackAndStopsWithBlockedHandlers)
     for (auto& c : clients)
         EXPECT_TRUE(c.isValid());
     // Two handler threads at most: the third connection waits in the backlog.
+    // Wait for the two (a busy machine starts threads late), then give a
+    // third the time it would need to show up.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (factory.connections.load() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(factory.connections.load(), 2);
     factory.stopping = true;
