@@ -280,13 +280,7 @@ TEST_F(PostgresBridge, PreparedStatementsRunAgainWithNewValues)
     EXPECT_EQ(query->Variable(1)->GetLong(), 1);
     query->ParameterRow()->BindVariable(1)->PutString("bb");
     ASSERT_TRUE(query->Open()) << query->Status().aMessage;
-    std::vector<long> ids;
-    while (query->CurrentRow() && !query->IsEOF()) {
-        ids.push_back(query->Variable(1)->GetLong());
-        if (!query->Move(ZDB_POS_NEXT, 1))
-            break;
-    }
-    EXPECT_EQ(ids, std::vector<long>{2});
+    EXPECT_EQ(test::ReadRows(*query), (std::vector<std::vector<std::string>>{{"2"}}));
 
     // A change run again counts the rows of each run.
     CursorPtr update = Cursor(0, ZDB_CURSOR_READONLY);

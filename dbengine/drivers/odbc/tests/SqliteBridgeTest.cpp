@@ -353,16 +353,10 @@ TEST_F(SqliteBridge, PreparedStatementsRunAgainWithNewValues)
     query->ParameterRow()->BindVariable(1)->PutString("longer name");
     ASSERT_TRUE(query->Open()) << query->Status().aMessage;
     EXPECT_EQ(query->Variable(1)->GetLong(), 1);
-    // A longer text than the last one announces its own length.
+    // A text of another length than the last announces its own.
     query->ParameterRow()->BindVariable(1)->PutString("a");
     ASSERT_TRUE(query->Open()) << query->Status().aMessage;
-    std::vector<long> ids;
-    while (query->CurrentRow() && !query->IsEOF()) {
-        ids.push_back(query->Variable(1)->GetLong());
-        if (!query->Move(ZDB_POS_NEXT, 1))
-            break;
-    }
-    EXPECT_EQ(ids, (std::vector<long>{2, 3}));
+    EXPECT_EQ(test::ReadRows(*query), (std::vector<std::vector<std::string>>{{"2"}, {"3"}}));
 
     // A change run three times inserts three rows.
     CursorPtr insert((*c)->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY));
