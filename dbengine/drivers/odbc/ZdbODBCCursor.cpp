@@ -349,7 +349,22 @@ bool ZdbODBCCursor::OpenImpl()
         return false;
     if (!bPrepared)
         ReadCursorName();
+    // A prepared cursor run again keeps its description of the result; the
+    // count of changed rows is this execution's.
+    if (bOpen)
+        ReadChangedRowCount();
     return true;
+}
+
+void ZdbODBCCursor::ReadChangedRowCount()
+{
+    if (!xResultColumns || xResultColumns->Count() > 1 || m_status.eCode == ZDB_ERROR)
+        return;
+    SQLLEN count = -1;
+    const SQLRETURN rc = Retry([&] { return ODBC().pSQLRowCount(m_statement, &count); });
+    m_status.eCode = ZDB_SUCCESS;
+    if ((rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) && count >= 0)
+        SetRowCount(long(count));
 }
 
 void ZdbODBCCursor::AnnounceParameterLengths()
@@ -378,13 +393,7 @@ bool ZdbODBCCursor::OnOpen()
         if (!xResultColumns)
             xResultColumns = std::make_shared<ZdbColumns>();
         DescribeResult();
-        if (xResultColumns->Count() < 2 && m_status.eCode != ZDB_ERROR) {
-            SQLLEN count = -1;
-            const SQLRETURN rc = Retry([&] { return ODBC().pSQLRowCount(m_statement, &count); });
-            m_status.eCode = ZDB_SUCCESS;
-            if ((rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) && count >= 0)
-                SetRowCount(long(count));
-        }
+        ReadChangedRowCount();
     }
     return ZdbCursor::OnOpen();
 }

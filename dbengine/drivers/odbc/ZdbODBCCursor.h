@@ -138,6 +138,9 @@ private:
     void ReadCursorName();
     // Sets each parameter's data-at-execution length word from its value.
     void AnnounceParameterLengths();
+    // The count of rows a statement without a result changed, when the
+    // driver knows it.
+    void ReadChangedRowCount();
     // Allocates the statement (on the shared connection, else on an own
     // one) and sets its options.
     bool AllocateStatement();

@@ -173,6 +173,21 @@ TEST_F(FakeDriverManager, DriverManagerGetsOnlyTheDataSourceOptions)
     c->Delete();
 }
 
+TEST_F(FakeDriverManager, BracedValuesReachTheDriverManagerBraced)
+{
+    // A value holding ';' or '}' goes braced, "}}" for '}', on the
+    // connection's own open and on a cursor's own connection alike.
+    Set("active", 1);
+    const std::string expected = "DSN=db;UID=u;PWD={a;b}}c};DATABASE={/x;y/z}}.db}";
+    EngineConnection c("TYP=ODBC;DSN=db;UID=u;PWD={a;b}}c};DATABASE={/x;y/z}}.db}");
+    ASSERT_NE(c.Get(), nullptr) << c.Error();
+    EXPECT_EQ(LastConnect(), expected);
+    CursorPtr first(c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY));
+    CursorPtr second(c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY));
+    ASSERT_TRUE(static_cast<ZdbODBCCursor*>(second.get())->HasOwnConnection());
+    EXPECT_EQ(LastConnect(), expected);
+}
+
 TEST_F(FakeDriverManager, SecondCursorConnectsOnItsOwnWhenOneStatementIsAllowed)
 {
     Set("active", 1);

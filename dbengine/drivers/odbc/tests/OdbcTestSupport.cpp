@@ -213,13 +213,19 @@ std::vector<std::vector<std::string>> ReadAll(ZdbConnection& connection, const s
                             : std::string("no cursor");
         return rows;
     }
-    const uint16_t count = cursor->ResultColumns()->Count();
-    while (cursor->CurrentRow() && !cursor->IsEOF()) {
+    return ReadRows(*cursor);
+}
+
+std::vector<std::vector<std::string>> ReadRows(ZdbCursor& cursor)
+{
+    std::vector<std::vector<std::string>> rows;
+    const uint16_t count = cursor.ResultColumns()->Count();
+    while (cursor.CurrentRow() && !cursor.IsEOF()) {
         std::vector<std::string> row;
         for (uint16_t k = 1; k < count; ++k)
-            row.push_back(Show(cursor->Variable(k)));
+            row.push_back(Show(cursor.Variable(k)));
         rows.push_back(row);
-        if (!cursor->Move(ZDB_POS_NEXT, 1))
+        if (!cursor.Move(ZDB_POS_NEXT, 1))
             break;
     }
     return rows;

@@ -81,6 +81,9 @@ private:
 std::vector<std::vector<std::string>> ReadAll(ZdbConnection& connection, const std::string& sql,
                                               std::string* error = nullptr,
                                               uint16_t options = ZDB_CURSOR_READONLY);
+// The rows of an open cursor from its current row to the end, as ReadAll
+// gives them.
+std::vector<std::vector<std::string>> ReadRows(ZdbCursor& cursor);
 // The value as text the way the row readers show it.
 std::string Show(const ZdbVariable* value);
 

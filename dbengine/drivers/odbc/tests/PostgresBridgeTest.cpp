@@ -267,6 +267,58 @@ TEST_F(PostgresBridge, PositionedChangesReachTheServer)
               "1|one\n2|NULL\n4|four\n");
 }
 
+TEST_F(PostgresBridge, PreparedStatementsRunAgainWithNewValues)
+{
+    Psql("DROP TABLE IF EXISTS pr; CREATE TABLE pr (id integer PRIMARY KEY, name varchar(20));"
+         " INSERT INTO pr VALUES (1, 'a'), (2, 'bb'), (3, 'a');");
+    // A query read part way, then run again: the new rows only, from the first.
+    CursorPtr query = Cursor(0, ZDB_CURSOR_READONLY);
+    ASSERT_TRUE(query->Prepare("SELECT id FROM pr WHERE name = ? ORDER BY id"))
+        << query->Status().aMessage;
+    query->ParameterRow()->BindVariable(1)->PutString("a");
+    ASSERT_TRUE(query->Open()) << query->Status().aMessage;
+    EXPECT_EQ(query->Variable(1)->GetLong(), 1);
+    query->ParameterRow()->BindVariable(1)->PutString("bb");
+    ASSERT_TRUE(query->Open()) << query->Status().aMessage;
+    EXPECT_EQ(test::ReadRows(*query), (std::vector<std::vector<std::string>>{{"2"}}));
+
+    // A change run again counts the rows of each run.
+    CursorPtr update = Cursor(0, ZDB_CURSOR_READONLY);
+    ASSERT_TRUE(update->Prepare("UPDATE pr SET name = ? WHERE name = ?"))
+        << update->Status().aMessage;
+    const struct {
+        const char* from;
+        const char* to;
+        long rows;
+    } runs[] = {{"a", "ccc", 2}, {"bb", "d", 1}, {"none", "e", 0}};
+    for (const auto& run : runs) {
+        update->ParameterRow()->BindVariable(1)->PutString(run.to);
+        update->ParameterRow()->BindVariable(2)->PutString(run.from);
+        ASSERT_TRUE(update->Open()) << run.from << " " << update->Status().aMessage;
+        EXPECT_EQ(update->GetRowCount(), run.rows) << run.from;
+    }
+    EXPECT_EQ(Psql("SELECT id, name FROM pr ORDER BY id"), "1|ccc\n2|d\n3|ccc\n");
+}
+
+TEST_F(PostgresBridge, BracedPasswordReachesTheServerWhole)
+{
+    // The cluster asks qk_secret for its password; a password holding ';'
+    // and '}' is given braced, "}}" for '}'.
+    Psql("DROP ROLE IF EXISTS qk_secret; CREATE ROLE qk_secret LOGIN PASSWORD 'a;b}c'");
+    std::string connect = PgServer::Instance().ConnectString();
+    connect.replace(connect.find("UID=qk;PWD=unused"), 17, "UID=qk_secret;PWD={a;b}}c}");
+    {
+        test::EngineConnection c(connect);
+        ASSERT_NE(c.Get(), nullptr) << c.Error();
+        EXPECT_EQ(test::ReadAll(*c.Get(), "SELECT current_user"),
+                  (std::vector<std::vector<std::string>>{{"qk_secret"}}));
+    }
+    // The same password without its braces ends at the ';': refused.
+    connect.replace(connect.find("PWD={a;b}}c}"), 12, "PWD=a;b}c");
+    test::EngineConnection refused(connect);
+    EXPECT_EQ(refused.Get(), nullptr);
+}
+
 TEST_F(PostgresBridge, KeysetCursorsScrollAndFindBookmarks)
 {
     Psql("DROP TABLE IF EXISTS ps; CREATE TABLE ps (id integer PRIMARY KEY);"

@@ -334,6 +334,44 @@ TEST_F(SqliteBridge, TablesAreCreatedAlteredAndRenamed)
     table->Delete();
 }
 
+TEST_F(SqliteBridge, PreparedStatementsRunAgainWithNewValues)
+{
+    Sqlite("CREATE TABLE r (id INTEGER PRIMARY KEY, name VARCHAR(20));"
+           "INSERT INTO r VALUES (1, 'a'), (2, 'longer name'), (3, 'b');");
+    auto c = Connect();
+    ASSERT_NE(c->Get(), nullptr) << c->Error();
+    auto describe = [](ZdbCursor& cursor, const char* name, ZdbDatabaseType type, long length) {
+        auto column = std::make_unique<ZdbColumn>(name, type, length, 0, ZDB_COLUMN_NULLABLE);
+        column->SetPosition(cursor.ParameterColumns()->Count());
+        cursor.ParameterColumns()->Insert(std::move(column));
+    };
+
+    // A query read part way, then run again: the new rows only, from the first.
+    CursorPtr query((*c)->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY));
+    describe(*query, "name", ZDB_TYPE_VARCHAR, 20);
+    ASSERT_TRUE(query->Prepare("SELECT id FROM r WHERE name <> ? ORDER BY id"));
+    query->ParameterRow()->BindVariable(1)->PutString("longer name");
+    ASSERT_TRUE(query->Open()) << query->Status().aMessage;
+    EXPECT_EQ(query->Variable(1)->GetLong(), 1);
+    // A text of another length than the last announces its own.
+    query->ParameterRow()->BindVariable(1)->PutString("a");
+    ASSERT_TRUE(query->Open()) << query->Status().aMessage;
+    EXPECT_EQ(test::ReadRows(*query), (std::vector<std::vector<std::string>>{{"2"}, {"3"}}));
+
+    // A change run three times inserts three rows.
+    CursorPtr insert((*c)->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY));
+    describe(*insert, "id", ZDB_TYPE_INTEGER, 0);
+    describe(*insert, "name", ZDB_TYPE_VARCHAR, 20);
+    ASSERT_TRUE(insert->Prepare("INSERT INTO r VALUES (?, ?)"));
+    for (long id : {10, 11, 12}) {
+        insert->ParameterRow()->BindVariable(1)->PutLong(id);
+        insert->ParameterRow()->BindVariable(2)->PutString(std::string(size_t(id - 9), 'x'));
+        ASSERT_TRUE(insert->Open()) << id << " " << insert->Status().aMessage;
+        EXPECT_EQ(insert->GetRowCount(), 1) << id;
+    }
+    EXPECT_EQ(Sqlite("SELECT id, name FROM r WHERE id >= 10;"), "10|x\n11|xx\n12|xxx\n");
+}
+
 TEST_F(SqliteBridge, DateParametersTakeDateTextAndRefuseOtherText)
 {
     Sqlite("CREATE TABLE d (id INTEGER, day DATE);"
@@ -346,17 +384,16 @@ TEST_F(SqliteBridge, DateParametersTakeDateTextAndRefuseOtherText)
     column->SetPosition(1);
     cursor->ParameterColumns()->Insert(std::move(column));
     ASSERT_TRUE(cursor->Prepare("SELECT id FROM d WHERE day = ?"));
-    cursor->ParameterRow()->BindVariable(1)->PutString("2024/01/15");
-    ASSERT_TRUE(cursor->Open()) << cursor->Status().eCode << " " << cursor->Status().aSqlState
-                                << " " << cursor->Status().aMessage;
-    ASSERT_TRUE(cursor->CurrentRow());
-    EXPECT_EQ(cursor->Variable(1)->GetLong(), 1);
-    cursor->Close();
+    // The ISO form and the year-first form with slashes name the same day.
+    // The prepared statement runs again with each value.
+    for (const char* text : {"2024-01-15", "2024/01/15"}) {
+        cursor->ParameterRow()->BindVariable(1)->PutString(text);
+        ASSERT_TRUE(cursor->Open())
+            << text << " " << cursor->Status().aSqlState << " " << cursor->Status().aMessage;
+        ASSERT_TRUE(cursor->CurrentRow()) << text;
+        EXPECT_EQ(cursor->Variable(1)->GetLong(), 1) << text;
+    }
 
-    cursor->ParameterColumns()->Insert(
-        std::make_unique<ZdbColumn>("day", ZDB_TYPE_DATE, 0, 0, ZDB_COLUMN_NULLABLE));
-    (*cursor->ParameterColumns())[1]->SetPosition(1);
-    ASSERT_TRUE(cursor->Prepare("SELECT id FROM d WHERE day = ?"));
     cursor->ParameterRow()->BindVariable(1)->PutString("not a date");
     EXPECT_FALSE(cursor->Open());
     EXPECT_EQ(cursor->Status().aSqlState, "22007");

@@ -8,7 +8,8 @@
 # Running as root, the cluster belongs to an unprivileged user (postgres,
 # else nobody), as the server refuses to run as root. The superuser role is
 # "qk" with trust authentication on the socket; its schema "qk" exists, so
-# unqualified names land in the role's own schema.
+# unqualified names land in the role's own schema. Only the role qk_secret,
+# which a test makes, logs in with a password.
 set -euo pipefail
 
 action=${1:?start or stop}
@@ -38,6 +39,9 @@ start)
   [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir"
   as_owner env LC_ALL=C "$bindir/initdb" -D "$dir/data" -U qk -A trust -E UTF8 --no-sync \
     > "$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
+  # The role qk_secret logs in with its password, so a test sees the
+  # password reach the server whole.
+  as_owner sed -i '1i local all qk_secret scram-sha-256' "$dir/data/pg_hba.conf"
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-k $dir -c listen_addresses= -p $PORT -F -c fsync=off" start > /dev/null \
     || { cat "$dir/server.log" >&2; exit 1; }
