@@ -370,7 +370,9 @@ TEST(HelpExport, WholeTopicAndSelectionReadByUnrtf)
     ASSERT_NE(body, std::string::npos) << out;
     // Its text mode shows non-ASCII as '?'; its HTML mode names the character.
     std::string ascii = text;
-    ascii.replace(ascii.find("\xC3\xA9"), 2, "?");
+    const size_t accent = ascii.find("\xC3\xA9");
+    ASSERT_NE(accent, std::string::npos);
+    ascii.replace(accent, 2, "?");
     EXPECT_EQ(Squeeze(out.substr(out.find('\n', body) + 1)), Squeeze(ascii)) << rtf;
     ASSERT_EQ(test::RunProgram({"/usr/bin/unrtf", "--html", dir / "t.rtf"}, &out), 0);
     EXPECT_NE(out.find("caf&eacute; end"), std::string::npos) << out;
