@@ -5,10 +5,10 @@
 // since the loader unloads the library the session's code lives in.
 #include "help/HelpDLL.h"
 
-#include "help/HelpIniManager.h"
 #include "help/HelpLocations.h"
 #include "help/INetWrapperHandle.h"
 #include "platform/archive/SimpleFileArchive.h"
+#include "platform/framework/ZfxIniManager.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/tools/AppData.h"
 #include "platform/tools/Config.h"
@@ -71,10 +71,10 @@ INetSession* HelpDLL::GetINetSession()
     String httpName, socksName;
     uint16_t httpPort = 0, socksPort = 0;
     if (m_iniManager) {
-        httpName = m_iniManager->Get(HelpIniManager::KEY_HTTP_PROXY_NAME);
-        httpPort = m_iniManager->Get(HelpIniManager::KEY_HTTP_PROXY_PORT).ToUInt16();
-        socksName = m_iniManager->Get(HelpIniManager::KEY_SOCKS_PROXY_NAME);
-        socksPort = m_iniManager->Get(HelpIniManager::KEY_SOCKS_PROXY_PORT).ToUInt16();
+        httpName = m_iniManager->Get(ZfxIniManager::KEY_HTTP_PROXY_NAME);
+        httpPort = m_iniManager->Get(ZfxIniManager::KEY_HTTP_PROXY_PORT).ToUInt16();
+        socksName = m_iniManager->Get(ZfxIniManager::KEY_SOCKS_PROXY_NAME);
+        socksPort = m_iniManager->Get(ZfxIniManager::KEY_SOCKS_PROXY_PORT).ToUInt16();
     } else {
         const String ini = existingSuiteIni();
         if (ini.empty())
@@ -102,7 +102,7 @@ String HelpDLL::GetConfigDir()
     String configured;
     const String ini = m_iniManager ? String() : existingSuiteIni();
     if (m_iniManager) {
-        configured = m_iniManager->Get(HelpIniManager::KEY_CONFIG_DIR);
+        configured = m_iniManager->Get(ZfxIniManager::KEY_USERCONFIG);
     } else if (!ini.empty()) {
         Config cfg(ini);
         cfg.SetGroup("Directories-UNIX");
@@ -135,7 +135,5 @@ void HelpDLL::ResetFileArchives()
         a = std::make_unique<SimpleFileArchive>(path, ARCHIVE_MODE);
     }
 }
-
-HelpIniManager::~HelpIniManager() = default;
 
 } // namespace qk

@@ -17,7 +17,7 @@
 
 namespace qk {
 
-class HelpIniManager;
+class ZfxIniManager;
 class INetWrapperHandle;
 class ResMgr;
 class SimpleFileArchive;
@@ -58,8 +58,8 @@ public:
     // The host framework's settings (borrowed; null removes them). While one
     // is installed, the config directory, proxies and modules path come from
     // it instead of the suite ini.
-    void SetIniManager(HelpIniManager* mgr) { m_iniManager = mgr; }
-    [[nodiscard]] HelpIniManager* GetIniManager() const { return m_iniManager; }
+    void SetIniManager(ZfxIniManager* mgr) { m_iniManager = mgr; }
+    [[nodiscard]] ZfxIniManager* GetIniManager() const { return m_iniManager; }
 
     // Located ini names (FindININame), empty until first found.
     String aSuiteIniName;
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<INetWrapperHandle> m_wrapper;
     INetSessionRef m_session;
     std::vector<std::unique_ptr<SimpleFileArchive>> m_archives;
-    HelpIniManager* m_iniManager = nullptr;
+    ZfxIniManager* m_iniManager = nullptr;
 };
 
 } // namespace qk

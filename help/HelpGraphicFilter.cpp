@@ -6,9 +6,9 @@
 #include "help/HelpGraphicFilter.h"
 
 #include "help/HelpDLL.h"
-#include "help/HelpIniManager.h"
 #include "help/HelpLocations.h"
 #include "platform/controls/GraphicFilter.h"
+#include "platform/framework/ZfxIniManager.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/DirEntry.h"
 #include "platform/ui/Application.h"
@@ -21,8 +21,8 @@ constexpr char INST_MACRO[] = "$(inst)";
 
 String modulesPath()
 {
-    if (const HelpIniManager* mgr = HelpDLL::Get()->GetIniManager())
-        return mgr->Get(HelpIniManager::KEY_MODULES_PATH);
+    if (const ZfxIniManager* mgr = HelpDLL::Get()->GetIniManager())
+        return mgr->Get(ZfxIniManager::KEY_MODULES);
     const String ini = FindININame(true, nullptr);
     if (!DirEntry(ini).Exists(FSYS_KIND_FILE))
         return String();

@@ -3,11 +3,11 @@
 
 #include "help/HelpDLL.h"
 #include "help/HelpGraphicFilter.h"
-#include "help/HelpIniManager.h"
 #include "help/HelpLocations.h"
 #include "help/HelpResId.h"
 #include "platform/archive/SimpleFileArchive.h"
 #include "platform/controls/GraphicFilter.h"
+#include "platform/framework/ZfxIniManager.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/ui/Application.h"
 
@@ -115,7 +115,7 @@ TEST_F(HelpLocations, ResourceTexts)
 }
 
 // A host's settings by key.
-class MapIniManager : public HelpIniManager {
+class MapIniManager : public ZfxIniManager {
 public:
     explicit MapIniManager(std::map<uint16_t, String> values) : m_values(std::move(values)) {}
     String Get(uint16_t key, uint16_t index) const override
@@ -151,8 +151,8 @@ TEST_F(HelpLocations, HostIniManagerReplacesTheSuiteIni)
 {
     WriteFile(home("zorpa.ini"),
               "[Directories-UNIX]\nConfig-Dir=/from/ini\nModules-Path=/ini/modules\n");
-    MapIniManager host({{HelpIniManager::KEY_CONFIG_DIR, String("/from/host")},
-                        {HelpIniManager::KEY_MODULES_PATH, String("/host/modules")}});
+    MapIniManager host({{ZfxIniManager::KEY_USERCONFIG, String("/from/host")},
+                        {ZfxIniManager::KEY_MODULES, String("/host/modules")}});
     HelpDLL::Get()->SetIniManager(&host);
     EXPECT_EQ(HelpDLL::Get()->GetConfigDir(), "/from/host/help");
     EXPECT_EQ(CreateGraphicFilter()->GetFilterPath(), "/host/modules/filter");

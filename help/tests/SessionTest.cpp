@@ -5,8 +5,8 @@
 #include "help/tests/HelpTestUtil.h"
 
 #include "help/HelpDLL.h"
-#include "help/HelpIniManager.h"
 #include "help/HelpRemote.h"
+#include "platform/framework/ZfxIniManager.h"
 #include "platform/netkit/INetSession.h"
 #include "platform/netkit/tests/LocalServer.h"
 
@@ -60,7 +60,7 @@ TEST_F(HelpSession, ProxiesFromTheSuiteIni)
 
 TEST_F(HelpSession, ProxiesFromTheHostWithoutASuiteIni)
 {
-    class Host : public HelpIniManager {
+    class Host : public ZfxIniManager {
     public:
         String Get(uint16_t key, uint16_t) const override
         {

@@ -3,6 +3,9 @@
 // The DSN passes through the host's path variables; a relative one is taken
 // beside the connection's database document, else in the current directory.
 //
+// The host's settings sit in an atomic slot, so that connections made on
+// other threads see settings installed before they were made.
+//
 // Invariants: m_directory is absolute once the listing exists; FileEntry only
 // ever answers paths directly inside m_directory, so no table name taken from
 // SQL text reaches a file elsewhere.
@@ -11,12 +14,23 @@
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbDatabaseImpl.h"
 #include "dbengine/drivers/file/ZdbFILECursor.h"
-#include "dbengine/drivers/file/ZdbPathVariables.h"
+#include "platform/framework/ZfxIniManager.h"
 #include "platform/tools/FileStat.h"
+
+#include <atomic>
 
 namespace qk {
 
 namespace {
+
+std::atomic<const ZfxIniManager*> gAppIniManager{nullptr};
+
+String SubstituteDsn(String dsn)
+{
+    if (const ZfxIniManager* mgr = gAppIniManager.load())
+        mgr->SubstPathVars(dsn);
+    return dsn;
+}
 
 void SetConnectError(ZdbStatus& status, uint16_t text)
 {
@@ -48,8 +62,7 @@ ZdbFILEConnection::ZdbFILEConnection(const String& connect, const char* defaultE
     if (!StatusOk())
         return; // the base refused the character set
     m_noFileNameLimit = m_parser.OptionBool("NOFILENAMELIMIT");
-    const String dsn =
-        ResolveDsn(ZdbPathVariables::Substitute(m_parser.OptionString("DSN")), database);
+    const String dsn = ResolveDsn(SubstituteDsn(m_parser.OptionString("DSN")), database);
     const DirEntry entry(dsn);
     String pattern;
     if (HasWildcard(dsn)) {
@@ -96,6 +109,16 @@ void ZdbFILEConnection::BuildListing(const String& pattern)
 String ZdbFILEConnection::ServerNames(ZdbStatus&)
 {
     return String("*");
+}
+
+void ZdbFILEConnection::SetAppIniManager(const ZfxIniManager* mgr)
+{
+    gAppIniManager.store(mgr);
+}
+
+const ZfxIniManager* ZdbFILEConnection::AppIniManager()
+{
+    return gAppIniManager.load();
 }
 
 std::optional<DirEntry> ZdbFILEConnection::FileEntry(const String& name) const

@@ -7,11 +7,14 @@
 #include "dbengine/core/ZdbConnection.h"
 #include "platform/tools/Dir.h"
 #include "platform/tools/DirEntry.h"
+#include "platform/tools/Export.h"
 
 #include <memory>
 #include <optional>
 
 namespace qk {
+
+class ZfxIniManager;
 
 class ZdbFILEConnection : public ZdbConnection {
 public:
@@ -26,6 +29,12 @@ public:
     [[nodiscard]] std::optional<DirEntry> FileEntry(const String& name) const;
     // File drivers offer no list of data sources: any folder is one.
     static String ServerNames(ZdbStatus& status);
+
+    // The host's settings, whose path variables every DSN passes through
+    // (borrowed: the host keeps them alive while installed and removes them
+    // with null); without them a DSN is used as written.
+    QK_EXPORT static void SetAppIniManager(const ZfxIniManager* mgr);
+    [[nodiscard]] QK_EXPORT static const ZfxIniManager* AppIniManager();
 
     [[nodiscard]] const String& Extension() const { return m_extension; }
     [[nodiscard]] const String& DirectoryPath() const { return m_directory; }

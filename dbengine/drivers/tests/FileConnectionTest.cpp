@@ -3,7 +3,8 @@
 #include "DriverTestSupport.h"
 
 #include "dbengine/core/ZdbDatabase.h"
-#include "dbengine/drivers/file/ZdbPathVariables.h"
+#include "dbengine/drivers/file/ZdbFILEConnection.h"
+#include "platform/framework/ZfxIniManager.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +74,13 @@ TEST(FileConnection, TableNamesStayInsideTheFolder)
     EXPECT_EQ(missing.sqlState, "S0002");
 }
 
-// A host's path variables: "$(data)" stands for one folder.
-class DataFolderVariable : public ZdbPathVariables {
+// A host whose work folder ("$(work)") is one folder.
+class DataFolderVariable : public ZfxIniManager {
 public:
     explicit DataFolderVariable(std::string folder) : m_folder(std::move(folder)) {}
-    void SubstPathVars(String& path) const override
+    String Get(uint16_t key, uint16_t) const override
     {
-        path.SearchAndReplaceAll("$(data)", m_folder);
+        return key == KEY_WORK ? String(m_folder) : String();
     }
 
 private:
@@ -90,15 +91,15 @@ TEST(FileConnection, DsnPathVariablesComeFromTheHost)
 {
     TempDir dir;
     dir.Write("a.txt", "x;y\n1;2\n");
-    const std::string connect = "TYP=TXT;DSN=$(data)/a.txt";
+    const std::string connect = "TYP=TXT;DSN=$(work)/a.txt";
     {
         Connection without(connect);
         EXPECT_EQ(without.Get(), nullptr);
     }
     DataFolderVariable variables(dir.Path());
-    ZdbPathVariables::SetAppProvider(&variables);
+    ZdbFILEConnection::SetAppIniManager(&variables);
     Connection with(connect);
-    ZdbPathVariables::SetAppProvider(nullptr);
+    ZdbFILEConnection::SetAppIniManager(nullptr);
     ASSERT_NE(with.Get(), nullptr) << with.Error();
     EXPECT_EQ(Tables(*with.Get()), std::vector<std::string>{"a"});
 }
