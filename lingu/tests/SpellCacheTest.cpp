@@ -35,7 +35,7 @@ TEST(SpellCache, PutWithoutAPrecedingLookUpLandsInItsOwnBucket)
 TEST(SpellCache, FullCacheReusesTheLeastRecentlyUsedEntry)
 {
     SpellCache c;
-    auto word = [](int i) { return String("w" + std::to_string(i)); };
+    auto word = [](int i) { return String(std::string("w").append(std::to_string(i))); };
     for (int i = 0; i < SpellCache::MAX_ENTRIES; ++i)
         c.PutWord(word(i), 1031);
     EXPECT_EQ(c.GetCount(), SpellCache::MAX_ENTRIES);
