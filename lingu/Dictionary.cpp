@@ -14,13 +14,12 @@
 #include "lingu/LinguBaseImpl.h"
 #include "platform/tools/BinaryReader.h"
 #include "platform/tools/QkFileStream.h"
+#include "platform/tools/QkMemoryStream.h"
+#include "platform/tools/ReplaceFile.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qk {
 
@@ -64,42 +63,25 @@ bool openForReading(QkFileStream& s, const DirEntry& file)
     return true;
 }
 
-void writeHeader(QkFileStream& s, uint16_t language, uint8_t negative)
+void writeHeader(QkStream& s, uint16_t language, uint8_t negative)
 {
     s << MAGIC_LENGTH;
     s.Write(MAGIC, MAGIC_LENGTH);
     s << language << static_cast<uint8_t>(negative ? 1 : 0);
 }
 
-// Writes a new file beside `file` through `body` and renames it over `file`
-// once it is synced; the old file is untouched on any failure.
+// Writes the file's new content through `body` (big-endian) and replaces
+// `file` with it in one step; the old file is untouched on any failure.
 template <typename Body> bool replaceFile(const DirEntry& file, Body body)
 {
-    const String path = file.GetFull();
-    const String tmp = DirEntry(std::string_view(path + ".*.tmp")).TempName().GetFull();
-    bool ok = false;
-    {
-        QkFileStream s;
-        if (s.Open(tmp, STREAM_WRITE | STREAM_TRUNC | STREAM_SHARE_DENYALL)) {
-            s.SetNumberFormat(NumberFormat::BIGENDIAN);
-            body(s);
-            ok = s.Sync() && s.GetError() == ERRCODE_NONE;
-            s.Close();
-        }
-    }
-    struct stat old {};
-    if (ok && ::stat(path.c_str(), &old) == 0)
-        ::chmod(tmp.c_str(), old.st_mode & 07777);
-    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) {
-        const int dir = ::open(file.GetPath().GetFull().c_str(), O_RDONLY | O_DIRECTORY);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return true;
-    }
-    ::unlink(tmp.c_str());
-    return false;
+    QkMemoryStream s;
+    s.SetNumberFormat(NumberFormat::BIGENDIAN);
+    body(s);
+    if (s.GetError() != ERRCODE_NONE)
+        return false;
+    const std::vector<uint8_t>& bytes = s.Bytes();
+    return ReplaceFile(file.GetFull(),
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace
@@ -177,7 +159,7 @@ bool Dictionary::SaveDictionary()
     if (!OpenRead())
         return false;
     bool wrote = false;
-    const bool ok = replaceFile(m_file, [&](QkFileStream& s) {
+    const bool ok = replaceFile(m_file, [&](QkStream& s) {
         writeHeader(s, m_language, IsNegative());
         for (;;) {
             const int16_t rc = callUser("", 0, 0, HM_UL_NEXT);
@@ -301,7 +283,7 @@ bool Dictionary::CheckFile(const DirEntry& file, uint16_t& language, uint8_t& ne
 
 bool Dictionary::WriteHeaderFile(const DirEntry& file, uint16_t language, uint8_t negative)
 {
-    return replaceFile(file, [&](QkFileStream& s) { writeHeader(s, language, negative); });
+    return replaceFile(file, [&](QkStream& s) { writeHeader(s, language, negative); });
 }
 
 } // namespace qk

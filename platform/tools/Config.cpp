@@ -16,6 +16,7 @@
 
 #include "platform/tools/Assert.h"
 #include "platform/tools/DirEntry.h"
+#include "platform/tools/ReplaceFile.h"
 
 #include <cerrno>
 #include <climits>
@@ -34,21 +35,6 @@ namespace {
 bool equalNames(std::string_view a, std::string_view b)
 {
     return String(a).ICompare(b) == 0;
-}
-
-bool writeAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += size_t(w);
-    }
-    return true;
 }
 
 } // namespace
@@ -310,17 +296,8 @@ bool Config::Flush()
     if (!dir.Exists(FSYS_KIND_DIR) && !dir.MakeDir())
         return false;
 
-    std::string tmp = target + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0)
+    if (!ReplaceFile(target, serialize()))
         return false;
-    struct stat st {};
-    const mode_t mode = stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    const bool ok = fchmod(fd, mode) == 0 && writeAll(fd, serialize()) && fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || rename(tmp.c_str(), target.c_str()) != 0) {
-        unlink(tmp.c_str());
-        return false;
-    }
     m_modified = false;
     return true;
 }
