@@ -60,7 +60,8 @@ std::vector<MboxMessage> MboxScanner::Scan(std::string_view data)
                     if (inMessageId && messages.back().messageId.empty())
                         messages.back().messageId = String(Trim(line, WHITESPACE));
                 } else {
-                    inMessageId = StartsWithNoCase(line, "message-id:");
+                    inMessageId = messages.back().messageId.empty() &&
+                                  StartsWithNoCase(line, "message-id:"); // the first one counts
                     if (inMessageId)
                         messages.back().messageId = String(Trim(line.substr(11), WHITESPACE));
                 }
@@ -68,8 +69,10 @@ std::vector<MboxMessage> MboxScanner::Scan(std::string_view data)
         }
         pos = nl ? end + 1 : data.size();
     }
-    if (!messages.empty())
-        messages.back().length = data.size() - messages.back().offset;
+    if (!messages.empty()) { // an empty last line is the separator before more mail to come
+        uint64_t end = prevBlank ? prevBlankStart : data.size();
+        messages.back().length = end - messages.back().offset;
+    }
     return messages;
 }
 

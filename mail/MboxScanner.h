@@ -3,7 +3,8 @@
 //
 // A message starts at a line beginning "From " at the start of the file or
 // directly after an empty line; it ends before the empty line that precedes
-// the next such line (or at the end of the file). Header field names are
+// the next such line (or at the end of the file, less a last empty line,
+// as python3 mailbox reads it). Header field names are
 // matched without regard to case, and only in the header section (up to the
 // first empty line of the message), so a body line "Message-Id: x" is body.
 // Lines may end in LF or CRLF.

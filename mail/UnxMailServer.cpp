@@ -8,6 +8,7 @@
 #include "mail/OutgoingMail.h"
 #include "mail/SystemMailer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
@@ -187,7 +188,14 @@ void UnxMailServer::LoadMailAttributes(MessageRef* ref, MessageRef*, OutgoingMai
     rest.remove_prefix(std::min(rest.size(), rest.find('\n') + 1)); // the "From " line
     MailHeader header;
     size_t bodyStart = header.Parse(rest);
+    std::vector<String> seen; // a field that should appear once counts the first time
     for (const auto& [name, value] : header.Fields()) {
+        String lower = String(name).Lower();
+        if (lower != "to" && lower != "cc") {
+            if (std::find(seen.begin(), seen.end(), lower) != seen.end())
+                continue;
+            seen.push_back(lower);
+        }
         String line = name + ": " + value;
         ParseMailHeaderLine(line, mail);
     }
