@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/tools/Date.h"
+#include "platform/tools/Export.h"
 #include "platform/tools/String.h"
 #include "platform/tools/Time.h"
 
@@ -13,7 +14,7 @@
 
 namespace qk {
 
-class MailHeader {
+class QK_EXPORT MailHeader {
 public:
     // Reads header lines from the start of `message` up to the first empty
     // line; answers the offset of the body (after that line, or the end).

@@ -66,6 +66,22 @@ bool CopyOut(QkStream& s, uint32_t size, int fd)
     return true;
 }
 
+// Copies `size` bytes of `fd` to the stream; a file that shrank meanwhile is
+// padded with zeros so the stream stays in step with the size written.
+void CopyIn(QkStream& s, int fd, uint32_t size)
+{
+    char buf[COPY_CHUNK];
+    while (size > 0) {
+        ssize_t got = read(fd, buf, std::min<size_t>(size, sizeof buf));
+        if (got <= 0) {
+            std::fill(std::begin(buf), std::end(buf), 0);
+            got = ssize_t(std::min<size_t>(size, sizeof buf));
+        }
+        s.Write(buf, size_t(got));
+        size -= uint32_t(got);
+    }
+}
+
 String ExtensionOf(const String& path)
 {
     size_t slash = path.rfind('/');
@@ -89,17 +105,7 @@ void SaveAttachment(QkStream& s, const String& file, const String& name)
     }
     uint32_t size = uint32_t(st.st_size);
     s << String(name + ";" + ExtensionOf(file)) << size;
-    char buf[COPY_CHUNK];
-    uint32_t left = size;
-    while (left > 0) {
-        ssize_t got = read(fd, buf, std::min<size_t>(left, sizeof buf));
-        if (got <= 0) { // the file shrank: keep the stream in step
-            std::fill(std::begin(buf), std::end(buf), 0);
-            got = ssize_t(std::min<size_t>(left, sizeof buf));
-        }
-        s.Write(buf, size_t(got));
-        left -= uint32_t(got);
-    }
+    CopyIn(s, fd, size);
     close(fd);
 }
 
@@ -137,6 +143,25 @@ bool Mail::Save(QkStream& s, bool bWithPreamble) const
 
 void Mail::SaveAlternative(QkStream& s) const
 {
+    // Parts this mail holds as files (a rebuilt alternative message) are
+    // written from them; the others are asked of the message.
+    if (!m_impl->alternativeFiles.empty()) {
+        s << uint16_t(std::min<size_t>(m_impl->alternativeFiles.size(), 0xFFFF));
+        for (const MailAlternativeFile& f : m_impl->alternativeFiles) {
+            int fd = open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            if (fd < 0 || fstat(fd, &st) != 0 || st.st_size > 0xFFFFFFFFLL) {
+                if (fd >= 0)
+                    close(fd);
+                s << String();
+                continue;
+            }
+            s << (f.type.empty() ? String("text/plain") : f.type) << uint32_t(st.st_size);
+            CopyIn(s, fd, uint32_t(st.st_size));
+            close(fd);
+        }
+        return;
+    }
     const INetCoreMIMEMessage& message = *GetAlternativeMessage();
     uint16_t count = uint16_t(std::min<uint32_t>(message.GetChildCount(), 0xFFFF));
     s << count;

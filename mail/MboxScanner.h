@@ -10,6 +10,7 @@
 // Lines may end in LF or CRLF.
 #pragma once
 
+#include "platform/tools/Export.h"
 #include "platform/tools/String.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct MboxMessage {
     String messageId;    // the Message-ID field's value, unfolded and trimmed; may be empty
 };
 
-class MboxScanner {
+class QK_EXPORT MboxScanner {
 public:
     [[nodiscard]] static std::vector<MboxMessage> Scan(std::string_view data);
 };

@@ -2,6 +2,7 @@
 // make_golden_vmd.py, round trips with real attachments, damaged streams.
 #include "mail/Mail.h"
 #include "mail/OutgoingMail.h"
+#include "platform/netkit/INetCoreMIMEMessage.h"
 #include "platform/tools/QkFileStream.h"
 #include "platform/tools/QkMemoryStream.h"
 #include "platform/tools/testing/TempDir.h"
@@ -177,6 +178,42 @@ TEST(MailStream, TruncatedStreamsKeepWhatWasRead)
             EXPECT_EQ(back.GetSubject(), "Grüße aus Köln") << cut;
         }
     }
+}
+
+TEST(MailStream, AlternativePartsComeBackAsAMessageAndSaveAgain)
+{
+    // A mail stream whose alternative section holds a text and an HTML part
+    // and one part that was not there.
+    OutgoingMail empty;
+    QkMemoryStream head;
+    empty.Save(head, false);
+    std::string bytes = Bytes(head);
+    auto text = [](const std::string& t) {
+        return std::string(1, char(t.size())) + std::string(1, '\0') + t;
+    };
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    std::string html = "<p>Gr\xc3\xbc\xc3\x9f</p>\n";
+    bytes += std::string("\x03\x00", 2) + text("text/plain; charset=utf-8") + u32(6) + "plain\n" +
+             text("") + text("text/html") + u32(uint32_t(html.size())) + html;
+    QkMemoryStream in(bytes.data(), bytes.size());
+    Mail m;
+    ASSERT_TRUE(m.Load(in, true));
+    ASSERT_TRUE(m.IsAlternative()); // the internet library beside libmailcore made it
+    ASSERT_EQ(m.GetAlternativeCount(), 2);
+    EXPECT_EQ(m.GetAlternativeType(1), "text/html");
+    EXPECT_EQ(test::ReadFile(m.GetAlternativeFile(1)), html);
+    EXPECT_EQ(m.GetAlternativeMessage()->GetChildCount(), 2u);
+
+    Mail copy(m); // shares the message and its files
+    std::string file = m.GetAlternativeFile(0);
+    m = Mail();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    QkMemoryStream again;
+    ASSERT_TRUE(copy.Save(again, false));
+    std::string expected = Bytes(head) + std::string("\x02\x00", 2) +
+                           text("text/plain; charset=utf-8") + u32(6) + "plain\n" +
+                           text("text/html") + u32(uint32_t(html.size())) + html;
+    EXPECT_EQ(Bytes(again), expected);
 }
 
 } // namespace
