@@ -59,12 +59,26 @@ MailTempFile::~MailTempFile()
         unlink(m_path.c_str());
 }
 
+namespace {
+
+// The folder of this process; removed at exit when nothing is left in it.
+struct ProcessFolder {
+    String path;
+    ~ProcessFolder()
+    {
+        if (!path.empty())
+            rmdir(path.c_str());
+    }
+};
+
+} // namespace
+
 const String& MailTempFolder::GetPath()
 {
     static std::once_flag once;
-    static String path;
-    std::call_once(once, [] { path = MakeFolder(); });
-    return path;
+    static ProcessFolder folder;
+    std::call_once(once, [] { folder.path = MakeFolder(); });
+    return folder.path;
 }
 
 bool MailTempFolder::IsSafeExtension(const String& ext)

@@ -174,7 +174,6 @@ void UnxMailServer::LoadMailList(MessageRefList& list, bool)
         entry->length = m.length;
         list.push_back(std::move(entry));
     }
-    LoadLocalMails();
 }
 
 void UnxMailServer::LoadMailAttributes(MessageRef* ref, MessageRef*, OutgoingMail& mail, bool)

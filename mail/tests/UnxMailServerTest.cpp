@@ -283,7 +283,19 @@ TEST_F(UnxSend, EnvelopeHeadersAndAttachments)
     EXPECT_NE(eml.find("Subject: Report  Bcc: injected@example.org\r\n"), std::string::npos);
     EXPECT_NE(eml.find("To: to@example.org\r\n"), std::string::npos);
     EXPECT_NE(eml.find("Cc: cc@example.org\r\n"), std::string::npos);
-    EXPECT_NE(eml.find("\r\nDate: "), std::string::npos);
+    // The Date line is RFC 5322: python3 email reads back the mail's time.
+    size_t date = eml.find("\r\nDate: ");
+    ASSERT_NE(date, std::string::npos);
+    std::string value = eml.substr(date + 8, eml.find('\r', date + 2) - date - 8);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%04u%02u%02u %02u%02u%02u\n", m.GetDate().GetYear(),
+                  m.GetDate().GetMonth(), m.GetDate().GetDay(), m.GetTime().GetHour(),
+                  m.GetTime().GetMin(), m.GetTime().GetSec());
+    EXPECT_EQ(Capture("/usr/bin/python3 -c 'import email.utils, sys; print(email.utils."
+                      "parsedate_to_datetime(sys.argv[1]).astimezone().strftime(\"%Y%m%d "
+                      "%H%M%S\"))' '" +
+                      value + "'"),
+              expected);
 
     // uudecode restores each attachment byte for byte (it decodes the first
     // "begin" of its input, so each one goes alone).
