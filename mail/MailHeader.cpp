@@ -85,9 +85,12 @@ size_t MailHeader::Parse(std::string_view message)
         pos = nl == std::string_view::npos ? message.size() : nl + 1;
         if (line.empty())
             break;
-        if ((line[0] == ' ' || line[0] == '\t')) {
-            if (!m_fields.empty())
-                m_fields.back().second += " " + String(Trim(line, WHITESPACE));
+        if (line[0] == ' ' || line[0] == '\t') {
+            if (!m_fields.empty()) {
+                String& value = m_fields.back().second;
+                value += ' ';
+                value += Trim(line, WHITESPACE);
+            }
             continue;
         }
         size_t colon = line.find(':');

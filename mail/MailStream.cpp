@@ -25,7 +25,8 @@ namespace qk {
 
 namespace {
 
-constexpr size_t COPY_CHUNK = 4096;
+constexpr size_t COPY_CHUNK = 4096;      // reading a stream
+constexpr size_t SAVE_CHUNK = 64 * 1024; // writing a file into one
 constexpr const char* TEMP_PATTERN = "~mai*.tmp";
 constexpr uint32_t PREAMBLE_READ = 0x01000000;
 constexpr uint32_t PREAMBLE_UNREAD = 0x02000000;
@@ -70,14 +71,14 @@ bool CopyOut(QkStream& s, uint32_t size, int fd)
 // padded with zeros so the stream stays in step with the size written.
 void CopyIn(QkStream& s, int fd, uint32_t size)
 {
-    char buf[COPY_CHUNK];
+    std::vector<char> buf(SAVE_CHUNK);
     while (size > 0) {
-        ssize_t got = read(fd, buf, std::min<size_t>(size, sizeof buf));
+        ssize_t got = read(fd, buf.data(), std::min<size_t>(size, buf.size()));
         if (got <= 0) {
-            std::fill(std::begin(buf), std::end(buf), 0);
-            got = ssize_t(std::min<size_t>(size, sizeof buf));
+            std::fill(buf.begin(), buf.end(), 0);
+            got = ssize_t(std::min<size_t>(size, buf.size()));
         }
-        s.Write(buf, size_t(got));
+        s.Write(buf.data(), size_t(got));
         size -= uint32_t(got);
     }
 }

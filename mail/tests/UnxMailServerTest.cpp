@@ -68,8 +68,11 @@ std::string Addresses(const Mail& m, MailReceiverRole role)
 {
     std::string out;
     for (uint16_t i = 0; i < m.GetReceiverCount(); ++i)
-        if (m.GetReceiverRole(i) == role)
-            out += (out.empty() ? "" : "|") + AddressOf(m.GetReceiverName(i));
+        if (m.GetReceiverRole(i) == role) {
+            if (!out.empty())
+                out += '|';
+            out += AddressOf(m.GetReceiverName(i));
+        }
     return out;
 }
 
