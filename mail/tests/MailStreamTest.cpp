@@ -110,13 +110,18 @@ TEST(MailStream, VersionZeroHasNoReferences)
     EXPECT_EQ(in.Tell(), in.GetSize()); // attachments passed over
 }
 
-TEST(MailStream, AttachmentFilesArePrivateSharedAndRemovedWithTheLastMail)
+TEST(MailStream, RealAttachmentsArePrivateSharedAndRemovedWithTheLastMail)
 {
-    test::TempDir dir;
-    std::string pdf = dir.Write("report.pdf", std::string("%PDF-1.4\n\0\xff binary", 18));
+    // A photograph (plasma-workspace-wallpapers) and a PDF from the system's
+    // documentation, when the image keeps documentation.
+    const std::string photo = "/usr/share/wallpapers/Path/contents/images/640x480.jpg";
+    const std::string pdf = "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf";
+    ASSERT_TRUE(std::filesystem::exists(photo));
     OutgoingMail m;
-    m.AttachFile(pdf, "a;b report"); // ';' in a display name survives
-    m.AttachFile(pdf, "copy");
+    m.AttachFile(photo, "a;b photo"); // ';' in a display name survives
+    m.AttachFile(photo, "copy");
+    if (std::filesystem::exists(pdf))
+        m.AttachFile(pdf, "spec");
     QkMemoryStream s;
     ASSERT_TRUE(m.Save(s, false));
     std::string first;
@@ -124,11 +129,16 @@ TEST(MailStream, AttachmentFilesArePrivateSharedAndRemovedWithTheLastMail)
         auto loaded = std::make_unique<Mail>();
         s.Seek(0);
         ASSERT_TRUE(loaded->Load(s, true));
-        ASSERT_EQ(loaded->GetAttachCount(), 2);
-        EXPECT_EQ(loaded->GetAttachName(0), "a;b report");
+        ASSERT_EQ(loaded->GetAttachCount(), m.GetAttachCount());
+        EXPECT_EQ(loaded->GetAttachName(0), "a;b photo");
         first = loaded->GetAttachFile(0);
+        EXPECT_EQ(std::filesystem::path(first).extension(), ".jpg");
         EXPECT_NE(first, loaded->GetAttachFile(1)); // same name, two files
-        EXPECT_EQ(test::ReadFile(first), test::ReadFile(pdf));
+        for (uint16_t i = 0; i < m.GetAttachCount(); ++i)
+            EXPECT_EQ(test::ReadFile(loaded->GetAttachFile(i)), test::ReadFile(m.GetAttachFile(i)));
+        if (loaded->GetAttachCount() > 2) {
+            EXPECT_EQ(std::filesystem::path(loaded->GetAttachFile(2)).extension(), ".pdf");
+        }
         EXPECT_EQ(std::filesystem::status(first).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         Mail copy(*loaded);
@@ -136,7 +146,7 @@ TEST(MailStream, AttachmentFilesArePrivateSharedAndRemovedWithTheLastMail)
         EXPECT_TRUE(std::filesystem::exists(first)); // the copy still holds it
     }
     EXPECT_FALSE(std::filesystem::exists(first));
-    EXPECT_TRUE(std::filesystem::exists(pdf)); // the caller's file is never removed
+    EXPECT_TRUE(std::filesystem::exists(photo)); // the caller's files are never removed
 }
 
 TEST(MailStream, HostileExtensionsDoNotReachFileNames)
