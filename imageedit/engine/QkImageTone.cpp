@@ -15,6 +15,7 @@
 #include "imageedit/engine/ZimRegion.h"
 #include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimRowLoop.h"
+#include "imageedit/engine/ZimStreamStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,12 +95,19 @@ void Complement(uint8_t* p)
 // The channels of a row through their tables: blue through tb, green
 // through tg, red through tr (one run of bytes when the three are one).
 void ChannelTablesRow(const uint8_t* s, uint8_t* d, size_t n, const Table& tb, const Table& tg,
-                      const Table& tr)
+                      const Table& tr, bool stream)
 {
     if (&tb == &tg && &tg == &tr)
-        ZimLookupBytes(s, d, 3 * n, tb.v);
+        ZimLookupBytes(s, d, 3 * n, tb.v, stream);
     else
-        ZimLookupChannels(s, d, n, tb.v, tg.v, tr.v);
+        ZimLookupChannels(s, d, n, tb.v, tg.v, tr.v, stream);
+}
+
+// Whether a stage over img writes its output with streaming stores: the
+// output has the size of the current buffer.
+bool StreamsStage(const QkImage& img)
+{
+    return ZimStreamsOutput(img.GetCurrentBuffer().Bytes());
 }
 
 // The operations that look a table up by luminance take a row in chunks
@@ -118,17 +126,6 @@ ZIM_ROW_KERNEL void LuminanceBytes(const uint8_t* __restrict s, uint8_t* __restr
         y[x] = Luminance(s);
 }
 
-// Each channel moved by l - y, the table value less the luminance, clamped.
-ZIM_ROW_KERNEL void ShiftChannels(const uint8_t* __restrict s, const uint8_t* __restrict y,
-                                  const uint8_t* __restrict l, uint8_t* __restrict d, size_t n)
-{
-    for (size_t x = 0; x < n; ++x) {
-        const int dy = l[x] - y[x];
-        for (size_t c = 0; c < 3; ++c)
-            d[3 * x + c] = ClampByte(s[3 * x + c] + dy);
-    }
-}
-
 ZIM_ROW_KERNEL void InvertRow(const uint8_t* s, uint8_t* d, size_t n)
 {
     ForRowPixels(s, d, n, [](const uint8_t* p, uint8_t* q) {
@@ -139,14 +136,20 @@ ZIM_ROW_KERNEL void InvertRow(const uint8_t* s, uint8_t* d, size_t n)
 }
 
 // A pixel's luminance Y becomes table[Y]: each channel moves by table[Y] - Y.
-void LuminanceShiftRow(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
+// A streaming row starts with the pixels before the output's first line
+// boundary, so that every later chunk starts on one.
+void LuminanceShiftRow(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table, bool stream)
 {
-    ForChunks(n, [&](size_t x, size_t k) {
+    auto chunk = [&](size_t x, size_t k) {
         uint8_t y[CHUNK], l[CHUNK];
         LuminanceBytes(s + 3 * x, y, k);
         ZimLookupBytes(y, l, k, table);
-        ShiftChannels(s + 3 * x, y, l, d + 3 * x, k);
-    });
+        ZimShiftChannels(s + 3 * x, y, l, d + 3 * x, k, stream);
+    };
+    const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
+    if (head)
+        chunk(0, head);
+    ForChunks(n - head, [&](size_t x, size_t k) { chunk(head + x, k); });
 }
 
 } // namespace
@@ -337,9 +340,12 @@ bool RunAdjustRGB(QkImage& img, float red, float green, float blue, const Rectan
                   ZimViewFrame* frame)
 {
     const Table tr = OffsetTable(red), tg = OffsetTable(green), tb = OffsetTable(blue);
+    const bool stream = StreamsStage(img);
     return RunPixelMap(
         img, TEXT_RGB, rect, frame,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, tb, tg, tr); },
+        [&](const uint8_t* s, uint8_t* d, size_t n) {
+            ChannelTablesRow(s, d, n, tb, tg, tr, stream);
+        },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 ZimPaletteEntry& e = pal.entries[i];
@@ -369,8 +375,11 @@ bool QkImage::TransformLuminance(const uint8_t* table, uint32_t base, ZimOpFrame
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid())
         return false;
-    MapRows(in, out, 0, in.height, 0, in.width, op, base,
-            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table); });
+    const bool stream = ZimStreamsOutput(out.Bytes());
+    MapRows(
+        in, out, 0, in.height, 0, in.width, op, base,
+        [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table, stream); });
+    ZimStreamFence();
     return true;
 }
 
@@ -383,8 +392,11 @@ bool QkImage::TransformLuminance(const uint8_t* table, const Rectangle& rect, ui
         return false;
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
     CopyOutsideRegion(in, out, reg);
-    MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, base,
-            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table); });
+    const bool stream = ZimStreamsOutput(out.Bytes());
+    MapRows(
+        in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, base,
+        [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table, stream); });
+    ZimStreamFence();
     return true;
 }
 
@@ -462,9 +474,12 @@ bool RunSepia(QkImage& img, float amount, uint8_t flag, const Rectangle* rect, Z
         t.v[i] = TruncClamp(f * float(i));
     if (!flag) {
         const Table same = IdentityTable();
+        const bool stream = StreamsStage(img);
         return RunPixelMap(
             img, TEXT_SEPIA, rect, frame,
-            [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, same); },
+            [&](const uint8_t* s, uint8_t* d, size_t n) {
+                ChannelTablesRow(s, d, n, t, t, same, stream);
+            },
             KeepPalette);
     }
     return RunPixelMap(
@@ -494,9 +509,10 @@ bool QkImage::EnhanceContrast(float amount, const Rectangle& rect, ZimViewFrame*
     for (int i = 0; i < 256; ++i)
         t.v[i] = TruncClamp(k * float(i) + o);
     const bool whole = rect.IsMarkedEmpty();
+    const bool stream = StreamsStage(*this);
     return RunPixelMap(
         *this, TEXT_CONTRAST, whole ? nullptr : &rect, frame,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, t); },
+        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, t, stream); },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 ZimPaletteEntry& e = pal.entries[i];
@@ -558,7 +574,7 @@ void LuCoRow(const uint8_t* s, uint8_t* d, size_t n, const Table& c, const Table
         ZimLookupBytes(s + 3 * x, contrast, 3 * k, c.v);
         LuminanceBytes(contrast, y, k);
         ZimLookupBytes(y, l, k, b.v);
-        ShiftChannels(contrast, y, l, d + 3 * x, k);
+        ZimShiftChannels(contrast, y, l, d + 3 * x, k);
     });
 }
 
