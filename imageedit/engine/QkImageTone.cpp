@@ -120,6 +120,17 @@ template <class Fn> void ForChunks(size_t n, Fn fn)
         fn(x, std::min(CHUNK, n - x));
 }
 
+// ForChunks over a row whose output d may be written streaming: a streaming
+// row starts with the pixels before d's first line boundary, so that every
+// later chunk starts on one.
+template <class Fn> void ForOutputChunks(const uint8_t* d, size_t n, bool stream, Fn fn)
+{
+    const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
+    if (head)
+        fn(size_t(0), head);
+    ForChunks(n - head, [&](size_t x, size_t k) { fn(head + x, k); });
+}
+
 ZIM_ROW_KERNEL void LuminanceBytes(const uint8_t* __restrict s, uint8_t* __restrict y, size_t n)
 {
     for (size_t x = 0; x < n; ++x, s += 3)
@@ -136,8 +147,6 @@ ZIM_ROW_KERNEL void InvertRow(const uint8_t* s, uint8_t* d, size_t n)
 }
 
 // A pixel's luminance Y becomes table[Y]: each channel moves by table[Y] - Y.
-// A streaming row starts with the pixels before the output's first line
-// boundary, so that every later chunk starts on one.
 void LuminanceShiftRow(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table, bool stream)
 {
     auto chunk = [&](size_t x, size_t k) {
@@ -146,10 +155,7 @@ void LuminanceShiftRow(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* ta
         ZimLookupBytes(y, l, k, table);
         ZimShiftChannels(s + 3 * x, y, l, d + 3 * x, k, stream);
     };
-    const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
-    if (head)
-        chunk(0, head);
-    ForChunks(n - head, [&](size_t x, size_t k) { chunk(head + x, k); });
+    ForOutputChunks(d, n, stream, chunk);
 }
 
 } // namespace
@@ -246,25 +252,18 @@ Table GrayTable(uint16_t levels)
     return t;
 }
 
-ZIM_ROW_KERNEL void LuminanceRow(const uint8_t* s, uint8_t* d, size_t n)
+// Every pixel becomes the grey t[Y] of its luminance Y, or Y itself when t
+// is null.
+void GreyLevelsRow(const uint8_t* s, uint8_t* d, size_t n, const Table* t, bool stream)
 {
-    ForRowPixels(s, d, n, [](const uint8_t* p, uint8_t* q) { q[0] = q[1] = q[2] = Luminance(p); });
-}
-
-ZIM_ROW_KERNEL void GreyFromBytes(const uint8_t* __restrict l, uint8_t* __restrict d, size_t n)
-{
-    for (size_t x = 0; x < n; ++x, d += 3)
-        d[0] = d[1] = d[2] = l[x];
-}
-
-void GreyLevelsRow(const uint8_t* s, uint8_t* d, size_t n, const Table& t)
-{
-    ForChunks(n, [&](size_t x, size_t k) {
+    auto chunk = [&](size_t x, size_t k) {
         uint8_t y[CHUNK], l[CHUNK];
         LuminanceBytes(s + 3 * x, y, k);
-        ZimLookupBytes(y, l, k, t.v);
-        GreyFromBytes(l, d + 3 * x, k);
-    });
+        if (t)
+            ZimLookupBytes(y, l, k, t->v);
+        ZimSpreadGrey(t ? l : y, d + 3 * x, k, stream);
+    };
+    ForOutputChunks(d, n, stream, chunk);
 }
 
 bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewFrame* frame)
@@ -273,12 +272,12 @@ bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewF
     if (levels < 1 || levels > 256)
         return false;
     const Table t = GrayTable(levels);
-    auto setCount = [](ZimPalette& pal) { pal.count = 0; };
-    if (levels == 256) // the table is the identity: the plain luminance
-        return RunPixelMap(img, TEXT_GRAYSCALE, rect, frame, LuminanceRow, setCount);
+    const Table* table = levels == 256 ? nullptr : &t; // 256: the identity, the plain luminance
+    const bool stream = StreamsStage(img);
     return RunPixelMap(
         img, TEXT_GRAYSCALE, rect, frame,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { GreyLevelsRow(s, d, n, t); }, setCount);
+        [&](const uint8_t* s, uint8_t* d, size_t n) { GreyLevelsRow(s, d, n, table, stream); },
+        [](ZimPalette& pal) { pal.count = 0; });
 }
 
 } // namespace

@@ -140,23 +140,62 @@ ZIM_VBMI inline __m512i PermuteBytes(__m512i index, __m512i v)
     return _mm512_maskz_permutexvar_epi8(~__mmask64(0), index, v);
 }
 
+// The permutes that spread 64 bytes, one per pixel, over the pixels' 192
+// channel bytes: byte k of part v takes byte (64 v + k) / 3.
+struct SpreadIndex {
+    __m512i part[3];
+};
+
+ZIM_VBMI SpreadIndex MakeSpreadIndex()
+{
+    SpreadIndex spread;
+    for (unsigned v = 0; v < 3; ++v) {
+        alignas(64) uint8_t index[64];
+        for (unsigned k = 0; k < 64; ++k)
+            index[k] = uint8_t((64 * v + k) / 3);
+        spread.part[v] = _mm512_load_si512(index);
+    }
+    return spread;
+}
+
+// Stores a part of a 64-pixel step: to lies on a line boundary when stream is set.
+ZIM_VBMI inline void StorePart(uint8_t* to, __m512i v, bool stream)
+{
+    if (stream)
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(to), v);
+    else
+        _mm512_storeu_si512(to, v);
+}
+
+ZIM_ROW_KERNEL void SpreadGreyScalar(const uint8_t* __restrict g, uint8_t* __restrict d, size_t n)
+{
+    for (size_t x = 0; x < n; ++x, d += 3)
+        d[0] = d[1] = d[2] = g[x];
+}
+
+ZIM_VBMI void SpreadGreyVbmi(const uint8_t* g, uint8_t* d, size_t n, bool stream)
+{
+    const SpreadIndex spread = MakeSpreadIndex();
+    const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
+    SpreadGreyScalar(g, d, head);
+    size_t x = head;
+    for (; x + 64 <= n; x += 64) {
+        const __m512i grey = _mm512_loadu_si512(g + x);
+        for (unsigned v = 0; v < 3; ++v)
+            StorePart(d + 3 * x + 64 * v, PermuteBytes(spread.part[v], grey), stream);
+    }
+    SpreadGreyScalar(g + x, d + 3 * x, n - x);
+}
+
 // 64 pixels a step: the rise l - y and the fall y - l of the 64 pixels, each
 // saturated at 0, are spread over their three channel bytes by byte
 // permutes; adding the rise and taking the fall away, both saturating, is
 // the clamped sum. With stream set, the steps start at out's first line
 // boundary and store streaming.
-constexpr size_t PREFETCH_AHEAD = 2048; // bytes
-
 ZIM_VBMI void ShiftChannelsVbmi(const uint8_t* s, const uint8_t* y, const uint8_t* l, uint8_t* d,
                                 size_t n, bool stream)
 {
-    __m512i spread[3]; // byte k of part v takes pixel (64 v + k) / 3
-    for (unsigned v = 0; v < 3; ++v) {
-        alignas(64) uint8_t index[64];
-        for (unsigned k = 0; k < 64; ++k)
-            index[k] = uint8_t((64 * v + k) / 3);
-        spread[v] = _mm512_load_si512(index);
-    }
+    const SpreadIndex spread = MakeSpreadIndex();
     const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
     ShiftChannelsScalar(s, y, l, d, head);
     size_t x = head;
@@ -164,17 +203,11 @@ ZIM_VBMI void ShiftChannelsVbmi(const uint8_t* s, const uint8_t* y, const uint8_
         const __m512i yv = _mm512_loadu_si512(y + x), lv = _mm512_loadu_si512(l + x);
         const __m512i rise = _mm512_subs_epu8(lv, yv), fall = _mm512_subs_epu8(yv, lv);
         for (unsigned v = 0; v < 3; ++v) {
-            // The next chunk's source, so that its reads overlap these writes.
-            _mm_prefetch(reinterpret_cast<const char*>(s + 3 * x + 64 * v + PREFETCH_AHEAD),
-                         _MM_HINT_T0);
             const __m512i p = _mm512_loadu_si512(s + 3 * x + 64 * v);
-            const __m512i r = _mm512_subs_epu8(_mm512_adds_epu8(p, PermuteBytes(spread[v], rise)),
-                                               PermuteBytes(spread[v], fall));
-            uint8_t* to = d + 3 * x + 64 * v;
-            if (stream)
-                _mm512_stream_si512(reinterpret_cast<__m512i*>(to), r);
-            else
-                _mm512_storeu_si512(to, r);
+            const __m512i r =
+                _mm512_subs_epu8(_mm512_adds_epu8(p, PermuteBytes(spread.part[v], rise)),
+                                 PermuteBytes(spread.part[v], fall));
+            StorePart(d + 3 * x + 64 * v, r, stream);
         }
     }
     ShiftChannelsScalar(s + 3 * x, y + x, l + x, d + 3 * x, n - x);
@@ -224,6 +257,17 @@ void ZimShiftChannels(const uint8_t* in, const uint8_t* y, const uint8_t* l, uin
     }
 #endif
     ShiftChannelsScalar(in, y, l, out, pixels);
+}
+
+void ZimSpreadGrey(const uint8_t* grey, uint8_t* out, size_t pixels, bool stream)
+{
+#if defined(__x86_64__)
+    if (HasByteLookup()) {
+        SpreadGreyVbmi(grey, out, pixels, stream);
+        return;
+    }
+#endif
+    SpreadGreyScalar(grey, out, pixels);
 }
 
 } // namespace zim

@@ -73,6 +73,10 @@ const std::vector<Case>& Cases()
          [](QkImage& i, const Rectangle& r) { return i.Sepia(30, 0, r, nullptr); }},
         {"luminance", [](QkImage& i) { return i.AdjustLuminance(-25, nullptr); },
          [](QkImage& i, const Rectangle& r) { return i.AdjustLuminance(-25, r, nullptr); }},
+        {"grey", [](QkImage& i) { return i.Grayscale(256, nullptr); },
+         [](QkImage& i, const Rectangle& r) { return i.Grayscale(256, r, nullptr); }},
+        {"grey levels", [](QkImage& i) { return i.Grayscale(7, nullptr); },
+         [](QkImage& i, const Rectangle& r) { return i.Grayscale(7, r, nullptr); }},
         {"mirror left-right", [](QkImage& i) { return i.Mirror(1, nullptr); },
          [](QkImage& i, const Rectangle& r) { return i.Mirror(1, r, nullptr); }},
     };
