@@ -76,18 +76,14 @@ String SafeName(String name)
     return name.empty() ? String("attachment") : name;
 }
 
+// Writes `s` at the descriptor's position; the descriptor stays open.
 bool WriteAll(int fd, const String& s)
 {
-    size_t done = 0;
-    while (done < s.size()) {
-        ssize_t n = write(fd, s.data() + done, s.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    FILE* f = fdopen(dup(fd), "w");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 } // namespace
