@@ -40,7 +40,7 @@ String DecodeQ(std::string_view in)
     for (size_t i = 0; i < in.size(); ++i) {
         if (in[i] == '_')
             out += ' ';
-        else if (in[i] == '=' && i + 2 < in.size() + 0 && HexValue(in[i + 1]) >= 0 &&
+        else if (in[i] == '=' && i + 2 < in.size() && HexValue(in[i + 1]) >= 0 &&
                  HexValue(in[i + 2]) >= 0) {
             out += char(HexValue(in[i + 1]) * 16 + HexValue(in[i + 2]));
             i += 2;
@@ -233,18 +233,23 @@ String MailHeader::FormatDate(const Date& date, const Time& time)
 std::vector<String> MailHeader::SplitAddresses(std::string_view list)
 {
     std::vector<String> out;
+    size_t start = 0;
+    auto flush = [&](size_t end) {
+        String a(Trim(list.substr(start, end - start), WHITESPACE));
+        if (!a.empty())
+            out.push_back(std::move(a));
+        start = end + 1;
+    };
     bool quoted = false;
     int angle = 0, comment = 0;
-    size_t start = 0;
-    for (size_t i = 0; i <= list.size(); ++i) {
-        char c = i < list.size() ? list[i] : ',';
+    for (size_t i = 0; i < list.size(); ++i) {
+        char c = list[i];
         if (quoted) {
             if (c == '\\')
-                ++i;
+                ++i; // the quoted character
             else if (c == '"')
                 quoted = false;
-            if (i < list.size())
-                continue;
+            continue;
         }
         if (c == '"')
             quoted = true;
@@ -256,13 +261,11 @@ std::vector<String> MailHeader::SplitAddresses(std::string_view list)
             ++comment;
         else if (c == ')' && comment > 0)
             --comment;
-        else if (c == ',' && ((angle == 0 && comment == 0) || i == list.size())) {
-            String a(Trim(list.substr(start, std::min(i, list.size()) - start), WHITESPACE));
-            if (!a.empty())
-                out.push_back(a);
-            start = i + 1;
-        }
+        else if (c == ',' && angle == 0 && comment == 0)
+            flush(i);
     }
+    if (start < list.size())
+        flush(list.size());
     return out;
 }
 
