@@ -3,6 +3,7 @@
 #include "mail/MailServer.h"
 #include "mail/IncomingMail.h"
 #include "mail/MailFolderManager.h"
+#include "mail/MailIniManager_Impl.h"
 #include "mail/MailSystem.h"
 #include "mail/OutgoingMail.h"
 #include "mail/TaskStatusBar.h"
@@ -244,6 +245,42 @@ TEST(MailSystem, DriverRegistry)
     EXPECT_TRUE(ue);
     EXPECT_FALSE(me);
     EXPECT_TRUE(pe);
+}
+
+TEST(MailSystem, ChoosingADriver)
+{
+    test::TempDir dir;
+    setenv("MAIL", dir.Write("mbox", "").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+    MailSystem system;
+    // libnetkit.so lies beside libmailcore here, so both drivers are offered.
+    ASSERT_TRUE(system.QueryMailDriver(MAILDRIVER_SMTP, nullptr));
+    int asked = 0;
+    MailDriver answer = MAILDRIVER_UNIX;
+    system.SetDriverChoiceFunc([&](const String& list, MailDriver& chosen) {
+        ++asked;
+        EXPECT_EQ(list.GetTokenCount(';'), 2u);
+        chosen = answer;
+        return answer != MAILDRIVER_NONE;
+    });
+    auto server = system.CreateServer(MAILDRIVER_NONE);
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->GetDriver(), MAILDRIVER_UNIX);
+    answer = MAILDRIVER_NONE; // cancelled
+    EXPECT_FALSE(system.CreateServer(MAILDRIVER_NONE));
+    EXPECT_EQ(asked, 2);
+
+    // A stored password for the account's user makes driver 6 the default:
+    // nobody is asked.
+    system.SetMailInfoFunc([](MailInfo* i) { i->user = "joe"; });
+    MailIniManager_Impl::SetPassword("joe", "pw", MAILDRIVER_SMTP);
+    MailDriver driver = MAILDRIVER_NONE;
+    EXPECT_TRUE(system.GetDefaultDriver(driver));
+    EXPECT_EQ(driver, MAILDRIVER_SMTP);
+    (void)system.CreateServer(MAILDRIVER_NONE);
+    EXPECT_EQ(asked, 2);
+    unsetenv("MAIL");
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace
