@@ -27,6 +27,16 @@ bool ZdbVariable::Put(const ZbxValues& v)
     return ZbxValue::Put(v);
 }
 
+void ZdbVariable::PutText(std::string_view text)
+{
+    if (m_data.nType != ZBX_STRING) {
+        m_data.Clear();
+        m_data.nType = ZBX_STRING;
+    }
+    m_data.aString.assign(text);
+    SetModified(true);
+}
+
 String ZdbVariable::Text() const
 {
     return m_data.nType == ZBX_STRING ? m_data.aString : GetString();

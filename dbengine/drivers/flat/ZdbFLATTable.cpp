@@ -23,6 +23,14 @@ namespace qk {
 
 namespace {
 
+bool IsAscii(std::string_view text)
+{
+    unsigned char any = 0;
+    for (const char c : text)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 } // namespace
 
 ZdbFLATTable::ZdbFLATTable(ZdbFLATConnection& connection)
@@ -111,10 +119,30 @@ bool ZdbFLATTable::FileOpen(bool)
         m_stream.Close();
         return false;
     }
-    m_fileSize = m_stream.GetSize();
-    m_buffer.clear();
-    m_bufferStart = 0;
-    m_bufferChunk = 1024;
+    if (!MapFile()) {
+        m_stream.Close();
+        return false;
+    }
+    return true;
+}
+
+bool ZdbFLATTable::MapFile()
+{
+    const uint64_t size = m_stream.GetSize();
+    if (m_stream.GetError()) {
+        SetStreamError();
+        return false;
+    }
+    if (m_file.IsOpen() && m_file.Size() == size)
+        return true;
+    m_line = {};
+    m_split = false;
+    m_fields.Reset({});
+    if (!m_file.Open(m_stream.GetFileDescriptor())) {
+        m_status.IsFileError(ERRCODE_IO_GENERAL, ZDB_FILE_TABLE, aName);
+        return false;
+    }
+    m_fileSize = m_file.Size();
     return true;
 }
 
@@ -122,7 +150,11 @@ void ZdbFLATTable::FileClose()
 {
     if (m_stream.IsOpen())
         m_stream.Close();
-    m_buffer.clear();
+    m_line = {};
+    m_split = false;
+    m_fields.Reset({});
+    m_file.Close();
+    m_fileSize = 0;
 }
 
 bool ZdbFLATTable::Lock(uint16_t mode)
@@ -131,67 +163,41 @@ bool ZdbFLATTable::Lock(uint16_t mode)
         return false;
     // The file is only ever opened for reading.
     mode |= ZDB_LOCK_READONLY;
-    m_fileSize = m_stream.GetSize();
-    if (m_stream.GetError()) {
-        m_stream.ResetError();
+    if (!MapFile())
         return false;
-    }
-    m_bufferChunk = m_fileSize <= 100000 ? 4096 : 16384;
     m_lineStart = 0;
     m_nextLine = 0;
     return ZdbFILETable::Lock(mode);
 }
 
-bool ZdbFLATTable::FillBuffer(uint64_t pos)
-{
-    m_buffer.resize(m_bufferChunk);
-    m_stream.Seek(pos);
-    const size_t got = m_stream.Read(m_buffer.data(), m_buffer.size());
-    if (m_stream.GetError()) {
-        SetStreamError();
-        m_buffer.clear();
-        return false;
-    }
-    m_buffer.resize(got);
-    m_bufferStart = pos;
-    return true;
-}
-
 ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next)
 {
-    m_line.clear();
+    m_line = {};
+    m_split = false;
     if (pos >= m_fileSize)
         return ReadResult::END;
-    uint64_t at = pos;
-    for (;;) {
-        if (at < m_bufferStart || at >= m_bufferStart + m_buffer.size()) {
-            if (at >= m_fileSize)
-                break; // last line without a line end
-            if (!FillBuffer(at))
-                return ReadResult::ERROR;
-            if (m_buffer.empty())
-                break;
-        }
-        const size_t off = size_t(at - m_bufferStart);
-        const char* begin = m_buffer.data() + off;
-        const size_t avail = m_buffer.size() - off;
-        const void* nl = std::memchr(begin, '\n', avail);
-        const size_t take = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
-        if (m_line.size() + take > MAX_LINE) {
-            SetFormatError(10020);
-            return ReadResult::ERROR;
-        }
-        m_line.append(begin, take);
-        at += take;
-        if (nl) {
-            ++at;
-            break;
-        }
+    const std::string_view bytes = m_file.Bytes().substr(size_t(pos));
+    const void* nl = std::memchr(bytes.data(), '\n', bytes.size());
+    const size_t take = nl ? size_t(static_cast<const char*>(nl) - bytes.data()) : bytes.size();
+    if (take > MAX_LINE) {
+        SetFormatError(10020);
+        return ReadResult::ERROR;
     }
+    m_line = bytes.substr(0, take);
     if (!m_line.empty() && m_line.back() == '\r')
-        m_line.pop_back();
-    next = at;
+        m_line.remove_suffix(1);
+    next = pos + take + (nl ? 1 : 0);
     return ReadResult::LINE;
+}
+
+const ZdbFILEFields& ZdbFLATTable::Fields()
+{
+    if (!m_split) {
+        const ZdbFLATConnection& c = FlatConnection();
+        ZdbFLATString::Split(m_line, c.FieldDelimiter(), c.StringDelimiter(), m_fields);
+        m_split = true;
+    }
+    return m_fields;
 }
 
 bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next)
@@ -246,10 +252,10 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
     }
 }
 
-String ZdbFLATTable::ConvertText(const String& raw, bool convert) const
+String ZdbFLATTable::ConvertText(std::string_view raw, bool convert) const
 {
     if (!convert)
-        return raw;
+        return String(raw);
     CharSet cs = m_connection.GetCharSet();
     if (cs == CHARSET_DONTKNOW)
         cs = CHARSET_SYSTEM;
@@ -257,65 +263,76 @@ String ZdbFLATTable::ConvertText(const String& raw, bool convert) const
     return ConvertToUtf8(raw, cs);
 }
 
-bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)
+void ZdbFLATTable::PutNumber(ZdbVariable& v, std::string_view text)
 {
     const ZdbFLATConnection& c = FlatConnection();
+    m_number.clear();
+    for (char ch : text) {
+        if (c.DecimalDelimiter() && ch == c.DecimalDelimiter())
+            m_number += '.';
+        else if (!(c.ThousandsDelimiter() && ch == c.ThousandsDelimiter()))
+            m_number += ch;
+    }
+    // "  12 " -> "12": surrounding blanks do not make a number unreadable.
+    const std::string_view s = Trim(m_number, " ");
+    const char* end = s.data() + s.size();
+    // Text that is no number in a number column reads as NULL rather than
+    // as a made-up 0.
+    if (c.DecimalDelimiter()) {
+        double d = 0;
+        const auto r = std::from_chars(s.data(), end, d);
+        if (r.ec == std::errc() && r.ptr == end)
+            v.PutDouble(d);
+        else
+            v.PutNull();
+        return;
+    }
+    int64_t i = 0;
+    const char* begin = s.data() + (!s.empty() && s.front() == '+' ? 1 : 0);
+    const auto r = std::from_chars(begin, end, i);
+    if (r.ec == std::errc() && r.ptr == end && begin != end) {
+        if (i >= INT32_MIN && i <= INT32_MAX)
+            v.PutLong(int32_t(i));
+        else
+            v.PutInt64(i);
+    } else {
+        v.PutNull();
+    }
+}
+
+bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)
+{
     if (ZdbVariable* v = row.Variable(0)) {
         v->PutInt64(m_lineStart);
         v->SetModified(false);
     }
     row.bDeleted = false;
+    const char str = FlatConnection().StringDelimiter();
+    CharSet cs = m_connection.GetCharSet();
+    if (cs == CHARSET_DONTKNOW)
+        cs = CHARSET_SYSTEM;
     const uint16_t count = std::min(columns.Count(), row.Count());
     for (uint16_t k = 1; k < count; ++k) {
         ZdbVariable* v = row.Variable(k);
         if (!v)
             continue;
-        const String text =
-            m_line.GetToken(uint16_t(k - 1), c.FieldDelimiter(), c.StringDelimiter());
+        const std::string_view text = ZdbFLATString::Field(Fields(), k - 1u, str, m_scratch);
         const ZdbDatabaseType type = columns.GetObject(k)->GetType();
         if (text.empty()) {
             v->PutNull();
         } else if (type == ZDB_TYPE_DECIMAL || type == ZDB_TYPE_NUMERIC ||
                    type == ZDB_TYPE_INTEGER || type == ZDB_TYPE_DOUBLE) {
-            String number;
-            number.reserve(text.size());
-            for (char ch : text) {
-                if (c.DecimalDelimiter() && ch == c.DecimalDelimiter())
-                    number += '.';
-                else if (!(c.ThousandsDelimiter() && ch == c.ThousandsDelimiter()))
-                    number += ch;
-            }
-            // "  12 " -> "12": surrounding blanks do not make a number unreadable.
-            const std::string_view s = Trim(number, " ");
-            const char* end = s.data() + s.size();
-            // Text that is no number in a number column reads as NULL rather
-            // than as a made-up 0.
-            if (c.DecimalDelimiter()) {
-                double d = 0;
-                const auto r = std::from_chars(s.data(), end, d);
-                if (r.ec == std::errc() && r.ptr == end)
-                    v->PutDouble(d);
-                else
-                    v->PutNull();
-            } else {
-                int64_t i = 0;
-                const char* begin = s.data() + (!s.empty() && s.front() == '+' ? 1 : 0);
-                const auto r = std::from_chars(begin, end, i);
-                if (r.ec == std::errc() && r.ptr == end && begin != end) {
-                    if (i >= INT32_MIN && i <= INT32_MAX)
-                        v->PutLong(int32_t(i));
-                    else
-                        v->PutInt64(i);
-                } else {
-                    v->PutNull();
-                }
-            }
+            PutNumber(*v, text);
         } else if (type == ZDB_TYPE_DATE || type == ZDB_TYPE_TIME || type == ZDB_TYPE_TIMESTAMP) {
             double value = 0;
-            if (RecognizeDateTime(text, value) != ZDB_TYPE_OTHER)
+            if (RecognizeDateTime(String(text), value) != ZDB_TYPE_OTHER)
                 v->PutDate(value);
             else
                 v->PutNull();
+        } else if (!convert || (cs == CHARSET_SYSTEM && IsAscii(text))) {
+            // ASCII is the same in the system set: no conversion, and the
+            // value's own storage is reused.
+            v->PutText(text);
         } else {
             v->PutString(ConvertText(text, convert));
         }
@@ -338,17 +355,23 @@ bool ZdbFLATTable::DescribeColumns()
     const ReadResult first = ReadLineAt(0, next);
     if (first == ReadResult::ERROR)
         return false;
-    const ZdbFLATString header = m_line;
+    const ZdbFLATString header(m_line);
     ZdbFLATString data;
     if (c.HasHeader()) {
         uint64_t after = 0;
         if (ReadLineAt(next, after) == ReadResult::ERROR)
             return false;
-        data = m_line;
+        data = ZdbFLATString(m_line);
     } else {
         data = header;
     }
-    const uint16_t n = header.GetTokenCount(del, str);
+    // Each line is split once: the header and the data line with quoting,
+    // the data line also without (a quoted value is never a number).
+    ZdbFILEFields headerFields, dataFields, rawFields;
+    ZdbFLATString::Split(header, del, str, headerFields);
+    ZdbFLATString::Split(data, del, str, dataFields);
+    ZdbFLATString::Split(data, del, 0, rawFields);
+    const size_t n = headerFields.Count();
     if (n == 0) {
         // An empty file (or empty first line) names no columns.
         SetFormatError(10020);
@@ -358,13 +381,14 @@ bool ZdbFLATTable::DescribeColumns()
         SetFormatError(10071);
         return false;
     }
+    std::string scratch;
     std::vector<String> names;
-    for (uint16_t i = 0; c.HasHeader() && i < n; ++i)
-        names.push_back(ConvertText(header.GetToken(i, del, str), true));
+    for (size_t i = 0; c.HasHeader() && i < n; ++i)
+        names.push_back(ConvertText(ZdbFLATString::Field(headerFields, i, str, scratch), true));
     for (uint16_t i = 0; i < n; ++i) {
         const String name = ColumnName(names, i);
-        const String raw = data.GetToken(i, del, 0);
-        const String text = data.GetToken(i, del, str);
+        const String raw(rawFields.Raw(i));
+        const String text(ZdbFLATString::Field(dataFields, i, str, scratch));
         ZdbDatabaseType type = ZDB_TYPE_VARCHAR;
         long length = 255;
         uint8_t scale = 0;

@@ -12,9 +12,12 @@
 #include "dbengine/drivers/file/ZdbFILETable.h"
 #include "dbengine/drivers/flat/ZdbFLATString.h"
 #include "platform/numberformat/QkNumberFormatter.h"
+#include "platform/tools/MappedFile.h"
 #include "platform/tools/QkFileStream.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace qk {
@@ -42,11 +45,17 @@ public:
 
 private:
     enum class ReadResult { LINE, END, ERROR };
-    // Reads the line starting at `pos` into m_line; `next` is where the
+    // Finds the line starting at `pos` (m_line); `next` is where the
     // following line starts.
     ReadResult ReadLineAt(uint64_t pos, uint64_t& next);
-    bool FillBuffer(uint64_t pos);
+    // Maps the open file anew when its size changed; false with the status
+    // set when it cannot be read.
+    bool MapFile();
     bool ReadCurrent(uint64_t pos, uint64_t& next);
+    // The current line's fields, split on first use.
+    const ZdbFILEFields& Fields();
+    // Puts the number `text` (a number column's field) into `v`.
+    void PutNumber(ZdbVariable& v, std::string_view text);
     void SetStreamError();
     // Status 13 with text `text` naming this table file.
     void SetFormatError(uint16_t text);
@@ -54,7 +63,7 @@ private:
     // empty without a header line) made unique.
     [[nodiscard]] String ColumnName(const std::vector<String>& header, uint16_t i) const;
     [[nodiscard]] ZdbFLATConnection& FlatConnection() const;
-    [[nodiscard]] String ConvertText(const String& raw, bool convert) const;
+    [[nodiscard]] String ConvertText(std::string_view raw, bool convert) const;
     // ZDB_TYPE_DATE, _TIME or _TIMESTAMP with the day number when the
     // formatter reads `text` as one of them; ZDB_TYPE_OTHER otherwise (a
     // number included).
@@ -63,11 +72,13 @@ private:
     uint32_t m_lineStart = 0; // record number of the current row
     uint64_t m_nextLine = 0;  // where the next forward read starts
     uint64_t m_fileSize = 0;
-    ZdbFLATString m_line; // the line read last
-    QkFileStream m_stream;
-    std::vector<char> m_buffer; // file bytes from m_bufferStart
-    uint64_t m_bufferStart = 0;
-    size_t m_bufferChunk = 1024;
+    std::string_view m_line; // the line read last, in m_file's bytes
+    ZdbFILEFields m_fields;  // m_line's fields once m_split
+    bool m_split = false;
+    std::string m_scratch;         // a quoted field's text
+    std::string m_number;          // a number field made readable
+    QkFileStream m_stream;         // holds the share lock while the table is read
+    MappedFile m_file;             // the stream's file, mapped
     QkNumberFormatter m_formatter; // the engine's format language
 };
 
