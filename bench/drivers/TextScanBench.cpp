@@ -185,8 +185,10 @@ void WriteWide(const std::string& textFile, sqlite3* db)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // An argument runs only the queries whose name contains it (for profiling).
+    const std::string only = argc > 1 ? argv[1] : "";
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("zdb-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -218,7 +220,8 @@ int main()
     };
     std::printf("best of %d runs each; ratio = SQLite's time / ours\n", RUNS);
     for (const Query& q : queries)
-        Compare(*c, db, q);
+        if (std::string(q.what).find(only) != std::string::npos)
+            Compare(*c, db, q);
     c->Close();
     c->Delete();
     sqlite3_close(db);

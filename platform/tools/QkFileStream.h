@@ -31,9 +31,6 @@ public:
     [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
     [[nodiscard]] const std::string& GetFileName() const { return m_path; }
     [[nodiscard]] uint16_t GetStreamMode() const { return m_mode; }
-    // The open file's descriptor (-1 when closed), e.g. for MappedFile;
-    // still owned by the stream.
-    [[nodiscard]] int GetFileDescriptor() const { return m_fd; }
     // Writes buffered data and asks the system to put the file on disk.
     bool Sync();
 

@@ -119,30 +119,10 @@ bool ZdbFLATTable::FileOpen(bool)
         m_stream.Close();
         return false;
     }
-    if (!MapFile()) {
-        m_stream.Close();
-        return false;
-    }
-    return true;
-}
-
-bool ZdbFLATTable::MapFile()
-{
-    const uint64_t size = m_stream.GetSize();
-    if (m_stream.GetError()) {
-        SetStreamError();
-        return false;
-    }
-    if (m_file.IsOpen() && m_file.Size() == size)
-        return true;
-    m_line = {};
-    m_split = false;
-    m_fields.Reset({});
-    if (!m_file.Open(m_stream.GetFileDescriptor())) {
-        m_status.IsFileError(ERRCODE_IO_GENERAL, ZDB_FILE_TABLE, aName);
-        return false;
-    }
-    m_fileSize = m_file.Size();
+    m_fileSize = m_stream.GetSize();
+    m_buffer.clear();
+    m_bufferStart = 0;
+    m_bufferAtEnd = false;
     return true;
 }
 
@@ -153,8 +133,9 @@ void ZdbFLATTable::FileClose()
     m_line = {};
     m_split = false;
     m_fields.Reset({});
-    m_file.Close();
-    m_fileSize = 0;
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    m_bufferAtEnd = false;
 }
 
 bool ZdbFLATTable::Lock(uint16_t mode)
@@ -163,31 +144,78 @@ bool ZdbFLATTable::Lock(uint16_t mode)
         return false;
     // The file is only ever opened for reading.
     mode |= ZDB_LOCK_READONLY;
-    if (!MapFile())
+    const uint64_t size = m_stream.GetSize();
+    if (m_stream.GetError()) {
+        m_stream.ResetError();
         return false;
+    }
+    if (size != m_fileSize) {
+        m_fileSize = size;
+        m_buffer.clear();
+        m_line = {};
+        m_split = false;
+    }
     m_lineStart = 0;
     m_nextLine = 0;
     return ZdbFILETable::Lock(mode);
 }
 
-ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next)
+bool ZdbFLATTable::FillBuffer(uint64_t pos, size_t want)
+{
+    m_line = {};
+    m_split = false;
+    m_buffer.resize(want);
+    m_stream.Seek(pos);
+    const size_t got = m_stream.Read(m_buffer.data(), m_buffer.size());
+    if (m_stream.GetError()) {
+        SetStreamError();
+        m_buffer.clear();
+        return false;
+    }
+    m_buffer.resize(got);
+    m_bufferStart = pos;
+    m_bufferAtEnd = got < want || pos + got >= m_fileSize;
+    return true;
+}
+
+ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next, bool forward)
 {
     m_line = {};
     m_split = false;
     if (pos >= m_fileSize)
         return ReadResult::END;
-    const std::string_view bytes = m_file.Bytes().substr(size_t(pos));
-    const void* nl = std::memchr(bytes.data(), '\n', bytes.size());
-    const size_t take = nl ? size_t(static_cast<const char*>(nl) - bytes.data()) : bytes.size();
-    if (take > MAX_LINE) {
-        SetFormatError(10020);
-        return ReadResult::ERROR;
+    size_t want = forward ? SCAN_BLOCK : SEEK_BLOCK;
+    for (;;) {
+        const uint64_t bufferEnd = m_bufferStart + m_buffer.size();
+        if (pos >= m_bufferStart && pos < bufferEnd) {
+            const char* begin = m_buffer.data() + (pos - m_bufferStart);
+            const size_t avail = size_t(bufferEnd - pos);
+            const void* nl = std::memchr(begin, '\n', avail);
+            const size_t take = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
+            if (take > MAX_LINE) {
+                SetFormatError(10020);
+                return ReadResult::ERROR;
+            }
+            if (nl || m_bufferAtEnd) {
+                // A whole line, or the last one, which may lack its line end.
+                m_line = std::string_view(begin, take);
+                if (!m_line.empty() && m_line.back() == '\r')
+                    m_line.remove_suffix(1);
+                next = pos + take + (nl ? 1 : 0);
+                return ReadResult::LINE;
+            }
+            // The line goes on past the loaded bytes: load it from its start,
+            // with room for twice what was seen of it.
+            want = std::max(want, std::min(2 * avail, MAX_LINE + 2));
+        } else if (pos >= m_bufferStart && pos >= bufferEnd && m_bufferAtEnd) {
+            // The file ended before its recorded size (it was cut short).
+            return ReadResult::END;
+        }
+        if (!FillBuffer(pos, want))
+            return ReadResult::ERROR;
+        if (m_buffer.empty())
+            return ReadResult::END;
     }
-    m_line = bytes.substr(0, take);
-    if (!m_line.empty() && m_line.back() == '\r')
-        m_line.remove_suffix(1);
-    next = pos + take + (nl ? 1 : 0);
-    return ReadResult::LINE;
 }
 
 const ZdbFILEFields& ZdbFLATTable::Fields()
@@ -200,14 +228,14 @@ const ZdbFILEFields& ZdbFLATTable::Fields()
     return m_fields;
 }
 
-bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next)
+bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next, bool forward)
 {
     if (pos > 0xFFFFFFFEull) {
         // Record numbers are 32-bit offsets: rows beyond 4 GiB cannot be named.
         SetFormatError(10020);
         return false;
     }
-    switch (ReadLineAt(pos, next)) {
+    switch (ReadLineAt(pos, next, forward)) {
     case ReadResult::LINE: m_lineStart = uint32_t(pos); return true;
     case ReadResult::END: m_status.eCode = ZDB_NO_DATA; return false;
     default: return false;
@@ -225,7 +253,7 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
     case ZDB_POS_NEXT: {
         if (m_nextLine == 0 && FlatConnection().HasHeader()) {
             uint64_t next = 0;
-            const ReadResult r = ReadLineAt(0, next);
+            const ReadResult r = ReadLineAt(0, next, true);
             if (r == ReadResult::ERROR)
                 return false;
             if (r == ReadResult::END) {
@@ -235,7 +263,7 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
             m_nextLine = next;
         }
         uint64_t next = 0;
-        if (!ReadCurrent(m_nextLine, next))
+        if (!ReadCurrent(m_nextLine, next, true))
             return false;
         m_nextLine = next;
         return true;
@@ -246,7 +274,7 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
             return false;
         }
         uint64_t next = 0;
-        return ReadCurrent(uint64_t(n), next);
+        return ReadCurrent(uint64_t(n), next, false);
     }
     default: m_status.SetDriverNotCapableError(); return false;
     }

@@ -12,7 +12,6 @@
 #include "dbengine/drivers/file/ZdbFILETable.h"
 #include "dbengine/drivers/flat/ZdbFLATString.h"
 #include "platform/numberformat/QkNumberFormatter.h"
-#include "platform/tools/MappedFile.h"
 #include "platform/tools/QkFileStream.h"
 
 #include <cstdint>
@@ -28,6 +27,9 @@ class ZdbFLATTable : public ZdbFILETable {
 public:
     // Longest line read; a longer one is refused as damaged data.
     static constexpr size_t MAX_LINE = 16u << 20;
+    // Bytes read at once by a forward scan, and for a row read by bookmark.
+    static constexpr size_t SCAN_BLOCK = 1u << 20;
+    static constexpr size_t SEEK_BLOCK = 4096;
     // Most fields a header may have: a column list holds the bookmark
     // column and at most 65,534 more (65,535 is "no column").
     static constexpr uint16_t MAX_COLUMNS = 65534;
@@ -45,13 +47,13 @@ public:
 
 private:
     enum class ReadResult { LINE, END, ERROR };
-    // Finds the line starting at `pos` (m_line); `next` is where the
-    // following line starts.
-    ReadResult ReadLineAt(uint64_t pos, uint64_t& next);
-    // Maps the open file anew when its size changed; false with the status
-    // set when it cannot be read.
-    bool MapFile();
-    bool ReadCurrent(uint64_t pos, uint64_t& next);
+    // Finds the line starting at `pos` (m_line, in m_buffer); `next` is
+    // where the following line starts. A forward read loads large blocks,
+    // a read by bookmark outside them a small one.
+    ReadResult ReadLineAt(uint64_t pos, uint64_t& next, bool forward = false);
+    // Loads `want` bytes from `pos` into m_buffer.
+    bool FillBuffer(uint64_t pos, size_t want);
+    bool ReadCurrent(uint64_t pos, uint64_t& next, bool forward);
     // The current line's fields, split on first use.
     const ZdbFILEFields& Fields();
     // Puts the number `text` (a number column's field) into `v`.
@@ -72,13 +74,15 @@ private:
     uint32_t m_lineStart = 0; // record number of the current row
     uint64_t m_nextLine = 0;  // where the next forward read starts
     uint64_t m_fileSize = 0;
-    std::string_view m_line; // the line read last, in m_file's bytes
+    std::string_view m_line; // the line read last, in m_buffer
     ZdbFILEFields m_fields;  // m_line's fields once m_split
     bool m_split = false;
-    std::string m_scratch;         // a quoted field's text
-    std::string m_number;          // a number field made readable
-    QkFileStream m_stream;         // holds the share lock while the table is read
-    MappedFile m_file;             // the stream's file, mapped
+    std::string m_scratch; // a quoted field's text
+    std::string m_number;  // a number field made readable
+    QkFileStream m_stream;
+    std::vector<char> m_buffer; // file bytes from m_bufferStart
+    uint64_t m_bufferStart = 0;
+    bool m_bufferAtEnd = false;    // the last load reached the file's end
     QkNumberFormatter m_formatter; // the engine's format language
 };
 
