@@ -21,9 +21,7 @@ ZdbVariable* ValueOf(const ZdbOperand* operand)
 
 void PushBool(ZdbCodeStack& stack, bool b)
 {
-    auto result = std::make_unique<ZdbOperandResult>(ZDB_TYPE_BIT);
-    result->Value()->PutBool(b);
-    stack.PushOwned(std::move(result));
+    stack.PushResult(ZDB_TYPE_BIT).Value()->PutBool(b);
 }
 
 // The comparison kinds applied to a three-way result c (<0, 0, >0).
@@ -195,9 +193,8 @@ void ZdbNumOperator::Exec(ZdbCodeStack& stack) const
     ZdbCodeStack::Item left = stack.Pop();
     const ZdbVariable* l = ValueOf(left.operand);
     const ZdbVariable* r = ValueOf(right.operand);
-    auto result = std::make_unique<ZdbOperandResult>(ZDB_TYPE_DOUBLE);
-    result->Value()->PutDouble(Operate(l ? l->GetDouble() : 0.0, r ? r->GetDouble() : 0.0));
-    stack.PushOwned(std::move(result));
+    const double value = Operate(l ? l->GetDouble() : 0.0, r ? r->GetDouble() : 0.0);
+    stack.PushResult(ZDB_TYPE_DOUBLE).Value()->PutDouble(value);
 }
 
 } // namespace qk
