@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dbengine/core/ZdbCursor.h"
+#include "dbengine/drivers/file/ZdbFILEKeptRows.h"
 #include "dbengine/drivers/file/ZdbFILESortIndex.h"
 
 #include <array>
@@ -105,6 +106,7 @@ private:
     std::array<uint16_t, ZDB_MAX_SORT_KEYS> m_keyColumns;
     std::array<uint8_t, ZDB_MAX_SORT_KEYS> m_keyDirections;
     std::unique_ptr<ZdbFILESortIndex> m_sortIndex;
+    ZdbFILEKeptRows m_keptRows; // the sorted result's rows, while it lasts
     std::unique_ptr<ZdbKeySet> m_resultKeys;
     std::unique_ptr<ZdbKeySet> m_preselection;
     size_t m_preselectPos = 0; // next element of the pre-selection to read

@@ -99,6 +99,7 @@ bool ZdbFILECursor::OpenImpl()
         return false;
 
     m_resultKeys.reset();
+    m_keptRows.Reset();
     m_preselection.reset();
     m_preselectPos = 0;
     if (!m_searchRow) {
@@ -235,6 +236,7 @@ void ZdbFILECursor::SelectOpen()
     }
     m_resultKeys = m_sortIndex->CreateKeySet();
     m_sortIndex.reset();
+    m_keptRows.Finish();
     SetRowCount(long(m_resultKeys->Count()));
 }
 
@@ -289,7 +291,12 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
     for (;;) {
         Progress(progress);
         TableOk();
-        if (!m_table->SeekRow(position, n)) {
+        // A sorted result's rows come back from their kept bytes.
+        std::string_view kept;
+        const bool restored = position == ZDB_POS_BOOKMARK && !scan && n >= 0 &&
+                              m_keptRows.Find(uint32_t(n), kept) &&
+                              m_table->RestoreRecord(uint32_t(n), kept);
+        if (!restored && !m_table->SeekRow(position, n)) {
             TakeTableStatus();
             return;
         }
@@ -347,6 +354,8 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
                 m_status.Set(ZDB_ERROR, "S1C00",
                              ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0,
                              String());
+            } else {
+                m_keptRows.Keep(RecordOf(*m_searchRow), m_table->RecordBytes());
             }
         }
         break;
@@ -507,6 +516,7 @@ bool ZdbFILECursor::DetermineRowCountImpl(long& count)
 
 bool ZdbFILECursor::InsertImpl()
 {
+    m_keptRows.Reset(); // changed rows are read from the file again
     TableOk();
     if (!m_table->InsertRow(*xResultRow)) {
         TakeTableStatus();
@@ -518,6 +528,7 @@ bool ZdbFILECursor::InsertImpl()
 
 bool ZdbFILECursor::UpdateImpl()
 {
+    m_keptRows.Reset();
     TableOk();
     if (!m_table->UpdateRow(*xResultRow, xSavedRow.get()))
         TakeTableStatus();
@@ -526,6 +537,7 @@ bool ZdbFILECursor::UpdateImpl()
 
 bool ZdbFILECursor::DeleteImpl()
 {
+    m_keptRows.Reset();
     TableOk();
     if (!m_table->DeleteRow()) {
         TakeTableStatus();

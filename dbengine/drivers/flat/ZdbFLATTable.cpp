@@ -242,6 +242,18 @@ bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next, bool forward)
     }
 }
 
+bool ZdbFLATTable::RestoreRecord(uint32_t record, std::string_view bytes)
+{
+    if (!IsFileOpen()) {
+        m_status.SetSequenceError();
+        return false;
+    }
+    m_line = bytes;
+    m_split = false;
+    m_lineStart = record;
+    return true;
+}
+
 bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
 {
     if (!IsFileOpen()) {

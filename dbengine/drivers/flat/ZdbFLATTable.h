@@ -44,6 +44,8 @@ public:
     bool FileOpen(bool readOnly) override;
     void FileClose() override;
     [[nodiscard]] bool IsFileOpen() const override { return m_stream.IsOpen(); }
+    [[nodiscard]] std::string_view RecordBytes() const override { return m_line; }
+    bool RestoreRecord(uint32_t record, std::string_view bytes) override;
 
 private:
     enum class ReadResult { LINE, END, ERROR };
@@ -74,7 +76,7 @@ private:
     uint32_t m_lineStart = 0; // record number of the current row
     uint64_t m_nextLine = 0;  // where the next forward read starts
     uint64_t m_fileSize = 0;
-    std::string_view m_line; // the line read last, in m_buffer
+    std::string_view m_line; // the current line: in m_buffer, or restored
     ZdbFILEFields m_fields;  // m_line's fields once m_split
     bool m_split = false;
     std::string m_scratch; // a quoted field's text
