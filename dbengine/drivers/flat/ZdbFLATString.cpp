@@ -4,6 +4,7 @@
 // fields are copied, when their text is asked for.
 #include "dbengine/drivers/flat/ZdbFLATString.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace qk {
@@ -12,14 +13,19 @@ void ZdbFLATString::Split(std::string_view line, char fieldDelimiter, char strin
                           ZdbFILEFields& fields)
 {
     fields.Reset(line);
+    if (!line.empty())
+        SplitFrom(line, fieldDelimiter, stringDelimiter, fields, 0, SIZE_MAX);
+}
+
+size_t ZdbFLATString::SplitFrom(std::string_view line, char fieldDelimiter, char stringDelimiter,
+                                ZdbFILEFields& fields, size_t from, size_t upTo)
+{
     const size_t n = line.size();
-    if (n == 0)
-        return;
     const char* data = line.data();
-    size_t i = 0;
+    size_t i = from;
     for (;;) {
         size_t end;
-        if (stringDelimiter && data[i] == stringDelimiter) {
+        if (i < n && stringDelimiter && data[i] == stringDelimiter) {
             // In quotes a doubled delimiter is one character and a single
             // one closes the quoted part; after it, the field runs on to the
             // next field delimiter.
@@ -39,17 +45,19 @@ void ZdbFLATString::Split(std::string_view line, char fieldDelimiter, char strin
             }
             fields.Add(uint32_t(i + 1), uint32_t(end), true);
         } else {
-            const void* hit = std::memchr(data + i, fieldDelimiter, n - i);
+            const void* hit = i < n ? std::memchr(data + i, fieldDelimiter, n - i) : nullptr;
             end = hit ? size_t(static_cast<const char*>(hit) - data) : n;
             fields.Add(uint32_t(i), uint32_t(end), false);
         }
         if (end >= n)
-            return;
+            return std::string_view::npos;
         i = end + 1; // past the field delimiter
         if (i == n) {
             fields.Add(uint32_t(n), uint32_t(n), false); // a delimiter ends the line
-            return;
+            return std::string_view::npos;
         }
+        if (fields.Count() > upTo)
+            return i;
     }
 }
 

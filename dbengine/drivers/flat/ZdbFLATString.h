@@ -33,6 +33,11 @@ public:
     // opening delimiter and is marked encoded.
     static void Split(std::string_view line, char fieldDelimiter, char stringDelimiter,
                       ZdbFILEFields& fields);
+    // Goes on splitting `line` into `fields` from byte `from` (where a field
+    // starts; 0 for the first) until they hold more than `upTo` fields or
+    // the line ends. Answers where the next field starts, npos at the end.
+    static size_t SplitFrom(std::string_view line, char fieldDelimiter, char stringDelimiter,
+                            ZdbFILEFields& fields, size_t from, size_t upTo);
     // Field i's text: the bytes themselves, or for a quoted field its text
     // with quoting removed, made in `scratch` (valid until scratch changes).
     [[nodiscard]] static std::string_view Field(const ZdbFILEFields& fields, size_t i,

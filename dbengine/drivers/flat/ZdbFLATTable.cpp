@@ -23,6 +23,40 @@ namespace qk {
 
 namespace {
 
+// Reads "[-]digits[.digits]" of at most 15 digits exactly as from_chars
+// would: mantissa and power of ten are exact doubles, so their quotient is
+// the correctly rounded value. False for any other form (from_chars reads
+// those).
+bool ReadShortDecimal(std::string_view s, double& out)
+{
+    static constexpr double POWERS[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negative = !s.empty() && s[0] == '-';
+    i += negative ? 1 : 0;
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = -1; // fraction: digits after the point, -1 before it
+    for (; i < s.size(); ++i) {
+        const char ch = s[i];
+        if (ch >= '0' && ch <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + uint64_t(ch - '0');
+            if (fraction >= 0)
+                ++fraction;
+        } else if (ch == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const double value = double(mantissa) / POWERS[fraction > 0 ? fraction : 0];
+    out = negative ? -value : value;
+    return true;
+}
+
 bool IsAscii(std::string_view text)
 {
     unsigned char any = 0;
@@ -218,12 +252,17 @@ ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next, 
     }
 }
 
-const ZdbFILEFields& ZdbFLATTable::Fields()
+const ZdbFILEFields& ZdbFLATTable::Fields(size_t need)
 {
     if (!m_split) {
-        const ZdbFLATConnection& c = FlatConnection();
-        ZdbFLATString::Split(m_line, c.FieldDelimiter(), c.StringDelimiter(), m_fields);
+        m_fields.Reset(m_line);
+        m_splitNext = m_line.empty() ? std::string_view::npos : 0;
         m_split = true;
+    }
+    if (m_splitNext != std::string_view::npos && m_fields.Count() <= need) {
+        const ZdbFLATConnection& c = FlatConnection();
+        m_splitNext = ZdbFLATString::SplitFrom(m_line, c.FieldDelimiter(), c.StringDelimiter(),
+                                               m_fields, m_splitNext, need);
     }
     return m_fields;
 }
@@ -306,20 +345,29 @@ String ZdbFLATTable::ConvertText(std::string_view raw, bool convert) const
 void ZdbFLATTable::PutNumber(ZdbVariable& v, std::string_view text)
 {
     const ZdbFLATConnection& c = FlatConnection();
-    m_number.clear();
-    for (char ch : text) {
-        if (c.DecimalDelimiter() && ch == c.DecimalDelimiter())
-            m_number += '.';
-        else if (!(c.ThousandsDelimiter() && ch == c.ThousandsDelimiter()))
-            m_number += ch;
+    std::string_view number = text;
+    if ((c.DecimalDelimiter() && c.DecimalDelimiter() != '.') || c.ThousandsDelimiter()) {
+        // The C form: "." for the decimal delimiter, no thousands delimiters.
+        m_number.clear();
+        for (char ch : text) {
+            if (c.DecimalDelimiter() && ch == c.DecimalDelimiter())
+                m_number += '.';
+            else if (!(c.ThousandsDelimiter() && ch == c.ThousandsDelimiter()))
+                m_number += ch;
+        }
+        number = m_number;
     }
     // "  12 " -> "12": surrounding blanks do not make a number unreadable.
-    const std::string_view s = Trim(m_number, " ");
+    const std::string_view s = Trim(number, " ");
     const char* end = s.data() + s.size();
     // Text that is no number in a number column reads as NULL rather than
     // as a made-up 0.
     if (c.DecimalDelimiter()) {
         double d = 0;
+        if (ReadShortDecimal(s, d)) {
+            v.PutDouble(d);
+            return;
+        }
         const auto r = std::from_chars(s.data(), end, d);
         if (r.ec == std::errc() && r.ptr == end)
             v.PutDouble(d);
@@ -356,7 +404,7 @@ bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert
         ZdbVariable* v = row.Variable(k);
         if (!v)
             continue;
-        const std::string_view text = ZdbFLATString::Field(Fields(), k - 1u, str, m_scratch);
+        const std::string_view text = ZdbFLATString::Field(Fields(k - 1u), k - 1u, str, m_scratch);
         const ZdbDatabaseType type = columns.GetObject(k)->GetType();
         if (text.empty()) {
             v->PutNull();

@@ -56,8 +56,8 @@ private:
     // Loads `want` bytes from `pos` into m_buffer.
     bool FillBuffer(uint64_t pos, size_t want);
     bool ReadCurrent(uint64_t pos, uint64_t& next, bool forward);
-    // The current line's fields, split on first use.
-    const ZdbFILEFields& Fields();
+    // The current line's fields, split as far as field `need` (from 0).
+    const ZdbFILEFields& Fields(size_t need);
     // Puts the number `text` (a number column's field) into `v`.
     void PutNumber(ZdbVariable& v, std::string_view text);
     void SetStreamError();
@@ -77,10 +77,11 @@ private:
     uint64_t m_nextLine = 0;  // where the next forward read starts
     uint64_t m_fileSize = 0;
     std::string_view m_line; // the current line: in m_buffer, or restored
-    ZdbFILEFields m_fields;  // m_line's fields once m_split
+    ZdbFILEFields m_fields;  // m_line's first fields once m_split
     bool m_split = false;
-    std::string m_scratch; // a quoted field's text
-    std::string m_number;  // a number field made readable
+    size_t m_splitNext = 0; // where m_line's next unsplit field starts; npos at the end
+    std::string m_scratch;  // a quoted field's text
+    std::string m_number;   // a number field made readable
     QkFileStream m_stream;
     std::vector<char> m_buffer; // file bytes from m_bufferStart
     uint64_t m_bufferStart = 0;

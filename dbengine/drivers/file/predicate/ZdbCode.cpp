@@ -7,6 +7,8 @@
 
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
 
+#include <atomic>
+
 namespace qk {
 
 ZdbCode::~ZdbCode() = default;
@@ -45,9 +47,16 @@ ZdbCodeStack::Item ZdbCodeStack::Pop()
 
 ZdbCodeList::~ZdbCodeList() = default;
 
+uint64_t ZdbCodeList::NextGeneration()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 ZdbCode* ZdbCodeList::Append(std::unique_ptr<ZdbCode> item)
 {
     m_items.push_back(std::move(item));
+    m_generation = NextGeneration();
     return m_items.back().get();
 }
 

@@ -102,10 +102,21 @@ public:
         return i < m_items.size() ? m_items[i].get() : nullptr;
     }
     // Deletes every item.
-    void Clean() { m_items.clear(); }
+    void Clean()
+    {
+        m_items.clear();
+        m_generation = NextGeneration();
+    }
+    // Changes whenever items are added or deleted, and is never the same
+    // for two lists, so a reader may keep what it derived from a list's
+    // items while the list's generation stays.
+    [[nodiscard]] uint64_t Generation() const { return m_generation; }
 
 private:
+    static uint64_t NextGeneration();
+
     std::vector<std::unique_ptr<ZdbCode>> m_items;
+    uint64_t m_generation = NextGeneration();
 };
 
 } // namespace qk

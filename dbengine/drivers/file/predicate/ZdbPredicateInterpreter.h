@@ -4,13 +4,31 @@
 
 #include "dbengine/drivers/file/predicate/ZdbCode.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace qk {
+
+class ZdbOperator;
 
 class ZdbPredicateInterpreter : public ZdbCodeStack {
 public:
     // The truth of `list`; an empty list is true. A list that does not
     // leave exactly one value is false.
     bool Evaluate(const ZdbCodeList& list);
+
+private:
+    // One item of the list, told apart once: an operand or an operator.
+    struct Step {
+        ZdbOperand* operand = nullptr;
+        const ZdbOperator* op = nullptr;
+    };
+    // m_steps for `list` as it is now.
+    void Prepare(const ZdbCodeList& list);
+
+    std::vector<Step> m_steps;
+    const ZdbCodeList* m_preparedFor = nullptr;
+    uint64_t m_preparedGeneration = 0;
 };
 
 } // namespace qk
