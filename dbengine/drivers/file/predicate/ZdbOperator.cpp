@@ -153,9 +153,16 @@ bool ZdbOp_LIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
         // their C-form number text (plain ASCII in every set).
         return Pattern(pattern->GetString())
             .Matches(ZdbTools::DBString(left->ValueType(), *l, false));
-    default:
-        return Pattern(pattern->GetString())
-            .Matches(l->GetType() == ZBX_STRING ? l->Data().aString : l->GetString());
+    default: {
+        // Texts are matched in place; the pattern is compiled again only
+        // when its text changes (a parameter).
+        const ZdbLikePattern& p = pattern->GetType() == ZBX_STRING
+                                      ? Pattern(pattern->Data().aString)
+                                      : Pattern(pattern->GetString());
+        if (l->GetType() == ZBX_STRING)
+            return p.Matches(l->Data().aString);
+        return p.Matches(l->GetString());
+    }
     }
 }
 
