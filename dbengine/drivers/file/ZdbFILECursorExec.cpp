@@ -261,27 +261,34 @@ void ZdbFILECursor::ScanLoop(bool counting)
     }
 }
 
-std::unique_ptr<ZdbFILEKeyValue> ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row) const
+void ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry) const
 {
-    auto entry = std::make_unique<ZdbFILEKeyValue>();
-    entry->record = RecordOf(row);
-    for (size_t i = 0; i < ZDB_MAX_SORT_KEYS && m_keyColumns[i] != NO_KEY; ++i) {
-        ZdbFILEKeyValue::Key key;
+    entry.record = RecordOf(row);
+    size_t used = 0;
+    while (used < ZDB_MAX_SORT_KEYS && m_keyColumns[used] != NO_KEY)
+        ++used;
+    entry.keys.resize(used);
+    for (size_t i = 0; i < used; ++i) {
+        ZdbFILEKeyValue::Key& key = entry.keys[i];
+        key.number = 0;
         const ZdbVariable* v = row.Variable(m_keyColumns[i]);
         const bool missing = !v || v->IsNull() || v->IsEmpty();
         switch (KeyTypeOf(row.Columns()->GetObject(m_keyColumns[i])->GetType())) {
         case ZDB_KEY_TEXT:
-            ZdbCollator::SortKey(missing ? std::string_view() : std::string_view(v->GetString()),
-                                 m_connection.GetCharSet(), key.text);
+            if (missing)
+                ZdbCollator::SortKey(std::string_view(), m_connection.GetCharSet(), key.text);
+            else if (v->GetType() == ZBX_STRING)
+                ZdbCollator::SortKey(v->Data().aString, m_connection.GetCharSet(), key.text);
+            else
+                ZdbCollator::SortKey(v->GetString(), m_connection.GetCharSet(), key.text);
             break;
         case ZDB_KEY_NUMBER:
+            key.text.clear();
             key.number = missing ? std::numeric_limits<double>::lowest() : v->GetDouble();
             break;
-        default: break;
+        default: key.text.clear(); break;
         }
-        entry->keys.push_back(std::move(key));
     }
-    return entry;
 }
 
 void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
@@ -349,8 +356,10 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
             if (m_resultKeys)
                 m_resultKeys->Append(RecordOf(*m_searchRow));
         } else {
-            std::unique_ptr<ZdbFILEKeyValue> entry = GetOrderbyKeyValue(*m_searchRow);
-            if (!m_sortIndex->AddKeyValue(entry)) {
+            if (!m_orderEntry)
+                m_orderEntry = std::make_unique<ZdbFILEKeyValue>();
+            GetOrderbyKeyValue(*m_searchRow, *m_orderEntry);
+            if (!m_sortIndex->AddKeyValue(*m_orderEntry)) {
                 m_status.Set(ZDB_ERROR, "S1C00",
                              ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0,
                              String());
