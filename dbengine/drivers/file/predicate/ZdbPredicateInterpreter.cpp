@@ -23,8 +23,39 @@ void ZdbPredicateInterpreter::Prepare(const ZdbCodeList& list)
         else
             m_steps.push_back(Step{nullptr, static_cast<const ZdbOperator*>(item)});
     }
+    FindShortcuts();
     m_preparedFor = &list;
     m_preparedGeneration = list.Generation();
+}
+
+void ZdbPredicateInterpreter::FindShortcuts()
+{
+    // Replays the stack with the step at which each value's subtree starts;
+    // the right operand of an AND/OR starts right after its left one ends.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        const Step& step = m_steps[i];
+        if (step.operand) {
+            starts.push_back(i);
+            continue;
+        }
+        const size_t n = size_t(step.op->RequestedOperands());
+        if (starts.size() < n)
+            return; // not well formed: no shortcuts
+        const size_t rightStart = starts.back();
+        const size_t start = starts[starts.size() - n];
+        starts.resize(starts.size() - n);
+        starts.push_back(start);
+        const bool isAnd = step.op->IsA(ZdbOp_AND::StaticType());
+        if (n == 2 && rightStart > 0 && (isAnd || step.op->IsA(ZdbOp_OR::StaticType()))) {
+            m_steps[rightStart - 1].decidedAt = i;
+            m_steps[rightStart - 1].decidesWhen = !isAnd;
+        }
+    }
+    if (starts.size() != 1) {
+        for (Step& step : m_steps)
+            step.decidedAt = 0;
+    }
 }
 
 bool ZdbPredicateInterpreter::Evaluate(const ZdbCodeList& list)
@@ -35,11 +66,24 @@ bool ZdbPredicateInterpreter::Evaluate(const ZdbCodeList& list)
               "the stack is empty between evaluations");
     Clear();
     Prepare(list);
-    for (const Step& step : m_steps) {
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        const Step& step = m_steps[i];
         if (step.operand)
             Push(step.operand);
         else
             step.op->Exec(*this);
+        if (step.decidedAt) {
+            // AND with a false left side is false, OR with a true one true,
+            // whatever the right side holds (as ZdbOp_AND/ZdbOp_OR answer).
+            const ZdbOperand* left = Top();
+            const ZdbVariable* v = left ? left->Value() : nullptr;
+            const bool value = v && v->GetBool();
+            if (value == step.decidesWhen) {
+                Pop();
+                PushResult(ZDB_TYPE_BIT).Value()->PutBool(value);
+                i = step.decidedAt;
+            }
+        }
     }
     const bool wellFormed = Count() == 1;
     const Item top = Pop();
