@@ -525,7 +525,7 @@ bool ZdbFILECursor::DetermineRowCountImpl(long& count)
 
 bool ZdbFILECursor::InsertImpl()
 {
-    m_keptRows.Reset(); // changed rows are read from the file again
+    m_keptRows.Drop(); // changed rows are read from the file again
     TableOk();
     if (!m_table->InsertRow(*xResultRow)) {
         TakeTableStatus();
@@ -537,7 +537,7 @@ bool ZdbFILECursor::InsertImpl()
 
 bool ZdbFILECursor::UpdateImpl()
 {
-    m_keptRows.Reset();
+    m_keptRows.Drop();
     TableOk();
     if (!m_table->UpdateRow(*xResultRow, xSavedRow.get()))
         TakeTableStatus();
@@ -546,7 +546,7 @@ bool ZdbFILECursor::UpdateImpl()
 
 bool ZdbFILECursor::DeleteImpl()
 {
-    m_keptRows.Reset();
+    m_keptRows.Drop();
     TableOk();
     if (!m_table->DeleteRow()) {
         TakeTableStatus();

@@ -1,36 +1,54 @@
 // ZdbFILEKeptRows: the kept rows of a sorted result.
 //
-// Invariants: every row's bytes lie in m_bytes; when keeping has stopped,
-// no row is held (a result is delivered either wholly from kept bytes or
+// Invariants: every row's bytes lie in one of m_blocks, whose memory never
+// moves; when keeping has
+// stopped, no row is held (a result is delivered either wholly from kept bytes or
 // wholly from the file).
 #include "dbengine/drivers/file/ZdbFILEKeptRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qk {
 
 void ZdbFILEKeptRows::Reset()
 {
-    m_bytes.clear();
+    m_blocks.clear();
+    m_total = 0;
     m_rows.clear();
     m_keeping = true;
+}
+
+void ZdbFILEKeptRows::Drop()
+{
+    m_rows.clear();
+    m_keeping = false;
 }
 
 void ZdbFILEKeptRows::Keep(uint32_t record, std::string_view bytes)
 {
     if (!m_keeping)
         return;
-    if (bytes.empty() || bytes.size() > MAX_BYTES - m_bytes.size()) {
+    if (bytes.empty() || bytes.size() > MAX_BYTES - m_total) {
         // Nothing to keep, or too much: the rows come from the file.
-        m_keeping = false;
-        m_bytes.clear();
-        m_bytes.shrink_to_fit();
-        m_rows.clear();
+        Reset();
+        m_blocks.shrink_to_fit();
         m_rows.shrink_to_fit();
+        m_keeping = false;
         return;
     }
-    m_rows.push_back(Row{record, uint32_t(bytes.size()), m_bytes.size()});
-    m_bytes.append(bytes);
+    if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < bytes.size()) {
+        Block block;
+        block.size = std::max(BLOCK, bytes.size());
+        block.data = std::make_unique_for_overwrite<char[]>(block.size);
+        m_blocks.push_back(std::move(block));
+    }
+    Block& block = m_blocks.back();
+    char* at = block.data.get() + block.used;
+    std::memcpy(at, bytes.data(), bytes.size());
+    block.used += bytes.size();
+    m_total += bytes.size();
+    m_rows.push_back(Row{record, uint32_t(bytes.size()), at});
 }
 
 void ZdbFILEKeptRows::Finish()
@@ -46,7 +64,7 @@ bool ZdbFILEKeptRows::Find(uint32_t record, std::string_view& bytes) const
                                      [](const Row& r, uint32_t n) { return r.record < n; });
     if (it == m_rows.end() || it->record != record)
         return false;
-    bytes = std::string_view(m_bytes).substr(it->offset, it->length);
+    bytes = std::string_view(it->bytes, it->length);
     return true;
 }
 

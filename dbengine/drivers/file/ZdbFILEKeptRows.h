@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ public:
 
     // Forgets every row and keeps again.
     void Reset();
+    // Stops handing out rows (they may have changed) without freeing their
+    // memory, which a table may still point at until it moves on.
+    void Drop();
     // Keeps `bytes` as record `record`'s; stops keeping (and forgets all)
     // when the bytes are empty or would pass MAX_BYTES.
     void Keep(uint32_t record, std::string_view bytes);
@@ -28,12 +32,21 @@ public:
     [[nodiscard]] bool IsKeeping() const { return m_keeping; }
 
 private:
+    // Rows are copied into blocks of at least BLOCK bytes that never move,
+    // so keeping a row never copies the rows kept before it.
+    static constexpr size_t BLOCK = size_t(1) << 20;
     struct Row {
         uint32_t record;
         uint32_t length;
-        size_t offset; // in m_bytes
+        const char* bytes; // in one of m_blocks
     };
-    std::string m_bytes;
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    std::vector<Block> m_blocks;
+    size_t m_total = 0;      // bytes kept
     std::vector<Row> m_rows; // ascending record numbers once finished
     bool m_keeping = true;
 };

@@ -186,9 +186,11 @@ bool ZdbFLATTable::Lock(uint16_t mode)
     if (size != m_fileSize) {
         m_fileSize = size;
         m_buffer.clear();
-        m_line = {};
-        m_split = false;
     }
+    // A new access starts without a current row (a restored one may point
+    // at bytes its cursor has let go).
+    m_line = {};
+    m_split = false;
     m_lineStart = 0;
     m_nextLine = 0;
     return ZdbFILETable::Lock(mode);
