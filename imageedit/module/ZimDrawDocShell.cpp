@@ -162,13 +162,14 @@ bool ZimDrawDocShell::Load(qk::QkStorage* storage)
         stream->SetBufferSize(STREAM_BUFFER);
         const bool read = document->Read(*stream);
         stream->SetBufferSize(0);
-        if (stream->GetError() != qk::ERRCODE_NONE)
-            return false;
         if (!read) {
-            // The stream is there but holds no picture this reader knows.
+            // The stream is there but holds no picture this reader knows (the
+            // storage holds the whole tree in memory: nothing else can fail).
             qk::ZfxErrorHandler::HandleError(ZIM_ERR_STREAM_FORMAT);
             return false;
         }
+        if (stream->GetError() != qk::ERRCODE_NONE)
+            return false;
     }
 
     const qk::Size oldSize = m_document->GetPixSize();
