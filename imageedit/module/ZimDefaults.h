@@ -18,8 +18,10 @@
 //   i32  print resolution } ends before them (position 4, resolution 75)
 // Rounding of a value v: trunc(v + 0.5) when trunc(v) > 0, else
 // -trunc(0.5 - v), so values from 0.5 up to 1 store 0.
-// Example: the built-in values are the 62 bytes
-//   01 00 94 11 00 00 00 4B 00 00 00 4B 00 00 00 0A 00 00 00 ... (see tests)
+// Example: the built-in values are the 70 bytes
+//   01 00  94 11 00 00  00  4B 00 00 00  4B 00 00 00  0A 00 00 00 (x5)
+//   32 00 00 00  0A 00 00 00  0A 00 00 00  00  00 01  04 00  04 00  01 00
+//   10 00  04 00  04 00  01 00  04 00  4B 00 00 00
 //
 // Values that would break the effects (no grey levels, empty cells, no
 // poster colours, a print position off the nine) are replaced by their

@@ -17,6 +17,8 @@ ZimStandards1TabPage::ZimStandards1TabPage(qk::Window* parent, const qk::ZfxItem
 {
     for (uint16_t id : {RED, GREEN, BLUE, POSTER, BRIGHTNESS, CONTRAST, ANGLE, SPARE})
         Field(id);
+    // The angle is kept in hundredths of a degree and shown in degrees.
+    Field(ANGLE)->SetDecimalDigits(2);
 }
 
 std::unique_ptr<qk::ZfxTabPage> ZimStandards1TabPage::Create(qk::Window* parent,
