@@ -4,13 +4,18 @@
 #include "ZimFixture.h"
 
 #include "imageedit/module/ZimDrawViewShell.h"
+#include "imageedit/module/ZimNewDlg.h"
 
 #include "platform/framework/ZfxErrorHandler.h"
 #include "platform/framework/ZfxUndoManager.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/InteractionSink.h"
 #include "platform/ui/MessBox.h"
+#include "platform/ui/VirtualDevice.h"
+
+#include <QWidget>
 
 #include <cstdio>
 #include <vector>
@@ -258,6 +263,82 @@ TEST_F(DocShell, ReplaceGraphicMarksModifiedFromTheSecondPicture)
     doc->GetDocument()->SetChanged(true);
     doc->GetDocument()->SetChanged(false);
     EXPECT_FALSE(doc->IsModified());
+}
+
+} // namespace
+} // namespace zim::test
+
+namespace zim::test {
+namespace {
+
+using namespace qk;
+
+TEST_F(DocShell, DrawsThePictureForContainers)
+{
+    ZimDrawDocShell* doc = NewDoc();
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(doc->ReplaceGraphic(Graphic(picture), true));
+    doc->SetVisArea(Rectangle(Point(0, 0), Size(100, 100)));
+    VirtualDevice dev;
+    ASSERT_TRUE(dev.SetOutputSizePixel(Size(100, 100)));
+    dev.SetBackground(COL_WHITE);
+    dev.Erase();
+    // The thumbnail keeps the 2:1 shape: 100 x 50, centred.
+    doc->Draw(&dev, nullptr, ASPECT_THUMBNAIL);
+    EXPECT_EQ(dev.GetPixel(Point(50, 10)), COL_WHITE);
+    EXPECT_EQ(dev.GetPixel(Point(50, 30)), COL_RED);
+    EXPECT_EQ(dev.GetPixel(Point(50, 70)), COL_RED);
+    EXPECT_EQ(dev.GetPixel(Point(50, 80)), COL_WHITE);
+    // The content fills the visible area.
+    dev.Erase();
+    doc->Draw(&dev, nullptr, ASPECT_CONTENT);
+    EXPECT_EQ(dev.GetPixel(Point(50, 10)), COL_RED);
+    EXPECT_EQ(dev.GetPixel(Point(99, 99)), COL_RED);
+}
+
+TEST_F(DocShell, RegistryRecordAndClass)
+{
+    ZimDrawDocShell* doc = NewDoc();
+    QkRegInfo info;
+    doc->FillRegInfo(&info);
+    EXPECT_EQ(info.aTypeName, "RavexDocument");
+    EXPECT_EQ(info.nMajorVersion, 4);
+    EXPECT_EQ(info.nMinorVersion, 0);
+    EXPECT_EQ(info.aDescription, "Picture");
+    EXPECT_EQ(info.nIconIndex, 4);
+    QkGlobalName id;
+    String app, full, shortName;
+    uint32_t clip = 0;
+    doc->FillClass(&id, &clip, &app, &full, &shortName, ZIM_FORMAT_3450);
+    EXPECT_EQ(id, ZimModuleDummy::GetID(3450));
+    EXPECT_EQ(app, "Zimage 3.1");
+    EXPECT_EQ(full, "Picture document 3.1");
+    EXPECT_EQ(shortName, "Picture");
+    EXPECT_EQ(doc->GetGlobalName().ToString(), "{A6FB71E0-6D67-11D0-89CE-008029E4B0B1}");
+}
+
+TEST_F(DocShell, NewPictureDialog)
+{
+    const struct {
+        uint16_t entry;
+        uint16_t bits;
+    } depths[] = {{0, 1}, {1, 4}, {2, 8}, {3, 24}, {0xFFFF, 24}};
+    for (const auto& c : depths)
+        EXPECT_EQ(ZimNewDlg::ColorDepthOf(c.entry), c.bits) << c.entry;
+
+    ZimNewDlg dlg(nullptr);
+    ASSERT_TRUE(dlg.IsValid()) << dlg.GetError();
+    EXPECT_EQ(dlg.GetWidth(), 256);
+    EXPECT_EQ(dlg.GetHeight(), 256);
+    EXPECT_EQ(dlg.GetColorDepth(), 8);
+    QWidget* w = dlg.GetFrame() ? dlg.GetFrame() : dlg.GetQWidget();
+    w->show();
+    w->grab().toImage().save(
+        QString::fromStdString(std::string(QK_TEST_BIN_DIR) + "/zim_newpicture.png"));
+    w->hide();
+    dlg.GetControl<Button>(ZimNewDlg::CREATE)->Click();
+    EXPECT_EQ(dlg.GetResult(), RET_OK);
 }
 
 } // namespace

@@ -31,7 +31,10 @@ public:
         advice.push_back("data " + std::to_string(data.nFormat) + "/" +
                          std::to_string(data.nAspects));
     }
-    void ViewChanged(uint16_t aspects) override { advice.push_back("view " + std::to_string(aspects)); }
+    void ViewChanged(uint16_t aspects) override
+    {
+        advice.push_back("view " + std::to_string(aspects));
+    }
     std::vector<std::string> advice;
 
 private:

@@ -5,9 +5,13 @@
 
 #include "imageedit/module/ZimResId.h"
 
+#include "platform/framework/ZfxFileDialog.h"
+#include "platform/framework/ZfxIniManager.h"
 #include "platform/framework/ZfxInterface.h"
+#include "platform/framework/ZfxItemSet.h"
 #include "platform/framework/ZfxObjectFactory.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/StatusBar.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -165,6 +169,55 @@ TEST_F(Module, EndsSafelyWithDocumentsOpen)
     EXPECT_EQ(doc->GetDocument()->GetPool().GetDefaultItem(ZIM_ITEM_LINE_WIDTH), nullptr);
     EXPECT_EQ(doc->GetDocument()->GetPixSize(), Size(3, 3));
     EXPECT_EQ(doc->GetDocument()->GetPrintSize100(), Size(3 * 2540 / 75, 3 * 2540 / 75));
+}
+
+} // namespace
+} // namespace zim::test
+
+namespace zim::test {
+namespace {
+
+using namespace qk;
+
+TEST_F(Module, StatusBarFields)
+{
+    StatusBar bar(nullptr);
+    module->FillStatusBar(bar);
+    const uint16_t ids[] = {5330, 30082, 30085, 30083, 30084, 10000, 27089, 30130, 5311, 5312};
+    ASSERT_EQ(bar.GetItemCount(), std::size(ids));
+    for (uint16_t pos = 0; pos < bar.GetItemCount(); ++pos) {
+        EXPECT_EQ(bar.GetItemId(pos), ids[pos]);
+        const bool own = ids[pos] == 5330 || ids[pos] == 30130;
+        EXPECT_EQ(bar.GetItemBits(ids[pos]), own ? 0x88 : 0x0A) << ids[pos];
+    }
+    // The document fills the same fields.
+    StatusBar docBar(nullptr);
+    NewDoc()->FillStatusBar(docBar);
+    EXPECT_EQ(docBar.GetItemCount(), bar.GetItemCount());
+}
+
+TEST_F(Module, DocumentFileDialog)
+{
+    const ZfxObjectFactory& factory = *module->GetFactory();
+    // Without a remembered folder the work folder; the save title.
+    auto save = module->CreateDocFileDialog(ZFX_FILEDLG_SAVE, factory);
+    EXPECT_EQ(save->GetStyle(), ZFX_FILEDLG_SAVE | 0x12000000u);
+    EXPECT_EQ(save->GetTitle(), "Save picture as");
+    const String work = app->GetIniManager()->Get(ZfxIniManager::KEY_WORK);
+    EXPECT_EQ(save->GetPath(), work.empty() || work.back() != '/' ? String(work + "/") : work);
+    ASSERT_NE(save->GetItemSet(), nullptr);
+    EXPECT_TRUE(save->GetItemSet()->IsInRanges(5590));
+    EXPECT_TRUE(save->GetItemSet()->IsInRanges(12036));
+    EXPECT_TRUE(save->GetItemSet()->IsInRanges(5664));
+
+    // An import remembers its folder for the next dialog.
+    app->GetIniManager()->WriteKey("PictureEditor", "ImportExportFolder", "/srv/pictures");
+    auto open = module->CreateDocFileDialog(0x00400000, factory);
+    EXPECT_EQ(open->GetStyle(), 0x10400000u);
+    EXPECT_EQ(open->GetPath(), "/srv/pictures/");
+    EXPECT_EQ(open->GetTitle(), "");
+    EXPECT_EQ(module->CreateDocFileDialog(0x04000000 | ZFX_FILEDLG_SAVE, factory)->GetStyle(),
+              0x14200000u);
 }
 
 } // namespace
