@@ -3,6 +3,7 @@
 // path and the module's end with documents still open.
 #include "ZimFixture.h"
 
+#include "imageedit/module/ZimObjectFactory.h"
 #include "imageedit/module/ZimResId.h"
 
 #include "platform/framework/ZfxFileDialog.h"
@@ -218,6 +219,22 @@ TEST_F(Module, DocumentFileDialog)
     EXPECT_EQ(open->GetTitle(), "");
     EXPECT_EQ(module->CreateDocFileDialog(0x04000000 | ZFX_FILEDLG_SAVE, factory)->GetStyle(),
               0x14200000u);
+}
+
+} // namespace
+} // namespace zim::test
+
+namespace zim::test {
+namespace {
+
+TEST(ObjectFactory, CallsTheHostsLinkWhenSet)
+{
+    int data = 7;
+    EXPECT_EQ(ZimObjectFactory::MakeObject(&data), 0);
+    aZimObjectFactory = qk::Link([](void* p) -> long { return *static_cast<int*>(p) * 6; });
+    EXPECT_EQ(ZimObjectFactory::MakeObject(&data), 42);
+    aZimObjectFactory.Clear();
+    EXPECT_EQ(ZimObjectFactory::MakeObject(&data), 0);
 }
 
 } // namespace
