@@ -208,11 +208,12 @@ TEST_F(DocShell, ImportSaveReopenExportKeepsEveryPixel)
         const std::string exported = Tmp(std::string(c.name) + ".out.png");
         ASSERT_TRUE(reopened->DoExport(exported, String("PNG")));
         EXPECT_EQ(Differences(source, exported), 0);
-        if (c.transparent)
+        if (c.transparent) {
             EXPECT_EQ(Shell("/usr/bin/convert '" + exported +
                             "' -alpha extract -format '%[fx:mean]' info:"),
                       Shell("/usr/bin/convert '" + source +
                             "' -alpha extract -format '%[fx:mean]' info:"));
+        }
     }
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(BoxTexts().empty());
