@@ -112,8 +112,8 @@ void ZdbDBFConnection::Compress()
         failed.pop_back();
         String text = ZdbResId(TEXT_NOT_COMPRESSED);
         text.SearchAndReplace("#", failed);
-        m_status.Set(ZDB_SUCCESS_WITH_INFO, "01000", ZdbStatus::CreateErrorMessage(text.c_str()),
-                     0, String());
+        m_status.Set(ZDB_SUCCESS_WITH_INFO, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
+                     String());
     }
     env.aEndLink.Call(this);
 }

@@ -42,9 +42,9 @@ bool ZdbDBFHeader::ReadFixed(std::span<const uint8_t> bytes)
     BinaryReader in(bytes, NumberFormat::LITTLEENDIAN);
     in.Read(version);
     in.ReadBytes(date.data(), date.size());
-    in.Read(recordCount);    // offset 4
-    in.Read(headerLength);   // offset 8
-    in.Read(recordLength);   // offset 10
+    in.Read(recordCount);                           // offset 4
+    in.Read(headerLength);                          // offset 8
+    in.Read(recordLength);                          // offset 10
     in.ReadBytes(reserved.data(), reserved.size()); // offset 12
     if (!in.Ok() || !IsKnownVersion(version))
         return false;
@@ -66,6 +66,10 @@ bool ZdbDBFHeader::ReadFields(std::span<const uint8_t> bytes)
     uint32_t offset = 1; // byte 0 is the deletion flag
     for (size_t k = 0; k < count; ++k) {
         const std::span<const uint8_t> d = bytes.subspan(k * DESCRIPTOR_SIZE, DESCRIPTOR_SIZE);
+        // FoxPro headers run on past the terminator (a back link area):
+        // what follows it is no field.
+        if (d[0] == TERMINATOR)
+            break;
         ZdbDBFField f;
         size_t n = 0;
         while (n < NAME_SIZE && d[n] != 0)

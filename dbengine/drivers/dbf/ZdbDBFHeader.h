@@ -11,7 +11,8 @@
 //   10     2    record length: deletion flag byte + the field widths
 //   12     20   reserved, kept
 //   32     32*n field descriptors, n = (header length - 1) / 32 - 1
-//          1    0x0D after the descriptors (not looked for on reading)
+//          1    0x0D after the descriptors; on reading it ends them early
+//               (FoxPro header lengths also count a back link area)
 // Field descriptor:
 //   0      11   name, NUL-padded (11 bytes without NUL: all 11 are the name)
 //   11     1    type character C N F D L M (others are kept, not decoded)
@@ -65,7 +66,8 @@ public:
     // Number of descriptors the header length announces.
     [[nodiscard]] size_t DescriptorCount() const;
     // Reads DescriptorCount() descriptors from `bytes` (which start at file
-    // offset 32). False when a field would reach past the record length.
+    // offset 32), ending early at the terminator. False when a field would
+    // reach past the record length.
     bool ReadFields(std::span<const uint8_t> bytes);
 
     // The whole header of a table with `fields` (offsets and widths are

@@ -14,8 +14,9 @@ namespace {
 
 uint32_t Get32(const uint8_t* p, bool bigEndian)
 {
-    return bigEndian ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
-                     : (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    return bigEndian
+               ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
+               : (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
 }
 
 void Put32(uint8_t* p, uint32_t v, bool bigEndian)
@@ -159,8 +160,7 @@ bool ZdbDBFMemo::CanHold(std::string_view data, bool binary) const
     case STYLE_DBASE4:
         return data.size() >= LONGEST_TEXT || data.find('\0') == std::string_view::npos;
     case STYLE_FOXPRO:
-        return binary || data.size() >= LONGEST_TEXT ||
-               data.find('\0') == std::string_view::npos;
+        return binary || data.size() >= LONGEST_TEXT || data.find('\0') == std::string_view::npos;
     default: return false;
     }
 }

@@ -396,7 +396,11 @@ bool ZdbDBFTable::FetchRow(ZdbRow& row, const ZdbColumns&, bool convert)
             } else if (f.type == 'N' || f.type == 'F') {
                 v->PutDouble(ZdbDBFValue::ReadNumber(text));
             } else if (f.type == 'L') {
-                v->PutBool(text[0] == 'J' || text[0] == 'T' || text[0] == 'Y');
+                // "?" is the logical value not yet given.
+                if (text[0] == '?')
+                    v->PutNull();
+                else
+                    v->PutBool(text[0] == 'J' || text[0] == 'T' || text[0] == 'Y');
             } else {
                 const uint32_t block = ZdbDBFValue::ReadBlock(text);
                 if (block > 0 && m_memo.IsOpen())

@@ -120,9 +120,7 @@ bool ZdbDBFTable::CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& versi
             f.type = 'C';
             f.length = uint8_t(length);
             break;
-        case ZDB_TYPE_LONGVARBINARY:
-            binary = true;
-            [[fallthrough]];
+        case ZDB_TYPE_LONGVARBINARY: binary = true; [[fallthrough]];
         case ZDB_TYPE_LONGVARCHAR:
             f.type = 'M';
             f.length = 10;
@@ -186,8 +184,8 @@ bool ZdbDBFTable::CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& versi
 bool ZdbDBFTable::CreateMemoFile(const DirEntry& file, uint8_t version)
 {
     const DirEntry memo = WithExtension(file, version == 0xF5 ? "fpt" : "dbt");
-    const std::string bytes = ZdbDBFMemo::NewFile(version == 0xF5 ? ZdbDBFMemo::STYLE_FOXPRO
-                                                                  : ZdbDBFMemo::STYLE_DBASE3);
+    const std::string bytes =
+        ZdbDBFMemo::NewFile(version == 0xF5 ? ZdbDBFMemo::STYLE_FOXPRO : ZdbDBFMemo::STYLE_DBASE3);
     QkFileStream out;
     if (out.Open(memo.GetFull(), STREAM_READWRITE | STREAM_TRUNC | STREAM_SHARE_DENYWRITE)) {
         out.Write(bytes.data(), bytes.size());

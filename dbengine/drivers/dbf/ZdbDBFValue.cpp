@@ -54,8 +54,8 @@ std::optional<std::string> ZdbDBFValue::FormatNumber(double value, uint8_t lengt
     // to_chars, not printf: the host's locale must not change the point.
     char buf[400];
     for (int precision = decimals;; --precision) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
-                                     precision);
+        const auto r =
+            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
         const size_t n = r.ec == std::errc() ? size_t(r.ptr - buf) : sizeof buf;
         if (n <= length)
             return std::string(length - n, ' ') + std::string(buf, n);
