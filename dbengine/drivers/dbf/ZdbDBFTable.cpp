@@ -304,6 +304,7 @@ void ZdbDBFTable::AllocBuffer()
 
 bool ZdbDBFTable::SeekRow(ZdbCursorPosition position, long n)
 {
+    m_status.eCode = ZDB_SUCCESS;
     const int64_t count = m_header.recordCount;
     const int64_t before = m_current;
     int64_t at = m_current;
