@@ -269,8 +269,10 @@ bool ZdbDBFTable::Rebuild(const std::vector<uint16_t>& map, bool keepDeleted)
         m_status = keep;
         return false;
     };
-    if (!temp->Create(tempEntry.GetBase()))
-        return fail(temp->Status());
+    // Made like Create, without its name length check: the temporary
+    // name is ours and never seen by a host.
+    temp->SetNames(tempEntry.GetBase(), String());
+    temp->bOpen = true;
     // An old FoxPro memo file may hold binary values: keep its kind.
     temp->m_foxProMemo = m_header.version == ZdbDBFHeader::VERSION_FOXPRO;
     temp->xColumns = std::make_shared<ZdbColumns>(*xColumns);

@@ -302,7 +302,13 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
         return true;
     }
     default: {
-        const String text = ConvertFromUtf8(v.GetString(), m_connection.GetCharSet());
+        // A date becomes the ISO text the engine reads dates back from,
+        // not its day number.
+        std::optional<std::string> iso;
+        if (v.GetType() == ZBX_DATE && (iso = ZdbDBFValue::FormatDate(v.GetDate())))
+            iso = iso->substr(0, 4) + "-" + iso->substr(4, 2) + "-" + iso->substr(6, 2);
+        const String text =
+            ConvertFromUtf8(iso ? String(*iso) : v.GetString(), m_connection.GetCharSet());
         std::memset(field, ' ', f.width);
         const size_t n = m_connection.GetCharSet() == CHARSET_SYSTEM
                              ? Utf8Cut(text, f.width)
