@@ -219,6 +219,9 @@ ZdbDBFMemo::Result ZdbDBFMemo::Write(std::string_view data, bool binary, uint32_
         }
     }
     uint64_t start = uint64_t(block) * m_blockSize;
+    // A damaged block number never makes us write far past the file.
+    if (!fresh && start >= Size())
+        fresh = true;
     if (fresh) {
         const uint64_t size = Size();
         if (m_stream.GetError())
