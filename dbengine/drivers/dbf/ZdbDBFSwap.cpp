@@ -57,6 +57,8 @@ void Finish(const DirEntry& table, const DirEntry& temp)
     }
     // Memo files of the old table that the new one does not use.
     const unsigned char version = VersionOf(table);
+    if (version == 0)
+        return; // unreadable: nothing is removed on a guess
     if (version <= 0x04 || version == 0xF5)
         WithExtension(table, "dbt").Kill();
     if (version != 0xF5)

@@ -118,17 +118,23 @@ String ZdbDBFTable::Text(std::string_view bytes, bool convert) const
     return ConvertToUtf8(bytes, m_connection.GetCharSet());
 }
 
+std::optional<DirEntry> ZdbDBFTable::TableEntry()
+{
+    std::optional<DirEntry> entry = FileConnection().FileEntry(aName);
+    if (!entry)
+        SetFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE);
+    else
+        ZdbDBFSwap::Recover(*entry); // before anything reads or replaces
+    return entry;
+}
+
 bool ZdbDBFTable::FileOpen(bool readOnly)
 {
     FileClose();
     m_status.eCode = ZDB_SUCCESS;
-    const std::optional<DirEntry> entry = FileConnection().FileEntry(aName);
-    if (!entry) {
-        SetFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE);
+    const std::optional<DirEntry> entry = TableEntry();
+    if (!entry)
         return false;
-    }
-    // A rebuild that a crash interrupted is finished before anything reads.
-    ZdbDBFSwap::Recover(*entry);
     const uint16_t mode = readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
                                    : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE;
     if (!m_stream.Open(entry->GetFull(), mode)) {

@@ -85,6 +85,9 @@ private:
 
     [[nodiscard]] ZdbDBFConnection& DBFConnection() const;
     [[nodiscard]] std::optional<DirEntry> MemoEntry(uint8_t version) const;
+    // The table file, with a rebuild that a crash interrupted finished;
+    // none (status set) for a name that would leave the folder.
+    std::optional<DirEntry> TableEntry();
     // Status 13 for a file error of `stream`-like source (error word `e`).
     void SetFileError(ErrCode e, ZdbFileType type);
     // Status 13, "01000", text 10020 naming the file of `type`.

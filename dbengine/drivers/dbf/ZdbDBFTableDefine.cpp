@@ -62,11 +62,9 @@ void KillTableFiles(const DirEntry& table)
 
 bool ZdbDBFTable::CreateImpl()
 {
-    const std::optional<DirEntry> entry = FileConnection().FileEntry(aName);
-    if (!entry) {
-        SetFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE);
+    const std::optional<DirEntry> entry = TableEntry();
+    if (!entry)
         return false;
-    }
     const FileStat stat(*entry);
     if (stat.Exists() && (!stat.IsFile() || stat.GetSize() > 0)) {
         m_status.Set(ZDB_ERROR, "42001",
@@ -246,11 +244,9 @@ bool ZdbDBFTable::Compress()
 
 bool ZdbDBFTable::Rebuild(const std::vector<uint16_t>& map, bool keepDeleted)
 {
-    const std::optional<DirEntry> entry = FileConnection().FileEntry(aName);
-    if (!entry) {
-        SetFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE);
+    const std::optional<DirEntry> entry = TableEntry();
+    if (!entry)
         return false;
-    }
     // The temporary table: a fresh name in the same folder, same extension.
     const String ext = FileConnection().Extension();
     const DirEntry pattern =
@@ -371,12 +367,9 @@ bool ZdbDBFTable::DropImpl()
     if (FileOpen(true))
         FileClose();
     m_status.eCode = ZDB_SUCCESS;
-    const std::optional<DirEntry> entry = FileConnection().FileEntry(aName);
-    if (!entry) {
-        SetFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE);
+    const std::optional<DirEntry> entry = TableEntry();
+    if (!entry)
         return false;
-    }
-    ZdbDBFSwap::Recover(*entry);
     if (!entry->Kill()) {
         SetFileError(entry->Exists() ? ERRCODE_IO_ACCESSDENIED : ERRCODE_IO_NOTEXISTS,
                      ZDB_FILE_TABLE);

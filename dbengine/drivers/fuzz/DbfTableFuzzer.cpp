@@ -13,10 +13,8 @@
 // the header counts.
 #include "DriverFuzzSupport.h"
 
-#include "dbengine/core/ZdbEnvironmentRef.h"
 #include "dbengine/drivers/file/ZdbFILETable.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -69,17 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > MAX_INPUT_SIZE)
         return 0;
-    static qk::ZdbEnvironmentRef environment;
     static qk::fuzz::FuzzScratchFolder folder;
-    static std::array<qk::ZdbConnection*, 2> connections{};
-    static struct Closer {
-        ~Closer()
-        {
-            for (qk::ZdbConnection* c : connections)
-                if (c)
-                    c->Delete();
-        }
-    } closer;
+    // One open connection per option set; the folder's listing never
+    // changes, only the content of its files.
+    static qk::fuzz::FuzzConnections<2> connections;
 
     const uint8_t options = data[0];
     const uint8_t* file = data + 1;
@@ -97,14 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     folder.Write("t.dbf", file, fileSize);
 
-    qk::ZdbConnection*& connection = connections[options & 1];
-    if (!connection) {
-        connection = environment->CreateConnection("TYP=DBF;DSN=" + folder.Path() +
-                                                   ((options & 1) ? ";CHARSET=ANSI" : ""));
-        if (!connection || !connection->Open())
-            std::abort(); // the options are valid and the folder exists
-    }
-    auto* table = dynamic_cast<qk::ZdbFILETable*>(connection->CreateTable());
+    qk::ZdbConnection& connection = connections.Get(
+        options & 1, "TYP=DBF;DSN=" + folder.Path() + ((options & 1) ? ";CHARSET=ANSI" : ""));
+    auto* table = dynamic_cast<qk::ZdbFILETable*>(connection.CreateTable());
     if (!table)
         std::abort();
     ReadTable(*table, file, fileSize);

@@ -86,6 +86,22 @@ protected:
         pDir = nullptr;
     }
 
+    // Every case of CASES answered on `c` as sqlite3 answers it.
+    static void ExpectSqliteAnswers(ZdbConnection& c)
+    {
+        for (const PeerCase& pc : CASES) {
+            SCOPED_TRACE(pc.sql);
+            QueryResult ours = RunQuery(c, pc.sql);
+            ASSERT_EQ(ours.code, ZDB_SUCCESS) << ours.message;
+            Rows theirs = RunSqlite(aDatabase, ForSqlite(pc.sql));
+            if (!pc.ordered) {
+                std::sort(ours.rows.begin(), ours.rows.end());
+                std::sort(theirs.begin(), theirs.end());
+            }
+            EXPECT_EQ(ours.rows, theirs);
+        }
+    }
+
     static TempDir* pDir;
     static std::string aDatabase;
 };
@@ -97,17 +113,7 @@ TEST_F(SqlitePeer, QueriesMatchSqlite)
 {
     Connection c("TYP=TXT;HDR=1;DECDEL=.;DSN=" + pDir->Path());
     ASSERT_NE(c.Get(), nullptr) << c.Error();
-    for (const PeerCase& pc : CASES) {
-        SCOPED_TRACE(pc.sql);
-        QueryResult ours = RunQuery(*c.Get(), pc.sql);
-        ASSERT_EQ(ours.code, ZDB_SUCCESS) << ours.message;
-        Rows theirs = RunSqlite(aDatabase, ForSqlite(pc.sql));
-        if (!pc.ordered) {
-            std::sort(ours.rows.begin(), ours.rows.end());
-            std::sort(theirs.begin(), theirs.end());
-        }
-        EXPECT_EQ(ours.rows, theirs);
-    }
+    ExpectSqliteAnswers(*c.Get());
 }
 
 // The same rows as a dBase table written by python3-dbf: the dBase driver
@@ -140,17 +146,7 @@ t.close()
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     Connection c("TYP=DBF;DSN=" + dbfDir.Path());
     ASSERT_NE(c.Get(), nullptr) << c.Error();
-    for (const PeerCase& pc : CASES) {
-        SCOPED_TRACE(pc.sql);
-        QueryResult ours = RunQuery(*c.Get(), pc.sql);
-        ASSERT_EQ(ours.code, ZDB_SUCCESS) << ours.message;
-        Rows theirs = RunSqlite(aDatabase, ForSqlite(pc.sql));
-        if (!pc.ordered) {
-            std::sort(ours.rows.begin(), ours.rows.end());
-            std::sort(theirs.begin(), theirs.end());
-        }
-        EXPECT_EQ(ours.rows, theirs);
-    }
+    ExpectSqliteAnswers(*c.Get());
 }
 
 TEST_F(SqlitePeer, ColumnTypesAreGuessedFromTheFirstDataLine)
