@@ -35,6 +35,7 @@ uint64_t Blocks(uint64_t bytes, uint32_t blockSize)
 bool ZdbDBFMemo::Open(const std::string& path, bool readOnly)
 {
     m_style = STYLE_NONE;
+    m_sizeKnown = false;
     const uint16_t mode = readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
                                    : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE;
     return m_stream.Open(path, mode);
@@ -167,11 +168,16 @@ bool ZdbDBFMemo::CanHold(std::string_view data, bool binary) const
 
 uint64_t ZdbDBFMemo::Size()
 {
-    return m_stream.GetSize();
+    if (!m_sizeKnown) {
+        m_size = m_stream.GetSize();
+        m_sizeKnown = !m_stream.GetError();
+    }
+    return m_size;
 }
 
 bool ZdbDBFMemo::Truncate(uint64_t size)
 {
+    m_sizeKnown = false;
     return m_stream.SetStreamSize(size) && !m_stream.GetError();
 }
 
@@ -230,8 +236,10 @@ ZdbDBFMemo::Result ZdbDBFMemo::Write(std::string_view data, bool binary, uint32_
         if (first > 0xFFFFFFFFu || first == 0)
             return Result::DAMAGED;
         start = first * m_blockSize;
-        if (start > size && !m_stream.SetStreamSize(start))
+        if (start > size && !m_stream.SetStreamSize(start)) {
+            m_sizeKnown = false;
             return Result::FILE_ERROR;
+        }
         block = uint32_t(first);
     }
     m_stream.Seek(start);
@@ -250,9 +258,14 @@ ZdbDBFMemo::Result ZdbDBFMemo::Write(std::string_view data, bool binary, uint32_
         m_stream.Write(head, sizeof head);
         m_stream.Write(data.data(), data.size());
     }
-    if (m_stream.GetError())
+    if (m_stream.GetError()) {
+        m_sizeKnown = false;
         return Result::FILE_ERROR;
-    if (fresh && !WriteNextFree(start + data.size() + (m_style == STYLE_DBASE3 ? 2 : 8)))
+    }
+    const uint64_t end = start + data.size() + (m_style == STYLE_DBASE3 ? 2 : 8);
+    if (m_sizeKnown && end > m_size)
+        m_size = end;
+    if (fresh && !WriteNextFree(end))
         return Result::FILE_ERROR;
     return Flush() ? Result::OK : Result::FILE_ERROR;
 }

@@ -67,6 +67,8 @@ public:
     // 2 end at NUL).
     [[nodiscard]] bool CanHold(std::string_view data, bool binary) const;
 
+    // The file's size, kept while the file is open (nobody else writes it
+    // then: read-write opens deny others writing).
     [[nodiscard]] uint64_t Size();
     bool Truncate(uint64_t size);
     bool Flush();
@@ -86,6 +88,8 @@ private:
     Style m_style = STYLE_NONE;
     uint32_t m_blockSize = DBASE3_BLOCK;
     bool m_bigEndian = false; // ".fpt" header and block headers
+    uint64_t m_size = 0;      // valid when m_sizeKnown
+    bool m_sizeKnown = false;
 };
 
 } // namespace qk

@@ -176,10 +176,13 @@ void ZdbDBFTable::FileClose()
         m_memo.Close();
     }
     if (m_stream.IsOpen()) {
+        if (m_writable && m_countPending)
+            WriteRecordCount();
         if (m_writable)
             m_stream.Flush();
         m_stream.Close();
     }
+    m_countPending = false;
     m_writable = false;
     m_record.clear();
     m_record.shrink_to_fit();
@@ -294,6 +297,7 @@ bool ZdbDBFTable::Lock(uint16_t mode)
     if (m_stream.GetError())
         return TableStreamError();
     m_stream.SetBufferSize(BufferFor(size));
+    m_tableSize = size;
     if (m_memo.IsOpen()) {
         const uint64_t memoSize = m_memo.Size();
         m_memo.SetBufferSize(memoSize <= 10000 ? m_memo.BlockSize() : BufferFor(memoSize));

@@ -96,16 +96,20 @@ private:
     void SetColumnError(uint16_t text, const char* state, const String& column);
     // The table stream's error into the status; false.
     bool TableStreamError();
+    // Writes the record count into the header (offset 4).
+    bool WriteRecordCount();
     [[nodiscard]] String Text(std::string_view bytes, bool convert) const;
 
     ZdbDBFHeader m_header;
     ZdbDBFMemo m_memo;
     QkFileStream m_stream;
     bool m_writable = false;
-    bool m_foxProMemo = false;  // create the memo file as ".fpt" (binary-safe)
-    std::vector<char> m_record; // record length + 1 bytes when allocated
-    int64_t m_current = 0;      // 0 before the first, count + 1 after the last
-    String m_indexList;         // names not handed out yet, each with ";"
+    bool m_foxProMemo = false;   // create the memo file as ".fpt" (binary-safe)
+    bool m_countPending = false; // deferred inserts: the header count is written on close
+    uint64_t m_tableSize = 0;    // the table file's size while locked
+    std::vector<char> m_record;  // record length + 1 bytes when allocated
+    int64_t m_current = 0;       // 0 before the first, count + 1 after the last
+    String m_indexList;          // names not handed out yet, each with ";"
 };
 
 } // namespace qk

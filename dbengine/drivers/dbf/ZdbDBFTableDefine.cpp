@@ -326,6 +326,8 @@ bool ZdbDBFTable::CopyRecords(ZdbDBFTable& target, const std::vector<uint16_t>& 
 
 bool ZdbDBFTable::SyncFiles()
 {
+    if (m_countPending)
+        WriteRecordCount();
     m_stream.Flush();
     if (m_stream.GetError() || !m_stream.Sync())
         return TableStreamError();

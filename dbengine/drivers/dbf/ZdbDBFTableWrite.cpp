@@ -20,6 +20,7 @@
 #include "platform/tools/CharSet.h"
 #include "platform/values/ZbxMemoryStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -81,7 +82,7 @@ bool ZdbDBFTable::InsertRow(ZdbRow& row)
         m_current = saved;
         return false;
     }
-    const uint64_t tableSize = m_stream.GetSize();
+    const uint64_t tableSize = m_tableSize;
     const uint64_t memoSize = m_memo.IsOpen() ? m_memo.Size() : 0;
     const auto undo = [&](bool keys) {
         if (keys) {
@@ -94,6 +95,7 @@ bool ZdbDBFTable::InsertRow(ZdbRow& row)
         }
         m_stream.ResetError();
         m_stream.SetStreamSize(tableSize);
+        m_tableSize = tableSize;
         m_stream.ResetError();
         if (m_memo.IsOpen()) {
             m_memo.Truncate(memoSize);
@@ -106,23 +108,33 @@ bool ZdbDBFTable::InsertRow(ZdbRow& row)
         return undo(true);
     if (!WriteBuffer())
         return undo(true);
-    // Offset 4: the record count, written after the record (invariant 1).
     const uint32_t count = m_header.recordCount + 1;
-    const uint8_t bytes[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
-                              uint8_t(count >> 24)};
-    m_stream.Seek(4);
-    m_stream.Write(bytes, sizeof bytes);
-    if (!(m_lockMode & ZDB_LOCK_DEFERFLUSH))
-        m_stream.Flush();
-    if (m_stream.GetError()) {
+    m_header.recordCount = count;
+    m_tableSize = std::max(m_tableSize, m_header.RecordPosition(count) + m_header.recordLength);
+    // The record count, written after the record (invariant 1); a series
+    // of deferred inserts writes it once, when the file is closed.
+    if (m_lockMode & ZDB_LOCK_DEFERFLUSH) {
+        m_countPending = true;
+    } else if (!WriteRecordCount() || !m_stream.Flush()) {
+        m_header.recordCount = count - 1;
         TableStreamError();
         return undo(true);
     }
-    m_header.recordCount = count;
     if (ZdbVariable* v = row.Variable(0))
         v->PutLong(int32_t(count));
     m_current = saved;
     return StatusOk();
+}
+
+bool ZdbDBFTable::WriteRecordCount()
+{
+    const uint32_t count = m_header.recordCount;
+    const uint8_t bytes[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
+                              uint8_t(count >> 24)};
+    m_stream.Seek(4); // offset 4: record count
+    m_stream.Write(bytes, sizeof bytes);
+    m_countPending = false;
+    return !m_stream.GetError();
 }
 
 bool ZdbDBFTable::UpdateRow(const ZdbRow& row, ZdbRow* oldRow)

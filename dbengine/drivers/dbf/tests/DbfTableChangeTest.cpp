@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace qk::test {
@@ -184,7 +185,9 @@ TEST_F(DbfChange, CompressKeepsExactlyTheLiveRows)
         ASSERT_TRUE(t->Lock(0));
         ZdbRow row(t->DescribedColumns(), true);
         for (int k = 0; k < 30; ++k) {
-            row.Variable(1)->PutString("r" + std::to_string(k));
+            char key[16];
+            std::snprintf(key, sizeof key, "r%d", k);
+            row.Variable(1)->PutString(key);
             row.Variable(2)->PutString(std::string(600 + k, char('a' + k % 26)));
             ASSERT_TRUE(t->InsertRow(row)) << t->Status().aMessage;
         }

@@ -184,8 +184,11 @@ std::string EngineView(const DbfConnection& c, const std::string& name, bool wit
         if (!table->FetchRow(row, *table->DescribedColumns(), true))
             return "fetch failed: " + table->Status().aMessage;
         std::string line = row.bDeleted ? "*" : " ";
-        for (uint16_t k = 1; k < row.Count(); ++k)
-            line += (k > 1 ? "|" : "") + ShowValue(*row.Variable(k));
+        for (uint16_t k = 1; k < row.Count(); ++k) {
+            if (k > 1)
+                line += '|';
+            line += ShowValue(*row.Variable(k));
+        }
         (row.bDeleted ? deleted : live) += line + "\n";
     }
     if (table->Status().eCode != ZDB_NO_DATA)
