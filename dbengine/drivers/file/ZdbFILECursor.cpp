@@ -414,7 +414,8 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         break;
     }
     case ZDB_TYPE_CHAR:
-    case ZDB_TYPE_VARCHAR: v->PutString(value); break;
+    case ZDB_TYPE_VARCHAR:
+    case ZDB_TYPE_LONGVARCHAR: v->PutString(value); break;
     case ZDB_TYPE_DECIMAL:
     case ZDB_TYPE_NUMERIC:
     case ZDB_TYPE_REAL:
