@@ -86,7 +86,18 @@ long DocBrowser::DefaultWidth(uint16_t kind) const
     case COL_SIZE: return 8 * x;
     case COL_TITLE: return 15 * x;
     case COL_DIRECTORY: return 20 * x;
-    default: return std::max(GetTextWidth(HeaderText(kind)) + 10, 50L);
+    default: break;
+    }
+    long width = std::max(GetTextWidth(HeaderText(kind)) + 10, 50L);
+    // Dates and times are never cut: room for a whole one.
+    switch (kind) {
+    case COL_CREATED_DATE:
+    case COL_CHANGED_DATE:
+    case COL_PRINTED_DATE: return std::max(width, GetTextWidth(FormatDocDate(Date(20001231))) + 10);
+    case COL_CREATED_TIME:
+    case COL_CHANGED_TIME:
+    case COL_PRINTED_TIME: return std::max(width, GetTextWidth(FormatDocTime(Time(23595900))) + 10);
+    default: return width;
     }
 }
 
