@@ -30,7 +30,7 @@ DocBrowser::DocBrowser(DocManager* parent)
           [parent](const DirEntry& file) {
               return std::unique_ptr<DocInfo>(parent->ReadDocInfo(file));
           },
-          DocMgrText(STR_CACHE_FILE))
+          parent->m_cacheName)
 {
 }
 

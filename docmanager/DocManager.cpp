@@ -14,7 +14,6 @@
 #include "docmanager/ImplDocConfig.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/tools/Config.h"
-#include "platform/tools/DebugLog.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/FixedText.h"
@@ -53,20 +52,10 @@ constexpr long SUMMARY_WIDTH = 240; // dialog units taken from the list for the 
 
 const ResMgr& Resources()
 {
-    if (const ResMgr* mgr = DocMgrResId::GetDocMgr())
-        return *mgr;
-    // The host made no DocManagerDll: the resources are still needed.
-    static std::unique_ptr<ResMgr> fallback = [] {
-        String error;
-        auto mgr =
-            ResMgr::CreateResMgr("dmg", Application::GetAppInternational().GetLanguage(), &error);
-        if (!mgr) {
-            DebugLog("docmanager", "no resources: " + error);
-            std::abort(); // an installation without its resource files
-        }
-        return mgr;
-    }();
-    return *fallback;
+    const ResMgr* mgr = DocMgrResId::GetResources();
+    if (!mgr)
+        std::abort(); // an installation without its resource files (see the debug log)
+    return *mgr;
 }
 
 String Text(uint16_t id)
@@ -95,9 +84,9 @@ DocManager::DocManager(Window* parent, Config* config, const String& paths, unsi
     m_cancel = GetControl<Button>(ID_CANCEL);
     m_commands = GetControl<MenuButton>(ID_COMMANDS);
     m_status = GetControl<FixedText>(ID_STATUS);
-    m_browser = std::make_unique<DocBrowser>(this);
     m_cacheName = Text(STR_CACHE_FILE);
     m_filePattern = Text(STR_FILE_PATTERN);
+    m_browser = std::make_unique<DocBrowser>(this);
     if (m_startPaths == Text(STR_SUBDIR_SUFFIX))
         m_startPaths.clear();
 }

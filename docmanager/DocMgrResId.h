@@ -18,9 +18,13 @@ public:
     explicit DocMgrResId(uint16_t id);
     // The manager in slot 36, or null when no DocManagerDll exists.
     [[nodiscard]] static ResMgr* GetDocMgr();
+    // The manager in slot 36 or, when the host made no DocManagerDll, one
+    // made once for the process; null only when the resource files are
+    // missing.
+    [[nodiscard]] static const ResMgr* GetResources();
 };
 
-// The text resource `id`; "" when there is no manager or no such text.
+// The text resource `id` (through GetResources); "" when there is none.
 [[nodiscard]] String DocMgrText(uint16_t id);
 
 } // namespace qk::docmgr

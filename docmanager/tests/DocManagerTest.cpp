@@ -214,6 +214,40 @@ TEST_F(DocManagerTest, ColumnWidthsGoToTheCurrentGroup)
     }());
 }
 
+TEST_F(DocManagerTest, SummaryModeAndHeaderDoubleClick)
+{
+    qk::test::TempDir empty("dmgempty");
+    const std::string cfg = cfgDir.Write(
+        "empty.cfg", "[GROUPS]\n0=None\n[0]\nGROUPNAME=None\nPATHS=" + empty.Path() + "\nGUIS=1\n");
+    Config c(cfg);
+    TestManager m(&c, "", 0);
+    sink->script = [&](Dialog&) {
+        DocBrowser& b = *m.GetBrowser();
+        ASSERT_EQ(b.GetRowCount(), 0);
+        ASSERT_EQ(b.ColCount(), 20);
+        // A double click on the title column's header fits it to no rows.
+        const Rectangle title = b.GetFieldRectPixel(0, 3);
+        b.MouseButtonDown(MouseEvent(Point(title.left + 3, 2), 2, MOUSE_LEFT, 0));
+        EXPECT_EQ(b.GetColumnWidth(3), 8);
+
+        const long width = b.GetSizePixel().width;
+        auto* summary = m.GetControl<CheckBox>(95);
+        summary->Check(true);
+        m.SummaryHdl(summary);
+        EXPECT_EQ(b.ColCount(), 1);
+        EXPECT_EQ(b.GetColumnId(0), 1);
+        EXPECT_EQ(b.GetSelectionMode(), BROWSER_SINGLESELECT);
+        EXPECT_LT(b.GetSizePixel().width, width);
+        summary->Check(false);
+        m.SummaryHdl(summary);
+        EXPECT_EQ(b.ColCount(), 20);
+        EXPECT_EQ(b.GetSelectionMode(), BROWSER_MULTISELECT);
+        EXPECT_EQ(b.GetSizePixel().width, width);
+        m.GetControl<Button>(11)->Press();
+    };
+    m.Execute();
+}
+
 TEST_F(DocManagerTest, StartPathsAreUsedWhenTheGroupHasNoActiveFolder)
 {
     const std::string bare = cfgDir.Write("bare.cfg", "[GROUPS]\n0=Any\n[0]\nGROUPNAME=Any\n");
