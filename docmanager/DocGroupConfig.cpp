@@ -7,6 +7,9 @@
 
 #include "platform/tools/Config.h"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace qk::docmgr {
 
 namespace {
@@ -41,7 +44,7 @@ DocGroupConfig::DocGroupConfig()
     conditionDate.fill(Date::Today());
     conditionTime.fill(Time::Now());
     for (size_t i = 0; i < infoTitle.size(); ++i)
-        infoTitle[i] = "Info " + std::to_string(i);
+        infoTitle[i] = String("Info ").append(std::to_string(i));
 }
 
 DocGroupConfig::DocGroupConfig(Config* config, const uint16_t index) : DocGroupConfig()
@@ -153,33 +156,33 @@ void DocGroupConfig::WriteColumnWidths(Config& c, uint16_t index) const
 
 String DocGroupConfig::Export() const
 {
-    String s = name + ";" + section + ";";
+    // Built by appending: texts go in as they are, numbers in decimal.
+    String s;
+    auto add = [&s](std::initializer_list<std::string_view> parts) {
+        for (std::string_view p : parts)
+            s.append(p);
+    };
+    add({name, ";", section, ";"});
     for (const String* f :
          {&titleFilter, &topicFilter, &authorFilter, &keywordsFilter, &filePattern})
-        s += "[" + *f + "]";
-    s += caseSensitive ? "[T]" : "[F]";
-    s += "(";
+        add({"[", *f, "]"});
+    add({caseSensitive ? "[T]" : "[F]", "("});
     for (size_t n = 0; n < 3; ++n) {
-        s += "[" + Num(conditionField[n]) + ";" + Num(conditionCode[n]) + ";" + conditionValue[n] +
-             ";" + Num(conditionDate[n].GetDate()) + ";" + Num(conditionTime[n].GetTime()) + ";";
+        add({"[", Num(conditionField[n]), ";", Num(conditionCode[n]), ";", conditionValue[n], ";",
+             Num(conditionDate[n].GetDate()), ";", Num(conditionTime[n].GetTime()), ";"});
         if (n < 2)
-            s += Num(link[n]) + ";";
-        s += "]";
+            add({Num(link[n]), ";"});
+        add({"]"});
     }
-    s += ")";
-    s += Num(sortColumn) + ";" + (ascending ? "T" : "F") + ";";
-    s += "[";
+    add({")", Num(sortColumn), ";", ascending ? "T" : "F", ";", "["});
     for (size_t n = 0; n < DOC_COLUMN_COUNT; ++n) {
         s += char(65 + columnId[n]);
-        s += Num(columnWidth[n]) + ";";
+        add({Num(columnWidth[n]), ";"});
     }
-    s += "]";
-    s += Num(frozenColumns) + ";";
-    s += "[";
+    add({"]", Num(frozenColumns), ";", "["});
     for (const String& t : infoTitle)
-        s += t + ";";
-    s += "]";
-    s += "[" + paths + "][" + pathMarks + "]";
+        add({t, ";"});
+    add({"]", "[", paths, "][", pathMarks, "]"});
     return s;
 }
 

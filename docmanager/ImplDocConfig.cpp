@@ -179,12 +179,12 @@ void ImplDocConfig::SaveGroupColumnWidth(const unsigned short index)
 String ImplDocConfig::Export() const
 {
     String s = "@DocManager[2.1]";
-    s += m_viewMode == 1 ? "[T]" : "[F]";
-    s += "[" + std::to_string(m_curGroup) + "]";
-    s += "[" + std::to_string(m_groups.size()) + "]";
+    s.append(m_viewMode == 1 ? "[T]" : "[F]");
+    s.append("[").append(std::to_string(m_curGroup)).append("]");
+    s.append("[").append(std::to_string(m_groups.size())).append("]");
     for (const auto& g : m_groups)
-        s += "[" + g->Export() + "}";
-    s += "!";
+        s.append("[").append(g->Export()).append("}");
+    s.append("!");
     return s;
 }
 

@@ -124,7 +124,7 @@ TEST(BrowseBox, PaintsOnlyWhileUpdating)
     box.Show();
     box.SetUpdateMode(false);
     for (int i = 0; i < 50; ++i)
-        box.Add("w" + std::to_string(i));
+        box.Add(std::string(1, 'w').append(std::to_string(i)));
     box.Update();
     EXPECT_EQ(box.painted, 0);
     box.SelectRow(0);
