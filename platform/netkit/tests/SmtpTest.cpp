@@ -189,8 +189,8 @@ TEST_F(SmtpTest, MailGoesThroughTheSessionsSocksProxy)
 {
     qk::test::TempDir dir("socks");
     const std::string log = dir.Path() + "/connections";
-    LocalServer proxy({std::string(QK_TEST_SRC_DIR) + "/tests/servers/socks_proxy.py", "{port}",
-                       log});
+    LocalServer proxy(
+        {std::string(QK_TEST_SRC_DIR) + "/tests/servers/socks_proxy.py", "{port}", log});
     ASSERT_TRUE(proxy.IsRunning());
     m_netkit.Session().SetSocksProxy(String("127.0.0.1"), proxy.Port());
     m_mailer = m_netkit.Session().NewMailer();
