@@ -291,17 +291,24 @@ void Thesaurus::readParts(int parserSlot)
     }
 }
 
-void Thesaurus::PrepareType1()
+bool Thesaurus::newParser()
 {
-    REDatabase* db = m_pRE->pDatabase;
-    if (hm().REmemory(reinterpret_cast<void**>(&m_pRE->pParser), db, RE_CLASS_PARSER, RE_OP_OPEN) ==
-            LOOKUP_ERROR ||
+    if (hm().REmemory(reinterpret_cast<void**>(&m_pRE->pParser), m_pRE->pDatabase, RE_CLASS_PARSER,
+                      RE_OP_OPEN) == LOOKUP_ERROR ||
         !m_pRE->pParser) {
         m_pRE->pParser = nullptr;
         m_nResult = LOOKUP_ERROR;
         m_nErrorDetail = DETAIL_NO_MEMORY;
-        return;
+        return false;
     }
+    return true;
+}
+
+void Thesaurus::PrepareType1()
+{
+    REDatabase* db = m_pRE->pDatabase;
+    if (!newParser())
+        return;
     REParser& parser = *m_pRE->pParser;
     REReader& reader = *m_pRE->pReader;
     const REEntry& entry = m_pRE->pList->pEntries[m_nEntry];
@@ -325,14 +332,8 @@ void Thesaurus::PrepareType1()
 void Thesaurus::PrepareType2()
 {
     REDatabase* db = m_pRE->pDatabase;
-    if (hm().REmemory(reinterpret_cast<void**>(&m_pRE->pParser), db, RE_CLASS_PARSER, RE_OP_OPEN) ==
-            LOOKUP_ERROR ||
-        !m_pRE->pParser) {
-        m_pRE->pParser = nullptr;
-        m_nResult = LOOKUP_ERROR;
-        m_nErrorDetail = DETAIL_NO_MEMORY;
+    if (!newParser())
         return;
-    }
     REParser& parser = *m_pRE->pParser;
     parser.pDatabase = db;
     parser.nValue = m_pRE->pList->nParseValue;

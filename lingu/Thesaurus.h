@@ -80,6 +80,8 @@ private:
     void CreaSynonymLst(const hm::RE_syn_hdr* header, uint16_t index);
 
     [[nodiscard]] HMImpl& hm() const;
+    // Allocates the parser record; false (result 8) when the engine can't.
+    bool newParser();
     [[nodiscard]] bool useAddOn() const;
     // Text to the engine set, at most 199 characters, NUL-terminated.
     const char* toEngine(const String& text);

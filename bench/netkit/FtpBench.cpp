@@ -2,14 +2,12 @@
 // an FTP connection of libnetkit (loaded as hosts load it) and through
 // python3 ftplib, alternately, median of three runs each; prints MB/s of
 // both and the ratio.
-#include "platform/netkit/INetSession.h"
-#include "platform/netkit/NetkitEntryPoints.h"
+#include "BenchSupport.h"
+
 #include "platform/netkit/tests/LocalServer.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <glib.h>
@@ -17,6 +15,7 @@
 #include <vector>
 
 using namespace qk;
+using namespace netkit_bench;
 using netkit_test::LocalServer;
 
 namespace {
@@ -66,26 +65,6 @@ double Ours(INetSession& session, uint16_t port)
     return seconds;
 }
 
-double Peer(uint16_t port, const std::string& dir)
-{
-    const std::string out = dir + "/peer.txt";
-    LocalServer::RunToEnd({"/usr/bin/python3", FTPLIB_PEER, std::to_string(port), "big.bin"}, "",
-                          out);
-    double seconds = 0;
-    if (FILE* f = std::fopen(out.c_str(), "r")) {
-        if (std::fscanf(f, "%lf", &seconds) != 1)
-            seconds = 0;
-        std::fclose(f);
-    }
-    return seconds;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main()
@@ -106,18 +85,10 @@ int main()
         std::fprintf(stderr, "pyftpdlib did not start\n");
         return 1;
     }
-    void* lib = dlopen(NETKIT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    auto init =
-        reinterpret_cast<netkit::GlobalInitializeFn>(dlsym(lib, netkit::ENTRY_GLOBAL_INITIALIZE));
-    auto newSession =
-        reinterpret_cast<netkit::NewINetSessionFn>(dlsym(lib, netkit::ENTRY_NEW_SESSION));
-    init();
-    INetSessionRef session(newSession());
-
     std::vector<double> ours, peer;
     for (int run = 0; run < RUNS; ++run) {
-        ours.push_back(Ours(*session.get(), server->Port()));
-        peer.push_back(Peer(server->Port(), dir));
+        ours.push_back(Ours(Session(), server->Port()));
+        peer.push_back(PeerSeconds({FTPLIB_PEER, std::to_string(server->Port()), "big.bin"}));
     }
     server.reset();
     std::error_code ignored;

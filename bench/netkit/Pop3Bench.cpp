@@ -2,53 +2,25 @@
 // over one connection through the core mailer (libnetkit loaded as hosts
 // load it) and through python3 poplib, alternately, median of three runs
 // each; prints messages/s of both and the ratio.
-#include "platform/netkit/INetCoreMailer.h"
-#include "platform/netkit/INetSession.h"
-#include "platform/netkit/NetkitEntryPoints.h"
+#include "BenchSupport.h"
+
 #include "platform/netkit/tests/Dovecot.h"
 #include "platform/tools/QkMemoryStream.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <dlfcn.h>
-#include <glib.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace qk;
+using namespace netkit_bench;
 using netkit_test::Dovecot;
-using netkit_test::LocalServer;
 
 namespace {
 
 constexpr int MESSAGES = 100;
 constexpr size_t MESSAGE_SIZE = 100 * 1024;
 constexpr int RUNS = 3;
-
-struct Wait {
-    int code = -1;
-    bool done = false;
-};
-
-int OnReply(INetCoreMailer*, int code, String*, void* data, void*)
-{
-    auto* w = static_cast<Wait*>(data);
-    w->code = code;
-    w->done = true;
-    return 0;
-}
-
-template <typename Start> int Step(Start start)
-{
-    Wait w;
-    if (!start(w))
-        return -1;
-    while (!w.done)
-        g_main_context_iteration(nullptr, TRUE);
-    return w.code;
-}
 
 double Ours(INetSession& session, const std::string& address)
 {
@@ -77,30 +49,6 @@ double Ours(INetSession& session, const std::string& address)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Peer(uint16_t port)
-{
-    char outTemplate[] = "/tmp/netkit-popbench-XXXXXX";
-    const int fd = mkstemp(outTemplate);
-    if (fd < 0)
-        return 0;
-    close(fd);
-    LocalServer::RunToEnd({"/usr/bin/python3", POPLIB_PEER, std::to_string(port)}, "", outTemplate);
-    double seconds = 0;
-    if (FILE* f = std::fopen(outTemplate, "r")) {
-        if (std::fscanf(f, "%lf", &seconds) != 1)
-            seconds = 0;
-        std::fclose(f);
-    }
-    unlink(outTemplate);
-    return seconds;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main()
@@ -123,18 +71,10 @@ int main()
             return 1;
         }
     }
-    void* lib = dlopen(NETKIT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    auto init =
-        reinterpret_cast<netkit::GlobalInitializeFn>(dlsym(lib, netkit::ENTRY_GLOBAL_INITIALIZE));
-    auto newSession =
-        reinterpret_cast<netkit::NewINetSessionFn>(dlsym(lib, netkit::ENTRY_NEW_SESSION));
-    init();
-    INetSessionRef session(newSession());
-
     std::vector<double> ours, peer;
     for (int run = 0; run < RUNS; ++run) {
-        ours.push_back(Ours(*session.get(), dovecot.Address()));
-        peer.push_back(Peer(dovecot.Port()));
+        ours.push_back(Ours(Session(), dovecot.Address()));
+        peer.push_back(PeerSeconds({POPLIB_PEER, std::to_string(dovecot.Port())}));
     }
     if (Median(ours) <= 0 || Median(peer) <= 0) {
         std::fprintf(stderr, "a run failed\n");
