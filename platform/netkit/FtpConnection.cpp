@@ -12,7 +12,8 @@
 //     delivery loop touches nothing of it afterwards unless it is alive and
 //     was not aborted.
 //  4. The account's password goes to curl as an option only: it is never
-//     in a URL, an error text or a debug line (only server replies are read).
+//     in a URL or an error text (only server replies are read, through the
+//     header callback; curl's verbose output stays off).
 //  5. Host and path from outside reach the URL only checked: the host as a
 //     name or [v6] literal, the path percent-encoded, control characters
 //     refused.
@@ -53,6 +54,9 @@ std::string EncodePath(const std::string& path)
     }
     return out;
 }
+
+// Bytes curl reads at once: large reads keep the loop's turns per megabyte few.
+constexpr long RECEIVE_BUFFER = 512 * 1024;
 
 unsigned Seconds(unsigned ms)
 {
@@ -211,11 +215,11 @@ bool FtpConnection::StartTransfer(INetFTPRequest& request, FtpListRequest* list,
                      static_cast<long>(Seconds(m_timeoutMs)));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(Seconds(m_timeoutMs)));
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &FtpConnection::OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &FtpConnection::OnDebug);
-    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L); // feeds OnDebug, which reads replies only
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &FtpConnection::OnReply);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
     ApplyProxies(easy, m_proxies, true);
 
     Transfer* raw = t.get();
@@ -257,16 +261,15 @@ size_t FtpConnection::OnWrite(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
-int FtpConnection::OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
+size_t FtpConnection::OnReply(char* data, size_t size, size_t count, void* user)
 {
-    if (type != CURLINFO_HEADER_IN)
-        return 0; // commands (the password among them) are never looked at
     auto* t = static_cast<Transfer*>(user);
+    size *= count;
     std::string line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
     if (line.size() < 3 || !std::isdigit(static_cast<unsigned char>(line[0])))
-        return 0;
+        return size;
     t->lastReply = line;
     t->lastHeard = g_get_monotonic_time();
     t->lastCode = std::atoi(line.substr(0, 3).c_str());
@@ -277,7 +280,7 @@ int FtpConnection::OnDebug(CURL*, curl_infotype type, char* data, size_t size, v
     } else if (t->lastCode == 150 || t->lastCode == 125) {
         c.Queue(0, INETHINT_TRANSFERRING);
     }
-    return 0;
+    return size;
 }
 
 void FtpConnection::Finished(Transfer& t, CURLcode rc)

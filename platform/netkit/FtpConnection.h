@@ -73,7 +73,8 @@ private:
     void UpdateWatchdog();
     void Deliver();
     static size_t OnWrite(char* data, size_t size, size_t count, void* transfer);
-    static int OnDebug(CURL* easy, curl_infotype type, char* data, size_t size, void* transfer);
+    // One server reply line.
+    static size_t OnReply(char* data, size_t size, size_t count, void* transfer);
 
     String m_host;
     uint16_t m_port = 21;

@@ -128,7 +128,11 @@ __attribute__((visibility("default"))) uint16_t LastHyph(const char* word, int16
 __attribute__((visibility("default"))) void AllHyph(const char* word, int16_t, int16_t,
                                                     char** hyphenated)
 {
-    g_hyphenated = std::string(word).insert(std::strlen(word) > 3 ? 3 : 0, "=");
+    const std::string w(word);
+    const size_t at = w.size() > 3 ? 3 : 0;
+    g_hyphenated = w.substr(0, at);
+    g_hyphenated += '=';
+    g_hyphenated += w.substr(at);
     *hyphenated = g_hyphenated.data();
 }
 
