@@ -31,7 +31,7 @@ constexpr uint16_t CACHE_FOREIGN_SMALL = 4096;
 
 LinguBase::LinguBase(const DirEntry& dataDir, const DirEntry& dicDir)
     : m_pImpl(std::make_unique<LinguBaseImpl>()), m_aDicDir(dicDir), m_aDataDir(dataDir),
-      m_nAppLanguage(International::GetSystemLanguage())
+      m_aAddOnBase(InstallationAddOnBase()), m_nAppLanguage(International::GetSystemLanguage())
 {
 }
 

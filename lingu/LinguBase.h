@@ -95,10 +95,34 @@ public:
     void ScanDics();
     uint16_t SaveDics();
 
+    // --- Add-on modules ---
+    // Modules are loaded only from the "AddOn" folder of the add-on base:
+    // the folder liblingu is installed in, unless the host names another.
+    void SetAddOnBase(const DirEntry& dir) { m_aAddOnBase = dir; }
+    [[nodiscard]] const DirEntry& GetAddOnBase() const { return m_aAddOnBase; }
+    // liblingu's own folder.
+    [[nodiscard]] static DirEntry InstallationAddOnBase();
+    uint16_t GetOtherLinguCount();
+    String GetOtherLinguName(uint16_t index);
+    // Chooses module `index` (0xFFFF: none) with the use word (1: the engine
+    // checks first; 2: not for the thesaurus; 4: not for hyphenation).
+    bool ChooseAnotherLingu(uint16_t index, uint8_t use);
+    void CloseOtherLingu();
+    [[nodiscard]] bool HasOtherLingu() const;
+    [[nodiscard]] bool HasOtherSpell() const;
+    [[nodiscard]] bool HasOtherThes() const;
+    [[nodiscard]] bool HasOtherHyph() const;
+    bool HasOtherOptionDlg(uint16_t index);
+    [[nodiscard]] uint8_t GetOtherUse() const;
+    [[nodiscard]] uint16_t GetOtherIdx() const;
+    void _OtherFreeAlloc();
+    void OtherOptionDlg(void* parent, uint16_t index);
+
     // The dictionaries that can be active at once (the engine's table size).
     static constexpr uint16_t MAX_ACTIVE_DICS = 20;
 
 protected:
+    friend class Thesaurus;
     [[nodiscard]] LinguBaseImpl* GetImpl() const { return m_pImpl.get(); }
     void SetErrorDetail(int16_t detail) { m_nErrorDetail = detail; }
 
@@ -109,6 +133,7 @@ private:
     std::unique_ptr<LinguBaseImpl> m_pImpl;
     DirEntry m_aDicDir;
     DirEntry m_aDataDir;
+    DirEntry m_aAddOnBase;
     int16_t m_nError = 0;
     int16_t m_nErrorDetail = 0;
     DicLst m_aDicList;

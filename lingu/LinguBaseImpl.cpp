@@ -29,6 +29,7 @@ LinguBaseImpl::~LinguBaseImpl()
     }
     for (auto& b : m_blocks)
         b.reset();
+    m_other.reset();
     m_hm.reset();
 }
 
@@ -76,33 +77,6 @@ void LinguBaseImpl::InitAppSession()
         return;
     }
     GetHM().RECall(HM_SLOT_REAPP, m_session, RE_APP_KIND, RE_OPEN);
-}
-
-void LinguBaseImpl::SetOtherLanguage(uint16_t) {}
-
-uint16_t LinguBaseImpl::SpellWord(const String&, std::vector<String>&)
-{
-    return 2;
-}
-
-uint16_t LinguBaseImpl::SpellQuick(const String&)
-{
-    return 2;
-}
-
-bool LinguBaseImpl::OtherAddWord(void*, const String&)
-{
-    return false;
-}
-
-bool LinguBaseImpl::HyphenateWord(HyphData*)
-{
-    return false;
-}
-
-String LinguBaseImpl::AllHyphen(HyphData*)
-{
-    return String();
 }
 
 } // namespace qk

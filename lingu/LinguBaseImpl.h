@@ -6,6 +6,7 @@
 
 #include "lingu/HMImpl.h"
 #include "lingu/LanguageTable.h"
+#include "lingu/OtherImpl.h"
 #include "lingu/SpellCache.h"
 #include "platform/hm364/HmAbi.h"
 #include "platform/tools/String.h"
@@ -18,6 +19,7 @@
 namespace qk {
 
 class HyphData;
+class DirEntry;
 
 // Flag bits of LinguBaseImpl's first flag byte.
 inline constexpr uint8_t IMPL_USE_CACHE = 0x80;
@@ -69,9 +71,30 @@ public:
     void InitAppSession();
     [[nodiscard]] void* GetAppIO() const { return m_session; }
 
-    // Add-on modules: nothing can be in use until the add-on binding exists,
-    // so these answer the neutral results and the flags stay clear.
+    // --- Add-on modules ---
+    // `dir` is the folder whose "AddOn" folder holds the modules. The file
+    // list holds every trusted "*.so" there (by name), the name list the file
+    // names without ".so", at the same indices.
+    uint16_t ScanOtherLingu(const DirEntry& dir);
+    [[nodiscard]] uint16_t GetOtherLinguCount() const
+    {
+        return static_cast<uint16_t>(m_otherFiles.size());
+    }
+    [[nodiscard]] bool IsOtherScanned() const { return m_flags[0] & IMPL_OTHER_SCANNED; }
+    String GetOtherLinguName(uint16_t index, const DirEntry& dir);
+    bool ChooseAnotherLingu(uint16_t index, const DirEntry& dir, uint8_t use);
+    bool UseAnotherLingu(const String& file, uint8_t use);
+    bool HasOtherOptionDlg(uint16_t index, const DirEntry& dir);
+    void OtherOptionDlg(void* parent, uint16_t index, const DirEntry& dir);
+    [[nodiscard]] uint8_t GetOtherUse() const;
     [[nodiscard]] bool HasOtherLingu() const { return m_flags[0] & IMPL_OTHER_INUSE; }
+    [[nodiscard]] bool HasOtherThes() const
+    {
+        return HasOtherLingu() && (m_flags[0] & IMPL_OTHER_THES) && !(m_flags[1] & IMPL_OTHER_USE2);
+    }
+    [[nodiscard]] bool HasOtherOptionDlgBit() const { return m_flags[0] & IMPL_OTHER_OPTDLG; }
+    [[nodiscard]] bool HasOtherThesBit() const { return m_flags[0] & IMPL_OTHER_THES; }
+    [[nodiscard]] bool HasOtherHyphBit() const { return m_flags[0] & IMPL_OTHER_HYPH; }
     [[nodiscard]] bool HasOtherSpell() const
     {
         return HasOtherLingu() && (m_flags[0] & IMPL_OTHER_SPELL);
@@ -85,6 +108,12 @@ public:
     uint16_t SpellWord(const String& word, std::vector<String>& suggestions);
     uint16_t SpellQuick(const String& word);
     bool OtherAddWord(void* dictionary, const String& word);
+    bool OtherLookUp(const String& word, std::vector<String>& meanings,
+                     std::vector<String>& synonyms);
+    void OtherSetEntry(uint16_t index, std::vector<String>& synonyms);
+    void OtherFreeAlloc();
+    // The add-on binding (null until a scan or a choice made it).
+    [[nodiscard]] OtherImpl* GetOther() const { return m_other.get(); }
     bool HyphenateWord(HyphData* record);
     String AllHyphen(HyphData* record);
 
@@ -99,6 +128,7 @@ private:
     std::array<std::unique_ptr<char[]>, LANGUAGE_TABLE_SIZE> m_blocks;
     void* m_session = nullptr;
     std::unique_ptr<HMImpl> m_hm;
+    std::unique_ptr<OtherImpl> m_other;
     uint16_t m_currentPos = 0;
     uint8_t m_flags[2] = {IMPL_USE_CACHE, 0};
 };

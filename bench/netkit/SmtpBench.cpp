@@ -2,16 +2,13 @@
 // core mailer (libnetkit loaded as hosts load it) and through python3
 // smtplib, alternately, median of three runs each; prints mails/s of both
 // and the ratio.
-#include "platform/netkit/INetCoreMailer.h"
-#include "platform/netkit/INetSession.h"
-#include "platform/netkit/NetkitEntryPoints.h"
+#include "BenchSupport.h"
+
 #include "platform/netkit/tests/LocalServer.h"
 #include "platform/tools/QkMemoryStream.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <dlfcn.h>
 #include <filesystem>
 #include <glib.h>
 #include <memory>
@@ -19,35 +16,13 @@
 #include <vector>
 
 using namespace qk;
+using namespace netkit_bench;
 using netkit_test::LocalServer;
 
 namespace {
 
 constexpr int MAILS = 1000;
 constexpr int RUNS = 3;
-
-struct Wait {
-    int code = -1;
-    bool done = false;
-};
-
-int OnReply(INetCoreMailer*, int code, String*, void* data, void*)
-{
-    auto* w = static_cast<Wait*>(data);
-    w->code = code;
-    w->done = true;
-    return 0;
-}
-
-template <typename Start> int Step(Start start)
-{
-    Wait w;
-    if (!start(w))
-        return -1;
-    while (!w.done)
-        g_main_context_iteration(nullptr, TRUE);
-    return w.code;
-}
 
 double Ours(INetSession& session, uint16_t port)
 {
@@ -77,26 +52,6 @@ double Ours(INetSession& session, uint16_t port)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Peer(uint16_t port, const std::string& spool)
-{
-    const std::string out = spool + "/peer.txt";
-    LocalServer::RunToEnd(
-        {"/usr/bin/python3", SMTPLIB_PEER, std::to_string(port), std::to_string(MAILS)}, "", out);
-    double seconds = 0;
-    if (FILE* f = std::fopen(out.c_str(), "r")) {
-        if (std::fscanf(f, "%lf", &seconds) != 1)
-            seconds = 0;
-        std::fclose(f);
-    }
-    return seconds;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main()
@@ -111,18 +66,10 @@ int main()
     }
     const uint16_t port = server->Port();
 
-    void* lib = dlopen(NETKIT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    auto init =
-        reinterpret_cast<netkit::GlobalInitializeFn>(dlsym(lib, netkit::ENTRY_GLOBAL_INITIALIZE));
-    auto newSession =
-        reinterpret_cast<netkit::NewINetSessionFn>(dlsym(lib, netkit::ENTRY_NEW_SESSION));
-    init();
-    INetSessionRef session(newSession());
-
     std::vector<double> ours, peer;
     for (int run = 0; run < RUNS; ++run) {
-        ours.push_back(Ours(*session.get(), port));
-        peer.push_back(Peer(port, spool));
+        ours.push_back(Ours(Session(), port));
+        peer.push_back(PeerSeconds({SMTPLIB_PEER, std::to_string(port), std::to_string(MAILS)}));
     }
     server.reset();
     std::error_code ignored;

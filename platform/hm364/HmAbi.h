@@ -19,6 +19,12 @@
 //   4. SLfchcnv's fifth argument is the size of the destination buffer
 //      (0 means "as long as the source plus its NUL"); converting to the
 //      platform set can make a text longer, so the engine needs the bound.
+//   5. The reference (thesaurus) records are the C structs at the end of
+//      this file rather than byte offsets into 32-bit records: pointers are
+//      8 bytes, so every offset moved. The fields keep the classic order and
+//      meaning; the database carries the engine language code besides the
+//      dialect (a data file may serve two codes), and each record ends with
+//      an engine-owned handle.
 //
 // Character sets: the platform side is UTF-8 (every String); the engine side
 // is ISO-8859-15, one byte per character, so that word lengths, masks and the
@@ -95,7 +101,7 @@ inline constexpr uint16_t HM_ERR_BAD_DATA = 2; // a ".dat" file names nothing us
 inline constexpr uint16_t HM_ERR_NOT_INIT = 3; // block not initialised
 inline constexpr uint16_t HM_ERR_BAD_CALL = 4; // unknown function code or bad argument
 inline constexpr uint16_t HM_ERR_NO_MEMORY = 5;
-inline constexpr uint16_t HM_ERR_NOT_SUPPORTED = 6; // thesaurus calls (not built yet)
+inline constexpr uint16_t HM_ERR_NOT_SUPPORTED = 6; // a call this engine does not offer
 
 // --- Control block (one per loaded language) ------------------------------
 inline constexpr size_t HM_CB_SIZE = 1184;
@@ -235,6 +241,119 @@ inline void SetMaskBit(uint32_t mask[2], unsigned i)
 {
     if (i < 64)
         mask[i / 32] |= 1U << (31 - i % 32);
+}
+
+// --- Reference engine (thesaurus) -----------------------------------------
+// Records are allocated and freed by REmemory (zero-filled, class below) and
+// owned by the engine; the wrapper fills the input fields and reads the rest.
+inline constexpr uint16_t RE_CLASS_SESSION = 510;
+inline constexpr uint16_t RE_CLASS_DATABASE = 520;
+inline constexpr uint16_t RE_CLASS_LIST = 540;
+inline constexpr uint16_t RE_CLASS_READER = 550;
+inline constexpr uint16_t RE_CLASS_PARSER = 590;
+
+// Operations and kinds.
+inline constexpr uint16_t RE_OP_OPEN = 470;  // allocate / open / first
+inline constexpr uint16_t RE_OP_NEXT = 430;  // next part
+inline constexpr uint16_t RE_OP_CLOSE = 480; // free / close / finish
+inline constexpr uint16_t RE_KIND_APP = 100;
+inline constexpr uint16_t RE_KIND_LIST = 240;
+inline constexpr uint16_t RE_KIND_ENTRIES = 490; // second parser kind: the whole entry list
+inline constexpr uint16_t RE_KIND_PART = 495;
+
+// Results besides HM_OK and HM_ERROR.
+inline constexpr int16_t RE_NOT_FOUND = 4; // REentlst: no entry
+// Not-found detail of a word the thesaurus lacks.
+inline constexpr int16_t RE_DETAIL_NOT_FOUND = -304;
+// Marker of the last part of an entry.
+inline constexpr uint16_t RE_LAST_PART = 0xFEA0;
+// Database kind for which lists use mode 3; every other kind uses mode 1.
+inline constexpr uint16_t RE_DB_KIND_MODE3 = 6;
+// Size of each of the two name buffers the wrapper gives a database, and
+// of a list's look-up text buffer.
+inline constexpr size_t RE_NAME_SIZE = 128;
+inline constexpr size_t RE_TEXT_SIZE = 200;
+
+extern "C" {
+struct REStatus {
+    int16_t reserved[2];
+    int16_t nNotFound; // not-found detail
+    int16_t nError;    // error detail
+};
+struct RENames {              // allocated by the wrapper
+    char aDir[RE_NAME_SIZE];  // data directory, with a trailing delimiter
+    char aFile[RE_NAME_SIZE]; // data file name, prefix + "_the.dat"
+};
+struct RESession {
+    uint32_t nOpen;
+};
+struct REDatabase {
+    RENames* pNames;   // in
+    uint16_t nDialect; // in
+    uint16_t nKind;    // out
+    uint16_t nValue;   // out: copied into lists and readers
+    uint8_t nLanguage; // in: engine language code
+    REStatus* pStatus; // out
+    void* pEngine;     // engine-owned
+    REStatus aStatus;  // what pStatus points at
+};
+struct REEntry {
+    uint32_t nKey;
+    const char* pText; // engine set
+};
+struct REPart {
+    uint32_t nStatus; // low 16 bits: HM_ERROR when the part could not be read
+    uint16_t nMarker; // RE_LAST_PART on the last part
+    const void* pEngine;
+};
+struct REEntryList {
+    char* pText;          // look-up text buffer (points at aText)
+    uint16_t nMode;       // in: 1 or 3
+    uint16_t nValue;      // in: the database's nValue
+    uint32_t nZero;       // in: 0
+    REStatus* pStatus;    // out
+    uint32_t nParseValue; // out: handed to parsers
+    int16_t nCount;       // out: number of entries
+    REEntry* pEntries;    // out
+    void* pEngine;        // engine-owned (the database it belongs to)
+    void* pEngineData;    // engine-owned
+    REStatus aStatus;
+    char aText[RE_TEXT_SIZE];
+};
+struct REReader {
+    uint32_t nKey;     // in: entry or meaning key
+    uint16_t nValue;   // in: the database's nValue
+    uint32_t nZero;    // in: 0
+    REPart* pPart;     // out: the current part
+    void* pEngine;     // engine-owned (the database)
+    void* pEngineData; // engine-owned
+};
+struct RESynonym {
+    const char* pText;
+    const char* pLabel; // null when the synonym has no label
+};
+struct REMeaning {
+    const char* pText;
+    uint32_t nKey; // key of its parts (read through a reader)
+    uint16_t nCount;
+    RESynonym** ppSynonyms;
+};
+struct RE_syn_hdr {
+    uint16_t nCount; // number of meanings
+    uint16_t nFirst; // meaning shown first
+    REMeaning** ppMeanings;
+};
+struct REParser {
+    REDatabase* pDatabase;   // in
+    uint32_t nValue;         // in: the list's nParseValue
+    const REEntry* pEntries; // in: the chosen entry (first kind) or the entries (second kind)
+    int16_t nCount;          // in: number of entries (second kind)
+    uint16_t nMeaning;       // in: meaning index (second kind)
+    const REPart* pPart;     // in: the current part
+    uint32_t nLast;          // in: 1 for the last part
+    RE_syn_hdr* pHeader;     // out
+    void* pEngine;           // engine-owned
+};
 }
 
 } // namespace qk::hm

@@ -3,12 +3,12 @@
 // the block's function code that forwards to EngineLanguage or UserList; no
 // exception leaves the library (an allocation failure answers HM_ERROR).
 //
-// The reference-engine (thesaurus) calls answer HM_ERROR with detail
-// HM_ERR_NOT_SUPPORTED until the thesaurus engine is built; REidxlst and
-// REstrtab exist to be resolved, never called.
+// The reference-engine (thesaurus) calls forward to ReferenceEngine; REidxlst
+// and REstrtab exist to be resolved, never called.
 #include "platform/hm364/EngineLanguage.h"
 #include "platform/hm364/EngineText.h"
 #include "platform/hm364/HmAbi.h"
+#include "platform/hm364/ReferenceEngine.h"
 #include "platform/hm364/UserList.h"
 
 #include "platform/tools/Export.h"
@@ -177,37 +177,51 @@ QK_EXTERN_C void SLfchcnv(const char* source, uint16_t length, char* destination
     std::memcpy(destination, out.c_str(), out.size() + 1);
 }
 
-// --- Reference engine: not built yet -------------------------------------
+// --- Reference engine --------------------------------------------------
 
-QK_EXTERN_C int32_t REmemory(void** handleField, void*, uint16_t, uint16_t, int32_t)
+namespace {
+
+// Runs a reference call; an exception (allocation) answers HM_ERROR.
+template <typename Body> int32_t guardedRE(Body body)
 {
-    if (handleField)
-        *handleField = nullptr;
-    return HM_ERROR;
+    try {
+        return body();
+    } catch (...) {
+        return HM_ERROR;
+    }
 }
-QK_EXTERN_C int32_t REapp(void*, uint16_t, uint16_t)
+
+} // namespace
+
+QK_EXTERN_C int32_t REmemory(void** handleField, void* owner, uint16_t recordClass,
+                             uint16_t operation, int32_t)
 {
-    return HM_ERROR;
+    return guardedRE(
+        [&] { return ReferenceEngine::Memory(handleField, owner, recordClass, operation); });
 }
-QK_EXTERN_C int32_t REdb(void*, uint16_t, uint16_t)
+QK_EXTERN_C int32_t REapp(void* session, uint16_t kind, uint16_t operation)
 {
-    return HM_ERROR;
+    return guardedRE([&] { return ReferenceEngine::App(session, kind, operation); });
 }
-QK_EXTERN_C int32_t REentlst(void*, uint16_t, uint16_t)
+QK_EXTERN_C int32_t REdb(void* database, uint16_t kind, uint16_t operation)
 {
-    return HM_ERROR;
+    return guardedRE([&] { return ReferenceEngine::Database(database, kind, operation); });
 }
-QK_EXTERN_C int32_t REentry(void*, uint16_t, uint16_t)
+QK_EXTERN_C int32_t REentlst(void* list, uint16_t kind, uint16_t operation)
 {
-    return HM_ERROR;
+    return guardedRE([&] { return ReferenceEngine::EntryList(list, kind, operation); });
 }
-QK_EXTERN_C int32_t REetpar1(void*, uint16_t, uint16_t)
+QK_EXTERN_C int32_t REentry(void* reader, uint16_t kind, uint16_t operation)
 {
-    return HM_ERROR;
+    return guardedRE([&] { return ReferenceEngine::Entry(reader, kind, operation); });
 }
-QK_EXTERN_C int32_t REetpar2(void*, uint16_t, uint16_t)
+QK_EXTERN_C int32_t REetpar1(void* parser, uint16_t kind, uint16_t operation)
 {
-    return HM_ERROR;
+    return guardedRE([&] { return ReferenceEngine::ParseEntry(parser, kind, operation); });
+}
+QK_EXTERN_C int32_t REetpar2(void* parser, uint16_t kind, uint16_t operation)
+{
+    return guardedRE([&] { return ReferenceEngine::ParseMeanings(parser, kind, operation); });
 }
 QK_EXTERN_C int32_t REidxlst()
 {

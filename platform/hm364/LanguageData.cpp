@@ -39,7 +39,9 @@ std::optional<std::string> FindDictionary(const std::string& dir, const std::str
     }
     std::ifstream in(path);
     std::string line;
-    const char* kindName = kind == DataKind::Spell ? "spell" : "hyph";
+    const char* kindName = kind == DataKind::Spell  ? "spell"
+                           : kind == DataKind::Hyph ? "hyph"
+                                                    : "thes";
     if (!std::getline(in, line) || line.rfind(std::string("QKHM ") + kindName + " 1", 0) != 0) {
         error = {2, "not a " + std::string(kindName) + " data file: " + path};
         return std::nullopt;

@@ -1,15 +1,18 @@
 // LanguageData: the engine's per-language data files ("xx_spl.dat",
-// "xx_hyp.dat"), small text files that name the dictionaries to load.
+// "xx_hyp.dat", "xx_the.dat"), small text files that name the dictionaries to
+// load.
 //
 // Format (UTF-8 text, one entry a line):
 //
-//   QKHM spell 1                      first line: kind ("spell" or "hyph") and version
+//   QKHM spell 1                      first line: kind ("spell", "hyph" or "thes")
+//                                     and version
 //   # comment                         blank lines and lines starting with '#' are skipped
 //   <code> <dialect|*> <path>         engine language code, dialect value, dictionary
 //
 // A spelling entry's path names a Hunspell dictionary without its extension
 // (".aff" and ".dic" are appended); a hyphenation entry's path names a Hyphen
-// pattern file. Relative paths are taken from the data file's directory.
+// pattern file; a thesaurus entry's path names a MyThes thesaurus without its
+// extension (".idx" and ".dat"). Relative paths are taken from the data file's directory.
 // Example ("gr_spl.dat"):
 //
 //   QKHM spell 1
@@ -23,7 +26,7 @@
 
 namespace qk::hm {
 
-enum class DataKind { Spell, Hyph };
+enum class DataKind { Spell, Hyph, Thes };
 
 // Why a data file gave no dictionary (engine error details).
 struct DataError {

@@ -80,13 +80,24 @@ bool SpellDictionary::Spell(std::string_view word)
 
 std::vector<std::string> SpellDictionary::Suggest(std::string_view word)
 {
+    return ask(word, &Hunspell::suggest);
+}
+
+std::vector<std::string> SpellDictionary::Stem(std::string_view word)
+{
+    return ask(word, static_cast<std::vector<std::string> (Hunspell::*)(const std::string&)>(
+                         &Hunspell::stem));
+}
+
+std::vector<std::string> SpellDictionary::ask(std::string_view word, ListCall call)
+{
     std::string text;
     if (!EngineToDict(word, m_encoding, text))
         return {};
     std::vector<std::string> raw;
     {
         std::lock_guard lock(m_mutex);
-        raw = m_hunspell->suggest(text);
+        raw = (m_hunspell.get()->*call)(text);
     }
     std::vector<std::string> out;
     for (const std::string& s : raw) {

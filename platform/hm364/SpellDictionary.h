@@ -32,12 +32,17 @@ public:
     // encoding lacks is wrong and has no suggestions.
     [[nodiscard]] bool Spell(std::string_view word);
     [[nodiscard]] std::vector<std::string> Suggest(std::string_view word);
+    // The word's stems by the dictionary's affix rules (engine set).
+    [[nodiscard]] std::vector<std::string> Stem(std::string_view word);
     // Letters and the dictionary's extra word characters (WORDCHARS), as
     // Hunspell's own tokenizer sees words.
     [[nodiscard]] bool IsWordChar(unsigned char c) const { return m_wordChars[c]; }
 
 private:
     SpellDictionary() = default;
+    using ListCall = std::vector<std::string> (Hunspell::*)(const std::string&);
+    // One Hunspell call giving a list of words, converted both ways.
+    std::vector<std::string> ask(std::string_view word, ListCall call);
 
     std::mutex m_mutex; // Hunspell keeps state between the steps of a check
     std::unique_ptr<Hunspell> m_hunspell;

@@ -5,6 +5,12 @@
 // readiness back with curl_multi_socket_action. Nothing here polls or sleeps:
 // waiting is the main loop's.
 //
+// libcurl 7.88 can leave a transfer waiting without a socket or a timer to
+// wake it (an FTP transfer on a reused connection whose passive-mode reply
+// is read in the same step that sends the command: the data connection is
+// never begun). While transfers run, a kick every KICK_MS runs every
+// transfer once, so such a transfer goes on at most KICK_MS later.
+//
 // Invariants:
 //  1. A `done` runs only from a source dispatched by the context, never from
 //     Start or Cancel, and at most once per Start.
@@ -19,6 +25,10 @@
 #include <vector>
 
 namespace qk::netkit {
+
+namespace {
+constexpr guint KICK_MS = 100;
+} // namespace
 
 CurlPump::CurlPump(GMainContext* context)
     : m_context(context ? g_main_context_ref(context) : g_main_context_ref_thread_default()),
@@ -51,6 +61,10 @@ CurlPump::~CurlPump()
         g_source_unref(source);
     }
     RemoveTimer();
+    if (m_kick) {
+        g_source_destroy(m_kick);
+        g_source_unref(m_kick);
+    }
     g_main_context_unref(m_context);
 }
 
@@ -65,6 +79,7 @@ bool CurlPump::Start(CURL* easy, DoneFn done)
     }
     // curl asked for a timer of 0 ms: the transfer begins when the context
     // next runs (invariant 1).
+    UpdateKick();
     return true;
 }
 
@@ -73,6 +88,7 @@ void CurlPump::Cancel(CURL* easy)
     const bool known = m_done.erase(easy) + m_kept.erase(easy) > 0;
     if (known && m_multi)
         curl_multi_remove_handle(m_multi, easy);
+    UpdateKick();
 }
 
 void CurlPump::RunUntilIdle()
@@ -150,7 +166,44 @@ void CurlPump::Act(curl_socket_t fd, int flags)
 {
     int running = 0;
     curl_multi_socket_action(m_multi, fd, flags, &running);
+    auto alive = m_alive;
     Collect();
+    if (*alive)
+        UpdateKick();
+}
+
+void CurlPump::UpdateKick()
+{
+    if (Busy() && !m_kick) {
+        m_kick = g_timeout_source_new(KICK_MS);
+        g_source_set_callback(m_kick, &CurlPump::OnKick, this, nullptr);
+        g_source_attach(m_kick, m_context);
+    } else if (!Busy() && m_kick) {
+        g_source_destroy(m_kick);
+        g_source_unref(m_kick);
+        m_kick = nullptr;
+    }
+}
+
+gboolean CurlPump::OnKick(gpointer pumpPtr)
+{
+    auto* pump = static_cast<CurlPump*>(pumpPtr);
+    GSource* self = pump->m_kick;
+    int running = 0;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    // The one call that runs every transfer of the multi handle.
+    curl_multi_socket_all(pump->m_multi, &running);
+#pragma GCC diagnostic pop
+    auto alive = pump->m_alive;
+    pump->Collect();
+    if (!*alive || pump->m_kick != self)
+        return G_SOURCE_REMOVE; // the source went with the pump, or UpdateKick ended it
+    if (pump->Busy())
+        return G_SOURCE_CONTINUE;
+    g_source_unref(pump->m_kick);
+    pump->m_kick = nullptr;
+    return G_SOURCE_REMOVE;
 }
 
 void CurlPump::Collect()

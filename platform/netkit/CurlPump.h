@@ -48,11 +48,15 @@ private:
 
     void Act(curl_socket_t fd, int flags);
     void Collect();
+    // Keeps the kick running while transfers are in the pump.
+    void UpdateKick();
+    static gboolean OnKick(gpointer pump);
     void RemoveTimer();
 
     GMainContext* m_context;
     CURLM* m_multi;
     GSource* m_timer = nullptr;
+    GSource* m_kick = nullptr;
     std::map<curl_socket_t, GSource*> m_watches;
     std::map<CURL*, DoneFn> m_done;
     std::map<CURL*, bool> m_kept;

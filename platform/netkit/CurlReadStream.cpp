@@ -13,6 +13,7 @@
 //     (http_proxy, ...) is ignored, so an empty setting really means direct.
 #include "platform/netkit/CurlReadStream.h"
 
+#include "platform/netkit/CurlProxy.h"
 #include "platform/netkit/CurlPump.h"
 #include "platform/tools/Assert.h"
 
@@ -50,19 +51,6 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* user)
         return 0;
     }
     return n;
-}
-
-// "scheme://name[:port]"; a name that already carries a scheme keeps it.
-std::string ProxyUrl(const char* scheme, const String& name, uint16_t port)
-{
-    // Appended piece by piece: g++ 12 warns (-Wrestrict) on "literal" + string here.
-    std::string url;
-    if (name.find("://") == std::string::npos)
-        url.append(scheme).append("://");
-    url += name;
-    if (port != 0)
-        url.append(":").append(std::to_string(port));
-    return url;
 }
 
 ErrCode ErrorFor(CURLcode rc, long responseCode, bool tooLarge)
@@ -119,22 +107,8 @@ void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToSink);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
 
-    // Proxies (invariant 4): SOCKS alone is the proxy; SOCKS with HTTP is
-    // the way to the HTTP proxy; neither is a direct connection.
-    const bool http = !proxies.httpName.empty();
-    const bool socks = !proxies.socksName.empty();
-    const std::string httpUrl = http ? ProxyUrl("http", proxies.httpName, proxies.httpPort) : "";
-    const std::string socksUrl =
-        socks ? ProxyUrl("socks5", proxies.socksName, proxies.socksPort) : "";
-    if (http) {
-        curl_easy_setopt(h, CURLOPT_PROXY, httpUrl.c_str());
-        if (socks)
-            curl_easy_setopt(h, CURLOPT_PRE_PROXY, socksUrl.c_str());
-    } else if (socks) {
-        curl_easy_setopt(h, CURLOPT_PROXY, socksUrl.c_str());
-    } else {
-        curl_easy_setopt(h, CURLOPT_PROXY, "");
-    }
+    // Proxies (invariant 4).
+    ApplyProxies(h, proxies, false);
 
     // The transfer runs on the library's pump, from a private main context
     // that this call iterates until the document is in: the caller asked for

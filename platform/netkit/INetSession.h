@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/netkit/INetCoreMailer.h"
+#include "platform/netkit/INetFTPConnection.h"
 #include "platform/tools/QkStream.h"
 #include "platform/tools/String.h"
 
@@ -48,8 +49,22 @@ public:
                                                                    uint16_t mode) = 0;
 
     // A new SMTP and POP3 client, owned by the caller; null when the library
-    // can't make one.
+    // can't make one. It connects through the session's proxies.
     [[nodiscard]] virtual std::unique_ptr<INetCoreMailer> NewMailer() = 0;
+
+    // A new FTP connection (counted); it takes the proxies and time-out the
+    // session has now.
+    [[nodiscard]] virtual QkRef<INetFTPConnection> NewFTPConnection() = 0;
+    // Aborts the connection with that id (no hint comes from it any more);
+    // false when there is none.
+    virtual bool CloseFTPConnection(uint32_t id) = 0;
+
+    // How long a server may stay silent while an answer is awaited before
+    // the operation fails; applies to mailers and connections made later.
+    // TIMEOUT_DEFAULT_MS unless set.
+    static constexpr uint32_t TIMEOUT_DEFAULT_MS = 120000;
+    virtual void SetTimeout(uint32_t ms) = 0;
+    [[nodiscard]] virtual uint32_t GetTimeout() const = 0;
 
 protected:
     // Only Release deletes a session.

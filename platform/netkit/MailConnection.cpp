@@ -15,6 +15,9 @@
 //     host name and port.
 #include "platform/netkit/MailConnection.h"
 
+#include "platform/netkit/CurlProxy.h"
+#include "platform/netkit/HostName.h"
+
 #include <glib-unix.h>
 
 namespace qk::netkit {
@@ -25,53 +28,6 @@ constexpr size_t READ_CHUNK = 64 * 1024;
 // A line longer than this is a broken peer, not a mail (lines are at most
 // 1000 bytes by the mail standards).
 constexpr size_t MAX_LINE = 1024 * 1024;
-
-bool IsHostChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '-' || c == '_';
-}
-
-// "host", "host:port", "[v6]" or "[v6]:port" into a plain TCP URL; empty
-// when the text is anything else (invariant 4).
-std::string TcpUrl(const std::string& server, uint16_t defaultPort)
-{
-    std::string host;
-    std::string port;
-    if (!server.empty() && server[0] == '[') {
-        const size_t close = server.find(']');
-        if (close == std::string::npos)
-            return {};
-        host = server.substr(0, close + 1);
-        for (char c : host.substr(1, host.size() - 2))
-            if (!(std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'))
-                return {};
-        if (close + 1 < server.size()) {
-            if (server[close + 1] != ':')
-                return {};
-            port = server.substr(close + 2);
-        }
-    } else {
-        const size_t colon = server.find(':');
-        host = server.substr(0, colon);
-        if (colon != std::string::npos)
-            port = server.substr(colon + 1);
-        for (char c : host)
-            if (!IsHostChar(c))
-                return {};
-    }
-    if (host.empty() || host == "[]")
-        return {};
-    unsigned long number = defaultPort;
-    if (!port.empty()) {
-        if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
-            return {};
-        number = std::stoul(port);
-    }
-    if (number == 0 || number > 65535)
-        return {};
-    return "http://" + host + ":" + std::to_string(number) + "/";
-}
 
 } // namespace
 
@@ -97,7 +53,7 @@ bool MailConnection::Connect(const std::string& server, uint16_t defaultPort)
         return false;
     curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(m_easy, CURLOPT_CONNECT_ONLY, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_PROXY, ""); // never from the environment
+    ApplyProxies(m_easy, m_proxies, true); // the session's only, never the environment's
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeoutMs));
     m_pump.Keep(m_easy);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/netkit/CurlPump.h"
+#include "platform/netkit/ProxySettings.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,8 @@ public:
     // While a reply is awaited, silence for `timeoutMs` fails the connection.
     void AwaitReply(bool waiting);
     void SetTimeout(unsigned timeoutMs) { m_timeoutMs = timeoutMs; }
+    // Connections made from now on go through these proxies.
+    void SetProxies(const ProxySettings& proxies) { m_proxies = proxies; }
     [[nodiscard]] bool IsOpen() const { return m_open; }
     // Drops the connection at once, without events.
     void Close();
@@ -61,6 +64,7 @@ private:
     bool m_open = false;
     bool m_waiting = false;
     unsigned m_timeoutMs = 120000;
+    ProxySettings m_proxies;
     GSource* m_watch = nullptr;
     GIOCondition m_watched{};
     GSource* m_timer = nullptr;

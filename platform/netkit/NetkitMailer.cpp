@@ -31,9 +31,14 @@ MailOperation Operation(Kind kind, INetCoreMailerCallback cb, void* data)
 
 } // namespace
 
-NetkitMailer::NetkitMailer() : m_smtp(m_pump, *this), m_pop3(m_pump, *this)
+NetkitMailer::NetkitMailer(const ProxySettings& proxies, unsigned timeoutMs)
+    : m_smtp(m_pump, *this), m_pop3(m_pump, *this)
 {
     NetkitGlobal::ObjectCreated();
+    for (MailConnection* c : {&m_smtp.Connection(), &m_pop3.Connection()}) {
+        c->SetProxies(proxies);
+        c->SetTimeout(timeoutMs);
+    }
 }
 
 NetkitMailer::~NetkitMailer()

@@ -6,6 +6,7 @@
 #include "platform/netkit/INetCoreMailer.h"
 #include "platform/netkit/MailOperation.h"
 #include "platform/netkit/Pop3Dialogue.h"
+#include "platform/netkit/ProxySettings.h"
 #include "platform/netkit/SmtpDialogue.h"
 
 #include <deque>
@@ -16,7 +17,7 @@ namespace qk::netkit {
 
 class NetkitMailer final : public INetCoreMailer, private MailerSink {
 public:
-    NetkitMailer();
+    NetkitMailer(const ProxySettings& proxies, unsigned timeoutMs);
     ~NetkitMailer() override;
     NetkitMailer(const NetkitMailer&) = delete;
     NetkitMailer& operator=(const NetkitMailer&) = delete;

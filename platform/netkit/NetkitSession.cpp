@@ -12,6 +12,7 @@
 #include "platform/netkit/NetkitSession.h"
 
 #include "platform/netkit/CurlReadStream.h"
+#include "platform/netkit/FtpConnection.h"
 #include "platform/netkit/NetkitGlobal.h"
 #include "platform/netkit/NetkitMailer.h"
 #include "platform/tools/Assert.h"
@@ -65,7 +66,21 @@ std::unique_ptr<QkStream> NetkitSession::OpenReadStream(const String& url, uint1
 
 std::unique_ptr<INetCoreMailer> NetkitSession::NewMailer()
 {
-    return std::make_unique<NetkitMailer>();
+    return std::make_unique<NetkitMailer>(m_proxies, m_timeoutMs);
+}
+
+QkRef<INetFTPConnection> NetkitSession::NewFTPConnection()
+{
+    return QkRef<INetFTPConnection>(new FtpConnection(m_proxies, m_timeoutMs));
+}
+
+bool NetkitSession::CloseFTPConnection(uint32_t id)
+{
+    FtpConnection* connection = FtpConnection::Find(id);
+    if (!connection)
+        return false;
+    connection->Abort();
+    return true;
 }
 
 } // namespace qk::netkit

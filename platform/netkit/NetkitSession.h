@@ -26,12 +26,17 @@ public:
     [[nodiscard]] std::unique_ptr<QkStream> OpenReadStream(const String& url,
                                                            uint16_t mode) override;
     [[nodiscard]] std::unique_ptr<INetCoreMailer> NewMailer() override;
+    [[nodiscard]] QkRef<INetFTPConnection> NewFTPConnection() override;
+    bool CloseFTPConnection(uint32_t id) override;
+    void SetTimeout(uint32_t ms) override { m_timeoutMs = ms ? ms : TIMEOUT_DEFAULT_MS; }
+    [[nodiscard]] uint32_t GetTimeout() const override { return m_timeoutMs; }
 
 private:
     ~NetkitSession() override;
 
     std::atomic<uint32_t> m_refs{0};
     ProxySettings m_proxies;
+    uint32_t m_timeoutMs = TIMEOUT_DEFAULT_MS;
 };
 
 } // namespace qk::netkit

@@ -24,6 +24,7 @@ public:
     void Run(const MailOperation& operation);
     // Drops the connection without any report.
     void Abort();
+    [[nodiscard]] MailConnection& Connection() { return m_connection; }
 
 private:
     enum class Step { IDLE, GREETING, USER, PASS, LIST, TOP, RETR, DELE, QUIT };

@@ -23,6 +23,7 @@ public:
     void Close();
     // Drops the connection without any report.
     void Abort();
+    [[nodiscard]] MailConnection& Connection() { return m_connection; }
 
 private:
     enum class Step { IDLE, GREETING, EHLO, HELO, MAIL, RCPT, DATA, BODY, RSET, QUIT };

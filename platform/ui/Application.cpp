@@ -8,6 +8,11 @@
 //     event id is remembered until its event arrives, which is then dropped.
 //  3. Reschedule does not nest: a Reschedule from inside a handler that an
 //     outer Reschedule is running returns at once.
+//  4. A Reschedule that finds nothing to do right after the previous one
+//     returned (a caller waiting in a loop) waits for the next event, at
+//     most RESCHEDULE_IDLE_WAIT_MS, instead of returning at once: a wait
+//     loop sleeps in the event loop rather than spinning a core, and what it
+//     waits for (a socket, a timer) wakes it at once.
 #include "platform/ui/Application.h"
 
 #include "platform/tools/AppData.h"
@@ -17,6 +22,7 @@
 #include "platform/ui/QtEventMap.h"
 #include "platform/ui/WorkWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -24,6 +30,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -32,6 +39,11 @@
 namespace qk {
 
 namespace {
+
+// Invariant 4: a Reschedule within this time of the last one's return, with
+// nothing to do, counts as a wait loop and waits up to the limit.
+constexpr qint64 RESCHEDULE_LOOP_GAP_NS = 200000;
+constexpr int RESCHEDULE_IDLE_WAIT_MS = 20;
 
 const QEvent::Type USER_EVENT_TYPE = QEvent::Type(QEvent::User + 333);
 
@@ -128,6 +140,7 @@ public:
     int waitCount = 0;
     int modalCount = 0;
     bool inReschedule = false;
+    QElapsedTimer lastReschedule; // when the last Reschedule returned
     bool filterInstalled = false;
 };
 
@@ -203,8 +216,20 @@ void Application::Reschedule()
     if (s.inReschedule)
         return;
     s.inReschedule = true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const bool busy = dispatcher ? dispatcher->processEvents(QEventLoop::AllEvents)
+                                 : (QCoreApplication::processEvents(QEventLoop::AllEvents), true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Invariant 4: idle and called again at once.
+    if (!busy && dispatcher && s.lastReschedule.isValid() &&
+        s.lastReschedule.nsecsElapsed() < RESCHEDULE_LOOP_GAP_NS) {
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(RESCHEDULE_IDLE_WAIT_MS);
+        dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    s.lastReschedule.start();
     QK_ASSERT(s.inReschedule, "Application::Reschedule",
               "invariant 3: an inner Reschedule returned without running");
     s.inReschedule = false;

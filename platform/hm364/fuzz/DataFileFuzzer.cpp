@@ -1,5 +1,6 @@
 // libFuzzer harness for the engine's data files (".dat"): the input is read
-// as a spelling and as a hyphenation file for a few codes and dialects.
+// as a spelling, a hyphenation and a thesaurus file for a few codes and
+// dialects.
 #include "platform/hm364/LanguageData.h"
 
 #include <cstdint>
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint8_t code : {0, 6, 16}) {
         for (uint32_t dialect : {0u, 64u, 128u}) {
             qk::hm::DataError error{};
-            for (auto kind : {qk::hm::DataKind::Spell, qk::hm::DataKind::Hyph}) {
+            for (auto kind :
+                 {qk::hm::DataKind::Spell, qk::hm::DataKind::Hyph, qk::hm::DataKind::Thes}) {
                 if (auto path =
                         qk::hm::FindDictionary(g_dir, "xx.dat", kind, code, dialect, error)) {
                     if (path->empty())

@@ -1,6 +1,7 @@
 // The core mailer's POP3 side against dovecot on loopback (a configuration
 // in a temp folder, mailbox filled by dovecot-lda; its logout line shows
 // what QUIT committed), and against a server that dies mid-message.
+#include "Dovecot.h"
 #include "LocalServer.h"
 #include "MailerTestSupport.h"
 
@@ -18,81 +19,6 @@ using namespace qk;
 using namespace netkit_test;
 
 namespace {
-
-const char* const DOVECOT = "/usr/sbin/dovecot";
-const char* const LDA = "/usr/lib/dovecot/dovecot-lda";
-
-// dovecot in the foreground from a configuration in a temp folder; user
-// "alice" with password "secret".
-class Dovecot {
-public:
-    Dovecot()
-    {
-        const std::string d = m_dir.Path();
-        m_port = LocalServer::FreePort();
-        mkdir((d + "/mail").c_str(), 0755);
-        // As root, mail belongs to nobody (dovecot refuses mail users of
-        // uid 0); otherwise to the user running the test, who also runs the
-        // internal services.
-        const bool root = getuid() == 0;
-        const uid_t uid = root ? 65534 : getuid();
-        const gid_t gid = root ? 65534 : getgid();
-        if (root && (chmod(d.c_str(), 0755) != 0 || chown((d + "/mail").c_str(), uid, gid) != 0))
-            return;
-        m_dir.Write("passwd", "alice:{PLAIN}secret::::::\n");
-        std::string conf = "base_dir = " + d + "/run\nstate_dir = " + d +
-                           "/state\nlog_path = " + d + "/dovecot.log\n" +
-                           "protocols = pop3\nlisten = 127.0.0.1\nssl = no\n"
-                           "disable_plaintext_auth = no\nauth_failure_delay = 0\n"
-                           "mail_location = maildir:" +
-                           d + "/mail/%u\n" + "passdb {\n driver = passwd-file\n args = " + d +
-                           "/passwd\n}\n" +
-                           "userdb {\n driver = static\n args = uid=" + std::to_string(uid) +
-                           " gid=" + std::to_string(gid) + " home=" + d + "/mail/%u\n}\n" +
-                           "service pop3-login {\n inet_listener pop3 {\n  address = 127.0.0.1\n"
-                           "  port = " +
-                           std::to_string(m_port) + "\n }\n}\n" +
-                           "service stats {\n unix_listener stats-writer {\n  mode = 0666\n }\n}\n";
-        if (!root) {
-            const std::string user = getenv("USER") ? getenv("USER") : "nobody";
-            conf += "default_internal_user = " + user + "\ndefault_login_user = " + user +
-                    "\ndefault_internal_group = " + std::to_string(getgid()) + "\n";
-        }
-        m_dir.Write("dovecot.conf", conf);
-        m_server = std::make_unique<LocalServer>(
-            DOVECOT, std::vector<std::string>{"-F", "-c", d + "/dovecot.conf"}, m_port);
-    }
-
-    [[nodiscard]] bool IsRunning() const { return m_server && m_server->IsRunning(); }
-    [[nodiscard]] std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
-
-    bool Deliver(const std::string& message)
-    {
-        m_dir.Write("in.eml", message);
-        return LocalServer::RunToEnd({LDA, "-c", m_dir.Path() + "/dovecot.conf", "-d", "alice",
-                                      "-f", "sender@example.org"},
-                                     m_dir.Path() + "/in.eml", "") == 0;
-    }
-
-    // The log's lines with `what`, after waiting a little for them.
-    std::string LogLines(const std::string& what)
-    {
-        for (int i = 0; i < 40; ++i) {
-            const std::string log = qk::test::ReadFile(m_dir.Path() + "/dovecot.log");
-            if (log.find(what) != std::string::npos)
-                return log;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return {};
-    }
-
-    void Stop() { m_server.reset(); }
-
-private:
-    qk::test::TempDir m_dir;
-    uint16_t m_port = 0;
-    std::unique_ptr<LocalServer> m_server;
-};
 
 std::string Mail(int n, const std::string& body)
 {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 using namespace qk;
@@ -160,6 +161,47 @@ TEST_F(SmtpTest, AbortAndDeletionSilenceTheMailer)
     Recorder::Spin(300);
     EXPECT_EQ(m_rec.replies.size(), 1u);
     EXPECT_FALSE(m_mailer);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SmtpTest, ASilentServerTimesOutAfterTheSessionsSetting)
+{
+    // The session's time-out, shortened: the server sleeps 3 s over "slow".
+    m_netkit.Session().SetTimeout(1000);
+    m_mailer = m_netkit.Session().NewMailer();
+    m_netkit.Session().SetTimeout(0);
+    Open();
+    auto slow = Message("slow@example.org", "x\r\n");
+    ASSERT_TRUE(m_mailer->SendMessage(*slow, &Recorder::Callback, &m_rec));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(m_rec.WaitFor(1, 10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
+    EXPECT_EQ(m_rec.replies[0].code, INETMAIL_NO_REPLY);
+    EXPECT_NE(m_rec.replies[0].text.find("time-out"), std::string::npos) << m_rec.replies[0].text;
+    Recorder::Spin(3000);
+    EXPECT_EQ(m_rec.replies.size(), 1u);
+}
+
+TEST_F(SmtpTest, MailGoesThroughTheSessionsSocksProxy)
+{
+    qk::test::TempDir dir("socks");
+    const std::string log = dir.Path() + "/connections";
+    LocalServer proxy(
+        {std::string(QK_TEST_SRC_DIR) + "/tests/servers/socks_proxy.py", "{port}", log});
+    ASSERT_TRUE(proxy.IsRunning());
+    m_netkit.Session().SetSocksProxy(String("127.0.0.1"), proxy.Port());
+    m_mailer = m_netkit.Session().NewMailer();
+    m_netkit.Session().SetSocksProxy(String(), 0);
+    Open();
+    auto mail = Message("ok@example.org", "through the proxy\r\n");
+    ASSERT_TRUE(m_mailer->SendMessage(*mail, &Recorder::Callback, &m_rec));
+    ASSERT_TRUE(m_rec.WaitFor(1));
+    EXPECT_EQ(m_rec.replies[0].code, 250) << m_rec.replies[0].text;
+    EXPECT_NE(Spooled(1).find("through the proxy"), std::string::npos);
+    EXPECT_EQ(qk::test::ReadFile(log), m_address + "\n");
 }
 
 } // namespace

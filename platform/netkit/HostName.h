@@ -1,0 +1,18 @@
+// HostName: server texts from outside checked before they reach a URL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qk::netkit {
+
+// "name" (letters, digits, '.', '-', '_') or "[v6 literal]" as it stands;
+// empty for anything else.
+[[nodiscard]] std::string HostForUrl(const std::string& host);
+
+// "host", "host:port", "[v6]" or "[v6]:port" as a plain TCP URL
+// ("http://host:port/", for a connect-only transfer); empty when the text is
+// anything else.
+[[nodiscard]] std::string TcpUrl(const std::string& server, uint16_t defaultPort);
+
+} // namespace qk::netkit

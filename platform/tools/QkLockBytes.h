@@ -1,0 +1,38 @@
+// QkLockBytes: a reference-counted array of bytes read and written at
+// positions, the platform's container for data that arrives in pieces (a
+// fetched remote file) and is read afterwards from any position.
+#pragma once
+
+#include "platform/tools/ErrorCode.h"
+#include "platform/tools/QkRefBase.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace qk {
+
+class QkLockBytes : public QkRefBase {
+public:
+    // The most bytes one object holds.
+    static constexpr uint64_t MAX_SIZE = uint64_t{1} << 31;
+
+    QkLockBytes() = default;
+
+    // Copies up to `count` bytes from `pos` into `buffer`; `read` gets how
+    // many came (fewer at the end, none past it).
+    ErrCode ReadAt(uint64_t pos, void* buffer, size_t count, size_t* read) const;
+    // Writes `count` bytes at `pos`, growing the array (zero-filled where it
+    // jumps past the end); ERRCODE_IO_CANTWRITE beyond MAX_SIZE or without
+    // memory, and nothing is written then.
+    ErrCode WriteAt(uint64_t pos, const void* buffer, size_t count, size_t* written);
+    ErrCode SetSize(uint64_t size);
+    [[nodiscard]] uint64_t GetSize() const { return m_bytes.size(); }
+    // Nothing to flush in memory; kept for the interface's callers.
+    ErrCode Flush() const { return ERRCODE_NONE; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+} // namespace qk
