@@ -65,6 +65,7 @@ TEST(HelpResources, EveryIdTheCodeNamesIsShipped)
             break;
         case HelpResKind::MENU: found = res->GetMenu(r.id).has_value(); break;
         case HelpResKind::DIALOG: found = res->GetDialog(r.id).has_value(); break;
+        case HelpResKind::TOOLBOX: found = res->GetToolBox(r.id).has_value(); break;
         }
         EXPECT_TRUE(found) << r.name << " " << r.id << ": " << res->GetError();
     }
