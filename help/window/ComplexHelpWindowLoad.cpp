@@ -40,6 +40,33 @@ std::unique_ptr<HelpTokenList> readTopic(HelpDocInfo& doc, Topic* topic)
     return list;
 }
 
+// The table rows left empty in front of the topic (position `end`) once
+// the title region took their contents: they would show as blank space.
+void dropEmptyRows(HelpTokenList& list, size_t end)
+{
+    size_t i = 0;
+    while (i < end && i < list.Count()) {
+        if (list.GetObject(i)->cKind != ROW_START) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        bool empty = true;
+        while (j < end && list.GetObject(j)->cKind != ROW_END) {
+            empty = empty && !HasVisibleContent(*list.GetObject(j)) &&
+                    list.GetObject(j)->cKind != ROW_START;
+            ++j;
+        }
+        if (j >= end || !empty) {
+            i = j;
+            continue;
+        }
+        for (size_t k = i; k <= j; ++k)
+            list.Remove(i);
+        end -= j - i + 1;
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------ the loader
@@ -134,6 +161,7 @@ bool ComplexHelpWindow::ImpLoadTopic(Topic* topic, uint32_t pos, const String* a
                 }
             }
             region->Append(std::make_unique<HelpToken>(TITLE_END));
+            dropEmptyRows(*list, i);
             if (hasSearch)
                 region->SearchText(*searchText, true, nullptr);
             ImpCheckTokenList(region.get());

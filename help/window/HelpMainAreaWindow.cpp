@@ -50,7 +50,9 @@ void HelpMainAreaWindow::AdjustWindows()
         HelpDoc* doc = pTitleView->GetDoc();
         const long logic = doc && doc->pLineList ? doc->pLineList->GetHeight() : 0;
         const long p = pTitleView->LogicToPixel(Size(0, logic)).height;
-        h = TitleHeight(p);
+        // A title region taller than half the area would leave no room for
+        // the topic: it is cut there and scrolls on its own.
+        h = std::min(TitleHeight(p), std::max(area.height / 2, 15L));
         pTitleView->SetPosSizePixel(Point(0, 0), Size(area.width, h));
         pTitleView->Show();
     }
@@ -64,7 +66,8 @@ void HelpMainAreaWindow::AdjustWindows()
 void HelpMainAreaWindow::CreateSpecialViewWindow()
 {
     DeleteSpecialViewWindow();
-    pTitleView = std::make_unique<HelpViewWin>(this, pView->GetDoc()->pDocInfo, false);
+    // With a scroll bar, shown only when the region is cut (AdjustWindows).
+    pTitleView = std::make_unique<HelpViewWin>(this, pView->GetDoc()->pDocInfo, true);
     pTitleView->SetPosSizePixel(Point(0, 0), Size(pView->GetSizePixel().width, 0));
     pTitleView->nViewFlags = HelpViewWin::VIEW_NO_SELECTION | HelpViewWin::VIEW_TITLE_REGION;
     Gradient g(GRADIENT_LINEAR, TITLE_NAVY, TITLE_BLUE);

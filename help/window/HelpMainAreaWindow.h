@@ -25,7 +25,8 @@ public:
     void CreateSpecialViewWindow();
     void DeleteSpecialViewWindow();
     // The title region's height in pixels for laid-out lines `pixels` high:
-    // the next multiple of 10 not below it, plus 5.
+    // the next multiple of 10 not below it, plus 5 (AdjustWindows cuts it at
+    // half the area).
     [[nodiscard]] static long TitleHeight(long pixels);
 
     std::unique_ptr<HelpViewWin> pView;
