@@ -263,8 +263,18 @@ bool ComplexHelpWindow::IsInDocument(const String& url) const
 {
     if (!pDocInfo || pDocInfo->aFolderURL.empty())
         return false;
-    const auto resolved = HelpURL::Resolve(pDocInfo->aFolderURL, url);
-    return resolved && resolved->compare(0, pDocInfo->aFolderURL.size(), pDocInfo->aFolderURL) == 0;
+    const String& folder = pDocInfo->aFolderURL;
+    if (url.compare(0, folder.size(), folder) != 0)
+        return false;
+    // "." and ".." segments are resolved first; escaped dots and slashes,
+    // which the file system would read as such, are not accepted.
+    const String rel(url.substr(folder.size()));
+    const String lower = rel.Lower();
+    if (lower.find("%2e") != String::npos || lower.find("%2f") != String::npos ||
+        rel.find('\\') != String::npos)
+        return false;
+    const auto resolved = HelpURL::Resolve(folder, rel);
+    return resolved && resolved->compare(0, folder.size(), folder) == 0;
 }
 
 void ComplexHelpWindow::ProcessLink(XHelpLink* link, HelpViewWin* view)
