@@ -14,12 +14,14 @@ enum class HelpResKind : uint8_t { STRING, IMAGE, MENU, DIALOG, TOOLBOX };
 #define QK_HELP_RESOURCES(X)                                                                       \
     X(RID_NOT_A_HELP_FILE, 14601, STRING)                                                          \
     X(RID_CANNOT_OPEN_HELP_FILE, 14602, STRING)                                                    \
+    X(RID_BOOKMARK_EXISTS, 14603, STRING)                                                          \
     X(RID_PAGE_LABEL, 14605, STRING)                                                               \
     X(RID_HEADER_DOCUMENT, 14606, STRING)                                                          \
     X(RID_HEADER_TOPIC, 14607, STRING)                                                             \
     X(RID_TREE_ROOT_IMAGE, 14608, IMAGE)                                                           \
     X(RID_TREE_FOLDER_IMAGE, 14609, IMAGE)                                                         \
     X(RID_BOOKMARK_FOLDER, 14610, STRING)                                                          \
+    X(RID_CLOSE_TEXT, 14611, STRING)                                                               \
     X(RID_NO_TITLE, 14612, STRING)                                                                 \
     X(RID_CANNOT_WRITE, 14614, STRING)                                                             \
     X(RID_CANNOT_READ, 14617, STRING)                                                              \
@@ -40,6 +42,7 @@ enum class HelpResKind : uint8_t { STRING, IMAGE, MENU, DIALOG, TOOLBOX };
     X(RID_TEXT_SEARCH, 14696, STRING)                                                              \
     X(RID_HELP_TOOLBOX, 14732, TOOLBOX)                                                            \
     X(RID_ANNOTATION_DIALOG, 14735, DIALOG)                                                        \
+    X(RID_BOOKMARK_DIALOG, 14736, DIALOG)                                                          \
     X(RID_PRINT_DIALOG, 14737, DIALOG)
 
 #define QK_HELP_RES_ENUM(name, id, kind) name = id,

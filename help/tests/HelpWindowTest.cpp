@@ -3,6 +3,7 @@
 // heading tabs, the contents tree and its bookmarks, keywords and
 // search-result topics, links, annotations, printing a group to PDF (read
 // back by pdftotext) and cancelling it, and the guard of a running print.
+#include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpResIds.h"
 #include "help/TopicTable.h"
@@ -11,17 +12,22 @@
 #include "help/view/HelpViewWin.h"
 #include "help/view/XHelpLink.h"
 #include "help/window/AnnotationDialog.h"
+#include "help/window/BookmarkDialog.h"
 #include "help/window/ComplexHelpWindow.h"
 #include "help/window/HelpMainAreaWindow.h"
 #include "help/window/HelpTreeListBox.h"
 #include "help/window/SpecialLinkInfo.h"
 #include "platform/ui/InteractionSink.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/MessBox.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ToolBox.h"
 #include "platform/ui/WorkWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qk::test {
 namespace {
@@ -58,13 +64,21 @@ public:
             note->SetText(text);
             return answer;
         }
+        if (auto* marks = dynamic_cast<BookmarkDialog*>(&dlg); marks && bookmark)
+            return bookmark(*marks);
         return 0;
     }
-    short ExecuteMessBox(MessBox&) override { return 0; }
+    short ExecuteMessBox(MessBox& box) override
+    {
+        boxes.push_back(box.GetMessText());
+        return RET_OK;
+    }
     bool ExecuteFileDialog(FileDialog&) override { return false; }
     bool ExecutePrintDialog(PrintDialog&) override { return true; }
     String text;
     short answer = AnnotationDialog::RESULT_STORE;
+    std::function<short(BookmarkDialog&)> bookmark;
+    std::vector<std::string> boxes;
 };
 
 class HelpWindow : public ::testing::Test {
@@ -302,9 +316,58 @@ TEST_F(HelpWindow, AnnotationsMarkTheTopicAndAreStored)
     EXPECT_EQ(Doc().aAnnotations.Get(Current()), nullptr);
 }
 
+TEST_F(HelpWindow, BookmarkDialogAddsUniqueNamesAndDeletes)
+{
+    auto sink = std::make_unique<DialogSink>();
+    DialogSink* dialogs = sink.get();
+    InteractionSink::Set(std::move(sink));
+    ASSERT_TRUE(m_win->LoadTopic(uint32_t(2), uint32_t(3)));
+    // The topic's title is offered; Add stores it with the topic and place.
+    dialogs->bookmark = [](BookmarkDialog& dlg) {
+        EXPECT_EQ(dlg.GetName(), "Alpha");
+        dlg.SetName("  Alpha  ");
+        dlg.OKHdl(nullptr);
+        return dlg.GetResult();
+    };
+    m_win->StartBookmarkDialog();
+    ASSERT_EQ(Doc().aBookmarks.Count(), 1u);
+    const Bookmark& added = *Doc().aBookmarks.GetObject(0);
+    EXPECT_EQ(added.aTitle, "Alpha");
+    EXPECT_EQ(added.nTopicId, 2u);
+    EXPECT_TRUE(added.aURL.ends_with("/a.htm"));
+    // A name taken already is refused with a message; the dialog stays.
+    dialogs->bookmark = [](BookmarkDialog& dlg) {
+        dlg.SetName("Alpha");
+        dlg.OKHdl(nullptr);
+        EXPECT_FALSE(dlg.GetResult() == 1);
+        return short(0);
+    };
+    m_win->StartBookmarkDialog();
+    EXPECT_EQ(Doc().aBookmarks.Count(), 1u);
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    // Deleting the last one empties the list and turns Cancel into Close.
+    dialogs->bookmark = [](BookmarkDialog& dlg) {
+        auto* list = dlg.GetControl<ListBox>(BookmarkDialog::ID_LIST);
+        list->SelectEntryPos(0);
+        dlg.ListSelectHdl(nullptr);
+        EXPECT_FALSE(dlg.GetControl<Control>(BookmarkDialog::ID_OK)->IsEnabled());
+        dlg.DeleteHdl(nullptr);
+        EXPECT_EQ(list->GetEntryCount(), 0u);
+        EXPECT_EQ(dlg.GetControl<Control>(BookmarkDialog::ID_CANCEL)->GetText(), "Close");
+        return short(0);
+    };
+    m_win->StartBookmarkDialog();
+    EXPECT_EQ(Doc().aBookmarks.Count(), 0u);
+    HelpDocInfo again;
+    ASSERT_EQ(again.ReadHeader(String(m_dir / "book.hcf"), false), 0);
+    again.ReadBookmarks();
+    EXPECT_EQ(again.aBookmarks.Count(), 0u);
+}
+
 TEST_F(HelpWindow, PrintsAGroupOnceEachInIdOrder)
 {
     ASSERT_TRUE(m_win->LoadTopic(TOPIC_START));
+    Doc().CreateDebugWindow(false);
     Printer* printer = m_win->GetPrinter();
     printer->SetOutputFileName(m_dir / "group.pdf");
     bool refusedWhileBusy = false;
@@ -329,6 +392,12 @@ TEST_F(HelpWindow, PrintsAGroupOnceEachInIdOrder)
         at = found;
     }
     EXPECT_NE(out.find("Book"), std::string::npos); // the page header's title
+    // The link back to the start was noted in the debug window.
+    const HelpDebugWindow& log = *Doc().pDebugWindow;
+    ASSERT_EQ(log.GetLines().size(), 1u);
+    EXPECT_EQ(log.GetLines()[0].rfind("Topic already printed: ", 0), 0u) << log.GetLines()[0];
+    EXPECT_TRUE(log.IsShown());
+    EXPECT_EQ(log.GetShownCount(), 1u);
 }
 
 TEST_F(HelpWindow, CancelStopsAPrintMidway)

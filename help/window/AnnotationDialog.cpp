@@ -26,8 +26,15 @@ const ResMgr& resources()
 AnnotationDialog::AnnotationDialog(Window* parent)
     : ModalDialog(parent, resources(), RID_ANNOTATION_DIALOG)
 {
-    if (auto* b = GetControl<Button>(ID_DELETE))
+    if (auto* b = GetControl<Button>(ID_DELETE)) {
         b->SetClickHdl(Link::Make<&AnnotationDialog::DeleteHdl>(this));
+        b->Enable(false);
+    }
+    if (auto* edit = GetControl<MultiLineEdit>(ID_TEXT)) {
+        edit->SetModifyHdl(Link::Make<&AnnotationDialog::ModifyHdl>(this));
+        edit->GrabFocus();
+    }
+    ModifyHdl(nullptr);
     if (auto* b = GetControl<Button>(ID_COPY))
         b->SetClickHdl(Link::Make<&AnnotationDialog::CopyHdl>(this));
     if (auto* b = GetControl<Button>(ID_PASTE))
@@ -44,10 +51,25 @@ AnnotationDialog::~AnnotationDialog()
     m_clipboardTimer.Stop();
 }
 
+void AnnotationDialog::SetAnnotation(const String& text)
+{
+    SetText(text);
+    if (auto* b = GetControl<Control>(ID_DELETE))
+        b->Enable(true);
+}
+
 void AnnotationDialog::SetText(const String& text)
 {
     if (auto* edit = GetControl<MultiLineEdit>(ID_TEXT))
         edit->SetText(text);
+    ModifyHdl(nullptr);
+}
+
+long AnnotationDialog::ModifyHdl(void*)
+{
+    if (auto* ok = GetControl<Control>(ID_STORE))
+        ok->Enable(!GetText().empty());
+    return 0;
 }
 
 String AnnotationDialog::GetText() const
@@ -65,6 +87,7 @@ long AnnotationDialog::DeleteHdl(void*)
 long AnnotationDialog::CopyHdl(void*)
 {
     Clipboard::CopyString(GetText());
+    ClipboardTimerHdl(nullptr);
     return 0;
 }
 

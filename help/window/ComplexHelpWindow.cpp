@@ -455,7 +455,7 @@ void ComplexHelpWindow::AnnotateCurTopic()
     Annotation* existing = pDocInfo->aAnnotations.Get(id);
     AnnotationDialog dlg(this);
     if (existing)
-        dlg.SetText(existing->aText);
+        dlg.SetAnnotation(existing->aText);
     const short result = dlg.Execute();
     if (result != AnnotationDialog::RESULT_STORE && result != AnnotationDialog::RESULT_DELETE)
         return;

@@ -12,6 +12,7 @@
 #include "help/parser/HelpTokenList.h"
 #include "help/view/HelpDoc.h"
 #include "help/view/HelpViewWin.h"
+#include "help/window/BookmarkDialog.h"
 #include "help/window/HelpTreeListBox.h"
 
 namespace qk {
@@ -215,11 +216,15 @@ bool ComplexHelpWindow::DeleteBookmarkEntry(QkLBoxEntry* entry)
 
 void ComplexHelpWindow::StartBookmarkDialog()
 {
-    // The bookmark dialog comes with its own change; until then the button
-    // adds a bookmark of the shown topic, to be renamed in the tree.
-    if (!CurrentTopic() || IsBusy())
+    Topic* topic = CurrentTopic();
+    if (!topic || IsBusy())
         return;
-    AddBookmarkEntry(String());
+    CheckCurrentTopicTitle();
+    BookmarkDialog dlg(this, pDocInfo.get());
+    dlg.SetCurrentTopic(topic, GetMainView()->GetDoc()->nFirstVisToken);
+    dlg.Execute();
+    pDocInfo->SaveBookmarks(); // deletions count even when nothing was added
+    UpdateBookmarkEntries();
 }
 
 String ComplexHelpWindow::FindNavigator2Topic(const String& url) const
