@@ -12,7 +12,7 @@ mkdir -p "$work"
 cp -r "$manual/." "$work/"
 /usr/bin/python3 "$src/../../help/tests/data/html-manual-to-hcf" "$work" "GSF manual" >/dev/null
 XDG_CONFIG_HOME="$work/config" "$xvfb_run" -a -s "-screen 0 800x600x24" \
-    "$shell" "$work/manual.hcf" 1 --screenshot "$out"
+    "$shell" "$work/manual.hcf" 5 --screenshot "$out"
 [ -s "$out" ] || { echo "no screenshot written"; exit 1; }
 size=$(/usr/bin/identify -format '%wx%h' "$out")
 colours=$(/usr/bin/identify -format '%k' "$out")

@@ -40,6 +40,20 @@ std::unique_ptr<HelpTokenList> readTopic(HelpDocInfo& doc, Topic* topic)
     return list;
 }
 
+// Whether the topic shows anything after its title region. A page whose
+// only rule ends it is all "title region": it stays in the topic's view,
+// where it scrolls as a whole.
+bool hasTextAfterTitle(const HelpTokenList& list)
+{
+    size_t i = 0;
+    while (i < list.Count() && list.GetObject(i)->cKind != TITLE_END)
+        ++i;
+    for (++i; i < list.Count(); ++i)
+        if (HasVisibleContent(*list.GetObject(i)) && list.GetObject(i)->cKind != RULE)
+            return true;
+    return false;
+}
+
 // The table rows left empty in front of the topic (position `end`) once
 // the title region took their contents: they would show as blank space.
 void dropEmptyRows(HelpTokenList& list, size_t end)
@@ -132,7 +146,8 @@ bool ComplexHelpWindow::ImpLoadTopic(Topic* topic, uint32_t pos, const String* a
         HelpMainAreaWindow& area = *GetMainArea();
         const bool hadTitleView = area.pTitleView != nullptr;
         long oldWidth = 0;
-        if (list->GetObject(0)->cKind == TITLE_START && eHelpMode != HELPMODE_EMBEDDED) {
+        if (list->GetObject(0)->cKind == TITLE_START && eHelpMode != HELPMODE_EMBEDDED &&
+            hasTextAfterTitle(*list)) {
             if (hadTitleView)
                 oldWidth = area.pTitleView->GetDoc()->CalcTextSize(nullptr).width;
             else if (bTitleRegionAllowed) {
