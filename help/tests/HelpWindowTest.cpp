@@ -17,9 +17,13 @@
 #include "help/window/HelpMainAreaWindow.h"
 #include "help/window/HelpTreeListBox.h"
 #include "help/window/SpecialLinkInfo.h"
+#include "platform/ui/CommandEvent.h"
 #include "platform/ui/InteractionSink.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/KeyEvent.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessBox.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ToolBox.h"
@@ -79,6 +83,18 @@ public:
     short answer = AnnotationDialog::RESULT_STORE;
     std::function<short(BookmarkDialog&)> bookmark;
     std::vector<std::string> boxes;
+};
+
+// Answers popup menus with `choice`, noting whether Delete was offered.
+class MenuChoice : public DialogSink {
+public:
+    uint16_t ExecutePopupMenu(PopupMenu& menu, Window*, Point) override
+    {
+        deleteEnabled = menu.IsItemEnabled(HelpTreeListBox::MENU_DELETE_BOOKMARK);
+        return choice;
+    }
+    uint16_t choice = 0;
+    bool deleteEnabled = false;
 };
 
 class HelpWindow : public ::testing::Test {
@@ -256,6 +272,59 @@ TEST_F(HelpWindow, KeywordsAndSearchResultTopics)
     ASSERT_TRUE(m_win->CreateSearchResultTopic(String("zzz")));
     EXPECT_EQ(Doc().aHistory.Count(), entries);
     EXPECT_NE(ShownText().find("No topic answers"), std::string::npos) << ShownText();
+}
+
+TEST_F(HelpWindow, SearchTextIsMarkedAndShown)
+{
+    Topic* gamma = Doc().pTopicTable->Get(4);
+    const String text("end");
+    ASSERT_TRUE(m_win->ImpLoadTopic(gamma, 0, nullptr, &text, true));
+    const HelpTokenList& list = *m_win->GetMainView()->GetDoc()->pTokenList;
+    size_t hits = 0;
+    for (size_t i = 0; i < list.Count(); ++i)
+        hits += list.GetObject(i)->cKind == HIT_START;
+    EXPECT_EQ(hits, 1u);
+    // The same topic again with another text marks that one too, without
+    // a history entry.
+    const size_t entries = Doc().aHistory.Count();
+    const String more("Gamma");
+    ASSERT_TRUE(m_win->ImpLoadTopic(gamma, m_win->GetMainView()->GetDoc()->nFirstVisToken, nullptr,
+                                    &more, true));
+    hits = 0;
+    for (size_t i = 0; i < list.Count(); ++i)
+        hits += list.GetObject(i)->cKind == HIT_START;
+    EXPECT_EQ(hits, 2u);
+    EXPECT_EQ(Doc().aHistory.Count(), entries);
+}
+
+TEST_F(HelpWindow, TreeMenuAndKeysActOnBookmarks)
+{
+    ASSERT_TRUE(m_win->LoadTopic(TOPIC_START));
+    HelpTreeListBox& tree = *m_win->GetTreeBox();
+    auto sink = std::make_unique<MenuChoice>();
+    MenuChoice* menus = sink.get();
+    InteractionSink::Set(std::move(sink));
+    // Add a bookmark from the menu; Delete is offered only on a bookmark.
+    menus->choice = HelpTreeListBox::MENU_ADD_BOOKMARK;
+    tree.Command(CommandEvent(Point(2, 2), COMMAND_CONTEXTMENU, true));
+    ASSERT_EQ(Doc().aBookmarks.Count(), 1u);
+    EXPECT_TRUE(menus->deleteEnabled); // the new entry is selected
+    tree.EndEditing(true);
+    tree.Select(tree.First());
+    menus->choice = 0;
+    tree.Command(CommandEvent(Point(2, 2), COMMAND_CONTEXTMENU, true));
+    EXPECT_FALSE(menus->deleteEnabled);
+    // Return opens and closes; Delete on a bookmark removes it.
+    QkLBoxEntry* root = tree.First();
+    const bool open = tree.IsExpanded(root);
+    EXPECT_TRUE(tree.KeyInputUsed(KeyEvent(0, KeyCode(KEY_RETURN))));
+    EXPECT_NE(tree.IsExpanded(root), open);
+    EXPECT_FALSE(tree.KeyInputUsed(KeyEvent(0, KeyCode(KEY_DELETE)))); // not a bookmark
+    QkLBoxEntry* folder = tree.NextSibling(root);
+    tree.Select(tree.FirstChild(folder));
+    EXPECT_TRUE(tree.KeyInputUsed(KeyEvent(0, KeyCode(KEY_DELETE))));
+    EXPECT_EQ(Doc().aBookmarks.Count(), 0u);
+    EXPECT_EQ(tree.FirstChild(folder), nullptr);
 }
 
 TEST_F(HelpWindow, LinksLoadAndCommandLinksStayInTheDocument)

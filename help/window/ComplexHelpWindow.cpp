@@ -187,6 +187,8 @@ bool ComplexHelpWindow::SetDocInfo(HelpDocInfo* info)
     if (IsBusy())
         return false;
     aCacheTimer.Stop();
+    aCacheTimer.SetTimeout(CACHE_FIRST_MS);
+    m_cacheNext = 0;
     (void)pDocInfo.release(); // the caller owns the old one
     pDocInfo.reset(info);
     GetMainView()->ResetDoc(info);
