@@ -11,6 +11,7 @@
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimRegion.h"
 #include "imageedit/engine/ZimRowLoop.h"
+#include "imageedit/engine/ZimStreamStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@
 #include <vector>
 
 #if defined(__x86_64__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace zim {
@@ -97,45 +98,113 @@ std::optional<uint32_t> ScaledSide(double v)
 
 namespace {
 
-// Output pixel x of a row takes input pixel n - 1 - x.
-inline void FlopPixelsFrom(const uint8_t* s, uint8_t* d, size_t from, size_t n)
+// Output pixels from .. to - 1 of a row of n: pixel x takes input pixel
+// n - 1 - x.
+inline void FlopPixelsFrom(const uint8_t* s, uint8_t* d, size_t from, size_t to, size_t n)
 {
-    for (size_t x = from; x < n; ++x)
+    for (size_t x = from; x < to; ++x)
         std::memcpy(d + 3 * x, s + 3 * (n - 1 - x), 3);
 }
 
 #if defined(__x86_64__)
-// Five pixels a step: 16 source bytes (from one byte before the five, so
-// that no load leaves the row) reversed pixel by pixel in one shuffle. The
-// sixteenth byte stored lands on the next output pixel, which a later step
-// writes; the last pixels go one by one.
-__attribute__((target("ssse3"))) void FlopPixelsShuffled(const uint8_t* s, uint8_t* d, size_t n)
+// Five pixels a step from pixel x on: 16 source bytes (from one byte before
+// the five, so that no load leaves the row) reversed pixel by pixel in one
+// shuffle. The sixteenth byte stored lands on the next output pixel, which a
+// later step writes; the last pixels go one by one.
+__attribute__((target("ssse3"))) void FlopPixelsShuffled(const uint8_t* s, uint8_t* d, size_t x,
+                                                         size_t n)
 {
     // Output byte 3m + c (pixel m of the five, channel c) is source byte
     // 3 (4 - m) + c + 1 of the load; byte 15 is not used.
     const __m128i reverse = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, -1);
-    size_t x = 0;
     for (; x + 6 <= n; x += 5) {
         const uint8_t* group = s + 3 * (n - 5 - x) - 1; // source pixels n - 5 - x .. n - 1 - x
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * x), _mm_shuffle_epi8(v, reverse));
     }
-    FlopPixelsFrom(s, d, x, n);
+    FlopPixelsFrom(s, d, x, n, n);
+}
+
+// The same with 64-byte byte permutes, 21 pixels a step from pixel x on;
+// the rest of the row goes five pixels a step.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+FlopPixelsPermuted(const uint8_t* s, uint8_t* d, size_t x, size_t n)
+{
+    alignas(64) uint8_t order[64];
+    for (unsigned m = 0; m < 21; ++m)
+        for (unsigned c = 0; c < 3; ++c)
+            order[3 * m + c] = uint8_t(3 * (20 - m) + c + 1);
+    order[63] = 0;
+    const __m512i reverse = _mm512_load_si512(order);
+    for (; x + 22 <= n; x += 21) {
+        const uint8_t* group = s + 3 * (n - 21 - x) - 1; // source pixels n - 21 - x .. n - 1 - x
+        _mm512_storeu_si512(d + 3 * x, _mm512_maskz_permutexvar_epi8(~__mmask64(0), reverse,
+                                                                     _mm512_loadu_si512(group)));
+    }
+    FlopPixelsShuffled(s, d, x, n);
+}
+
+// For outputs written with streaming stores: 64 pixels a step from the
+// output's first line boundary, the three lines they fill each permuted
+// from a 128-byte window of the 192 source bytes. Output byte o of a step
+// is source byte 3 (63 - o / 3) + o % 3; the windows start at source bytes
+// 64, 1 and 0, so that each line's sources lie inside its window and no
+// load leaves the 192 bytes.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void FlopPixelsStreamed(const uint8_t* s,
+                                                                               uint8_t* d, size_t n)
+{
+    constexpr unsigned WINDOW[3] = {64, 1, 0};
+    __m512i index[3];
+    for (unsigned v = 0; v < 3; ++v) {
+        alignas(64) uint8_t bytes[64];
+        for (unsigned k = 0; k < 64; ++k) {
+            const unsigned o = 64 * v + k;
+            bytes[k] = uint8_t(3 * (63 - o / 3) + o % 3 - WINDOW[v]);
+        }
+        index[v] = _mm512_load_si512(bytes);
+    }
+    const size_t head = std::min(n, ZimFirstAlignedPixel(d));
+    const size_t steps = (n - head) / 64;
+    FlopPixelsFrom(s, d, 0, head, n);
+    FlopPixelsPermuted(s, d, head + 64 * steps, n);
+    // The steps go from the row's last to its first, so that the loads
+    // run up through the source as the prefetchers expect.
+    for (size_t j = steps; j-- > 0;) {
+        const size_t x = head + 64 * j;
+        const uint8_t* block = s + 3 * (n - 64 - x); // source pixels n - 64 - x .. n - 1 - x
+        for (unsigned v = 0; v < 3; ++v) {
+            const __m512i lo = _mm512_loadu_si512(block + WINDOW[v]);
+            const __m512i hi = _mm512_loadu_si512(block + WINDOW[v] + 64);
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + 3 * x + 64 * v),
+                                _mm512_permutex2var_epi8(lo, index[v], hi));
+        }
+    }
 }
 #endif
 
-// A row mirrored left to right, with the byte shuffle where the processor
-// has one (SSSE3).
-void FlopPixels(const uint8_t* s, uint8_t* d, size_t n)
+// A row mirrored left to right, with byte permutes where the processor has
+// them (AVX-512 VBMI, else SSSE3); stream: the output is written with
+// streaming stores where the permutes are there.
+void FlopPixels(const uint8_t* s, uint8_t* d, size_t n, bool stream)
 {
 #if defined(__x86_64__)
+    static const bool hasPermute = __builtin_cpu_supports("avx512f") &&
+                                   __builtin_cpu_supports("avx512bw") &&
+                                   __builtin_cpu_supports("avx512vbmi");
     static const bool hasShuffle = __builtin_cpu_supports("ssse3");
+    if (hasPermute) {
+        if (stream)
+            FlopPixelsStreamed(s, d, n);
+        else
+            FlopPixelsPermuted(s, d, 0, n);
+        return;
+    }
     if (hasShuffle) {
-        FlopPixelsShuffled(s, d, n);
+        FlopPixelsShuffled(s, d, 0, n);
         return;
     }
 #endif
-    FlopPixelsFrom(s, d, 0, n);
+    FlopPixelsFrom(s, d, 0, n, n);
 }
 
 bool RunMirror(QkImage& img, uint8_t horizontal, const Rectangle* rect, ZimViewFrame* frame)
@@ -150,17 +219,24 @@ bool RunMirror(QkImage& img, uint8_t horizontal, const Rectangle* rect, ZimViewF
     ZimOpFrame op(frame, TEXT_MIRROR, rect ? h + reg.rows : 2 * h);
     if (rect)
         CopyOutsideRegion(in, out, reg);
+    const bool stream = ZimStreamsOutput(out.Bytes());
     if (horizontal) {
         MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, /*base=*/1,
-                [](const uint8_t* s, uint8_t* d, size_t n) { FlopPixels(s, d, n); });
+                [=](const uint8_t* s, uint8_t* d, size_t n) { FlopPixels(s, d, n, stream); });
     } else {
-        // Rows in memory order: output row lastRow - i takes input row firstRow + i.
+        // Input rows in memory order (the prefetchers follow reads better
+        // than writes): output row firstRow + i takes input row lastRow - i.
         for (uint32_t i = 0; i < reg.rows; ++i) {
-            std::memcpy(out.Pixel(reg.lastRow - i, reg.left), in.Pixel(reg.firstRow + i, reg.left),
-                        size_t(reg.cols) * 3);
+            uint8_t* to = out.Pixel(reg.firstRow + i, reg.left);
+            const uint8_t* from = in.Pixel(reg.lastRow - i, reg.left);
+            if (stream)
+                ZimStreamCopy(to, from, size_t(reg.cols) * 3);
+            else
+                std::memcpy(to, from, size_t(reg.cols) * 3);
             op.RowState(i, i + 1);
         }
     }
+    ZimStreamFence();
     img.EndProcessing();
     return img.CreateOutBitmap(256, rect ? reg.rows : h, op.Progress());
 }

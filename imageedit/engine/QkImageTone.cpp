@@ -15,6 +15,7 @@
 #include "imageedit/engine/ZimRegion.h"
 #include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimRowLoop.h"
+#include "imageedit/engine/ZimStreamStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,12 +95,19 @@ void Complement(uint8_t* p)
 // The channels of a row through their tables: blue through tb, green
 // through tg, red through tr (one run of bytes when the three are one).
 void ChannelTablesRow(const uint8_t* s, uint8_t* d, size_t n, const Table& tb, const Table& tg,
-                      const Table& tr)
+                      const Table& tr, bool stream)
 {
     if (&tb == &tg && &tg == &tr)
-        ZimLookupBytes(s, d, 3 * n, tb.v);
+        ZimLookupBytes(s, d, 3 * n, tb.v, stream);
     else
-        ZimLookupChannels(s, d, n, tb.v, tg.v, tr.v);
+        ZimLookupChannels(s, d, n, tb.v, tg.v, tr.v, stream);
+}
+
+// Whether a stage over img writes its output with streaming stores: the
+// output has the size of the current buffer.
+bool StreamsStage(const QkImage& img)
+{
+    return ZimStreamsOutput(img.GetCurrentBuffer().Bytes());
 }
 
 // The operations that look a table up by luminance take a row in chunks
@@ -112,21 +120,21 @@ template <class Fn> void ForChunks(size_t n, Fn fn)
         fn(x, std::min(CHUNK, n - x));
 }
 
+// ForChunks over a row whose output d may be written streaming: a streaming
+// row starts with the pixels before d's first line boundary, so that every
+// later chunk starts on one.
+template <class Fn> void ForOutputChunks(const uint8_t* d, size_t n, bool stream, Fn fn)
+{
+    const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
+    if (head)
+        fn(size_t(0), head);
+    ForChunks(n - head, [&](size_t x, size_t k) { fn(head + x, k); });
+}
+
 ZIM_ROW_KERNEL void LuminanceBytes(const uint8_t* __restrict s, uint8_t* __restrict y, size_t n)
 {
     for (size_t x = 0; x < n; ++x, s += 3)
         y[x] = Luminance(s);
-}
-
-// Each channel moved by l - y, the table value less the luminance, clamped.
-ZIM_ROW_KERNEL void ShiftChannels(const uint8_t* __restrict s, const uint8_t* __restrict y,
-                                  const uint8_t* __restrict l, uint8_t* __restrict d, size_t n)
-{
-    for (size_t x = 0; x < n; ++x) {
-        const int dy = l[x] - y[x];
-        for (size_t c = 0; c < 3; ++c)
-            d[3 * x + c] = ClampByte(s[3 * x + c] + dy);
-    }
 }
 
 ZIM_ROW_KERNEL void InvertRow(const uint8_t* s, uint8_t* d, size_t n)
@@ -139,14 +147,15 @@ ZIM_ROW_KERNEL void InvertRow(const uint8_t* s, uint8_t* d, size_t n)
 }
 
 // A pixel's luminance Y becomes table[Y]: each channel moves by table[Y] - Y.
-void LuminanceShiftRow(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
+void LuminanceShiftRow(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table, bool stream)
 {
-    ForChunks(n, [&](size_t x, size_t k) {
+    auto chunk = [&](size_t x, size_t k) {
         uint8_t y[CHUNK], l[CHUNK];
         LuminanceBytes(s + 3 * x, y, k);
         ZimLookupBytes(y, l, k, table);
-        ShiftChannels(s + 3 * x, y, l, d + 3 * x, k);
-    });
+        ZimShiftChannels(s + 3 * x, y, l, d + 3 * x, k, stream);
+    };
+    ForOutputChunks(d, n, stream, chunk);
 }
 
 } // namespace
@@ -243,25 +252,18 @@ Table GrayTable(uint16_t levels)
     return t;
 }
 
-ZIM_ROW_KERNEL void LuminanceRow(const uint8_t* s, uint8_t* d, size_t n)
+// Every pixel becomes the grey t[Y] of its luminance Y, or Y itself when t
+// is null.
+void GreyLevelsRow(const uint8_t* s, uint8_t* d, size_t n, const Table* t, bool stream)
 {
-    ForRowPixels(s, d, n, [](const uint8_t* p, uint8_t* q) { q[0] = q[1] = q[2] = Luminance(p); });
-}
-
-ZIM_ROW_KERNEL void GreyFromBytes(const uint8_t* __restrict l, uint8_t* __restrict d, size_t n)
-{
-    for (size_t x = 0; x < n; ++x, d += 3)
-        d[0] = d[1] = d[2] = l[x];
-}
-
-void GreyLevelsRow(const uint8_t* s, uint8_t* d, size_t n, const Table& t)
-{
-    ForChunks(n, [&](size_t x, size_t k) {
+    auto chunk = [&](size_t x, size_t k) {
         uint8_t y[CHUNK], l[CHUNK];
         LuminanceBytes(s + 3 * x, y, k);
-        ZimLookupBytes(y, l, k, t.v);
-        GreyFromBytes(l, d + 3 * x, k);
-    });
+        if (t)
+            ZimLookupBytes(y, l, k, t->v);
+        ZimSpreadGrey(t ? l : y, d + 3 * x, k, stream);
+    };
+    ForOutputChunks(d, n, stream, chunk);
 }
 
 bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewFrame* frame)
@@ -270,12 +272,12 @@ bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewF
     if (levels < 1 || levels > 256)
         return false;
     const Table t = GrayTable(levels);
-    auto setCount = [](ZimPalette& pal) { pal.count = 0; };
-    if (levels == 256) // the table is the identity: the plain luminance
-        return RunPixelMap(img, TEXT_GRAYSCALE, rect, frame, LuminanceRow, setCount);
+    const Table* table = levels == 256 ? nullptr : &t; // 256: the identity, the plain luminance
+    const bool stream = StreamsStage(img);
     return RunPixelMap(
         img, TEXT_GRAYSCALE, rect, frame,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { GreyLevelsRow(s, d, n, t); }, setCount);
+        [&](const uint8_t* s, uint8_t* d, size_t n) { GreyLevelsRow(s, d, n, table, stream); },
+        [](ZimPalette& pal) { pal.count = 0; });
 }
 
 } // namespace
@@ -337,9 +339,12 @@ bool RunAdjustRGB(QkImage& img, float red, float green, float blue, const Rectan
                   ZimViewFrame* frame)
 {
     const Table tr = OffsetTable(red), tg = OffsetTable(green), tb = OffsetTable(blue);
+    const bool stream = StreamsStage(img);
     return RunPixelMap(
         img, TEXT_RGB, rect, frame,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, tb, tg, tr); },
+        [&](const uint8_t* s, uint8_t* d, size_t n) {
+            ChannelTablesRow(s, d, n, tb, tg, tr, stream);
+        },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 ZimPaletteEntry& e = pal.entries[i];
@@ -369,8 +374,11 @@ bool QkImage::TransformLuminance(const uint8_t* table, uint32_t base, ZimOpFrame
     const ZimBufferView out = OutBuffer();
     if (!in.IsValid() || !out.IsValid())
         return false;
-    MapRows(in, out, 0, in.height, 0, in.width, op, base,
-            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table); });
+    const bool stream = ZimStreamsOutput(out.Bytes());
+    MapRows(
+        in, out, 0, in.height, 0, in.width, op, base,
+        [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table, stream); });
+    ZimStreamFence();
     return true;
 }
 
@@ -383,8 +391,11 @@ bool QkImage::TransformLuminance(const uint8_t* table, const Rectangle& rect, ui
         return false;
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
     CopyOutsideRegion(in, out, reg);
-    MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, base,
-            [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table); });
+    const bool stream = ZimStreamsOutput(out.Bytes());
+    MapRows(
+        in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, base,
+        [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table, stream); });
+    ZimStreamFence();
     return true;
 }
 
@@ -462,9 +473,12 @@ bool RunSepia(QkImage& img, float amount, uint8_t flag, const Rectangle* rect, Z
         t.v[i] = TruncClamp(f * float(i));
     if (!flag) {
         const Table same = IdentityTable();
+        const bool stream = StreamsStage(img);
         return RunPixelMap(
             img, TEXT_SEPIA, rect, frame,
-            [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, same); },
+            [&](const uint8_t* s, uint8_t* d, size_t n) {
+                ChannelTablesRow(s, d, n, t, t, same, stream);
+            },
             KeepPalette);
     }
     return RunPixelMap(
@@ -494,9 +508,10 @@ bool QkImage::EnhanceContrast(float amount, const Rectangle& rect, ZimViewFrame*
     for (int i = 0; i < 256; ++i)
         t.v[i] = TruncClamp(k * float(i) + o);
     const bool whole = rect.IsMarkedEmpty();
+    const bool stream = StreamsStage(*this);
     return RunPixelMap(
         *this, TEXT_CONTRAST, whole ? nullptr : &rect, frame,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, t); },
+        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, t, stream); },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 ZimPaletteEntry& e = pal.entries[i];
@@ -558,7 +573,7 @@ void LuCoRow(const uint8_t* s, uint8_t* d, size_t n, const Table& c, const Table
         ZimLookupBytes(s + 3 * x, contrast, 3 * k, c.v);
         LuminanceBytes(contrast, y, k);
         ZimLookupBytes(y, l, k, b.v);
-        ShiftChannels(contrast, y, l, d + 3 * x, k);
+        ZimShiftChannels(contrast, y, l, d + 3 * x, k);
     });
 }
 

@@ -2,10 +2,18 @@
 //
 // The vector path holds a table in four 64-byte registers: a permute of two
 // of them looks up the low 7 bits of 64 indices at once (entries 0-127 or
-// 128-255), and each index's top bit picks one of the two results. A run's
-// last partial block is read and written under a byte mask, so nothing
-// outside the run is touched. The result equals the byte-at-a-time loop.
+// 128-255), and each index's top bit picks one of the two results. Whole
+// blocks are read and written plainly (a store under a mask costs several
+// times a plain one on some processors); a run's last partial block is read
+// and written under a byte mask, so nothing outside the run is touched. The
+// result equals the byte-at-a-time loop.
 #include "imageedit/engine/ZimLookup.h"
+
+#include "imageedit/engine/ZimPixel.h"
+#include "imageedit/engine/ZimRowKernel.h"
+#include "imageedit/engine/ZimStreamStore.h"
+
+#include <algorithm>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -19,6 +27,17 @@ void LookupBytesScalar(const uint8_t* in, uint8_t* out, size_t n, const uint8_t*
 {
     for (size_t i = 0; i < n; ++i)
         out[i] = table[in[i]];
+}
+
+ZIM_ROW_KERNEL void ShiftChannelsScalar(const uint8_t* __restrict s, const uint8_t* __restrict y,
+                                        const uint8_t* __restrict l, uint8_t* __restrict d,
+                                        size_t n)
+{
+    for (size_t x = 0; x < n; ++x) {
+        const int dy = l[x] - y[x];
+        for (size_t c = 0; c < 3; ++c)
+            d[3 * x + c] = ClampByte(s[3 * x + c] + dy);
+    }
 }
 
 void LookupChannelsScalar(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* blue,
@@ -54,28 +73,51 @@ ZIM_VBMI inline __m512i Lookup(const VectorTable& t, __m512i index)
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
 }
 
-// Bytes i .. i + 63 of a run of n, or fewer at its end.
-inline __mmask64 BlockMask(size_t i, size_t n)
+// The first n bytes of a block, n below 64.
+inline __mmask64 TailMask(size_t n)
 {
-    const size_t left = n - i;
-    return left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
+    return (__mmask64(1) << n) - 1;
 }
 
-ZIM_VBMI void LookupBytesVbmi(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table)
+// block(v, phase) maps the 64 input bytes from run offset i, phase being
+// i mod 3, to their output. With stream set, the blocks that fill a whole
+// line of out are stored streaming; the bytes before out's first line
+// boundary and after its last full line go plainly (under a mask).
+template <class Block>
+ZIM_VBMI inline void MapRun(const uint8_t* in, uint8_t* out, size_t n, bool stream, Block block)
 {
-    const VectorTable t = LoadTable(table);
-    for (size_t i = 0; i < n; i += 64) {
-        const __mmask64 m = BlockMask(i, n);
-        const __m512i v = _mm512_maskz_loadu_epi8(m, in + i);
-        _mm512_mask_storeu_epi8(out + i, m, Lookup(t, v));
+    size_t i = 0;
+    if (stream) {
+        const size_t head = std::min(n, size_t(-reinterpret_cast<uintptr_t>(out) & 63));
+        if (head) {
+            const __mmask64 m = TailMask(head);
+            _mm512_mask_storeu_epi8(out, m, block(_mm512_maskz_loadu_epi8(m, in), 0));
+        }
+        for (i = head; i + 64 <= n; i += 64)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(out + i),
+                                block(_mm512_loadu_si512(in + i), i % 3));
+    } else {
+        for (; i + 64 <= n; i += 64)
+            _mm512_storeu_si512(out + i, block(_mm512_loadu_si512(in + i), i % 3));
+    }
+    if (i < n) {
+        const __mmask64 m = TailMask(n - i);
+        _mm512_mask_storeu_epi8(out + i, m, block(_mm512_maskz_loadu_epi8(m, in + i), i % 3));
     }
 }
 
-// Byte j of the run belongs to channel j mod 3. A block starts at a multiple
-// of 64, which is 1 more than a multiple of 3, so the channel pattern of
-// block k is that of block 0 moved on by k mod 3 bytes.
+ZIM_VBMI void LookupBytesVbmi(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table,
+                              bool stream)
+{
+    const VectorTable t = LoadTable(table);
+    MapRun(in, out, n, stream, [&](__m512i v, size_t) ZIM_VBMI { return Lookup(t, v); });
+}
+
+// Byte j of the run belongs to channel j mod 3: a block starting at a byte
+// of phase p (its offset mod 3) has the channel pattern of phase p.
 ZIM_VBMI void LookupChannelsVbmi(const uint8_t* in, uint8_t* out, size_t pixels,
-                                 const uint8_t* blue, const uint8_t* green, const uint8_t* red)
+                                 const uint8_t* blue, const uint8_t* green, const uint8_t* red,
+                                 bool stream)
 {
     const VectorTable tb = LoadTable(blue), tg = LoadTable(green), tr = LoadTable(red);
     __mmask64 isGreen[3] = {}, isRed[3] = {};
@@ -85,14 +127,90 @@ ZIM_VBMI void LookupChannelsVbmi(const uint8_t* in, uint8_t* out, size_t pixels,
             isGreen[phase] |= __mmask64(channel == 1) << j;
             isRed[phase] |= __mmask64(channel == 2) << j;
         }
-    const size_t n = 3 * pixels;
-    for (size_t i = 0, phase = 0; i < n; i += 64, phase = (phase + 1) % 3) {
-        const __mmask64 m = BlockMask(i, n);
-        const __m512i v = _mm512_maskz_loadu_epi8(m, in + i);
-        __m512i r = _mm512_mask_blend_epi8(isGreen[phase], Lookup(tb, v), Lookup(tg, v));
-        r = _mm512_mask_blend_epi8(isRed[phase], r, Lookup(tr, v));
-        _mm512_mask_storeu_epi8(out + i, m, r);
+    MapRun(in, out, 3 * pixels, stream, [&](__m512i v, size_t phase) ZIM_VBMI {
+        const __m512i r = _mm512_mask_blend_epi8(isGreen[phase], Lookup(tb, v), Lookup(tg, v));
+        return _mm512_mask_blend_epi8(isRed[phase], r, Lookup(tr, v));
+    });
+}
+
+// Byte k of the result is byte index[k] of v (vpermb; written with an
+// all-ones zero mask, which GCC's unmasked form warns about).
+ZIM_VBMI inline __m512i PermuteBytes(__m512i index, __m512i v)
+{
+    return _mm512_maskz_permutexvar_epi8(~__mmask64(0), index, v);
+}
+
+// The permutes that spread 64 bytes, one per pixel, over the pixels' 192
+// channel bytes: byte k of part v takes byte (64 v + k) / 3.
+struct SpreadIndex {
+    __m512i part[3];
+};
+
+ZIM_VBMI SpreadIndex MakeSpreadIndex()
+{
+    SpreadIndex spread;
+    for (unsigned v = 0; v < 3; ++v) {
+        alignas(64) uint8_t index[64];
+        for (unsigned k = 0; k < 64; ++k)
+            index[k] = uint8_t((64 * v + k) / 3);
+        spread.part[v] = _mm512_load_si512(index);
     }
+    return spread;
+}
+
+// Stores a part of a 64-pixel step: to lies on a line boundary when stream is set.
+ZIM_VBMI inline void StorePart(uint8_t* to, __m512i v, bool stream)
+{
+    if (stream)
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(to), v);
+    else
+        _mm512_storeu_si512(to, v);
+}
+
+ZIM_ROW_KERNEL void SpreadGreyScalar(const uint8_t* __restrict g, uint8_t* __restrict d, size_t n)
+{
+    for (size_t x = 0; x < n; ++x, d += 3)
+        d[0] = d[1] = d[2] = g[x];
+}
+
+ZIM_VBMI void SpreadGreyVbmi(const uint8_t* g, uint8_t* d, size_t n, bool stream)
+{
+    const SpreadIndex spread = MakeSpreadIndex();
+    const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
+    SpreadGreyScalar(g, d, head);
+    size_t x = head;
+    for (; x + 64 <= n; x += 64) {
+        const __m512i grey = _mm512_loadu_si512(g + x);
+        for (unsigned v = 0; v < 3; ++v)
+            StorePart(d + 3 * x + 64 * v, PermuteBytes(spread.part[v], grey), stream);
+    }
+    SpreadGreyScalar(g + x, d + 3 * x, n - x);
+}
+
+// 64 pixels a step: the rise l - y and the fall y - l of the 64 pixels, each
+// saturated at 0, are spread over their three channel bytes by byte
+// permutes; adding the rise and taking the fall away, both saturating, is
+// the clamped sum. With stream set, the steps start at out's first line
+// boundary and store streaming.
+ZIM_VBMI void ShiftChannelsVbmi(const uint8_t* s, const uint8_t* y, const uint8_t* l, uint8_t* d,
+                                size_t n, bool stream)
+{
+    const SpreadIndex spread = MakeSpreadIndex();
+    const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
+    ShiftChannelsScalar(s, y, l, d, head);
+    size_t x = head;
+    for (; x + 64 <= n; x += 64) {
+        const __m512i yv = _mm512_loadu_si512(y + x), lv = _mm512_loadu_si512(l + x);
+        const __m512i rise = _mm512_subs_epu8(lv, yv), fall = _mm512_subs_epu8(yv, lv);
+        for (unsigned v = 0; v < 3; ++v) {
+            const __m512i p = _mm512_loadu_si512(s + 3 * x + 64 * v);
+            const __m512i r =
+                _mm512_subs_epu8(_mm512_adds_epu8(p, PermuteBytes(spread.part[v], rise)),
+                                 PermuteBytes(spread.part[v], fall));
+            StorePart(d + 3 * x + 64 * v, r, stream);
+        }
+    }
+    ShiftChannelsScalar(s + 3 * x, y + x, l + x, d + 3 * x, n - x);
 }
 
 bool HasByteLookup()
@@ -106,11 +224,11 @@ bool HasByteLookup()
 
 } // namespace
 
-void ZimLookupBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table)
+void ZimLookupBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table, bool stream)
 {
 #if defined(__x86_64__)
     if (HasByteLookup()) {
-        LookupBytesVbmi(in, out, n, table);
+        LookupBytesVbmi(in, out, n, table, stream);
         return;
     }
 #endif
@@ -118,15 +236,38 @@ void ZimLookupBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* ta
 }
 
 void ZimLookupChannels(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* blue,
-                       const uint8_t* green, const uint8_t* red)
+                       const uint8_t* green, const uint8_t* red, bool stream)
 {
 #if defined(__x86_64__)
     if (HasByteLookup()) {
-        LookupChannelsVbmi(in, out, pixels, blue, green, red);
+        LookupChannelsVbmi(in, out, pixels, blue, green, red, stream);
         return;
     }
 #endif
     LookupChannelsScalar(in, out, pixels, blue, green, red);
+}
+
+void ZimShiftChannels(const uint8_t* in, const uint8_t* y, const uint8_t* l, uint8_t* out,
+                      size_t pixels, bool stream)
+{
+#if defined(__x86_64__)
+    if (HasByteLookup()) {
+        ShiftChannelsVbmi(in, y, l, out, pixels, stream);
+        return;
+    }
+#endif
+    ShiftChannelsScalar(in, y, l, out, pixels);
+}
+
+void ZimSpreadGrey(const uint8_t* grey, uint8_t* out, size_t pixels, bool stream)
+{
+#if defined(__x86_64__)
+    if (HasByteLookup()) {
+        SpreadGreyVbmi(grey, out, pixels, stream);
+        return;
+    }
+#endif
+    SpreadGreyScalar(grey, out, pixels);
 }
 
 } // namespace zim

@@ -12,11 +12,24 @@
 
 namespace zim {
 
-// out[i] = table[in[i]] for n bytes; table has 256 entries.
-void ZimLookupBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table);
+// out[i] = table[in[i]] for n bytes; table has 256 entries. With stream
+// set, the vector path writes out with streaming stores (ZimStreamStore.h:
+// for large outputs; the caller fences when its walk ends).
+void ZimLookupBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table,
+                    bool stream = false);
 
 // Pixels stored blue, green, red: each channel through its own table.
 void ZimLookupChannels(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* blue,
-                       const uint8_t* green, const uint8_t* red);
+                       const uint8_t* green, const uint8_t* red, bool stream = false);
+
+// Pixels moved in luminance: each channel of pixel x of in moves by
+// l[x] - y[x] (the table value less the pixel's luminance), clamped to
+// 0..255. stream as for ZimLookupBytes.
+void ZimShiftChannels(const uint8_t* in, const uint8_t* y, const uint8_t* l, uint8_t* out,
+                      size_t pixels, bool stream = false);
+
+// Grey pixels: all three channels of pixel x of out take grey[x]. stream as
+// for ZimLookupBytes.
+void ZimSpreadGrey(const uint8_t* grey, uint8_t* out, size_t pixels, bool stream = false);
 
 } // namespace zim

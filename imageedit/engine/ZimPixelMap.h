@@ -8,6 +8,7 @@
 #include "imageedit/engine/ZimPlatformTypes.h"
 #include "imageedit/engine/ZimRegion.h"
 #include "imageedit/engine/ZimRowLoop.h"
+#include "imageedit/engine/ZimStreamStore.h"
 
 #include <cstring>
 
@@ -16,7 +17,7 @@ namespace zim {
 // rowFn(src, dst, pixels) writes the output pixels of a row (a row kernel,
 // ZimRowKernel.h); palFn(palette) fixes the palette after a whole-image run.
 // rect null: whole image; else the rectangle clipped to the image (the rest
-// is copied).
+// is copied). A rowFn may write with streaming stores: the walk fences them.
 template <class RowFn, class PaletteFn>
 bool RunPixelMap(QkImageBase& img, uint16_t textId, const Rectangle* rect, ZimViewFrame* frame,
                  RowFn rowFn, PaletteFn palFn)
@@ -29,6 +30,7 @@ bool RunPixelMap(QkImageBase& img, uint16_t textId, const Rectangle* rect, ZimVi
     if (!rect) {
         ZimOpFrame op(frame, textId, 2 * h);
         MapRows(in, out, 0, h, 0, in.width, op, /*base=*/1, rowFn);
+        ZimStreamFence();
         img.EndProcessing();
         palFn(img.GetPalette());
         return img.CreateOutBitmap(256, h, op.Progress());
@@ -37,6 +39,7 @@ bool RunPixelMap(QkImageBase& img, uint16_t textId, const Rectangle* rect, ZimVi
     ZimOpFrame op(frame, textId, h + reg.rows);
     CopyOutsideRegion(in, out, reg);
     MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, /*base=*/1, rowFn);
+    ZimStreamFence();
     img.EndProcessing();
     return img.CreateOutBitmap(256, reg.rows, op.Progress());
 }
