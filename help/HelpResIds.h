@@ -8,7 +8,7 @@
 
 namespace qk {
 
-enum class HelpResKind : uint8_t { STRING, IMAGE, MENU, DIALOG, TOOLBOX };
+enum class HelpResKind : uint8_t { STRING, IMAGE, MENU, DIALOG, TOOLBOX, TABDIALOG, TABPAGE };
 
 // X(name, id, kind)
 #define QK_HELP_RESOURCES(X)                                                                       \
@@ -35,6 +35,9 @@ enum class HelpResKind : uint8_t { STRING, IMAGE, MENU, DIALOG, TOOLBOX };
     X(RID_PRINT_JOB_NAME, 14629, STRING)                                                           \
     X(RID_PRINT_DOC_JOB_NAME, 14630, STRING)                                                       \
     X(RID_TREE_MENU, 14671, MENU)                                                                  \
+    X(RID_SEARCH_DIALOG, 14673, TABDIALOG)                                                         \
+    X(RID_SEARCH_INDEX_PAGE, 14674, TABPAGE)                                                       \
+    X(RID_SEARCH_TEXT_PAGE, 14675, TABPAGE)                                                        \
     X(RID_VIEW_MENU, 14672, MENU)                                                                  \
     X(RID_TEXT_START, 14691, STRING)                                                               \
     X(RID_TEXT_BACK, 14692, STRING)                                                                \

@@ -27,6 +27,7 @@
 #include "help/window/HelpMainAreaWindow.h"
 #include "help/window/HelpSplittingWindow.h"
 #include "help/window/HelpTreeViewWindow.h"
+#include "help/window/SearchDialog.h"
 #include "help/window/SpecialLinkInfo.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/tools/Config.h"
@@ -80,6 +81,7 @@ ComplexHelpWindow::ComplexHelpWindow(Window* parent, HelpDocInfo* info, HelpMode
 ComplexHelpWindow::~ComplexHelpWindow()
 {
     aCacheTimer.Stop();
+    pSearchDialog.reset();
     pPrintDialog.reset();
     pPrinter.reset();
     pToolBox.reset();
@@ -189,6 +191,7 @@ bool ComplexHelpWindow::SetDocInfo(HelpDocInfo* info)
     aCacheTimer.Stop();
     aCacheTimer.SetTimeout(CACHE_FIRST_MS);
     m_cacheNext = 0;
+    pSearchDialog.reset();
     (void)pDocInfo.release(); // the caller owns the old one
     pDocInfo.reset(info);
     GetMainView()->ResetDoc(info);

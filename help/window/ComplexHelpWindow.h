@@ -30,6 +30,7 @@ class HelpTokenList;
 class HelpTreeListBox;
 class HelpViewWin;
 class QkLBoxEntry;
+class SearchDialog;
 class TabBar;
 class ToolBox;
 class Topic;
@@ -77,7 +78,10 @@ public:
                       bool addToHistory);
     void ImpCheckTokenList(HelpTokenList* list) const;
     std::unique_ptr<HelpTokenList> ImpCreateSearchResultTopic(const String& question);
+    // The search dialog (made on first use) and its run: the chosen topic
+    // is loaded, with the searched words marked.
     void StartSearch(const String* keyword) override;
+    SearchDialog* GetSearchDialog();
 
     // ---- commands
     void StartBookmarkDialog();
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<HelpSplittingWindow> pSplitWin;
     std::unique_ptr<HelpDocInfo> pDocInfo;
     HelpMode eHelpMode;
+    std::unique_ptr<SearchDialog> pSearchDialog;
     std::unique_ptr<Printer> pPrinter;
     std::unique_ptr<HelpPrintDialog> pPrintDialog;
     size_t m_cacheNext = 0; // next document-cache record the filler tries

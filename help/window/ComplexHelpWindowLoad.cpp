@@ -17,6 +17,8 @@
 #include "help/view/HelpDoc.h"
 #include "help/view/HelpViewWin.h"
 #include "help/window/HelpMainAreaWindow.h"
+#include "help/window/SearchDialog.h"
+#include "platform/ui/Application.h"
 
 namespace qk {
 
@@ -413,18 +415,54 @@ std::unique_ptr<HelpTokenList> ComplexHelpWindow::ImpCreateSearchResultTopic(con
     return list;
 }
 
+SearchDialog* ComplexHelpWindow::GetSearchDialog()
+{
+    if (!pSearchDialog && pDocInfo) {
+        Application::EnterWait();
+        pSearchDialog = std::make_unique<SearchDialog>(this, pDocInfo.get());
+        Application::LeaveWait();
+    }
+    return pSearchDialog.get();
+}
+
 void ComplexHelpWindow::StartSearch(const String* keyword)
 {
-    if (bInSearch || !pDocInfo)
+    if (bInSearch || !pDocInfo || !pDocInfo->pTopicTable || IsBusy())
         return;
-    // The search dialog comes with its own change; until then a keyword
-    // with several topics shows them as a search-result page.
     bInSearch = true;
-    pDocInfo->aMemoryTimer.Stop(); // never drops the index under a search
+    // The dialog and the search run nested event loops: meanwhile the window
+    // neither closes nor loads, and the word index is not dropped.
+    ++m_busy;
+    UpdateToolBoxEntries();
+    pDocInfo->aMemoryTimer.Stop();
+    Window* oldParent = Application::GetDefDialogParent();
+    SearchDialog* dlg = GetSearchDialog();
+    Application::SetDefDialogParent(dlg);
     if (keyword && !keyword->empty())
-        CreateSearchResultTopic(*keyword);
+        dlg->SelectKeyword(*keyword);
+    const short result = dlg->Execute();
+    Application::SetDefDialogParent(oldParent);
+    --m_busy;
+    TopicTable& table = *pDocInfo->pTopicTable;
+    if (result != 0) {
+        if (Topic* topic = table.Get(dlg->GetTopicId())) {
+            String anchor;
+            const size_t hash = topic->aURL.find('#');
+            if (hash != String::npos && hash + 1 < topic->aURL.size()) {
+                anchor = String(topic->aURL.substr(hash + 1));
+                topic = table.Get(table.FindURLTopic(String(topic->aURL.substr(0, hash))));
+            } else if (!dlg->GetKeyword().empty()) {
+                anchor = String(1, SEARCH_RESULT_MARK) + dlg->GetKeyword();
+            }
+            const String text =
+                result == SearchDialog::RESULT_TEXT ? dlg->GetSearchText() : String();
+            ImpLoadTopic(topic, 0, anchor.empty() ? nullptr : &anchor,
+                         text.empty() ? nullptr : &text, true);
+        }
+    }
     pDocInfo->aMemoryTimer.Start();
     bInSearch = false;
+    UpdateToolBoxEntries();
 }
 
 } // namespace qk
