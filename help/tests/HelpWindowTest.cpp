@@ -36,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
+#include <cstdlib>
 #include <functional>
 
 namespace qk::test {
@@ -64,6 +67,15 @@ void WriteBook(const std::filesystem::path& dir)
                              "<p>Gamma text</p><p><a name=\"deep\">deep</a> end</p></body></html>");
 }
 
+// With QK_SCREENSHOT_DIR set, a picture of `w` is left there as NAME.png.
+void Shoot(Window& w, const char* name)
+{
+    if (const char* dir = std::getenv("QK_SCREENSHOT_DIR")) {
+        w.Show();
+        w.GetQWidget()->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+    }
+}
+
 // Answers annotation dialogs with a text (or the delete button).
 class DialogSink : public InteractionSink {
 public:
@@ -71,6 +83,7 @@ public:
     {
         if (auto* note = dynamic_cast<AnnotationDialog*>(&dlg)) {
             note->SetText(text);
+            Shoot(*note, "annotation");
             return answer;
         }
         if (auto* marks = dynamic_cast<BookmarkDialog*>(&dlg); marks && bookmark)
@@ -360,6 +373,7 @@ TEST_F(HelpWindow, SearchDialogFindsByKeywordAndByText)
         EXPECT_EQ(keywords->GetSelectEntry(), "alpha");
         page->SelectKey("shared");
         topics->SelectEntryPos(1);
+        Shoot(dlg, "search-index");
         page->DisplayButtonHdl(nullptr);
         return dlg.GetResult();
     };
@@ -390,6 +404,7 @@ TEST_F(HelpWindow, SearchDialogFindsByKeywordAndByText)
         for (uint16_t i = 1; i < results->GetEntryCount(); ++i) // by title
             EXPECT_LE(results->GetEntry(i - 1), results->GetEntry(i));
         results->SelectEntryPos(alpha);
+        Shoot(dlg, "search-text");
         page->TopicDoubleClickHdl(nullptr);
         return dlg.GetResult();
     };
@@ -468,6 +483,7 @@ TEST_F(HelpWindow, BookmarkDialogAddsUniqueNamesAndDeletes)
     ASSERT_TRUE(m_win->LoadTopic(uint32_t(2), uint32_t(3)));
     // The topic's title is offered; Add stores it with the topic and place.
     dialogs->bookmark = [](BookmarkDialog& dlg) {
+        Shoot(dlg, "bookmarks");
         EXPECT_EQ(dlg.GetName(), "Alpha");
         dlg.SetName("  Alpha  ");
         dlg.OKHdl(nullptr);
