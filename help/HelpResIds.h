@@ -43,6 +43,20 @@ enum class HelpResKind : uint8_t { STRING, IMAGE, MENU, DIALOG, TOOLBOX, TABDIAL
     X(RID_TEXT_BACK, 14692, STRING)                                                                \
     X(RID_TEXT_FORWARD, 14693, STRING)                                                             \
     X(RID_TEXT_SEARCH, 14696, STRING)                                                              \
+    X(RID_IMG_START, 14697, IMAGE)                                                                 \
+    X(RID_IMG_BACK, 14698, IMAGE)                                                                  \
+    X(RID_IMG_FORWARD, 14699, IMAGE)                                                               \
+    X(RID_IMG_STOP, 14700, IMAGE)                                                                  \
+    X(RID_IMG_LARGER, 14701, IMAGE)                                                                \
+    X(RID_IMG_SMALLER, 14702, IMAGE)                                                               \
+    X(RID_IMG_QUESTION, 14706, IMAGE)                                                              \
+    X(RID_TIP_START, 14707, STRING)                                                                \
+    X(RID_TIP_BACK, 14708, STRING)                                                                 \
+    X(RID_TIP_FORWARD, 14709, STRING)                                                              \
+    X(RID_TIP_STOP, 14710, STRING)                                                                 \
+    X(RID_TIP_LARGER, 14711, STRING)                                                               \
+    X(RID_TIP_SMALLER, 14712, STRING)                                                              \
+    X(RID_TIP_QUESTION, 14716, STRING)                                                             \
     X(RID_HELP_TOOLBOX, 14732, TOOLBOX)                                                            \
     X(RID_ANNOTATION_DIALOG, 14735, DIALOG)                                                        \
     X(RID_BOOKMARK_DIALOG, 14736, DIALOG)                                                          \
@@ -68,6 +82,19 @@ enum HelpToolBoxId : uint16_t {
     TBI_BUG_REPORT = 14688,
     TBI_COPY_TOPIC_ID = 14689,
     TBI_QUESTION = 14690
+};
+
+// Help ids of the embedded window (the topic view, the toolbox, its items).
+enum HelpEmbeddedHelpId : uint32_t {
+    HID_EMBEDDED_VIEW = 35768,
+    HID_EMBEDDED_TOOLBOX = 35769,
+    HID_TB_START = 35770,
+    HID_TB_BACK = 35771,
+    HID_TB_FORWARD = 35772,
+    HID_TB_STOP = 35773,
+    HID_TB_SMALLER = 35774,
+    HID_TB_LARGER = 35775,
+    HID_TB_QUESTION = 35776
 };
 
 struct HelpResource {

@@ -580,6 +580,45 @@ TEST_F(HelpWindow, CancelStopsAPrintMidway)
     EXPECT_EQ(out.find("Gamma text"), std::string::npos) << out;
 }
 
+TEST(HelpWindowModes, ToolBoxesOfThePlainAndEmbeddedModes)
+{
+    TempDir home, dir;
+    ResetHelpEnvironment(home.Path());
+    WriteBook(dir.Path());
+    const auto items = [](ToolBox& box) {
+        std::vector<uint16_t> ids;
+        for (uint16_t i = 0; i < box.GetItemCount(); ++i)
+            ids.push_back(box.GetItemId(i)); // 0 for a separator
+        return ids;
+    };
+    for (const bool keywords : {true, false}) {
+        if (!keywords)
+            WriteFile(dir / "book.hcf", ";QKH\n[Main]\nIndex=1\nTitle=Book\nLanguage=1033\n"
+                                        "[HelpIds]\n1=c.htm\n");
+        auto info = std::make_unique<HelpDocInfo>();
+        ASSERT_EQ(info->ReadHeader(String(dir / "book.hcf"), false), 0);
+        ComplexHelpWindow plain(nullptr, info.release(), HELPMODE_PLAIN, true);
+        const std::vector<uint16_t> base{TBI_START, TBI_BACK, TBI_FORWARD};
+        std::vector<uint16_t> expected = base;
+        if (keywords)
+            expected.insert(expected.end(), {0, TBI_SEARCH, 0});
+        EXPECT_EQ(items(*plain.GetToolBox()), expected) << keywords;
+        EXPECT_EQ(plain.GetTreeBox(), nullptr);
+        EXPECT_EQ(plain.GetTabBar(), nullptr);
+    }
+    ComplexHelpWindow embedded(nullptr, nullptr, HELPMODE_EMBEDDED, true);
+    ToolBox& box = *embedded.GetToolBox();
+    EXPECT_EQ(items(box), (std::vector<uint16_t>{TBI_START, 0, TBI_BACK, TBI_FORWARD, 0, TBI_STOP,
+                                                 0, TBI_SMALLER, TBI_LARGER, 0, TBI_QUESTION}));
+    EXPECT_EQ(box.GetHelpId(TBI_QUESTION), uint32_t(HID_TB_QUESTION));
+    EXPECT_FALSE(box.GetItemImage(TBI_STOP).IsEmpty());
+    EXPECT_EQ(embedded.GetMainView()->GetHelpId(), uint32_t(HID_EMBEDDED_VIEW));
+    // The toolbox sits below the view in this mode.
+    embedded.SetPosSizePixel(Point(0, 0), Size(400, 300));
+    embedded.Resize();
+    EXPECT_GT(box.GetPosPixel().y, 200);
+}
+
 TEST(HelpWindowFiles, FindHelpFileLooksBesideAndAlongTheVariables)
 {
     TempDir dir;

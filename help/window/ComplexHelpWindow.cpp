@@ -57,6 +57,8 @@ ComplexHelpWindow::ComplexHelpWindow(Window* parent, HelpDocInfo* info, HelpMode
     HelpMainAreaWindow* area = pSplitWin->pMainArea.get();
     if (area->pTabBar)
         area->pTabBar->SetSelectHdl(Link::Make<&ComplexHelpWindow::TabBarSelect>(this));
+    if (mode == HELPMODE_EMBEDDED)
+        area->pView->SetHelpId(HID_EMBEDDED_VIEW);
     area->pView->pOwner = this;
     area->pView->GetDoc()->pOwner = this;
     if (pSplitWin->pTreeWin)
@@ -102,13 +104,47 @@ void ComplexHelpWindow::CreateToolBox()
     if (eHelpMode == HELPMODE_TREE && res) {
         pToolBox = std::make_unique<ToolBox>(this, *res, RID_HELP_TOOLBOX);
         pToolBox->SetButtonType(BUTTON_SYMBOLTEXT);
+    } else if (eHelpMode == HELPMODE_EMBEDDED) {
+        pToolBox = std::make_unique<ToolBox>(this);
+        pToolBox->SetButtonType(BUTTON_SYMBOL);
+        pToolBox->SetHelpId(HID_EMBEDDED_TOOLBOX);
+        struct Item {
+            uint16_t id, image, text;
+            uint32_t help;
+            const char* fallback;
+        };
+        static constexpr Item ITEMS[] = {
+            {TBI_START, RID_IMG_START, RID_TIP_START, HID_TB_START, "Start topic"},
+            {0, 0, 0, 0, nullptr},
+            {TBI_BACK, RID_IMG_BACK, RID_TIP_BACK, HID_TB_BACK, "Back"},
+            {TBI_FORWARD, RID_IMG_FORWARD, RID_TIP_FORWARD, HID_TB_FORWARD, "Forward"},
+            {0, 0, 0, 0, nullptr},
+            {TBI_STOP, RID_IMG_STOP, RID_TIP_STOP, HID_TB_STOP, "Stop"},
+            {0, 0, 0, 0, nullptr},
+            {TBI_SMALLER, RID_IMG_SMALLER, RID_TIP_SMALLER, HID_TB_SMALLER, "Smaller"},
+            {TBI_LARGER, RID_IMG_LARGER, RID_TIP_LARGER, HID_TB_LARGER, "Larger"},
+            {0, 0, 0, 0, nullptr},
+            {TBI_QUESTION, RID_IMG_QUESTION, RID_TIP_QUESTION, HID_TB_QUESTION, "Ask a question"},
+        };
+        for (const Item& item : ITEMS) {
+            if (item.id == 0) {
+                pToolBox->InsertSeparator();
+                continue;
+            }
+            const Graphic g = HelpResGraphic(item.image);
+            pToolBox->InsertItem(item.id, g.IsEmpty() ? Image() : Image(g.GetImage()),
+                                 HelpResString(item.text, item.fallback));
+            pToolBox->SetQuickHelpText(item.id, HelpResString(item.text, item.fallback));
+            pToolBox->SetHelpId(item.id, item.help);
+        }
     } else {
         pToolBox = std::make_unique<ToolBox>(this);
         pToolBox->SetButtonType(BUTTON_TEXT);
         pToolBox->InsertItem(TBI_START, HelpResString(RID_TEXT_START, "Contents"));
         pToolBox->InsertItem(TBI_BACK, HelpResString(RID_TEXT_BACK, "Back"));
         pToolBox->InsertItem(TBI_FORWARD, HelpResString(RID_TEXT_FORWARD, "Forward"));
-        if (pDocInfo && pDocInfo->GetKeywordList()) {
+        HelpKeywordList* keywords = pDocInfo ? pDocInfo->GetKeywordList() : nullptr;
+        if (keywords && keywords->Count() > 0) {
             pToolBox->InsertSeparator();
             pToolBox->InsertItem(TBI_SEARCH, HelpResString(RID_TEXT_SEARCH, "Search"));
             pToolBox->InsertSeparator();
