@@ -549,30 +549,7 @@ void ComplexHelpWindow::ChangeScale(long percent)
 
 String ComplexHelpWindow::FindHelpFile(const String& name, const String&)
 {
-    DirEntry entry(name);
-    bool found = entry.Exists();
-    if (!found) {
-        DirEntry beside = DirEntry(Application::GetAppFileName()).GetPath();
-        beside += DirEntry(DirEntry(name).GetName());
-        entry = beside;
-        found = entry.Exists();
-    }
-    for (const char* var : {"HELP", "HELPPATH"}) {
-        if (found)
-            break;
-        const char* list = std::getenv(var);
-        if (!list || !*list)
-            continue;
-        DirEntry candidate(name);
-        if (candidate.Find(list) && candidate.Exists()) {
-            entry = candidate;
-            found = true;
-        }
-    }
-    if (!found)
-        entry = DirEntry(name);
-    entry.ToAbs();
-    return entry.GetFull();
+    return ::qk::FindHelpFile(name);
 }
 
 long ComplexHelpWindow::CacheFiller(Timer*)
