@@ -2,6 +2,7 @@
 #include "help/window/AnnotationDialog.h"
 
 #include "help/HelpDLL.h"
+#include "help/HelpResId.h"
 #include "help/HelpResIds.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/ui/Button.h"
@@ -10,21 +11,8 @@
 
 namespace qk {
 
-namespace {
-const ResMgr& resources()
-{
-    static std::unique_ptr<ResMgr> fallback;
-    if (HelpDLL* dll = HelpDLL::Get())
-        if (ResMgr* res = dll->GetResMgr())
-            return *res;
-    if (!fallback)
-        fallback = ResMgr::CreateResMgr("hlp", 1033);
-    return *fallback;
-}
-} // namespace
-
 AnnotationDialog::AnnotationDialog(Window* parent)
-    : ModalDialog(parent, resources(), RID_ANNOTATION_DIALOG)
+    : ModalDialog(parent, HelpResources(), RID_ANNOTATION_DIALOG)
 {
     if (auto* b = GetControl<Button>(ID_DELETE)) {
         b->SetClickHdl(Link::Make<&AnnotationDialog::DeleteHdl>(this));

@@ -17,21 +17,8 @@
 
 namespace qk {
 
-namespace {
-const ResMgr& resources()
-{
-    static std::unique_ptr<ResMgr> fallback;
-    if (HelpDLL* dll = HelpDLL::Get())
-        if (ResMgr* res = dll->GetResMgr())
-            return *res;
-    if (!fallback)
-        fallback = ResMgr::CreateResMgr("hlp", 1033);
-    return *fallback;
-}
-} // namespace
-
 BookmarkDialog::BookmarkDialog(Window* parent, HelpDocInfo* info)
-    : ModalDialog(parent, resources(), RID_BOOKMARK_DIALOG), pDocInfo(info)
+    : ModalDialog(parent, HelpResources(), RID_BOOKMARK_DIALOG), pDocInfo(info)
 {
     if (pDocInfo && pDocInfo->pTopicTable)
         pTopic = pDocInfo->pTopicTable->GetCurObject();

@@ -3,6 +3,7 @@
 
 #include "help/HelpDLL.h"
 #include "help/HelpDocInfo.h"
+#include "help/HelpResId.h"
 #include "help/HelpResIds.h"
 #include "help/base/HelpKeywordList.h"
 #include "help/window/SearchIndexPage.h"
@@ -12,21 +13,8 @@
 
 namespace qk {
 
-namespace {
-const ResMgr& resources()
-{
-    static std::unique_ptr<ResMgr> fallback;
-    if (HelpDLL* dll = HelpDLL::Get())
-        if (ResMgr* res = dll->GetResMgr())
-            return *res;
-    if (!fallback)
-        fallback = ResMgr::CreateResMgr("hlp", 1033);
-    return *fallback;
-}
-} // namespace
-
 SearchDialog::SearchDialog(Window* parent, HelpDocInfo* info)
-    : TabDialog(parent, resources(), RID_SEARCH_DIALOG), pDocInfo(info)
+    : TabDialog(parent, HelpResources(), RID_SEARCH_DIALOG), pDocInfo(info)
 {
     TabControl* tabs = GetTabControl();
     if (!tabs)
@@ -55,9 +43,9 @@ long SearchDialog::ActivatePageHdl(TabControl* tabs)
         return 0;
     std::unique_ptr<SearchPage> page;
     if (id == RID_SEARCH_INDEX_PAGE)
-        page = std::make_unique<SearchIndexPage>(tabs, resources(), id, this);
+        page = std::make_unique<SearchIndexPage>(tabs, HelpResources(), id, this);
     else if (id == RID_SEARCH_TEXT_PAGE)
-        page = std::make_unique<SearchTextPage>(tabs, resources(), id, this);
+        page = std::make_unique<SearchTextPage>(tabs, HelpResources(), id, this);
     if (!page)
         return 0;
     tabs->SetTabPage(id, page.get());
