@@ -545,6 +545,7 @@ bool ZdbFILECursor::CloseImpl()
     m_resultKeys.reset();
     m_preselection.reset();
     m_sortIndex.reset();
+    m_keptRows.Reset();
     m_analyzer->Clean();
     m_searchRow.reset();
     m_tableRow.reset();

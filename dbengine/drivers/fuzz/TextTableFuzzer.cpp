@@ -26,8 +26,9 @@
 
 namespace {
 
-// Longer files add run time but no new paths (the reader's buffers are
-// 1 KiB to 16 KiB).
+// Longer files add run time but few new paths: reads by record number start
+// with 4 KiB and grow, and a line crossing them takes the same path as one
+// crossing a scan's 1 MiB blocks (a test covers files of several blocks).
 constexpr size_t MAX_FILE_SIZE = 64 * 1024;
 
 qk::String ConnectString(uint8_t options, const std::string& folder)

@@ -24,6 +24,11 @@ const PeerCase CASES[] = {
     {"SELECT id FROM people WHERE score >= 7.25 AND age < 40", false},
     {"SELECT id FROM people WHERE city = 'berlin' OR city = 'ROME'", false},
     {"SELECT id FROM people WHERE (age > 50 OR age < 20) AND score <> 0", false},
+    // AND and OR decided by their left side, at several depths.
+    {"SELECT id FROM people WHERE age > 30 OR city = 'Rome' OR score IS NULL", false},
+    {"SELECT id FROM people WHERE (age IS NULL OR age > 30) AND (city = 'Berlin' OR score > 5) "
+     "AND id > 0",
+     false},
     {"SELECT id, name FROM people WHERE name LIKE 's%'", false},
     {"SELECT id FROM people WHERE name NOT LIKE '%a%'", false},
     {"SELECT id FROM people WHERE city LIKE 'New;%'", false},
