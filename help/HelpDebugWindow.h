@@ -1,20 +1,26 @@
 // HelpDebugWindow: the help library's log: a list of lines, one per event
-// (help requests, missing pages, bad ids), that can be copied to a stream.
-//
-// This is the log itself; the window that shows it arrives with the main
-// help window and keeps these operations.
+// (help requests, missing pages, bad ids), that can be copied to a stream,
+// and shown in a top-level window with a list once Show is called.
 #pragma once
 
 #include "platform/tools/Export.h"
 #include "platform/tools/QkStream.h"
 #include "platform/tools/String.h"
 
+#include <memory>
 #include <vector>
 
 namespace qk {
 
+class DebugLogWindow;
+
 class QK_EXPORT HelpDebugWindow {
 public:
+    HelpDebugWindow();
+    ~HelpDebugWindow();
+    HelpDebugWindow(const HelpDebugWindow&) = delete;
+    HelpDebugWindow& operator=(const HelpDebugWindow&) = delete;
+
     // Width to which the title part of a line is padded.
     static constexpr size_t TITLE_WIDTH = 30;
     // Every this many lines (over all logs) the list is repainted at once.
@@ -29,8 +35,14 @@ public:
     void ShowDebugInfo(const String& title, const String& text);
     // Every line in order, each followed by a line end.
     void CopyLog(QkStream& stream) const;
-    // Repaints the list at once (no window yet: nothing to do).
-    void Update() {}
+    // Shows the log in its window (made on first use; nothing without a
+    // user interface), optionally minimised.
+    void Show(bool minimized);
+    [[nodiscard]] bool IsShown() const { return m_window != nullptr; }
+    // The lines the window's list holds (0 without a window).
+    [[nodiscard]] size_t GetShownCount() const;
+    // Repaints the list at once.
+    void Update();
 
     [[nodiscard]] const std::vector<String>& GetLines() const { return m_lines; }
     // The line ShowDebugInfo makes.
@@ -38,6 +50,7 @@ public:
 
 private:
     String m_caption;
+    std::unique_ptr<DebugLogWindow> m_window;
     std::vector<String> m_lines;
 };
 

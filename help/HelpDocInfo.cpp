@@ -117,13 +117,44 @@ void HelpDocInfo::CheckDynProgramSwitch(const String& url)
     }
 }
 
-String HelpDocInfo::GetConfigName() const
+String HelpDocInfo::GetLegacyConfigName() const
 {
     const auto path = HelpURL::ToPath(aFileURL);
     DirEntry name(path ? DirEntry(*path).GetName() : HelpURL::GetLastName(aFileURL));
     name.SetExtension("cfg");
     return (DirEntry(HelpDLL::Get()->GetConfigDir()) + name).GetFull();
 }
+
+String HelpDocInfo::GetConfigName() const
+{
+    uint32_t hash = 2166136261u; // FNV-1a over the folder URL
+    for (unsigned char c : aFolderURL) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    const auto path = HelpURL::ToPath(aFileURL);
+    DirEntry name(path ? DirEntry(*path).GetName() : HelpURL::GetLastName(aFileURL));
+    String base = name.GetBase();
+    base += '-';
+    AppendHex(base, uint8_t(hash >> 24));
+    AppendHex(base, uint8_t(hash >> 16));
+    AppendHex(base, uint8_t(hash >> 8));
+    AppendHex(base, uint8_t(hash));
+    return (DirEntry(HelpDLL::Get()->GetConfigDir()) + DirEntry(base + ".cfg")).GetFull();
+}
+
+namespace {
+// The storage to read: the keyed one, or an older unkeyed one while the
+// keyed one does not exist.
+String storageToRead(const HelpDocInfo& doc)
+{
+    const String name = doc.GetConfigName();
+    if (DirEntry(name).Exists())
+        return name;
+    const String legacy = doc.GetLegacyConfigName();
+    return DirEntry(legacy).Exists() ? legacy : name;
+}
+} // namespace
 
 std::unique_ptr<QkStream> HelpDocInfo::CreateRemoteStream(const String& url) const
 {
@@ -157,17 +188,18 @@ long HelpDocInfo::MemoryCleanUpTimerHdl(Timer* timer)
     return 1;
 }
 
-void HelpDocInfo::CreateDebugWindow(bool /*minimized*/)
+void HelpDocInfo::CreateDebugWindow(bool minimized)
 {
     pDebugWindow = std::make_unique<HelpDebugWindow>();
     pDebugWindow->SetText(aFileURL);
+    pDebugWindow->Show(minimized);
 }
 
 void HelpDocInfo::ReadBookmarks()
 {
     // Reading twice must not list every bookmark twice (and save them so).
     aBookmarks.Clear();
-    HelpUserStorage::ReadBookmarks(GetConfigName(), aBookmarks);
+    HelpUserStorage::ReadBookmarks(storageToRead(*this), aBookmarks);
 }
 
 bool HelpDocInfo::SaveBookmarks()
@@ -177,7 +209,7 @@ bool HelpDocInfo::SaveBookmarks()
 
 void HelpDocInfo::ReadAnnotations()
 {
-    HelpUserStorage::ReadAnnotations(GetConfigName(), aAnnotations);
+    HelpUserStorage::ReadAnnotations(storageToRead(*this), aAnnotations);
 }
 
 bool HelpDocInfo::WriteAnnotations()

@@ -82,8 +82,13 @@ public:
     const StyleRecord* FindHTMLStyle(const String& name);
     void ResetHTMLStyles();
 
-    // The help user storage: <help config dir>/<help file name>.cfg.
+    // The help user storage: "<help config dir>/<help file's base name>-<key>.cfg",
+    // where the key (8 hex digits of the folder URL's hash) keeps apart help
+    // files of one name in different folders.
     [[nodiscard]] String GetConfigName() const;
+    // The name older versions used, without the folder key: read while the
+    // keyed one does not exist yet (saving always writes the keyed one).
+    [[nodiscard]] String GetLegacyConfigName() const;
     // A stream on `url`: the document archive for URLs in the document's
     // folder that it holds, otherwise the file system or the internet.
     [[nodiscard]] std::unique_ptr<QkStream> CreateRemoteStream(const String& url) const override;

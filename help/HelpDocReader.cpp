@@ -61,6 +61,10 @@ HelpDocReader::~HelpDocReader() = default;
 
 String HelpDocReader::lcl_QuickGetNewAbsURL(const String& folderURL, const String& relURL)
 {
+    const bool dotted = relURL.starts_with("./") || relURL.starts_with("../") ||
+                        relURL.find("/./") != String::npos || relURL.find("/../") != String::npos;
+    if (HelpURL::HasScheme(relURL) || dotted)
+        return resolveOrKeep(folderURL, relURL);
     return folderURL + relURL;
 }
 

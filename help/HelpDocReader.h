@@ -66,7 +66,8 @@ public:
     // The topic cache's key for a topic URL read with the given parser mode.
     [[nodiscard]] static String TopicCacheKey(const String& url, uint16_t mode);
 
-    // The folder URL and a relative URL joined as text.
+    // The folder URL and a stored URL joined as text; a URL with a scheme is
+    // taken as it is and one with "." or ".." segments is resolved.
     [[nodiscard]] static String lcl_QuickGetNewAbsURL(const String& folderURL,
                                                       const String& relURL);
 

@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 namespace qk {
 
 namespace {
@@ -63,6 +65,17 @@ void HelpErrorBox(uint16_t id, const String& path)
 void HelpErrorBox(const String& text)
 {
     ErrorBox(nullptr, WB_OK | WB_DEF_OK, text).Execute();
+}
+
+const ResMgr& HelpResources()
+{
+    static std::unique_ptr<ResMgr> fallback;
+    if (HelpDLL* dll = HelpDLL::Get())
+        if (ResMgr* res = dll->GetResMgr())
+            return *res;
+    if (!fallback)
+        fallback = ResMgr::CreateResMgr("hlp", 1033);
+    return *fallback;
 }
 
 } // namespace qk

@@ -12,6 +12,12 @@
 
 namespace qk {
 
+class ResMgr;
+
+// The help library's resource manager; without one (no library singleton
+// yet) the English resource file, read once.
+QK_EXPORT const ResMgr& HelpResources();
+
 // `id` bound to the help library's resource manager, with no resource type.
 QK_EXPORT ResId HelpResId(uint16_t id);
 

@@ -5,6 +5,8 @@
 // looks for those characters instead of failing as a pattern.
 #include "help/base/HelpTextTools.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace qk {
@@ -99,6 +101,18 @@ String CreateValStrFromRect(const Rectangle& r)
     return String(std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                   std::to_string(extent(r.left, r.right)) + "," +
                   std::to_string(extent(r.top, r.bottom)));
+}
+
+bool lcl_IsBadWord(const String& word, uint16_t language)
+{
+    static constexpr uint16_t GERMAN[] = {1031, 2055, 3079, 4103, 5127};
+    static constexpr const char* STOP_WORDS[] = {"WAS", "WIE", "WO",   "KANN",  "MAN",
+                                                 "ICH", "EIN", "EINE", "MACHEN"};
+    if (std::find(std::begin(GERMAN), std::end(GERMAN), language) == std::end(GERMAN))
+        return false;
+    const String upper = word.Upper();
+    return std::any_of(std::begin(STOP_WORDS), std::end(STOP_WORDS),
+                       [&upper](const char* w) { return upper == w; });
 }
 
 } // namespace qk

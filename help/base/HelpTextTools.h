@@ -25,4 +25,8 @@ QK_EXPORT Rectangle CreateRectFromValStr(const String& s);
 // The inverse of CreateRectFromValStr.
 QK_EXPORT String CreateValStrFromRect(const Rectangle& r);
 
+// Whether `word` is a question word a free-text question leaves out: the
+// German ones, for German languages (1031, 2055, 3079, 4103, 5127) only.
+QK_EXPORT bool lcl_IsBadWord(const String& word, uint16_t language);
+
 } // namespace qk

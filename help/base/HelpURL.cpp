@@ -171,4 +171,28 @@ std::optional<String> HelpURL::Resolve(std::string_view folder, std::string_view
     return out;
 }
 
+String HelpURL::MakeRelative(std::string_view folder, std::string_view url)
+{
+    if (!folder.empty() && url.substr(0, folder.size()) == folder)
+        return String(url.substr(folder.size()));
+    const size_t start = pathStart(folder);
+    if (!HasScheme(url) || start == std::string_view::npos || start >= folder.size() ||
+        pathStart(url) != start || url.substr(0, start) != folder.substr(0, start) ||
+        folder.back() != '/')
+        return String(url);
+    // Climb from the folder to the longest common folder, then descend.
+    const std::string_view dir = folder.substr(start);
+    const std::string_view target = url.substr(start);
+    size_t common = 0; // length of the shared part, up to and including a "/"
+    for (size_t i = 0; i < dir.size() && i < target.size() && dir[i] == target[i]; ++i)
+        if (dir[i] == '/')
+            common = i + 1;
+    String rel;
+    for (size_t i = common; i < dir.size(); ++i)
+        if (dir[i] == '/')
+            rel += "../";
+    rel += target.substr(common);
+    return rel;
+}
+
 } // namespace qk

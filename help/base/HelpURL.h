@@ -37,6 +37,11 @@ public:
     // or a ".." that climbs above the root.
     [[nodiscard]] static std::optional<String> Resolve(std::string_view folder,
                                                        std::string_view rel);
+    // The inverse of Resolve for the URLs a help file stores: `url` relative
+    // to `folder` ("a.htm", "sub/b.htm", "../common/c.htm") when both share
+    // scheme and host, `url` itself otherwise ("http://..."), so that
+    // Resolve(folder, MakeRelative(folder, url)) == url.
+    [[nodiscard]] static String MakeRelative(std::string_view folder, std::string_view url);
 };
 
 } // namespace qk

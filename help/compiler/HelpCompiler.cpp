@@ -74,9 +74,7 @@ String pageOf(const String& url)
 
 String relativeTo(const String& folderURL, const String& url)
 {
-    if (!folderURL.empty() && url.compare(0, folderURL.size(), folderURL) == 0)
-        return String(url.substr(folderURL.size()));
-    return url;
+    return HelpURL::MakeRelative(folderURL, url);
 }
 
 // A log in the compiler's own line format, kept when there is no progress link.

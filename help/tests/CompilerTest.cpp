@@ -5,6 +5,7 @@
 #include "help/HelpDocReader.h"
 #include "help/TopicTable.h"
 #include "help/base/HelpKeywordList.h"
+#include "help/base/HelpURL.h"
 #include "help/compiler/HelpCompiler.h"
 #include "help/tests/HelpTestUtil.h"
 #include "platform/tools/Link.h"
@@ -142,6 +143,33 @@ TEST_F(CompilerTest, CompiledSampleReadsBackLikeItsConfigurationForm)
     const std::string bytes = ReadFile(dir / "sample.qkh");
     ASSERT_GT(bytes.size(), 10u);
     EXPECT_EQ(bytes.substr(0, 10), std::string("QkHelp\x35\x01\0\0", 10));
+}
+
+TEST_F(CompilerTest, TopicsOutsideTheFolderKeepTheirURLs)
+{
+    // A help file in book/ naming a page of a sibling folder and a remote
+    // page: both keep their URLs in the compiled file, and the page loads.
+    fs::create_directories(dir / "book");
+    WriteFile(dir / "book/outside.hcf",
+              ";QKH\n[Main]\nIndex=1\nTitle=Outside\nLanguage=1031\n[HelpIds]\n"
+              "1=../intro.htm\n2=../xwriter/letter.htm#top\n3=http://127.0.0.1:9/remote.htm\n");
+    const Link progress([](void*) { return 0L; });
+    const Snapshot ini = snapshot(dir / "book/outside.hcf");
+    ASSERT_TRUE(
+        HelpCompiler::CreateHTMLHelpFile(String(dir / "book/outside.hcf"), 0, &progress, nullptr));
+    const Snapshot bin = snapshot(dir / "book/outside.qkh");
+    ASSERT_EQ(bin.topics.size(), ini.topics.size());
+    for (const auto& [url, topic] : ini.topics)
+        EXPECT_EQ(bin.topics.count(url), 1u) << url;
+    const std::string base = *HelpURL::FromPath(dir.Path());
+    EXPECT_EQ(bin.topics.count(base + "/intro.htm"), 1u);
+    EXPECT_EQ(bin.topics.count(base + "/xwriter/letter.htm#top"), 1u);
+    EXPECT_EQ(bin.topics.count("http://127.0.0.1:9/remote.htm"), 1u);
+
+    HelpDocInfo doc;
+    ASSERT_EQ(doc.ReadHeader(String(dir / "book/outside.qkh"), false), 0);
+    int error = 0;
+    EXPECT_TRUE(doc.pReader->ReadTopic(doc.pTopicTable->Get(1), &doc, error, nullptr));
 }
 
 TEST_F(CompilerTest, LogWithoutProgressLink)

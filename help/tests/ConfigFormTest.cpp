@@ -95,7 +95,10 @@ TEST_F(ConfigForm, SampleOpensWithAllItsParts)
     EXPECT_EQ(doc.aDocumentCache.GetObject(0)->aURL, folderURL() + "intro.htm");
     EXPECT_EQ(doc.aDocumentCache.GetObject(1)->aURL, folderURL() + "common/header.htm");
     EXPECT_EQ(doc.aTopicCache.GetCapacity(), 10);
-    EXPECT_EQ(doc.GetConfigName(), m_home / "sample.cfg");
+    EXPECT_EQ(doc.GetLegacyConfigName(), m_home / "sample.cfg");
+    const std::string cfg = doc.GetConfigName();
+    EXPECT_EQ(cfg.rfind(m_home / "sample-", 0), 0u) << cfg;
+    EXPECT_EQ(cfg.size(), (m_home / "sample-12345678.cfg").size()) << cfg;
 }
 
 TEST_F(ConfigForm, ReadHeaderResults)

@@ -280,6 +280,41 @@ TEST(HelpLayout, FloatingAndMappedPicturesMatchTheirHotAreas)
     EXPECT_EQ(lm.Areas(), "R3@192,135+4x4");
 }
 
+TEST(HelpLayout, PaperKeepsFloatsInsideItsMargins)
+{
+    // Paper 2500 wide: text from 1500 to 2300. A right float wider than
+    // that shrinks to the room, keeping its proportions, and starts at the
+    // left margin; one that fits stays at the right edge.
+    for (const auto& [w, x, width, height] :
+         {std::tuple{1000, 1500L, 800L, 400L}, std::tuple{300, 2000L, 300L, 150L}}) {
+        Tokens t;
+        t.Image(IMAGE_RIGHT, w, w / 2).Text("ab").Ctl(LINE_END);
+        HelpDoc doc(nullptr);
+        FixedDevice paper(Size(2500, 4000), OUTDEV_PRINTER);
+        doc.SetTokenList(std::move(t.list));
+        doc.Format(&paper, 0, false, 0);
+        const HelpToken& picture = *doc.pTokenList->GetObject(0);
+        EXPECT_EQ(picture.nPosX, x) << w;
+        EXPECT_EQ(picture.nWidth, width) << w;
+        EXPECT_EQ(picture.nHeight, height) << w;
+    }
+}
+
+TEST(HelpLayout, TitleRegionEndsItsLastLine)
+{
+    // The first rule of a page turns the line ends before it into no-ops;
+    // a heading after it must still start a line of its own, on screen and
+    // in the exported text.
+    Tokens t;
+    t.Ctl(TITLE_START).Text("or ").Text("NULL").Ctl(NOOP).Ctl(NOOP).Ctl(TITLE_END);
+    t.Text("gsf_new").Ctl(LINE_END);
+    Laid l(t);
+    EXPECT_EQ(l.Lines(), "1..0 x0 h120 0..5 x160 h20 6..7 x160 h20");
+    String text, rtf;
+    l.doc->CreateClipboardStrings(text, rtf, false);
+    EXPECT_EQ(text, "or NULL\ngsf_new\n");
+}
+
 TEST(HelpLayout, StyleEndsFollowChangesOfTheList)
 {
     Tokens t;

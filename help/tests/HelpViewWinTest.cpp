@@ -1,18 +1,26 @@
 // Topic views offscreen: keys and the scroll bar, link hover and click,
 // selection by dragging with auto-scroll, popups (read from the sample help
-// file) and how they close, the popup placement formula.
+// file) and how they close, nested popups, the context menu, balloons, the
+// print progress dialog's Cancel, the popup placement formula.
 #include "help/view/HelpViewWin.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
 #include "help/TopicTable.h"
 #include "help/tests/HelpTestUtil.h"
+#include "help/view/HelpPrintDialog.h"
 #include "help/view/HelpSelection.h"
 #include "help/view/HelpViewOwner.h"
 #include "help/view/HelpViewWinPopup.h"
 #include "help/view/XHelpLink.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Balloon.h"
+#include "platform/ui/CommandEvent.h"
+#include "platform/ui/InteractionSink.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyEvent.h"
 #include "platform/ui/MouseEvent.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/Printer.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/WorkWindow.h"
 
@@ -33,17 +41,36 @@ public:
         loads.push_back(how);
         return true;
     }
-    void StartSearch(const String*) override {}
-    void AddBookmark(const String&) override {}
-    void AnnotateCurTopic() override {}
+    void StartSearch(const String*) override { calls.push_back("search"); }
+    void AddBookmark(const String&) override { calls.push_back("bookmark"); }
+    void AnnotateCurTopic() override { calls.push_back("annotate"); }
     void ViewWindowScrolled(HelpViewWin*) override {}
-    Printer* GetPrinter() override { return nullptr; }
-    void PrintCurTopic() override {}
+    Printer* GetPrinter() override { return printer; }
+    void PrintCurTopic() override { calls.push_back("print"); }
     uint16_t GetHelpMode() const override { return 1; }
     HelpViewWin* GetMainView() const override { return nullptr; }
 
     std::vector<uint32_t> clicked;
     std::vector<uint16_t> loads;
+    std::vector<std::string> calls;
+    Printer* printer = nullptr;
+};
+
+// Answers every popup menu with `choice` and notes which items were
+// enabled; print dialogs are confirmed.
+class MenuSink : public InteractionSink {
+public:
+    short ExecuteDialog(Dialog&) override { return 0; }
+    short ExecuteMessBox(MessBox&) override { return 0; }
+    bool ExecuteFileDialog(FileDialog&) override { return false; }
+    bool ExecutePrintDialog(PrintDialog&) override { return true; }
+    uint16_t ExecutePopupMenu(PopupMenu& menu, Window*, Point) override
+    {
+        backEnabled = menu.IsItemEnabled(105);
+        return choice;
+    }
+    uint16_t choice = 0;
+    bool backEnabled = true;
 };
 
 class HelpView : public ::testing::Test {
@@ -214,6 +241,131 @@ TEST_F(HelpView, PopupsOpenReadTheirTopicAndCloseOnAKey)
     HelpViewWinPopup* second = m_view->GetPopups().back();
     second->MouseButtonDown(MouseEvent(Point(1, 1), 1, MOUSE_LEFT, 0));
     EXPECT_FALSE(second->IsAlive());
+}
+
+TEST_F(HelpView, PopupLinksInAPopupOpenANestedOne)
+{
+    ShowParagraphs(3);
+    WriteFile(m_dir / "pop1.htm",
+              "<html><body><p><a href=\"pop2.htm\" target=\"Popup\">more</a></p></body></html>");
+    WriteFile(m_dir / "pop2.htm", "<html><body><p>Second level</p></body></html>");
+    TopicTable& table = *m_info.pTopicTable;
+    const uint32_t first = table.FindURLTopic(m_info.aFolderURL + "pop1.htm");
+    ASSERT_TRUE(table.Seek(first));
+    auto* outer = new HelpViewWinPopup(m_view.get(), nullptr, &m_info, Point(500, 500));
+    ASSERT_TRUE(outer->HasTokens());
+    HelpDoc& outerDoc = *outer->GetDoc();
+    ASSERT_EQ(outerDoc.aHyperList.Count(), 1u);
+    const HelpLink& link = *outerDoc.aHyperList.GetObject(0);
+    EXPECT_EQ(link.cKind, LINK_POPUP);
+
+    const Point at = outer->LogicToPixel(Point(link.nX + 1, link.nY + 1));
+    outer->MouseButtonDown(MouseEvent(at, 1, MOUSE_LEFT, 0));
+    ASSERT_EQ(m_view->GetPopups().size(), 2u);
+    EXPECT_FALSE(outer->IsAlive()); // the outer one makes way
+    HelpViewWinPopup* inner = m_view->GetPopups().back();
+    ASSERT_TRUE(inner->IsAlive());
+    String text, rtf;
+    inner->GetDoc()->CreateClipboardStrings(text, rtf, false);
+    EXPECT_EQ(text, "Second level");
+    EXPECT_EQ(table.GetCurObject()->nId, first); // the current topic is kept
+
+    // A popup link to a topic that is gone opens nothing.
+    const std::unique_ptr<Topic> gone(table.Get(link.nTopicId));
+    table.Remove(gone.get());
+    auto* again = new HelpViewWinPopup(m_view.get(), nullptr, &m_info, Point(500, 500));
+    again->MouseButtonDown(MouseEvent(at, 1, MOUSE_LEFT, 0));
+    EXPECT_EQ(m_view->GetPopups().size(), 3u);
+    EXPECT_TRUE(again->IsAlive());
+
+    inner->KeyInput(KeyEvent(U'z', KeyCode(KEY_Z)));
+    m_view->TimerAction(&m_view->aPopupKillTimer);
+    EXPECT_TRUE(m_view->GetPopups().empty());
+}
+
+TEST_F(HelpView, ContextMenuCommandsGoToTheOwner)
+{
+    ShowParagraphs(3);
+    auto sink = std::make_unique<MenuSink>();
+    MenuSink* menus = sink.get();
+    InteractionSink::Set(std::move(sink));
+    test::TempDir out;
+    Printer printer;
+    printer.SetOutputFileName(out / "menu.pdf");
+    m_owner.printer = &printer;
+    const struct {
+        uint16_t id;
+        const char* call;
+    } cases[] = {{101, "bookmark"}, {103, "annotate"}, {104, "print"}, {106, "search"}};
+    for (const auto& c : cases) {
+        menus->choice = c.id;
+        m_owner.calls.clear();
+        m_view->Command(CommandEvent(Point(5, 5), COMMAND_CONTEXTMENU, true));
+        EXPECT_EQ(m_owner.calls, std::vector<std::string>{c.call}) << c.id;
+    }
+    EXPECT_FALSE(printer.IsJobActive()); // the print's job was ended
+    // Back is offered only with a topic to go back to.
+    EXPECT_FALSE(menus->backEnabled);
+    m_info.aHistory.Insert(std::make_unique<TopicHistoryInfo>(100, 0));
+    m_info.aHistory.Insert(std::make_unique<TopicHistoryInfo>(201, 0));
+    menus->choice = 105;
+    m_view->Command(CommandEvent(Point(5, 5), COMMAND_CONTEXTMENU, true));
+    EXPECT_TRUE(menus->backEnabled);
+    EXPECT_EQ(m_owner.loads, std::vector<uint16_t>{1});
+    InteractionSink::Set(nullptr);
+}
+
+TEST_F(HelpView, BalloonShowsTheAnnotationOverItsMark)
+{
+    ASSERT_TRUE(m_info.pTopicTable->Seek(100));
+    m_info.aAnnotations.Insert(100, std::make_unique<Annotation>(String("My own note"), 100));
+    QImage mark(16, 16, QImage::Format_ARGB32);
+    mark.fill(Qt::yellow);
+    auto list = std::make_unique<HelpTokenList>();
+    list->Append(std::make_unique<HelpToken>(ANNOTATION, Graphic(mark), 100));
+    list->Append(std::make_unique<HelpToken>(String("text")));
+    list->Append(std::make_unique<HelpToken>(LINE_END));
+    m_view->SetTokenList(std::move(list));
+    m_view->FormatDoc();
+    HelpDoc& doc = *m_view->GetDoc();
+    ASSERT_EQ(doc.aHyperList.Count(), 1u);
+    const HelpLink& area = *doc.aHyperList.GetObject(0);
+    Balloon::Hide();
+    m_view->MouseMove(MouseEvent(PixelOf(Point(area.nX + 5, area.nY + 5)), 0, 0, 0));
+    EXPECT_TRUE(m_view->aHoverTimer.IsActive());
+    m_view->TimerAction(&m_view->aHoverTimer);
+    EXPECT_EQ(Balloon::GetShownText(), "My own note");
+    Balloon::Hide();
+    // Over plain text there is nothing to say.
+    m_view->MouseMove(MouseEvent(Point(390, 190), 0, 0, 0));
+    m_view->TimerAction(&m_view->aHoverTimer);
+    EXPECT_EQ(Balloon::GetShownText(), "");
+}
+
+TEST_F(HelpView, PrintCancelAbortsTheJobOnceFromTheEventLoop)
+{
+    test::TempDir out;
+    Printer printer;
+    printer.SetOutputFileName(out / "cancel.pdf");
+    int ends = 0;
+    printer.SetEndPrintHdl(Link([&ends](void*) {
+        ++ends;
+        return 0L;
+    }));
+    m_owner.printer = &printer;
+    ASSERT_TRUE(printer.StartJob("help"));
+    auto dialog = std::make_unique<HelpPrintDialog>(m_frame.get(), &m_owner);
+    dialog->SetPrintPage(3);
+    dialog->CancelButtonHdl(nullptr);
+    dialog->CancelButtonHdl(nullptr);
+    EXPECT_TRUE(m_owner.bPrintCancelled);
+    EXPECT_TRUE(printer.IsJobActive()); // not inside the button's handler
+    dialog.reset();                     // the end handler may delete the dialog
+    for (int i = 0; i < 5; ++i)
+        Application::Reschedule();
+    EXPECT_FALSE(printer.IsJobActive());
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(std::filesystem::exists(out / "cancel.pdf"));
 }
 
 TEST(HelpViewPopup, PlacedBesideTheClickInsideTheFrame)

@@ -65,6 +65,9 @@ TEST(HelpResources, EveryIdTheCodeNamesIsShipped)
             break;
         case HelpResKind::MENU: found = res->GetMenu(r.id).has_value(); break;
         case HelpResKind::DIALOG: found = res->GetDialog(r.id).has_value(); break;
+        case HelpResKind::TOOLBOX: found = res->GetToolBox(r.id).has_value(); break;
+        case HelpResKind::TABDIALOG: found = res->GetTabDialog(r.id).has_value(); break;
+        case HelpResKind::TABPAGE: found = res->GetTabPage(r.id).has_value(); break;
         }
         EXPECT_TRUE(found) << r.name << " " << r.id << ": " << res->GetError();
     }

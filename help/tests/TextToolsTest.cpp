@@ -74,5 +74,27 @@ TEST(HelpURL, ResolveAndPaths)
     EXPECT_FALSE(HelpURL::ToPath("http://host/a"));
 }
 
+TEST(HelpURL, MakeRelativeIsUndoneByResolve)
+{
+    const String folder("file:///docs/help/book/");
+    const struct {
+        const char* url;
+        const char* rel;
+    } cases[] = {
+        {"file:///docs/help/book/a.htm", "a.htm"},
+        {"file:///docs/help/book/sub/b.htm#x", "sub/b.htm#x"},
+        {"file:///docs/help/common/c.htm", "../common/c.htm"},
+        {"file:///docs/other/d.htm#y", "../../other/d.htm#y"},
+        {"file:///top.htm", "../../../top.htm"},
+        {"http://host/docs/help/e.htm", "http://host/docs/help/e.htm"},
+        {"file://otherhost/docs/help/f.htm", "file://otherhost/docs/help/f.htm"},
+    };
+    for (const auto& c : cases) {
+        const String rel = HelpURL::MakeRelative(folder, c.url);
+        EXPECT_EQ(rel, c.rel) << c.url;
+        EXPECT_EQ(HelpURL::Resolve(folder, rel).value_or("(none)"), c.url) << c.url;
+    }
+}
+
 } // namespace
 } // namespace qk

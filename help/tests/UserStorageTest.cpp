@@ -1,5 +1,6 @@
-// Bookmarks and annotations in the help user storage "<name>.cfg", checked
-// across reopen and with python3-olefile as an outside reader.
+// Bookmarks and annotations in the help user storage "<name>-<key>.cfg",
+// checked across reopen and with python3-olefile as an outside reader; help
+// files of one name in two folders keep apart, an older unkeyed file is read.
 #include "help/tests/HelpTestUtil.h"
 
 #include "help/HelpDocInfo.h"
@@ -29,6 +30,8 @@ protected:
         doc->ReadAnnotations();
         return doc;
     }
+    // The sample's storage.
+    std::string cfg() { return openDoc()->GetConfigName(); }
     // The streams of the storage as olefile sees them: "name size" lines.
     std::string oleListing()
     {
@@ -41,7 +44,7 @@ protected:
                               "  d=f.openstream(e).read()\n"
                               "  print('/'.join(e), len(d), int.from_bytes(d[0:4],'little'), "
                               "int.from_bytes(d[4:6],'little'))\n",
-                              m_home / "sample.cfg"},
+                              cfg()},
                              &out);
         EXPECT_EQ(rc, 0);
         return out;
@@ -86,7 +89,7 @@ TEST_F(UserStorage, PersistAcrossReopenAndOlefileSeesBothStreams)
     EXPECT_NE(listing.find("Help-Annotations 44 2 500"), std::string::npos) << listing;
     EXPECT_NE(listing.find("Help-Bookmarks"), std::string::npos) << listing;
     EXPECT_NE(listing.find(" 2 600"), std::string::npos) << listing;
-    QkStorage storage(String(m_home / "sample.cfg"), STREAM_STD_READ);
+    QkStorage storage(String(cfg()), STREAM_STD_READ);
     auto s = storage.OpenStream(String("Help-Annotations"), STREAM_STD_READ);
     uint32_t count = 0, firstId = 0;
     uint16_t version = 0;
@@ -127,7 +130,7 @@ TEST_F(UserStorage, FewerBookmarksReplaceTheStreamAndNoneRemoveIt)
 TEST_F(UserStorage, DamagedStreamsKeepWhatReadsCleanly)
 {
     {
-        QkStorage storage(String(m_home / "sample.cfg"), STREAM_READWRITE | STREAM_SHARE_DENYALL);
+        QkStorage storage(String(cfg()), STREAM_READWRITE | STREAM_SHARE_DENYALL);
         auto s = storage.OpenStream(String("Help-Bookmarks"), STREAM_WRITE);
         // Count claims a million records; one whole record, then a cut one.
         *s << uint32_t(1000000) << uint16_t(600) << String("One") << uint32_t(1) << uint32_t(0)
@@ -147,10 +150,36 @@ TEST_F(UserStorage, MissingConfigFolderIsMade)
     test::WriteFile(m_home / "zorpa.ini",
                     "[Directories-UNIX]\nConfig-Dir=" + (m_home / "conf") + "\n");
     auto doc = openDoc();
-    EXPECT_EQ(doc->GetConfigName(), m_home / "conf/help/sample.cfg");
+    EXPECT_EQ(doc->GetLegacyConfigName(), m_home / "conf/help/sample.cfg");
+    EXPECT_EQ(doc->GetConfigName().rfind(m_home / "conf/help/sample-", 0), 0u);
     doc->aBookmarks.Insert(std::make_unique<Bookmark>(String("x"), 1, 0, String()));
     EXPECT_TRUE(doc->SaveBookmarks());
-    EXPECT_TRUE(QkStorage::IsStorageFile(String(m_home / "conf/help/sample.cfg")));
+    EXPECT_TRUE(QkStorage::IsStorageFile(doc->GetConfigName()));
+}
+
+TEST_F(UserStorage, SameNameInTwoFoldersKeepsApartAndOldFilesAreRead)
+{
+    TempDir other;
+    test::CopySample(other.Path());
+    auto first = openDoc();
+    auto second = std::make_unique<HelpDocInfo>();
+    ASSERT_EQ(second->ReadHeader(String(other / "sample.hcf"), false), 0);
+    EXPECT_NE(first->GetConfigName(), second->GetConfigName());
+    EXPECT_EQ(first->GetLegacyConfigName(), second->GetLegacyConfigName());
+    first->aBookmarks.Insert(std::make_unique<Bookmark>(String("first"), 100, 0, String()));
+    ASSERT_TRUE(first->SaveBookmarks());
+    second->ReadBookmarks();
+    EXPECT_EQ(second->aBookmarks.Count(), 0u);
+
+    // A file of the old name is read while the new one is missing; the
+    // next save writes the new one and leaves the old file alone.
+    ASSERT_EQ(std::rename(first->GetConfigName().c_str(), first->GetLegacyConfigName().c_str()), 0);
+    second->ReadBookmarks();
+    ASSERT_EQ(second->aBookmarks.Count(), 1u);
+    EXPECT_EQ(second->aBookmarks.GetObject(0)->aTitle, "first");
+    ASSERT_TRUE(second->SaveBookmarks());
+    EXPECT_TRUE(QkStorage::IsStorageFile(second->GetConfigName()));
+    EXPECT_TRUE(QkStorage::IsStorageFile(second->GetLegacyConfigName()));
 }
 
 } // namespace

@@ -213,6 +213,13 @@ void HelpDoc::CreateClipboardStrings(String& text, String& rtf, bool /*forClipbo
             rtf += "\\par";
             text += '\n';
             break;
+        // The title region ends its last line (its own line ends are gone).
+        case TITLE_END:
+            if (!text.empty() && text.back() != '\n') {
+                rtf += "\\par";
+                text += '\n';
+            }
+            break;
         // Cells apart by a tab, rows by a line end.
         case CELL_END:
             rtf += "\\tab";

@@ -46,6 +46,13 @@ bool isGraphicKind(char k)
     return HelpToken::IsImageKind(k) || k == ANNOTATION;
 }
 
+// A picture's size cut to `width`, its height in proportion.
+void shrinkTo(HelpToken& t, long width)
+{
+    t.nHeight = t.nHeight * width / t.nWidth;
+    t.nWidth = width;
+}
+
 // Whether a token from the line's first up to n - 1 shows text or a picture.
 bool lcl_CheckLineBreak(const HelpTokenList& tokens, const TextLine& line, uint32_t n)
 {
@@ -369,6 +376,14 @@ bool HelpLayoutRun::GraphicToken(uint32_t n, HelpToken& t)
         t.nWidth = size.width;
         t.nHeight = size.height;
     }
+    // On paper a floating picture never reaches past the page's margins: one
+    // wider than the room between them shrinks to it before it is placed.
+    const bool floating = t.cKind >= IMAGE_LEFT && t.cKind <= IMAGE_RIGHT_MAP;
+    if (m_printing && floating) {
+        const long room = m_rightLimit - (m_curLeftIndent + LineBase());
+        if (room > 0 && t.nWidth > room)
+            shrinkTo(t, room);
+    }
     switch (t.cKind) {
     case IMAGE_LEFT:
     case IMAGE_LEFT_LINK:
@@ -379,19 +394,19 @@ bool HelpLayoutRun::GraphicToken(uint32_t n, HelpToken& t)
     case IMAGE_RIGHT_MAP: m_curX = m_rightLimit - t.nWidth; break;
     default: break;
     }
-    long width = t.nWidth, height = t.nHeight;
-    if (m_curX + width > m_rightLimit && lcl_CheckLineBreak(m_tokens, *m_line, n)) {
+    if (t.nWidth != 0 && m_curX + t.nWidth > m_rightLimit &&
+        lcl_CheckLineBreak(m_tokens, *m_line, n)) {
         FinishLine(n == 0 ? 0 : n - 1, n);
         if (TooHigh())
             return false;
         m_curX = m_curLeftIndent + LineBase();
         NewLine(n, false);
     }
-    if (m_printing && m_curX + width > m_rightLimit && width != 0) {
-        const long room = std::max(m_rightLimit - m_curX, 1L);
-        height = height * room / width;
-        width = room;
-    }
+    // The print list is the printer's own copy, so the picture is painted
+    // at the size it was given here.
+    if (m_printing && m_curX + t.nWidth > m_rightLimit && t.nWidth != 0)
+        shrinkTo(t, std::max(m_rightLimit - m_curX, 1L));
+    const long width = t.nWidth, height = t.nHeight;
     m_lineMax = std::max(m_lineMax, height);
     t.nPosX = m_curX;
     if (!m_printing) {
@@ -647,6 +662,16 @@ long HelpLayoutRun::Run()
             ParagraphEnd(n);
             if (TooHigh())
                 return 0;
+            break;
+        case TITLE_END:
+            // The title region is a block of its own: when it is laid out
+            // together with the text (popups, paper), what follows starts a
+            // new line even though the region's own line ends were dropped.
+            if (lcl_HasVisTextInCurPara(m_tokens, n)) {
+                ParagraphEnd(n);
+                if (TooHigh())
+                    return 0;
+            }
             break;
         case LIST_ITEM:
             if (m_style && t.nWidth == 0) {

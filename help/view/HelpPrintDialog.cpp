@@ -7,6 +7,7 @@
 #include "help/view/HelpPrintDialog.h"
 
 #include "help/HelpDLL.h"
+#include "help/HelpResId.h"
 #include "help/HelpResIds.h"
 #include "help/view/HelpViewOwner.h"
 #include "platform/resources/ResMgr.h"
@@ -17,21 +18,8 @@
 
 namespace qk {
 
-namespace {
-const ResMgr& helpResources()
-{
-    static std::unique_ptr<ResMgr> fallback;
-    if (HelpDLL* dll = HelpDLL::Get())
-        if (ResMgr* res = dll->GetResMgr())
-            return *res;
-    if (!fallback)
-        fallback = ResMgr::CreateResMgr("hlp", 1033);
-    return *fallback;
-}
-} // namespace
-
 HelpPrintDialog::HelpPrintDialog(Window* parent, HelpViewOwner* owner)
-    : ModelessDialog(parent, helpResources(), RID_PRINT_DIALOG), pOwner(owner)
+    : ModelessDialog(parent, HelpResources(), RID_PRINT_DIALOG), pOwner(owner)
 {
     if (auto* cancel = GetControl<Button>(ID_CANCEL))
         cancel->SetClickHdl(Link::Make<&HelpPrintDialog::CancelButtonHdl>(this));
