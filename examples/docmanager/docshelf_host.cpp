@@ -107,8 +107,11 @@ int main(int argc, char** argv)
             shot = argv[++i];
         else if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc)
             configPath = argv[++i];
-        else
-            paths += (paths.empty() ? "" : ";") + std::string(argv[i]);
+        else {
+            if (!paths.empty())
+                paths += ';';
+            paths += argv[i];
+        }
     }
     if (!Application::EnsureQt()) {
         std::fprintf(stderr, "docshelf_host: no display\n");
