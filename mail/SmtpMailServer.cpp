@@ -32,6 +32,16 @@ String HeaderSafe(const String& text)
     return out;
 }
 
+// The tables' types as they may go on the wire.
+String WireContentType(const String& type)
+{
+    if (type == "application/octect-stream")
+        return "application/octet-stream";
+    if (type.find('/') == String::npos)
+        return "application/" + type;
+    return type;
+}
+
 String JoinReceivers(const OutgoingMail& mail, MailReceiverRole role)
 {
     String out;
@@ -235,7 +245,7 @@ bool SmtpMailServer::BuildMessage()
             String ext = dot == std::string::npos || file.find('/', dot) != std::string::npos
                              ? String()
                              : String(file.substr(dot + 1));
-            part->message->SetContentType(MailServer::GetContentType4Ext(ext));
+            part->message->SetContentType(WireContentType(MailServer::GetContentType4Ext(ext)));
             part->message->SetContentDisposition("attachment; filename=\"" + name + "\"");
             m_sendParts.push_back(part);
             top->AttachChild(*part->message);
