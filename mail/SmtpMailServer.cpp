@@ -115,7 +115,8 @@ void SmtpMailServer::SetTimeLimits(uint32_t shortMs, uint32_t longMs)
 
 SmtpMailServer::Wait SmtpMailServer::WaitFor(uint32_t ms, bool withCancel)
 {
-    const gint64 deadline = g_get_monotonic_time() + gint64(ms) * 1000;
+    m_waitMs = ms;
+    m_deadline = g_get_monotonic_time() + gint64(ms) * 1000;
     guint tick = g_timeout_add(
         WAKE_MS, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     Wait result = Wait::DONE;
@@ -124,7 +125,7 @@ SmtpMailServer::Wait SmtpMailServer::WaitFor(uint32_t ms, bool withCancel)
             result = Wait::CANCELLED;
             break;
         }
-        if (g_get_monotonic_time() >= deadline) {
+        if (g_get_monotonic_time() >= m_deadline) {
             result = Wait::TIMED_OUT;
             break;
         }
@@ -314,6 +315,13 @@ int SmtpMailServer::RecvCallback(INetCoreMailer*, int code, String*, void* data,
     return 0;
 }
 
+int SmtpMailServer::RecvTransferCallback(INetCoreMailer*, int, String*, void* data, void*)
+{
+    auto* self = static_cast<SmtpMailServer*>(data);
+    self->m_deadline = g_get_monotonic_time() + gint64(self->m_waitMs) * 1000;
+    return 0;
+}
+
 bool SmtpMailServer::RunRecv(const std::function<bool()>& start, uint32_t ms)
 {
     m_done = false;
@@ -418,6 +426,7 @@ void SmtpMailServer::LoadMailList(MessageRefList& list, bool bAppend)
 
     std::unique_ptr<MailFolderManager> folders =
         m_folderFactory && !m_folderKey.empty() ? m_folderFactory(m_folderKey) : nullptr;
+    m_mailer->SetRecvTransferCallback(&RecvTransferCallback, this);
     // Oldest first; the mark advances one stored mail at a time.
     for (const Pending& p : pending) {
         if (!m_connected)
@@ -452,6 +461,7 @@ void SmtpMailServer::LoadMailList(MessageRefList& list, bool bAppend)
                     m_shortMs);
         }
     }
+    m_mailer->SetRecvTransferCallback(nullptr, nullptr);
     CloseRecv();
 }
 

@@ -79,6 +79,8 @@ private:
     static int SendMailCallback(INetCoreMailer*, int code, String* text, void* data, void*);
     static int CloseCallback(INetCoreMailer*, int code, String* text, void* data, void*);
     static int RecvCallback(INetCoreMailer*, int code, String* text, void* data, void*);
+    // Progress of a message read: the limit starts again.
+    static int RecvTransferCallback(INetCoreMailer*, int code, String* text, void* data, void*);
 
     // Runs the event loop until the callback, a cancel or the limit.
     Wait WaitFor(uint32_t ms, bool withCancel);
@@ -96,6 +98,8 @@ private:
     uint32_t m_longMs = SMTP_LONG_WAIT_MS;
     bool m_connected = false;
     bool m_done = false;
+    int64_t m_deadline = 0; // of the running wait, in GLib monotonic microseconds
+    uint32_t m_waitMs = 0;
     int m_result = 0;
     String m_lastFetchedId;
     std::set<String> m_fetchedIds; // this session's, for messages without a usable id

@@ -267,4 +267,21 @@ TEST_F(SmtpMailServerTest, KeptMailIsNotFetchedTwiceAndLoginNeedsAUser)
     EXPECT_FALSE(nobody.IsConnected());
 }
 
+TEST_F(SmtpMailServerTest, AServerDroppedMidMessageLosesNothing)
+{
+    TempDir dir;
+    LocalServer pop3(
+        {std::string(QK_TEST_SRC_DIR) + "/cut_pop3.py", "{port}", dir.Path() + "/deletes"});
+    ASSERT_TRUE(pop3.IsRunning());
+    m_info.recvServer = "127.0.0.1:" + std::to_string(pop3.Port());
+    auto server = NewServer(true);
+    MessageRefList list;
+    server->LoadMailList(list, false);
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_FAILED);
+    EXPECT_TRUE(list.empty()) << "a cut message was taken";
+    EXPECT_TRUE(m_stored.empty());
+    EXPECT_EQ(server->GetLastFetchedId(), "");
+    EXPECT_FALSE(fs::exists(dir.Path() + "/deletes")) << "deleted on the server";
+}
+
 } // namespace
