@@ -8,6 +8,7 @@
 #include "dbengine/ZdbBuiltinDrivers.h"
 
 #include "dbengine/core/ZdbEnvironment.h"
+#include "dbengine/drivers/dbf/ZdbDBFConnection.h"
 #include "dbengine/drivers/flat/ZdbFLATConnection.h"
 #include "dbengine/drivers/odbc/ZdbODBCConnection.h"
 
@@ -16,6 +17,7 @@ namespace qk {
 void RegisterBuiltinDrivers(ZdbEnvironment& environment)
 {
     ZdbFLATConnection::Register(environment); // TYP=TXT
+    ZdbDBFConnection::Register(environment);  // TYP=DBF
     ZdbODBCConnection::Register(environment); // TYP=ODBC
 }
 

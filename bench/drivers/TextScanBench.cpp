@@ -1,11 +1,18 @@
-// Filtered scan and filtered scan + ORDER BY over a 1,000,000-row text table,
-// in rows per second, beside SQLite running the same query on the same rows
-// (its own database file) in the same run.
+// Queries over a 1,000,000-row text table, in rows per second of table rows,
+// beside SQLite running the same query on the same rows (its own database
+// file) in the same run: COUNT(*), a filtered scan, a filtered COUNT(*), LIKE
+// on the last column, a filter with ORDER BY and a numeric range; then
+// SELECT * over 1,000 columns x 2,000 rows. The last column of each line
+// gives both engines' times and ours / theirs as a speed ratio (>= 1.0 means
+// the text driver is at least as fast).
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,33 +20,38 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace qk;
 
 namespace {
 
 constexpr int ROWS = 1000000;
+constexpr int WIDE_COLUMNS = 1000;
+constexpr int WIDE_ROWS = 2000;
+constexpr int RUNS = 3; // the best of these is reported
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Rows read per second of table rows (the whole table is scanned).
-void Report(const char* what, const char* engine, double seconds, long matched)
-{
-    std::printf("%-28s %-8s %8.3f s  %12.0f rows/s  (%ld matched)\n", what, engine, seconds,
-                ROWS / seconds, matched);
-}
-
-long RunOurs(ZdbConnection& c, const std::string& sql)
+// Reads every result row; `column` (from 1) is summed as a double so that
+// the value is really fetched; every column when `column` is 0.
+long RunOurs(ZdbConnection& c, const std::string& sql, uint16_t column)
 {
     ZdbCursor* cur = c.CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
     long n = 0;
     double sum = 0;
     if (cur->Open(sql)) {
         for (bool on = cur->CurrentRow() != nullptr; on; on = cur->Move(ZDB_POS_NEXT, 1)) {
-            sum += cur->Variable(2)->GetDouble();
+            if (column) {
+                sum += cur->Variable(column)->GetDouble();
+            } else {
+                const ZdbRowRef& row = cur->CurrentRow();
+                for (uint16_t k = 1; k < row->Count(); ++k)
+                    sum += double(cur->Variable(k)->GetString().size());
+            }
             ++n;
         }
     } else {
@@ -49,7 +61,7 @@ long RunOurs(ZdbConnection& c, const std::string& sql)
     return sum >= 0 ? n : -n;
 }
 
-long RunSqlite(sqlite3* db, const std::string& sql)
+long RunSqlite(sqlite3* db, const std::string& sql, int column)
 {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
@@ -57,57 +69,137 @@ long RunSqlite(sqlite3* db, const std::string& sql)
     long n = 0;
     double sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        sum += sqlite3_column_double(st, 1);
+        if (column) {
+            sum += sqlite3_column_double(st, column - 1);
+        } else {
+            for (int k = 0; k < sqlite3_column_count(st); ++k) {
+                sqlite3_column_text(st, k);
+                sum += sqlite3_column_bytes(st, k);
+            }
+        }
         ++n;
     }
     sqlite3_finalize(st);
     return sum >= 0 ? n : -n;
 }
 
-} // namespace
+struct Query {
+    const char* what;
+    const char* sql;
+    uint16_t column; // summed column, 0 = all
+    int tableRows;
+};
 
-int main()
+void Compare(ZdbConnection& c, sqlite3* db, const Query& q)
 {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("zdb-bench-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string textFile = (dir / "big.txt").string();
-    const std::string dbFile = (dir / "big.db").string();
+    double ours = 1e30, theirs = 1e30;
+    long ourRows = 0, theirRows = 0;
+    for (int run = 0; run < RUNS; ++run) {
+        auto t0 = std::chrono::steady_clock::now();
+        ourRows = RunOurs(c, q.sql, q.column);
+        ours = std::min(ours, Seconds(t0));
+        t0 = std::chrono::steady_clock::now();
+        theirRows = RunSqlite(db, q.sql, q.column);
+        theirs = std::min(theirs, Seconds(t0));
+    }
+    std::printf("%-26s text %7.3f s %11.0f rows/s | sqlite %7.3f s %11.0f rows/s | ratio %5.2f"
+                "  (%ld rows)\n",
+                q.what, ours, q.tableRows / ours, theirs, q.tableRows / theirs, theirs / ours,
+                ourRows);
+    if (ourRows != theirRows)
+        std::printf("  row counts differ: %ld vs %ld\n", ourRows, theirRows);
+}
 
+// The 1,000,000-row table: id;name;city;score;age;descr, descr a few words.
+void WriteBig(const std::string& textFile, sqlite3* db)
+{
     std::mt19937 rng(42);
     static const char* const CITIES[] = {"Berlin", "Paris",  "Rome",   "Oslo",
                                          "Madrid", "Vienna", "Prague", "Lisbon"};
-    sqlite3* db = nullptr;
-    sqlite3_open(dbFile.c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE big(id INTEGER, name TEXT, city TEXT, score REAL, age INTEGER);"
-                 "BEGIN",
-                 nullptr, nullptr, nullptr);
+    static const char* const WORDS[] = {"library", "tools",   "data",   "server", "client",
+                                        "plugin",  "runtime", "python", "perl",   "bindings",
+                                        "gtk",     "qt5",     "docs",   "files",  "network"};
     sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO big VALUES (?,?,?,?,?)", -1, &ins, nullptr);
-    {
-        std::ofstream out(textFile);
-        out << "id;name;city;score;age\n";
-        char line[128];
-        for (int i = 1; i <= ROWS; ++i) {
-            const std::string name = "name" + std::to_string(rng() % 100000);
-            const char* city = CITIES[rng() % 8];
-            const double score = double(rng() % 100000) / 100.0;
-            const int age = int(rng() % 90);
-            std::snprintf(line, sizeof line, "%d;%s;%s;%.2f;%d\n", i, name.c_str(), city, score,
-                          age);
-            out << line;
-            sqlite3_bind_int(ins, 1, i);
-            sqlite3_bind_text(ins, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 3, city, -1, SQLITE_STATIC);
-            sqlite3_bind_double(ins, 4, score);
-            sqlite3_bind_int(ins, 5, age);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
+    sqlite3_prepare_v2(db, "INSERT INTO big VALUES (?,?,?,?,?,?)", -1, &ins, nullptr);
+    std::ofstream out(textFile);
+    out << "id;name;city;score;age;descr\n";
+    char line[256];
+    for (int i = 1; i <= ROWS; ++i) {
+        const std::string name = "name" + std::to_string(rng() % 100000);
+        const char* city = CITIES[rng() % 8];
+        const double score = double(rng() % 100000) / 100.0;
+        const int age = int(rng() % 90);
+        std::string descr = "package";
+        for (unsigned w = 0, n = 2 + rng() % 5; w < n; ++w)
+            descr += std::string(" ") + WORDS[rng() % 15];
+        std::snprintf(line, sizeof line, "%d;%s;%s;%.2f;%d;%s\n", i, name.c_str(), city, score, age,
+                      descr.c_str());
+        out << line;
+        sqlite3_bind_int(ins, 1, i);
+        sqlite3_bind_text(ins, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 3, city, -1, SQLITE_STATIC);
+        sqlite3_bind_double(ins, 4, score);
+        sqlite3_bind_int(ins, 5, age);
+        sqlite3_bind_text(ins, 6, descr.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// 1,000 text columns x 2,000 rows.
+void WriteWide(const std::string& textFile, sqlite3* db)
+{
+    std::ofstream out(textFile);
+    std::string create = "CREATE TABLE wide(", insert = "INSERT INTO wide VALUES (";
+    for (int k = 1; k <= WIDE_COLUMNS; ++k) {
+        out << (k > 1 ? ";" : "") << "c" << k;
+        if (k > 1) {
+            create += ',';
+            insert += ',';
+        }
+        create += 'c';
+        create += std::to_string(k);
+        create += " TEXT";
+        insert += '?';
+    }
+    out << "\n";
+    sqlite3_exec(db, (create + ");BEGIN").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &ins, nullptr);
+    for (int r = 0; r < WIDE_ROWS; ++r) {
+        for (int k = 1; k <= WIDE_COLUMNS; ++k) {
+            char value[32];
+            std::snprintf(value, sizeof value, "v%dx%d", r, k);
+            out << (k > 1 ? ";" : "") << value;
+            sqlite3_bind_text(ins, k, value, -1, SQLITE_TRANSIENT);
+        }
+        out << "\n";
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // An argument runs only the queries whose name contains it (for profiling).
+    const std::string only = argc > 1 ? argv[1] : "";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zdb-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "big.db").string().c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE big(id INTEGER, name TEXT, city TEXT, score REAL, age INTEGER,"
+                 " descr TEXT);BEGIN",
+                 nullptr, nullptr, nullptr);
+    WriteBig((dir / "big.txt").string(), db);
+    WriteWide((dir / "wide.txt").string(), db);
 
     ZdbEnvironmentRef env;
     ZdbConnection* c = env->CreateConnection("TYP=TXT;HDR=1;DECDEL=.;DSN=" + dir.string());
@@ -115,24 +207,21 @@ int main()
         std::fprintf(stderr, "cannot open the text connection\n");
         return 1;
     }
-    const struct {
-        const char* what;
-        const char* sql;
-    } queries[] = {
-        {"filtered scan", "SELECT id, score FROM big WHERE score > 900 AND city = 'Berlin'"},
-        {"filtered scan + ORDER BY",
-         "SELECT id, score FROM big WHERE score > 900 ORDER BY score DESC, id"},
+    const Query queries[] = {
+        {"COUNT(*)", "SELECT COUNT(*) FROM big", 1, ROWS},
+        {"filtered scan", "SELECT id, score FROM big WHERE score > 900 AND city = 'Berlin'", 2,
+         ROWS},
+        {"filtered COUNT(*)", "SELECT COUNT(*) FROM big WHERE city = 'Berlin'", 1, ROWS},
+        {"LIKE on the last column", "SELECT id, score FROM big WHERE descr LIKE '%qt%'", 2, ROWS},
+        {"filter + ORDER BY", "SELECT id, score FROM big WHERE score > 900 ORDER BY name, id", 2,
+         ROWS},
+        {"numeric range", "SELECT id, score FROM big WHERE age >= 30 AND age < 40", 2, ROWS},
+        {"SELECT * 1000 columns", "SELECT * FROM wide", 0, WIDE_ROWS},
     };
-    for (const auto& q : queries) {
-        auto t0 = std::chrono::steady_clock::now();
-        const long ours = RunOurs(*c, q.sql);
-        Report(q.what, "text", Seconds(t0), ours);
-        t0 = std::chrono::steady_clock::now();
-        const long theirs = RunSqlite(db, q.sql);
-        Report(q.what, "sqlite", Seconds(t0), theirs);
-        if (ours != theirs)
-            std::printf("  row counts differ: %ld vs %ld\n", ours, theirs);
-    }
+    std::printf("best of %d runs each; ratio = SQLite's time / ours\n", RUNS);
+    for (const Query& q : queries)
+        if (std::string(q.what).find(only) != std::string::npos)
+            Compare(*c, db, q);
     c->Close();
     c->Delete();
     sqlite3_close(db);

@@ -100,11 +100,10 @@ std::string_view ZdbLikePattern::Fold(std::string_view text) const
     for (const char c : text)
         ascii &= static_cast<unsigned char>(c) < 0x80;
     if (ascii) {
-        m_folded.resize(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            m_folded[i] = (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-        }
+        // Branch-free, so the compiler folds many bytes at a time.
+        m_folded.assign(text);
+        for (char& c : m_folded)
+            c = char(c + (static_cast<unsigned char>(c - 'A') < 26 ? 'a' - 'A' : 0));
         return m_folded;
     }
     for (size_t i = 0; i < text.size();)

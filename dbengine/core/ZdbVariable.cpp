@@ -27,6 +27,16 @@ bool ZdbVariable::Put(const ZbxValues& v)
     return ZbxValue::Put(v);
 }
 
+void ZdbVariable::PutText(std::string_view text)
+{
+    if (m_data.nType != ZBX_STRING) {
+        m_data.Clear();
+        m_data.nType = ZBX_STRING;
+    }
+    m_data.aString.assign(text);
+    SetModified(true);
+}
+
 String ZdbVariable::Text() const
 {
     return m_data.nType == ZBX_STRING ? m_data.aString : GetString();
@@ -34,11 +44,16 @@ String ZdbVariable::Text() const
 
 int ZdbVariable::Compare(const ZdbVariable& other, CharSet charSet) const
 {
+    if (m_data.nType == ZBX_STRING && other.m_data.nType == ZBX_STRING)
+        return ZdbCollator::Compare(m_data.aString, other.m_data.aString, charSet, false);
     return ZdbCollator::Compare(Text(), other.Text(), charSet, false);
 }
 
 int ZdbVariable::ICompare(const ZdbVariable& other, CharSet charSet) const
 {
+    // Texts compare in place; other values through their text form.
+    if (m_data.nType == ZBX_STRING && other.m_data.nType == ZBX_STRING)
+        return ZdbCollator::Compare(m_data.aString, other.m_data.aString, charSet, true);
     return ZdbCollator::Compare(Text(), other.Text(), charSet, true);
 }
 

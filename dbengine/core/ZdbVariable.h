@@ -8,6 +8,7 @@
 #include "platform/values/ZbxValue.h"
 
 #include <memory>
+#include <string_view>
 
 namespace qk {
 
@@ -28,6 +29,9 @@ public:
 
     bool Get(ZbxValues& v) const override;
     bool Put(const ZbxValues& v) override;
+    // PutString from a view; the text's storage is reused when the value
+    // already holds text, so a row read again and again allocates nothing.
+    void PutText(std::string_view text);
 
     // -1, 0, 1 comparing this value's text with the other's by the engine's
     // collation (ZdbCollator); both texts are held in `charSet`.

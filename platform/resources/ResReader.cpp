@@ -30,8 +30,8 @@
 //                    "min": n, "max": n, "value": n, "maxlen": n}
 //        KIND     = pushbutton okbutton cancelbutton helpbutton menubutton imagebutton
 //                   checkbox radiobutton tristatebox fixedtext fixedline fixedimage
-//                   groupbox edit multilineedit spinfield numericfield listbox combobox
-//                   scrollbar tabcontrol window
+//                   groupbox edit multilineedit spinfield numericfield datefield timefield
+//                   listbox combobox scrollbar tabcontrol window
 //
 // Positions and sizes are dialog units. Ids of menu items, toolbox items,
 // accelerators and controls are 16-bit; "id" may be left out (0) for
@@ -60,7 +60,7 @@ using nlohmann::json;
 constexpr int MAX_MENU_DEPTH = 16;
 constexpr int32_t MAX_DIALOG_UNITS = 100000;
 
-constexpr std::array<std::pair<std::string_view, ResControlKind>, 22> CONTROL_KINDS = {{
+constexpr std::array<std::pair<std::string_view, ResControlKind>, 24> CONTROL_KINDS = {{
     {"pushbutton", ResControlKind::PushButton},       {"okbutton", ResControlKind::OKButton},
     {"cancelbutton", ResControlKind::CancelButton},   {"helpbutton", ResControlKind::HelpButton},
     {"menubutton", ResControlKind::MenuButton},       {"imagebutton", ResControlKind::ImageButton},
@@ -69,7 +69,8 @@ constexpr std::array<std::pair<std::string_view, ResControlKind>, 22> CONTROL_KI
     {"fixedline", ResControlKind::FixedLine},         {"fixedimage", ResControlKind::FixedImage},
     {"groupbox", ResControlKind::GroupBox},           {"edit", ResControlKind::Edit},
     {"multilineedit", ResControlKind::MultiLineEdit}, {"spinfield", ResControlKind::SpinField},
-    {"numericfield", ResControlKind::NumericField},   {"listbox", ResControlKind::ListBox},
+    {"numericfield", ResControlKind::NumericField},   {"datefield", ResControlKind::DateField},
+    {"timefield", ResControlKind::TimeField},         {"listbox", ResControlKind::ListBox},
     {"combobox", ResControlKind::ComboBox},           {"scrollbar", ResControlKind::ScrollBar},
     {"tabcontrol", ResControlKind::TabControl},       {"window", ResControlKind::Window},
 }};

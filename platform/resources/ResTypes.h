@@ -86,6 +86,8 @@ enum class ResControlKind {
     MultiLineEdit,
     SpinField,
     NumericField,
+    DateField,
+    TimeField,
     ListBox,
     ComboBox,
     ScrollBar,

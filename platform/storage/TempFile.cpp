@@ -102,6 +102,16 @@ ErrCode TempFile::Write(const String& target, const std::vector<uint8_t>& bytes,
         m_fd = mkostemp(templ.data(), O_CLOEXEC);
         if (m_fd < 0)
             return ErrCodeFromErrno(errno, true);
+        const std::string_view suffix =
+            std::string_view(templ).substr(templ.size() - TEMP_SUFFIX_LEN);
+        if (!looksLikeTempSuffix(suffix)) {
+            // All lower-case letters (one name in two hundred): RemoveStale
+            // would take it for someone's file and leave it if we died.
+            unlink(templ.c_str());
+            close(m_fd);
+            --attempt;
+            continue;
+        }
         struct stat mine {};
         struct stat named {};
         if (!OfdShareLock::Lock(m_fd, F_WRLCK, 0, 0) || attempt == 2 ||

@@ -11,16 +11,20 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DateField.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/FixedImage.h"
 #include "platform/ui/FixedLine.h"
 #include "platform/ui/FixedText.h"
 #include "platform/ui/GroupBox.h"
+#include "platform/ui/ImageButton.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/MenuButton.h"
 #include "platform/ui/MultiLineEdit.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/SpinField.h"
 #include "platform/ui/TabControl.h"
 
 #include <QFontMetricsF>
@@ -92,11 +96,24 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
     using K = ResControlKind;
     std::unique_ptr<Control> c;
     switch (rc.kind) {
-    case K::PushButton:
-    case K::MenuButton:
-    case K::ImageButton: {
+    case K::PushButton: {
         auto b = std::make_unique<PushButton>(&m_owner);
         b->SetDefault(rc.isDefault);
+        c = std::move(b);
+        break;
+    }
+    case K::MenuButton: {
+        auto b = std::make_unique<MenuButton>(&m_owner);
+        b->SetDefault(rc.isDefault);
+        c = std::move(b);
+        break;
+    }
+    case K::ImageButton: {
+        auto b = std::make_unique<ImageButton>(&m_owner);
+        b->SetDefault(rc.isDefault);
+        Bitmap bmp;
+        if (!rc.image.empty() && bmp.Read(rc.image))
+            b->SetModeImage(bmp);
         c = std::move(b);
         break;
     }
@@ -134,9 +151,7 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
         break;
     }
     case K::GroupBox: c = std::make_unique<GroupBox>(&m_owner); break;
-    case K::Edit:
-    case K::SpinField:
-    case K::NumericField: {
+    case K::Edit: {
         auto e = std::make_unique<Edit>(&m_owner, rc.readOnly ? WB_READONLY : 0);
         e->SetMaxTextLen(rc.maxTextLen);
         if (rc.value)
@@ -144,6 +159,22 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
         c = std::move(e);
         break;
     }
+    case K::SpinField:
+    case K::NumericField: {
+        std::unique_ptr<SpinField> f;
+        if (rc.kind == K::NumericField)
+            f = std::make_unique<NumericField>(&m_owner);
+        else
+            f = std::make_unique<SpinField>(&m_owner);
+        // The range first, so that the value is not cut to the default one.
+        f->SetMin(rc.minValue.value_or(0));
+        f->SetMax(rc.maxValue.value_or(std::max<int64_t>(100, rc.minValue.value_or(0))));
+        f->SetValue(rc.value.value_or(rc.minValue.value_or(0)));
+        c = std::move(f);
+        break;
+    }
+    case K::DateField: c = std::make_unique<DateField>(&m_owner); break;
+    case K::TimeField: c = std::make_unique<TimeField>(&m_owner); break;
     case K::MultiLineEdit:
         c = std::make_unique<MultiLineEdit>(&m_owner, rc.readOnly ? WB_READONLY : 0);
         break;
@@ -180,8 +211,9 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
     case K::Window: c = std::make_unique<PlaceholderControl>(&m_owner); break;
     }
     QK_ASSERT(c, "ResLayout::MakeControl", "invariant 2: every resource kind has its control");
-    const bool textual =
-        rc.kind != K::Edit && rc.kind != K::SpinField && rc.kind != K::NumericField;
+    const bool textual = rc.kind != K::Edit && rc.kind != K::SpinField &&
+                         rc.kind != K::NumericField && rc.kind != K::DateField &&
+                         rc.kind != K::TimeField;
     if (!rc.text.empty() && textual)
         c->SetText(rc.text);
     return c;

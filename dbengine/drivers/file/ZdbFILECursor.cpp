@@ -414,7 +414,8 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         break;
     }
     case ZDB_TYPE_CHAR:
-    case ZDB_TYPE_VARCHAR: v->PutString(value); break;
+    case ZDB_TYPE_VARCHAR:
+    case ZDB_TYPE_LONGVARCHAR: v->PutString(value); break;
     case ZDB_TYPE_DECIMAL:
     case ZDB_TYPE_NUMERIC:
     case ZDB_TYPE_REAL:
@@ -545,6 +546,7 @@ bool ZdbFILECursor::CloseImpl()
     m_resultKeys.reset();
     m_preselection.reset();
     m_sortIndex.reset();
+    m_keptRows.Reset();
     m_analyzer->Clean();
     m_searchRow.reset();
     m_tableRow.reset();

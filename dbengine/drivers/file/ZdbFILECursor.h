@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dbengine/core/ZdbCursor.h"
+#include "dbengine/drivers/file/ZdbFILEKeptRows.h"
 #include "dbengine/drivers/file/ZdbFILESortIndex.h"
 
 #include <array>
@@ -16,7 +17,6 @@ class ZdbFILEConnection;
 class ZdbFILETable;
 class ZdbKeySet;
 class ZdbSQLAnalyzer;
-struct ZdbFILEKeyValue;
 
 class ZdbFILECursor : public ZdbCursor {
 public:
@@ -96,7 +96,8 @@ private:
     void MoveSelect(ZdbCursorPosition pos, long n);
     void MoveCount(ZdbCursorPosition pos, long n);
     void CorrectIndexAfterNoData(ZdbCursorPosition pos, long n, long saved);
-    std::unique_ptr<ZdbFILEKeyValue> GetOrderbyKeyValue(const ZdbRow& row) const;
+    // The ORDER BY keys of `row` into `entry` (whose storage is reused).
+    void GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry) const;
     void Progress(int& counter);
     bool TableOk();
     void TakeTableStatus();
@@ -105,6 +106,8 @@ private:
     std::array<uint16_t, ZDB_MAX_SORT_KEYS> m_keyColumns;
     std::array<uint8_t, ZDB_MAX_SORT_KEYS> m_keyDirections;
     std::unique_ptr<ZdbFILESortIndex> m_sortIndex;
+    ZdbFILEKeptRows m_keptRows;                    // the sorted result's rows, while it lasts
+    std::unique_ptr<ZdbFILEKeyValue> m_orderEntry; // reused for each row's keys
     std::unique_ptr<ZdbKeySet> m_resultKeys;
     std::unique_ptr<ZdbKeySet> m_preselection;
     size_t m_preselectPos = 0; // next element of the pre-selection to read

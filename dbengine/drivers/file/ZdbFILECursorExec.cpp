@@ -99,6 +99,7 @@ bool ZdbFILECursor::OpenImpl()
         return false;
 
     m_resultKeys.reset();
+    m_keptRows.Reset();
     m_preselection.reset();
     m_preselectPos = 0;
     if (!m_searchRow) {
@@ -235,6 +236,7 @@ void ZdbFILECursor::SelectOpen()
     }
     m_resultKeys = m_sortIndex->CreateKeySet();
     m_sortIndex.reset();
+    m_keptRows.Finish();
     SetRowCount(long(m_resultKeys->Count()));
 }
 
@@ -259,27 +261,34 @@ void ZdbFILECursor::ScanLoop(bool counting)
     }
 }
 
-std::unique_ptr<ZdbFILEKeyValue> ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row) const
+void ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry) const
 {
-    auto entry = std::make_unique<ZdbFILEKeyValue>();
-    entry->record = RecordOf(row);
-    for (size_t i = 0; i < ZDB_MAX_SORT_KEYS && m_keyColumns[i] != NO_KEY; ++i) {
-        ZdbFILEKeyValue::Key key;
+    entry.record = RecordOf(row);
+    size_t used = 0;
+    while (used < ZDB_MAX_SORT_KEYS && m_keyColumns[used] != NO_KEY)
+        ++used;
+    entry.keys.resize(used);
+    for (size_t i = 0; i < used; ++i) {
+        ZdbFILEKeyValue::Key& key = entry.keys[i];
+        key.number = 0;
         const ZdbVariable* v = row.Variable(m_keyColumns[i]);
         const bool missing = !v || v->IsNull() || v->IsEmpty();
         switch (KeyTypeOf(row.Columns()->GetObject(m_keyColumns[i])->GetType())) {
         case ZDB_KEY_TEXT:
-            ZdbCollator::SortKey(missing ? std::string_view() : std::string_view(v->GetString()),
-                                 m_connection.GetCharSet(), key.text);
+            if (missing)
+                ZdbCollator::SortKey(std::string_view(), m_connection.GetCharSet(), key.text);
+            else if (v->GetType() == ZBX_STRING)
+                ZdbCollator::SortKey(v->Data().aString, m_connection.GetCharSet(), key.text);
+            else
+                ZdbCollator::SortKey(v->GetString(), m_connection.GetCharSet(), key.text);
             break;
         case ZDB_KEY_NUMBER:
+            key.text.clear();
             key.number = missing ? std::numeric_limits<double>::lowest() : v->GetDouble();
             break;
-        default: break;
+        default: key.text.clear(); break;
         }
-        entry->keys.push_back(std::move(key));
     }
-    return entry;
 }
 
 void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
@@ -289,7 +298,12 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
     for (;;) {
         Progress(progress);
         TableOk();
-        if (!m_table->SeekRow(position, n)) {
+        // A sorted result's rows come back from their kept bytes.
+        std::string_view kept;
+        const bool restored = position == ZDB_POS_BOOKMARK && !scan && n >= 0 &&
+                              m_keptRows.Find(uint32_t(n), kept) &&
+                              m_table->RestoreRecord(uint32_t(n), kept);
+        if (!restored && !m_table->SeekRow(position, n)) {
             TakeTableStatus();
             return;
         }
@@ -342,11 +356,15 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
             if (m_resultKeys)
                 m_resultKeys->Append(RecordOf(*m_searchRow));
         } else {
-            std::unique_ptr<ZdbFILEKeyValue> entry = GetOrderbyKeyValue(*m_searchRow);
-            if (!m_sortIndex->AddKeyValue(entry)) {
+            if (!m_orderEntry)
+                m_orderEntry = std::make_unique<ZdbFILEKeyValue>();
+            GetOrderbyKeyValue(*m_searchRow, *m_orderEntry);
+            if (!m_sortIndex->AddKeyValue(*m_orderEntry)) {
                 m_status.Set(ZDB_ERROR, "S1C00",
                              ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0,
                              String());
+            } else {
+                m_keptRows.Keep(RecordOf(*m_searchRow), m_table->RecordBytes());
             }
         }
         break;
@@ -507,6 +525,7 @@ bool ZdbFILECursor::DetermineRowCountImpl(long& count)
 
 bool ZdbFILECursor::InsertImpl()
 {
+    m_keptRows.Drop(); // changed rows are read from the file again
     TableOk();
     if (!m_table->InsertRow(*xResultRow)) {
         TakeTableStatus();
@@ -518,6 +537,7 @@ bool ZdbFILECursor::InsertImpl()
 
 bool ZdbFILECursor::UpdateImpl()
 {
+    m_keptRows.Drop();
     TableOk();
     if (!m_table->UpdateRow(*xResultRow, xSavedRow.get()))
         TakeTableStatus();
@@ -526,6 +546,7 @@ bool ZdbFILECursor::UpdateImpl()
 
 bool ZdbFILECursor::DeleteImpl()
 {
+    m_keptRows.Drop();
     TableOk();
     if (!m_table->DeleteRow()) {
         TakeTableStatus();

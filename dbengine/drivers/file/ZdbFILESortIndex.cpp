@@ -1,8 +1,9 @@
 // ZdbFILESortIndex: in-memory ORDER BY.
 //
-// Invariants: m_count <= m_capacity; while collecting, m_entries holds m_count
-// entries; once frozen only m_records (sorted record numbers) is kept. The
-// sort is a stable sort over owned pointers with the comparison bound to
+// Invariants: m_count <= m_capacity and m_records holds m_count records;
+// while collecting, m_keys holds m_keyCount keys per entry, whose texts lie
+// in m_texts; once frozen only m_records (sorted) is kept. The
+// sort is a stable sort over entry numbers with the comparison bound to
 // this index, so it is 64-bit clean and needs no process-wide state; rows
 // equal in every key keep the order in which they were read.
 #include "dbengine/drivers/file/ZdbFILESortIndex.h"
@@ -11,6 +12,8 @@
 #include "platform/tools/Assert.h"
 
 #include <algorithm>
+#include <limits>
+#include <string_view>
 
 namespace qk {
 
@@ -19,41 +22,64 @@ ZdbFILESortIndex::ZdbFILESortIndex(const std::array<ZdbKeyType, ZDB_MAX_SORT_KEY
                                    uint32_t capacity, CharSet charSet)
     : m_capacity(capacity), m_charSet(charSet), m_types(types), m_directions(directions)
 {
-    m_entries.reserve(std::min<uint32_t>(capacity, 4096));
+    while (m_keyCount < ZDB_MAX_SORT_KEYS && m_types[m_keyCount] != ZDB_KEY_NONE)
+        ++m_keyCount;
+    m_records.reserve(std::min<uint32_t>(capacity, 4096));
 }
 
 ZdbFILESortIndex::~ZdbFILESortIndex() = default;
 
 bool ZdbFILESortIndex::AddKeyValue(std::unique_ptr<ZdbFILEKeyValue>& entry)
 {
-    if (m_count >= m_capacity)
+    if (!AddKeyValue(*entry))
         return false;
-    if (m_frozen)
-        m_records.push_back(entry->record);
-    else
-        m_entries.push_back(std::move(entry));
     entry.reset();
-    ++m_count;
-    QK_ASSERT(m_frozen || m_entries.size() == m_count, "ZdbFILESortIndex::AddKeyValue",
-              "while collecting, every entry added is held");
     return true;
 }
 
-int ZdbFILESortIndex::Compare(const ZdbFILEKeyValue& a, const ZdbFILEKeyValue& b) const
+bool ZdbFILESortIndex::AddKeyValue(const ZdbFILEKeyValue& entry)
 {
-    for (size_t i = 0; i < ZDB_MAX_SORT_KEYS; ++i) {
-        if (m_types[i] == ZDB_KEY_NONE || i >= a.keys.size() || i >= b.keys.size())
-            return 0;
+    if (m_count >= m_capacity)
+        return false;
+    m_records.push_back(entry.record);
+    if (!m_frozen) {
+        // A missing key is stored as a NULL would be (lowest number, "").
+        for (size_t i = 0; i < m_keyCount; ++i) {
+            StoredKey key;
+            key.number = std::numeric_limits<double>::lowest();
+            if (i < entry.keys.size()) {
+                const ZdbFILEKeyValue::Key& k = entry.keys[i];
+                key.number = k.number;
+                key.textAt = m_texts.size();
+                key.textLength = uint32_t(k.text.size());
+                m_texts.append(k.text);
+            }
+            m_keys.push_back(key);
+        }
+    }
+    ++m_count;
+    QK_ASSERT(m_records.size() == m_count, "ZdbFILESortIndex::AddKeyValue",
+              "every entry added is held");
+    return true;
+}
+
+int ZdbFILESortIndex::Compare(uint32_t a, uint32_t b) const
+{
+    const StoredKey* ka = m_keys.data() + size_t(a) * m_keyCount;
+    const StoredKey* kb = m_keys.data() + size_t(b) * m_keyCount;
+    for (size_t i = 0; i < m_keyCount; ++i) {
         const int sign = m_directions[i] ? 1 : -1;
         if (m_types[i] == ZDB_KEY_NUMBER) {
-            const double x = a.keys[i].number;
-            const double y = b.keys[i].number;
+            const double x = ka[i].number;
+            const double y = kb[i].number;
             if (x < y)
                 return -sign;
             if (x > y)
                 return sign;
         } else if (m_types[i] == ZDB_KEY_TEXT) {
-            const int c = a.keys[i].text.compare(b.keys[i].text);
+            const std::string_view x(m_texts.data() + ka[i].textAt, ka[i].textLength);
+            const std::string_view y(m_texts.data() + kb[i].textAt, kb[i].textLength);
+            const int c = x.compare(y);
             if (c != 0)
                 return c < 0 ? -sign : sign;
         }
@@ -63,12 +89,17 @@ int ZdbFILESortIndex::Compare(const ZdbFILEKeyValue& a, const ZdbFILEKeyValue& b
 
 void ZdbFILESortIndex::Sort()
 {
-    if (m_frozen || m_types[0] == ZDB_KEY_NONE)
+    if (m_frozen || m_keyCount == 0)
         return;
-    std::stable_sort(
-        m_entries.begin(), m_entries.end(),
-        [this](const std::unique_ptr<ZdbFILEKeyValue>& a,
-               const std::unique_ptr<ZdbFILEKeyValue>& b) { return Compare(*a, *b) < 0; });
+    std::vector<uint32_t> order(m_records.size());
+    for (uint32_t e = 0; e < order.size(); ++e)
+        order[e] = e;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](uint32_t a, uint32_t b) { return Compare(a, b) < 0; });
+    std::vector<uint32_t> sorted(order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        sorted[k] = m_records[order[k]];
+    m_records.swap(sorted);
 }
 
 void ZdbFILESortIndex::Freeze()
@@ -76,11 +107,10 @@ void ZdbFILESortIndex::Freeze()
     if (m_frozen)
         return;
     Sort();
-    m_records.reserve(m_entries.size());
-    for (const auto& e : m_entries)
-        m_records.push_back(e->record);
-    m_entries.clear();
-    m_entries.shrink_to_fit();
+    m_keys.clear();
+    m_keys.shrink_to_fit();
+    m_texts.clear();
+    m_texts.shrink_to_fit();
     m_frozen = true;
 }
 
@@ -88,10 +118,8 @@ uint32_t ZdbFILESortIndex::GetValue(uint32_t n) const
 {
     if (n == 0 || n > m_count)
         return 0;
-    if (m_frozen)
+    if (m_frozen || m_keyCount == 0)
         return m_records[n - 1];
-    if (m_types[0] == ZDB_KEY_NONE)
-        return m_entries[n - 1]->record;
     return 0;
 }
 

@@ -2,7 +2,9 @@
 // (up to ten keys, numbers as doubles, texts by the engine's collation, each
 // ascending or descending), sorts them in memory and hands out the record
 // numbers. Text keys are collation sort keys (ZdbCollator::SortKey), made
-// once per row, so the sort compares bytes.
+// once per row, so the sort compares bytes. The entries are stored flat (one
+// array of records, one of keys, one block of key texts), so collecting
+// allocates nothing per row and the sort moves only entry numbers.
 #pragma once
 
 #include "platform/tools/CharSet.h"
@@ -48,6 +50,9 @@ public:
 
     // False (entry untouched) when the index is full.
     bool AddKeyValue(std::unique_ptr<ZdbFILEKeyValue>& entry);
+    // The same from an entry the caller keeps (and may reuse for the next
+    // row): its record and keys are copied.
+    bool AddKeyValue(const ZdbFILEKeyValue& entry);
     // Sorts and keeps only the record numbers.
     void Freeze();
     // Record number n (from 1) once frozen, or in collecting order when
@@ -63,13 +68,22 @@ public:
 
 private:
     void Sort();
-    // <0, 0, >0 by the keys.
-    [[nodiscard]] int Compare(const ZdbFILEKeyValue& a, const ZdbFILEKeyValue& b) const;
+    // <0, 0, >0 by the keys of entries a and b.
+    [[nodiscard]] int Compare(uint32_t a, uint32_t b) const;
+
+    // Entry e's key i: its number, or its text as a range of m_texts.
+    struct StoredKey {
+        double number = 0;
+        uint64_t textAt = 0;
+        uint32_t textLength = 0;
+    };
 
     uint32_t m_capacity;
     uint32_t m_count = 0;
-    std::vector<std::unique_ptr<ZdbFILEKeyValue>> m_entries;
-    std::vector<uint32_t> m_records; // after freezing
+    size_t m_keyCount = 0;           // keys per entry (the used key types)
+    std::vector<uint32_t> m_records; // entry e's record; sorted once frozen
+    std::vector<StoredKey> m_keys;   // m_keyCount per entry while collecting
+    std::string m_texts;             // the text keys' bytes, one after another
     bool m_frozen = false;
     CharSet m_charSet;
     std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS> m_types;

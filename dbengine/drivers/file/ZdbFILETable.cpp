@@ -59,6 +59,11 @@ bool ZdbFILETable::DeleteRow()
 
 void ZdbFILETable::ExtDescribeColumns() {}
 
+bool ZdbFILETable::RestoreRecord(uint32_t, std::string_view)
+{
+    return false;
+}
+
 bool ZdbFILETable::OpenImpl()
 {
     if (FileOpen(true) && DescribeColumns())

@@ -11,6 +11,7 @@
 #include "dbengine/core/ZdbTable.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace qk {
 
@@ -45,6 +46,15 @@ public:
     virtual bool FileOpen(bool readOnly) = 0;
     virtual void FileClose() = 0;
     [[nodiscard]] virtual bool IsFileOpen() const = 0;
+    // The positioned record's bytes as stored, for a caller that keeps them
+    // to come back to the record without reading the file; empty when the
+    // driver does not hand them out (the default). A driver of files that
+    // may change under an open cursor hands out nothing.
+    [[nodiscard]] virtual std::string_view RecordBytes() const { return {}; }
+    // Positions on record `record` from bytes RecordBytes gave for it, as
+    // SeekRow(ZDB_POS_BOOKMARK, record) would; the bytes stay valid while
+    // the record is current. False when the driver cannot.
+    virtual bool RestoreRecord(uint32_t record, std::string_view bytes);
 
     [[nodiscard]] uint16_t LockMode() const { return m_lockMode; }
     [[nodiscard]] ZdbFILEConnection& FileConnection() const;

@@ -23,6 +23,48 @@ namespace qk {
 
 namespace {
 
+// Reads "[-]digits[.digits]" of at most 15 digits exactly as from_chars
+// would: mantissa and power of ten are exact doubles, so their quotient is
+// the correctly rounded value. False for any other form (from_chars reads
+// those).
+bool ReadShortDecimal(std::string_view s, double& out)
+{
+    static constexpr double POWERS[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negative = !s.empty() && s[0] == '-';
+    i += negative ? 1 : 0;
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = -1; // fraction: digits after the point, -1 before it
+    for (; i < s.size(); ++i) {
+        const char ch = s[i];
+        if (ch >= '0' && ch <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + uint64_t(ch - '0');
+            if (fraction >= 0)
+                ++fraction;
+        } else if (ch == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const double value = double(mantissa) / POWERS[fraction > 0 ? fraction : 0];
+    out = negative ? -value : value;
+    return true;
+}
+
+bool IsAscii(std::string_view text)
+{
+    unsigned char any = 0;
+    for (const char c : text)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 } // namespace
 
 ZdbFLATTable::ZdbFLATTable(ZdbFLATConnection& connection)
@@ -114,7 +156,7 @@ bool ZdbFLATTable::FileOpen(bool)
     m_fileSize = m_stream.GetSize();
     m_buffer.clear();
     m_bufferStart = 0;
-    m_bufferChunk = 1024;
+    m_bufferAtEnd = false;
     return true;
 }
 
@@ -122,7 +164,12 @@ void ZdbFLATTable::FileClose()
 {
     if (m_stream.IsOpen())
         m_stream.Close();
+    m_line = {};
+    m_split = false;
+    m_fields.Reset({});
     m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    m_bufferAtEnd = false;
 }
 
 bool ZdbFLATTable::Lock(uint16_t mode)
@@ -131,20 +178,29 @@ bool ZdbFLATTable::Lock(uint16_t mode)
         return false;
     // The file is only ever opened for reading.
     mode |= ZDB_LOCK_READONLY;
-    m_fileSize = m_stream.GetSize();
+    const uint64_t size = m_stream.GetSize();
     if (m_stream.GetError()) {
         m_stream.ResetError();
         return false;
     }
-    m_bufferChunk = m_fileSize <= 100000 ? 4096 : 16384;
+    if (size != m_fileSize) {
+        m_fileSize = size;
+        m_buffer.clear();
+    }
+    // A new access starts without a current row (a restored one may point
+    // at bytes its cursor has let go).
+    m_line = {};
+    m_split = false;
     m_lineStart = 0;
     m_nextLine = 0;
     return ZdbFILETable::Lock(mode);
 }
 
-bool ZdbFLATTable::FillBuffer(uint64_t pos)
+bool ZdbFLATTable::FillBuffer(uint64_t pos, size_t want)
 {
-    m_buffer.resize(m_bufferChunk);
+    m_line = {};
+    m_split = false;
+    m_buffer.resize(want);
     m_stream.Seek(pos);
     const size_t got = m_stream.Read(m_buffer.data(), m_buffer.size());
     if (m_stream.GetError()) {
@@ -154,58 +210,89 @@ bool ZdbFLATTable::FillBuffer(uint64_t pos)
     }
     m_buffer.resize(got);
     m_bufferStart = pos;
+    m_bufferAtEnd = got < want || pos + got >= m_fileSize;
     return true;
 }
 
-ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next)
+ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next, bool forward)
 {
-    m_line.clear();
+    m_line = {};
+    m_split = false;
     if (pos >= m_fileSize)
         return ReadResult::END;
-    uint64_t at = pos;
+    size_t want = forward ? SCAN_BLOCK : SEEK_BLOCK;
     for (;;) {
-        if (at < m_bufferStart || at >= m_bufferStart + m_buffer.size()) {
-            if (at >= m_fileSize)
-                break; // last line without a line end
-            if (!FillBuffer(at))
+        const uint64_t bufferEnd = m_bufferStart + m_buffer.size();
+        if (pos >= m_bufferStart && pos < bufferEnd) {
+            const char* begin = m_buffer.data() + (pos - m_bufferStart);
+            const size_t avail = size_t(bufferEnd - pos);
+            const void* nl = std::memchr(begin, '\n', avail);
+            const size_t take = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
+            if (take > MAX_LINE) {
+                SetFormatError(10020);
                 return ReadResult::ERROR;
-            if (m_buffer.empty())
-                break;
+            }
+            if (nl || m_bufferAtEnd) {
+                // A whole line, or the last one, which may lack its line end.
+                m_line = std::string_view(begin, take);
+                if (!m_line.empty() && m_line.back() == '\r')
+                    m_line.remove_suffix(1);
+                next = pos + take + (nl ? 1 : 0);
+                return ReadResult::LINE;
+            }
+            // The line goes on past the loaded bytes: load it from its start,
+            // with room for twice what was seen of it.
+            want = std::max(want, std::min(2 * avail, MAX_LINE + 2));
+        } else if (pos >= m_bufferStart && pos >= bufferEnd && m_bufferAtEnd) {
+            // The file ended before its recorded size (it was cut short).
+            return ReadResult::END;
         }
-        const size_t off = size_t(at - m_bufferStart);
-        const char* begin = m_buffer.data() + off;
-        const size_t avail = m_buffer.size() - off;
-        const void* nl = std::memchr(begin, '\n', avail);
-        const size_t take = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
-        if (m_line.size() + take > MAX_LINE) {
-            SetFormatError(10020);
+        if (!FillBuffer(pos, want))
             return ReadResult::ERROR;
-        }
-        m_line.append(begin, take);
-        at += take;
-        if (nl) {
-            ++at;
-            break;
-        }
+        if (m_buffer.empty())
+            return ReadResult::END;
     }
-    if (!m_line.empty() && m_line.back() == '\r')
-        m_line.pop_back();
-    next = at;
-    return ReadResult::LINE;
 }
 
-bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next)
+const ZdbFILEFields& ZdbFLATTable::Fields(size_t need)
+{
+    if (!m_split) {
+        m_fields.Reset(m_line);
+        m_splitNext = m_line.empty() ? std::string_view::npos : 0;
+        m_split = true;
+    }
+    if (m_splitNext != std::string_view::npos && m_fields.Count() <= need) {
+        const ZdbFLATConnection& c = FlatConnection();
+        m_splitNext = ZdbFLATString::SplitFrom(m_line, c.FieldDelimiter(), c.StringDelimiter(),
+                                               m_fields, m_splitNext, need);
+    }
+    return m_fields;
+}
+
+bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next, bool forward)
 {
     if (pos > 0xFFFFFFFEull) {
         // Record numbers are 32-bit offsets: rows beyond 4 GiB cannot be named.
         SetFormatError(10020);
         return false;
     }
-    switch (ReadLineAt(pos, next)) {
+    switch (ReadLineAt(pos, next, forward)) {
     case ReadResult::LINE: m_lineStart = uint32_t(pos); return true;
     case ReadResult::END: m_status.eCode = ZDB_NO_DATA; return false;
     default: return false;
     }
+}
+
+bool ZdbFLATTable::RestoreRecord(uint32_t record, std::string_view bytes)
+{
+    if (!IsFileOpen()) {
+        m_status.SetSequenceError();
+        return false;
+    }
+    m_line = bytes;
+    m_split = false;
+    m_lineStart = record;
+    return true;
 }
 
 bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
@@ -219,7 +306,7 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
     case ZDB_POS_NEXT: {
         if (m_nextLine == 0 && FlatConnection().HasHeader()) {
             uint64_t next = 0;
-            const ReadResult r = ReadLineAt(0, next);
+            const ReadResult r = ReadLineAt(0, next, true);
             if (r == ReadResult::ERROR)
                 return false;
             if (r == ReadResult::END) {
@@ -229,7 +316,7 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
             m_nextLine = next;
         }
         uint64_t next = 0;
-        if (!ReadCurrent(m_nextLine, next))
+        if (!ReadCurrent(m_nextLine, next, true))
             return false;
         m_nextLine = next;
         return true;
@@ -240,16 +327,16 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
             return false;
         }
         uint64_t next = 0;
-        return ReadCurrent(uint64_t(n), next);
+        return ReadCurrent(uint64_t(n), next, false);
     }
     default: m_status.SetDriverNotCapableError(); return false;
     }
 }
 
-String ZdbFLATTable::ConvertText(const String& raw, bool convert) const
+String ZdbFLATTable::ConvertText(std::string_view raw, bool convert) const
 {
     if (!convert)
-        return raw;
+        return String(raw);
     CharSet cs = m_connection.GetCharSet();
     if (cs == CHARSET_DONTKNOW)
         cs = CHARSET_SYSTEM;
@@ -257,65 +344,85 @@ String ZdbFLATTable::ConvertText(const String& raw, bool convert) const
     return ConvertToUtf8(raw, cs);
 }
 
-bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)
+void ZdbFLATTable::PutNumber(ZdbVariable& v, std::string_view text)
 {
     const ZdbFLATConnection& c = FlatConnection();
+    std::string_view number = text;
+    if ((c.DecimalDelimiter() && c.DecimalDelimiter() != '.') || c.ThousandsDelimiter()) {
+        // The C form: "." for the decimal delimiter, no thousands delimiters.
+        m_number.clear();
+        for (char ch : text) {
+            if (c.DecimalDelimiter() && ch == c.DecimalDelimiter())
+                m_number += '.';
+            else if (!(c.ThousandsDelimiter() && ch == c.ThousandsDelimiter()))
+                m_number += ch;
+        }
+        number = m_number;
+    }
+    // "  12 " -> "12": surrounding blanks do not make a number unreadable.
+    const std::string_view s = Trim(number, " ");
+    const char* end = s.data() + s.size();
+    // Text that is no number in a number column reads as NULL rather than
+    // as a made-up 0.
+    if (c.DecimalDelimiter()) {
+        double d = 0;
+        if (ReadShortDecimal(s, d)) {
+            v.PutDouble(d);
+            return;
+        }
+        const auto r = std::from_chars(s.data(), end, d);
+        if (r.ec == std::errc() && r.ptr == end)
+            v.PutDouble(d);
+        else
+            v.PutNull();
+        return;
+    }
+    int64_t i = 0;
+    const char* begin = s.data() + (!s.empty() && s.front() == '+' ? 1 : 0);
+    const auto r = std::from_chars(begin, end, i);
+    if (r.ec == std::errc() && r.ptr == end && begin != end) {
+        if (i >= INT32_MIN && i <= INT32_MAX)
+            v.PutLong(int32_t(i));
+        else
+            v.PutInt64(i);
+    } else {
+        v.PutNull();
+    }
+}
+
+bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)
+{
     if (ZdbVariable* v = row.Variable(0)) {
         v->PutInt64(m_lineStart);
         v->SetModified(false);
     }
     row.bDeleted = false;
+    const char str = FlatConnection().StringDelimiter();
+    CharSet cs = m_connection.GetCharSet();
+    if (cs == CHARSET_DONTKNOW)
+        cs = CHARSET_SYSTEM;
     const uint16_t count = std::min(columns.Count(), row.Count());
     for (uint16_t k = 1; k < count; ++k) {
         ZdbVariable* v = row.Variable(k);
         if (!v)
             continue;
-        const String text =
-            m_line.GetToken(uint16_t(k - 1), c.FieldDelimiter(), c.StringDelimiter());
+        const std::string_view text = ZdbFLATString::Field(Fields(k - 1u), k - 1u, str, m_scratch);
         const ZdbDatabaseType type = columns.GetObject(k)->GetType();
         if (text.empty()) {
             v->PutNull();
         } else if (type == ZDB_TYPE_DECIMAL || type == ZDB_TYPE_NUMERIC ||
                    type == ZDB_TYPE_INTEGER || type == ZDB_TYPE_DOUBLE) {
-            String number;
-            number.reserve(text.size());
-            for (char ch : text) {
-                if (c.DecimalDelimiter() && ch == c.DecimalDelimiter())
-                    number += '.';
-                else if (!(c.ThousandsDelimiter() && ch == c.ThousandsDelimiter()))
-                    number += ch;
-            }
-            // "  12 " -> "12": surrounding blanks do not make a number unreadable.
-            const std::string_view s = Trim(number, " ");
-            const char* end = s.data() + s.size();
-            // Text that is no number in a number column reads as NULL rather
-            // than as a made-up 0.
-            if (c.DecimalDelimiter()) {
-                double d = 0;
-                const auto r = std::from_chars(s.data(), end, d);
-                if (r.ec == std::errc() && r.ptr == end)
-                    v->PutDouble(d);
-                else
-                    v->PutNull();
-            } else {
-                int64_t i = 0;
-                const char* begin = s.data() + (!s.empty() && s.front() == '+' ? 1 : 0);
-                const auto r = std::from_chars(begin, end, i);
-                if (r.ec == std::errc() && r.ptr == end && begin != end) {
-                    if (i >= INT32_MIN && i <= INT32_MAX)
-                        v->PutLong(int32_t(i));
-                    else
-                        v->PutInt64(i);
-                } else {
-                    v->PutNull();
-                }
-            }
+            PutNumber(*v, text);
         } else if (type == ZDB_TYPE_DATE || type == ZDB_TYPE_TIME || type == ZDB_TYPE_TIMESTAMP) {
             double value = 0;
-            if (RecognizeDateTime(text, value) != ZDB_TYPE_OTHER)
+            if (RecognizeDateTime(String(text), value) != ZDB_TYPE_OTHER)
                 v->PutDate(value);
             else
                 v->PutNull();
+        } else if (!convert || (cs == CHARSET_SYSTEM && IsAscii(text))) {
+            // ASCII is the same in the system set: no conversion, and the
+            // value's own storage is reused.
+            v->PutText(text);
         } else {
             v->PutString(ConvertText(text, convert));
         }
@@ -338,17 +445,23 @@ bool ZdbFLATTable::DescribeColumns()
     const ReadResult first = ReadLineAt(0, next);
     if (first == ReadResult::ERROR)
         return false;
-    const ZdbFLATString header = m_line;
+    const ZdbFLATString header(m_line);
     ZdbFLATString data;
     if (c.HasHeader()) {
         uint64_t after = 0;
         if (ReadLineAt(next, after) == ReadResult::ERROR)
             return false;
-        data = m_line;
+        data = ZdbFLATString(m_line);
     } else {
         data = header;
     }
-    const uint16_t n = header.GetTokenCount(del, str);
+    // Each line is split once: the header and the data line with quoting,
+    // the data line also without (a quoted value is never a number).
+    ZdbFILEFields headerFields, dataFields, rawFields;
+    ZdbFLATString::Split(header, del, str, headerFields);
+    ZdbFLATString::Split(data, del, str, dataFields);
+    ZdbFLATString::Split(data, del, 0, rawFields);
+    const size_t n = headerFields.Count();
     if (n == 0) {
         // An empty file (or empty first line) names no columns.
         SetFormatError(10020);
@@ -358,13 +471,14 @@ bool ZdbFLATTable::DescribeColumns()
         SetFormatError(10071);
         return false;
     }
+    std::string scratch;
     std::vector<String> names;
-    for (uint16_t i = 0; c.HasHeader() && i < n; ++i)
-        names.push_back(ConvertText(header.GetToken(i, del, str), true));
+    for (size_t i = 0; c.HasHeader() && i < n; ++i)
+        names.push_back(ConvertText(ZdbFLATString::Field(headerFields, i, str, scratch), true));
     for (uint16_t i = 0; i < n; ++i) {
         const String name = ColumnName(names, i);
-        const String raw = data.GetToken(i, del, 0);
-        const String text = data.GetToken(i, del, str);
+        const String raw(rawFields.Raw(i));
+        const String text(ZdbFLATString::Field(dataFields, i, str, scratch));
         ZdbDatabaseType type = ZDB_TYPE_VARCHAR;
         long length = 255;
         uint8_t scale = 0;

@@ -15,6 +15,8 @@
 #include "platform/tools/QkFileStream.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace qk {
@@ -25,6 +27,9 @@ class ZdbFLATTable : public ZdbFILETable {
 public:
     // Longest line read; a longer one is refused as damaged data.
     static constexpr size_t MAX_LINE = 16u << 20;
+    // Bytes read at once by a forward scan, and for a row read by bookmark.
+    static constexpr size_t SCAN_BLOCK = 1u << 20;
+    static constexpr size_t SEEK_BLOCK = 4096;
     // Most fields a header may have: a column list holds the bookmark
     // column and at most 65,534 more (65,535 is "no column").
     static constexpr uint16_t MAX_COLUMNS = 65534;
@@ -39,14 +44,22 @@ public:
     bool FileOpen(bool readOnly) override;
     void FileClose() override;
     [[nodiscard]] bool IsFileOpen() const override { return m_stream.IsOpen(); }
+    [[nodiscard]] std::string_view RecordBytes() const override { return m_line; }
+    bool RestoreRecord(uint32_t record, std::string_view bytes) override;
 
 private:
     enum class ReadResult { LINE, END, ERROR };
-    // Reads the line starting at `pos` into m_line; `next` is where the
-    // following line starts.
-    ReadResult ReadLineAt(uint64_t pos, uint64_t& next);
-    bool FillBuffer(uint64_t pos);
-    bool ReadCurrent(uint64_t pos, uint64_t& next);
+    // Finds the line starting at `pos` (m_line, in m_buffer); `next` is
+    // where the following line starts. A forward read loads large blocks,
+    // a read by bookmark outside them a small one.
+    ReadResult ReadLineAt(uint64_t pos, uint64_t& next, bool forward = false);
+    // Loads `want` bytes from `pos` into m_buffer.
+    bool FillBuffer(uint64_t pos, size_t want);
+    bool ReadCurrent(uint64_t pos, uint64_t& next, bool forward);
+    // The current line's fields, split as far as field `need` (from 0).
+    const ZdbFILEFields& Fields(size_t need);
+    // Puts the number `text` (a number column's field) into `v`.
+    void PutNumber(ZdbVariable& v, std::string_view text);
     void SetStreamError();
     // Status 13 with text `text` naming this table file.
     void SetFormatError(uint16_t text);
@@ -54,7 +67,7 @@ private:
     // empty without a header line) made unique.
     [[nodiscard]] String ColumnName(const std::vector<String>& header, uint16_t i) const;
     [[nodiscard]] ZdbFLATConnection& FlatConnection() const;
-    [[nodiscard]] String ConvertText(const String& raw, bool convert) const;
+    [[nodiscard]] String ConvertText(std::string_view raw, bool convert) const;
     // ZDB_TYPE_DATE, _TIME or _TIMESTAMP with the day number when the
     // formatter reads `text` as one of them; ZDB_TYPE_OTHER otherwise (a
     // number included).
@@ -63,11 +76,16 @@ private:
     uint32_t m_lineStart = 0; // record number of the current row
     uint64_t m_nextLine = 0;  // where the next forward read starts
     uint64_t m_fileSize = 0;
-    ZdbFLATString m_line; // the line read last
+    std::string_view m_line; // the current line: in m_buffer, or restored
+    ZdbFILEFields m_fields;  // m_line's first fields once m_split
+    bool m_split = false;
+    size_t m_splitNext = 0; // where m_line's next unsplit field starts; npos at the end
+    std::string m_scratch;  // a quoted field's text
+    std::string m_number;   // a number field made readable
     QkFileStream m_stream;
     std::vector<char> m_buffer; // file bytes from m_bufferStart
     uint64_t m_bufferStart = 0;
-    size_t m_bufferChunk = 1024;
+    bool m_bufferAtEnd = false;    // the last load reached the file's end
     QkNumberFormatter m_formatter; // the engine's format language
 };
 

@@ -4,7 +4,9 @@
 
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbCursor.h"
+#include "dbengine/core/ZdbEnvironmentRef.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +50,36 @@ public:
 
 private:
     std::string m_path;
+};
+
+// Open connections kept for the whole run, one per option set (slot), made
+// on first use from a connect string that must open; deleted at exit.
+template <size_t N> class FuzzConnections {
+public:
+    FuzzConnections() = default;
+    ~FuzzConnections()
+    {
+        for (ZdbConnection* c : m_connections)
+            if (c)
+                c->Delete();
+    }
+    FuzzConnections(const FuzzConnections&) = delete;
+    FuzzConnections& operator=(const FuzzConnections&) = delete;
+
+    ZdbConnection& Get(size_t slot, const String& connect)
+    {
+        ZdbConnection*& c = m_connections.at(slot);
+        if (!c) {
+            c = m_environment->CreateConnection(connect);
+            if (!c || !c->Open())
+                std::abort(); // the targets pass only valid options and folders
+        }
+        return *c;
+    }
+
+private:
+    ZdbEnvironmentRef m_environment;
+    std::array<ZdbConnection*, N> m_connections{};
 };
 
 // What a statement gave: each row's values joined by "|" (NULL as "NULL"),

@@ -14,11 +14,9 @@
 // row read again by its record number holds the same values.
 #include "DriverFuzzSupport.h"
 
-#include "dbengine/core/ZdbEnvironmentRef.h"
 #include "dbengine/drivers/file/ZdbFILETable.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,8 +24,9 @@
 
 namespace {
 
-// Longer files add run time but no new paths (the reader's buffers are
-// 1 KiB to 16 KiB).
+// Longer files add run time but few new paths: reads by record number start
+// with 4 KiB and grow, and a line crossing them takes the same path as one
+// crossing a scan's 1 MiB blocks (a test covers files of several blocks).
 constexpr size_t MAX_FILE_SIZE = 64 * 1024;
 
 qk::String ConnectString(uint8_t options, const std::string& folder)
@@ -104,32 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > MAX_FILE_SIZE)
         return 0;
-    static qk::ZdbEnvironmentRef environment;
     static qk::fuzz::FuzzScratchFolder folder;
     // One open connection per option set; the folder's listing never
-    // changes, only the content of its one file.
-    static std::array<qk::ZdbConnection*, 128> connections{};
-    static struct Closer {
-        ~Closer()
-        {
-            for (qk::ZdbConnection* c : connections)
-                if (c)
-                    c->Delete();
-        }
-    } closer;
+    // changes, only the content of its files.
+    static qk::fuzz::FuzzConnections<128> connections;
 
     const uint8_t options = data[0];
     const uint8_t* file = data + 1;
     const size_t fileSize = size - 1;
     folder.Write("t.txt", file, fileSize);
 
-    qk::ZdbConnection*& connection = connections[options & 127];
-    if (!connection) {
-        connection = environment->CreateConnection(ConnectString(options, folder.Path()));
-        if (!connection || !connection->Open())
-            std::abort(); // the options above are all valid and the folder exists
-    }
-    auto* table = dynamic_cast<qk::ZdbFILETable*>(connection->CreateTable());
+    qk::ZdbConnection& connection =
+        connections.Get(options & 127, ConnectString(options, folder.Path()));
+    auto* table = dynamic_cast<qk::ZdbFILETable*>(connection.CreateTable());
     if (!table)
         std::abort();
     ReadTable(*table, options, file, fileSize);

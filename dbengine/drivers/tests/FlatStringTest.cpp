@@ -22,6 +22,8 @@ TEST(FlatString, Tokens)
         {"a\tb", '\t', '"', {"a", "b"}},
         {";;", ';', '"', {"", "", ""}},
         {"\"open;quote", ';', '"', {"open;quote"}},
+        {"a;", ';', '"', {"a", ""}},
+        {"\"\";\"q\"\"\";x", ';', '"', {"", "q\"", "x"}},
     };
     for (const auto& k : cases) {
         const ZdbFLATString s(k.line);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace qk::test {
 namespace {
 
@@ -226,6 +229,77 @@ TEST(FlatTable, PreparationErrors)
     const QueryResult dup = RunQuery(*c.Get(), "SELECT a, a, x.b FROM t x WHERE x.a = b");
     EXPECT_EQ(dup.columns, (std::vector<std::string>{"a", "expr1", "b"}));
     EXPECT_EQ(dup.rows, (Rows{}));
+}
+
+} // namespace
+} // namespace qk::test
+
+namespace qk::test {
+namespace {
+
+// A table of several MiB whose lines cross the driver's read blocks: CR LF
+// and LF endings, quoted fields holding delimiters and quotes, lines of
+// every length, one line longer than a read block, and a last line without
+// its line end. Scans, counts and sorted results (whose rows are delivered
+// from kept bytes) must all give the rows as written.
+TEST(FlatTable, LargeFileAcrossReadBlocks)
+{
+    constexpr int N = 30000;
+    constexpr int LONG_ROW = 12345;
+    std::vector<std::string> names(N), notes(N);
+    std::string file = "id;name;note\n";
+    for (int i = 0; i < N; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "row%05d", int((long(i) * 7919) % N));
+        names[size_t(i)] = name;
+        std::string stored;
+        if (i == LONG_ROW) {
+            notes[size_t(i)] = std::string(size_t(1536) << 10, 'z');
+            stored = notes[size_t(i)];
+        } else if (i % 97 == 0) {
+            notes[size_t(i)] = "semi;colon \"quoted\" " + std::to_string(i);
+            stored = "\"semi;colon \"\"quoted\"\" " + std::to_string(i) + "\"";
+        } else {
+            notes[size_t(i)] = "plain" + std::string(size_t(i % 251), char('a' + i % 26));
+            stored = notes[size_t(i)];
+        }
+        file += std::to_string(i) + ";" + name + ";" + stored;
+        if (i + 1 < N)
+            file += i % 3 == 0 ? "\r\n" : "\n";
+    }
+    TempDir dir;
+    dir.Write("big.txt", file);
+    Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    ASSERT_NE(c.Get(), nullptr) << c.Error();
+
+    QueryResult r = RunQuery(*c.Get(), "SELECT COUNT(*) FROM big");
+    ASSERT_EQ(r.code, ZDB_SUCCESS) << r.message;
+    EXPECT_EQ(r.rows, (Rows{{std::to_string(N)}}));
+
+    r = RunQuery(*c.Get(), "SELECT id, name, note FROM big");
+    ASSERT_EQ(r.code, ZDB_SUCCESS) << r.message;
+    ASSERT_EQ(r.rows.size(), size_t(N));
+    for (int i = 0; i < N; ++i) {
+        const std::vector<std::string> want{std::to_string(i), names[size_t(i)], notes[size_t(i)]};
+        ASSERT_EQ(r.rows[size_t(i)], want) << "row " << i;
+    }
+
+    // Sorted, with the long row among them; then by a text key.
+    r = RunQuery(*c.Get(), "SELECT id, note FROM big WHERE id >= 12300 AND id < 12400 "
+                           "ORDER BY id DESC");
+    ASSERT_EQ(r.code, ZDB_SUCCESS) << r.message;
+    ASSERT_EQ(r.rows.size(), 100u);
+    for (int k = 0; k < 100; ++k)
+        ASSERT_EQ(r.rows[size_t(k)],
+                  (std::vector<std::string>{std::to_string(12399 - k), notes[size_t(12399 - k)]}));
+
+    r = RunQuery(*c.Get(), "SELECT name, id FROM big WHERE note LIKE '%colon%' ORDER BY name");
+    ASSERT_EQ(r.code, ZDB_SUCCESS) << r.message;
+    Rows want;
+    for (int i = 0; i < N; i += 97)
+        want.push_back(std::vector<std::string>{names[size_t(i)], std::to_string(i)});
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(r.rows, want);
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace qk::test {
 namespace {
@@ -24,6 +28,11 @@ const PeerCase CASES[] = {
     {"SELECT id FROM people WHERE score >= 7.25 AND age < 40", false},
     {"SELECT id FROM people WHERE city = 'berlin' OR city = 'ROME'", false},
     {"SELECT id FROM people WHERE (age > 50 OR age < 20) AND score <> 0", false},
+    // AND and OR decided by their left side, at several depths.
+    {"SELECT id FROM people WHERE age > 30 OR city = 'Rome' OR score IS NULL", false},
+    {"SELECT id FROM people WHERE (age IS NULL OR age > 30) AND (city = 'Berlin' OR score > 5) "
+     "AND id > 0",
+     false},
     {"SELECT id, name FROM people WHERE name LIKE 's%'", false},
     {"SELECT id FROM people WHERE name NOT LIKE '%a%'", false},
     {"SELECT id FROM people WHERE city LIKE 'New;%'", false},
@@ -82,6 +91,22 @@ protected:
         pDir = nullptr;
     }
 
+    // Every case of CASES answered on `c` as sqlite3 answers it.
+    static void ExpectSqliteAnswers(ZdbConnection& c)
+    {
+        for (const PeerCase& pc : CASES) {
+            SCOPED_TRACE(pc.sql);
+            QueryResult ours = RunQuery(c, pc.sql);
+            ASSERT_EQ(ours.code, ZDB_SUCCESS) << ours.message;
+            Rows theirs = RunSqlite(aDatabase, ForSqlite(pc.sql));
+            if (!pc.ordered) {
+                std::sort(ours.rows.begin(), ours.rows.end());
+                std::sort(theirs.begin(), theirs.end());
+            }
+            EXPECT_EQ(ours.rows, theirs);
+        }
+    }
+
     static TempDir* pDir;
     static std::string aDatabase;
 };
@@ -93,17 +118,40 @@ TEST_F(SqlitePeer, QueriesMatchSqlite)
 {
     Connection c("TYP=TXT;HDR=1;DECDEL=.;DSN=" + pDir->Path());
     ASSERT_NE(c.Get(), nullptr) << c.Error();
-    for (const PeerCase& pc : CASES) {
-        SCOPED_TRACE(pc.sql);
-        QueryResult ours = RunQuery(*c.Get(), pc.sql);
-        ASSERT_EQ(ours.code, ZDB_SUCCESS) << ours.message;
-        Rows theirs = RunSqlite(aDatabase, ForSqlite(pc.sql));
-        if (!pc.ordered) {
-            std::sort(ours.rows.begin(), ours.rows.end());
-            std::sort(theirs.begin(), theirs.end());
-        }
-        EXPECT_EQ(ours.rows, theirs);
-    }
+    ExpectSqliteAnswers(*c.Get());
+}
+
+// The same rows as a dBase table written by python3-dbf: the dBase driver
+// answers every query as sqlite3 does.
+TEST_F(SqlitePeer, QueriesOnADBaseCopyMatchSqlite)
+{
+    TempDir dbfDir;
+    const std::string script = R"(
+import sys, csv, dbf
+t = dbf.Table(sys.argv[2] + '/people.dbf',
+              'id N(5,0); name C(10); city C(10); score N(8,2); age N(3,0)', dbf_type='db3',
+              codepage='cp437')
+t.open(dbf.READ_WRITE)
+with open(sys.argv[1], newline='') as f:
+    rows = list(csv.reader(f, delimiter=';', quotechar='"'))
+for r in rows[1:]:
+    t.append(tuple(v if k in (1, 2) else (float(v) if v else None) for k, v in enumerate(r)))
+t.close()
+)";
+    WriteFile(dbfDir.File("make.py"), script);
+    const std::string args[] = {"/usr/bin/python3", dbfDir.File("make.py"),
+                                pDir->Path() + "/people.txt", dbfDir.Path()};
+    char* argv[] = {const_cast<char*>(args[0].c_str()), const_cast<char*>(args[1].c_str()),
+                    const_cast<char*>(args[2].c_str()), const_cast<char*>(args[3].c_str()),
+                    nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Connection c("TYP=DBF;DSN=" + dbfDir.Path());
+    ASSERT_NE(c.Get(), nullptr) << c.Error();
+    ExpectSqliteAnswers(*c.Get());
 }
 
 TEST_F(SqlitePeer, ColumnTypesAreGuessedFromTheFirstDataLine)

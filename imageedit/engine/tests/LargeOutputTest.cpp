@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <functional>
-#include <random>
 #include <string_view>
 #include <vector>
 
@@ -35,13 +34,19 @@ std::vector<uint8_t> RowBytes(const ZimBufferView& b, uint32_t firstTopRow, uint
     return bytes;
 }
 
-Bitmap Noise(uint32_t width, uint32_t height, uint32_t seed)
+Bitmap Noise(uint32_t width, uint32_t height, uint64_t seed)
 {
     Bitmap bmp = Bitmap::CreateTrueColor(width, height);
-    std::mt19937 random(seed);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t i = 0; i < 3 * width; ++i)
-            bmp.GetScanline(y)[i] = uint8_t(random());
+    uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+    for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* row = bmp.GetScanline(y);
+        for (uint32_t i = 0; i < 3 * width; ++i) {
+            state ^= state << 13; // xorshift64: enough noise, and quick under the sanitizers
+            state ^= state >> 7;
+            state ^= state << 17;
+            row[i] = uint8_t(state >> 24);
+        }
+    }
     return bmp;
 }
 
@@ -117,16 +122,24 @@ TEST(LargeOutput, StreamedRectangleKeepsTheRest)
         ASSERT_TRUE(c.whole(whole));
         const ZimBufferView p = part.GetCurrentBuffer(), w = whole.GetCurrentBuffer(),
                             o = original.GetCurrentBuffer();
+        const bool mirrored = std::string_view(c.name) == "mirror left-right";
+        const size_t left = size_t(reg.left) * 3, cols = size_t(reg.right + 1 - reg.left) * 3;
         size_t wrong = 0;
-        for (uint32_t r = 0; r < H; ++r)
-            for (uint32_t x = 0; x < W; ++x) {
-                const bool inside =
-                    r >= reg.firstRow && r <= reg.lastRow && x >= reg.left && x <= reg.right;
-                const uint8_t* want = inside ? w.Pixel(r, x) : o.Pixel(r, x);
-                if (inside && std::string_view(c.name) == "mirror left-right")
-                    want = o.Pixel(r, reg.left + reg.right - x);
-                wrong += std::memcmp(p.Pixel(r, x), want, 3) != 0;
+        for (uint32_t r = 0; r < H; ++r) {
+            if (r < reg.firstRow || r > reg.lastRow) {
+                wrong += std::memcmp(p.Row(r), o.Row(r), size_t(W) * 3) != 0;
+                continue;
             }
+            wrong += std::memcmp(p.Row(r), o.Row(r), left) != 0;
+            wrong += std::memcmp(p.Row(r) + left + cols, o.Row(r) + left + cols,
+                                 size_t(W) * 3 - left - cols) != 0;
+            if (!mirrored) {
+                wrong += std::memcmp(p.Row(r) + left, w.Row(r) + left, cols) != 0;
+                continue;
+            }
+            for (uint32_t x = reg.left; x <= reg.right; ++x)
+                wrong += std::memcmp(p.Pixel(r, x), o.Pixel(r, reg.left + reg.right - x), 3) != 0;
+        }
         EXPECT_EQ(wrong, 0u);
     }
 }

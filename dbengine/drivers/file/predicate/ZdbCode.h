@@ -3,6 +3,8 @@
 // items run on.
 #pragma once
 
+#include "dbengine/base/ZdbTypes.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,18 +51,28 @@ public:
 
 class ZdbOperand;
 
+class ZdbOperandResult;
+
 // The interpreter's value stack. Operands of the code list are pushed
-// borrowed; results made by operators are owned by the stack until popped,
-// and a popped result dies with the Item that holds it.
+// borrowed; an operator's result goes into a result operand the stack keeps
+// for that depth and reuses on every evaluation, so evaluating allocates
+// nothing once each depth has been reached. A popped result stays readable
+// until the next result is pushed at its depth.
 class ZdbCodeStack {
 public:
     struct Item {
-        ZdbOperand* operand = nullptr;  // null when the stack was empty
-        std::unique_ptr<ZdbCode> owned; // set for intermediate results
+        ZdbOperand* operand = nullptr; // null when the stack was empty
     };
 
-    void Push(ZdbOperand* operand) { m_items.push_back(Item{operand, nullptr}); }
-    void PushOwned(std::unique_ptr<ZdbOperand> result);
+    ZdbCodeStack();
+    ZdbCodeStack(const ZdbCodeStack&) = delete;
+    ZdbCodeStack& operator=(const ZdbCodeStack&) = delete;
+    ~ZdbCodeStack();
+
+    void Push(ZdbOperand* operand) { m_items.push_back(Item{operand}); }
+    // Pushes this depth's result operand, typed `type`, for the caller to
+    // fill.
+    ZdbOperandResult& PushResult(ZdbDatabaseType type);
     Item Pop();
     [[nodiscard]] size_t Count() const { return m_items.size(); }
     [[nodiscard]] ZdbOperand* Top(size_t depth = 0) const
@@ -71,6 +83,7 @@ public:
 
 private:
     std::vector<Item> m_items;
+    std::vector<std::unique_ptr<ZdbOperandResult>> m_results; // one per depth reached
 };
 
 // The compiled code of one WHERE clause in postfix order; owns its items.
@@ -89,10 +102,21 @@ public:
         return i < m_items.size() ? m_items[i].get() : nullptr;
     }
     // Deletes every item.
-    void Clean() { m_items.clear(); }
+    void Clean()
+    {
+        m_items.clear();
+        m_generation = NextGeneration();
+    }
+    // Changes whenever items are added or deleted, and is never the same
+    // for two lists, so a reader may keep what it derived from a list's
+    // items while the list's generation stays.
+    [[nodiscard]] uint64_t Generation() const { return m_generation; }
 
 private:
+    static uint64_t NextGeneration();
+
     std::vector<std::unique_ptr<ZdbCode>> m_items;
+    uint64_t m_generation = NextGeneration();
 };
 
 } // namespace qk

@@ -112,6 +112,7 @@ class ZdbOperandResult : public ZdbOperandValue {
     ZDB_DECLARE_CODE_TYPE(ZdbOperandResult, ZdbOperandValue)
 public:
     explicit ZdbOperandResult(ZdbDatabaseType type) : ZdbOperandValue(type) {}
+    void SetValueType(ZdbDatabaseType type) { m_type = type; }
 };
 
 } // namespace qk

@@ -21,9 +21,7 @@ ZdbVariable* ValueOf(const ZdbOperand* operand)
 
 void PushBool(ZdbCodeStack& stack, bool b)
 {
-    auto result = std::make_unique<ZdbOperandResult>(ZDB_TYPE_BIT);
-    result->Value()->PutBool(b);
-    stack.PushOwned(std::move(result));
+    stack.PushResult(ZDB_TYPE_BIT).Value()->PutBool(b);
 }
 
 // The comparison kinds applied to a three-way result c (<0, 0, >0).
@@ -155,9 +153,16 @@ bool ZdbOp_LIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
         // their C-form number text (plain ASCII in every set).
         return Pattern(pattern->GetString())
             .Matches(ZdbTools::DBString(left->ValueType(), *l, false));
-    default:
-        return Pattern(pattern->GetString())
-            .Matches(l->GetType() == ZBX_STRING ? l->Data().aString : l->GetString());
+    default: {
+        // Texts are matched in place; the pattern is compiled again only
+        // when its text changes (a parameter).
+        const ZdbLikePattern& p = pattern->GetType() == ZBX_STRING
+                                      ? Pattern(pattern->Data().aString)
+                                      : Pattern(pattern->GetString());
+        if (l->GetType() == ZBX_STRING)
+            return p.Matches(l->Data().aString);
+        return p.Matches(l->GetString());
+    }
     }
 }
 
@@ -195,9 +200,8 @@ void ZdbNumOperator::Exec(ZdbCodeStack& stack) const
     ZdbCodeStack::Item left = stack.Pop();
     const ZdbVariable* l = ValueOf(left.operand);
     const ZdbVariable* r = ValueOf(right.operand);
-    auto result = std::make_unique<ZdbOperandResult>(ZDB_TYPE_DOUBLE);
-    result->Value()->PutDouble(Operate(l ? l->GetDouble() : 0.0, r ? r->GetDouble() : 0.0));
-    stack.PushOwned(std::move(result));
+    const double value = Operate(l ? l->GetDouble() : 0.0, r ? r->GetDouble() : 0.0);
+    stack.PushResult(ZDB_TYPE_DOUBLE).Value()->PutDouble(value);
 }
 
 } // namespace qk

@@ -1,0 +1,286 @@
+// ZdbDBFMemo: reading and allocating memo blocks.
+//
+// Invariants: every length read from the file is checked against the file
+// size before anything is allocated or read for it; a block number written
+// into a record always fits 32 bits (10 decimal digits).
+#include "dbengine/drivers/dbf/ZdbDBFMemo.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qk {
+
+namespace {
+
+uint32_t Get32(const uint8_t* p, bool bigEndian)
+{
+    return bigEndian
+               ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
+               : (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+}
+
+void Put32(uint8_t* p, uint32_t v, bool bigEndian)
+{
+    for (int k = 0; k < 4; ++k)
+        p[bigEndian ? 3 - k : k] = uint8_t((v >> (8 * k)) & 0xFF);
+}
+
+uint64_t Blocks(uint64_t bytes, uint32_t blockSize)
+{
+    return (bytes + blockSize - 1) / blockSize;
+}
+
+} // namespace
+
+bool ZdbDBFMemo::Open(const std::string& path, bool readOnly)
+{
+    m_style = STYLE_NONE;
+    m_sizeKnown = false;
+    const uint16_t mode = readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
+                                   : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE;
+    return m_stream.Open(path, mode);
+}
+
+void ZdbDBFMemo::Close()
+{
+    if (m_stream.IsOpen())
+        m_stream.Close();
+    m_style = STYLE_NONE;
+}
+
+ErrCode ZdbDBFMemo::TakeError()
+{
+    const ErrCode e = m_stream.GetError();
+    m_stream.ResetError();
+    return e ? e : ERRCODE_IO_GENERAL;
+}
+
+bool ZdbDBFMemo::ReadAt(uint64_t pos, void* p, size_t n)
+{
+    m_stream.Seek(pos);
+    const size_t got = m_stream.Read(p, n);
+    return !m_stream.GetError() && got == n;
+}
+
+ZdbDBFMemo::Result ZdbDBFMemo::ReadHeader(uint8_t version)
+{
+    uint8_t head[24] = {};
+    if (!ReadAt(0, head, sizeof head))
+        return m_stream.GetError() ? Result::FILE_ERROR : Result::DAMAGED;
+    m_bigEndian = version == 0xF5;
+    m_style = STYLE_DBASE3;
+    m_blockSize = DBASE3_BLOCK;
+    if (version == 0xF5) {
+        m_style = STYLE_FOXPRO;
+        m_blockSize = (uint32_t(head[6]) << 8) | head[7]; // offset 6
+        // A block must hold its 8-byte header; smaller sizes are damage.
+        return m_blockSize < 8 ? Result::DAMAGED : Result::OK;
+    }
+    if (version != 0x83 && version != 0x8B)
+        return Result::OK;
+    const uint32_t size = head[20] | (uint32_t(head[21]) << 8); // offset 20
+    if (size == 512) {
+        uint8_t marker[4] = {};
+        if (ReadAt(512, marker, sizeof marker) && marker[0] == 0xFF && marker[1] == 0xFF &&
+            marker[2] == 0x08)
+            m_style = STYLE_DBASE4;
+        m_stream.ResetError();
+    } else if (size > 1) {
+        if (size < 8)
+            return Result::DAMAGED;
+        m_style = STYLE_DBASE4;
+        m_blockSize = size;
+    }
+    return Result::OK;
+}
+
+ZdbDBFMemo::Result ZdbDBFMemo::Read(uint32_t block, Value& out)
+{
+    out.data.clear();
+    out.binary = false;
+    const uint64_t pos = uint64_t(block) * m_blockSize;
+    if (m_style == STYLE_DBASE3) {
+        char step[DBASE3_BLOCK];
+        m_stream.Seek(pos);
+        for (;;) {
+            const size_t got = m_stream.Read(step, sizeof step);
+            if (m_stream.GetError())
+                return Result::FILE_ERROR;
+            const char* end = static_cast<const char*>(std::memchr(step, 0x1A, got));
+            const size_t take = end ? size_t(end - step) : got;
+            const char* nul = static_cast<const char*>(std::memchr(step, 0, take));
+            out.data.append(step, nul ? size_t(nul - step) : take);
+            if (end || got < sizeof step || out.data.size() >= LONGEST_TEXT)
+                break;
+        }
+        if (out.data.size() > LONGEST_TEXT)
+            out.data.resize(LONGEST_TEXT);
+        return Result::OK;
+    }
+    if (m_style != STYLE_DBASE4 && m_style != STYLE_FOXPRO)
+        return Result::OK;
+    const uint64_t size = Size();
+    uint8_t head[8];
+    if (pos > size || size - pos < sizeof head || !ReadAt(pos, head, sizeof head))
+        return m_stream.GetError() ? Result::FILE_ERROR : Result::DAMAGED;
+    uint64_t length;
+    if (m_style == STYLE_DBASE4) {
+        if (head[0] != 0xFF || head[1] != 0xFF || head[2] != 0x08)
+            return Result::DAMAGED;
+        length = Get32(head + 4, false);
+        if (length < 8)
+            return Result::DAMAGED;
+        length -= 8;
+    } else {
+        if (head[0] != 0 || head[1] != 0 || head[2] != 0)
+            return Result::DAMAGED;
+        out.binary = head[3] == 0;
+        length = Get32(head + 4, true);
+    }
+    if (length > size - pos - sizeof head)
+        return Result::DAMAGED;
+    out.data.resize(length);
+    if (length && !ReadAt(pos + sizeof head, out.data.data(), length))
+        return m_stream.GetError() ? Result::FILE_ERROR : Result::DAMAGED;
+    if (length >= LONGEST_TEXT)
+        out.binary = true;
+    if (!out.binary) {
+        const size_t nul = out.data.find('\0');
+        if (nul != std::string::npos)
+            out.data.resize(nul);
+    }
+    return Result::OK;
+}
+
+bool ZdbDBFMemo::CanHold(std::string_view data, bool binary) const
+{
+    switch (m_style) {
+    case STYLE_DBASE3:
+        return data.size() <= LONGEST_TEXT && data.find('\x1A') == std::string_view::npos &&
+               data.find('\0') == std::string_view::npos;
+    case STYLE_DBASE4:
+        return data.size() >= LONGEST_TEXT || data.find('\0') == std::string_view::npos;
+    case STYLE_FOXPRO:
+        return binary || data.size() >= LONGEST_TEXT || data.find('\0') == std::string_view::npos;
+    default: return false;
+    }
+}
+
+uint64_t ZdbDBFMemo::Size()
+{
+    if (!m_sizeKnown) {
+        m_size = m_stream.GetSize();
+        m_sizeKnown = !m_stream.GetError();
+    }
+    return m_size;
+}
+
+bool ZdbDBFMemo::Truncate(uint64_t size)
+{
+    m_sizeKnown = false;
+    return m_stream.SetStreamSize(size) && !m_stream.GetError();
+}
+
+bool ZdbDBFMemo::Flush()
+{
+    return m_stream.Flush() && !m_stream.GetError();
+}
+
+bool ZdbDBFMemo::Sync()
+{
+    return m_stream.Sync();
+}
+
+bool ZdbDBFMemo::WriteNextFree(uint64_t fileSize)
+{
+    uint8_t bytes[4];
+    Put32(bytes, uint32_t(std::min<uint64_t>(Blocks(fileSize, m_blockSize), 0xFFFFFFFFu)),
+          m_bigEndian);
+    m_stream.Seek(0);
+    m_stream.Write(bytes, sizeof bytes);
+    return !m_stream.GetError();
+}
+
+ZdbDBFMemo::Result ZdbDBFMemo::Write(std::string_view data, bool binary, uint32_t& block)
+{
+    if (m_style != STYLE_DBASE3 && m_style != STYLE_DBASE4 && m_style != STYLE_FOXPRO)
+        return Result::OK;
+    // Lengths travel in 32-bit fields, 8 of their bytes the block header.
+    if (data.size() > 0xFFFFFFFFull - 16)
+        return Result::DAMAGED;
+    bool fresh = block == 0;
+    if (!fresh && m_style == STYLE_DBASE3) {
+        fresh = data.size() > DBASE3_BLOCK - 2;
+    } else if (!fresh) {
+        uint8_t head[8];
+        const uint64_t pos = uint64_t(block) * m_blockSize;
+        if (!ReadAt(pos, head, sizeof head)) {
+            m_stream.ResetError();
+            fresh = true; // the old value is unreadable: never write over it
+        } else {
+            uint64_t old = Get32(head + 4, m_style == STYLE_FOXPRO);
+            if (m_style == STYLE_DBASE4)
+                old = old < 8 ? 0 : old - 8;
+            fresh = Blocks(data.size() + 8, m_blockSize) > Blocks(old + 8, m_blockSize);
+        }
+    }
+    uint64_t start = uint64_t(block) * m_blockSize;
+    // A damaged block number never makes us write far past the file.
+    if (!fresh && start >= Size())
+        fresh = true;
+    if (fresh) {
+        const uint64_t size = Size();
+        if (m_stream.GetError())
+            return Result::FILE_ERROR;
+        const uint64_t first = Blocks(size, m_blockSize);
+        if (first > 0xFFFFFFFFu || first == 0)
+            return Result::DAMAGED;
+        start = first * m_blockSize;
+        if (start > size && !m_stream.SetStreamSize(start)) {
+            m_sizeKnown = false;
+            return Result::FILE_ERROR;
+        }
+        block = uint32_t(first);
+    }
+    m_stream.Seek(start);
+    if (m_style == STYLE_DBASE3) {
+        m_stream.Write(data.data(), data.size());
+        m_stream.Write("\x1A\x1A", 2);
+    } else {
+        uint8_t head[8] = {0xFF, 0xFF, 0x08, 0x00};
+        if (m_style == STYLE_DBASE4) {
+            Put32(head + 4, uint32_t(data.size() + 8), false);
+        } else {
+            head[0] = head[1] = head[2] = 0;
+            head[3] = binary ? 0 : 1;
+            Put32(head + 4, uint32_t(data.size()), true);
+        }
+        m_stream.Write(head, sizeof head);
+        m_stream.Write(data.data(), data.size());
+    }
+    if (m_stream.GetError()) {
+        m_sizeKnown = false;
+        return Result::FILE_ERROR;
+    }
+    const uint64_t end = start + data.size() + (m_style == STYLE_DBASE3 ? 2 : 8);
+    if (m_sizeKnown && end > m_size)
+        m_size = end;
+    if (fresh && !WriteNextFree(end))
+        return Result::FILE_ERROR;
+    return Flush() ? Result::OK : Result::FILE_ERROR;
+}
+
+std::string ZdbDBFMemo::NewFile(Style style)
+{
+    std::string out(HEADER_BYTES, '\0');
+    if (style == STYLE_FOXPRO) {
+        Put32(reinterpret_cast<uint8_t*>(out.data()), HEADER_BYTES / FOXPRO_BLOCK, true);
+        out[6] = char(FOXPRO_BLOCK >> 8);
+        out[7] = char(FOXPRO_BLOCK & 0xFF);
+    } else {
+        out[0] = 1; // next free block, little-endian
+    }
+    return out;
+}
+
+} // namespace qk

@@ -1,0 +1,102 @@
+// ZdbDBFSwap: the rename protocol of table rebuilds.
+//
+// Invariant: the table's memo file and table file always belong together
+// when no intent file exists; with one, Recover makes them so.
+#include "dbengine/drivers/dbf/ZdbDBFSwap.h"
+
+#include "platform/tools/ReplaceFile.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace qk {
+
+namespace {
+
+void SyncFolder(const DirEntry& file)
+{
+    const int fd = ::open(file.GetPath().GetFull().c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool Rename(const DirEntry& from, const DirEntry& to)
+{
+    return std::rename(from.GetFull().c_str(), to.GetFull().c_str()) == 0;
+}
+
+DirEntry WithExtension(DirEntry entry, const char* ext)
+{
+    entry.SetExtension(ext);
+    return entry;
+}
+
+// Version byte of a table file; 0 when it cannot be read.
+unsigned char VersionOf(const DirEntry& table)
+{
+    std::ifstream in(table.GetFull(), std::ios::binary);
+    char c = 0;
+    return in.get(c) ? static_cast<unsigned char>(c) : 0;
+}
+
+void Finish(const DirEntry& table, const DirEntry& temp)
+{
+    if (temp.Exists()) {
+        for (const char* ext : {"dbt", "fpt"}) {
+            const DirEntry memo = WithExtension(temp, ext);
+            if (memo.Exists())
+                Rename(memo, WithExtension(table, ext));
+        }
+        if (!Rename(temp, table))
+            return; // the intent stays; the next Recover tries again
+    }
+    // Memo files of the old table that the new one does not use.
+    const unsigned char version = VersionOf(table);
+    if (version == 0)
+        return; // unreadable: nothing is removed on a guess
+    if (version <= 0x04 || version == 0xF5)
+        WithExtension(table, "dbt").Kill();
+    if (version != 0xF5)
+        WithExtension(table, "fpt").Kill();
+    SyncFolder(table);
+    ZdbDBFSwap::IntentFile(table).Kill();
+    SyncFolder(table);
+}
+
+} // namespace
+
+DirEntry ZdbDBFSwap::IntentFile(const DirEntry& table)
+{
+    return DirEntry(table.GetFull() + ".swap");
+}
+
+bool ZdbDBFSwap::Commit(const DirEntry& table, const DirEntry& temp)
+{
+    if (!ReplaceFile(IntentFile(table).GetFull(), temp.GetName()))
+        return false;
+    Finish(table, temp);
+    return !IntentFile(table).Exists();
+}
+
+void ZdbDBFSwap::Recover(const DirEntry& table)
+{
+    const DirEntry intent = IntentFile(table);
+    std::ifstream in(intent.GetFull(), std::ios::binary);
+    if (!in)
+        return;
+    const std::string name((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    // Only a plain name in the table's own folder is followed.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        intent.Kill();
+        return;
+    }
+    Finish(table, table.GetPath() + DirEntry(name.c_str()));
+}
+
+} // namespace qk

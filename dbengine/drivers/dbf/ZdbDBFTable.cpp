@@ -1,0 +1,447 @@
+// ZdbDBFTable: opening, describing, locking, moving and decoding.
+//
+// Invariants:
+//  1. While the table file is open, m_header holds its header and fields,
+//     checked by ZdbDBFHeader: every field lies inside the record.
+//  2. m_record, when allocated, holds record length + 1 bytes; a decoded
+//     record is the one SeekRow read last.
+//  3. m_current is 0 after every Lock; 1..count while on a record; count + 1
+//     after the last; -1 after a failed move backward.
+//  4. The memo file is open only when its header was read; otherwise memo
+//     columns read as NULL and are not updatable.
+#include "dbengine/drivers/dbf/ZdbDBFTable.h"
+
+#include "dbengine/base/ZdbResId.h"
+#include "dbengine/drivers/dbf/ZdbDBFConnection.h"
+#include "dbengine/drivers/dbf/ZdbDBFSwap.h"
+#include "dbengine/drivers/dbf/ZdbDBFValue.h"
+#include "dbengine/drivers/file/ZdbFILEColumn.h"
+#include "dbengine/drivers/file/ZdbFILEIndex.h"
+#include "platform/tools/CharSet.h"
+#include "platform/tools/Config.h"
+#include "platform/values/ZbxMemoryStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qk {
+
+namespace {
+
+size_t BufferFor(uint64_t size)
+{
+    if (size > 1000000)
+        return 32768;
+    if (size > 100000)
+        return 16384;
+    if (size > 10000)
+        return 4096;
+    return 1024;
+}
+
+ZdbDatabaseType TypeOf(char type)
+{
+    switch (type) {
+    case 'C': return ZDB_TYPE_VARCHAR;
+    case 'D': return ZDB_TYPE_DATE;
+    case 'F':
+    case 'N': return ZDB_TYPE_DECIMAL;
+    case 'L': return ZDB_TYPE_BIT;
+    case 'M': return ZDB_TYPE_LONGVARCHAR;
+    default: return ZDB_TYPE_OTHER;
+    }
+}
+
+} // namespace
+
+ZdbDBFTable::ZdbDBFTable(ZdbDBFConnection& connection) : ZdbFILETable(connection)
+{
+    m_status.aSource = "Zdb DBF Driver";
+}
+
+ZdbDBFTable::~ZdbDBFTable()
+{
+    FileClose();
+}
+
+ZdbDBFConnection& ZdbDBFTable::DBFConnection() const
+{
+    return static_cast<ZdbDBFConnection&>(m_connection);
+}
+
+std::optional<DirEntry> ZdbDBFTable::MemoEntry(uint8_t version) const
+{
+    std::optional<DirEntry> entry = FileConnection().FileEntry(aName);
+    if (entry)
+        entry->SetExtension(version == ZdbDBFHeader::VERSION_FOXPRO ? "fpt" : "dbt");
+    return entry;
+}
+
+void ZdbDBFTable::SetFileError(ErrCode e, ZdbFileType type)
+{
+    const std::optional<DirEntry> entry =
+        type == ZDB_FILE_MEMO ? MemoEntry(m_header.version) : FileConnection().FileEntry(aName);
+    const String name = entry ? entry->GetName() : aName;
+    if (!m_status.IsFileError(e ? e : ERRCODE_IO_GENERAL, type, name))
+        m_status.Set(ZDB_ERROR);
+}
+
+void ZdbDBFTable::SetDamaged(ZdbFileType type)
+{
+    const std::optional<DirEntry> entry =
+        type == ZDB_FILE_MEMO ? MemoEntry(m_header.version) : FileConnection().FileEntry(aName);
+    const String name = entry ? entry->GetName() : aName;
+    m_status.Set(ZDB_ERROR, "01000",
+                 ZdbStatus::CreateErrorMessage(ZdbStatus::FileText(10020, type, name).c_str()), 0,
+                 String());
+}
+
+void ZdbDBFTable::SetColumnError(uint16_t text, const char* state, const String& column)
+{
+    String message = ZdbResId(text);
+    message.SearchAndReplace("#", column);
+    m_status.Set(ZDB_ERROR, state, ZdbStatus::CreateErrorMessage(message.c_str()), 0, String());
+}
+
+bool ZdbDBFTable::TableStreamError()
+{
+    const ErrCode e = m_stream.GetError();
+    m_stream.ResetError();
+    SetFileError(e, ZDB_FILE_TABLE);
+    return false;
+}
+
+String ZdbDBFTable::Text(std::string_view bytes, bool convert) const
+{
+    if (!convert)
+        return String(bytes);
+    return ConvertToUtf8(bytes, m_connection.GetCharSet());
+}
+
+std::optional<DirEntry> ZdbDBFTable::TableEntry()
+{
+    std::optional<DirEntry> entry = FileConnection().FileEntry(aName);
+    if (!entry)
+        SetFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE);
+    else
+        ZdbDBFSwap::Recover(*entry); // before anything reads or replaces
+    return entry;
+}
+
+bool ZdbDBFTable::FileOpen(bool readOnly)
+{
+    FileClose();
+    m_status.eCode = ZDB_SUCCESS;
+    const std::optional<DirEntry> entry = TableEntry();
+    if (!entry)
+        return false;
+    const uint16_t mode = readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
+                                   : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE;
+    if (!m_stream.Open(entry->GetFull(), mode)) {
+        SetFileError(m_stream.GetError(), ZDB_FILE_TABLE);
+        m_stream.Close();
+        return false;
+    }
+    m_writable = !readOnly;
+    m_stream.SetBufferSize(1024);
+    if (!ReadHeader()) {
+        FileClose();
+        return false;
+    }
+    if (m_header.HasMemoFile()) {
+        const std::optional<DirEntry> memo = MemoEntry(m_header.version);
+        if (!memo || !m_memo.Open(memo->GetFull(), readOnly))
+            SetFileError(m_memo.TakeError(), ZDB_FILE_MEMO);
+        else
+            ReadMemoHeader();
+        if (m_status.eCode == ZDB_ERROR) {
+            m_memo.Close();
+            const String name = memo ? memo->GetName() : aName;
+            m_status.Set(ZDB_SUCCESS_WITH_INFO, "01000",
+                         ZdbStatus::CreateErrorMessage(
+                             ZdbStatus::FileText(10019, ZDB_FILE_MEMO, name).c_str()),
+                         0, String());
+        }
+    }
+    if (m_status.eCode == ZDB_ERROR)
+        FileClose();
+    return StatusOk();
+}
+
+void ZdbDBFTable::FileClose()
+{
+    if (m_memo.IsOpen()) {
+        if (m_writable)
+            m_memo.Flush();
+        m_memo.Close();
+    }
+    if (m_stream.IsOpen()) {
+        if (m_writable && m_countPending)
+            WriteRecordCount();
+        if (m_writable)
+            m_stream.Flush();
+        m_stream.Close();
+    }
+    m_countPending = false;
+    m_writable = false;
+    m_record.clear();
+    m_record.shrink_to_fit();
+}
+
+bool ZdbDBFTable::ReadHeader()
+{
+    uint8_t fixed[ZdbDBFHeader::HEADER_SIZE];
+    m_stream.Seek(0);
+    const size_t got = m_stream.Read(fixed, sizeof fixed);
+    if (m_stream.GetError())
+        return TableStreamError();
+    if (got != sizeof fixed || !m_header.ReadFixed(fixed)) {
+        SetDamaged(ZDB_FILE_TABLE);
+        return false;
+    }
+    // The header length (at most 65535) bounds the descriptors read.
+    std::vector<uint8_t> descriptors(m_header.DescriptorCount() * ZdbDBFHeader::DESCRIPTOR_SIZE);
+    const size_t n = m_stream.Read(descriptors.data(), descriptors.size());
+    if (m_stream.GetError())
+        return TableStreamError();
+    if (n != descriptors.size() || !m_header.ReadFields(descriptors)) {
+        SetDamaged(ZDB_FILE_TABLE);
+        return false;
+    }
+    return StatusOk();
+}
+
+bool ZdbDBFTable::ReadMemoHeader()
+{
+    switch (m_memo.ReadHeader(m_header.version)) {
+    case ZdbDBFMemo::Result::OK: return true;
+    case ZdbDBFMemo::Result::FILE_ERROR: SetFileError(m_memo.TakeError(), ZDB_FILE_MEMO); break;
+    case ZdbDBFMemo::Result::DAMAGED: SetDamaged(ZDB_FILE_MEMO); break;
+    }
+    return false;
+}
+
+bool ZdbDBFTable::DescribeColumns()
+{
+    if (xStoredColumns->Count() > 1)
+        return true;
+    unsigned counter = 0;
+    for (size_t k = 0; k < m_header.fields.size(); ++k) {
+        const ZdbDBFField& f = m_header.fields[k];
+        if (xStoredColumns->Count() >= 0xFFFE)
+            break;
+        String name = Text(f.name, true);
+        while (xStoredColumns->ColumnNumber(name) != ZdbColumns::NOT_FOUND)
+            name = "Column" + String::CreateFromInt64(++counter);
+        uint8_t flags = ZDB_COLUMN_NULLABLE;
+        if (f.type != 'M' || m_memo.IsOpen())
+            flags |= ZDB_COLUMN_UPDATABLE;
+        auto column = std::make_unique<ZdbFILEColumn>(name, TypeOf(f.type), long(f.length),
+                                                      f.decimals, flags);
+        column->SetPosition(uint16_t(k + 1));
+        xStoredColumns->Insert(std::move(column));
+    }
+    if (StatusOk())
+        ExtDescribeColumns();
+    return StatusOk() && xStoredColumns->Count() >= 2;
+}
+
+void ZdbDBFTable::ExtDescribeColumns()
+{
+    // The NDX indexes named in the index list file attach here; a table
+    // without an index list file is complete without them.
+}
+
+bool ZdbDBFTable::GetIndexName(String& name, bool first)
+{
+    m_status.eCode = ZDB_SUCCESS;
+    name.clear();
+    if (first) {
+        m_indexList.clear();
+        std::optional<DirEntry> inf = FileConnection().FileEntry(aName);
+        if (inf) {
+            inf->SetExtension("inf");
+            Config config(inf->GetFull().c_str());
+            config.SetGroup("dBase III");
+            for (uint16_t k = 0; k < config.GetKeyCount(); ++k) {
+                if (!config.GetKeyName(k).starts_with("NDX"))
+                    continue;
+                const String file = config.ReadKey(k);
+                // Only plain file names inside the table's folder.
+                if (file.empty() || file.find('/') != String::npos || file == "." || file == "..")
+                    continue;
+                const DirEntry entry = inf->GetPath() + DirEntry(file.c_str());
+                if (entry.Exists())
+                    m_indexList += entry.GetBase() + ";";
+            }
+        }
+    }
+    const size_t end = m_indexList.find(';');
+    if (end == String::npos)
+        return false;
+    name = m_indexList.substr(0, end);
+    m_indexList.erase(0, end + 1);
+    return true;
+}
+
+bool ZdbDBFTable::Lock(uint16_t mode)
+{
+    const bool readOnly = (mode & ZDB_LOCK_READONLY) != 0;
+    if (!IsFileOpen() || m_writable == readOnly) {
+        if (!FileOpen(readOnly))
+            return false;
+    }
+    if (!m_writable)
+        mode |= ZDB_LOCK_READONLY;
+    const uint64_t size = m_stream.GetSize();
+    if (m_stream.GetError())
+        return TableStreamError();
+    m_stream.SetBufferSize(BufferFor(size));
+    m_tableSize = size;
+    if (m_memo.IsOpen()) {
+        const uint64_t memoSize = m_memo.Size();
+        m_memo.SetBufferSize(memoSize <= 10000 ? m_memo.BlockSize() : BufferFor(memoSize));
+    }
+    m_current = 0;
+    return ZdbFILETable::Lock(mode);
+}
+
+void ZdbDBFTable::AllocBuffer()
+{
+    if (m_record.size() != size_t(m_header.recordLength) + 1)
+        m_record.assign(size_t(m_header.recordLength) + 1, ' ');
+}
+
+bool ZdbDBFTable::SeekRow(ZdbCursorPosition position, long n)
+{
+    m_status.eCode = ZDB_SUCCESS;
+    const int64_t count = m_header.recordCount;
+    const int64_t before = m_current;
+    int64_t at = m_current;
+    switch (position) {
+    case ZDB_POS_NEXT: at = m_current + 1; break;
+    case ZDB_POS_PRIOR:
+        if (m_current > 0)
+            at = m_current - 1;
+        break;
+    case ZDB_POS_FIRST: at = 1; break;
+    case ZDB_POS_LAST: at = count; break;
+    case ZDB_POS_RELATIVE: at = m_current + n < 0 ? 0 : m_current + n; break;
+    case ZDB_POS_ABSOLUTE:
+    case ZDB_POS_BOOKMARK: at = n; break;
+    default: break;
+    }
+    if (at < 0 || at > count)
+        at = count + 1;
+    m_current = at;
+    if (at != 0 && at != count + 1 && IsFileOpen()) {
+        AllocBuffer();
+        m_stream.Seek(m_header.RecordPosition(uint64_t(at)));
+        const size_t got = m_stream.Read(m_record.data(), m_header.recordLength);
+        if (m_stream.GetError()) {
+            TableStreamError();
+        } else if (got != m_header.recordLength) {
+            SetDamaged(ZDB_FILE_TABLE);
+        } else {
+            return StatusOk();
+        }
+    } else {
+        m_status.Set(ZDB_NO_DATA);
+    }
+    switch (position) {
+    case ZDB_POS_PRIOR:
+    case ZDB_POS_FIRST: m_current = -1; break;
+    case ZDB_POS_BOOKMARK: m_current = before; break;
+    case ZDB_POS_NEXT:
+    case ZDB_POS_LAST:
+    case ZDB_POS_RELATIVE:
+    case ZDB_POS_ABSOLUTE:
+        if (n > 0)
+            m_current = count + 1;
+        else if (n < 0)
+            m_current = -1;
+        break;
+    default: break;
+    }
+    return false;
+}
+
+bool ZdbDBFTable::FetchRow(ZdbRow& row, const ZdbColumns&, bool convert)
+{
+    if (m_record.size() < size_t(m_header.recordLength) + 1) {
+        m_status.SetSequenceError();
+        return false;
+    }
+    row.bDeleted = m_record[0] == '*';
+    if (ZdbVariable* v = row.Variable(0)) {
+        v->PutLong(int32_t(m_current));
+        v->SetModified(false);
+    }
+    const uint16_t n = uint16_t(std::min<size_t>(row.Count(), m_header.fields.size() + 1));
+    for (uint16_t k = 1; k < n; ++k) {
+        ZdbVariable* v = row.Variable(k);
+        const ZdbDBFField& f = m_header.fields[k - 1];
+        if (!v || TypeOf(f.type) == ZDB_TYPE_OTHER)
+            continue;
+        char* field = m_record.data() + f.offset;
+        if (f.type == 'C') {
+            std::string_view text(field, f.width);
+            text = text.substr(0, text.find('\0'));
+            while (!text.empty() && text.back() == ' ')
+                text.remove_suffix(1);
+            if (text.empty())
+                v->PutNull();
+            else
+                v->PutString(Text(text, convert));
+        } else {
+            std::replace(field, field + f.width, '\0', ' ');
+            const std::string_view text = ZdbDBFValue::Trim(std::string_view(field, f.width));
+            if (text.empty()) {
+                v->PutNull();
+            } else if (f.type == 'D') {
+                const std::optional<double> day = ZdbDBFValue::ReadDate(text);
+                if (day)
+                    v->PutDate(*day);
+                else
+                    v->PutNull();
+            } else if (f.type == 'N' || f.type == 'F') {
+                v->PutDouble(ZdbDBFValue::ReadNumber(text));
+            } else if (f.type == 'L') {
+                // "?" is the logical value not yet given.
+                if (text[0] == '?')
+                    v->PutNull();
+                else
+                    v->PutBool(text[0] == 'J' || text[0] == 'T' || text[0] == 'Y');
+            } else {
+                const uint32_t block = ZdbDBFValue::ReadBlock(text);
+                if (block > 0 && m_memo.IsOpen())
+                    ReadMemo(block, *v);
+                else
+                    v->PutNull();
+            }
+        }
+        if (m_status.eCode == ZDB_ERROR)
+            return false;
+        v->SetModified(false);
+    }
+    return StatusOk();
+}
+
+bool ZdbDBFTable::ReadMemo(uint32_t block, ZdbVariable& value)
+{
+    ZdbDBFMemo::Value memo;
+    switch (m_memo.Read(block, memo)) {
+    case ZdbDBFMemo::Result::OK: break;
+    case ZdbDBFMemo::Result::FILE_ERROR:
+        SetFileError(m_memo.TakeError(), ZDB_FILE_MEMO);
+        return false;
+    case ZdbDBFMemo::Result::DAMAGED: SetDamaged(ZDB_FILE_MEMO); return false;
+    }
+    if (memo.binary)
+        value.PutObject(std::make_shared<ZbxMemoryStream>(memo.data.data(), memo.data.size()));
+    else
+        value.PutString(ConvertToUtf8(memo.data, m_connection.GetCharSet()));
+    return StatusOk();
+}
+
+} // namespace qk

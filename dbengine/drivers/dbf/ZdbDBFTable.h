@@ -1,0 +1,115 @@
+// ZdbDBFTable: a dBase table file with its memo file, as a file table: open
+// and describe, locks, moves, record decoding and memo reading
+// (ZdbDBFTable.cpp); inserts, updates, deletes and memo writing
+// (ZdbDBFTableWrite.cpp); create, alter, rename, drop and compress
+// (ZdbDBFTableDefine.cpp). Byte layouts: ZdbDBFHeader.h, ZdbDBFMemo.h.
+//
+// Files and locks:
+//
+//   closed --Lock(1)/FileOpen(true)--> open read-only (others read, write)
+//   closed --Lock(0)/FileOpen(false)-> open read-write (others only read)
+//   open   --Release/FileClose-------> closed (pending writes flushed)
+//
+// A table whose memo file is missing or damaged opens without it (warning
+// 11); its memo columns then read as NULL and are not updatable.
+#pragma once
+
+#include "dbengine/drivers/dbf/ZdbDBFHeader.h"
+#include "dbengine/drivers/dbf/ZdbDBFMemo.h"
+#include "dbengine/drivers/file/ZdbFILETable.h"
+#include "platform/tools/DirEntry.h"
+#include "platform/tools/QkFileStream.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qk {
+
+class ZdbDBFConnection;
+
+class ZdbDBFTable : public ZdbFILETable {
+public:
+    explicit ZdbDBFTable(ZdbDBFConnection& connection);
+    ~ZdbDBFTable() override;
+
+    bool GetIndexName(String& name, bool first) override;
+    bool Lock(uint16_t mode) override;
+    bool SeekRow(ZdbCursorPosition position, long n) override;
+    bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) override;
+    bool InsertRow(ZdbRow& row) override;
+    bool UpdateRow(const ZdbRow& row, ZdbRow* oldRow) override;
+    bool DeleteRow() override;
+    bool DescribeColumns() override;
+    void ExtDescribeColumns() override;
+    bool FileOpen(bool readOnly) override;
+    void FileClose() override;
+    [[nodiscard]] bool IsFileOpen() const override { return m_stream.IsOpen(); }
+
+    bool ReadHeader();
+    bool ReadMemoHeader();
+    bool ReadMemo(uint32_t block, ZdbVariable& value);
+    bool UpdateBuffer(const ZdbRow& row, ZdbRow* oldRow);
+    bool WriteBuffer();
+    bool WriteMemo(ZdbVariable& value, uint32_t& block);
+    void AllocBuffer();
+    // Removes the deleted records and the abandoned memo blocks.
+    bool Compress();
+
+    [[nodiscard]] uint8_t Version() const { return m_header.version; }
+    [[nodiscard]] uint32_t RecordCount() const { return m_header.recordCount; }
+    [[nodiscard]] int32_t MemoStyle() const { return m_memo.GetStyle(); }
+
+protected:
+    bool CreateImpl() override;
+    bool AlterImpl() override;
+    bool RenameImpl(const String& newName) override;
+    bool DropImpl() override;
+
+private:
+    // Definition changes (ZdbDBFTableDefine.cpp).
+    bool CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& version);
+    bool CreateMemoFile(const DirEntry& file, uint8_t version);
+    // Writes the table anew with the definition columns, fed by `map`
+    // (old column position per new column, 0 for none), through a
+    // temporary table that is then put in place of this one.
+    bool Rebuild(const std::vector<uint16_t>& map, bool keepDeleted);
+    bool CopyRecords(ZdbDBFTable& target, const std::vector<uint16_t>& map, bool keepDeleted);
+    // Flags record `record` of the open read-write file deleted.
+    bool MarkDeleted(uint32_t record);
+    bool SyncFiles();
+
+    // Row changes (ZdbDBFTableWrite.cpp).
+    bool EncodeValue(const ZdbDBFField& field, const String& columnName, ZdbVariable& value);
+    [[nodiscard]] ZdbVariable* ValueOf(const ZdbRow& row, uint16_t column) const;
+
+    [[nodiscard]] ZdbDBFConnection& DBFConnection() const;
+    [[nodiscard]] std::optional<DirEntry> MemoEntry(uint8_t version) const;
+    // The table file, with a rebuild that a crash interrupted finished;
+    // none (status set) for a name that would leave the folder.
+    std::optional<DirEntry> TableEntry();
+    // Status 13 for a file error of `stream`-like source (error word `e`).
+    void SetFileError(ErrCode e, ZdbFileType type);
+    // Status 13, "01000", text 10020 naming the file of `type`.
+    void SetDamaged(ZdbFileType type);
+    // Status 13 with text `text` ("#" = column name) and SQLSTATE `state`.
+    void SetColumnError(uint16_t text, const char* state, const String& column);
+    // The table stream's error into the status; false.
+    bool TableStreamError();
+    // Writes the record count into the header (offset 4).
+    bool WriteRecordCount();
+    [[nodiscard]] String Text(std::string_view bytes, bool convert) const;
+
+    ZdbDBFHeader m_header;
+    ZdbDBFMemo m_memo;
+    QkFileStream m_stream;
+    bool m_writable = false;
+    bool m_foxProMemo = false;   // create the memo file as ".fpt" (binary-safe)
+    bool m_countPending = false; // deferred inserts: the header count is written on close
+    uint64_t m_tableSize = 0;    // the table file's size while locked
+    std::vector<char> m_record;  // record length + 1 bytes when allocated
+    int64_t m_current = 0;       // 0 before the first, count + 1 after the last
+    String m_indexList;          // names not handed out yet, each with ";"
+};
+
+} // namespace qk

@@ -1,0 +1,356 @@
+// ZdbDBFTable: inserts, updates and deletes, the record encoding and the
+// memo writer.
+//
+// Invariants:
+//  1. A change never leaves a half-made record counted: an insert writes the
+//     record first and the record count after it, so a crash in between
+//     leaves the old count and the next insert overwrites the stray bytes.
+//  2. A value that the field or the memo file cannot give back unchanged
+//     (a number too wide, a date outside 0001-9999, binary data in a memo
+//     style that ends texts at NUL) is refused with status 13; nothing is
+//     cut silently.
+//  3. When a record write fails, the files are cut back to their sizes
+//     before the change and keys entered for it are removed again.
+#include "dbengine/base/ZdbResId.h"
+#include "dbengine/drivers/dbf/ZdbDBFConnection.h"
+#include "dbengine/drivers/dbf/ZdbDBFTable.h"
+#include "dbengine/drivers/dbf/ZdbDBFValue.h"
+#include "dbengine/drivers/file/ZdbFILEColumn.h"
+#include "dbengine/drivers/file/ZdbFILEIndex.h"
+#include "platform/tools/CharSet.h"
+#include "platform/values/ZbxMemoryStream.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace qk {
+
+namespace {
+
+constexpr uint16_t TEXT_NOT_NUMBER = 10065;
+constexpr uint16_t TEXT_NOT_DATE = 10064;
+constexpr uint16_t TEXT_DOES_NOT_FIT = 10075;
+constexpr uint16_t TEXT_MEMO_CANNOT_HOLD = 10074;
+constexpr uint16_t TEXT_KEY_NOT_UNIQUE = 10054;
+
+ZdbFILEIndex* IndexOf(const ZdbColumn* column)
+{
+    const auto* c = dynamic_cast<const ZdbFILEColumn*>(column);
+    return c ? c->GetIndex() : nullptr;
+}
+
+// Cuts UTF-8 text to at most `n` bytes without splitting a character.
+size_t Utf8Cut(std::string_view text, size_t n)
+{
+    if (text.size() <= n)
+        return text.size();
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
+}
+
+} // namespace
+
+ZdbVariable* ZdbDBFTable::ValueOf(const ZdbRow& row, uint16_t column) const
+{
+    const ZdbColumn* own = xStoredColumns->GetObject(column);
+    const ZdbColumnsRef& theirs = row.Columns();
+    if (!own)
+        return nullptr;
+    if (theirs && column < theirs->Count()) {
+        const ZdbColumn* same = theirs->GetObject(column);
+        if (same && same->GetName().EqualsIgnoreCase(own->GetName()))
+            return row.Variable(column);
+    }
+    return row.Variable(own->GetName());
+}
+
+bool ZdbDBFTable::InsertRow(ZdbRow& row)
+{
+    if (!m_writable) {
+        SetFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE);
+        return false;
+    }
+    m_status.eCode = ZDB_SUCCESS;
+    AllocBuffer();
+    std::memset(m_record.data(), ' ', m_record.size());
+    const int64_t saved = m_current;
+    m_current = int64_t(m_header.recordCount) + 1;
+    if (m_header.recordCount == 0xFFFFFFFFu) {
+        SetDamaged(ZDB_FILE_TABLE);
+        m_current = saved;
+        return false;
+    }
+    const uint64_t tableSize = m_tableSize;
+    const uint64_t memoSize = m_memo.IsOpen() ? m_memo.Size() : 0;
+    const auto undo = [&](bool keys) {
+        if (keys) {
+            for (uint16_t k = 1; k < xStoredColumns->Count(); ++k) {
+                if (ZdbFILEIndex* index = IndexOf(xStoredColumns->GetObject(k))) {
+                    const ZdbVariable* v = ValueOf(row, k);
+                    index->Delete(uint32_t(m_current), v ? *v : ZdbVariable());
+                }
+            }
+        }
+        m_stream.ResetError();
+        m_stream.SetStreamSize(tableSize);
+        m_tableSize = tableSize;
+        m_stream.ResetError();
+        if (m_memo.IsOpen()) {
+            m_memo.Truncate(memoSize);
+            m_memo.TakeError();
+        }
+        m_current = saved;
+        return false;
+    };
+    if (!UpdateBuffer(row, nullptr))
+        return undo(true);
+    if (!WriteBuffer())
+        return undo(true);
+    const uint32_t count = m_header.recordCount + 1;
+    m_header.recordCount = count;
+    m_tableSize = std::max(m_tableSize, m_header.RecordPosition(count) + m_header.recordLength);
+    // The record count, written after the record (invariant 1); a series
+    // of deferred inserts writes it once, when the file is closed.
+    if (m_lockMode & ZDB_LOCK_DEFERFLUSH) {
+        m_countPending = true;
+    } else if (!WriteRecordCount() || !m_stream.Flush()) {
+        m_header.recordCount = count - 1;
+        TableStreamError();
+        return undo(true);
+    }
+    if (ZdbVariable* v = row.Variable(0))
+        v->PutLong(int32_t(count));
+    m_current = saved;
+    return StatusOk();
+}
+
+bool ZdbDBFTable::WriteRecordCount()
+{
+    const uint32_t count = m_header.recordCount;
+    const uint8_t bytes[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
+                              uint8_t(count >> 24)};
+    m_stream.Seek(4); // offset 4: record count
+    m_stream.Write(bytes, sizeof bytes);
+    m_countPending = false;
+    return !m_stream.GetError();
+}
+
+bool ZdbDBFTable::UpdateRow(const ZdbRow& row, ZdbRow* oldRow)
+{
+    if (!m_writable || m_current < 1 || m_current > int64_t(m_header.recordCount)) {
+        m_status.SetSequenceError();
+        return false;
+    }
+    m_status.eCode = ZDB_SUCCESS;
+    AllocBuffer();
+    m_stream.Seek(m_header.RecordPosition(uint64_t(m_current)));
+    if (m_stream.Read(m_record.data(), m_header.recordLength) != m_header.recordLength ||
+        m_stream.GetError())
+        return m_stream.GetError() ? TableStreamError() : (SetDamaged(ZDB_FILE_TABLE), false);
+    const bool memo = m_header.version > 0x04 && m_memo.IsOpen();
+    const uint64_t memoSize = memo ? m_memo.Size() : 0;
+    if (UpdateBuffer(row, oldRow) && WriteBuffer()) {
+        m_stream.Flush();
+        if (m_stream.GetError())
+            return TableStreamError();
+        return StatusOk();
+    }
+    if (memo) {
+        m_memo.Truncate(memoSize);
+        m_memo.TakeError();
+    }
+    return false;
+}
+
+bool ZdbDBFTable::DeleteRow()
+{
+    if (!m_writable || m_current < 1 || m_current > int64_t(m_header.recordCount) ||
+        m_record.empty()) {
+        m_status.SetSequenceError();
+        return false;
+    }
+    m_status.eCode = ZDB_SUCCESS;
+    bool indexed = false;
+    for (uint16_t k = 1; k < xStoredColumns->Count(); ++k)
+        indexed = indexed || IndexOf(xStoredColumns->GetObject(k)) != nullptr;
+    if (indexed) {
+        ZdbRow keys(xStoredColumns, true);
+        if (!FetchRow(keys, *xStoredColumns, true))
+            return false;
+        for (uint16_t k = 1; k < xStoredColumns->Count(); ++k)
+            if (ZdbFILEIndex* index = IndexOf(xStoredColumns->GetObject(k)))
+                index->Delete(uint32_t(m_current), *keys.Variable(k));
+    }
+    return MarkDeleted(uint32_t(m_current));
+}
+
+bool ZdbDBFTable::MarkDeleted(uint32_t record)
+{
+    m_stream.Seek(m_header.RecordPosition(record));
+    m_stream.Write("*", 1);
+    m_stream.Flush();
+    if (m_stream.GetError())
+        return TableStreamError();
+    if (int64_t(record) == m_current && !m_record.empty())
+        m_record[0] = '*';
+    return StatusOk();
+}
+
+bool ZdbDBFTable::WriteBuffer()
+{
+    m_stream.Seek(m_header.RecordPosition(uint64_t(m_current)));
+    m_stream.Write(m_record.data(), m_header.recordLength);
+    if (m_stream.GetError())
+        return TableStreamError();
+    return true;
+}
+
+bool ZdbDBFTable::UpdateBuffer(const ZdbRow& row, ZdbRow* oldRow)
+{
+    const uint16_t n =
+        uint16_t(std::min<size_t>(xStoredColumns->Count(), m_header.fields.size() + 1));
+    // Pass 1: unique keys, before anything changes.
+    for (uint16_t k = 1; k < n; ++k) {
+        const ZdbColumn* column = xStoredColumns->GetObject(k);
+        ZdbFILEIndex* index = IndexOf(column);
+        if (!index || !column->IsKey())
+            continue;
+        const ZdbVariable* v = ValueOf(row, k);
+        if (oldRow) {
+            const ZdbVariable* old = oldRow->Variable(k);
+            if (!v || !v->IsModified() ||
+                (old && old->Compare(*v, m_connection.GetCharSet()) == 0 &&
+                 old->IsNull() == v->IsNull()))
+                continue;
+        }
+        if (index->Find(0, v ? *v : ZdbVariable())) {
+            SetColumnError(TEXT_KEY_NOT_UNIQUE, "01000", column->GetName());
+            return false;
+        }
+    }
+    // Pass 2: keys and values, field by field.
+    for (uint16_t k = 1; k < n; ++k) {
+        const ZdbColumn* column = xStoredColumns->GetObject(k);
+        ZdbVariable* v = ValueOf(row, k);
+        if (ZdbFILEIndex* index = IndexOf(column)) {
+            if (!oldRow) {
+                index->Insert(uint32_t(m_current), v ? *v : ZdbVariable());
+            } else if (v && v->IsModified()) {
+                const ZdbVariable* old = oldRow->Variable(k);
+                index->Update(uint32_t(m_current), old ? *old : ZdbVariable(), *v);
+            }
+        }
+        if (v && v->IsModified() && !EncodeValue(m_header.fields[k - 1], column->GetName(), *v))
+            return false;
+        if (m_status.eCode == ZDB_ERROR)
+            return false;
+    }
+    return true;
+}
+
+bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVariable& v)
+{
+    char* field = m_record.data() + f.offset;
+    if (v.IsNull() || v.IsEmpty()) {
+        if (f.type != 'M' || m_memo.IsOpen())
+            std::memset(field, ' ', f.width);
+        return true;
+    }
+    v.ResetError();
+    switch (f.type) {
+    case 'D': {
+        const double day = v.GetDate();
+        if (v.GetError()) {
+            SetColumnError(TEXT_NOT_DATE, "22018", name);
+            return false;
+        }
+        const std::optional<std::string> text = ZdbDBFValue::FormatDate(day);
+        if (!text) {
+            SetColumnError(TEXT_DOES_NOT_FIT, "22008", name);
+            return false;
+        }
+        std::memcpy(field, text->data(), 8);
+        return true;
+    }
+    case 'N':
+    case 'F': {
+        const double number = v.GetDouble();
+        if (v.GetError()) {
+            SetColumnError(TEXT_NOT_NUMBER, "22018", name);
+            return false;
+        }
+        const std::optional<std::string> text =
+            ZdbDBFValue::FormatNumber(number, f.length, f.decimals);
+        if (!text) {
+            SetColumnError(TEXT_DOES_NOT_FIT, "22003", name);
+            return false;
+        }
+        std::memcpy(field, text->data(), f.width);
+        return true;
+    }
+    case 'L': {
+        const bool b = v.GetBool();
+        if (v.GetError()) {
+            SetColumnError(TEXT_NOT_NUMBER, "22018", name);
+            return false;
+        }
+        field[0] = b ? 'T' : 'F';
+        return true;
+    }
+    case 'M': {
+        if (!m_memo.IsOpen())
+            return true; // not updatable: the field keeps its bytes
+        uint32_t block = ZdbDBFValue::ReadBlock(std::string_view(field, f.width));
+        if (!WriteMemo(v, block)) {
+            if (m_status.eCode != ZDB_ERROR)
+                SetColumnError(TEXT_MEMO_CANNOT_HOLD, "22001", name);
+            return false;
+        }
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%010u", unsigned(block));
+        std::memcpy(field, digits, 10);
+        return true;
+    }
+    default: {
+        // A date becomes the ISO text the engine reads dates back from,
+        // not its day number.
+        std::optional<std::string> iso;
+        if (v.GetType() == ZBX_DATE && (iso = ZdbDBFValue::FormatDate(v.GetDate())))
+            iso = iso->substr(0, 4) + "-" + iso->substr(4, 2) + "-" + iso->substr(6, 2);
+        const String text =
+            ConvertFromUtf8(iso ? String(*iso) : v.GetString(), m_connection.GetCharSet());
+        std::memset(field, ' ', f.width);
+        const size_t n = m_connection.GetCharSet() == CHARSET_SYSTEM
+                             ? Utf8Cut(text, f.width)
+                             : std::min<size_t>(text.size(), f.width);
+        std::memcpy(field, text.data(), n);
+        return true;
+    }
+    }
+}
+
+bool ZdbDBFTable::WriteMemo(ZdbVariable& value, uint32_t& block)
+{
+    const std::shared_ptr<ZbxMemoryStream> object = ZbxMemoryStream::FromValues(value.Data());
+    String text;
+    std::string_view data;
+    if (object) {
+        data = std::string_view(reinterpret_cast<const char*>(object->Data()), object->Size());
+    } else {
+        text = ConvertFromUtf8(value.GetString(), m_connection.GetCharSet());
+        data = text;
+    }
+    // Refused rather than written: the memo file would give back less.
+    if (!m_memo.CanHold(data, object != nullptr))
+        return false;
+    switch (m_memo.Write(data, object != nullptr, block)) {
+    case ZdbDBFMemo::Result::OK: return true;
+    case ZdbDBFMemo::Result::FILE_ERROR: SetFileError(m_memo.TakeError(), ZDB_FILE_MEMO); break;
+    case ZdbDBFMemo::Result::DAMAGED: SetDamaged(ZDB_FILE_MEMO); break;
+    }
+    return false;
+}
+
+} // namespace qk

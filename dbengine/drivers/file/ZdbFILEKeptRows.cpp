@@ -1,0 +1,71 @@
+// ZdbFILEKeptRows: the kept rows of a sorted result.
+//
+// Invariants: every row's bytes lie in one of m_blocks, whose memory never
+// moves; when keeping has
+// stopped, no row is held (a result is delivered either wholly from kept bytes or
+// wholly from the file).
+#include "dbengine/drivers/file/ZdbFILEKeptRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qk {
+
+void ZdbFILEKeptRows::Reset()
+{
+    m_blocks.clear();
+    m_total = 0;
+    m_rows.clear();
+    m_keeping = true;
+}
+
+void ZdbFILEKeptRows::Drop()
+{
+    m_rows.clear();
+    m_keeping = false;
+}
+
+void ZdbFILEKeptRows::Keep(uint32_t record, std::string_view bytes)
+{
+    if (!m_keeping)
+        return;
+    if (bytes.empty() || bytes.size() > MAX_BYTES - m_total) {
+        // Nothing to keep, or too much: the rows come from the file.
+        Reset();
+        m_blocks.shrink_to_fit();
+        m_rows.shrink_to_fit();
+        m_keeping = false;
+        return;
+    }
+    if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < bytes.size()) {
+        Block block;
+        block.size = std::max(BLOCK, bytes.size());
+        block.data = std::make_unique_for_overwrite<char[]>(block.size);
+        m_blocks.push_back(std::move(block));
+    }
+    Block& block = m_blocks.back();
+    char* at = block.data.get() + block.used;
+    std::memcpy(at, bytes.data(), bytes.size());
+    block.used += bytes.size();
+    m_total += bytes.size();
+    m_rows.push_back(Row{record, uint32_t(bytes.size()), at});
+}
+
+void ZdbFILEKeptRows::Finish()
+{
+    const auto byRecord = [](const Row& a, const Row& b) { return a.record < b.record; };
+    if (!std::is_sorted(m_rows.begin(), m_rows.end(), byRecord))
+        std::stable_sort(m_rows.begin(), m_rows.end(), byRecord);
+}
+
+bool ZdbFILEKeptRows::Find(uint32_t record, std::string_view& bytes) const
+{
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), record,
+                                     [](const Row& r, uint32_t n) { return r.record < n; });
+    if (it == m_rows.end() || it->record != record)
+        return false;
+    bytes = std::string_view(it->bytes, it->length);
+    return true;
+}
+
+} // namespace qk

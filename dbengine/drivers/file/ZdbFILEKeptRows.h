@@ -1,0 +1,54 @@
+// ZdbFILEKeptRows: the stored bytes of the rows a sorted SELECT took, kept
+// while the rows are scanned so that delivering them in sorted order reads
+// nothing from the file (ZdbFILETable::RecordBytes / RestoreRecord). Rows are
+// kept in one block of memory up to MAX_BYTES; past that nothing is kept and
+// the rows are read by bookmark as before.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qk {
+
+class ZdbFILEKeptRows {
+public:
+    static constexpr size_t MAX_BYTES = size_t(256) << 20;
+
+    // Forgets every row and keeps again.
+    void Reset();
+    // Stops handing out rows (they may have changed) without freeing their
+    // memory, which a table may still point at until it moves on.
+    void Drop();
+    // Keeps `bytes` as record `record`'s; stops keeping (and forgets all)
+    // when the bytes are empty or would pass MAX_BYTES.
+    void Keep(uint32_t record, std::string_view bytes);
+    // Makes the rows findable; call once after the last Keep.
+    void Finish();
+    // The bytes kept for `record`; nullopt-like false when there are none.
+    [[nodiscard]] bool Find(uint32_t record, std::string_view& bytes) const;
+    [[nodiscard]] bool IsKeeping() const { return m_keeping; }
+
+private:
+    // Rows are copied into blocks of at least BLOCK bytes that never move,
+    // so keeping a row never copies the rows kept before it.
+    static constexpr size_t BLOCK = size_t(1) << 20;
+    struct Row {
+        uint32_t record;
+        uint32_t length;
+        const char* bytes; // in one of m_blocks
+    };
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    std::vector<Block> m_blocks;
+    size_t m_total = 0;      // bytes kept
+    std::vector<Row> m_rows; // ascending record numbers once finished
+    bool m_keeping = true;
+};
+
+} // namespace qk

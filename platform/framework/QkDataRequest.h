@@ -1,0 +1,54 @@
+// QkDataType and QkDataRequest: a kind of data a data object offers (a
+// clipboard format and an aspect), and one request for data of a kind,
+// which the data object fills.
+#pragma once
+
+#include "platform/controls/Graphic.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <optional>
+
+namespace qk {
+
+// The clipboard format of a whole graphic (picture with mask and preferred
+// size) passed between components of this process; registered formats
+// start at 0xC000.
+inline constexpr uint32_t FORMAT_GRAPHIC = 0xC001;
+
+// Aspects of offered data.
+inline constexpr uint32_t DATA_ASPECT_CONTENT = 1;
+inline constexpr uint32_t DATA_ASPECT_OBJECT = 5;
+
+struct QkDataType {
+    uint32_t nFormat;
+    uint32_t nAspect;
+    friend bool operator==(const QkDataType&, const QkDataType&) = default;
+};
+
+class QkDataRequest {
+public:
+    explicit QkDataRequest(QkDataType type) : m_type(type) {}
+
+    [[nodiscard]] const QkDataType& GetType() const { return m_type; }
+    // Transfer mode 1: the receiver gets the graphic itself.
+    void SetGraphic(const Graphic& graphic, uint16_t transferMode)
+    {
+        m_graphic = graphic;
+        m_transferMode = transferMode;
+    }
+    void SetBitmap(const QImage& bitmap) { m_bitmap = bitmap; }
+    [[nodiscard]] const std::optional<Graphic>& GetGraphic() const { return m_graphic; }
+    [[nodiscard]] const std::optional<QImage>& GetBitmap() const { return m_bitmap; }
+    [[nodiscard]] uint16_t GetTransferMode() const { return m_transferMode; }
+    [[nodiscard]] bool IsFilled() const { return m_graphic || m_bitmap; }
+
+private:
+    QkDataType m_type;
+    std::optional<Graphic> m_graphic;
+    std::optional<QImage> m_bitmap;
+    uint16_t m_transferMode = 0;
+};
+
+} // namespace qk
