@@ -10,6 +10,7 @@
 #include "mail/INetWrapper.h"
 #include "mail/MailIniManager_Impl.h"
 #include "mail/MailServer.h"
+#include "mail/SmtpMailServer.h"
 #include "mail/UnxMailServer.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/tools/International.h"
@@ -195,6 +196,8 @@ std::unique_ptr<MailServer> MailSystem::CreateServer(const MailInfoHeader& heade
     std::unique_ptr<MailServer> server;
     if (driver == MAILDRIVER_UNIX)
         server = UnxMailServer::Create(*this);
+    else if (driver == MAILDRIVER_SMTP)
+        server = SmtpMailServer::Create(*this, GetINetSession(), header);
     if (!server || server->GetErrorCode() != 0)
         return nullptr;
     server->SetFolderKey(header.folderKey);

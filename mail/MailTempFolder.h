@@ -10,13 +10,14 @@
 // library deletes only files it made there.
 #pragma once
 
+#include "platform/tools/Export.h"
 #include "platform/tools/String.h"
 
 #include <memory>
 
 namespace qk {
 
-class MailTempFile {
+class QK_EXPORT MailTempFile {
 public:
     explicit MailTempFile(String path) : m_path(std::move(path)) {}
     // Removes the file.
@@ -32,7 +33,7 @@ private:
     String m_path;
 };
 
-class MailTempFolder {
+class QK_EXPORT MailTempFolder {
 public:
     // The folder's absolute path, made on first use; empty when it cannot
     // be made (or is not ours and private).

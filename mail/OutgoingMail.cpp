@@ -24,4 +24,10 @@ void OutgoingMail::AttachFile(const String& file, const String& name)
     AddAttachmentRecord({file, name, nullptr});
 }
 
+void OutgoingMail::AttachTempFile(std::shared_ptr<MailTempFile> file, const String& name)
+{
+    String path = file ? file->GetPath() : String();
+    AddAttachmentRecord({path, name, std::move(file)});
+}
+
 } // namespace qk

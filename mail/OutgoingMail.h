@@ -25,6 +25,8 @@ public:
     void ClearReceiverPart(bool bRole3) { RemoveReceiversIf(bRole3); }
     // `file` stays the caller's: the library never deletes it.
     void AttachFile(const String& file, const String& name);
+    // A file the library made: it goes when the last mail holding it goes.
+    void AttachTempFile(std::shared_ptr<MailTempFile> file, const String& name);
     void ClearAttach() { ClearAttachmentRecords(); }
     // At least one receiver that is a recipient.
     [[nodiscard]] bool HasMailReceiver() const { return HasRecipient(); }

@@ -1,0 +1,547 @@
+// SmtpMailServer: sending through SMTP, fetching through POP3, each wait a
+// loop over the GLib default context with a time limit and the host's cancel.
+#include "mail/SmtpMailServer.h"
+
+#include "mail/IncomingMail.h"
+#include "mail/MailFolderManager.h"
+#include "mail/MailSystem.h"
+#include "mail/MimeConversion.h"
+#include "mail/OutgoingMail.h"
+#include "platform/netkit/INetCoreMailer.h"
+#include "platform/netkit/INetSession.h"
+#include "platform/tools/QkFileStream.h"
+#include "platform/tools/QkMemoryStream.h"
+
+#include <deque>
+#include <glib.h>
+
+namespace qk {
+
+namespace {
+
+constexpr guint WAKE_MS = 50; // how often a wait looks at the cancel query
+
+// Controls (a line break above all) become blanks in header texts.
+String HeaderSafe(const String& text)
+{
+    String out = text;
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
+    return out;
+}
+
+// The tables' types as they may go on the wire.
+String WireContentType(const String& type)
+{
+    if (type == "application/octect-stream")
+        return "application/octet-stream";
+    if (type.find('/') == String::npos)
+        return "application/" + type;
+    return type;
+}
+
+String JoinReceivers(const OutgoingMail& mail, MailReceiverRole role)
+{
+    String out;
+    for (uint16_t n = 0; n < mail.GetReceiverCount(); ++n) {
+        if (mail.GetReceiverRole(n) != role)
+            continue;
+        if (!out.empty())
+            out += ',';
+        out += HeaderSafe(mail.GetReceiverName(n));
+    }
+    return out;
+}
+
+std::shared_ptr<MimeMessageHolder> NewMemoryMessage(INetCoreMailer& mailer)
+{
+    auto holder = std::make_shared<MimeMessageHolder>();
+    holder->stream = std::make_unique<QkMemoryStream>();
+    holder->message = mailer.NewMessage();
+    if (!holder->message)
+        return nullptr;
+    holder->message->SetDocumentStream(holder->stream.get());
+    return holder;
+}
+
+} // namespace
+
+std::unique_ptr<SmtpMailServer>
+SmtpMailServer::Create(const MailSystem& system, INetSession* session, const MailInfoHeader& header)
+{
+    if (!session)
+        return nullptr;
+    INetSessionRef ref(session);
+    std::unique_ptr<INetCoreMailer> mailer = session->NewMailer();
+    if (!mailer)
+        return nullptr;
+    return std::make_unique<SmtpMailServer>(system, std::move(mailer), header);
+}
+
+SmtpMailServer::SmtpMailServer(const MailSystem& system, std::unique_ptr<INetCoreMailer> mailer,
+                               const MailInfoHeader& header)
+    : MailServer(system), m_mailer(std::move(mailer)), m_lastFetchedId(header.lastId)
+{
+    m_driver = MAILDRIVER_SMTP;
+    m_folderKey = header.folderKey;
+    m_deleteAfterFetch = header.deleteAfterFetch != 0;
+    system.GetMailSmtpInfo(&m_info);
+    m_info.user = header.user;
+    m_info.password = header.password;
+    m_user = header.user;
+    if (!header.sendServer.empty())
+        m_info.sendServer = header.sendServer;
+    if (!header.recvServer.empty())
+        m_info.recvServer = header.recvServer;
+    m_loggedIn = 1;
+}
+
+SmtpMailServer::~SmtpMailServer()
+{
+    // No callback may come once the server is gone: abort synchronously.
+    if (m_mailer)
+        m_mailer->Abort();
+    m_loggedIn = 0;
+    ClearList();
+}
+
+void SmtpMailServer::SetTimeLimits(uint32_t shortMs, uint32_t longMs)
+{
+    m_shortMs = shortMs;
+    m_longMs = longMs;
+}
+
+SmtpMailServer::Wait SmtpMailServer::WaitFor(uint32_t ms, bool withCancel)
+{
+    m_waitMs = ms;
+    m_deadline = g_get_monotonic_time() + gint64(ms) * 1000;
+    guint tick = g_timeout_add(
+        WAKE_MS, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    Wait result = Wait::DONE;
+    while (!m_done) {
+        if (withCancel && m_cancelQuery && m_cancelQuery()) {
+            result = Wait::CANCELLED;
+            break;
+        }
+        if (g_get_monotonic_time() >= m_deadline) {
+            result = Wait::TIMED_OUT;
+            break;
+        }
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    g_source_remove(tick);
+    if (result != Wait::DONE) {
+        // Drops the connections: no late callback, and nothing half done
+        // is taken for complete.
+        m_mailer->Abort();
+        m_connected = false;
+    }
+    return result;
+}
+
+void SmtpMailServer::LogReply(int code, const String* text)
+{
+    m_replyLog += "ReplyCode = " + std::to_string(code) + "\n";
+    if (text)
+        m_replyLog += *text;
+    m_replyLog += "\n";
+}
+
+int32_t SmtpMailServer::Send(OutgoingMail& mail)
+{
+    if (mail.GetReceiverCount() == 0 || mail.GetAlwaysShowDialog() != 0)
+        return MAILERR_CANCELLED; // the compose dialog is not available here
+    if (!mail.HasMailReceiver())
+        return MAILERR_NO_RECEIVER;
+    mail.SetDate(Date::Today());
+    mail.SetTime(Time::Now());
+    m_errorCode = Sending_Impl(mail);
+    return m_errorCode;
+}
+
+int32_t SmtpMailServer::Sending_Impl(OutgoingMail& mail)
+{
+    m_done = false;
+    m_errorCode = MAILERR_OK;
+    m_refused.clear();
+    m_replyLog.clear();
+    if (m_info.sendServer.empty()) {
+        m_replyLog = "no sending server\n";
+        return MAILERR_CANCELLED;
+    }
+    m_sending = &mail;
+    if (!m_mailer->OpenSendConnection(m_info.sendServer, &SendOpenCallback, this)) {
+        m_replyLog += "SendOpenConnection failed\n";
+        m_errorCode = MAILERR_FAILED;
+        m_done = true;
+    }
+    Wait w = WaitFor(m_longMs, true);
+    if (w == Wait::CANCELLED)
+        m_errorCode = MAILERR_CANCELLED;
+    else if (w == Wait::TIMED_OUT)
+        m_errorCode = MAILERR_FAILED;
+    m_sending = nullptr;
+    m_sendParts.clear();
+    if (!m_refused.empty() && m_errorCode != MAILERR_OK)
+        m_errorCode = MAILERR_CANCELLED;
+    if (m_errorCode == MAILERR_OK) {
+        mail.SetSent(true);
+        Hint(MAILACTION_SENT, &mail);
+    }
+    return m_errorCode;
+}
+
+bool SmtpMailServer::BuildMessage()
+{
+    OutgoingMail& mail = *m_sending;
+    m_sendParts.clear();
+    const bool hasAttachments = mail.GetAttachCount() > 0;
+    std::shared_ptr<INetCoreMIMEMessage> alternative = mail.GetAlternativeMessageRef();
+    INetCoreMIMEMessage* top = nullptr;
+    if (alternative && !hasAttachments) {
+        top = alternative.get();
+    } else {
+        std::shared_ptr<MimeMessageHolder> root = NewMemoryMessage(*m_mailer);
+        if (!root)
+            return false;
+        m_sendParts.push_back(root);
+        top = root->message.get();
+        INetCoreMIMEMessage* textPart = top;
+        if (hasAttachments || alternative) {
+            top->SetMessageKind(INETMSG_KIND_MIXED);
+            if (alternative) {
+                top->AttachChild(*alternative);
+                textPart = nullptr;
+            } else {
+                std::shared_ptr<MimeMessageHolder> text = NewMemoryMessage(*m_mailer);
+                if (!text)
+                    return false;
+                m_sendParts.push_back(text);
+                textPart = text->message.get();
+                top->AttachChild(*textPart);
+            }
+        }
+        if (textPart) {
+            textPart->SetContentType("text/plain; charset=UTF-8");
+            QkStream* s = textPart->GetDocumentStream();
+            s->Write(mail.GetBody().data(), mail.GetBody().size());
+            s->Seek(0);
+        }
+        for (uint16_t n = 0; n < mail.GetAttachCount(); ++n) {
+            auto part = std::make_shared<MimeMessageHolder>();
+            const std::string file = mail.GetAttachFile(n);
+            auto stream = std::make_unique<QkFileStream>(file, STREAM_READ);
+            part->message = m_mailer->NewMessage();
+            if (!stream->IsOpen() || !part->message) {
+                m_replyLog += "attachment cannot be read\n";
+                return false;
+            }
+            part->stream = std::move(stream);
+            part->message->SetDocumentStream(part->stream.get());
+            String name = HeaderSafe(mail.GetAttachName(n));
+            std::erase(name, '"');
+            size_t dot = file.rfind('.');
+            String ext = dot == std::string::npos || file.find('/', dot) != std::string::npos
+                             ? String()
+                             : String(file.substr(dot + 1));
+            part->message->SetContentType(WireContentType(MailServer::GetContentType4Ext(ext)));
+            part->message->SetContentDisposition("attachment; filename=\"" + name + "\"");
+            m_sendParts.push_back(part);
+            top->AttachChild(*part->message);
+        }
+    }
+    top->SetFrom(HeaderSafe(m_info.sender));
+    top->SetSubject(HeaderSafe(mail.GetSubject()));
+    top->SetTo(JoinReceivers(mail, MAILRCV_TO));
+    top->SetCc(JoinReceivers(mail, MAILRCV_CC));
+    top->SetBcc(JoinReceivers(mail, MAILRCV_BCC)); // envelope only
+    const int priority = mail.GetPriority() == MAILPRIO_HIGH  ? 2
+                         : mail.GetPriority() == MAILPRIO_LOW ? 4
+                                                              : 3;
+    top->SetReceiptPriority(String(mail.IsReceiptRequested() ? "1#" : "0#") +
+                            std::to_string(priority));
+    return m_mailer->SendMessage(*top, &SendMailCallback, this);
+}
+
+int SmtpMailServer::SendOpenCallback(INetCoreMailer*, int code, String* text, void* data, void*)
+{
+    auto* self = static_cast<SmtpMailServer*>(data);
+    if (code / 100 != 2) {
+        self->LogReply(code, text);
+        self->m_errorCode = MAILERR_FAILED;
+        self->m_done = true;
+        return 0;
+    }
+    if (!self->BuildMessage()) {
+        self->m_errorCode = MAILERR_FAILED;
+        if (!self->m_mailer->CloseSendConnection(&CloseCallback, self))
+            self->m_done = true;
+    }
+    return 0;
+}
+
+int SmtpMailServer::SendMailCallback(INetCoreMailer*, int code, String* text, void* data, void*)
+{
+    auto* self = static_cast<SmtpMailServer*>(data);
+    if (code == SMTP_RCPT_BUSY || code == SMTP_RCPT_UNKNOWN || code == SMTP_RCPT_BAD_NAME) {
+        // One refused recipient; the final answer follows.
+        self->LogReply(code, text);
+        if (text)
+            self->m_refused += *text + "\n";
+        return 0;
+    }
+    if (code / 100 != 2) {
+        self->LogReply(code, text);
+        self->m_errorCode = code == INETMAIL_NO_REPLY ? MAILERR_FAILED : MAILERR_CANCELLED;
+    }
+    if (!self->m_mailer->CloseSendConnection(&CloseCallback, self))
+        self->m_done = true;
+    return 0;
+}
+
+int SmtpMailServer::CloseCallback(INetCoreMailer*, int, String*, void* data, void*)
+{
+    static_cast<SmtpMailServer*>(data)->m_done = true;
+    return 0;
+}
+
+int SmtpMailServer::RecvCallback(INetCoreMailer*, int code, String*, void* data, void*)
+{
+    auto* self = static_cast<SmtpMailServer*>(data);
+    self->m_result = code;
+    self->m_done = true;
+    return 0;
+}
+
+int SmtpMailServer::RecvTransferCallback(INetCoreMailer*, int, String*, void* data, void*)
+{
+    auto* self = static_cast<SmtpMailServer*>(data);
+    self->m_deadline = g_get_monotonic_time() + gint64(self->m_waitMs) * 1000;
+    return 0;
+}
+
+bool SmtpMailServer::RunRecv(const std::function<bool()>& start, uint32_t ms)
+{
+    m_done = false;
+    m_result = 0;
+    if (!start())
+        return false;
+    Wait w = WaitFor(ms, true);
+    if (w == Wait::CANCELLED)
+        m_errorCode = MAILERR_CANCELLED;
+    else if (w == Wait::TIMED_OUT)
+        m_errorCode = MAILERR_FAILED;
+    return w == Wait::DONE && m_result == INETMAIL_OK;
+}
+
+bool SmtpMailServer::DoOpen_Impl()
+{
+    if (m_connected)
+        return true;
+    // Without a server, user or password there is nothing to log in with
+    // (the login dialog is the host's).
+    if (m_info.recvServer.empty() || m_info.user.empty() || m_info.password.empty())
+        return false;
+    if (!RunRecv(
+            [&] { return m_mailer->OpenRecvConnection(m_info.recvServer, &RecvCallback, this); },
+            m_shortMs))
+        return false;
+    if (!RunRecv(
+            [&] {
+                return m_mailer->LoginRecvConnection(m_info.user, m_info.password, &RecvCallback,
+                                                     this);
+            },
+            m_shortMs)) {
+        m_mailer->Abort();
+        return false;
+    }
+    m_connected = true;
+    return true;
+}
+
+void SmtpMailServer::CloseRecv()
+{
+    if (!m_connected)
+        return;
+    // QUIT makes the deletions take effect.
+    RunRecv([&] { return m_mailer->CloseRecvConnection(&RecvCallback, this); }, m_shortMs);
+    m_connected = false;
+}
+
+bool SmtpMailServer::IsKnown(const String& id, const MessageRefList& list) const
+{
+    if (id.empty())
+        return false;
+    if (m_fetchedIds.count(id))
+        return true;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if ((*it)->mail && (*it)->mail->GetMessageId() == id)
+            return true;
+    }
+    return false;
+}
+
+void SmtpMailServer::LoadMailList(MessageRefList& list, bool bAppend)
+{
+    m_errorCode = MAILERR_OK;
+    if (!bAppend) {
+        for (auto& entry : list)
+            if (entry->mail)
+                entry->mail->Detach();
+        list.clear();
+    }
+    if (list.empty() && &list == &m_list)
+        LoadLocalMails();
+    if (!m_connected && !DoOpen_Impl())
+        return;
+
+    std::vector<INetCoreMailerListEntry> entries;
+    if (!RunRecv([&] { return m_mailer->GetMessageList(entries, &RecvCallback, this); },
+                 m_shortMs)) {
+        CloseRecv();
+        return;
+    }
+    String mark = m_lastFetchedId;
+    if (mark.empty() && !list.empty() && list.back()->mail)
+        mark = list.back()->mail->GetMessageId();
+
+    // Newest to oldest, up to the last fetched one: what is new.
+    std::deque<Pending> pending;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        std::shared_ptr<MimeMessageHolder> header = NewMemoryMessage(*m_mailer);
+        if (!header || !RunRecv(
+                           [&] {
+                               return m_mailer->RetrieveMessageHeader(it->number, *header->message,
+                                                                      &RecvCallback, this);
+                           },
+                           m_shortMs))
+            break;
+        const String id = header->message->GetMessageId();
+        if ((!mark.empty() && id == mark) || IsKnown(id, list))
+            break;
+        pending.push_front({it->number, it->size, id});
+    }
+
+    std::unique_ptr<MailFolderManager> folders =
+        m_folderFactory && !m_folderKey.empty() ? m_folderFactory(m_folderKey) : nullptr;
+    m_mailer->SetRecvTransferCallback(&RecvTransferCallback, this);
+    // Oldest first; the mark advances one stored mail at a time.
+    for (const Pending& p : pending) {
+        if (!m_connected)
+            break;
+        std::shared_ptr<MimeMessageHolder> message = NewMemoryMessage(*m_mailer);
+        if (!message || !RunRecv(
+                            [&] {
+                                return m_mailer->RetrieveMessage(p.number, *message->message,
+                                                                 &RecvCallback, this);
+                            },
+                            m_longMs)) {
+            if (m_errorCode == MAILERR_OK)
+                m_errorCode = MAILERR_FAILED;
+            break;
+        }
+        OutgoingMail mail;
+        ExtractMailFromMessage(message, m_mailer.get(), true, mail);
+        auto entry = std::make_unique<MessageRef>();
+        entry->number = p.number;
+        entry->id = p.id;
+        entry->mail = std::make_shared<IncomingMail>(entry.get(), this, mail);
+        bool stored = folders && folders->AddMail(*entry->mail, MAILFOLDER_RECEIVED) != 0;
+        list.push_back(std::move(entry));
+        if (!p.id.empty()) {
+            m_fetchedIds.insert(p.id);
+            m_lastFetchedId = p.id;
+            SetLastId(p.id);
+        }
+        if (stored && m_deleteAfterFetch) {
+            const uint32_t number = p.number;
+            RunRecv([&] { return m_mailer->DeleteMessage(number, &RecvCallback, this); },
+                    m_shortMs);
+        }
+    }
+    m_mailer->SetRecvTransferCallback(nullptr, nullptr);
+    CloseRecv();
+}
+
+void SmtpMailServer::LoadMailAttributes(MessageRef* ref, MessageRef* ref2, OutgoingMail& mail, bool)
+{
+    if (!ref)
+        return;
+    if (ref->mail) {
+        static_cast<Mail&>(mail) = *ref->mail;
+        return;
+    }
+    if (!m_connected && !DoOpen_Impl())
+        return;
+    std::shared_ptr<MimeMessageHolder> message = NewMemoryMessage(*m_mailer);
+    if (!message || !RunRecv(
+                        [&] {
+                            return m_mailer->RetrieveMessage(ref->number, *message->message,
+                                                             &RecvCallback, this);
+                        },
+                        m_longMs)) {
+        if (m_errorCode == MAILERR_OK)
+            m_errorCode = MAILERR_FAILED;
+        return;
+    }
+    ExtractMailFromMessage(message, m_mailer.get(), true, mail);
+    for (MessageRef* r : {ref, ref2}) {
+        if (r) {
+            r->id = message->message->GetMessageId();
+            r->unread = 1;
+        }
+    }
+}
+
+bool SmtpMailServer::MarkMailAsRead(MessageRef* ref)
+{
+    if (ref && ref->mail && m_folderFactory && !m_folderKey.empty()) {
+        if (std::unique_ptr<MailFolderManager> folders = m_folderFactory(m_folderKey))
+            folders->SetReadFlag(*ref->mail, MAILFOLDER_RECEIVED, 1);
+    }
+    return MailServer::MarkMailAsRead(ref);
+}
+
+bool SmtpMailServer::RemoveMail(MessageRef* ref)
+{
+    if (!ref || !ref->mail || !m_folderFactory || m_folderKey.empty())
+        return false;
+    std::unique_ptr<MailFolderManager> folders = m_folderFactory(m_folderKey);
+    if (!folders || folders->MoveMail(*ref->mail, MAILFOLDER_RECEIVED, 3) == 0)
+        return false;
+    return MailServer::RemoveMail(ref);
+}
+
+int32_t SmtpMailServer::DeleteFromServer(QkStringsDtor* ids)
+{
+    if (!ids || (!m_connected && !DoOpen_Impl()))
+        return 0;
+    std::vector<INetCoreMailerListEntry> entries;
+    if (!RunRecv([&] { return m_mailer->GetMessageList(entries, &RecvCallback, this); },
+                 m_shortMs)) {
+        CloseRecv();
+        return 0;
+    }
+    std::vector<uint32_t> numbers;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        std::shared_ptr<MimeMessageHolder> header = NewMemoryMessage(*m_mailer);
+        if (!header || !RunRecv(
+                           [&] {
+                               return m_mailer->RetrieveMessageHeader(it->number, *header->message,
+                                                                      &RecvCallback, this);
+                           },
+                           m_shortMs))
+            break;
+        const String& id = header->message->GetMessageId();
+        if (!id.empty() && std::find(ids->begin(), ids->end(), id) != ids->end())
+            numbers.push_back(it->number);
+    }
+    for (uint32_t number : numbers)
+        RunRecv([&] { return m_mailer->DeleteMessage(number, &RecvCallback, this); }, m_shortMs);
+    CloseRecv();
+    return 1;
+}
+
+} // namespace qk

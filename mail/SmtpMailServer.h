@@ -1,0 +1,113 @@
+// SmtpMailServer: mail driver 6. Sends mails to an SMTP server and fetches
+// mails from a POP3 server through the internet library's core mailer. Each
+// network operation is started, then awaited by running the event loop (the
+// GLib default context, which the platform's Qt loop dispatches too) until
+// its callback comes, the host cancels, or the time limit passes. A cancel
+// or a time-out aborts the mailer, so no late callback reaches the server.
+//
+// Fetching never loses mail: a message is deleted on the server only after
+// it was retrieved completely and stored in the host's folder, deletions end
+// with QUIT, and the last fetched id advances oldest first, one stored mail
+// at a time, so a fetch that stops part way resumes with the rest.
+#pragma once
+
+#include "mail/MailInfo.h"
+#include "mail/MailServer.h"
+#include "platform/tools/Export.h"
+#include "platform/tools/String.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace qk {
+
+class INetCoreMailer;
+class INetCoreMIMEMessage;
+class INetSession;
+struct INetCoreMailerListEntry;
+struct MimeMessageHolder;
+
+// Time limits of the waits, in milliseconds.
+inline constexpr uint32_t SMTP_SHORT_WAIT_MS = 90000; // open, list, header, delete
+inline constexpr uint32_t SMTP_LONG_WAIT_MS = 360000; // one message, one whole send
+
+class QK_EXPORT SmtpMailServer : public MailServer {
+public:
+    // Answers whether the host wants the running operation cancelled.
+    using CancelQuery = std::function<bool()>;
+
+    [[nodiscard]] static std::unique_ptr<SmtpMailServer>
+    Create(const MailSystem& system, INetSession* session, const MailInfoHeader& header);
+    SmtpMailServer(const MailSystem& system, std::unique_ptr<INetCoreMailer> mailer,
+                   const MailInfoHeader& header);
+    ~SmtpMailServer() override;
+
+    int32_t Send(OutgoingMail& mail) override;
+    void LoadMailList(MessageRefList& list, bool bAppend) override;
+    void LoadMailAttributes(MessageRef* ref, MessageRef* ref2, OutgoingMail& mail,
+                            bool bComplete) override;
+    bool MarkMailAsRead(MessageRef* ref) override;
+    bool RemoveMail(MessageRef* ref) override;
+    int32_t DeleteFromServer(QkStringsDtor* ids) override;
+    int32_t HasNewMail() override { return 0; }
+
+    int32_t Sending_Impl(OutgoingMail& mail);
+    // Opens and logs in to the POP3 server; answers whether connected.
+    bool DoOpen_Impl();
+
+    void SetCancelQuery(CancelQuery query) { m_cancelQuery = std::move(query); }
+    // Shorter limits for tests of slow servers.
+    void SetTimeLimits(uint32_t shortMs, uint32_t longMs);
+
+    [[nodiscard]] const String& GetRefusedReceivers() const { return m_refused; }
+    [[nodiscard]] const String& GetReplyLog() const { return m_replyLog; }
+    [[nodiscard]] const String& GetLastFetchedId() const { return m_lastFetchedId; }
+    [[nodiscard]] bool IsConnected() const { return m_connected; }
+
+private:
+    enum class Wait { DONE, CANCELLED, TIMED_OUT };
+    struct Pending {
+        uint32_t number = 0;
+        uint32_t size = 0;
+        String id;
+    };
+
+    static int SendOpenCallback(INetCoreMailer*, int code, String* text, void* data, void*);
+    static int SendMailCallback(INetCoreMailer*, int code, String* text, void* data, void*);
+    static int CloseCallback(INetCoreMailer*, int code, String* text, void* data, void*);
+    static int RecvCallback(INetCoreMailer*, int code, String* text, void* data, void*);
+    // Progress of a message read: the limit starts again.
+    static int RecvTransferCallback(INetCoreMailer*, int code, String* text, void* data, void*);
+
+    // Runs the event loop until the callback, a cancel or the limit.
+    Wait WaitFor(uint32_t ms, bool withCancel);
+    // Starts a receiving operation and waits for it; true on success.
+    bool RunRecv(const std::function<bool()>& start, uint32_t ms);
+    void LogReply(int code, const String* text);
+    bool BuildMessage();
+    void CloseRecv();
+    bool IsKnown(const String& id, const MessageRefList& list) const;
+
+    std::unique_ptr<INetCoreMailer> m_mailer;
+    MailInfo m_info;
+    CancelQuery m_cancelQuery;
+    uint32_t m_shortMs = SMTP_SHORT_WAIT_MS;
+    uint32_t m_longMs = SMTP_LONG_WAIT_MS;
+    bool m_connected = false;
+    bool m_done = false;
+    int64_t m_deadline = 0; // of the running wait, in GLib monotonic microseconds
+    uint32_t m_waitMs = 0;
+    int m_result = 0;
+    String m_lastFetchedId;
+    std::set<String> m_fetchedIds; // this session's, for messages without a usable id
+    String m_refused;
+    String m_replyLog;
+    // The mail being sent and its message parts (alive until the send ends).
+    OutgoingMail* m_sending = nullptr;
+    std::vector<std::shared_ptr<MimeMessageHolder>> m_sendParts;
+};
+
+} // namespace qk

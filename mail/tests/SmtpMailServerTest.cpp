@@ -1,0 +1,287 @@
+// The SMTP/POP3 driver against real servers on loopback: aiosmtpd (refusing
+// and slow recipients) and dovecot's POP3 with a mailbox filled by
+// dovecot-lda.
+#include "mail/SmtpMailServer.h"
+#include "mail/INetWrapper.h"
+#include "mail/IncomingMail.h"
+#include "mail/MailFolderManager.h"
+#include "mail/MailSystem.h"
+#include "mail/OutgoingMail.h"
+#include "platform/netkit/INetSession.h"
+#include "platform/netkit/tests/LocalServer.h"
+#include "platform/tools/testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace qk;
+using netkit_test::LocalServer;
+using qk::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// dovecot's POP3 in the foreground from a configuration in a temp folder;
+// user "alice", password "secret".
+class Pop3Server {
+public:
+    Pop3Server()
+    {
+        const std::string d = m_dir.Path();
+        m_port = LocalServer::FreePort();
+        mkdir((d + "/mail").c_str(), 0755);
+        const bool root = getuid() == 0;
+        const uid_t uid = root ? 65534 : getuid();
+        const gid_t gid = root ? 65534 : getgid();
+        if (root && (chmod(d.c_str(), 0755) != 0 || chown((d + "/mail").c_str(), uid, gid) != 0))
+            return;
+        m_dir.Write("passwd", "alice:{PLAIN}secret::::::\n");
+        std::string conf =
+            "base_dir = " + d + "/run\nstate_dir = " + d + "/state\nlog_path = " + d +
+            "/dovecot.log\nprotocols = pop3\nlisten = 127.0.0.1\nssl = no\n"
+            "disable_plaintext_auth = no\nauth_failure_delay = 0\nmail_location = maildir:" +
+            d + "/mail/%u\npassdb {\n driver = passwd-file\n args = " + d + "/passwd\n}\n" +
+            "userdb {\n driver = static\n args = uid=" + std::to_string(uid) +
+            " gid=" + std::to_string(gid) + " home=" + d + "/mail/%u\n}\n" +
+            "service pop3-login {\n inet_listener pop3 {\n  address = 127.0.0.1\n  port = " +
+            std::to_string(m_port) + "\n }\n}\n";
+        if (!root) {
+            const std::string user = getenv("USER") ? getenv("USER") : "nobody";
+            conf += "default_internal_user = " + user + "\ndefault_login_user = " + user + "\n";
+        }
+        m_dir.Write("dovecot.conf", conf);
+        m_server = std::make_unique<LocalServer>(
+            "/usr/sbin/dovecot", std::vector<std::string>{"-F", "-c", d + "/dovecot.conf"}, m_port);
+    }
+    [[nodiscard]] bool IsRunning() const { return m_server && m_server->IsRunning(); }
+    [[nodiscard]] std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+    bool Deliver(const std::string& message)
+    {
+        m_dir.Write("in.eml", message);
+        return LocalServer::RunToEnd({"/usr/lib/dovecot/dovecot-lda", "-c",
+                                      m_dir.Path() + "/dovecot.conf", "-d", "alice", "-f",
+                                      "sender@example.org"},
+                                     m_dir.Path() + "/in.eml", "") == 0;
+    }
+    // The log once it holds `what`.
+    std::string Log(const std::string& what)
+    {
+        for (int i = 0; i < 40; ++i) {
+            const std::string log = qk::test::ReadFile(m_dir.Path() + "/dovecot.log");
+            if (log.find(what) != std::string::npos)
+                return log;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return qk::test::ReadFile(m_dir.Path() + "/dovecot.log");
+    }
+
+private:
+    TempDir m_dir;
+    uint16_t m_port = 0;
+    std::unique_ptr<LocalServer> m_server;
+};
+
+std::string Message(int n)
+{
+    return "From: Sender <sender@example.org>\nTo: alice@example.org\nSubject: mail " +
+           std::to_string(n) + "\nMessage-ID: <" + std::to_string(n) +
+           "@example.org>\nDate: Mon, 14 Dec 2026 10:20:30 +0000\n\nbody " + std::to_string(n) +
+           "\n";
+}
+
+// The host's local folder: keeps the subjects of the mails stored.
+class Folder : public MailFolderManager {
+public:
+    explicit Folder(std::vector<std::string>& stored) : m_stored(stored) {}
+    int AddMail(const Mail& mail, MailFolder) override
+    {
+        m_stored.push_back(mail.GetSubject());
+        return 1;
+    }
+
+private:
+    std::vector<std::string>& m_stored;
+};
+
+class SmtpMailServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_system.SetMailInfoFunc([this](MailInfo* info) { *info = m_info; });
+        m_session = INetSessionRef(m_wrapper.NewINetSession());
+        ASSERT_TRUE(m_session);
+    }
+    std::unique_ptr<SmtpMailServer> NewServer(bool deleteAfterFetch = false)
+    {
+        MailInfoHeader header;
+        header.driver = MAILDRIVER_SMTP;
+        header.user = "alice";
+        header.password = "secret";
+        header.folderKey = "inbox";
+        header.deleteAfterFetch = deleteAfterFetch;
+        auto server = std::make_unique<SmtpMailServer>(m_system, m_session->NewMailer(), header);
+        server->SetFolderManagerFactory(
+            [this](const String&) { return std::make_unique<Folder>(m_stored); });
+        return server;
+    }
+    static OutgoingMail NewMail(const std::vector<std::string>& to)
+    {
+        OutgoingMail mail;
+        mail.SetSubject("hello\r\nBcc: injected@example.org");
+        mail.SetBody("line one\nline two\n");
+        for (const std::string& r : to)
+            mail.AddReceiver(r, MAILRCV_TO);
+        return mail;
+    }
+
+    INetWrapper m_wrapper;
+    INetSessionRef m_session;
+    MailSystem m_system;
+    MailInfo m_info;
+    std::vector<std::string> m_stored;
+};
+
+TEST_F(SmtpMailServerTest, SendsWithRefusedReceiversAndBccOnlyInTheEnvelope)
+{
+    TempDir spool;
+    LocalServer smtp(
+        {std::string(QK_TEST_SRC_DIR) + "/../../platform/netkit/tests/servers/smtp_server.py",
+         "{port}", spool.Path()});
+    ASSERT_TRUE(smtp.IsRunning());
+    m_info.sender = "ann@example.org";
+    m_info.sendServer = "127.0.0.1:" + std::to_string(smtp.Port());
+    auto server = NewServer();
+
+    TempDir files;
+    files.Write("data.bin", std::string("\0\1\2attachment", 13));
+    OutgoingMail mail = NewMail({"ok@example.org", "refuse1@example.org"});
+    mail.AddReceiver("hidden@example.org", MAILRCV_BCC);
+    mail.AttachFile(files.Path() + "/data.bin", "data.bin");
+    EXPECT_EQ(server->Send(mail), MAILERR_OK);
+    EXPECT_NE(server->GetRefusedReceivers().find("refuse1@example.org"), std::string::npos);
+    EXPECT_NE(server->GetReplyLog().find("ReplyCode = 550"), std::string::npos);
+    const std::string sent = qk::test::ReadFile(spool.Path() + "/1.eml");
+    EXPECT_NE(sent.find("-> ok@example.org,hidden@example.org"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("\nBcc:"), std::string::npos) << "a header was injected: " << sent;
+    EXPECT_NE(sent.find("Content-Type: application/octet-stream"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("filename=data.bin"), std::string::npos);
+    EXPECT_NE(sent.find("AAECYXR0YWNobWVudA=="), std::string::npos);
+
+    // A second send starts with empty texts.
+    OutgoingMail plain = NewMail({"ok@example.org"});
+    EXPECT_EQ(server->Send(plain), MAILERR_OK);
+    EXPECT_EQ(server->GetRefusedReceivers(), "");
+    EXPECT_EQ(server->GetReplyLog(), "");
+    EXPECT_TRUE(fs::exists(spool.Path() + "/2.eml"));
+
+    // Every receiver refused: the mail is refused (9).
+    OutgoingMail refused = NewMail({"refuse2@example.org"});
+    EXPECT_EQ(server->Send(refused), MAILERR_CANCELLED);
+}
+
+TEST_F(SmtpMailServerTest, NoServerTimeOutAndCancel)
+{
+    auto server = NewServer();
+    OutgoingMail mail = NewMail({"ok@example.org"});
+    EXPECT_EQ(server->Send(mail), MAILERR_CANCELLED) << "no sending server";
+
+    TempDir spool;
+    LocalServer smtp(
+        {std::string(QK_TEST_SRC_DIR) + "/../../platform/netkit/tests/servers/smtp_server.py",
+         "{port}", spool.Path()});
+    ASSERT_TRUE(smtp.IsRunning());
+    m_info.sendServer = "127.0.0.1:" + std::to_string(smtp.Port());
+    server = NewServer();
+    server->SetTimeLimits(1000, 1000);
+    OutgoingMail slow = NewMail({"slow@example.org"});
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(server->Send(slow), MAILERR_FAILED);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+
+    int polls = 0;
+    server->SetCancelQuery([&] { return ++polls > 3; });
+    server->SetTimeLimits(SMTP_SHORT_WAIT_MS, SMTP_LONG_WAIT_MS);
+    OutgoingMail cancelled = NewMail({"slow@example.org"});
+    EXPECT_EQ(server->Send(cancelled), MAILERR_CANCELLED);
+    // The server still works after an abort.
+    server->SetCancelQuery(nullptr);
+    OutgoingMail after = NewMail({"ok@example.org"});
+    EXPECT_EQ(server->Send(after), MAILERR_OK);
+}
+
+TEST_F(SmtpMailServerTest, FetchesOldestFirstStoresThenDeletes)
+{
+    Pop3Server pop3;
+    ASSERT_TRUE(pop3.IsRunning());
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_TRUE(pop3.Deliver(Message(n)));
+    m_info.recvServer = pop3.Address();
+    auto server = NewServer(true);
+    MessageRefList list;
+    server->LoadMailList(list, false);
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_OK);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]->mail->GetSubject(), "mail 1");
+    EXPECT_EQ(list[2]->mail->GetSubject(), "mail 3");
+    EXPECT_EQ(list[0]->mail->GetBody(), "body 1\r\n");
+    EXPECT_EQ(m_stored, (std::vector<std::string>{"mail 1", "mail 2", "mail 3"}));
+    EXPECT_EQ(server->GetLastFetchedId(), "<3@example.org>");
+    EXPECT_FALSE(server->IsConnected());
+    EXPECT_NE(pop3.Log("del=3/3").find("retr=3/"), std::string::npos) << pop3.Log("del=");
+
+    // Deleted after QUIT: the next fetch finds only new mail.
+    ASSERT_TRUE(pop3.Deliver(Message(4)));
+    server->LoadMailList(list, true);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[3]->mail->GetSubject(), "mail 4");
+}
+
+TEST_F(SmtpMailServerTest, KeptMailIsNotFetchedTwiceAndLoginNeedsAUser)
+{
+    Pop3Server pop3;
+    ASSERT_TRUE(pop3.IsRunning());
+    for (int n = 1; n <= 2; ++n)
+        ASSERT_TRUE(pop3.Deliver(Message(n)));
+    m_info.recvServer = pop3.Address();
+    auto server = NewServer(false);
+    MessageRefList list;
+    server->LoadMailList(list, false);
+    ASSERT_EQ(list.size(), 2u);
+    ASSERT_TRUE(pop3.Deliver(Message(3)));
+    server->LoadMailList(list, true);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[2]->mail->GetSubject(), "mail 3");
+    EXPECT_EQ(m_stored.size(), 3u);
+
+    MailInfoHeader header;
+    header.driver = MAILDRIVER_SMTP;
+    SmtpMailServer nobody(m_system, m_session->NewMailer(), header);
+    MessageRefList none;
+    nobody.LoadMailList(none, false);
+    EXPECT_TRUE(none.empty());
+    EXPECT_FALSE(nobody.IsConnected());
+}
+
+TEST_F(SmtpMailServerTest, AServerDroppedMidMessageLosesNothing)
+{
+    TempDir dir;
+    LocalServer pop3(
+        {std::string(QK_TEST_SRC_DIR) + "/cut_pop3.py", "{port}", dir.Path() + "/deletes"});
+    ASSERT_TRUE(pop3.IsRunning());
+    m_info.recvServer = "127.0.0.1:" + std::to_string(pop3.Port());
+    auto server = NewServer(true);
+    MessageRefList list;
+    server->LoadMailList(list, false);
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_FAILED);
+    EXPECT_TRUE(list.empty()) << "a cut message was taken";
+    EXPECT_TRUE(m_stored.empty());
+    EXPECT_EQ(server->GetLastFetchedId(), "");
+    EXPECT_FALSE(fs::exists(dir.Path() + "/deletes")) << "deleted on the server";
+}
+
+} // namespace
