@@ -4,6 +4,7 @@
 #include "mail/MailTempFolder.h"
 #include "mail/MimeConversion.h"
 #include "mail/OutgoingMail.h"
+#include "platform/netkit/INetSession.h"
 #include "platform/netkit/NetkitMailer.h"
 #include "platform/netkit/NetkitMessage.h"
 #include "platform/tools/QkMemoryStream.h"
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 200000)
         return 0;
-    static qk::netkit::NetkitMailer mailer;
+    static qk::netkit::NetkitMailer mailer(qk::netkit::ProxySettings{},
+                                           qk::INetSession::TIMEOUT_DEFAULT_MS);
     auto holder = std::make_shared<qk::MimeMessageHolder>();
     holder->stream = std::make_unique<qk::QkMemoryStream>();
     auto message = std::make_unique<qk::netkit::NetkitMessage>();

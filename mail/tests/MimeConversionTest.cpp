@@ -5,6 +5,7 @@
 #include "mail/Mail.h"
 #include "mail/MailTempFolder.h"
 #include "mail/OutgoingMail.h"
+#include "platform/netkit/INetSession.h"
 #include "platform/netkit/NetkitMailer.h"
 #include "platform/netkit/NetkitMessage.h"
 #include "platform/tools/QkFileStream.h"
@@ -75,7 +76,7 @@ protected:
     }
 
     static TempDir* s_corpus;
-    netkit::NetkitMailer m_mailer;
+    netkit::NetkitMailer m_mailer{netkit::ProxySettings{}, INetSession::TIMEOUT_DEFAULT_MS};
 };
 
 TempDir* MimeConversionTest::s_corpus = nullptr;
