@@ -8,6 +8,7 @@
 #include "mail/MailSystem.h"
 #include "mail/OutgoingMail.h"
 #include "platform/netkit/INetSession.h"
+#include "platform/netkit/tests/Dovecot.h"
 #include "platform/netkit/tests/LocalServer.h"
 #include "platform/tools/testing/TempDir.h"
 
@@ -15,9 +16,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace qk;
 using netkit_test::LocalServer;
@@ -26,65 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// dovecot's POP3 in the foreground from a configuration in a temp folder;
-// user "alice", password "secret".
-class Pop3Server {
-public:
-    Pop3Server()
-    {
-        const std::string d = m_dir.Path();
-        m_port = LocalServer::FreePort();
-        mkdir((d + "/mail").c_str(), 0755);
-        const bool root = getuid() == 0;
-        const uid_t uid = root ? 65534 : getuid();
-        const gid_t gid = root ? 65534 : getgid();
-        if (root && (chmod(d.c_str(), 0755) != 0 || chown((d + "/mail").c_str(), uid, gid) != 0))
-            return;
-        m_dir.Write("passwd", "alice:{PLAIN}secret::::::\n");
-        std::string conf =
-            "base_dir = " + d + "/run\nstate_dir = " + d + "/state\nlog_path = " + d +
-            "/dovecot.log\nprotocols = pop3\nlisten = 127.0.0.1\nssl = no\n"
-            "disable_plaintext_auth = no\nauth_failure_delay = 0\nmail_location = maildir:" +
-            d + "/mail/%u\npassdb {\n driver = passwd-file\n args = " + d + "/passwd\n}\n" +
-            "userdb {\n driver = static\n args = uid=" + std::to_string(uid) +
-            " gid=" + std::to_string(gid) + " home=" + d + "/mail/%u\n}\n" +
-            "service pop3-login {\n inet_listener pop3 {\n  address = 127.0.0.1\n  port = " +
-            std::to_string(m_port) + "\n }\n}\n";
-        if (!root) {
-            const std::string user = getenv("USER") ? getenv("USER") : "nobody";
-            conf += "default_internal_user = " + user + "\ndefault_login_user = " + user + "\n";
-        }
-        m_dir.Write("dovecot.conf", conf);
-        m_server = std::make_unique<LocalServer>(
-            "/usr/sbin/dovecot", std::vector<std::string>{"-F", "-c", d + "/dovecot.conf"}, m_port);
-    }
-    [[nodiscard]] bool IsRunning() const { return m_server && m_server->IsRunning(); }
-    [[nodiscard]] std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
-    bool Deliver(const std::string& message)
-    {
-        m_dir.Write("in.eml", message);
-        return LocalServer::RunToEnd({"/usr/lib/dovecot/dovecot-lda", "-c",
-                                      m_dir.Path() + "/dovecot.conf", "-d", "alice", "-f",
-                                      "sender@example.org"},
-                                     m_dir.Path() + "/in.eml", "") == 0;
-    }
-    // The log once it holds `what`.
-    std::string Log(const std::string& what)
-    {
-        for (int i = 0; i < 40; ++i) {
-            const std::string log = qk::test::ReadFile(m_dir.Path() + "/dovecot.log");
-            if (log.find(what) != std::string::npos)
-                return log;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return qk::test::ReadFile(m_dir.Path() + "/dovecot.log");
-    }
-
-private:
-    TempDir m_dir;
-    uint16_t m_port = 0;
-    std::unique_ptr<LocalServer> m_server;
-};
+// dovecot's POP3 in the foreground: user "alice", password "secret".
+using Pop3Server = netkit_test::Dovecot;
 
 std::string Message(int n)
 {
@@ -232,7 +173,7 @@ TEST_F(SmtpMailServerTest, FetchesOldestFirstStoresThenDeletes)
     EXPECT_EQ(m_stored, (std::vector<std::string>{"mail 1", "mail 2", "mail 3"}));
     EXPECT_EQ(server->GetLastFetchedId(), "<3@example.org>");
     EXPECT_FALSE(server->IsConnected());
-    EXPECT_NE(pop3.Log("del=3/3").find("retr=3/"), std::string::npos) << pop3.Log("del=");
+    EXPECT_NE(pop3.LogLines("del=3/3").find("retr=3/"), std::string::npos) << pop3.LogLines("del=");
 
     // Deleted after QUIT: the next fetch finds only new mail.
     ASSERT_TRUE(pop3.Deliver(Message(4)));
