@@ -5,11 +5,11 @@
 // Then the relayout of one typical topic after a window resize, in ms.
 //
 // Usage: helplayout_bench [MANUAL_FOLDER] (default: the libgsf manual).
+#include "bench/help/ManualHelpFile.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
 #include "help/Topic.h"
 #include "help/TopicTable.h"
-#include "help/compiler/HelpCompiler.h"
 #include "help/view/HelpDoc.h"
 #include "platform/ui/VirtualDevice.h"
 
@@ -49,14 +49,7 @@ int main(int argc, char** argv)
     const fs::path manual = argc > 1 ? argv[1] : "/usr/share/doc/libgsf-1-dev/html/gsf";
     const fs::path work =
         fs::temp_directory_path() / ("helplayout-bench-" + std::to_string(getpid()));
-    fs::create_directories(work);
-    fs::copy(manual, work, fs::copy_options::recursive);
-    const std::string wrap = "/usr/bin/python3 " QK_SOURCE_DIR
-                             "/help/tests/data/html-manual-to-hcf '" +
-                             work.string() + "' Bench >/dev/null";
-    if (std::system(wrap.c_str()) != 0 ||
-        !HelpCompiler::CreateHTMLHelpFile(String((work / "manual.hcf").string()), 1, nullptr,
-                                          nullptr)) {
+    if (!CompileManual(manual, work)) {
         std::printf("cannot make a help file of %s\n", manual.c_str());
         return 1;
     }

@@ -7,10 +7,10 @@
 //
 // Usage: helpwindow_bench [MANUAL_FOLDER] (default: the libgsf manual).
 // Runs offscreen (QT_QPA_PLATFORM=offscreen is set when unset).
+#include "bench/help/ManualHelpFile.h"
 #include "help/HelpDocInfo.h"
 #include "help/Topic.h"
 #include "help/TopicTable.h"
-#include "help/compiler/HelpCompiler.h"
 #include "help/view/HelpViewWin.h"
 #include "help/window/ComplexHelpWindow.h"
 #include "platform/ui/WorkWindow.h"
@@ -49,15 +49,8 @@ int main(int argc, char** argv)
     const fs::path manual = argc > 1 ? argv[1] : "/usr/share/doc/libgsf-1-dev/html/gsf";
     const fs::path work =
         fs::temp_directory_path() / ("helpwindow-bench-" + std::to_string(getpid()));
-    fs::create_directories(work);
-    fs::copy(manual, work, fs::copy_options::recursive);
     setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
-    const std::string wrap = "/usr/bin/python3 " QK_SOURCE_DIR
-                             "/help/tests/data/html-manual-to-hcf '" +
-                             work.string() + "' Bench >/dev/null";
-    if (std::system(wrap.c_str()) != 0 ||
-        !HelpCompiler::CreateHTMLHelpFile(String((work / "manual.hcf").string()), 1, nullptr,
-                                          nullptr)) {
+    if (!CompileManual(manual, work)) {
         std::printf("cannot make a help file of %s\n", manual.c_str());
         return 1;
     }
