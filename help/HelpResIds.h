@@ -38,6 +38,7 @@ enum class HelpResKind : uint8_t { STRING, IMAGE, MENU, DIALOG, TOOLBOX, TABDIAL
     X(RID_SEARCH_DIALOG, 14673, TABDIALOG)                                                         \
     X(RID_SEARCH_INDEX_PAGE, 14674, TABPAGE)                                                       \
     X(RID_SEARCH_TEXT_PAGE, 14675, TABPAGE)                                                        \
+    X(RID_SEARCH_MONITOR, 14676, DIALOG)                                                           \
     X(RID_VIEW_MENU, 14672, MENU)                                                                  \
     X(RID_TEXT_START, 14691, STRING)                                                               \
     X(RID_TEXT_BACK, 14692, STRING)                                                                \

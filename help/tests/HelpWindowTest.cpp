@@ -18,8 +18,12 @@
 #include "help/window/HelpTreeListBox.h"
 #include "help/window/SearchDialog.h"
 #include "help/window/SearchIndexPage.h"
+#include "help/window/SearchMonitorWindow.h"
 #include "help/window/SearchTextPage.h"
 #include "help/window/SpecialLinkInfo.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CommandEvent.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/InteractionSink.h"
@@ -27,6 +31,7 @@
 #include "platform/ui/KeyEvent.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessBox.h"
+#include "platform/ui/MultiLineEdit.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/TabBar.h"
@@ -36,6 +41,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -240,6 +249,19 @@ TEST_F(HelpWindow, TreeGrowsFromHeadingsAndKeepsBookmarks)
     QkLBoxEntry* alpha = tree.NextSibling(tree.FirstChild(root));
     tree.Expand(alpha);
     EXPECT_EQ(Children(alpha), (std::vector<std::string>{"Beta=3"}));
+    // A click on an entry's image closes and opens it; one on its text
+    // only selects it.
+    QWidget* entries = static_cast<QAbstractScrollArea*>(tree.GetQWidget())->viewport();
+    const Rectangle place = tree.GetEntryRectPixel(alpha);
+    const QPoint image(int(place.left) + 4, int(place.top + place.GetHeight() / 2));
+    ASSERT_TRUE(tree.IsOnEntryImage(Point(image.x(), image.y())));
+    QTest::mouseClick(entries, Qt::LeftButton, {}, image);
+    EXPECT_FALSE(tree.IsExpanded(alpha));
+    QTest::mouseClick(entries, Qt::LeftButton, {}, image);
+    EXPECT_TRUE(tree.IsExpanded(alpha));
+    QTest::mouseClick(entries, Qt::LeftButton, {}, image + QPoint(40, 0));
+    EXPECT_TRUE(tree.IsExpanded(alpha));
+    EXPECT_TRUE(tree.IsSelected(alpha));
 
     // A new bookmark is selected and open for renaming.
     m_win->AddBookmark(String());
@@ -415,6 +437,109 @@ TEST_F(HelpWindow, SearchDialogFindsByKeywordAndByText)
     for (size_t i = 0; i < list.Count(); ++i)
         hits += list.GetObject(i)->cKind == HIT_START;
     EXPECT_EQ(hits, 1u);
+}
+
+TEST_F(HelpWindow, SearchMonitorShowsProgressAndCancels)
+{
+    auto sink = std::make_unique<DialogSink>();
+    DialogSink* dialogs = sink.get();
+    InteractionSink::Set(std::move(sink));
+    struct Seen {
+        bool shown = false, pagesOff = true, cancelOn = false;
+        uint16_t states = 0;
+    };
+    auto run = [&](bool cancel, Seen& seen) {
+        dialogs->search = [&](SearchDialog& dlg) {
+            TabControl* tabs = dlg.GetTabControl();
+            tabs->SetCurPageId(RID_SEARCH_TEXT_PAGE);
+            dlg.ActivatePageHdl(tabs);
+            auto* page = dynamic_cast<SearchTextPage*>(dlg.GetCurPage());
+            if (!page)
+                return short(0);
+            page->SetSearchText("text");
+            // Looked at (and Cancel clicked) from the event loop the search
+            // runs while it scans.
+            QTimer::singleShot(0, [&] {
+                SearchMonitorWindow* monitor = page->GetMonitor();
+                if (!monitor)
+                    return;
+                seen.shown = monitor->IsVisible();
+                seen.states = monitor->GetStateCount();
+                seen.pagesOff = !tabs->IsEnabled();
+                auto* button = monitor->GetControl<Button>(SearchMonitorWindow::ID_CANCEL);
+                seen.cancelOn = button && button->IsEnabled();
+                Shoot(*monitor, "search-monitor");
+                if (cancel && button)
+                    QTest::mouseClick(button->GetQWidget(), Qt::LeftButton);
+            });
+            page->SearchButtonHdl(nullptr);
+            EXPECT_EQ(page->GetMonitor(), nullptr); // it lived for one search
+            EXPECT_TRUE(tabs->IsEnabled());
+            return short(0);
+        };
+        m_win->StartSearch(nullptr);
+    };
+    Seen full, cancelled;
+    run(false, full);
+    EXPECT_TRUE(full.shown);
+    EXPECT_EQ(full.states, 5u); // one state per page
+    EXPECT_TRUE(full.pagesOff);
+    EXPECT_TRUE(full.cancelOn);
+    EXPECT_GE(Doc().aSearchResults.size(), 3u);
+    // Cancel at the first page: nothing more is scanned.
+    run(true, cancelled);
+    EXPECT_TRUE(cancelled.shown);
+    EXPECT_TRUE(Doc().aSearchResults.empty());
+}
+
+TEST_F(HelpWindow, ReturnActsOnTheFocusedSearchField)
+{
+    auto sink = std::make_unique<DialogSink>();
+    DialogSink* dialogs = sink.get();
+    InteractionSink::Set(std::move(sink));
+    dialogs->search = [](SearchDialog& dlg) {
+        dlg.Show();
+        QApplication::setActiveWindow(dlg.GetQWidget());
+        auto* page = dynamic_cast<SearchIndexPage*>(dlg.GetCurPage());
+        if (!page)
+            return short(0);
+        auto* edit = page->GetControl<Edit>(SearchIndexPage::ID_KEYWORD);
+        auto* topics = page->GetControl<ListBox>(SearchIndexPage::ID_TOPICS);
+        edit->SetText("shared");
+        page->EditModifyHdl(nullptr);
+        edit->GrabFocus();
+        QApplication::processEvents();
+        // Return in the keyword field lists the topics and moves on to them.
+        QTest::keyClick(edit->GetQWidget(), Qt::Key_Return);
+        EXPECT_EQ(topics->GetEntryCount(), 2u);
+        EXPECT_TRUE(topics->HasFocus());
+        topics->SelectEntryPos(1);
+        // Return in the topic list displays the chosen topic.
+        QTest::keyClick(topics->GetQWidget(), Qt::Key_Return);
+        return dlg.GetResult();
+    };
+    m_win->StartSearch(nullptr);
+    EXPECT_EQ(Current(), 3u);
+    // The dialog is done: Return is nobody's accelerator any more.
+    EXPECT_FALSE(Application::HandleAccel(KEY_RETURN));
+}
+
+TEST_F(HelpWindow, AnnotationCopyTakesTheSelection)
+{
+    AnnotationDialog dlg(m_win.get());
+    dlg.SetText("Gr\u00fc\u00dfe, see\nthe index");
+    auto* edit = dlg.GetControl<MultiLineEdit>(AnnotationDialog::ID_TEXT);
+    Control* copy = dlg.GetControl<Control>(AnnotationDialog::ID_COPY);
+    ASSERT_TRUE(edit && copy);
+    EXPECT_FALSE(copy->IsEnabled());
+    edit->SetSelection(7, 14); // across the line end
+    dlg.ClipboardTimerHdl(nullptr);
+    EXPECT_TRUE(copy->IsEnabled());
+    dlg.CopyHdl(nullptr);
+    EXPECT_EQ(Clipboard::PasteString(), "see\nthe");
+    edit->SetSelection(0, 5); // characters, not bytes
+    dlg.CopyHdl(nullptr);
+    EXPECT_EQ(Clipboard::PasteString(), "Gr\u00fc\u00dfe");
 }
 
 TEST_F(HelpWindow, LinksLoadAndCommandLinksStayInTheDocument)

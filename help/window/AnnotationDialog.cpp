@@ -57,6 +57,7 @@ long AnnotationDialog::ModifyHdl(void*)
 {
     if (auto* ok = GetControl<Control>(ID_STORE))
         ok->Enable(!GetText().empty());
+    UpdateCopy();
     return 0;
 }
 
@@ -72,9 +73,19 @@ long AnnotationDialog::DeleteHdl(void*)
     return 0;
 }
 
+void AnnotationDialog::UpdateCopy()
+{
+    auto* edit = GetControl<MultiLineEdit>(ID_TEXT);
+    if (auto* copy = GetControl<Control>(ID_COPY))
+        copy->Enable(edit && edit->HasSelection());
+}
+
 long AnnotationDialog::CopyHdl(void*)
 {
-    Clipboard::CopyString(GetText());
+    auto* edit = GetControl<MultiLineEdit>(ID_TEXT);
+    if (!edit || !edit->HasSelection())
+        return 0;
+    Clipboard::CopyString(edit->GetSelected());
     ClipboardTimerHdl(nullptr);
     return 0;
 }
@@ -88,6 +99,7 @@ long AnnotationDialog::PasteHdl(void*)
 
 long AnnotationDialog::ClipboardTimerHdl(Timer*)
 {
+    UpdateCopy();
     if (auto* paste = GetControl<Control>(ID_PASTE))
         paste->Enable(Clipboard::HasFormat(FORMAT_STRING));
     return 0;

@@ -33,6 +33,8 @@ public:
     long ClipboardTimerHdl(Timer*);
 
 private:
+    // Copy is enabled exactly while some text is selected.
+    void UpdateCopy();
     Timer m_clipboardTimer;
 };
 

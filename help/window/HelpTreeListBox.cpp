@@ -9,6 +9,7 @@
 #include "platform/ui/CommandEvent.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyEvent.h"
+#include "platform/ui/MouseEvent.h"
 #include "platform/ui/PopupMenu.h"
 
 namespace qk {
@@ -70,6 +71,14 @@ void HelpTreeListBox::ToggleEntry(QkLBoxEntry* entry)
         Collapse(entry);
     else
         Expand(entry);
+}
+
+void HelpTreeListBox::MouseButtonDown(const MouseEvent& ev)
+{
+    if (ev.IsLeft() && IsOnEntryImage(ev.GetPosPixel()))
+        ToggleEntry(GetEntry(ev.GetPosPixel()));
+    else
+        QkTreeListBox::MouseButtonDown(ev);
 }
 
 bool HelpTreeListBox::KeyInputUsed(const KeyEvent& ev)

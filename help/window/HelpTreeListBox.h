@@ -22,6 +22,8 @@ public:
     explicit HelpTreeListBox(Window* parent);
     ~HelpTreeListBox() override;
 
+    // A click on an entry's image opens or closes the entry.
+    void MouseButtonDown(const MouseEvent& ev) override;
     void Command(const CommandEvent& ev) override;
     void SelectHdl() override;
     void RequestingChilds(QkLBoxEntry* parent) override;

@@ -9,6 +9,9 @@
 #include "help/window/SearchIndexPage.h"
 #include "help/window/SearchTextPage.h"
 #include "platform/resources/ResMgr.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/TabControl.h"
 
 namespace qk {
@@ -27,13 +30,40 @@ SearchDialog::SearchDialog(Window* parent, HelpDocInfo* info)
         tabs->SetCurPageId(tabs->GetPageId(0));
         ActivatePageHdl(tabs);
     }
+    aAccel.InsertItem(ACCEL_RETURN, KeyCode(KEY_RETURN));
+    aAccel.SetSelectHdl(Link::Make<&SearchDialog::AccelSelectHdl>(this));
 }
 
 SearchDialog::~SearchDialog()
 {
+    Application::RemoveAccel(&aAccel);
     if (TabControl* tabs = GetTabControl())
         for (const auto& [id, page] : m_pages)
             tabs->SetTabPage(id, nullptr);
+}
+
+short SearchDialog::Execute()
+{
+    const short result = TabDialog::Execute();
+    Application::RemoveAccel(&aAccel);
+    return result;
+}
+
+long SearchDialog::AccelSelectHdl(Accelerator* accel)
+{
+    if (!accel || (accel->GetCurKeyCode().GetCode() & 0x0FFF) != KEY_RETURN)
+        return 0;
+    if (SearchPage* page = GetCurPage())
+        page->ProcessRETURN();
+    return 1;
+}
+
+void SearchDialog::EnableInput(bool enable)
+{
+    if (TabControl* tabs = GetTabControl())
+        tabs->Enable(enable);
+    if (Control* cancel = GetControl(ID_CANCEL))
+        cancel->Enable(enable);
 }
 
 long SearchDialog::ActivatePageHdl(TabControl* tabs)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/tools/Export.h"
+#include "platform/ui/Accelerator.h"
 #include "platform/ui/TabDialog.h"
 
 #include <map>
@@ -22,9 +23,20 @@ class QK_EXPORT SearchDialog : public TabDialog {
 public:
     static constexpr uint16_t ID_TABS = 1, ID_CANCEL = 2;
     static constexpr short RESULT_KEYWORD = 1, RESULT_TEXT = 2;
+    static constexpr uint16_t ACCEL_RETURN = 1;
 
     SearchDialog(Window* parent, HelpDocInfo* info);
     ~SearchDialog() override;
+
+    // Runs the dialog; afterwards Return is the application's again.
+    short Execute();
+    // Return while a page's field or list has the focus: the page's
+    // ProcessRETURN.
+    long AccelSelectHdl(Accelerator* accel);
+    [[nodiscard]] Accelerator& GetAccel() { return aAccel; }
+    // Turns the pages and Cancel off while a search runs; the search
+    // monitor, a window of the dialog's own, stays usable.
+    void EnableInput(bool enable);
 
     // Shows the index page with `keyword`'s topics listed.
     void SelectKeyword(const String& keyword);
@@ -50,6 +62,7 @@ private:
     uint32_t nTopicId = 0;
     String aSearchText;
     String aKeyword;
+    Accelerator aAccel;
     std::map<uint16_t, std::unique_ptr<SearchPage>> m_pages;
 };
 

@@ -24,6 +24,9 @@ SearchIndexPage::SearchIndexPage(Window* parent, const ResMgr& mgr, uint32_t id,
     if (!edit || !keywords || !topics)
         return;
     edit->SetModifyHdl(Link::Make<&SearchIndexPage::EditModifyHdl>(this));
+    WatchFocus(edit);
+    WatchFocus(keywords);
+    WatchFocus(topics);
     keywords->SetSelectHdl(Link::Make<&SearchIndexPage::KeywordSelectHdl>(this));
     keywords->SetDoubleClickHdl(Link::Make<&SearchIndexPage::ListButtonHdl>(this));
     topics->SetDoubleClickHdl(Link::Make<&SearchIndexPage::DisplayButtonHdl>(this));

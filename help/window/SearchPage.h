@@ -7,6 +7,7 @@
 
 namespace qk {
 
+class Control;
 class SearchDialog;
 
 class QK_EXPORT SearchPage : public TabPage {
@@ -17,8 +18,15 @@ public:
     }
     // Return pressed while one of the page's fields or lists has the focus.
     virtual void ProcessRETURN() {}
+    // Return acts on the page only while one of its fields or lists has the
+    // focus: these insert and remove the dialog's accelerator.
+    long GetFocusHdl(void*);
+    long LoseFocusHdl(void*);
 
 protected:
+    // Routes `control`'s focus changes to the handlers above.
+    void WatchFocus(Control* control);
+
     SearchDialog* pDialog;
 };
 

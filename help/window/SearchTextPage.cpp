@@ -6,6 +6,7 @@
 #include "help/search/SearchMonitor.h"
 #include "help/search/WordIndex.h"
 #include "help/window/SearchDialog.h"
+#include "help/window/SearchMonitorWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ComboBox.h"
@@ -27,10 +28,13 @@ SearchTextPage::SearchTextPage(Window* parent, const ResMgr& mgr, uint32_t id, S
     }
     if (auto* text = GetControl<ComboBox>(ID_TEXT)) {
         text->SetModifyHdl(Link::Make<&SearchTextPage::SearchTextModifyHdl>(this));
+        WatchFocus(text);
         text->GrabFocus();
     }
-    if (auto* list = GetControl<ListBox>(ID_RESULTS))
+    if (auto* list = GetControl<ListBox>(ID_RESULTS)) {
         list->SetDoubleClickHdl(Link::Make<&SearchTextPage::TopicDoubleClickHdl>(this));
+        WatchFocus(list);
+    }
     if (auto* previous = GetControl<Control>(ID_MODE_PREVIOUS))
         previous->Enable(false);
     if (auto* all = GetControl<RadioButton>(ID_MODE_ALL))
@@ -69,7 +73,7 @@ long SearchTextPage::SearchButtonHdl(void*)
     auto* list = GetControl<ListBox>(ID_RESULTS);
     if (!info || !combo || !list)
         return 0;
-    pDialog->Enable(false);
+    pDialog->EnableInput(false);
     list->Clear();
     const String text = combo->GetText();
     if (auto* label = GetControl<Control>(ID_RESULT_LABEL))
@@ -83,7 +87,10 @@ long SearchTextPage::SearchButtonHdl(void*)
     WordIndex* index = info->GetWordIndex();
     const bool useIndex = (index && index->IsValid()) || (useIndexBox && useIndexBox->IsChecked());
     const Link found = Link::Make<&SearchTextPage::TextFoundHdl>(this);
-    const bool hit = info->StartSearch(text, mode, useIndex, &found);
+    // The monitor lives for this search; only its Cancel takes input.
+    m_monitor = std::make_unique<SearchMonitorWindow>(pDialog);
+    const bool hit = info->StartSearch(text, mode, useIndex, &found, &m_monitor->GetMonitor());
+    m_monitor.reset();
     index = info->GetWordIndex();
     if (useIndex && index && index->IsValid() && useIndexBox) {
         useIndexBox->Check(false);
@@ -105,7 +112,7 @@ long SearchTextPage::SearchButtonHdl(void*)
         known = combo->GetEntry(i) == text;
     if (!known)
         combo->InsertEntry(text);
-    pDialog->Enable(true);
+    pDialog->EnableInput(true);
     pDialog->SetSearchText(text);
     if (hit && mode == SearchMode::CURRENT_TOPIC && any)
         TopicDoubleClickHdl(nullptr);
@@ -148,9 +155,10 @@ long SearchTextPage::TopicDoubleClickHdl(void*)
 void SearchTextPage::ProcessRETURN()
 {
     auto* list = GetControl<ListBox>(ID_RESULTS);
+    auto* search = GetControl<Control>(ID_SEARCH);
     if (list && list->HasFocus())
         TopicDoubleClickHdl(nullptr);
-    else
+    else if (search && search->IsEnabled()) // no search of '*' and blanks alone
         SearchButtonHdl(nullptr);
 }
 

@@ -5,7 +5,11 @@
 
 #include "help/window/SearchPage.h"
 
+#include <memory>
+
 namespace qk {
+
+class SearchMonitorWindow;
 
 class QK_EXPORT SearchTextPage : public SearchPage {
 public:
@@ -24,9 +28,12 @@ public:
     long TextFoundHdl(void* topicId);
     long TopicDoubleClickHdl(void*);
     long SearchTextModifyHdl(void*);
+    // The monitor of the search running now, else null.
+    [[nodiscard]] SearchMonitorWindow* GetMonitor() const { return m_monitor.get(); }
 
 private:
     String aResultLabel;
+    std::unique_ptr<SearchMonitorWindow> m_monitor;
 };
 
 } // namespace qk

@@ -10,10 +10,13 @@
 
 #include "platform/ui/CommandEvent.h"
 #include "platform/ui/KeyEvent.h"
+#include "platform/ui/MouseEvent.h"
 #include "platform/ui/NotifyEvent.h"
+#include "platform/ui/QtEventMap.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -75,9 +78,11 @@ public:
     mutable QPointer<QWidget> m_editor;
 };
 
+// Offers mouse presses to the box first (MouseButtonDown); the tree's own
+// handling runs only when the box passes the press on.
 class QkTreeView : public QTreeView {
 public:
-    QkTreeView()
+    explicit QkTreeView(QkTreeListBox& box) : m_box(box)
     {
         setItemDelegate(&m_delegate);
         setHeaderHidden(true);
@@ -98,10 +103,24 @@ public:
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
     QkTreeDelegate m_delegate;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        m_box.m_mousePassedOn = false;
+        m_box.MouseButtonDown(QtEventMap::FromQt(*e, 1));
+        if (m_box.m_mousePassedOn)
+            QTreeView::mousePressEvent(e);
+        else
+            e->accept();
+    }
+
+private:
+    QkTreeListBox& m_box;
 };
 
 QkTreeListBox::QkTreeListBox(Window* parent, WinBits style)
-    : Control(parent, new QkTreeView, style), m_model(std::make_unique<QkTreeModel>(*this))
+    : Control(parent, new QkTreeView(*this), style), m_model(std::make_unique<QkTreeModel>(*this))
 {
     QkTreeView* view = View();
     view->setModel(m_model.get());
@@ -378,6 +397,11 @@ bool QkTreeListBox::IsOnEntryImage(Point pixel) const
                          ? View()->iconSize().width()
                          : View()->style()->pixelMetric(QStyle::PM_SmallIconSize);
     return pixel.x >= r.x() && pixel.x < r.x() + side + 4;
+}
+
+void QkTreeListBox::MouseButtonDown(const MouseEvent&)
+{
+    m_mousePassedOn = true;
 }
 
 void QkTreeListBox::RequestingChilds(QkLBoxEntry*) {}

@@ -69,6 +69,10 @@ public:
     [[nodiscard]] Rectangle GetEntryRectPixel(const QkLBoxEntry* entry) const;
 
     // Overridables, called for what the user does.
+    // A mouse button pressed on the box (pixels of the entries' area); the
+    // base lets the tree handle it (select, open, drag). An override that
+    // does not call it keeps the press from the tree.
+    void MouseButtonDown(const MouseEvent& ev) override;
     virtual void RequestingChilds(QkLBoxEntry* parent);
     virtual void SelectHdl();
     virtual bool EditingEntry(QkLBoxEntry* entry);
@@ -92,6 +96,7 @@ private:
     std::unordered_map<const QStandardItem*, std::unique_ptr<QkLBoxEntry>> m_entries;
     bool m_inplaceEditing = false;
     bool m_settingSelection = false;
+    bool m_mousePassedOn = false;
 };
 
 } // namespace qk

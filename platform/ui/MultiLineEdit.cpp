@@ -3,6 +3,9 @@
 #include "platform/ui/MultiLineEdit.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <algorithm>
 
 namespace qk {
 
@@ -29,6 +32,37 @@ void MultiLineEdit::Paste()
 {
     if (Native())
         Native()->paste();
+}
+
+void MultiLineEdit::SetSelection(size_t start, size_t end)
+{
+    if (!Native())
+        return;
+    // The document counts UTF-16 units; the caller counts code points.
+    const QString text = Native()->toPlainText();
+    auto unitOf = [&text](size_t codePoints) {
+        qsizetype unit = 0;
+        for (size_t n = 0; n < codePoints && unit < text.size(); ++n)
+            unit += text.at(unit).isHighSurrogate() && unit + 1 < text.size() ? 2 : 1;
+        return int(unit);
+    };
+    QTextCursor cursor = Native()->textCursor();
+    cursor.setPosition(unitOf(start));
+    cursor.setPosition(unitOf(std::max(start, end)), QTextCursor::KeepAnchor);
+    Native()->setTextCursor(cursor);
+}
+
+bool MultiLineEdit::HasSelection() const
+{
+    return Native() && Native()->textCursor().hasSelection();
+}
+
+String MultiLineEdit::GetSelected() const
+{
+    if (!Native())
+        return String();
+    // Qt separates the lines of a selection with U+2029.
+    return String(Native()->textCursor().selectedText().replace(QChar(0x2029), '\n').toStdString());
 }
 
 void MultiLineEdit::SetNativeText(const QString& t)

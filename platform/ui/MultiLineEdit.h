@@ -14,6 +14,12 @@ public:
     void SetModifyHdl(Hdl h) { m_modifyHdl = std::move(h); }
     // Inserts the clipboard's text at the cursor.
     void Paste();
+    // Selects the characters [start, end) of the text (counted in Unicode
+    // code points, line feeds included; clamped to the text).
+    void SetSelection(size_t start, size_t end);
+    [[nodiscard]] bool HasSelection() const;
+    // The selected text ("\n" between lines), empty without a selection.
+    [[nodiscard]] String GetSelected() const;
 
 protected:
     void SetNativeText(const QString& text) override;
