@@ -27,6 +27,7 @@ enum class HelpResKind : uint8_t { STRING, IMAGE, MENU, DIALOG, TOOLBOX, TABDIAL
     X(RID_CANNOT_READ, 14617, STRING)                                                              \
     X(RID_TREE_ENTRY_IMAGE, 14618, IMAGE)                                                          \
     X(RID_TREE_BOOKMARK_IMAGE, 14619, IMAGE)                                                       \
+    X(RID_QUESTION_PROMPT, 14622, STRING)                                                          \
     X(RID_NO_HITS, 14623, STRING)                                                                  \
     X(RID_BUILDING_INDEX, 14624, STRING)                                                           \
     X(RID_ANNOTATION_ICON, 14625, IMAGE)                                                           \
@@ -34,6 +35,7 @@ enum class HelpResKind : uint8_t { STRING, IMAGE, MENU, DIALOG, TOOLBOX, TABDIAL
     X(RID_COMMAND_NOT_AVAILABLE, 14627, STRING)                                                    \
     X(RID_PRINT_JOB_NAME, 14629, STRING)                                                           \
     X(RID_PRINT_DOC_JOB_NAME, 14630, STRING)                                                       \
+    X(RID_HELP_DOC_ICON, 14632, IMAGE)                                                             \
     X(RID_TREE_MENU, 14671, MENU)                                                                  \
     X(RID_SEARCH_DIALOG, 14673, TABDIALOG)                                                         \
     X(RID_SEARCH_INDEX_PAGE, 14674, TABPAGE)                                                       \
@@ -59,6 +61,7 @@ enum class HelpResKind : uint8_t { STRING, IMAGE, MENU, DIALOG, TOOLBOX, TABDIAL
     X(RID_TIP_SMALLER, 14712, STRING)                                                              \
     X(RID_TIP_QUESTION, 14716, STRING)                                                             \
     X(RID_HELP_TOOLBOX, 14732, TOOLBOX)                                                            \
+    X(RID_ABOUT_DIALOG, 14733, DIALOG)                                                             \
     X(RID_ANNOTATION_DIALOG, 14735, DIALOG)                                                        \
     X(RID_BOOKMARK_DIALOG, 14736, DIALOG)                                                          \
     X(RID_PRINT_DIALOG, 14737, DIALOG)

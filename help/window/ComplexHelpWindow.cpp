@@ -256,8 +256,22 @@ HelpDocInfo* ComplexHelpWindow::ReleaseDocInfo()
 
 long ComplexHelpWindow::ToolBoxSelect(ToolBox* box)
 {
-    if (!pDocInfo || !pDocInfo->pTopicTable || !box)
+    if (!box)
         return 1;
+    if (!pDocInfo || !pDocInfo->pTopicTable) {
+        // The owner's buttons (stop, zoom, question) work without a document.
+        switch (box->GetCurItemId()) {
+        case TBI_START:
+        case TBI_BACK:
+        case TBI_FORWARD:
+        case TBI_SEARCH:
+        case TBI_BOOKMARKS:
+        case TBI_ANNOTATE:
+        case TBI_PRINT: break;
+        default: CallHdl(aToolBoxSelectHdl, box); break;
+        }
+        return 1;
+    }
     switch (box->GetCurItemId()) {
     case TBI_START: LoadTopic(TOPIC_START); break;
     case TBI_BACK: LoadTopic(TOPIC_BACK); break;

@@ -2,8 +2,13 @@
 //
 // Invariants:
 //  1. The state lives in one object made on first use; its event filter on
-//     the QApplication records the time of input events (AnyInput) and
-//     offers key presses to the inserted accelerators before any widget.
+//     the QApplication records input events (AnyInput) and offers key
+//     presses to the inserted accelerators before any widget.
+//  5. Input is pending (AnyInput) from its delivery until the event loop
+//     next waits for events (the dispatcher's aboutToBlock), at most 100 ms:
+//     whatever the loop delivers in one go counts, a loop that went idle
+//     has nothing pending. Timer events are never pending input, so a timer
+//     that asks is not held up by its own or other timers.
 //  2. Posted user events are Qt events to one receiver object; a removed
 //     event id is remembered until its event arrives, which is then dropped.
 //  3. Reschedule does not nest: a Reschedule from inside a handler that an
@@ -80,8 +85,10 @@ public:
         }
         if (cls)
             for (int i = 0; i < 5; ++i)
-                if (cls & (1u << i))
+                if (cls & (1u << i)) {
                     lastInput[i] = clock.elapsed();
+                    inputWait[i] = waits;
+                }
         if (e->type() == QEvent::KeyPress && !accels.empty()) {
             // A key event that a widget ignores travels on to its parent and
             // passes the filter again; it is offered to the accelerators once.
@@ -125,6 +132,10 @@ public:
 
     QElapsedTimer clock;
     qint64 lastInput[5] = {-100000, -100000, -100000, -100000, -100000};
+    // Invariant 5: how often the loop went to wait, and that count when
+    // each class's last input arrived.
+    unsigned long waits = 1;
+    unsigned long inputWait[5] = {};
     std::vector<Accelerator*> accels; // borrowed
     const QEvent* lastAccelEvent = nullptr;
     QPointer<QObject> lastAccelReceiver;
@@ -142,6 +153,7 @@ public:
     bool inReschedule = false;
     QElapsedTimer lastReschedule; // when the last Reschedule returned
     bool filterInstalled = false;
+    bool waitWatched = false;
 };
 
 AppState& State()
@@ -150,6 +162,11 @@ AppState& State()
     if (!s->filterInstalled && QCoreApplication::instance()) {
         QCoreApplication::instance()->installEventFilter(s);
         s->filterInstalled = true;
+    }
+    if (!s->waitWatched && QAbstractEventDispatcher::instance()) {
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, s, [] { ++State().waits; });
+        s->waitWatched = true;
     }
     return *s;
 }
@@ -244,8 +261,9 @@ bool Application::AnyInput(uint16_t classes)
 {
     AppState& s = State();
     const qint64 now = s.clock.elapsed();
+    classes &= uint16_t(~INPUT_TIMER);
     for (int i = 0; i < 5; ++i)
-        if ((classes & (1u << i)) && now - s.lastInput[i] < 100)
+        if ((classes & (1u << i)) && s.inputWait[i] == s.waits && now - s.lastInput[i] < 100)
             return true;
     return false;
 }

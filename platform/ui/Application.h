@@ -58,7 +58,9 @@ public:
     static void Reschedule();
     // Waits for at least one event and processes it.
     static void Yield();
-    // Whether input of the given classes arrived within the last 100 ms.
+    // Whether input of the given classes is pending: delivered since the
+    // event loop last waited for events (and at most 100 ms ago). Timer
+    // events never count.
     static bool AnyInput(uint16_t classes = INPUT_ANY);
     // Posts `hdl` (called with `data` from the event loop); the answer is an
     // id for RemoveUserEvent.

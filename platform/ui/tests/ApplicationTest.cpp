@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,13 @@ TEST(ApplicationTest, InsertedAcceleratorTakesItsKeyBeforeTheWindow)
     EXPECT_EQ(fired, KEY_RETURN);
     EXPECT_EQ(win.keys, (std::vector<uint16_t>{KEY_RETURN, KEY_ESCAPE}));
     EXPECT_TRUE(Application::AnyInput(INPUT_KEYBOARD));
+    EXPECT_FALSE(Application::AnyInput(INPUT_MOUSE));
+    // Once the loop has waited for events nothing is pending; timers never are.
+    bool fired2 = false;
+    QTimer::singleShot(1, [&fired2] { fired2 = true; });
+    while (!fired2)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_FALSE(Application::AnyInput(INPUT_ANY));
 }
 
 TEST(ApplicationTest, WaitCursorNestsAndUnbalancedLeaveIsHarmless)
