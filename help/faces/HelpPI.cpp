@@ -10,6 +10,8 @@
 //     the HelpPI goes, and the window is detached before they are deleted.
 #include "help/faces/HelpPI.h"
 
+#include "help/faces/HelpFaceEntryPoints.h"
+
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpResIds.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/ToolBox.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace qk {
 
@@ -303,6 +306,17 @@ long HelpPI::ToolBoxSelected(ToolBox* box)
 }
 
 } // namespace qk
+
+// Hosts call through the types of HelpFaceEntryPoints.h.
+static_assert(std::is_same_v<decltype(&CreateHelpPI), qk::faces::CreateHelpPIFn>);
+static_assert(std::is_same_v<decltype(&LoadTopic), qk::faces::LoadTopicFn>);
+static_assert(std::is_same_v<decltype(&LoadKeywordTopic), qk::faces::LoadKeywordTopicFn>);
+static_assert(std::is_same_v<decltype(&ChangeScale), qk::faces::ChangeScaleFn>);
+static_assert(std::is_same_v<decltype(&GetCurScale), qk::faces::GetCurScaleFn>);
+static_assert(std::is_same_v<decltype(&Resize), qk::faces::ResizeFn>);
+static_assert(std::is_same_v<decltype(&DeleteHelpPI), qk::faces::DeleteHelpPIFn>);
+static_assert(std::is_same_v<decltype(&GetTopicChangedHdl), qk::faces::GetTopicChangedHdlFn>);
+static_assert(std::is_same_v<decltype(&GetTopicTitle), qk::faces::GetTopicTitleFn>);
 
 qk::HelpPI* CreateHelpPI(qk::Window* parent)
 {

@@ -7,6 +7,8 @@
 //  2. Bookmarks and annotations are read at most once per document.
 #include "help/faces/ZHelpInfo.h"
 
+#include "help/faces/HelpFaceEntryPoints.h"
+
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
 #include "help/HelpResId.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/Printer.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace qk {
 
@@ -368,6 +371,12 @@ uint16_t ZHelpInfo::GetHelpDocIcon()
 }
 
 } // namespace qk
+
+// Hosts call through the types of HelpFaceEntryPoints.h.
+static_assert(std::is_same_v<decltype(&CreateZHelpInfo), qk::faces::CreateZHelpInfoFn>);
+static_assert(std::is_same_v<decltype(&GetHelpText), qk::faces::GetHelpTextFn>);
+static_assert(std::is_same_v<decltype(&GetFileName), qk::faces::GetFileNameFn>);
+static_assert(std::is_same_v<decltype(&DeleteZHelpInfo), qk::faces::DeleteZHelpInfoFn>);
 
 qk::ZHelpInfo* CreateZHelpInfo(const qk::String* helpFile)
 {
