@@ -85,6 +85,13 @@ std::optional<String> HelpURL::FromPath(std::string_view path)
     return url;
 }
 
+String HelpURL::FromFileName(const String& name)
+{
+    if (HasScheme(name))
+        return name;
+    return FromPath(name).value_or(name);
+}
+
 std::optional<String> HelpURL::ToPath(std::string_view url)
 {
     if (GetProtocol(url) != "file")

@@ -22,6 +22,10 @@ public:
     [[nodiscard]] static std::optional<String> FromPath(std::string_view path);
     // The path of a file URL with %XX decoded; none for another protocol.
     [[nodiscard]] static std::optional<String> ToPath(std::string_view url);
+    // The file URL a help file name stands for (as reading the file makes
+    // it): a URL stays, a path is made absolute; a name that cannot be made
+    // absolute stays as it is.
+    [[nodiscard]] static String FromFileName(const String& name);
     // Whether `url` starts with a scheme ("http:", "file:") and is thus absolute.
     [[nodiscard]] static bool HasScheme(std::string_view url);
     // The scheme in lower case ("file"); "" when there is none.

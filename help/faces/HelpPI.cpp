@@ -23,7 +23,6 @@
 #include "help/view/HelpViewWin.h"
 #include "help/window/ComplexHelpWindow.h"
 #include "help/window/HelpQuestionWindow.h"
-#include "platform/tools/DirEntry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MultiLineEdit.h"
 #include "platform/ui/ToolBox.h"
@@ -36,16 +35,6 @@ namespace qk {
 namespace {
 
 bool gStartUpRunning = false;
-
-String AbsoluteFileURL(const String& name)
-{
-    if (HelpURL::HasScheme(name))
-        return name;
-    DirEntry abs(name);
-    if (!abs.ToAbs())
-        return name;
-    return HelpURL::FromPath(abs.GetFull()).value_or(name);
-}
 
 // The question without surrounding blanks and line ends.
 String CleanQuestion(const String& text)
@@ -75,7 +64,13 @@ HelpPI::HelpPI(Window* parent)
 HelpPI::~HelpPI()
 {
     aStartUpTimer.Stop();
-    pHelpWindow->SetDocInfo(nullptr);
+    if (!pHelpWindow->SetDocInfo(nullptr)) {
+        // Deleted from inside the window's own print or search: the window
+        // deletes the document it shows with itself.
+        for (auto& doc : aDocInfos)
+            if (doc.get() == pHelpWindow->GetDocInfo())
+                (void)doc.release();
+    }
     pHelpWindow.reset();
     aDocInfos.clear();
 }
@@ -118,7 +113,7 @@ void HelpPI::LoadTopic(const String& file, const String& keyword)
 HelpDocInfo* HelpPI::SwitchDocument()
 {
     aHelpFile = aReqFile;
-    const String url = AbsoluteFileURL(aReqFile);
+    const String url = HelpURL::FromFileName(aReqFile);
     // A document whose file could not be read keeps the name it was asked
     // by as its URL: it is found by that, not opened again.
     for (const auto& doc : aDocInfos)

@@ -19,8 +19,6 @@
 #include "help/parser/HelpTokenList.h"
 #include "help/window/ComplexHelpWindow.h"
 #include "platform/storage/QkRegistry.h"
-#include "platform/tools/Assert.h"
-#include "platform/tools/DirEntry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Printer.h"
 
@@ -32,17 +30,6 @@ namespace qk {
 namespace {
 
 using namespace HelpTokenKind;
-
-// The file URL a help file name stands for, as ReadHeader makes it.
-String AbsoluteFileURL(const String& name)
-{
-    if (HelpURL::HasScheme(name))
-        return name;
-    DirEntry abs(name);
-    if (!abs.ToAbs())
-        return name;
-    return HelpURL::FromPath(abs.GetFull()).value_or(name);
-}
 
 bool IsBoundary(const HelpToken& t)
 {
@@ -107,8 +94,11 @@ ZHelpInfo::ZHelpInfo(const String& helpFile, bool useCaches) : aHelpFile(helpFil
 ZHelpInfo::~ZHelpInfo()
 {
     DestroyHelpWindow();
-    QK_ASSERT(!pHelpWindow, "ZHelpInfo::~ZHelpInfo",
-              "not destroyed from inside its window's own print or search");
+    // Destroyed from inside its window's own print or search: the window
+    // still shows the document and deletes it with itself.
+    if (pHelpWindow && pHelpWindow->GetDocInfo() == pDocInfo.get())
+        (void)pDocInfo.release();
+    pHelpWindow.reset();
     pDocInfo.reset();
 }
 
@@ -169,7 +159,7 @@ void ZHelpInfo::SetHelpFile(const String& helpFile)
 {
     if (pHelpWindow && pHelpWindow->IsBusy())
         return;
-    if (pDocInfo && pDocInfo->aFileURL == AbsoluteFileURL(helpFile))
+    if (pDocInfo && pDocInfo->aFileURL == HelpURL::FromFileName(helpFile))
         return;
     Init(helpFile, bUseCaches);
     if (!pHelpWindow)
