@@ -134,44 +134,26 @@ int RunEmbed(void* lib, int argc, char** argv)
     frame.resize = resize;
     resize(pi);
     frame.Show();
-    *changed(pi) = Link([title](void* p) {
+    // Each step runs once the topic the previous one asked for is shown,
+    // so requests of different steps never merge into one burst.
+    const String file(argv[0]);
+    const String lists("lists"), heading("A heading");
+    int rc = 0;
+    size_t next = 0;
+    std::vector<std::function<void()>> steps;
+    auto runNext = [&] {
+        if (next < steps.size())
+            QTimer::singleShot(50, [&steps, n = next++] { steps[n](); });
+    };
+    *changed(pi) = Link([&](void* p) {
         const char* t = title(static_cast<HelpPI*>(p));
         std::printf("topic: %s\n", t ? t : "(none)");
         std::fflush(stdout);
+        runNext();
         return 0L;
     });
     std::printf("title before any topic: %s\n", title(pi) ? title(pi) : "(none)");
-
-    const String file(argv[0]);
-    // A burst: only the last request is served.
-    load(pi, &file, 1);
-    const String lists("lists");
-    loadKeyword(pi, &file, &lists);
-    load(pi, &file, 2);
-    // Then one request at a time, each served before the next.
-    const String heading("A heading");
-    struct Step {
-        int afterMs;
-        std::function<void()> run;
-    };
-    std::vector<Step> steps = {
-        {300, [&] { load(pi, &file, 3); }},
-        {300, [&] { loadKeyword(pi, &file, &heading); }},
-        {300,
-         [&] {
-             for (uint16_t percent : {5, 75, 85, 100, 110, 120, 133, 166, 600, 120}) {
-                 scale(pi, percent);
-                 std::printf("zoom %u: %u\n", unsigned(percent), unsigned(curScale(pi)));
-             }
-         }},
-    };
-    int rc = 0;
-    int delay = 0;
-    for (Step& s : steps) {
-        delay += s.afterMs;
-        QTimer::singleShot(delay, [&s] { s.run(); });
-    }
-    QTimer::singleShot(delay + 700, [&] {
+    auto finish = [&] {
         if (shot) {
             QScreen* screen = QGuiApplication::primaryScreen();
             const QPixmap pix = screen ? screen->grabWindow(0) : QPixmap();
@@ -180,6 +162,26 @@ int RunEmbed(void* lib, int argc, char** argv)
                 rc = 1;
             }
         }
+        Application::Quit();
+    };
+    steps = {
+        [&] { load(pi, &file, 3); },
+        [&] { loadKeyword(pi, &file, &heading); },
+        [&] {
+            for (uint16_t percent : {5, 75, 85, 100, 110, 120, 133, 166, 600, 120}) {
+                scale(pi, percent);
+                std::printf("zoom %u: %u\n", unsigned(percent), unsigned(curScale(pi)));
+            }
+            QTimer::singleShot(500, finish);
+        },
+    };
+    // A burst: only the last request is served.
+    load(pi, &file, 1);
+    loadKeyword(pi, &file, &lists);
+    load(pi, &file, 2);
+    QTimer::singleShot(30000, [&] {
+        std::fprintf(stderr, "helphost: the topics did not come\n");
+        rc = 1;
         Application::Quit();
     });
     Application::Execute();

@@ -8,6 +8,7 @@
 #include "help/Topic.h"
 #include "help/TopicHistory.h"
 #include "help/TopicTable.h"
+#include "help/base/HelpTextTools.h"
 #include "help/base/HelpURL.h"
 #include "help/compiler/HelpCompiler.h"
 #include "help/faces/HelpPI.h"
@@ -487,6 +488,18 @@ TEST(QuestionWindow, ReturnAsksEscapeAndLeavingCancel)
         shown.EndPopup(0);
     });
     EXPECT_EQ(shown.Execute(), 0);
+}
+
+TEST(QuestionWindow, StopWordsOnlyForGermanLanguages)
+{
+    struct Case {
+        const char* word;
+        uint16_t language;
+        bool bad;
+    } const cases[] = {{"wie", 1031, true},    {"wie", 1033, false}, {"wieso", 1031, false},
+                       {"Machen", 2055, true}, {"KANN", 5127, true}, {"ich", 1036, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(lcl_IsBadWord(c.word, c.language), c.bad) << c.word << " " << c.language;
 }
 
 TEST(AboutBox, ShowsTheCallersLine)

@@ -1,4 +1,4 @@
-// AboutDialog: dialog resource 14733.
+// AboutDialog: the about box from its dialog resource.
 #include "help/window/AboutDialog.h"
 
 #include "help/HelpResId.h"
