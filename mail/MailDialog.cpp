@@ -3,6 +3,7 @@
 #include "mail/MailDialog.h"
 
 #include "mail/MailServer.h"
+#include "mail/MailWindowTools.h"
 #include "mail/OutgoingMail.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/ui/CheckBox.h"
@@ -102,21 +103,13 @@ MailPriority MailDialog::GetPriority() const
 void MailDialog::SetSenderName(const String& name)
 {
     if (m_sender)
-        m_sender->SetText(m_server->GetResMgr()->GetString(STR_MAIL_SENDER).value_or(String()) +
-                          name + " ");
+        m_sender->SetText(MailSenderTitle(*m_server->GetResMgr(), name));
 }
 
 void MailDialog::AppendAttach(const String& name)
 {
-    if (!m_attach)
-        return;
-    if (!m_attach->IsEnabled())
-        m_attach->Enable();
-    if (!m_attachMenu) {
-        m_attachMenu = std::make_unique<PopupMenu>();
-        m_attach->SetPopupMenu(m_attachMenu.get());
-    }
-    m_attachMenu->InsertItem(uint16_t(m_attachMenu->GetItemCount() + 1), name);
+    if (m_attach)
+        AppendAttachEntry(*m_attach, m_attachMenu, name);
 }
 
 void MailDialog::HideControls(uint8_t mask)

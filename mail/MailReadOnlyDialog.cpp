@@ -1,8 +1,8 @@
 // MailReadOnlyDialog: menu entry n (from 1) stands for attachment text n-1.
 #include "mail/MailReadOnlyDialog.h"
 
-#include "mail/MailDialog.h"
 #include "mail/MailServer.h"
+#include "mail/MailWindowTools.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Edit.h"
@@ -59,21 +59,14 @@ void MailReadOnlyDialog::SetReceipt(bool requested)
 void MailReadOnlyDialog::SetSenderName(const String& name)
 {
     if (m_sender)
-        m_sender->SetText(m_server.GetResMgr()->GetString(STR_MAIL_SENDER).value_or(String()) +
-                          name + " ");
+        m_sender->SetText(MailSenderTitle(*m_server.GetResMgr(), name));
 }
 
 void MailReadOnlyDialog::AppendAttach(const String& file, const String& name, bool useName)
 {
     if (!m_attach)
         return;
-    if (!m_attach->IsEnabled())
-        m_attach->Enable();
-    if (!m_attachMenu) {
-        m_attachMenu = std::make_unique<PopupMenu>();
-        m_attach->SetPopupMenu(m_attachMenu.get());
-    }
-    m_attachMenu->InsertItem(uint16_t(m_attachMenu->GetItemCount() + 1), name);
+    AppendAttachEntry(*m_attach, m_attachMenu, name);
     m_attachTexts.push_back(useName ? name : file);
 }
 

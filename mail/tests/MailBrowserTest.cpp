@@ -1,5 +1,6 @@
 // The mail browser over a UNIX mailbox made by formail (rows beside python3
 // mailbox) and over the SMTP/POP3 driver on dovecot; the read-only viewer.
+#include "CaptureOutput.h"
 #include "MailWindowsTestEnv.h"
 
 #include "mail/INetWrapper.h"
@@ -31,20 +32,6 @@ namespace qk::mailtest {
 namespace {
 
 const std::string SRC = QK_TEST_SRC_DIR;
-
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 // A device that keeps what is written on it, with the colour.
 class TextDevice : public VirtualDevice {
