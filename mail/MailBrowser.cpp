@@ -9,6 +9,8 @@
 #include "platform/resources/ResMgr.h"
 #include "platform/tools/International.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/MouseEvent.h"
 #include "platform/ui/OutputDevice.h"
@@ -28,6 +30,18 @@ constexpr std::array<uint16_t, 4> COLUMNS = {MailBrowser::COL_ICON, MailBrowser:
 MailBrowser::MailBrowser(Window* parent, WinBits style)
     : BrowseBox(parent, style, BROWSER_SINGLESELECT)
 {
+    Init();
+}
+
+MailBrowser::MailBrowser(Window* parent, const ResId& id)
+    : BrowseBox(parent, 0, BROWSER_SINGLESELECT)
+{
+    if (auto* dlg = dynamic_cast<Dialog*>(parent))
+        if (Control* place =
+                id.GetId() <= UINT16_MAX ? dlg->GetControl(uint16_t(id.GetId())) : nullptr) {
+            SetPosSizePixel(place->GetPosPixel(), place->GetSizePixel());
+            place->Hide();
+        }
     Init();
 }
 

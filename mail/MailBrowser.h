@@ -5,6 +5,7 @@
 
 #include "platform/controls/browse/BrowseBox.h"
 #include "platform/graphics/Color.h"
+#include "platform/resources/ResId.h"
 #include "platform/tools/Export.h"
 #include "platform/tools/Link.h"
 #include "platform/ui/Bitmap.h"
@@ -38,6 +39,9 @@ public:
     static constexpr Color UNREAD_COLOR = Color(0, 0, 255);
 
     explicit MailBrowser(Window* parent, WinBits style = 0);
+    // In a dialog: in the place of the dialog's control `id` (typically a
+    // "window" placeholder of its layout), which is hidden.
+    MailBrowser(Window* parent, const ResId& id);
     ~MailBrowser() override;
 
     void Init();

@@ -22,6 +22,8 @@
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/VirtualDevice.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -78,6 +80,18 @@ TEST(MailBrowser, WithoutAServerThereAreNoRowsAndTheTimerDoesNothing)
     EXPECT_EQ(browser.GetConfig(), "30/80/120/200") << "a bad width is passed over";
     browser.SetConfig(browser.GetConfig());
     EXPECT_EQ(browser.GetConfig(), "30/80/120/200");
+}
+
+TEST(MailBrowser, TakesThePlaceOfADialogControl)
+{
+    MailSystem system;
+    MailServer server(system);
+    MailReadOnlyDialog dlg(nullptr, server);
+    Control* body = dlg.GetControl(MailReadOnlyDialog::ED_BODY);
+    MailBrowser browser(&dlg, ResId(MailReadOnlyDialog::ED_BODY));
+    EXPECT_EQ(browser.GetPosPixel(), body->GetPosPixel());
+    EXPECT_EQ(browser.GetSizePixel(), body->GetSizePixel());
+    EXPECT_TRUE(body->GetQWidget()->isHidden());
 }
 
 TEST(MailBrowser, ListsAFormailMailboxNewestFirst)
