@@ -8,11 +8,15 @@
 #include "mail/MailServer.h"
 
 #include "mail/IncomingMail.h"
+#include "mail/MailAddressDialog.h"
+#include "mail/MailDialog.h"
 #include "mail/MailFolderManager.h"
 #include "mail/MailHint.h"
 #include "mail/MailSystem.h"
 #include "mail/OutgoingMail.h"
 #include "mail/TaskStatusBar.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessBox.h"
 
 namespace qk {
 
@@ -57,6 +61,26 @@ int32_t MailServer::Send(OutgoingMail& mail)
 String MailServer::GetAddresses(Window*, const String&)
 {
     return {};
+}
+
+String MailServer::RunAddressDialog(Window* parent, const String& addresses)
+{
+    if (!GetResMgr())
+        return {};
+    MailAddressDialog dlg(parent, this);
+    dlg.SetReceivers(addresses);
+    return dlg.Execute() == RET_OK ? dlg.GetReceivers() : String();
+}
+
+int32_t MailServer::RunMailDialog(OutgoingMail& mail, uint8_t hideMask)
+{
+    if (!GetResMgr())
+        return MAILERR_CANCELLED;
+    MailDialog dlg(Application::GetAppWindow(), this, mail);
+    dlg.HideControls(hideMask);
+    if (dlg.Execute() != RET_OK)
+        return MAILERR_CANCELLED;
+    return mail.GetReceiverCount() == 0 ? MAILERR_NO_RECEIVER : MAILERR_OK;
 }
 MailAddressBook MailServer::GetDirectory()
 {

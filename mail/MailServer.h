@@ -119,6 +119,14 @@ public:
                             std::shared_ptr<MailTempFile>* owner = nullptr);
 
 protected:
+    // The address dialog over `parent` showing the ';'-separated receivers
+    // of `addresses`: its lines joined by ';' after OK, empty after cancel.
+    String RunAddressDialog(Window* parent, const String& addresses);
+    // The compose dialog over the application window, with the control
+    // groups of `hideMask` hidden: MAILERR_OK after OK with a receiver,
+    // MAILERR_NO_RECEIVER after OK without one, MAILERR_CANCELLED otherwise.
+    int32_t RunMailDialog(OutgoingMail& mail, uint8_t hideMask);
+
     void PrepareMailList();
     void LoadLocalMails();
     void SetProgress(uint32_t nCur, uint32_t nMax, uint32_t nTextId, bool bEnd);

@@ -10,10 +10,13 @@
 #include "mail/INetWrapper.h"
 #include "mail/MailIniManager_Impl.h"
 #include "mail/MailServer.h"
+#include "mail/MailServerDialog.h"
 #include "mail/SmtpMailServer.h"
 #include "mail/UnxMailServer.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/tools/International.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessBox.h"
 
 namespace qk {
 
@@ -157,6 +160,27 @@ bool MailSystem::GetDefaultDriver(MailDriver& rDriver) const
     return false;
 }
 
+bool MailSystem::ChooseDriver(MailDriver& rDriver)
+{
+    if (!m_resMgr)
+        return false;
+    // The user must see a normal pointer while choosing.
+    int waits = 0;
+    for (; Application::IsWait(); ++waits)
+        Application::LeaveWait();
+    bool chosen = false;
+    {
+        MailServerDialog dlg(Application::GetAppWindow(), *this);
+        if (dlg.Execute() == RET_OK) {
+            rDriver = dlg.GetDriver();
+            chosen = rDriver != MAILDRIVER_NONE;
+        }
+    }
+    for (; waits > 0; --waits)
+        Application::EnterWait();
+    return chosen;
+}
+
 std::unique_ptr<MailServer> MailSystem::CreateServer(MailDriver driver)
 {
     return CreateServer(driver, {}, {}, {}, {}, {}, 0);
@@ -189,7 +213,7 @@ std::unique_ptr<MailServer> MailSystem::CreateServer(const MailInfoHeader& heade
             driver = MailDriver(String(only.substr(only.rfind(',') + 1)).ToUInt32());
         } else if (!GetDefaultDriver(driver)) {
             MailDriver chosen = MAILDRIVER_NONE;
-            if (m_choiceFunc && m_choiceFunc(m_driverList, chosen))
+            if (m_choiceFunc ? m_choiceFunc(m_driverList, chosen) : ChooseDriver(chosen))
                 driver = chosen;
         }
     }

@@ -61,8 +61,8 @@ public:
     void SetMailINetSessionFunc(MailINetSessionFunc f) { m_sessionFunc = std::move(f); }
     void SetMailInfoFunc(MailInfoFunc f) { m_infoFunc = std::move(f); }
     void SetTaskStatusBarFunc(TaskStatusBarFunc f) { m_statusBarFunc = std::move(f); }
-    // The driver-choice dialog, shown when a server is asked for without a
-    // driver and the choice is not plain.
+    // Replaces the driver-choice dialog (MailServerDialog), shown when a
+    // server is asked for without a driver and the choice is not plain.
     void SetDriverChoiceFunc(MailDriverChoiceFunc f) { m_choiceFunc = std::move(f); }
     void SetCancelManager(ZfxCancelManager* m) { m_cancelManager = m; }
     [[nodiscard]] ZfxCancelManager* GetCancelManager() const { return m_cancelManager; }
@@ -89,6 +89,9 @@ public:
     [[nodiscard]] std::unique_ptr<MailServer> CreateServer(const MailInfoHeader& header);
 
 private:
+    // The driver-choice dialog; false on cancel.
+    bool ChooseDriver(MailDriver& rDriver);
+
     std::unique_ptr<ResMgr> m_resMgr;
     ZfxCancelManager* m_cancelManager = nullptr; // the host's
     MailINetSessionFunc m_sessionFunc;

@@ -212,8 +212,8 @@ int32_t UnxMailServer::Send(OutgoingMail& mail)
     if (mail.GetReceiverCount() > 0 && mail.GetAlwaysShowDialog() == 0) {
         if (!mail.HasMailReceiver())
             return MAILERR_OK;
-    } else {
-        return MAILERR_CANCELLED; // the compose dialog is not available here
+    } else if (const int32_t shown = RunMailDialog(mail, 0); shown != MAILERR_OK) {
+        return shown;
     }
     mail.SetReplyAddress(m_user);
     mail.SetSender(m_user);
@@ -233,9 +233,9 @@ int32_t UnxMailServer::Sending_Impl(OutgoingMail& mail)
     return MAILERR_OK;
 }
 
-String UnxMailServer::GetAddresses(Window*, const String&)
+String UnxMailServer::GetAddresses(Window* parent, const String& addresses)
 {
-    return {}; // the address dialog is not available here
+    return RunAddressDialog(parent, addresses);
 }
 
 MailAddressBook UnxMailServer::GetDirectory()

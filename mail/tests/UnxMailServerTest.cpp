@@ -2,6 +2,7 @@
 // python3 mailbox; the mailbox rules on a small fixture; sending through
 // msmtp's sendmail to aiosmtpd on loopback, with hostile receivers.
 #include "mail/UnxMailServer.h"
+#include "CaptureOutput.h"
 #include "mail/IncomingMail.h"
 #include "mail/MailSystem.h"
 #include "mail/OutgoingMail.h"
@@ -31,19 +32,7 @@ namespace {
 
 const std::string SRC = QK_TEST_SRC_DIR;
 
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
+using mailtest::Capture;
 
 std::string Hex(const std::string& bytes)
 {

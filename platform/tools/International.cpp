@@ -11,6 +11,8 @@
 #include "platform/tools/International.h"
 
 #include "platform/tools/AsciiCollation.h"
+#include "platform/tools/Date.h"
+#include "platform/tools/Time.h"
 
 #include <unicode/coll.h>
 #include <unicode/datefmt.h>
@@ -327,6 +329,37 @@ void International::GetSortKey(std::string_view text, std::string& key, uint16_t
     }
     // The key ends in a 0 byte, which no other byte of it is.
     key.resize(n > 0 ? size_t(n - 1) : 0);
+}
+
+namespace {
+
+String TwoDigits(uint32_t n)
+{
+    return String(n < 10 ? "0" : "") + std::to_string(n);
+}
+
+} // namespace
+
+String International::GetDate(const Date& date) const
+{
+    const String d = TwoDigits(date.GetDay()), m = TwoDigits(date.GetMonth()),
+                 y = std::to_string(date.GetYear());
+    switch (m_dateOrder) {
+    case DMY: return d + m_dateSep + m + m_dateSep + y;
+    case YMD: return y + m_dateSep + m + m_dateSep + d;
+    default: return m + m_dateSep + d + m_dateSep + y;
+    }
+}
+
+String International::GetTime(const Time& time, bool withSeconds, bool withHundredths) const
+{
+    String text = TwoDigits(time.GetHour()) + m_timeSep + TwoDigits(time.GetMin());
+    if (withSeconds) {
+        text += m_timeSep + TwoDigits(time.GetSec());
+        if (withHundredths)
+            text += m_decimalSep + TwoDigits(time.GetTime() % 100);
+    }
+    return text;
 }
 
 } // namespace qk

@@ -11,6 +11,9 @@
 
 namespace qk {
 
+class Date;
+class Time;
+
 using LanguageType = uint16_t;
 inline constexpr LanguageType LANGUAGE_SYSTEM = 0;      // the process's locale
 inline constexpr LanguageType LANGUAGE_DONTKNOW = 1023; // unset: also the process's locale
@@ -47,6 +50,13 @@ public:
     [[nodiscard]] const String& GetTimeSep() const { return m_timeSep; }
     [[nodiscard]] const String& GetNumThousandSep() const { return m_thousandSep; }
     [[nodiscard]] const String& GetNumDecimalSep() const { return m_decimalSep; }
+    // A date as day, month and year (two digits each but the four-digit
+    // year) in the date order with the date separator; a time as hours and
+    // minutes, with seconds and hundredths when asked, with the time
+    // separator (hundredths after the decimal separator).
+    [[nodiscard]] String GetDate(const Date& date) const;
+    [[nodiscard]] String GetTime(const Time& time, bool withSeconds = true,
+                                 bool withHundredths = false) const;
 
     // Collation order of two texts held in `charSet` (UTF-8 for the system
     // set): -1, 0 or 1. INTN_COMPARE_IGNORECASE leaves case out; otherwise
