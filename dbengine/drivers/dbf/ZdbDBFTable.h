@@ -12,6 +12,11 @@
 //
 // A table whose memo file is missing or damaged opens without it (warning
 // 11); its memo columns then read as NULL and are not updatable.
+//
+// Reading: a forward move loads the records that follow in one block of
+// about SCAN_BLOCK bytes and later moves inside it read nothing; a fetch
+// decodes the fields of the asked-for columns from the record's bytes in
+// the block, in place. Writes of this table update the block's copy.
 #pragma once
 
 #include "dbengine/drivers/dbf/ZdbDBFHeader.h"
@@ -30,6 +35,10 @@ class ZdbDBFConnection;
 
 class ZdbDBFTable : public ZdbFILETable {
 public:
+    // Bytes read at once by a forward move, and by a move elsewhere.
+    static constexpr size_t SCAN_BLOCK = 1u << 20;
+    static constexpr size_t SEEK_BLOCK = 4096;
+
     explicit ZdbDBFTable(ZdbDBFConnection& connection);
     ~ZdbDBFTable() override;
 
@@ -45,6 +54,8 @@ public:
     bool FileOpen(bool readOnly) override;
     void FileClose() override;
     [[nodiscard]] bool IsFileOpen() const override { return m_stream.IsOpen(); }
+    [[nodiscard]] std::string_view RecordBytes() const override;
+    bool RestoreRecord(uint32_t record, std::string_view bytes) override;
 
     bool ReadHeader();
     bool ReadMemoHeader();
@@ -99,6 +110,17 @@ private:
     // Writes the record count into the header (offset 4).
     bool WriteRecordCount();
     [[nodiscard]] String Text(std::string_view bytes, bool convert) const;
+    // Points m_data at record `at` (1..count), from the block or from a new
+    // block read from it on (`forward`: a large one); status set on failure.
+    bool LoadRecord(int64_t at, bool forward);
+    // The block's copy of record `record`, or null when it holds none.
+    [[nodiscard]] char* CachedRecord(int64_t record);
+    // Record `record` was written from `bytes` (its first `n` bytes): the
+    // copies read earlier follow.
+    void RecordWritten(int64_t record, const char* bytes, size_t n);
+    void DropBlock();
+    // Puts field `f` of the current record into `v`; false on a memo error.
+    bool DecodeField(const ZdbDBFField& f, ZdbVariable& v, bool convert);
 
     ZdbDBFHeader m_header;
     ZdbDBFMemo m_memo;
@@ -107,9 +129,15 @@ private:
     bool m_foxProMemo = false;   // create the memo file as ".fpt" (binary-safe)
     bool m_countPending = false; // deferred inserts: the header count is written on close
     uint64_t m_tableSize = 0;    // the table file's size while locked
-    std::vector<char> m_record;  // record length + 1 bytes when allocated
-    int64_t m_current = 0;       // 0 before the first, count + 1 after the last
-    String m_indexList;          // names not handed out yet, each with ";"
+    std::vector<char> m_record;  // record length + 1 bytes when allocated: the record written
+    std::vector<char> m_block;   // records m_blockFirst.. as read from the file
+    int64_t m_blockFirst = 0;
+    int64_t m_blockCount = 0;
+    std::vector<char> m_restored; // a record given back by RestoreRecord
+    char* m_data = nullptr;       // the current record's bytes: in m_block or m_restored
+    int64_t m_dataRecord = 0;     // the record m_data holds
+    int64_t m_current = 0;        // 0 before the first, count + 1 after the last
+    String m_indexList;           // names not handed out yet, each with ";"
 };
 
 } // namespace qk

@@ -57,14 +57,6 @@ bool ReadShortDecimal(std::string_view s, double& out)
     return true;
 }
 
-bool IsAscii(std::string_view text)
-{
-    unsigned char any = 0;
-    for (const char c : text)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
 } // namespace
 
 ZdbFLATTable::ZdbFLATTable(ZdbFLATConnection& connection)
