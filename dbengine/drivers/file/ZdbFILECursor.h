@@ -117,6 +117,7 @@ private:
     String m_correlationName;
     ZdbRowRef m_assignRow;
     ZdbRowRef m_searchRow;
+    ZdbRowRef m_keyRow; // the ORDER BY keys of a row the WHERE clause took
     ZdbRowRef m_tableRow;
     long m_countedRows = -1;
     long m_currentIndex = -1;

@@ -14,8 +14,9 @@
 //     the statement touched (the emulation's check relies on it); COUNT(*)
 //     has a row count of 1.
 //
-// Scan (scan = true) fetches only the values the WHERE clause and the ORDER
-// BY keys need into m_searchRow, unconverted; rows that are taken are
+// Scan (scan = true) fetches only the values the WHERE clause needs into
+// m_searchRow, unconverted; a sorted SELECT fetches the ORDER BY keys into
+// m_keyRow only for the rows the clause takes; rows that are taken are
 // fetched whole, converted, into m_tableRow (which shares its values with
 // the result row).
 #include "dbengine/drivers/file/ZdbFILECursor.h"
@@ -219,9 +220,13 @@ void ZdbFILECursor::SelectOpen()
         }
     }
     std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS> types{};
+    if (!m_keyRow) {
+        m_keyRow = std::make_shared<ZdbRow>(m_tableColumns, false);
+        m_keyRow->BindVariable(0);
+    }
     for (size_t i = 0; i < ZDB_MAX_SORT_KEYS && m_keyColumns[i] != NO_KEY; ++i) {
         types[i] = KeyTypeOf(m_tableColumns->GetObject(m_keyColumns[i])->GetType());
-        m_searchRow->BindVariable(m_keyColumns[i]);
+        m_keyRow->BindVariable(m_keyColumns[i]);
     }
     const long max = MaxRowCount();
     const uint32_t capacity =
@@ -356,9 +361,13 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
             if (m_resultKeys)
                 m_resultKeys->Append(RecordOf(*m_searchRow));
         } else {
+            if (!m_table->FetchRow(*m_keyRow, *m_tableColumns, false)) {
+                TakeTableStatus();
+                return;
+            }
             if (!m_orderEntry)
                 m_orderEntry = std::make_unique<ZdbFILEKeyValue>();
-            GetOrderbyKeyValue(*m_searchRow, *m_orderEntry);
+            GetOrderbyKeyValue(*m_keyRow, *m_orderEntry);
             if (!m_sortIndex->AddKeyValue(*m_orderEntry)) {
                 m_status.Set(ZDB_ERROR, "S1C00",
                              ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0,
