@@ -41,6 +41,7 @@ const PeerCase CASES[] = {
     {"SELECT id FROM people WHERE name = 'O\"neil'", false},
     {"SELECT id FROM people WHERE name = 'nobody'", false},
     {"SELECT id FROM people WHERE score = age", false},
+    {"SELECT id FROM people WHERE (city IS NULL OR age >= 35) AND name NOT LIKE '%e%'", false},
     {"SELECT COUNT(*) FROM people", false},
     {"SELECT COUNT(*) FROM people WHERE city = 'Berlin'", false},
     {"SELECT COUNT(*) FROM people WHERE age > 100", false},
