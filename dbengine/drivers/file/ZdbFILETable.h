@@ -48,8 +48,9 @@ public:
     [[nodiscard]] virtual bool IsFileOpen() const = 0;
     // The positioned record's bytes as stored, for a caller that keeps them
     // to come back to the record without reading the file; empty when the
-    // driver does not hand them out (the default). A driver of files that
-    // may change under an open cursor hands out nothing.
+    // driver does not hand them out (the default). The caller sees the
+    // record as the statement read it: it drops the bytes before changing
+    // rows itself; changes made by others later are not seen through them.
     [[nodiscard]] virtual std::string_view RecordBytes() const { return {}; }
     // Positions on record `record` from bytes RecordBytes gave for it, as
     // SeekRow(ZDB_POS_BOOKMARK, record) would; the bytes stay valid while
