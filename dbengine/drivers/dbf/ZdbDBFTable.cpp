@@ -487,28 +487,41 @@ bool ZdbDBFTable::DecodeField(const ZdbDBFField& f, ZdbVariable& v, bool convert
     return true;
 }
 
-bool ZdbDBFTable::FetchRow(ZdbRow& row, const ZdbColumns&, bool convert)
+bool ZdbDBFTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)
 {
     if (!m_data) {
         m_status.SetSequenceError();
         return false;
     }
     row.bDeleted = m_data[0] == '*';
-    if (ZdbVariable* v = row.Variable(0)) {
-        v->PutLong(int32_t(m_current));
-        v->SetModified(false);
-    }
     const uint16_t n = uint16_t(std::min<size_t>(row.Count(), m_header.fields.size() + 1));
-    for (uint16_t k = 1; k < n; ++k) {
-        ZdbVariable* v = row.Variable(k);
-        const ZdbDBFField& f = m_header.fields[k - 1];
-        if (!v || TypeOf(f.type) == ZDB_TYPE_OTHER)
-            continue;
-        if (!DecodeField(f, *v, convert) || m_status.eCode == ZDB_ERROR)
+    for (uint16_t k = 0; k < n; ++k) {
+        if (row.Variable(k) && !ZdbDBFTable::FetchValue(row, k, columns, convert))
             return false;
-        v->SetModified(false);
     }
     return StatusOk();
+}
+
+bool ZdbDBFTable::FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns&, bool convert)
+{
+    if (!m_data) {
+        m_status.SetSequenceError();
+        return false;
+    }
+    ZdbVariable* v = row.Variable(column);
+    if (!v || column > m_header.fields.size())
+        return true;
+    if (column == 0) {
+        v->PutLong(int32_t(m_current));
+    } else {
+        const ZdbDBFField& f = m_header.fields[column - 1u];
+        if (TypeOf(f.type) == ZDB_TYPE_OTHER)
+            return true;
+        if (!DecodeField(f, *v, convert) || m_status.eCode == ZDB_ERROR)
+            return false;
+    }
+    v->SetModified(false);
+    return true;
 }
 
 bool ZdbDBFTable::ReadMemo(uint32_t block, ZdbVariable& value)

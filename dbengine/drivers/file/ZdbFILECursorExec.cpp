@@ -14,8 +14,9 @@
 //     the statement touched (the emulation's check relies on it); COUNT(*)
 //     has a row count of 1.
 //
-// Scan (scan = true) fetches only the values the WHERE clause needs into
-// m_searchRow, unconverted; a sorted SELECT fetches the ORDER BY keys into
+// Scan (scan = true) reads each record's number and deletion mark into
+// m_markRow; the WHERE operands fetch their values into m_searchRow,
+// unconverted, when the clause first reads them; a sorted SELECT fetches the ORDER BY keys into
 // m_keyRow only for the rows the clause takes; rows that are taken are
 // fetched whole, converted, into m_tableRow (which shares its values with
 // the result row).
@@ -106,8 +107,11 @@ bool ZdbFILECursor::OpenImpl()
     if (!m_searchRow) {
         m_searchRow = std::make_shared<ZdbRow>(m_tableColumns, false);
         m_searchRow->BindVariable(0);
+        m_markRow = std::make_shared<ZdbRow>(m_tableColumns, false);
+        m_markRow->BindVariable(0);
     }
     m_preselection = m_analyzer->BindResultRow(m_searchRow);
+    m_analyzer->SetFetcher(this);
     m_currentIndex = -1;
     m_countedRows = -1;
 
@@ -266,6 +270,13 @@ void ZdbFILECursor::ScanLoop(bool counting)
     }
 }
 
+void ZdbFILECursor::FetchColumn(uint16_t column)
+{
+    // After a failure the record is given up: nothing more is read.
+    if (!m_fetchFailed && !m_table->FetchValue(*m_searchRow, column, *m_tableColumns, false))
+        m_fetchFailed = true;
+}
+
 void ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry) const
 {
     entry.record = RecordOf(row);
@@ -322,11 +333,17 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
                 m_tableRow->bDeleted = false;
             taken = true;
         } else {
-            if (!m_table->FetchRow(*m_searchRow, *m_tableColumns, false)) {
+            if (!m_table->FetchRow(*m_markRow, *m_tableColumns, false)) {
                 TakeTableStatus();
                 return;
             }
-            taken = (m_showDeleted || !m_searchRow->bDeleted) && m_analyzer->Evaluate();
+            NextRow();
+            m_fetchFailed = false;
+            taken = (m_showDeleted || !m_markRow->bDeleted) && m_analyzer->Evaluate();
+            if (m_fetchFailed) {
+                TakeTableStatus();
+                return;
+            }
         }
         if (taken)
             break;
@@ -359,7 +376,7 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
             break;
         if (!m_sortIndex) {
             if (m_resultKeys)
-                m_resultKeys->Append(RecordOf(*m_searchRow));
+                m_resultKeys->Append(RecordOf(*m_markRow));
         } else {
             if (!m_table->FetchRow(*m_keyRow, *m_tableColumns, false)) {
                 TakeTableStatus();
@@ -373,7 +390,7 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
                              ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0,
                              String());
             } else {
-                m_keptRows.Keep(RecordOf(*m_searchRow), m_table->RecordBytes());
+                m_keptRows.Keep(RecordOf(*m_markRow), m_table->RecordBytes());
             }
         }
         break;

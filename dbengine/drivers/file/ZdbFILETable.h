@@ -37,6 +37,9 @@ public:
     // Reads the positioned record into the values `row` already holds
     // (value 0 = record number); `convert` turns texts into the system set.
     virtual bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) = 0;
+    // The same for column `column` of `row` alone (when `row` has a value
+    // for it). By default the whole row is fetched.
+    virtual bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert);
     virtual bool InsertRow(ZdbRow& row);
     virtual bool UpdateRow(const ZdbRow& newValues, ZdbRow* oldRow);
     virtual bool DeleteRow();

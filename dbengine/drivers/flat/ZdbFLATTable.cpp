@@ -347,43 +347,52 @@ void ZdbFLATTable::PutNumber(ZdbVariable& v, std::string_view text)
 
 bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)
 {
-    if (ZdbVariable* v = row.Variable(0)) {
+    row.bDeleted = false;
+    const uint16_t count = std::min(columns.Count(), row.Count());
+    for (uint16_t k = 0; k < std::max<uint16_t>(count, 1); ++k)
+        ZdbFLATTable::FetchValue(row, k, columns, convert);
+    return StatusOk();
+}
+
+bool ZdbFLATTable::FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert)
+{
+    ZdbVariable* v = row.Variable(column);
+    if (!v)
+        return true;
+    if (column == 0) {
         v->PutInt64(m_lineStart);
         v->SetModified(false);
+        return true;
     }
-    row.bDeleted = false;
+    if (column >= columns.Count())
+        return true;
     const char str = FlatConnection().StringDelimiter();
+    const std::string_view text =
+        ZdbFLATString::Field(Fields(column - 1u), column - 1u, str, m_scratch);
+    const ZdbDatabaseType type = columns.GetObject(column)->GetType();
     CharSet cs = m_connection.GetCharSet();
     if (cs == CHARSET_DONTKNOW)
         cs = CHARSET_SYSTEM;
-    const uint16_t count = std::min(columns.Count(), row.Count());
-    for (uint16_t k = 1; k < count; ++k) {
-        ZdbVariable* v = row.Variable(k);
-        if (!v)
-            continue;
-        const std::string_view text = ZdbFLATString::Field(Fields(k - 1u), k - 1u, str, m_scratch);
-        const ZdbDatabaseType type = columns.GetObject(k)->GetType();
-        if (text.empty()) {
+    if (text.empty()) {
+        v->PutNull();
+    } else if (type == ZDB_TYPE_DECIMAL || type == ZDB_TYPE_NUMERIC || type == ZDB_TYPE_INTEGER ||
+               type == ZDB_TYPE_DOUBLE) {
+        PutNumber(*v, text);
+    } else if (type == ZDB_TYPE_DATE || type == ZDB_TYPE_TIME || type == ZDB_TYPE_TIMESTAMP) {
+        double value = 0;
+        if (RecognizeDateTime(String(text), value) != ZDB_TYPE_OTHER)
+            v->PutDate(value);
+        else
             v->PutNull();
-        } else if (type == ZDB_TYPE_DECIMAL || type == ZDB_TYPE_NUMERIC ||
-                   type == ZDB_TYPE_INTEGER || type == ZDB_TYPE_DOUBLE) {
-            PutNumber(*v, text);
-        } else if (type == ZDB_TYPE_DATE || type == ZDB_TYPE_TIME || type == ZDB_TYPE_TIMESTAMP) {
-            double value = 0;
-            if (RecognizeDateTime(String(text), value) != ZDB_TYPE_OTHER)
-                v->PutDate(value);
-            else
-                v->PutNull();
-        } else if (!convert || (cs == CHARSET_SYSTEM && IsAscii(text))) {
-            // ASCII is the same in the system set: no conversion, and the
-            // value's own storage is reused.
-            v->PutText(text);
-        } else {
-            v->PutString(ConvertText(text, convert));
-        }
-        v->SetModified(false);
+    } else if (!convert || (cs == CHARSET_SYSTEM && IsAscii(text))) {
+        // ASCII is the same in the system set: no conversion, and the
+        // value's own storage is reused.
+        v->PutText(text);
+    } else {
+        v->PutString(ConvertText(text, convert));
     }
-    return StatusOk();
+    v->SetModified(false);
+    return true;
 }
 
 bool ZdbFLATTable::DescribeColumns()
