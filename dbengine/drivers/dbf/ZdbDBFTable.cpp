@@ -301,13 +301,13 @@ bool ZdbDBFTable::Lock(uint16_t mode)
     if (m_stream.GetError())
         return TableStreamError();
     m_stream.SetBufferSize(BufferFor(size));
+    DropBlock(); // a new access reads the file afresh
     m_tableSize = size;
     if (m_memo.IsOpen()) {
         const uint64_t memoSize = m_memo.Size();
         m_memo.SetBufferSize(memoSize <= 10000 ? m_memo.BlockSize() : BufferFor(memoSize));
     }
     m_current = 0;
-    DropBlock(); // a new access reads the file afresh
     return ZdbFILETable::Lock(mode);
 }
 

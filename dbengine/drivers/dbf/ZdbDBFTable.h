@@ -123,6 +123,14 @@ private:
     // Puts field `f` of the current record into `v`; false on a memo error.
     bool DecodeField(const ZdbDBFField& f, ZdbVariable& v, bool convert);
 
+    // The records read (see "Reading" above).
+    std::vector<char> m_block; // records m_blockFirst.. as read from the file
+    int64_t m_blockFirst = 0;
+    int64_t m_blockCount = 0;
+    std::vector<char> m_restored; // a record given back by RestoreRecord
+    char* m_data = nullptr;       // the current record's bytes: in m_block or m_restored
+    int64_t m_dataRecord = 0;     // the record m_data holds
+
     ZdbDBFHeader m_header;
     ZdbDBFMemo m_memo;
     QkFileStream m_stream;
@@ -130,15 +138,9 @@ private:
     bool m_foxProMemo = false;   // create the memo file as ".fpt" (binary-safe)
     bool m_countPending = false; // deferred inserts: the header count is written on close
     uint64_t m_tableSize = 0;    // the table file's size while locked
-    std::vector<char> m_record;  // record length + 1 bytes when allocated: the record written
-    std::vector<char> m_block;   // records m_blockFirst.. as read from the file
-    int64_t m_blockFirst = 0;
-    int64_t m_blockCount = 0;
-    std::vector<char> m_restored; // a record given back by RestoreRecord
-    char* m_data = nullptr;       // the current record's bytes: in m_block or m_restored
-    int64_t m_dataRecord = 0;     // the record m_data holds
-    int64_t m_current = 0;        // 0 before the first, count + 1 after the last
-    String m_indexList;           // names not handed out yet, each with ";"
+    std::vector<char> m_record;  // record length + 1 bytes when allocated
+    int64_t m_current = 0;       // 0 before the first, count + 1 after the last
+    String m_indexList;          // names not handed out yet, each with ";"
 };
 
 } // namespace qk
