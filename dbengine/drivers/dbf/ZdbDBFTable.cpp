@@ -189,7 +189,6 @@ void ZdbDBFTable::FileClose()
     DropBlock();
     m_block.clear();
     m_block.shrink_to_fit();
-    m_restored.clear();
 }
 
 bool ZdbDBFTable::ReadHeader()
@@ -321,7 +320,6 @@ void ZdbDBFTable::DropBlock()
 {
     m_blockFirst = 0;
     m_blockCount = 0;
-    m_data = nullptr;
 }
 
 char* ZdbDBFTable::CachedRecord(int64_t record)
@@ -333,22 +331,21 @@ char* ZdbDBFTable::CachedRecord(int64_t record)
 
 void ZdbDBFTable::RecordWritten(int64_t record, const char* bytes, size_t n)
 {
-    char* cached = CachedRecord(record);
-    if (cached)
+    if (char* cached = CachedRecord(record))
         std::memcpy(cached, bytes, n);
-    if (m_data && record == m_dataRecord && m_data != cached)
-        std::memcpy(m_data, bytes, n);
+    if (record == m_current)
+        m_held = record; // m_record holds what was written
 }
 
 bool ZdbDBFTable::LoadRecord(int64_t at, bool forward)
 {
-    if (char* cached = CachedRecord(at)) {
-        m_data = cached;
-        m_dataRecord = at;
+    const size_t length = m_header.recordLength;
+    if (const char* cached = CachedRecord(at)) {
+        std::memcpy(m_record.data(), cached, length);
+        m_held = at;
         return true;
     }
     DropBlock();
-    const size_t length = m_header.recordLength;
     const int64_t left = int64_t(m_header.recordCount) - at + 1;
     const int64_t want = std::min<int64_t>(
         left, int64_t(std::max<size_t>(1, (forward ? SCAN_BLOCK : SEEK_BLOCK) / length)));
@@ -364,16 +361,16 @@ bool ZdbDBFTable::LoadRecord(int64_t at, bool forward)
     }
     m_blockFirst = at;
     m_blockCount = int64_t(got / length);
-    m_data = m_block.data();
-    m_dataRecord = at;
+    std::memcpy(m_record.data(), m_block.data(), length);
+    m_held = at;
     return true;
 }
 
 std::string_view ZdbDBFTable::RecordBytes() const
 {
-    if (!m_data || m_dataRecord != m_current)
+    if (m_held == 0 || m_held != m_current || m_record.size() <= m_header.recordLength)
         return {};
-    return {m_data, m_header.recordLength};
+    return {m_record.data(), m_header.recordLength};
 }
 
 bool ZdbDBFTable::RestoreRecord(uint32_t record, std::string_view bytes)
@@ -383,9 +380,8 @@ bool ZdbDBFTable::RestoreRecord(uint32_t record, std::string_view bytes)
         return false;
     m_status.eCode = ZDB_SUCCESS;
     AllocBuffer();
-    m_restored.assign(bytes.begin(), bytes.end());
-    m_data = m_restored.data();
-    m_dataRecord = record;
+    std::memcpy(m_record.data(), bytes.data(), bytes.size());
+    m_held = record;
     m_current = record;
     return true;
 }
@@ -419,7 +415,7 @@ bool ZdbDBFTable::SeekRow(ZdbCursorPosition position, long n)
             m_current = at;
             return StatusOk();
         }
-        m_data = nullptr;
+        m_held = 0;
     } else {
         m_status.Set(ZDB_NO_DATA);
     }
@@ -439,14 +435,12 @@ bool ZdbDBFTable::SeekRow(ZdbCursorPosition position, long n)
         break;
     default: break;
     }
-    if (m_current != before)
-        m_data = nullptr;
     return false;
 }
 
 bool ZdbDBFTable::DecodeField(const ZdbDBFField& f, ZdbVariable& v, bool convert)
 {
-    const std::string_view field(m_data + f.offset, f.width);
+    const std::string_view field(m_record.data() + f.offset, f.width);
     if (f.type == 'C') {
         std::string_view text = field.substr(0, field.find('\0'));
         while (!text.empty() && text.back() == ' ')
@@ -489,11 +483,11 @@ bool ZdbDBFTable::DecodeField(const ZdbDBFField& f, ZdbVariable& v, bool convert
 
 bool ZdbDBFTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)
 {
-    if (!m_data) {
+    if (m_record.size() < size_t(m_header.recordLength) + 1) {
         m_status.SetSequenceError();
         return false;
     }
-    row.bDeleted = m_data[0] == '*';
+    row.bDeleted = m_record[0] == '*';
     const uint16_t n = uint16_t(std::min<size_t>(row.Count(), m_header.fields.size() + 1));
     for (uint16_t k = 0; k < n; ++k) {
         if (row.Variable(k) && !ZdbDBFTable::FetchValue(row, k, columns, convert))
@@ -504,7 +498,7 @@ bool ZdbDBFTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)
 
 bool ZdbDBFTable::FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns&, bool convert)
 {
-    if (!m_data) {
+    if (m_record.size() < size_t(m_header.recordLength) + 1) {
         m_status.SetSequenceError();
         return false;
     }

@@ -14,9 +14,10 @@
 // 11); its memo columns then read as NULL and are not updatable.
 //
 // Reading: a forward move loads the records that follow in one block of
-// about SCAN_BLOCK bytes and later moves inside it read nothing; a fetch
-// decodes the fields of the asked-for columns from the record's bytes in
-// the block, in place. Writes of this table update the block's copy.
+// about SCAN_BLOCK bytes and later moves inside it read nothing but the
+// record's bytes from the block into the record buffer; a fetch decodes the
+// fields of the asked-for columns there, in place. Writes of this table
+// update the block's copy.
 #pragma once
 
 #include "dbengine/drivers/dbf/ZdbDBFHeader.h"
@@ -111,13 +112,14 @@ private:
     // Writes the record count into the header (offset 4).
     bool WriteRecordCount();
     [[nodiscard]] String Text(std::string_view bytes, bool convert) const;
-    // Points m_data at record `at` (1..count), from the block or from a new
-    // block read from it on (`forward`: a large one); status set on failure.
+    // Puts record `at` (1..count) into m_record, from the block or from a
+    // new block read from it on (`forward`: a large one); status set on
+    // failure.
     bool LoadRecord(int64_t at, bool forward);
     // The block's copy of record `record`, or null when it holds none.
     [[nodiscard]] char* CachedRecord(int64_t record);
     // Record `record` was written from `bytes` (its first `n` bytes): the
-    // copies read earlier follow.
+    // block's copy follows.
     void RecordWritten(int64_t record, const char* bytes, size_t n);
     void DropBlock();
     // Puts field `f` of the current record into `v`; false on a memo error.
@@ -127,9 +129,7 @@ private:
     std::vector<char> m_block; // records m_blockFirst.. as read from the file
     int64_t m_blockFirst = 0;
     int64_t m_blockCount = 0;
-    std::vector<char> m_restored; // a record given back by RestoreRecord
-    char* m_data = nullptr;       // the current record's bytes: in m_block or m_restored
-    int64_t m_dataRecord = 0;     // the record m_data holds
+    int64_t m_held = 0; // the record m_record holds as read (0: none, or changed since)
 
     ZdbDBFHeader m_header;
     ZdbDBFMemo m_memo;
