@@ -350,7 +350,8 @@ bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert
     row.bDeleted = false;
     const uint16_t count = std::min(columns.Count(), row.Count());
     for (uint16_t k = 0; k < std::max<uint16_t>(count, 1); ++k)
-        ZdbFLATTable::FetchValue(row, k, columns, convert);
+        if (row.Variable(k))
+            ZdbFLATTable::FetchValue(row, k, columns, convert);
     return StatusOk();
 }
 
