@@ -2,7 +2,9 @@
 // numbers, a date, a memo on one row in ten), both in the same run: inserts
 // per second (ours with deferred flush through the table's insert hook,
 // SQLite in one transaction), then a filtered full scan, COUNT(*) with a
-// condition and a filtered scan with ORDER BY, in table rows per second.
+// condition and a filtered scan with ORDER BY, in table rows per second
+// (best of three runs each). An argument runs only the queries whose name
+// contains it, twenty times (for profiling).
 #include "dbengine/core/ZdbColumn.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
@@ -12,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -61,8 +64,10 @@ long RunSqlite(sqlite3* db, const std::string& sql)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
+    const int runs = only.empty() ? 3 : 20;
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("zdb-dbf-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -177,12 +182,18 @@ int main()
          "SELECT NAME, SCORE FROM pkg WHERE ISIZE > 950000 ORDER BY SCORE DESC, NAME"},
     };
     for (const auto& q : queries) {
-        t0 = std::chrono::steady_clock::now();
-        const long ours = RunOurs(*c, q.sql);
-        const double a = Seconds(t0);
-        t0 = std::chrono::steady_clock::now();
-        const long theirs = RunSqlite(db, q.sql);
-        const double b = Seconds(t0);
+        if (std::string(q.what).find(only) == std::string::npos)
+            continue;
+        long ours = 0, theirs = 0;
+        double a = 1e9, b = 1e9;
+        for (int run = 0; run < runs; ++run) {
+            t0 = std::chrono::steady_clock::now();
+            ours = RunOurs(*c, q.sql);
+            a = std::min(a, Seconds(t0));
+            t0 = std::chrono::steady_clock::now();
+            theirs = RunSqlite(db, q.sql);
+            b = std::min(b, Seconds(t0));
+        }
         std::printf("%-28s %-7s %8.3f s  %12.0f rows/s  (%ld)\n", q.what, "dbf", a, ROWS / a, ours);
         std::printf("%-28s %-7s %8.3f s  %12.0f rows/s  (%ld)  ratio %.2f\n", q.what, "sqlite", b,
                     ROWS / b, theirs, b / a);

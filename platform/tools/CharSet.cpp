@@ -174,6 +174,14 @@ bool IsKnownCharSet(uint16_t cs)
     return cs <= CHARSET_SYSTEM;
 }
 
+bool IsAscii(std::string_view text)
+{
+    unsigned char any = 0;
+    for (const char c : text)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 String ConvertFromUtf8(std::string_view utf8, CharSet cs)
 {
     const ByteTable* t = tableFor(cs);

@@ -36,6 +36,10 @@ enum CharSet : uint16_t {
 // True when `cs` is one of the numbers above.
 [[nodiscard]] bool IsKnownCharSet(uint16_t cs);
 
+// True when every byte of `text` is below 0x80: ASCII, which reads the same
+// in every set above.
+[[nodiscard]] bool IsAscii(std::string_view text);
+
 // UTF-8 to `cs`. A character the target cannot hold, and every byte of an
 // invalid UTF-8 sequence, becomes "?". Never fails.
 [[nodiscard]] String ConvertFromUtf8(std::string_view utf8, CharSet cs);

@@ -186,6 +186,9 @@ void ZdbDBFTable::FileClose()
     m_writable = false;
     m_record.clear();
     m_record.shrink_to_fit();
+    DropBlock();
+    m_block.clear();
+    m_block.shrink_to_fit();
 }
 
 bool ZdbDBFTable::ReadHeader()
@@ -297,6 +300,7 @@ bool ZdbDBFTable::Lock(uint16_t mode)
     if (m_stream.GetError())
         return TableStreamError();
     m_stream.SetBufferSize(BufferFor(size));
+    DropBlock(); // a new access reads the file afresh
     m_tableSize = size;
     if (m_memo.IsOpen()) {
         const uint64_t memoSize = m_memo.Size();
@@ -310,6 +314,76 @@ void ZdbDBFTable::AllocBuffer()
 {
     if (m_record.size() != size_t(m_header.recordLength) + 1)
         m_record.assign(size_t(m_header.recordLength) + 1, ' ');
+}
+
+void ZdbDBFTable::DropBlock()
+{
+    m_blockFirst = 0;
+    m_blockCount = 0;
+}
+
+char* ZdbDBFTable::CachedRecord(int64_t record)
+{
+    if (record < m_blockFirst || record >= m_blockFirst + m_blockCount)
+        return nullptr;
+    return m_block.data() + size_t(record - m_blockFirst) * m_header.recordLength;
+}
+
+void ZdbDBFTable::RecordWritten(int64_t record, const char* bytes, size_t n)
+{
+    if (char* cached = CachedRecord(record))
+        std::memcpy(cached, bytes, n);
+    if (record == m_current)
+        m_held = record; // m_record holds what was written
+}
+
+bool ZdbDBFTable::LoadRecord(int64_t at, bool forward)
+{
+    const size_t length = m_header.recordLength;
+    if (const char* cached = CachedRecord(at)) {
+        std::memcpy(m_record.data(), cached, length);
+        m_held = at;
+        return true;
+    }
+    DropBlock();
+    const int64_t left = int64_t(m_header.recordCount) - at + 1;
+    const int64_t want = std::min<int64_t>(
+        left, int64_t(std::max<size_t>(1, (forward ? SCAN_BLOCK : SEEK_BLOCK) / length)));
+    m_block.resize(size_t(want) * length);
+    m_stream.Seek(m_header.RecordPosition(uint64_t(at)));
+    const size_t got = m_stream.Read(m_block.data(), m_block.size());
+    if (m_stream.GetError())
+        return TableStreamError();
+    if (got < length) {
+        // The file ends before the record its header counts.
+        SetDamaged(ZDB_FILE_TABLE);
+        return false;
+    }
+    m_blockFirst = at;
+    m_blockCount = int64_t(got / length);
+    std::memcpy(m_record.data(), m_block.data(), length);
+    m_held = at;
+    return true;
+}
+
+std::string_view ZdbDBFTable::RecordBytes() const
+{
+    if (m_held == 0 || m_held != m_current || m_record.size() <= m_header.recordLength)
+        return {};
+    return {m_record.data(), m_header.recordLength};
+}
+
+bool ZdbDBFTable::RestoreRecord(uint32_t record, std::string_view bytes)
+{
+    if (!IsFileOpen() || record < 1 || record > m_header.recordCount ||
+        bytes.size() != m_header.recordLength)
+        return false;
+    m_status.eCode = ZDB_SUCCESS;
+    AllocBuffer();
+    std::memcpy(m_record.data(), bytes.data(), bytes.size());
+    m_held = record;
+    m_current = record;
+    return true;
 }
 
 bool ZdbDBFTable::SeekRow(ZdbCursorPosition position, long n)
@@ -333,21 +407,19 @@ bool ZdbDBFTable::SeekRow(ZdbCursorPosition position, long n)
     }
     if (at < 0 || at > count)
         at = count + 1;
-    m_current = at;
     if (at != 0 && at != count + 1 && IsFileOpen()) {
         AllocBuffer();
-        m_stream.Seek(m_header.RecordPosition(uint64_t(at)));
-        const size_t got = m_stream.Read(m_record.data(), m_header.recordLength);
-        if (m_stream.GetError()) {
-            TableStreamError();
-        } else if (got != m_header.recordLength) {
-            SetDamaged(ZDB_FILE_TABLE);
-        } else {
+        const bool forward = position == ZDB_POS_NEXT || position == ZDB_POS_FIRST ||
+                             (position == ZDB_POS_ABSOLUTE && at == before + 1);
+        if (LoadRecord(at, forward)) {
+            m_current = at;
             return StatusOk();
         }
+        m_held = 0;
     } else {
         m_status.Set(ZDB_NO_DATA);
     }
+    m_current = at;
     switch (position) {
     case ZDB_POS_PRIOR:
     case ZDB_POS_FIRST: m_current = -1; break;
@@ -366,65 +438,84 @@ bool ZdbDBFTable::SeekRow(ZdbCursorPosition position, long n)
     return false;
 }
 
-bool ZdbDBFTable::FetchRow(ZdbRow& row, const ZdbColumns&, bool convert)
+bool ZdbDBFTable::DecodeField(const ZdbDBFField& f, ZdbVariable& v, bool convert)
+{
+    const std::string_view field(m_record.data() + f.offset, f.width);
+    if (f.type == 'C') {
+        std::string_view text = field.substr(0, field.find('\0'));
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        if (text.empty())
+            v.PutNull();
+        else if (!convert || IsAscii(text))
+            v.PutText(text); // ASCII reads the same in every set
+        else
+            v.PutString(Text(text, convert));
+        return true;
+    }
+    // NULs read as blanks: trimmed away, and inside a field they end a
+    // number or block number and make a date unreadable.
+    const std::string_view text = ZdbDBFValue::Trim(field);
+    if (text.empty()) {
+        v.PutNull();
+    } else if (f.type == 'D') {
+        const std::optional<double> day = ZdbDBFValue::ReadDate(text);
+        if (day)
+            v.PutDate(*day);
+        else
+            v.PutNull();
+    } else if (f.type == 'N' || f.type == 'F') {
+        v.PutDouble(ZdbDBFValue::ReadNumber(text));
+    } else if (f.type == 'L') {
+        // "?" is the logical value not yet given.
+        if (text[0] == '?')
+            v.PutNull();
+        else
+            v.PutBool(text[0] == 'J' || text[0] == 'T' || text[0] == 'Y');
+    } else {
+        const uint32_t block = ZdbDBFValue::ReadBlock(text);
+        if (block > 0 && m_memo.IsOpen())
+            return ReadMemo(block, v);
+        v.PutNull();
+    }
+    return true;
+}
+
+bool ZdbDBFTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)
 {
     if (m_record.size() < size_t(m_header.recordLength) + 1) {
         m_status.SetSequenceError();
         return false;
     }
     row.bDeleted = m_record[0] == '*';
-    if (ZdbVariable* v = row.Variable(0)) {
-        v->PutLong(int32_t(m_current));
-        v->SetModified(false);
-    }
     const uint16_t n = uint16_t(std::min<size_t>(row.Count(), m_header.fields.size() + 1));
-    for (uint16_t k = 1; k < n; ++k) {
-        ZdbVariable* v = row.Variable(k);
-        const ZdbDBFField& f = m_header.fields[k - 1];
-        if (!v || TypeOf(f.type) == ZDB_TYPE_OTHER)
-            continue;
-        char* field = m_record.data() + f.offset;
-        if (f.type == 'C') {
-            std::string_view text(field, f.width);
-            text = text.substr(0, text.find('\0'));
-            while (!text.empty() && text.back() == ' ')
-                text.remove_suffix(1);
-            if (text.empty())
-                v->PutNull();
-            else
-                v->PutString(Text(text, convert));
-        } else {
-            std::replace(field, field + f.width, '\0', ' ');
-            const std::string_view text = ZdbDBFValue::Trim(std::string_view(field, f.width));
-            if (text.empty()) {
-                v->PutNull();
-            } else if (f.type == 'D') {
-                const std::optional<double> day = ZdbDBFValue::ReadDate(text);
-                if (day)
-                    v->PutDate(*day);
-                else
-                    v->PutNull();
-            } else if (f.type == 'N' || f.type == 'F') {
-                v->PutDouble(ZdbDBFValue::ReadNumber(text));
-            } else if (f.type == 'L') {
-                // "?" is the logical value not yet given.
-                if (text[0] == '?')
-                    v->PutNull();
-                else
-                    v->PutBool(text[0] == 'J' || text[0] == 'T' || text[0] == 'Y');
-            } else {
-                const uint32_t block = ZdbDBFValue::ReadBlock(text);
-                if (block > 0 && m_memo.IsOpen())
-                    ReadMemo(block, *v);
-                else
-                    v->PutNull();
-            }
-        }
-        if (m_status.eCode == ZDB_ERROR)
+    for (uint16_t k = 0; k < n; ++k) {
+        if (row.Variable(k) && !ZdbDBFTable::FetchValue(row, k, columns, convert))
             return false;
-        v->SetModified(false);
     }
     return StatusOk();
+}
+
+bool ZdbDBFTable::FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns&, bool convert)
+{
+    if (m_record.size() < size_t(m_header.recordLength) + 1) {
+        m_status.SetSequenceError();
+        return false;
+    }
+    ZdbVariable* v = row.Variable(column);
+    if (!v || column > m_header.fields.size())
+        return true;
+    if (column == 0) {
+        v->PutLong(int32_t(m_current));
+    } else {
+        const ZdbDBFField& f = m_header.fields[column - 1u];
+        if (TypeOf(f.type) == ZDB_TYPE_OTHER)
+            return true;
+        if (!DecodeField(f, *v, convert) || m_status.eCode == ZDB_ERROR)
+            return false;
+    }
+    v->SetModified(false);
+    return true;
 }
 
 bool ZdbDBFTable::ReadMemo(uint32_t block, ZdbVariable& value)

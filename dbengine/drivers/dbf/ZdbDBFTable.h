@@ -12,6 +12,12 @@
 //
 // A table whose memo file is missing or damaged opens without it (warning
 // 11); its memo columns then read as NULL and are not updatable.
+//
+// Reading: a forward move loads the records that follow in one block of
+// about SCAN_BLOCK bytes and later moves inside it read nothing but the
+// record's bytes from the block into the record buffer; a fetch decodes the
+// fields of the asked-for columns there, in place. Writes of this table
+// update the block's copy.
 #pragma once
 
 #include "dbengine/drivers/dbf/ZdbDBFHeader.h"
@@ -30,6 +36,10 @@ class ZdbDBFConnection;
 
 class ZdbDBFTable : public ZdbFILETable {
 public:
+    // Bytes read at once by a forward move, and by a move elsewhere.
+    static constexpr size_t SCAN_BLOCK = 1u << 20;
+    static constexpr size_t SEEK_BLOCK = 4096;
+
     explicit ZdbDBFTable(ZdbDBFConnection& connection);
     ~ZdbDBFTable() override;
 
@@ -37,6 +47,7 @@ public:
     bool Lock(uint16_t mode) override;
     bool SeekRow(ZdbCursorPosition position, long n) override;
     bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) override;
+    bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert) override;
     bool InsertRow(ZdbRow& row) override;
     bool UpdateRow(const ZdbRow& row, ZdbRow* oldRow) override;
     bool DeleteRow() override;
@@ -45,6 +56,8 @@ public:
     bool FileOpen(bool readOnly) override;
     void FileClose() override;
     [[nodiscard]] bool IsFileOpen() const override { return m_stream.IsOpen(); }
+    [[nodiscard]] std::string_view RecordBytes() const override;
+    bool RestoreRecord(uint32_t record, std::string_view bytes) override;
 
     bool ReadHeader();
     bool ReadMemoHeader();
@@ -99,6 +112,24 @@ private:
     // Writes the record count into the header (offset 4).
     bool WriteRecordCount();
     [[nodiscard]] String Text(std::string_view bytes, bool convert) const;
+    // Puts record `at` (1..count) into m_record, from the block or from a
+    // new block read from it on (`forward`: a large one); status set on
+    // failure.
+    bool LoadRecord(int64_t at, bool forward);
+    // The block's copy of record `record`, or null when it holds none.
+    [[nodiscard]] char* CachedRecord(int64_t record);
+    // Record `record` was written from `bytes` (its first `n` bytes): the
+    // block's copy follows.
+    void RecordWritten(int64_t record, const char* bytes, size_t n);
+    void DropBlock();
+    // Puts field `f` of the current record into `v`; false on a memo error.
+    bool DecodeField(const ZdbDBFField& f, ZdbVariable& v, bool convert);
+
+    // The records read (see "Reading" above).
+    std::vector<char> m_block; // records m_blockFirst.. as read from the file
+    int64_t m_blockFirst = 0;
+    int64_t m_blockCount = 0;
+    int64_t m_held = 0; // the record m_record holds as read (0: none, or changed since)
 
     ZdbDBFHeader m_header;
     ZdbDBFMemo m_memo;

@@ -195,6 +195,7 @@ bool ZdbDBFTable::MarkDeleted(uint32_t record)
         return TableStreamError();
     if (int64_t(record) == m_current && !m_record.empty())
         m_record[0] = '*';
+    RecordWritten(record, "*", 1);
     return StatusOk();
 }
 
@@ -204,6 +205,7 @@ bool ZdbDBFTable::WriteBuffer()
     m_stream.Write(m_record.data(), m_header.recordLength);
     if (m_stream.GetError())
         return TableStreamError();
+    RecordWritten(m_current, m_record.data(), m_header.recordLength);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "dbengine/drivers/dbf/ZdbDBFValue.h"
 
 #include "platform/tools/Date.h"
+#include "platform/tools/DecimalText.h"
 
 #include <charconv>
 #include <cmath>
@@ -33,6 +34,9 @@ std::string_view ZdbDBFValue::Trim(std::string_view text)
 double ZdbDBFValue::ReadNumber(std::string_view text)
 {
     text = Trim(text);
+    double quick = 0;
+    if (ReadShortDecimal(text, quick))
+        return quick;
     bool negative = false;
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
         negative = text[0] == '-';

@@ -549,6 +549,8 @@ bool ZdbFILECursor::CloseImpl()
     m_keptRows.Reset();
     m_analyzer->Clean();
     m_searchRow.reset();
+    m_markRow.reset();
+    m_keyRow.reset();
     m_tableRow.reset();
     m_assignRow.reset();
     if (m_table) {

@@ -6,6 +6,7 @@
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/drivers/file/ZdbFILEKeptRows.h"
 #include "dbengine/drivers/file/ZdbFILESortIndex.h"
+#include "dbengine/drivers/file/predicate/ZdbRowFetcher.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@ class ZdbFILETable;
 class ZdbKeySet;
 class ZdbSQLAnalyzer;
 
-class ZdbFILECursor : public ZdbCursor {
+class ZdbFILECursor : public ZdbCursor, private ZdbRowFetcher {
 public:
     // What the prepared statement does.
     enum StatementKind : int32_t {
@@ -99,6 +100,9 @@ private:
     // The ORDER BY keys of `row` into `entry` (whose storage is reused).
     void GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry) const;
     void Progress(int& counter);
+    // The WHERE operands' values of the current record, read when first
+    // needed (ZdbRowFetcher).
+    void FetchColumn(uint16_t column) override;
     bool TableOk();
     void TakeTableStatus();
 
@@ -116,7 +120,10 @@ private:
     String m_cursorName;
     String m_correlationName;
     ZdbRowRef m_assignRow;
-    ZdbRowRef m_searchRow;
+    ZdbRowRef m_searchRow;      // the WHERE operands' values
+    ZdbRowRef m_markRow;        // a scanned record's number and deletion mark
+    bool m_fetchFailed = false; // a WHERE value could not be read for this record
+    ZdbRowRef m_keyRow;         // the ORDER BY keys of a row the WHERE clause took
     ZdbRowRef m_tableRow;
     long m_countedRows = -1;
     long m_currentIndex = -1;

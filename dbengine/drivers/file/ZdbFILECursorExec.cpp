@@ -14,8 +14,10 @@
 //     the statement touched (the emulation's check relies on it); COUNT(*)
 //     has a row count of 1.
 //
-// Scan (scan = true) fetches only the values the WHERE clause and the ORDER
-// BY keys need into m_searchRow, unconverted; rows that are taken are
+// Scan (scan = true) reads each record's number and deletion mark into
+// m_markRow; the WHERE operands fetch their values into m_searchRow,
+// unconverted, when the clause first reads them; a sorted SELECT fetches the ORDER BY keys into
+// m_keyRow only for the rows the clause takes; rows that are taken are
 // fetched whole, converted, into m_tableRow (which shares its values with
 // the result row).
 #include "dbengine/drivers/file/ZdbFILECursor.h"
@@ -105,8 +107,11 @@ bool ZdbFILECursor::OpenImpl()
     if (!m_searchRow) {
         m_searchRow = std::make_shared<ZdbRow>(m_tableColumns, false);
         m_searchRow->BindVariable(0);
+        m_markRow = std::make_shared<ZdbRow>(m_tableColumns, false);
+        m_markRow->BindVariable(0);
     }
     m_preselection = m_analyzer->BindResultRow(m_searchRow);
+    m_analyzer->SetFetcher(this);
     m_currentIndex = -1;
     m_countedRows = -1;
 
@@ -219,9 +224,13 @@ void ZdbFILECursor::SelectOpen()
         }
     }
     std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS> types{};
+    if (!m_keyRow) {
+        m_keyRow = std::make_shared<ZdbRow>(m_tableColumns, false);
+        m_keyRow->BindVariable(0);
+    }
     for (size_t i = 0; i < ZDB_MAX_SORT_KEYS && m_keyColumns[i] != NO_KEY; ++i) {
         types[i] = KeyTypeOf(m_tableColumns->GetObject(m_keyColumns[i])->GetType());
-        m_searchRow->BindVariable(m_keyColumns[i]);
+        m_keyRow->BindVariable(m_keyColumns[i]);
     }
     const long max = MaxRowCount();
     const uint32_t capacity =
@@ -259,6 +268,13 @@ void ZdbFILECursor::ScanLoop(bool counting)
         if (m_preselection && StatusOk() && ++m_preselectPos >= m_preselection->Count())
             m_status.eCode = ZDB_NO_DATA;
     }
+}
+
+void ZdbFILECursor::FetchColumn(uint16_t column)
+{
+    // After a failure the record is given up: nothing more is read.
+    if (!m_fetchFailed && !m_table->FetchValue(*m_searchRow, column, *m_tableColumns, false))
+        m_fetchFailed = true;
 }
 
 void ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry) const
@@ -317,11 +333,17 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
                 m_tableRow->bDeleted = false;
             taken = true;
         } else {
-            if (!m_table->FetchRow(*m_searchRow, *m_tableColumns, false)) {
+            if (!m_table->FetchRow(*m_markRow, *m_tableColumns, false)) {
                 TakeTableStatus();
                 return;
             }
-            taken = (m_showDeleted || !m_searchRow->bDeleted) && m_analyzer->Evaluate();
+            NextRow();
+            m_fetchFailed = false;
+            taken = (m_showDeleted || !m_markRow->bDeleted) && m_analyzer->Evaluate();
+            if (m_fetchFailed) {
+                TakeTableStatus();
+                return;
+            }
         }
         if (taken)
             break;
@@ -354,17 +376,21 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
             break;
         if (!m_sortIndex) {
             if (m_resultKeys)
-                m_resultKeys->Append(RecordOf(*m_searchRow));
+                m_resultKeys->Append(RecordOf(*m_markRow));
         } else {
+            if (!m_table->FetchRow(*m_keyRow, *m_tableColumns, false)) {
+                TakeTableStatus();
+                return;
+            }
             if (!m_orderEntry)
                 m_orderEntry = std::make_unique<ZdbFILEKeyValue>();
-            GetOrderbyKeyValue(*m_searchRow, *m_orderEntry);
+            GetOrderbyKeyValue(*m_keyRow, *m_orderEntry);
             if (!m_sortIndex->AddKeyValue(*m_orderEntry)) {
                 m_status.Set(ZDB_ERROR, "S1C00",
                              ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0,
                              String());
             } else {
-                m_keptRows.Keep(RecordOf(*m_searchRow), m_table->RecordBytes());
+                m_keptRows.Keep(RecordOf(*m_markRow), m_table->RecordBytes());
             }
         }
         break;

@@ -52,6 +52,9 @@ bool ZdbFILESortIndex::AddKeyValue(const ZdbFILEKeyValue& entry)
                 key.number = k.number;
                 key.textAt = m_texts.size();
                 key.textLength = uint32_t(k.text.size());
+                for (size_t b = 0; b < 8; ++b)
+                    key.prefix = (key.prefix << 8) |
+                                 (b < k.text.size() ? static_cast<unsigned char>(k.text[b]) : 0u);
                 m_texts.append(k.text);
             }
             m_keys.push_back(key);
@@ -77,6 +80,8 @@ int ZdbFILESortIndex::Compare(uint32_t a, uint32_t b) const
             if (x > y)
                 return sign;
         } else if (m_types[i] == ZDB_KEY_TEXT) {
+            if (ka[i].prefix != kb[i].prefix)
+                return ka[i].prefix < kb[i].prefix ? -sign : sign;
             const std::string_view x(m_texts.data() + ka[i].textAt, ka[i].textLength);
             const std::string_view y(m_texts.data() + kb[i].textAt, kb[i].textLength);
             const int c = x.compare(y);

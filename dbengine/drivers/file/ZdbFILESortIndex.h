@@ -72,8 +72,12 @@ private:
     [[nodiscard]] int Compare(uint32_t a, uint32_t b) const;
 
     // Entry e's key i: its number, or its text as a range of m_texts.
+    // A text key's first 8 bytes are also held as a number (big-endian,
+    // zero-padded): two keys whose prefixes differ compare as the prefixes
+    // do, without reading their texts.
     struct StoredKey {
         double number = 0;
+        uint64_t prefix = 0;
         uint64_t textAt = 0;
         uint32_t textLength = 0;
     };

@@ -59,6 +59,11 @@ bool ZdbFILETable::DeleteRow()
 
 void ZdbFILETable::ExtDescribeColumns() {}
 
+bool ZdbFILETable::FetchValue(ZdbRow& row, uint16_t, const ZdbColumns& columns, bool convert)
+{
+    return FetchRow(row, columns, convert);
+}
+
 bool ZdbFILETable::RestoreRecord(uint32_t, std::string_view)
 {
     return false;

@@ -37,6 +37,9 @@ public:
     // Reads the positioned record into the values `row` already holds
     // (value 0 = record number); `convert` turns texts into the system set.
     virtual bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) = 0;
+    // The same for column `column` of `row` alone (when `row` has a value
+    // for it). By default the whole row is fetched.
+    virtual bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert);
     virtual bool InsertRow(ZdbRow& row);
     virtual bool UpdateRow(const ZdbRow& newValues, ZdbRow* oldRow);
     virtual bool DeleteRow();
@@ -48,8 +51,9 @@ public:
     [[nodiscard]] virtual bool IsFileOpen() const = 0;
     // The positioned record's bytes as stored, for a caller that keeps them
     // to come back to the record without reading the file; empty when the
-    // driver does not hand them out (the default). A driver of files that
-    // may change under an open cursor hands out nothing.
+    // driver does not hand them out (the default). The caller sees the
+    // record as the statement read it: it drops the bytes before changing
+    // rows itself; changes made by others later are not seen through them.
     [[nodiscard]] virtual std::string_view RecordBytes() const { return {}; }
     // Positions on record `record` from bytes RecordBytes gave for it, as
     // SeekRow(ZDB_POS_BOOKMARK, record) would; the bytes stay valid while

@@ -10,6 +10,7 @@
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/flat/ZdbFLATConnection.h"
+#include "platform/tools/DecimalText.h"
 #include "platform/tools/FileStat.h"
 
 #include <algorithm>
@@ -20,52 +21,6 @@
 #include <cstring>
 
 namespace qk {
-
-namespace {
-
-// Reads "[-]digits[.digits]" of at most 15 digits exactly as from_chars
-// would: mantissa and power of ten are exact doubles, so their quotient is
-// the correctly rounded value. False for any other form (from_chars reads
-// those).
-bool ReadShortDecimal(std::string_view s, double& out)
-{
-    static constexpr double POWERS[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    size_t i = 0;
-    const bool negative = !s.empty() && s[0] == '-';
-    i += negative ? 1 : 0;
-    uint64_t mantissa = 0;
-    int digits = 0, fraction = -1; // fraction: digits after the point, -1 before it
-    for (; i < s.size(); ++i) {
-        const char ch = s[i];
-        if (ch >= '0' && ch <= '9') {
-            if (++digits > 15)
-                return false;
-            mantissa = mantissa * 10 + uint64_t(ch - '0');
-            if (fraction >= 0)
-                ++fraction;
-        } else if (ch == '.' && fraction < 0) {
-            fraction = 0;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0)
-        return false;
-    const double value = double(mantissa) / POWERS[fraction > 0 ? fraction : 0];
-    out = negative ? -value : value;
-    return true;
-}
-
-bool IsAscii(std::string_view text)
-{
-    unsigned char any = 0;
-    for (const char c : text)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
-} // namespace
 
 ZdbFLATTable::ZdbFLATTable(ZdbFLATConnection& connection)
     : ZdbFILETable(connection), m_formatter(ZdbTools::GetInternational().GetFormatLanguage())
@@ -392,43 +347,53 @@ void ZdbFLATTable::PutNumber(ZdbVariable& v, std::string_view text)
 
 bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)
 {
-    if (ZdbVariable* v = row.Variable(0)) {
+    row.bDeleted = false;
+    const uint16_t count = std::min(columns.Count(), row.Count());
+    for (uint16_t k = 0; k < std::max<uint16_t>(count, 1); ++k)
+        if (row.Variable(k))
+            ZdbFLATTable::FetchValue(row, k, columns, convert);
+    return StatusOk();
+}
+
+bool ZdbFLATTable::FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert)
+{
+    ZdbVariable* v = row.Variable(column);
+    if (!v)
+        return true;
+    if (column == 0) {
         v->PutInt64(m_lineStart);
         v->SetModified(false);
+        return true;
     }
-    row.bDeleted = false;
+    if (column >= columns.Count())
+        return true;
     const char str = FlatConnection().StringDelimiter();
+    const std::string_view text =
+        ZdbFLATString::Field(Fields(column - 1u), column - 1u, str, m_scratch);
+    const ZdbDatabaseType type = columns.GetObject(column)->GetType();
     CharSet cs = m_connection.GetCharSet();
     if (cs == CHARSET_DONTKNOW)
         cs = CHARSET_SYSTEM;
-    const uint16_t count = std::min(columns.Count(), row.Count());
-    for (uint16_t k = 1; k < count; ++k) {
-        ZdbVariable* v = row.Variable(k);
-        if (!v)
-            continue;
-        const std::string_view text = ZdbFLATString::Field(Fields(k - 1u), k - 1u, str, m_scratch);
-        const ZdbDatabaseType type = columns.GetObject(k)->GetType();
-        if (text.empty()) {
+    if (text.empty()) {
+        v->PutNull();
+    } else if (type == ZDB_TYPE_DECIMAL || type == ZDB_TYPE_NUMERIC || type == ZDB_TYPE_INTEGER ||
+               type == ZDB_TYPE_DOUBLE) {
+        PutNumber(*v, text);
+    } else if (type == ZDB_TYPE_DATE || type == ZDB_TYPE_TIME || type == ZDB_TYPE_TIMESTAMP) {
+        double value = 0;
+        if (RecognizeDateTime(String(text), value) != ZDB_TYPE_OTHER)
+            v->PutDate(value);
+        else
             v->PutNull();
-        } else if (type == ZDB_TYPE_DECIMAL || type == ZDB_TYPE_NUMERIC ||
-                   type == ZDB_TYPE_INTEGER || type == ZDB_TYPE_DOUBLE) {
-            PutNumber(*v, text);
-        } else if (type == ZDB_TYPE_DATE || type == ZDB_TYPE_TIME || type == ZDB_TYPE_TIMESTAMP) {
-            double value = 0;
-            if (RecognizeDateTime(String(text), value) != ZDB_TYPE_OTHER)
-                v->PutDate(value);
-            else
-                v->PutNull();
-        } else if (!convert || (cs == CHARSET_SYSTEM && IsAscii(text))) {
-            // ASCII is the same in the system set: no conversion, and the
-            // value's own storage is reused.
-            v->PutText(text);
-        } else {
-            v->PutString(ConvertText(text, convert));
-        }
-        v->SetModified(false);
+    } else if (!convert || (cs == CHARSET_SYSTEM && IsAscii(text))) {
+        // ASCII is the same in the system set: no conversion, and the
+        // value's own storage is reused.
+        v->PutText(text);
+    } else {
+        v->PutString(ConvertText(text, convert));
     }
-    return StatusOk();
+    v->SetModified(false);
+    return true;
 }
 
 bool ZdbFLATTable::DescribeColumns()

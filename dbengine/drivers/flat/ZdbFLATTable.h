@@ -40,6 +40,7 @@ public:
     bool Lock(uint16_t mode) override;
     bool SeekRow(ZdbCursorPosition position, long n) override;
     bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) override;
+    bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert) override;
     bool DescribeColumns() override;
     bool FileOpen(bool readOnly) override;
     void FileClose() override;

@@ -161,4 +161,46 @@ void ImportIntoSqlite(const std::string& database, const std::string& table,
     EXPECT_EQ(RunSqliteFile(database, script, database + ".import.out"), 0);
 }
 
+bool RunProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool MakeDbfCopy(const std::string& csvFile, const std::string& dir, const std::string& table,
+                 const std::string& fields, const std::string& codepage, const std::string& convert)
+{
+    const std::string script = R"(
+import sys, csv, datetime, dbf
+csv_file, folder, table, fields, codepage = sys.argv[1:6]
+t = dbf.Table(folder + '/' + table + '.dbf', fields, dbf_type='db3', codepage=codepage)
+t.open(dbf.READ_WRITE)
+kinds = [f.split()[1][0] for f in fields.split(';')]
+def value(k, v):
+    if not v:
+        return None
+    if kinds[k] == 'C':
+        return v
+    return )" + convert + R"(
+with open(csv_file, newline='', encoding='utf-8') as f:
+    rows = list(csv.reader(f, delimiter=';', quotechar='"'))
+for r in rows[1:]:
+    t.append(tuple(value(k, v) for k, v in enumerate(r)))
+t.close()
+)";
+    const std::string scriptFile = dir + "/make-" + table + ".py";
+    std::ofstream(scriptFile) << script;
+    const bool ok =
+        RunProgram({"/usr/bin/python3", scriptFile, csvFile, dir, table, fields, codepage});
+    std::filesystem::remove(scriptFile);
+    return ok;
+}
+
 } // namespace qk::test

@@ -53,6 +53,17 @@ QueryResult RunQuery(ZdbConnection& connection, const std::string& sql);
 Rows RunSqlite(const std::string& database, const std::string& sql);
 // Creates `database` with table `table` imported from `csvFile` (";" as
 // separator, first line = column names).
+// Runs `args` (args[0] a full path) without a shell; true when it exits
+// with status 0.
+bool RunProgram(const std::vector<std::string>& args);
+// Writes folder `dir`'s table `table`.dbf from `csvFile` (";" separated,
+// quoted with '"', first line the names) with python3-dbf: `fields` its
+// field list, `codepage` its code page; empty fields are None, and fields
+// whose type is not C are given as `convert` (a Python expression of v)
+// makes them.
+bool MakeDbfCopy(const std::string& csvFile, const std::string& dir, const std::string& table,
+                 const std::string& fields, const std::string& codepage,
+                 const std::string& convert);
 void ImportIntoSqlite(const std::string& database, const std::string& table,
                       const std::string& csvFile, const std::string& createStatement);
 

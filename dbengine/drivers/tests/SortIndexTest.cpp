@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace qk {
@@ -59,6 +60,40 @@ TEST(SortIndex, KeysDirectionsNullsAndCapacity)
     }
     EXPECT_EQ(unsorted.GetValue(2), 3u);
     EXPECT_EQ(Sorted(unsorted), (std::vector<uint32_t>{9, 3, 7}));
+}
+
+TEST(SortIndex, TextKeysSortByTheirBytesAroundTheirFirstEight)
+{
+    // Keys that part before, at and after byte 8, that end there, and
+    // that hold 0 or high bytes: in byte order, ties in adding order.
+    const std::string keys[] = {"abcdefgh",
+                                "abcdefghi",
+                                "abcdefgg\xff",
+                                "abcdefg",
+                                std::string("ab\0c", 4),
+                                "ab",
+                                "abcdefgh",
+                                "\xff",
+                                std::string("ab\0", 3),
+                                "",
+                                "abcdefghh",
+                                "b",
+                                "abcdefgha",
+                                "abcdefgh\x01"};
+    const std::array<uint8_t, ZDB_MAX_SORT_KEYS> up{1, 1};
+    ZdbFILESortIndex index({ZDB_KEY_NUMBER, ZDB_KEY_TEXT}, up, 100, CHARSET_SYSTEM);
+    std::vector<uint32_t> expected;
+    for (uint32_t r = 0; r < std::size(keys); ++r) {
+        ZdbFILEKeyValue e;
+        e.record = r + 1;
+        e.keys.resize(2);
+        e.keys[1].text = keys[r];
+        ASSERT_TRUE(index.AddKeyValue(e));
+        expected.push_back(r + 1);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](uint32_t a, uint32_t b) { return keys[a - 1] < keys[b - 1]; });
+    EXPECT_EQ(Sorted(index), expected);
 }
 
 TEST(SortIndex, SortedReadBeyondCapacityFails)

@@ -7,10 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace qk::test {
 namespace {
@@ -41,6 +37,7 @@ const PeerCase CASES[] = {
     {"SELECT id FROM people WHERE name = 'O\"neil'", false},
     {"SELECT id FROM people WHERE name = 'nobody'", false},
     {"SELECT id FROM people WHERE score = age", false},
+    {"SELECT id FROM people WHERE (city IS NULL OR age >= 35) AND name NOT LIKE '%e%'", false},
     {"SELECT COUNT(*) FROM people", false},
     {"SELECT COUNT(*) FROM people WHERE city = 'Berlin'", false},
     {"SELECT COUNT(*) FROM people WHERE age > 100", false},
@@ -126,29 +123,9 @@ TEST_F(SqlitePeer, QueriesMatchSqlite)
 TEST_F(SqlitePeer, QueriesOnADBaseCopyMatchSqlite)
 {
     TempDir dbfDir;
-    const std::string script = R"(
-import sys, csv, dbf
-t = dbf.Table(sys.argv[2] + '/people.dbf',
-              'id N(5,0); name C(10); city C(10); score N(8,2); age N(3,0)', dbf_type='db3',
-              codepage='cp437')
-t.open(dbf.READ_WRITE)
-with open(sys.argv[1], newline='') as f:
-    rows = list(csv.reader(f, delimiter=';', quotechar='"'))
-for r in rows[1:]:
-    t.append(tuple(v if k in (1, 2) else (float(v) if v else None) for k, v in enumerate(r)))
-t.close()
-)";
-    WriteFile(dbfDir.File("make.py"), script);
-    const std::string args[] = {"/usr/bin/python3", dbfDir.File("make.py"),
-                                pDir->Path() + "/people.txt", dbfDir.Path()};
-    char* argv[] = {const_cast<char*>(args[0].c_str()), const_cast<char*>(args[1].c_str()),
-                    const_cast<char*>(args[2].c_str()), const_cast<char*>(args[3].c_str()),
-                    nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(MakeDbfCopy(pDir->Path() + "/people.txt", dbfDir.Path(), "people",
+                            "id N(5,0); name C(10); city C(10); score N(8,2); age N(3,0)", "cp437",
+                            "float(v)"));
     Connection c("TYP=DBF;DSN=" + dbfDir.Path());
     ASSERT_NE(c.Get(), nullptr) << c.Error();
     ExpectSqliteAnswers(*c.Get());

@@ -5,6 +5,7 @@
 #include "DbfTestSupport.h"
 
 #include "dbengine/core/ZdbColumn.h"
+#include "dbengine/core/ZdbCursor.h"
 #include "dbengine/drivers/dbf/ZdbDBFSwap.h"
 #include "platform/tools/testing/TempDir.h"
 #include "platform/values/ZbxMemoryStream.h"
@@ -272,6 +273,100 @@ TEST(DbfConnectionOptions, CompressOnOpenReportsTheTablesItCouldNotCompress)
     EXPECT_EQ(c->GetCharSet(), CHARSET_ANSI);
     EXPECT_EQ(c->GetDatabaseLimits(5), 0);
     EXPECT_EQ(DbfreadView(dir.File("good.dbf")), " b\n");
+}
+
+// Records of about 1 KiB: a scan reads them in several blocks. Queries see
+// every record across the block ends, and a cursor sees its own changes to
+// records it has read before (from a block or from a sorted result's kept
+// bytes).
+TEST_F(DbfChange, ScansCrossBlockEndsAndSeeTheirOwnChanges)
+{
+    constexpr int ROWS = 2600;
+    ASSERT_EQ(
+        Create("wide", {ZdbColumn("N", ZDB_TYPE_DECIMAL, 6, 0), ZdbColumn("A", ZDB_TYPE_CHAR, 250),
+                        ZdbColumn("B", ZDB_TYPE_CHAR, 250), ZdbColumn("C", ZDB_TYPE_CHAR, 250),
+                        ZdbColumn("D", ZDB_TYPE_CHAR, 250)}),
+        "");
+    {
+        auto t = m_c->Table();
+        ASSERT_TRUE(t->Open("wide"));
+        ASSERT_TRUE(t->Lock(ZDB_LOCK_DEFERFLUSH));
+        ASSERT_GT(ROWS * 1007, int(2 * ZdbDBFTable::SCAN_BLOCK));
+        ZdbRow row(t->DescribedColumns(), true);
+        for (int k = 1; k <= ROWS; ++k) {
+            row.Variable(1)->PutDouble(k);
+            char text[16];
+            std::snprintf(text, sizeof text, "a%d", k);
+            row.Variable(2)->PutString(text);
+            text[0] = 'd';
+            row.Variable(5)->PutString(text);
+            ASSERT_TRUE(t->InsertRow(row)) << t->Status().aMessage;
+        }
+        t->Release();
+    }
+    const auto column = [&](const std::string& sql, uint16_t k = 1) {
+        std::vector<std::string> out;
+        ZdbCursor* cursor = m_c->Get()->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, 0);
+        if (cursor->Open(sql)) {
+            for (bool on = cursor->CurrentRow() != nullptr; on; on = cursor->Move(ZDB_POS_NEXT, 1))
+                out.push_back(ShowValue(*cursor->Variable(k)));
+        } else {
+            out.push_back(cursor->Status().aMessage);
+        }
+        cursor->Delete();
+        return out;
+    };
+    EXPECT_EQ(column("SELECT COUNT(*) FROM wide WHERE D >= 'd1' AND N > 1000"),
+              std::vector<std::string>{"1600"});
+    // Around the first block's end (1,041 records of 1,007 bytes), sorted.
+    EXPECT_EQ(column("SELECT N FROM wide WHERE N > 1038 AND N < 1045 ORDER BY N DESC"),
+              (std::vector<std::string>{"1044", "1043", "1042", "1041", "1040", "1039"}));
+
+    ZdbCursor* cursor = m_c->Get()->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, 0);
+    ASSERT_TRUE(cursor->Open("SELECT N, A FROM wide WHERE N > 1038 ORDER BY N DESC"))
+        << cursor->Status().aMessage;
+    ASSERT_TRUE(cursor->Move(ZDB_POS_LAST, 1));
+    EXPECT_EQ(ShowValue(*cursor->Variable(2)), "a1039");
+    ZbxValues text;
+    text.nType = ZBX_STRING;
+    text.aString = "changed";
+    ASSERT_TRUE(cursor->EditRow()) << cursor->Status().aMessage;
+    ASSERT_TRUE(cursor->PutValue(2, text));
+    ASSERT_TRUE(cursor->UpdateRow()) << cursor->Status().aMessage;
+    ASSERT_TRUE(cursor->Move(ZDB_POS_PRIOR, 1));
+    EXPECT_EQ(ShowValue(*cursor->Variable(2)), "a1040");
+    EXPECT_TRUE(cursor->DeleteRow()) << cursor->Status().aMessage;
+    ASSERT_TRUE(cursor->Move(ZDB_POS_LAST, 1));
+    EXPECT_EQ(ShowValue(*cursor->Variable(2)), "changed");
+    ASSERT_TRUE(cursor->Move(ZDB_POS_FIRST, 1));
+    EXPECT_EQ(ShowValue(*cursor->Variable(2)), "a2600");
+    cursor->Delete();
+
+    {
+        // Through the table: a record written or deleted reads back so
+        // from the block it was read from.
+        auto t = m_c->Table();
+        ASSERT_TRUE(t->Open("wide"));
+        ASSERT_TRUE(t->Lock(0));
+        ZdbRow row(t->DescribedColumns(), true);
+        ASSERT_TRUE(t->SeekRow(ZDB_POS_ABSOLUTE, 1041));
+        ASSERT_TRUE(t->FetchRow(row, *t->DescribedColumns(), true));
+        row.Variable(5)->PutString("d-new");
+        ASSERT_TRUE(t->UpdateRow(row, nullptr)) << t->Status().aMessage;
+        ASSERT_TRUE(t->SeekRow(ZDB_POS_NEXT, 1));
+        ASSERT_TRUE(t->DeleteRow());
+        ASSERT_TRUE(t->SeekRow(ZDB_POS_PRIOR, 1));
+        ASSERT_TRUE(t->FetchRow(row, *t->DescribedColumns(), true));
+        EXPECT_EQ(ShowValue(*row.Variable(5)), "d-new");
+        ASSERT_TRUE(t->SeekRow(ZDB_POS_NEXT, 1));
+        ASSERT_TRUE(t->FetchRow(row, *t->DescribedColumns(), true));
+        EXPECT_TRUE(row.bDeleted);
+        t->Release();
+    }
+    EXPECT_EQ(column("SELECT A FROM wide WHERE N > 1038 AND N < 1042"),
+              (std::vector<std::string>{"changed", "a1041"}));
+    // The whole file as python3-dbfread reads it.
+    EXPECT_EQ(EngineView(*m_c, "wide"), View("wide"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "dbengine/core/ZdbRow.h"
 #include "dbengine/drivers/file/predicate/ZdbCode.h"
 #include "dbengine/drivers/file/predicate/ZdbEvaluateSet.h"
+#include "dbengine/drivers/file/predicate/ZdbRowFetcher.h"
 #include "platform/tools/String.h"
 
 #include <memory>
@@ -65,9 +66,25 @@ public:
     std::unique_ptr<ZdbEvaluateSet> PreProcess(ZdbBoolOperator* op,
                                                const ZdbOperand* operand) override;
     [[nodiscard]] ZdbFILEColumn* Column() const { return m_column; }
+    // With a fetcher, the value is fetched when first read for each row.
+    [[nodiscard]] ZdbVariable* Value() const override
+    {
+        if (m_fetcher && m_fetched != m_fetcher->Generation()) {
+            m_fetched = m_fetcher->Generation();
+            m_fetcher->FetchColumn(ColumnNumber());
+        }
+        return ZdbOperandRow::Value();
+    }
+    void SetFetcher(ZdbRowFetcher* fetcher)
+    {
+        m_fetcher = fetcher;
+        m_fetched = 0;
+    }
 
 private:
     ZdbFILEColumn* m_column;
+    ZdbRowFetcher* m_fetcher = nullptr; // not owned
+    mutable uint64_t m_fetched = 0;     // the fetcher's generation last fetched
 };
 
 // A statement parameter; its value comes from the cursor's parameter row.

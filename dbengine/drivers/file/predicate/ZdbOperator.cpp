@@ -182,15 +182,29 @@ bool ZdbOp_COMPARE::Operate(const ZdbOperand* left, const ZdbOperand* right) con
     if (l->IsNull() || r->IsNull())
         return false;
     const ZdbDatabaseType lt = left->ValueType();
+    return Decide(*l, lt, *r, RightNumber(*r, lt));
+}
+
+double ZdbOp_COMPARE::RightNumber(const ZdbVariable& right, ZdbDatabaseType comparedAs)
+{
+    switch (comparedAs) {
+    case ZDB_TYPE_CHAR:
+    case ZDB_TYPE_VARCHAR:
+    case ZDB_TYPE_BIT: return 0;
+    default: return ZdbTools::IsNumberType(comparedAs) ? NumberOf(right, comparedAs) : 0;
+    }
+}
+
+bool ZdbOp_COMPARE::Decide(const ZdbVariable& l, ZdbDatabaseType lt, const ZdbVariable& r,
+                           double rightNumber) const
+{
     switch (lt) {
     case ZDB_TYPE_CHAR:
-    case ZDB_TYPE_VARCHAR: return Holds(m_kind, l->ICompare(*r, m_charSet));
-    case ZDB_TYPE_BIT:
-        return HoldsDouble(m_kind, l->GetBool() ? 1.0 : 0.0, r->GetBool() ? 1.0 : 0.0);
+    case ZDB_TYPE_VARCHAR: return Holds(m_kind, l.ICompare(r, m_charSet));
+    case ZDB_TYPE_BIT: return HoldsDouble(m_kind, l.GetBool() ? 1.0 : 0.0, r.GetBool() ? 1.0 : 0.0);
     default:
         // LONGVARCHAR, BIGINT, binary and currency values do not compare.
-        return ZdbTools::IsNumberType(lt) &&
-               HoldsDouble(m_kind, NumberOf(*l, lt), NumberOf(*r, lt));
+        return ZdbTools::IsNumberType(lt) && HoldsDouble(m_kind, NumberOf(l, lt), rightNumber);
     }
 }
 

@@ -16,6 +16,7 @@
 namespace qk {
 
 class ZdbOperand;
+class ZdbVariable;
 
 class ZdbOperator : public ZdbCode {
     ZDB_DECLARE_CODE_TYPE(ZdbOperator, ZdbCode)
@@ -97,6 +98,13 @@ public:
     ZdbOp_COMPARE(ZdbPredicateType kind, CharSet charSet) : m_kind(kind), m_charSet(charSet) {}
     [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
     [[nodiscard]] ZdbPredicateType Kind() const { return m_kind; }
+    // The right value as a number when values of type `comparedAs` compare
+    // as numbers (else 0): made once for a right side that never changes.
+    [[nodiscard]] static double RightNumber(const ZdbVariable& right, ZdbDatabaseType comparedAs);
+    // Operate for non-NULL values, the left operand of type `comparedAs`,
+    // `rightNumber` being RightNumber(right, comparedAs).
+    [[nodiscard]] bool Decide(const ZdbVariable& left, ZdbDatabaseType comparedAs,
+                              const ZdbVariable& right, double rightNumber) const;
 
 private:
     ZdbPredicateType m_kind; // 97 to 102

@@ -1,7 +1,10 @@
-// ZdbPredicateInterpreter: runs postfix WHERE code on its stack.
+// ZdbPredicateInterpreter: runs postfix WHERE code on its stack, or as
+// truth values when the code is only tests joined by AND and OR.
 //
 // Invariants: the stack is empty between evaluations; m_steps mirror the
-// items of m_preparedFor as of m_preparedGeneration.
+// items of m_preparedFor as of m_preparedGeneration, and m_tests, when not
+// empty, compute the same truth as m_steps: each test gives what its
+// operator would push for the same operands.
 #include "dbengine/drivers/file/predicate/ZdbPredicateInterpreter.h"
 
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
@@ -23,39 +26,146 @@ void ZdbPredicateInterpreter::Prepare(const ZdbCodeList& list)
         else
             m_steps.push_back(Step{nullptr, static_cast<const ZdbOperator*>(item)});
     }
-    FindShortcuts();
+    const auto join = [](const ZdbOperator* op) {
+        if (!op)
+            return 0;
+        return op->IsA(ZdbOp_AND::StaticType()) ? 1 : op->IsA(ZdbOp_OR::StaticType()) ? 2 : 0;
+    };
+    FindShortcuts(
+        m_steps, [](const Step& s) { return s.operand ? 0 : size_t(s.op->RequestedOperands()); },
+        [&](const Step& s) { return join(s.op); });
+    PrepareTests();
     m_preparedFor = &list;
     m_preparedGeneration = list.Generation();
 }
 
-void ZdbPredicateInterpreter::FindShortcuts()
+template <class S, class Take, class Join>
+void ZdbPredicateInterpreter::FindShortcuts(std::vector<S>& steps, Take take, Join join)
 {
     // Replays the stack with the step at which each value's subtree starts;
     // the right operand of an AND/OR starts right after its left one ends.
     std::vector<size_t> starts;
-    for (size_t i = 0; i < m_steps.size(); ++i) {
-        const Step& step = m_steps[i];
-        if (step.operand) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const size_t n = take(steps[i]);
+        if (n == 0) {
             starts.push_back(i);
             continue;
         }
-        const size_t n = size_t(step.op->RequestedOperands());
         if (starts.size() < n)
             return; // not well formed: no shortcuts
         const size_t rightStart = starts.back();
         const size_t start = starts[starts.size() - n];
         starts.resize(starts.size() - n);
         starts.push_back(start);
-        const bool isAnd = step.op->IsA(ZdbOp_AND::StaticType());
-        if (n == 2 && rightStart > 0 && (isAnd || step.op->IsA(ZdbOp_OR::StaticType()))) {
-            m_steps[rightStart - 1].decidedAt = i;
-            m_steps[rightStart - 1].decidesWhen = !isAnd;
+        const int kind = join(steps[i]);
+        if (n == 2 && rightStart > 0 && kind != 0) {
+            steps[rightStart - 1].decidedAt = i;
+            steps[rightStart - 1].decidesWhen = kind == 2;
         }
     }
     if (starts.size() != 1) {
-        for (Step& step : m_steps)
+        for (S& step : steps)
             step.decidedAt = 0;
     }
+}
+
+void ZdbPredicateInterpreter::PrepareTests()
+{
+    m_tests.clear();
+    const ZdbCodeType boolType = ZdbBoolOperator::StaticType();
+    const ZdbCodeType resultType = ZdbOperandResult::StaticType();
+    const auto plain = [&](const Step& s) { return s.operand && !s.operand->IsA(resultType); };
+    size_t values = 0;
+    for (size_t i = 0; i < m_steps.size();) {
+        Test test;
+        const Step& s = m_steps[i];
+        if (s.op && s.op->IsA(ZdbOp_AND::StaticType())) {
+            test.kind = Test::AND;
+            ++i;
+        } else if (s.op && s.op->IsA(ZdbOp_OR::StaticType())) {
+            test.kind = Test::OR;
+            ++i;
+        } else if (plain(s) && i + 1 < m_steps.size() && m_steps[i + 1].op &&
+                   m_steps[i + 1].op->IsA(ZdbOp_ISNULL::StaticType())) {
+            test.op = static_cast<const ZdbBoolOperator*>(m_steps[i + 1].op);
+            test.left = s.operand;
+            i += 2;
+        } else if (plain(s) && i + 2 < m_steps.size() && plain(m_steps[i + 1]) &&
+                   m_steps[i + 2].op && m_steps[i + 2].op->IsA(boolType) &&
+                   m_steps[i + 2].op->RequestedOperands() == 2) {
+            test.op = static_cast<const ZdbBoolOperator*>(m_steps[i + 2].op);
+            test.left = s.operand;
+            test.right = m_steps[i + 1].operand;
+            if (test.op->IsA(ZdbOp_COMPARE::StaticType()) &&
+                test.right->IsA(ZdbOperandConst::StaticType()) && test.right->Value()) {
+                test.kind = Test::COMPARE_CONSTANT;
+                test.constant = test.right->Value();
+                test.comparedAs = test.left->ValueType();
+                test.number = ZdbOp_COMPARE::RightNumber(*test.constant, test.comparedAs);
+            }
+            i += 3;
+        } else {
+            m_tests.clear();
+            return;
+        }
+        // The joins take two values; a well-formed list ends with one.
+        if (test.kind == Test::AND || test.kind == Test::OR) {
+            if (values < 2) {
+                m_tests.clear();
+                return;
+            }
+            --values;
+        } else {
+            ++values;
+        }
+        m_tests.push_back(test);
+    }
+    if (values != 1) {
+        m_tests.clear();
+        return;
+    }
+    FindShortcuts(
+        m_tests,
+        [](const Test& t) { return t.kind == Test::AND || t.kind == Test::OR ? size_t(2) : 0; },
+        [](const Test& t) { return t.kind == Test::AND  ? 1
+                                   : t.kind == Test::OR ? 2
+                                                        : 0; });
+    m_truths.reserve(m_tests.size());
+}
+
+bool ZdbPredicateInterpreter::Run(const Test& test) const
+{
+    if (test.kind != Test::COMPARE_CONSTANT)
+        return test.op->Operate(test.left, test.right);
+    // ZdbOp_COMPARE::Operate with the constant's number made once.
+    const ZdbVariable* l = test.left->Value();
+    if (!l)
+        return true;
+    if (l->IsNull() || test.constant->IsNull())
+        return false;
+    return static_cast<const ZdbOp_COMPARE*>(test.op)->Decide(*l, test.comparedAs, *test.constant,
+                                                              test.number);
+}
+
+bool ZdbPredicateInterpreter::EvaluateTests()
+{
+    m_truths.clear();
+    for (size_t i = 0; i < m_tests.size(); ++i) {
+        const Test& test = m_tests[i];
+        if (test.kind == Test::AND || test.kind == Test::OR) {
+            const bool right = m_truths.back() != 0;
+            m_truths.pop_back();
+            const bool left = m_truths.back() != 0;
+            m_truths.back() = test.kind == Test::AND ? (left && right) : (left || right);
+        } else {
+            m_truths.push_back(Run(test) ? 1 : 0);
+        }
+        if (test.decidedAt && (m_truths.back() != 0) == test.decidesWhen)
+            i = test.decidedAt; // the AND/OR's value is the left side's
+    }
+    QK_ASSERT(m_truths.size() == 1, "ZdbPredicateInterpreter::EvaluateTests",
+              "a well-formed list leaves one value");
+    return m_truths.back() != 0;
 }
 
 bool ZdbPredicateInterpreter::Evaluate(const ZdbCodeList& list)
@@ -66,6 +176,8 @@ bool ZdbPredicateInterpreter::Evaluate(const ZdbCodeList& list)
               "the stack is empty between evaluations");
     Clear();
     Prepare(list);
+    if (!m_tests.empty())
+        return EvaluateTests();
     for (size_t i = 0; i < m_steps.size(); ++i) {
         const Step& step = m_steps[i];
         if (step.operand)

@@ -9,7 +9,10 @@
 
 namespace qk {
 
+class ZdbBoolOperator;
+class ZdbOp_COMPARE;
 class ZdbOperator;
+class ZdbVariable;
 
 class ZdbPredicateInterpreter : public ZdbCodeStack {
 public:
@@ -28,12 +31,37 @@ private:
         size_t decidedAt = 0;     // the AND/OR step, 0 = none
         bool decidesWhen = false; // the left value that decides it
     };
-    // m_steps for `list` as it is now.
+    // A list made only of tests of operands ("column op constant", LIKE,
+    // IS NULL) joined by AND and OR runs as truth values without the value
+    // stack: each test is one step calling its operator directly, and a
+    // comparison with a constant has the constant's number made once.
+    struct Test {
+        enum Kind : uint8_t { LEAF, COMPARE_CONSTANT, AND, OR };
+        Kind kind = LEAF;
+        const ZdbBoolOperator* op = nullptr;
+        const ZdbOperand* left = nullptr;
+        const ZdbOperand* right = nullptr; // null for the NULL tests
+        const ZdbVariable* constant = nullptr;
+        double number = 0; // COMPARE_CONSTANT: the constant as compared
+        ZdbDatabaseType comparedAs = ZDB_TYPE_OTHER;
+        size_t decidedAt = 0;
+        bool decidesWhen = false;
+    };
+    // m_steps (and m_tests when the list allows) for `list` as it is now.
     void Prepare(const ZdbCodeList& list);
-    // Sets the AND/OR shortcuts of m_steps when the list is well formed.
-    void FindShortcuts();
+    // Sets the AND/OR shortcuts of `steps` when the list is well formed;
+    // `take(step)` is the number of values a step takes (0 for a value)
+    // and `join(step)` 1 for AND, 2 for OR, 0 otherwise.
+    template <class S, class Take, class Join>
+    static void FindShortcuts(std::vector<S>& steps, Take take, Join join);
+    // m_tests from m_steps; empty when some step does not fit.
+    void PrepareTests();
+    bool EvaluateTests();
+    [[nodiscard]] bool Run(const Test& test) const;
 
     std::vector<Step> m_steps;
+    std::vector<Test> m_tests;
+    std::vector<uint8_t> m_truths; // the truth value stack of EvaluateTests
     const ZdbCodeList* m_preparedFor = nullptr;
     uint64_t m_preparedGeneration = 0;
 };

@@ -133,4 +133,11 @@ void ZdbSQLAnalyzer::DescribeParam(const ZdbColumnsRef& parameterColumns)
     stack.Clear();
 }
 
+void ZdbSQLAnalyzer::SetFetcher(ZdbRowFetcher* fetcher)
+{
+    for (size_t i = 0; i < Count(); ++i)
+        if (Get(i)->IsA(ZdbOperandAttr::StaticType()))
+            static_cast<ZdbOperandAttr*>(Get(i))->SetFetcher(fetcher);
+}
+
 } // namespace qk

@@ -15,6 +15,7 @@
 namespace qk {
 
 class ZdbKeySet;
+class ZdbRowFetcher;
 
 class ZdbSQLAnalyzer : public ZdbPredicateCompiler {
 public:
@@ -33,6 +34,9 @@ public:
     std::unique_ptr<ZdbKeySet> BindResultRow(const ZdbRowRef& row);
     // Gives each parameter compared with a column that column's description.
     void DescribeParam(const ZdbColumnsRef& parameterColumns);
+    // Column operands fetch their values through `fetcher` (none: they
+    // read the bound row as it is).
+    void SetFetcher(ZdbRowFetcher* fetcher);
     // The truth of the clause for the bound rows.
     bool Evaluate() { return m_interpreter.Evaluate(*this); }
 

@@ -5,6 +5,7 @@
 // that gives the same rows on the text driver.
 #include "OdbcTestSupport.h"
 
+#include "dbengine/core/ZdbColumn.h"
 #include "dbengine/core/ZdbIndex.h"
 #include "dbengine/core/ZdbTable.h"
 #include "dbengine/drivers/odbc/ZdbODBCCursor.h"
@@ -346,7 +347,7 @@ TEST_F(PostgresBridge, KeysetCursorsScrollAndFindBookmarks)
     EXPECT_EQ(cursor->GetRowCount(), 10);
 }
 
-TEST_F(PostgresBridge, TheSameQueryGivesTheSameRowsOnTheTextDriver)
+TEST_F(PostgresBridge, TheSameQueryGivesTheSameRowsOnTheFileDrivers)
 {
     const char* rows[][2] = {{"apple", "3"}, {"pear", "1"}, {"plum", "7"}, {"fig", "5"}};
     test::TempDir folder("qk-odbc-txt");
@@ -369,6 +370,24 @@ TEST_F(PostgresBridge, TheSameQueryGivesTheSameRowsOnTheTextDriver)
     const auto fromServer = test::ReadAll(C(), query, &error);
     EXPECT_EQ(fromServer, fromText) << error;
     EXPECT_EQ(fromServer.size(), 3u);
+
+    // The same rows in a dBase table made and filled through the engine.
+    test::TempDir dbfFolder("qk-odbc-dbf");
+    test::EngineConnection dbf("TYP=DBF;DSN=" + dbfFolder.Path());
+    ASSERT_NE(dbf.Get(), nullptr) << dbf.Error();
+    ZdbTable* table = dbf->CreateTable();
+    ASSERT_TRUE(table->Create("items"));
+    table->Columns()->Insert(std::make_unique<ZdbColumn>("NAME", ZDB_TYPE_CHAR, 10));
+    table->Columns()->Insert(std::make_unique<ZdbColumn>("QTY", ZDB_TYPE_DECIMAL, 5, 0));
+    ASSERT_TRUE(table->Update()) << table->Status().aMessage;
+    table->Delete();
+    for (const auto& row : rows) {
+        CursorPtr insert(dbf->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, 0));
+        ASSERT_TRUE(insert->Open(std::string("INSERT INTO items (NAME, QTY) VALUES ('") + row[0] +
+                                 "', " + row[1] + ")"))
+            << insert->Status().aMessage;
+    }
+    EXPECT_EQ(test::ReadAll(*dbf.Get(), query, &error), fromServer) << error;
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+// ZdbRowFetcher: where the column operands of a WHERE clause get the current
+// row's values when they are first read, so a column whose test an AND/OR
+// never reaches is never decoded.
+#pragma once
+
+#include <cstdint>
+
+namespace qk {
+
+class ZdbRowFetcher {
+public:
+    virtual ~ZdbRowFetcher() = default;
+
+    // Changes with every row read; an operand that fetched its value at
+    // this generation reads it again without fetching.
+    [[nodiscard]] uint64_t Generation() const { return m_generation; }
+    // Puts column `column` of the current row into the row the operands
+    // are bound to.
+    virtual void FetchColumn(uint16_t column) = 0;
+
+protected:
+    void NextRow() { ++m_generation; }
+
+private:
+    uint64_t m_generation = 1;
+};
+
+} // namespace qk
