@@ -65,6 +65,7 @@ void ZdbDBFTable::AttachIndexes()
     String name;
     for (bool first = true; GetIndexName(name, first); first = false) {
         auto* index = new ZdbNDXIndex(*this);
+        UnregisterIndex(index); // the table's own: not closed with the host's
         ZdbFILEColumn* column = nullptr;
         if (index->Open(name)) {
             const uint16_t n =

@@ -46,8 +46,8 @@ void ZdbNDXPage::Write(uint8_t* block, const ZdbNDXHeader& header) const
     uint8_t* p = block + 8;
     const bool interior = !IsLeaf();
     for (const ZdbNDXNode& e : m_entries) {
-        // Interior entries of a unique index name no record.
-        Put32(p, interior && header.unique ? 0 : e.record);
+        // Interior entries name no record (readers take one for a leaf's).
+        Put32(p, interior ? 0 : e.record);
         std::memcpy(p + 4, e.key.data(), std::min<size_t>(e.key.size(), header.keyLength));
         Put32(p + header.entrySize - 4, e.child);
         p += header.entrySize;

@@ -214,10 +214,11 @@ uint16_t ZdbNDXTree::FindPos(const ZdbNDXPage& page, const ZdbNDXNode& key) cons
 
 ZdbNDXNode ZdbNDXTree::Separator(const ZdbNDXNode& from) const
 {
+    // Separators carry no record number: readers of other programs take an
+    // entry with one for a leaf entry.
     ZdbNDXNode s = from;
     s.child = 0;
-    if (m_header.unique)
-        s.record = 0;
+    s.record = 0;
     return s;
 }
 
@@ -598,11 +599,16 @@ std::string ZdbNDXTree::CheckPage(uint32_t number, int depth, int& leafDepth, co
     if (depth > 0 && es.size() < m_header.maxEntries / 2u && !(allowThin && rightmost))
         return "page holds fewer than half its capacity" + at;
     for (size_t i = 0; i < es.size(); ++i) {
-        if (i > 0 && Compare(es[i - 1], es[i]) >= 0)
+        // Separators of an index that is not unique may repeat a key.
+        const bool repeats = !page->IsLeaf() && !m_header.unique;
+        if (i > 0 &&
+            (repeats ? CompareKeys(es[i - 1].key, es[i].key) > 0 : Compare(es[i - 1], es[i]) >= 0))
             return "entries out of order" + at;
-        if (low && Compare(es[i], *low) <= 0)
+        // Equal keys may lie on both sides of a separator of their key.
+        const int below = low ? CompareKeys(es[i].key, low->key) : 1;
+        if (below < 0 || (below == 0 && m_header.unique))
             return "entry not after the separator before its page" + at;
-        if (high && Compare(es[i], *high) > 0)
+        if (high && CompareKeys(es[i].key, high->key) > 0)
             return "entry after the separator above its page" + at;
     }
     if (page->IsLeaf()) {
@@ -628,8 +634,10 @@ std::string ZdbNDXTree::CheckPage(uint32_t number, int depth, int& leafDepth, co
                       entries, last);
         if (!problem.empty())
             return problem;
-        if (c < es.size() && last != before && last && Compare(*last, es[c]) != 0)
-            return "separator is not the largest entry before it" + at;
+        if (c < es.size() && last != before && last && CompareKeys(last->key, es[c].key) != 0)
+            return "separator is not the largest key before it" + at;
+        if (c < es.size() && es[c].record != 0)
+            return "separator with a record number" + at;
     }
     return {};
 }

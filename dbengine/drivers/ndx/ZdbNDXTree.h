@@ -6,9 +6,10 @@
 // Tree rules (all keys live in the leaves):
 //  - entries of a page ascend by Compare: key, then record number when both
 //    sides have one (a record number 0 matches any);
-//  - an interior page with entries e0..e(n-1) has n + 1 children; e(i) is a
-//    copy of the largest entry of the subtree before it, and every entry of
-//    the subtree after it sorts after it;
+//  - an interior page with entries e0..e(n-1) has n + 1 children; e(i) is
+//    the largest key of the subtree before it, without record number (equal
+//    keys of an index that is not unique may continue after it), and every
+//    key of the subtree after it is not less;
 //  - every page but the root holds at least half the page capacity after a
 //    deletion's rebalancing (a bulk load may leave its rightmost path
 //    thinner); the root may be left without entries over one child;

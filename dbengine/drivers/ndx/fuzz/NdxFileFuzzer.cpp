@@ -1,6 +1,8 @@
-// libFuzzer harness for NDX index files: the input is the file; it is
-// opened, searched, walked, checked and changed (insert and delete), which
-// must end without a crash or a loop whatever the bytes.
+// libFuzzer harness for NDX index files and index list files: the input is
+// read as a list file, then as an index that is opened, searched, walked,
+// checked and changed (insert and delete), which must end without a crash
+// or a loop whatever the bytes.
+#include "dbengine/drivers/ndx/ZdbNDXList.h"
 #include "dbengine/drivers/ndx/ZdbNDXTree.h"
 
 #include <cstdio>
@@ -20,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
+    (void)qk::ZdbNDXList::Files(qk::DirEntry(path.c_str()));
     qk::ZdbNDXTree tree(qk::CHARSET_IBMPC_437);
     if (!tree.Open(path, false))
         return 0;
