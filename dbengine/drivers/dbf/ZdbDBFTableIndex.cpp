@@ -61,6 +61,7 @@ ZdbIndex* ZdbDBFTable::CreateIndex()
 
 void ZdbDBFTable::AttachIndexes()
 {
+    const ZdbStatus kept = m_status; // a warning of the open stays
     DetachIndexes();
     String name;
     for (bool first = true; GetIndexName(name, first); first = false) {
@@ -81,7 +82,7 @@ void ZdbDBFTable::AttachIndexes()
             column->SetFlags(column->GetFlags() | ZDB_COLUMN_KEY);
         m_indexes.push_back(index);
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status = kept;
 }
 
 void ZdbDBFTable::DetachIndexes()

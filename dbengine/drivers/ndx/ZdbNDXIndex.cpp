@@ -340,6 +340,13 @@ bool ZdbNDXIndex::Lock(bool readOnly, bool)
     return true;
 }
 
+bool ZdbNDXIndex::LockForReading()
+{
+    if (m_tree.IsOpen() && (!m_tree.IsReadOnly() || m_tree.IsCurrent()))
+        return true;
+    return Lock(true, false);
+}
+
 void ZdbNDXIndex::UnLock()
 {
     m_tree.Close();

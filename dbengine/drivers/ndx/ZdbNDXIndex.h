@@ -35,6 +35,10 @@ public:
     bool Find(uint32_t record, const ZdbVariable& key) override;
     bool Lock(bool readOnly, bool convert) override;
     void UnLock() override;
+    // Makes the file readable for an iterator: an open file whose pages are
+    // still current is kept (with its cache), else it is opened read-only
+    // and stays open until UnLock.
+    bool LockForReading();
     std::unique_ptr<ZdbFILEIndexIterator> CreateIterator(ZdbBoolOperator* op,
                                                          const ZdbOperand* operand) override;
 

@@ -44,19 +44,14 @@ ZdbNDXIterator::ZdbNDXIterator(ZdbNDXIndex& index, ZdbBoolOperator* op, const Zd
     } else if (op) {
         usable = false;
     }
-    if (usable && !index.Tree().IsOpen()) {
-        usable = index.Lock(true, false);
-        m_closeFile = usable;
-    }
+    // The file stays open with its cached pages for the next iterator (a
+    // prepared statement run again); the table's UnLock closes it.
+    usable = usable && index.LockForReading();
     if (!usable)
         m_status.Set(ZDB_ERROR);
 }
 
-ZdbNDXIterator::~ZdbNDXIterator()
-{
-    if (m_closeFile)
-        Index().UnLock();
-}
+ZdbNDXIterator::~ZdbNDXIterator() = default;
 
 ZdbNDXIndex& ZdbNDXIterator::Index() const
 {

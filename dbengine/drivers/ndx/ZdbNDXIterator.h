@@ -37,7 +37,6 @@ private:
     Start m_start = Start::ALL;
     bool m_stopOnFalse = false; // the range ends at the first key failing
     bool m_skipNulls = false;   // NULL keys before the range are passed over
-    bool m_closeFile = false;   // the file was opened for this iterator
     bool m_ended = false;
 };
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace qk {
 
@@ -50,6 +51,34 @@ ZdbNDXTree::~ZdbNDXTree()
     Close();
 }
 
+namespace {
+
+bool StatOf(const std::string& path, int64_t& time, uint64_t& size)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    time = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    size = uint64_t(st.st_size);
+    return true;
+}
+
+} // namespace
+
+void ZdbNDXTree::Stamp()
+{
+    if (!StatOf(m_fileName, m_stampTime, m_stampSize))
+        m_stampTime = -1;
+}
+
+bool ZdbNDXTree::IsCurrent() const
+{
+    int64_t time = 0;
+    uint64_t size = 0;
+    return m_file.IsOpen() && m_stampTime >= 0 && StatOf(m_fileName, time, size) &&
+           time == m_stampTime && size == m_stampSize;
+}
+
 bool ZdbNDXTree::Fail(bool damaged)
 {
     if (damaged) {
@@ -70,6 +99,8 @@ bool ZdbNDXTree::Open(const std::string& path, bool readOnly)
                                    : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE;
     if (!m_file.Open(path, mode))
         return Fail(false);
+    m_fileName = path;
+    Stamp();
     m_readOnly = readOnly;
     uint8_t block[ZdbNDXHeader::BLOCK];
     const size_t got = m_file.Read(block, sizeof block);
@@ -89,6 +120,7 @@ bool ZdbNDXTree::Create(const std::string& path, const ZdbNDXHeader& header)
     m_fileError = ERRCODE_NONE;
     if (!m_file.Open(path, STREAM_READWRITE | STREAM_TRUNC | STREAM_SHARE_DENYWRITE))
         return Fail(false);
+    m_fileName = path;
     m_readOnly = false;
     m_header = header;
     m_header.root = 1;
@@ -124,7 +156,11 @@ bool ZdbNDXTree::Flush()
         m_headerChanged = false;
     }
     m_file.Flush();
-    return m_file.GetError() ? Fail(false) : true;
+    if (m_file.GetError())
+        return Fail(false);
+    if (!dirty.empty() || m_stampTime < 0)
+        Stamp();
+    return true;
 }
 
 bool ZdbNDXTree::Close()

@@ -55,6 +55,10 @@ public:
     // Flushes and closes; the cache goes.
     bool Close();
     [[nodiscard]] bool IsOpen() const { return m_file.IsOpen(); }
+    [[nodiscard]] bool IsReadOnly() const { return m_readOnly; }
+    // Whether the file is as it was when this tree last read or wrote it
+    // (its modification time and size), so cached pages are still true.
+    [[nodiscard]] bool IsCurrent() const;
     [[nodiscard]] const ZdbNDXHeader& Header() const { return m_header; }
     // Why the last operation failed: a file error (FileError) or damage.
     [[nodiscard]] bool Damaged() const { return m_damaged; }
@@ -115,8 +119,13 @@ private:
                           std::vector<char>& seen, std::vector<ZdbNDXNode>* entries,
                           const ZdbNDXNode*& last);
 
+    void Stamp();
+
     CharSet m_charSet;
     QkFileStream m_file;
+    std::string m_fileName;
+    int64_t m_stampTime = -1; // modification time in ns, -1 unknown
+    uint64_t m_stampSize = 0;
     ZdbNDXHeader m_header;
     bool m_headerChanged = false;
     bool m_readOnly = true;
