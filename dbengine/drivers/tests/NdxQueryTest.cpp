@@ -29,6 +29,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// "r<n>", the V value of row n.
+std::string Rec(long n)
+{
+    std::string s = "r";
+    s += std::to_string(n);
+    return s;
+}
+
 const char* const WORDS[] = {"",   "a",  "A",  "ab", "Ab",   "abc", "b",   "B1",
                              "ba", "c2", "zz", "Zy", "m",    "mm",  "MMM", "q9",
                              "k",  "kA", "ka", "x",  "abcd", "b0",  "n",   "NN"};
@@ -236,7 +244,7 @@ TEST_F(NdxQuery, IteratorsYieldWhatTheOperatorHoldsFor)
         std::set<uint32_t> once;
         for (uint32_t r = it.First(); r != 0xFFFFFFFFu; r = it.Next()) {
             EXPECT_TRUE(once.insert(r).second) << "record " << r << " twice";
-            out.push_back("r" + std::to_string(r));
+            out.push_back(Rec(r));
         }
         std::sort(out.begin(), out.end());
         return out;
@@ -428,7 +436,7 @@ for my $key (@keys) {
     std::string want;
     std::vector<std::string> keys;
     for (int r = 1; r <= 600; r += 37) {
-        keys.push_back("r" + std::to_string(r));
+        keys.push_back(Rec(r));
         want += std::to_string(r) + "\n";
     }
     EXPECT_EQ(perl("tv.ndx", keys), want);
@@ -449,8 +457,11 @@ for my $key (@keys) {
             if (WORDS[(rec * 7) % std::size(WORDS)] == k)
                 exact.push_back(rec);
         std::sort(exact.begin(), exact.end());
-        for (size_t i = 0; i < exact.size(); ++i)
-            want += (i ? "," : "") + std::to_string(exact[i]);
+        for (size_t i = 0; i < exact.size(); ++i) {
+            if (i)
+                want += ",";
+            want += std::to_string(exact[i]);
+        }
         want += "\n";
     }
     EXPECT_EQ(perl("tk.ndx", keys), want);
