@@ -87,6 +87,9 @@ private:
     // attached to their columns and owned by the table.
     void AttachIndexes();
     void DetachIndexes();
+    // Attaches the listed indexes anew (after an index was created or
+    // dropped, or the table changed), locked as the table is.
+    void ReattachIndexes();
     [[nodiscard]] bool HasIndexes() const { return !m_indexes.empty(); }
     bool LockIndexes(bool deferFlush);
     void UnLockIndexes();

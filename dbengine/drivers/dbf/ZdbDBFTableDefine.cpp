@@ -332,11 +332,7 @@ bool ZdbDBFTable::Update()
             if (!dynamic_cast<ZdbFILEColumn*>(xStoredColumns->GetObject(k)))
                 xStoredColumns->ReplaceColumn(
                     std::make_unique<ZdbFILEColumn>(*xStoredColumns->GetObject(k)), k);
-        const bool writable = m_writable && IsFileOpen();
-        UnLockIndexes();
-        AttachIndexes();
-        if (writable && !LockIndexes((m_lockMode & ZDB_LOCK_DEFERFLUSH) != 0))
-            FileClose();
+        ReattachIndexes();
     }
     return ok;
 }

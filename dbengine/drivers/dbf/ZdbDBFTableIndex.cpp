@@ -49,14 +49,17 @@ ZdbIndex* ZdbDBFTable::CreateIndex()
 {
     auto* index = new ZdbNDXIndex(*this);
     // A created or dropped index changes what this table keeps in step.
-    index->SetChangeHook([this] {
-        const bool writable = m_writable && IsFileOpen();
-        UnLockIndexes();
-        AttachIndexes();
-        if (writable && !LockIndexes((m_lockMode & ZDB_LOCK_DEFERFLUSH) != 0))
-            FileClose();
-    });
+    index->SetChangeHook([this] { ReattachIndexes(); });
     return index;
+}
+
+void ZdbDBFTable::ReattachIndexes()
+{
+    const bool writable = m_writable && IsFileOpen();
+    UnLockIndexes();
+    AttachIndexes();
+    if (writable && !LockIndexes((m_lockMode & ZDB_LOCK_DEFERFLUSH) != 0))
+        FileClose();
 }
 
 void ZdbDBFTable::AttachIndexes()

@@ -96,16 +96,22 @@ void ZdbNDXIndex::SetTreeError()
         m_status.Set(ZDB_ERROR);
 }
 
-bool ZdbNDXIndex::OpenImpl()
+bool ZdbNDXIndex::OpenTree(bool readOnly)
 {
     const std::optional<DirEntry> file = File();
-    if (!file || !m_tree.Open(file->GetFull(), true)) {
-        if (!file)
-            m_status.IsFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_INDEX, aName);
-        else
-            SetTreeError();
+    if (file && m_tree.Open(file->GetFull(), readOnly))
+        return true;
+    if (!file)
+        m_status.IsFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_INDEX, aName);
+    else
+        SetTreeError();
+    return false;
+}
+
+bool ZdbNDXIndex::OpenImpl()
+{
+    if (!OpenTree(true))
         return false;
-    }
     const ZdbNDXHeader header = m_tree.Header();
     m_tree.Close();
     String expression = ConvertToUtf8(header.keyExpression, m_table.Connection().GetCharSet());
@@ -329,15 +335,7 @@ bool ZdbNDXIndex::Lock(bool readOnly, bool)
 {
     m_status.eCode = ZDB_SUCCESS;
     m_tree.Close();
-    const std::optional<DirEntry> file = File();
-    if (!file || !m_tree.Open(file->GetFull(), readOnly)) {
-        if (!file)
-            m_status.IsFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_INDEX, aName);
-        else
-            SetTreeError();
-        return false;
-    }
-    return true;
+    return OpenTree(readOnly);
 }
 
 bool ZdbNDXIndex::LockForReading()

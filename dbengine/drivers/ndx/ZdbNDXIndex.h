@@ -76,6 +76,8 @@ private:
     [[nodiscard]] DirEntry WithInf() const;
     void SetIndexError(uint16_t text, const String& name);
     void SetTreeError();
+    // Opens the file into the tree; the status set on failure.
+    bool OpenTree(bool readOnly);
 
     ZdbNDXTree m_tree;
     ZdbDatabaseType m_keyType = ZDB_TYPE_DOUBLE;
