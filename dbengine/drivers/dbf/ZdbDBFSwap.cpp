@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -44,9 +45,25 @@ unsigned char VersionOf(const DirEntry& table)
     return in.get(c) ? static_cast<unsigned char>(c) : 0;
 }
 
+// Index files rebuilt with the table: "<temp base>~<index>.ndx" becomes
+// "<index>.ndx".
+void MoveIndexes(const DirEntry& temp)
+{
+    const std::string prefix = temp.GetBase() + "~";
+    std::error_code ec;
+    for (const auto& item :
+         std::filesystem::directory_iterator(temp.GetPath().GetFull().c_str(), ec)) {
+        const std::string name = item.path().filename().string();
+        if (name.size() > prefix.size() + 4 && name.starts_with(prefix) && name.ends_with(".ndx"))
+            Rename(DirEntry(item.path().string().c_str()),
+                   temp.GetPath() + DirEntry(name.substr(prefix.size()).c_str()));
+    }
+}
+
 void Finish(const DirEntry& table, const DirEntry& temp)
 {
     if (temp.Exists()) {
+        MoveIndexes(temp);
         for (const char* ext : {"dbt", "fpt"}) {
             const DirEntry memo = WithExtension(temp, ext);
             if (memo.Exists())

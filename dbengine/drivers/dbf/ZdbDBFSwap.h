@@ -6,7 +6,8 @@
 // The intent file "<table file>.swap" holds the temporary table file's name.
 // While it exists the swap is under way; Recover finishes it:
 //   1. both new files synced, the intent file written (synced, folder too)
-//   2. new memo file renamed over the old one (if the new table has one)
+//   2. new memo file renamed over the old one (if the new table has one),
+//      and the rebuilt index files "<temp base>~<index>.ndx" over theirs
 //   3. new table file renamed over the old one
 //   4. memo files the new table does not use removed; intent file removed
 // Steps 2 and 3 are repeated by Recover only while the temporary table file

@@ -17,8 +17,8 @@
 #include "dbengine/drivers/dbf/ZdbDBFValue.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
+#include "dbengine/drivers/ndx/ZdbNDXIndex.h"
 #include "platform/tools/CharSet.h"
-#include "platform/tools/Config.h"
 #include "platform/values/ZbxMemoryStream.h"
 
 #include <algorithm>
@@ -62,6 +62,7 @@ ZdbDBFTable::ZdbDBFTable(ZdbDBFConnection& connection) : ZdbFILETable(connection
 ZdbDBFTable::~ZdbDBFTable()
 {
     FileClose();
+    DetachIndexes();
 }
 
 ZdbDBFConnection& ZdbDBFTable::DBFConnection() const
@@ -163,6 +164,8 @@ bool ZdbDBFTable::FileOpen(bool readOnly)
                          0, String());
         }
     }
+    if (m_status.eCode != ZDB_ERROR && m_writable && !LockIndexes(false))
+        m_status.eCode = ZDB_ERROR;
     if (m_status.eCode == ZDB_ERROR)
         FileClose();
     return StatusOk();
@@ -170,6 +173,7 @@ bool ZdbDBFTable::FileOpen(bool readOnly)
 
 void ZdbDBFTable::FileClose()
 {
+    UnLockIndexes();
     if (m_memo.IsOpen()) {
         if (m_writable)
             m_memo.Flush();
@@ -251,40 +255,9 @@ bool ZdbDBFTable::DescribeColumns()
 
 void ZdbDBFTable::ExtDescribeColumns()
 {
-    // The NDX indexes named in the index list file attach here; a table
-    // without an index list file is complete without them.
-}
-
-bool ZdbDBFTable::GetIndexName(String& name, bool first)
-{
-    m_status.eCode = ZDB_SUCCESS;
-    name.clear();
-    if (first) {
-        m_indexList.clear();
-        std::optional<DirEntry> inf = FileConnection().FileEntry(aName);
-        if (inf) {
-            inf->SetExtension("inf");
-            Config config(inf->GetFull().c_str());
-            config.SetGroup("dBase III");
-            for (uint16_t k = 0; k < config.GetKeyCount(); ++k) {
-                if (!config.GetKeyName(k).starts_with("NDX"))
-                    continue;
-                const String file = config.ReadKey(k);
-                // Only plain file names inside the table's folder.
-                if (file.empty() || file.find('/') != String::npos || file == "." || file == "..")
-                    continue;
-                const DirEntry entry = inf->GetPath() + DirEntry(file.c_str());
-                if (entry.Exists())
-                    m_indexList += entry.GetBase() + ";";
-            }
-        }
-    }
-    const size_t end = m_indexList.find(';');
-    if (end == String::npos)
-        return false;
-    name = m_indexList.substr(0, end);
-    m_indexList.erase(0, end + 1);
-    return true;
+    // The NDX indexes named in the index list file; a table without an
+    // index list file is complete without them.
+    AttachIndexes();
 }
 
 bool ZdbDBFTable::Lock(uint16_t mode)
@@ -307,6 +280,8 @@ bool ZdbDBFTable::Lock(uint16_t mode)
         m_memo.SetBufferSize(memoSize <= 10000 ? m_memo.BlockSize() : BufferFor(memoSize));
     }
     m_current = 0;
+    for (ZdbNDXIndex* index : m_indexes)
+        index->SetAutoFlush((mode & ZDB_LOCK_DEFERFLUSH) == 0 || !m_writable);
     return ZdbFILETable::Lock(mode);
 }
 

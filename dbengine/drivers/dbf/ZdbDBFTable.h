@@ -33,6 +33,7 @@
 namespace qk {
 
 class ZdbDBFConnection;
+class ZdbNDXIndex;
 
 class ZdbDBFTable : public ZdbFILETable {
 public:
@@ -44,11 +45,14 @@ public:
     ~ZdbDBFTable() override;
 
     bool GetIndexName(String& name, bool first) override;
+    ZdbIndex* CreateIndex() override;
     bool Lock(uint16_t mode) override;
     bool SeekRow(ZdbCursorPosition position, long n) override;
     bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) override;
     bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert) override;
     bool InsertRow(ZdbRow& row) override;
+    // Table changes; the indexes are attached again afterwards.
+    bool Update() override;
     bool UpdateRow(const ZdbRow& row, ZdbRow* oldRow) override;
     bool DeleteRow() override;
     bool DescribeColumns() override;
@@ -92,7 +96,34 @@ private:
     bool MarkDeleted(uint32_t record);
     bool SyncFiles();
 
+    // Indexes (ZdbDBFTableIndex.cpp): the indexes the list file names,
+    // attached to their columns and owned by the table.
+    void AttachIndexes();
+    void DetachIndexes();
+    // Attaches the listed indexes anew (after an index was created or
+    // dropped, or the table changed), locked as the table is.
+    void ReattachIndexes();
+    [[nodiscard]] bool HasIndexes() const { return !m_indexes.empty(); }
+    bool LockIndexes(bool deferFlush);
+    void UnLockIndexes();
+    // The key columns of the positioned record, decoded (record number and
+    // every indexed column); false with the status set on failure.
+    bool IndexKeys(ZdbRow& keys);
+    // Writes indexes over the rebuilt table `temp` for every index whose
+    // column it still has, as "<temp base>~<index>.ndx" for the swap;
+    // false with the status set when one cannot be built.
+    bool BuildIndexesFor(ZdbDBFTable& temp);
+    void KillTempIndexes(const DirEntry& temp);
+    // The index list file.
+    [[nodiscard]] std::optional<DirEntry> ListEntry() const;
+
     // Row changes (ZdbDBFTableWrite.cpp).
+    // Decodes the keys of the encoded record into `keys` and checks each
+    // unique one that differs from `before` (an update) against its index.
+    bool CheckUniqueKeys(ZdbRow& keys, const ZdbRow* before);
+    // Tells every index of the record's keys (`before` null: a new record).
+    void ChangeKeys(const ZdbRow* before, const ZdbRow& after);
+    [[nodiscard]] static bool SameKey(const ZdbVariable& a, const ZdbVariable& b);
     bool EncodeValue(const ZdbDBFField& field, const String& columnName, ZdbVariable& value);
     [[nodiscard]] ZdbVariable* ValueOf(const ZdbRow& row, uint16_t column) const;
 
@@ -135,12 +166,13 @@ private:
     ZdbDBFMemo m_memo;
     QkFileStream m_stream;
     bool m_writable = false;
-    bool m_foxProMemo = false;   // create the memo file as ".fpt" (binary-safe)
-    bool m_countPending = false; // deferred inserts: the header count is written on close
-    uint64_t m_tableSize = 0;    // the table file's size while locked
-    std::vector<char> m_record;  // record length + 1 bytes when allocated
-    int64_t m_current = 0;       // 0 before the first, count + 1 after the last
-    String m_indexList;          // names not handed out yet, each with ";"
+    bool m_foxProMemo = false;           // create the memo file as ".fpt" (binary-safe)
+    bool m_countPending = false;         // deferred inserts: the header count is written on close
+    uint64_t m_tableSize = 0;            // the table file's size while locked
+    std::vector<char> m_record;          // record length + 1 bytes when allocated
+    int64_t m_current = 0;               // 0 before the first, count + 1 after the last
+    String m_indexList;                  // names not handed out yet, each with ";"
+    std::vector<ZdbNDXIndex*> m_indexes; // attached to their columns, owned
 };
 
 } // namespace qk

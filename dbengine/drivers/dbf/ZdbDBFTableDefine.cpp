@@ -12,6 +12,8 @@
 #include "dbengine/drivers/dbf/ZdbDBFSwap.h"
 #include "dbengine/drivers/dbf/ZdbDBFTable.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
+#include "dbengine/drivers/ndx/ZdbNDXIndex.h"
+#include "dbengine/drivers/ndx/ZdbNDXList.h"
 #include "platform/tools/CharSet.h"
 #include "platform/tools/Date.h"
 #include "platform/tools/FileStat.h"
@@ -281,15 +283,58 @@ bool ZdbDBFTable::Rebuild(const std::vector<uint16_t>& map, bool keepDeleted)
     if (!temp->SyncFiles())
         return fail(temp->Status());
     temp->Release();
+    // The indexes are rebuilt beside the temporary table and put in place
+    // with it by the swap; an index that cannot be built fails the whole
+    // change, so no index is ever lost or left stale.
+    if (!BuildIndexesFor(*temp)) {
+        const ZdbStatus why = m_status;
+        KillTempIndexes(tempEntry);
+        return fail(why.IsOk() ? temp->Status() : why);
+    }
     Release();
     temp->Delete();
     if (!ZdbDBFSwap::Commit(*entry, tempEntry)) {
-        if (!ZdbDBFSwap::IntentFile(*entry).Exists())
+        if (!ZdbDBFSwap::IntentFile(*entry).Exists()) {
             KillTableFiles(tempEntry);
+            KillTempIndexes(tempEntry);
+        }
         SetFileError(ERRCODE_IO_CANTWRITE, ZDB_FILE_TABLE);
         return false;
     }
+    // Indexes over columns the change removed go with their columns.
+    if (const std::optional<DirEntry> inf = ListEntry()) {
+        for (ZdbNDXIndex* index : m_indexes) {
+            const std::optional<DirEntry> file = index->File();
+            const String column = index->StoredColumns()->GetObject(1)->GetName();
+            if (file && xColumns->ColumnNumber(column) == ZdbColumns::NOT_FOUND) {
+                file->Kill();
+                ZdbNDXList::Remove(*inf, *file);
+            }
+        }
+    }
     return true;
+}
+
+void ZdbDBFTable::KillTempIndexes(const DirEntry& temp)
+{
+    for (ZdbNDXIndex* index : m_indexes)
+        (temp.GetPath() + DirEntry((temp.GetBase() + "~" + index->GetName() + ".ndx").c_str()))
+            .Kill();
+}
+
+bool ZdbDBFTable::Update()
+{
+    const bool ok = ZdbTable::Update();
+    if (ok && bOpen) {
+        // The stored columns were copied from the definition: make them
+        // file columns again and attach the indexes to them.
+        for (uint16_t k = 1; k < xStoredColumns->Count(); ++k)
+            if (!dynamic_cast<ZdbFILEColumn*>(xStoredColumns->GetObject(k)))
+                xStoredColumns->ReplaceColumn(
+                    std::make_unique<ZdbFILEColumn>(*xStoredColumns->GetObject(k)), k);
+        ReattachIndexes();
+    }
+    return ok;
 }
 
 bool ZdbDBFTable::CopyRecords(ZdbDBFTable& target, const std::vector<uint16_t>& map,

@@ -52,6 +52,47 @@ size_t Utf8Cut(std::string_view text, size_t n)
 
 } // namespace
 
+bool ZdbDBFTable::CheckUniqueKeys(ZdbRow& keys, const ZdbRow* before)
+{
+    if (!IndexKeys(keys))
+        return false;
+    for (uint16_t k = 1; k < xStoredColumns->Count(); ++k) {
+        const ZdbColumn* column = xStoredColumns->GetObject(k);
+        ZdbFILEIndex* index = IndexOf(column);
+        if (!index || !column->IsKey())
+            continue;
+        const ZdbVariable& key = *keys.Variable(k);
+        if (before && SameKey(*before->Variable(k), key))
+            continue;
+        if (index->Find(0, key)) {
+            SetColumnError(TEXT_KEY_NOT_UNIQUE, "01000", column->GetName());
+            return false;
+        }
+    }
+    return true;
+}
+
+void ZdbDBFTable::ChangeKeys(const ZdbRow* before, const ZdbRow& after)
+{
+    const uint32_t record = uint32_t(m_current);
+    for (uint16_t k = 1; k < xStoredColumns->Count(); ++k) {
+        ZdbFILEIndex* index = IndexOf(xStoredColumns->GetObject(k));
+        if (!index)
+            continue;
+        if (!before)
+            index->Insert(record, *after.Variable(k));
+        else if (!SameKey(*before->Variable(k), *after.Variable(k)))
+            index->Update(record, *before->Variable(k), *after.Variable(k));
+    }
+}
+
+bool ZdbDBFTable::SameKey(const ZdbVariable& a, const ZdbVariable& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return a.IsNull() == b.IsNull();
+    return a.GetType() == b.GetType() && a.GetString() == b.GetString();
+}
+
 ZdbVariable* ZdbDBFTable::ValueOf(const ZdbRow& row, uint16_t column) const
 {
     const ZdbColumn* own = xStoredColumns->GetObject(column);
@@ -84,15 +125,7 @@ bool ZdbDBFTable::InsertRow(ZdbRow& row)
     }
     const uint64_t tableSize = m_tableSize;
     const uint64_t memoSize = m_memo.IsOpen() ? m_memo.Size() : 0;
-    const auto undo = [&](bool keys) {
-        if (keys) {
-            for (uint16_t k = 1; k < xStoredColumns->Count(); ++k) {
-                if (ZdbFILEIndex* index = IndexOf(xStoredColumns->GetObject(k))) {
-                    const ZdbVariable* v = ValueOf(row, k);
-                    index->Delete(uint32_t(m_current), v ? *v : ZdbVariable());
-                }
-            }
-        }
+    const auto undo = [&]() {
         m_stream.ResetError();
         m_stream.SetStreamSize(tableSize);
         m_tableSize = tableSize;
@@ -104,10 +137,13 @@ bool ZdbDBFTable::InsertRow(ZdbRow& row)
         m_current = saved;
         return false;
     };
-    if (!UpdateBuffer(row, nullptr))
-        return undo(true);
+    // Indexes are told only of a record that is in the file: its keys are
+    // the values read back from the encoded record, as a scan sees them.
+    ZdbRow keys(xStoredColumns, false);
+    if (!UpdateBuffer(row, nullptr) || (HasIndexes() && !CheckUniqueKeys(keys, nullptr)))
+        return undo();
     if (!WriteBuffer())
-        return undo(true);
+        return undo();
     const uint32_t count = m_header.recordCount + 1;
     m_header.recordCount = count;
     m_tableSize = std::max(m_tableSize, m_header.RecordPosition(count) + m_header.recordLength);
@@ -118,8 +154,10 @@ bool ZdbDBFTable::InsertRow(ZdbRow& row)
     } else if (!WriteRecordCount() || !m_stream.Flush()) {
         m_header.recordCount = count - 1;
         TableStreamError();
-        return undo(true);
+        return undo();
     }
+    if (HasIndexes())
+        ChangeKeys(nullptr, keys);
     if (ZdbVariable* v = row.Variable(0))
         v->PutLong(int32_t(count));
     m_current = saved;
@@ -151,10 +189,18 @@ bool ZdbDBFTable::UpdateRow(const ZdbRow& row, ZdbRow* oldRow)
         return m_stream.GetError() ? TableStreamError() : (SetDamaged(ZDB_FILE_TABLE), false);
     const bool memo = m_header.version > 0x04 && m_memo.IsOpen();
     const uint64_t memoSize = memo ? m_memo.Size() : 0;
-    if (UpdateBuffer(row, oldRow) && WriteBuffer()) {
+    // The keys before and after, as read from the record.
+    ZdbRow before(xStoredColumns, false);
+    ZdbRow after(xStoredColumns, false);
+    if (HasIndexes() && !IndexKeys(before))
+        return false;
+    if (UpdateBuffer(row, oldRow) && (!HasIndexes() || CheckUniqueKeys(after, &before)) &&
+        WriteBuffer()) {
         m_stream.Flush();
         if (m_stream.GetError())
             return TableStreamError();
+        if (HasIndexes())
+            ChangeKeys(&before, after);
         return StatusOk();
     }
     if (memo) {
@@ -209,41 +255,13 @@ bool ZdbDBFTable::WriteBuffer()
     return true;
 }
 
-bool ZdbDBFTable::UpdateBuffer(const ZdbRow& row, ZdbRow* oldRow)
+bool ZdbDBFTable::UpdateBuffer(const ZdbRow& row, ZdbRow*)
 {
     const uint16_t n =
         uint16_t(std::min<size_t>(xStoredColumns->Count(), m_header.fields.size() + 1));
-    // Pass 1: unique keys, before anything changes.
-    for (uint16_t k = 1; k < n; ++k) {
-        const ZdbColumn* column = xStoredColumns->GetObject(k);
-        ZdbFILEIndex* index = IndexOf(column);
-        if (!index || !column->IsKey())
-            continue;
-        const ZdbVariable* v = ValueOf(row, k);
-        if (oldRow) {
-            const ZdbVariable* old = oldRow->Variable(k);
-            if (!v || !v->IsModified() ||
-                (old && old->Compare(*v, m_connection.GetCharSet()) == 0 &&
-                 old->IsNull() == v->IsNull()))
-                continue;
-        }
-        if (index->Find(0, v ? *v : ZdbVariable())) {
-            SetColumnError(TEXT_KEY_NOT_UNIQUE, "01000", column->GetName());
-            return false;
-        }
-    }
-    // Pass 2: keys and values, field by field.
     for (uint16_t k = 1; k < n; ++k) {
         const ZdbColumn* column = xStoredColumns->GetObject(k);
         ZdbVariable* v = ValueOf(row, k);
-        if (ZdbFILEIndex* index = IndexOf(column)) {
-            if (!oldRow) {
-                index->Insert(uint32_t(m_current), v ? *v : ZdbVariable());
-            } else if (v && v->IsModified()) {
-                const ZdbVariable* old = oldRow->Variable(k);
-                index->Update(uint32_t(m_current), old ? *old : ZdbVariable(), *v);
-            }
-        }
         if (v && v->IsModified() && !EncodeValue(m_header.fields[k - 1], column->GetName(), *v))
             return false;
         if (m_status.eCode == ZDB_ERROR)

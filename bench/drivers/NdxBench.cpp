@@ -1,0 +1,258 @@
+// NDX indexes of the dBase driver beside SQLite with an index on the same
+// rows, in the same run: building an index over 131,072 and 1,000,000 rows
+// (number keys and text keys), prepared point lookups "WHERE K = ?" run
+// again and again, a range scan, and inserts per second with one and with
+// two indexes kept in step. An argument "quick" runs the small table only.
+#include "dbengine/core/ZdbColumn.h"
+#include "dbengine/core/ZdbCursor.h"
+#include "dbengine/core/ZdbEnvironmentRef.h"
+#include "dbengine/core/ZdbIndex.h"
+#include "dbengine/drivers/dbf/ZdbDBFTable.h"
+
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+using namespace qk;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+void Line(const char* what, const char* who, double seconds, double per, const char* unit,
+          double ratio = 0)
+{
+    std::printf("%-34s %-7s %8.3f s  %12.0f %s", what, who, seconds, per, unit);
+    if (ratio > 0)
+        std::printf("   ratio %.2f", ratio);
+    std::printf("\n");
+}
+
+bool CreateIndex(ZdbConnection& c, const char* table, const char* name, const char* column)
+{
+    ZdbTable* t = c.CreateTable();
+    bool ok = t->Open(table);
+    ZdbIndex* ix = ok ? t->CreateIndex() : nullptr;
+    if (ix) {
+        const ZdbColumns& cols = *t->StoredColumns();
+        ok = ix->Create(name);
+        ix->Columns()->Insert(
+            std::make_unique<ZdbColumn>(*cols.GetObject(cols.ColumnNumber(column))));
+        ok = ok && ix->Update();
+        if (!ok)
+            std::fprintf(stderr, "index failed: %s\n", ix->Status().aMessage.c_str());
+        ix->Delete();
+    }
+    t->Delete();
+    return ok;
+}
+
+struct Rows {
+    std::vector<long> key;
+    std::vector<std::string> name;
+};
+
+// Appends rows [from, to) of `r` to our table and to SQLite's (untimed
+// unless the caller times it).
+bool InsertOurs(ZdbConnection& c, const Rows& r, size_t from, size_t to)
+{
+    auto* t = static_cast<ZdbDBFTable*>(c.CreateTable());
+    bool ok = t->Open("k") && t->Lock(ZDB_LOCK_DEFERFLUSH);
+    ZdbRow row(t->DescribedColumns(), true);
+    for (size_t i = from; ok && i < to; ++i) {
+        row.Variable(1)->PutDouble(double(r.key[i]));
+        row.Variable(2)->PutString(r.name[i]);
+        row.Variable(3)->PutDouble(double(i));
+        ok = t->InsertRow(row);
+    }
+    if (!ok)
+        std::fprintf(stderr, "insert failed: %s\n", t->Status().aMessage.c_str());
+    t->Release();
+    t->Delete();
+    return ok;
+}
+
+void InsertSqlite(sqlite3* db, const Rows& r, size_t from, size_t to)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO k VALUES (?,?,?)", -1, &ins, nullptr);
+    for (size_t i = from; i < to; ++i) {
+        sqlite3_bind_int64(ins, 1, r.key[i]);
+        sqlite3_bind_text(ins, 2, r.name[i].c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(ins, 3, long(i));
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void Run(size_t n, bool full)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() /
+                         ("zdb-ndx-bench-" + std::to_string(getpid()) + "-" + std::to_string(n));
+    fs::create_directories(dir);
+    std::printf("-- %zu rows\n", n);
+    ZdbEnvironmentRef env;
+    ZdbConnection* c = env->CreateConnection("TYP=DBF;DSN=" + dir.string());
+    if (!c || !c->Open()) {
+        std::fprintf(stderr, "cannot open the dBase connection\n");
+        return;
+    }
+    ZdbTable* t = c->CreateTable();
+    t->Create("k");
+    t->Columns()->Insert(std::make_unique<ZdbColumn>("K", ZDB_TYPE_DECIMAL, 10, 0));
+    t->Columns()->Insert(std::make_unique<ZdbColumn>("NAME", ZDB_TYPE_CHAR, 16));
+    t->Columns()->Insert(std::make_unique<ZdbColumn>("V", ZDB_TYPE_DECIMAL, 10, 0));
+    t->Update();
+    t->Delete();
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "k.db").string().c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE k(K INTEGER, NAME TEXT, V INTEGER)", nullptr, nullptr, nullptr);
+
+    const size_t extra = 50000; // rows inserted with indexes kept in step
+    Rows r;
+    std::mt19937 rng(7);
+    for (size_t i = 0; i < n + 2 * extra; ++i) {
+        r.key.push_back(long(rng() % (4 * n)));
+        r.name.push_back("name-" + std::to_string(rng() % (4 * n)));
+    }
+    InsertOurs(*c, r, 0, n);
+    InsertSqlite(db, r, 0, n);
+
+    // Index builds.
+    auto t0 = Clock::now();
+    CreateIndex(*c, "k", "kk", "K");
+    const double oursBuild = Seconds(t0);
+    t0 = Clock::now();
+    sqlite3_exec(db, "CREATE INDEX kk ON k(K)", nullptr, nullptr, nullptr);
+    const double theirBuild = Seconds(t0);
+    Line("index build, number keys", "dbf", oursBuild, double(n) / oursBuild, "rows/s");
+    Line("index build, number keys", "sqlite", theirBuild, double(n) / theirBuild, "rows/s",
+         theirBuild / oursBuild);
+    t0 = Clock::now();
+    CreateIndex(*c, "k", "kn", "NAME");
+    const double oursText = Seconds(t0);
+    t0 = Clock::now();
+    sqlite3_exec(db, "CREATE INDEX kn ON k(NAME)", nullptr, nullptr, nullptr);
+    const double theirText = Seconds(t0);
+    Line("index build, text keys", "dbf", oursText, double(n) / oursText, "rows/s");
+    Line("index build, text keys", "sqlite", theirText, double(n) / theirText, "rows/s",
+         theirText / oursText);
+
+    // Prepared point lookups, executed again for each key.
+    const int lookups = 20000;
+    ZdbCursor* cur = c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    if (!cur->Prepare("SELECT V FROM k WHERE K = ?")) {
+        std::fprintf(stderr, "prepare failed: %s\n", cur->Status().aMessage.c_str());
+        return;
+    }
+    long oursFound = 0;
+    t0 = Clock::now();
+    for (int i = 0; i < lookups; ++i) {
+        cur->ParameterRow()->Variable(1)->PutDouble(double(r.key[size_t(i * 7919) % n]));
+        if (!cur->Open())
+            break;
+        for (bool on = cur->CurrentRow() != nullptr; on; on = cur->Move(ZDB_POS_NEXT, 1))
+            ++oursFound;
+    }
+    const double oursLookup = Seconds(t0);
+    cur->Delete();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT V FROM k WHERE K = ?", -1, &st, nullptr);
+    long theirFound = 0;
+    t0 = Clock::now();
+    for (int i = 0; i < lookups; ++i) {
+        sqlite3_bind_int64(st, 1, r.key[size_t(i * 7919) % n]);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++theirFound;
+        sqlite3_reset(st);
+    }
+    const double theirLookup = Seconds(t0);
+    sqlite3_finalize(st);
+    Line("prepared point lookups", "dbf", oursLookup, lookups / oursLookup, "lookups/s");
+    Line("prepared point lookups", "sqlite", theirLookup, lookups / theirLookup, "lookups/s",
+         theirLookup / oursLookup);
+    if (oursFound != theirFound)
+        std::printf("  results differ: %ld vs %ld\n", oursFound, theirFound);
+
+    // A range of about 2% of the keys.
+    const std::string range = "SELECT V FROM k WHERE K >= " + std::to_string(n) + " AND K < " +
+                              std::to_string(n + n / 12);
+    long ours = 0;
+    t0 = Clock::now();
+    cur = c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    if (cur->Open(range))
+        for (bool on = cur->CurrentRow() != nullptr; on; on = cur->Move(ZDB_POS_NEXT, 1))
+            ++ours;
+    cur->Delete();
+    const double oursRange = Seconds(t0);
+    long theirs = 0;
+    t0 = Clock::now();
+    sqlite3_prepare_v2(db, range.c_str(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        ++theirs;
+    sqlite3_finalize(st);
+    const double theirRange = Seconds(t0);
+    Line("range scan (rows found)", "dbf", oursRange, double(ours) / oursRange, "rows/s");
+    Line("range scan (rows found)", "sqlite", theirRange, double(theirs) / theirRange, "rows/s",
+         theirRange / oursRange);
+    if (ours != theirs)
+        std::printf("  results differ: %ld vs %ld\n", ours, theirs);
+
+    if (full) {
+        // Inserts with two indexes (K and NAME), then with one (K).
+        t0 = Clock::now();
+        InsertOurs(*c, r, n, n + extra);
+        const double ours2 = Seconds(t0);
+        t0 = Clock::now();
+        InsertSqlite(db, r, n, n + extra);
+        const double their2 = Seconds(t0);
+        Line("inserts, two indexes", "dbf", ours2, extra / ours2, "rows/s");
+        Line("inserts, two indexes", "sqlite", their2, extra / their2, "rows/s", their2 / ours2);
+        ZdbTable* tt = c->CreateTable();
+        tt->Open("k");
+        ZdbIndex* ix = tt->CreateIndex();
+        ix->Drop("kn");
+        ix->Delete();
+        tt->Delete();
+        sqlite3_exec(db, "DROP INDEX kn", nullptr, nullptr, nullptr);
+        t0 = Clock::now();
+        InsertOurs(*c, r, n + extra, n + 2 * extra);
+        const double ours1 = Seconds(t0);
+        t0 = Clock::now();
+        InsertSqlite(db, r, n + extra, n + 2 * extra);
+        const double their1 = Seconds(t0);
+        Line("inserts, one index", "dbf", ours1, extra / ours1, "rows/s");
+        Line("inserts, one index", "sqlite", their1, extra / their1, "rows/s", their1 / ours1);
+    }
+    c->Close();
+    c->Delete();
+    sqlite3_close(db);
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool quick = argc > 1 && std::strcmp(argv[1], "quick") == 0;
+    Run(131072, true);
+    if (!quick)
+        Run(1000000, false);
+    return 0;
+}

@@ -1,0 +1,87 @@
+// ZdbNDXHeader: reading and writing block 0.
+#include "dbengine/drivers/ndx/ZdbNDXHeader.h"
+
+#include <cstring>
+
+namespace qk {
+
+namespace {
+
+uint32_t Get32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t Get16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+void Put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+void Put16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+constexpr uint16_t PAGE_ROOM = 504; // a page less its count and leftmost child
+
+uint16_t Stride(uint16_t keyLength)
+{
+    return uint16_t((keyLength + 8 + 3) & ~3);
+}
+
+} // namespace
+
+bool ZdbNDXHeader::Init(uint16_t type, uint16_t length, bool isUnique, std::string_view expression)
+{
+    keyType = type;
+    keyLength = type == KEY_NUMBER ? 8 : length;
+    if (keyLength < 1 || keyLength > LONGEST_KEY || expression.size() > 487)
+        return false;
+    entrySize = Stride(keyLength);
+    maxEntries = uint16_t(PAGE_ROOM / entrySize);
+    unique = isUnique;
+    keyExpression = std::string(expression);
+    root = 1;
+    nextFree = 2;
+    return maxEntries >= 2;
+}
+
+bool ZdbNDXHeader::Read(const uint8_t* block)
+{
+    root = Get32(block);
+    nextFree = Get32(block + 4);
+    keyLength = Get16(block + 12);
+    maxEntries = Get16(block + 14);
+    keyType = Get16(block + 16);
+    const uint16_t size = Get16(block + 18);
+    unique = block[23] != 0;
+    const char* expr = reinterpret_cast<const char*>(block + 24);
+    keyExpression.assign(expr, strnlen(expr, BLOCK - 24));
+    if (keyType != KEY_TEXT && keyType != KEY_NUMBER)
+        return false;
+    if (keyLength < 1 || keyLength > LONGEST_KEY || (keyType == KEY_NUMBER && keyLength != 8))
+        return false;
+    entrySize = size == Stride(keyLength) ? size : uint16_t(keyLength + 8);
+    if (maxEntries < 2 || maxEntries > PAGE_ROOM / entrySize)
+        return false;
+    return root >= 1 && root < nextFree;
+}
+
+void ZdbNDXHeader::Write(uint8_t* block) const
+{
+    std::memset(block, 0, BLOCK);
+    Put32(block, root);
+    Put32(block + 4, nextFree);
+    Put16(block + 12, keyLength);
+    Put16(block + 14, maxEntries);
+    Put16(block + 16, keyType);
+    Put16(block + 18, entrySize);
+    block[23] = unique ? 1 : 0;
+    std::memcpy(block + 24, keyExpression.data(), std::min<size_t>(keyExpression.size(), 487));
+}
+
+} // namespace qk

@@ -1,0 +1,411 @@
+// ZdbNDXIndex: creating, opening, dropping, locking and the key operations.
+//
+// Invariants:
+//  1. After a successful Open or Create the stored column list holds the
+//     bookmark column and the key column, and m_keyType is that column's
+//     type; the file is open only between Lock and UnLock.
+//  2. Keys are stored in the connection's character set; values from the
+//     table's row changes come in the system set and are converted here.
+//  3. A created index holds every live record of the table once, in the
+//     tree's own order (the same collation as WHERE and ORDER BY).
+#include "dbengine/drivers/ndx/ZdbNDXIndex.h"
+
+#include "dbengine/base/ZdbResId.h"
+#include "dbengine/core/ZdbCollator.h"
+#include "dbengine/core/ZdbConnection.h"
+#include "dbengine/core/ZdbEnvironment.h"
+#include "dbengine/drivers/file/ZdbFILEColumn.h"
+#include "dbengine/drivers/file/ZdbFILEConnection.h"
+#include "dbengine/drivers/file/ZdbFILETable.h"
+#include "dbengine/drivers/ndx/ZdbNDXIterator.h"
+#include "dbengine/drivers/ndx/ZdbNDXKey.h"
+#include "dbengine/drivers/ndx/ZdbNDXList.h"
+
+#include <algorithm>
+
+namespace qk {
+
+namespace {
+
+constexpr uint16_t TEXT_NOT_CREATED = 10050; // duplicate key in a unique index
+constexpr uint16_t TEXT_DAMAGED = 10051;
+constexpr uint16_t TEXT_NO_COLUMN = 10052; // key expression is no column
+constexpr uint16_t TEXT_HAS_INDEX = 10053;
+constexpr uint16_t TEXT_NOT_IN_TABLE = 10054;
+
+ZdbFILETable& FileTable(ZdbTable& table)
+{
+    return static_cast<ZdbFILETable&>(table);
+}
+
+// Whether a column of `type` can be indexed; `text` tells the key kind.
+bool Indexable(ZdbDatabaseType type, bool& text)
+{
+    text = ZdbNDXKey::IsText(type);
+    switch (type) {
+    case ZDB_TYPE_LONGVARCHAR:
+    case ZDB_TYPE_LONGVARBINARY:
+    case ZDB_TYPE_BINARY:
+    case ZDB_TYPE_VARBINARY:
+    case ZDB_TYPE_OTHER: return false;
+    default: return true;
+    }
+}
+
+void SetMessage(ZdbStatus& status, uint16_t text, const String& name, const String& table = {})
+{
+    String message = ZdbResId(text);
+    message.SearchAndReplace("#", name);
+    message.SearchAndReplace("%", table);
+    status.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(message.c_str()), 0, String());
+}
+
+} // namespace
+
+ZdbNDXIndex::ZdbNDXIndex(ZdbFILETable& table)
+    : ZdbFILEIndex(table), m_tree(table.Connection().GetCharSet())
+{
+    m_status.aSource = "Zdb DBF Driver";
+}
+
+ZdbNDXIndex::~ZdbNDXIndex() = default;
+
+std::optional<DirEntry> ZdbNDXIndex::File() const
+{
+    std::optional<DirEntry> entry = FileTable(m_table).FileConnection().FileEntry(aName);
+    if (entry)
+        entry->SetExtension("ndx");
+    return entry;
+}
+
+bool ZdbNDXIndex::IsText() const
+{
+    return ZdbNDXKey::IsText(m_keyType);
+}
+
+void ZdbNDXIndex::SetIndexError(uint16_t text, const String& name)
+{
+    SetMessage(m_status, text, name, m_table.GetName());
+}
+
+void ZdbNDXIndex::SetTreeError()
+{
+    if (m_tree.Damaged())
+        SetIndexError(TEXT_DAMAGED, aName);
+    else if (!m_status.IsFileError(m_tree.FileError(), ZDB_FILE_INDEX, aName))
+        m_status.Set(ZDB_ERROR);
+}
+
+bool ZdbNDXIndex::OpenTree(bool readOnly)
+{
+    const std::optional<DirEntry> file = File();
+    if (file && m_tree.Open(file->GetFull(), readOnly))
+        return true;
+    if (!file)
+        m_status.IsFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_INDEX, aName);
+    else
+        SetTreeError();
+    return false;
+}
+
+bool ZdbNDXIndex::OpenImpl()
+{
+    if (!OpenTree(true))
+        return false;
+    const ZdbNDXHeader header = m_tree.Header();
+    m_tree.Close();
+    String expression = ConvertToUtf8(header.keyExpression, m_table.Connection().GetCharSet());
+    while (!expression.empty() && expression.back() == ' ')
+        expression.pop_back();
+    const ZdbColumnsRef& columns = FileTable(m_table).DescribedColumns();
+    const uint16_t n = columns->ColumnNumber(expression);
+    if (n == ZdbColumns::NOT_FOUND) {
+        SetIndexError(TEXT_NO_COLUMN, aName);
+        return false;
+    }
+    const ZdbColumn& column = *columns->GetObject(n);
+    bool text = false;
+    if (!Indexable(column.GetType(), text) || text != (header.keyType == ZdbNDXHeader::KEY_TEXT)) {
+        SetIndexError(TEXT_DAMAGED, aName);
+        return false;
+    }
+    m_keyType = column.GetType();
+    m_keysWhole = !text || header.keyLength >= column.GetLength();
+    xStoredColumns = std::make_shared<ZdbColumns>();
+    auto copy = std::make_unique<ZdbFILEColumn>(column);
+    copy->SetPosition(1);
+    xStoredColumns->Insert(std::move(copy));
+    if (header.unique)
+        nFlags |= INDEX_UNIQUE;
+    xColumns = std::make_shared<ZdbColumns>(*xStoredColumns);
+    return true;
+}
+
+bool ZdbNDXIndex::CreateImpl()
+{
+    const std::optional<DirEntry> file = File();
+    if (!file) {
+        m_status.IsFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_INDEX, aName);
+        return false;
+    }
+    if (file->Exists()) {
+        m_status.IsFileError(ERRCODE_IO_ALREADYEXISTS, ZDB_FILE_INDEX, file->GetFull());
+        return false;
+    }
+    if (xColumns->Count() != 2) {
+        m_status.SetDriverNotCapableError();
+        return false;
+    }
+    const String name = xColumns->GetObject(1)->GetName();
+    const ZdbColumnsRef& columns = FileTable(m_table).DescribedColumns();
+    const uint16_t n = columns->ColumnNumber(name);
+    if (n == ZdbColumns::NOT_FOUND) {
+        SetIndexError(TEXT_NOT_IN_TABLE, name);
+        return false;
+    }
+    const auto* column = static_cast<const ZdbFILEColumn*>(columns->GetObject(n));
+    if (column->GetIndex()) {
+        SetIndexError(TEXT_HAS_INDEX, column->GetName());
+        return false;
+    }
+    bool text = false;
+    if (!Indexable(column->GetType(), text)) {
+        m_status.SetDriverNotCapableError();
+        return false;
+    }
+    ZdbEnvironment& env = m_table.Connection().Environment();
+    env.aBeginLink.Call(this);
+    const bool ok = Build(FileTable(m_table), *column, IsUnique(), *file, m_status, aName, true) &&
+                    ZdbNDXList::Add(WithInf(), *file);
+    env.aEndLink.Call(this);
+    if (!ok) {
+        file->Kill();
+        if (m_status.IsOk())
+            SetIndexError(TEXT_NOT_CREATED, aName);
+        return false;
+    }
+    m_keyType = column->GetType();
+    m_keysWhole = true;
+    if (m_changed)
+        m_changed();
+    return true;
+}
+
+DirEntry ZdbNDXIndex::WithInf() const
+{
+    std::optional<DirEntry> entry =
+        FileTable(m_table).FileConnection().FileEntry(m_table.GetName());
+    DirEntry inf = entry ? *entry : DirEntry();
+    inf.SetExtension("inf");
+    return inf;
+}
+
+bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool unique,
+                        const DirEntry& file, ZdbStatus& status, const String& indexName,
+                        bool ownReader)
+{
+    ZdbConnection& connection = table.Connection();
+    const CharSet charSet = connection.GetCharSet();
+    bool text = false;
+    if (!Indexable(column.GetType(), text)) {
+        status.SetDriverNotCapableError();
+        return false;
+    }
+    ZdbNDXHeader header;
+    if (!header.Init(text ? ZdbNDXHeader::KEY_TEXT : ZdbNDXHeader::KEY_NUMBER,
+                     uint16_t(std::clamp<long>(column.GetLength(), 0, 0xFFFF)), unique,
+                     ConvertFromUtf8(column.GetName(), charSet))) {
+        status.SetDriverNotCapableError();
+        return false;
+    }
+    // With ownReader the rows come from a table object of our own, so the
+    // caller's table keeps its position and lock.
+    ZdbTable* other = ownReader ? connection.CreateTable() : &table;
+    auto* source = dynamic_cast<ZdbFILETable*>(other);
+    if (!source) {
+        if (other)
+            other->Delete();
+        status = connection.Status();
+        return false;
+    }
+    struct Item {
+        std::string order; // collation key of a text key
+        ZdbNDXNode node;
+    };
+    std::vector<Item> items;
+    bool ok = (!ownReader || source->Open(table.GetName())) && source->Lock(ZDB_LOCK_READONLY);
+    const uint16_t k = ok ? source->DescribedColumns()->ColumnNumber(column.GetName()) : 0;
+    ok = ok && k != ZdbColumns::NOT_FOUND;
+    if (ok) {
+        ZdbRow row(source->DescribedColumns(), false);
+        row.BindVariable(0);
+        const ZdbVariable& value = *row.BindVariable(k);
+        ZdbEnvironment& env = connection.Environment();
+        size_t progress = 0;
+        while (source->SeekRow(ZDB_POS_NEXT, 1)) {
+            if (++progress % 1000 == 0)
+                env.aProgressLink.Call(source);
+            if (!source->FetchRow(row, *source->DescribedColumns(), false)) {
+                ok = false;
+                break;
+            }
+            if (row.bDeleted)
+                continue;
+            Item item;
+            item.node.record = uint32_t(row.Variable(0)->GetLong());
+            item.node.key = ZdbNDXKey::Encode(value, text, header.keyLength, column.GetType());
+            if (text) {
+                std::string_view t = item.node.key;
+                while (!t.empty() && t.back() == ' ')
+                    t.remove_suffix(1);
+                if (!t.empty()) {
+                    ZdbCollator::SortKey(t, charSet, item.order, false);
+                    item.order.insert(item.order.begin(), '\1'); // after NULL
+                }
+            }
+            items.push_back(std::move(item));
+        }
+        ok = ok && source->Status().eCode == ZDB_NO_DATA;
+    }
+    if (!ok)
+        status = source->Status().IsOk() ? connection.Status() : source->Status();
+    source->Release();
+    if (ownReader)
+        source->Delete();
+    if (!ok)
+        return false;
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (text) {
+            if (a.order != b.order)
+                return a.order < b.order;
+        } else {
+            const double x = ZdbNDXKey::Number(a.node.key);
+            const double y = ZdbNDXKey::Number(b.node.key);
+            if (x != y)
+                return x < y;
+        }
+        return a.node.record < b.node.record;
+    });
+    ZdbNDXTree tree(charSet);
+    if (!tree.Create(file.GetFull(), header)) {
+        status.IsFileError(tree.FileError(), ZDB_FILE_INDEX, file.GetName());
+        return false;
+    }
+    std::vector<ZdbNDXNode> nodes;
+    nodes.reserve(items.size());
+    for (Item& item : items) {
+        if (unique && !nodes.empty() && tree.CompareKeys(nodes.back().key, item.node.key) == 0) {
+            tree.Close();
+            file.Kill();
+            SetMessage(status, TEXT_NOT_CREATED, indexName);
+            return false;
+        }
+        nodes.push_back(std::move(item.node));
+    }
+    items.clear();
+    if (!tree.BulkLoad(nodes) || !tree.Close()) {
+        status.IsFileError(tree.FileError() ? tree.FileError() : ERRCODE_IO_GENERAL, ZDB_FILE_INDEX,
+                           file.GetName());
+        tree.Close();
+        file.Kill();
+        return false;
+    }
+    return true;
+}
+
+bool ZdbNDXIndex::DropImpl()
+{
+    m_tree.Close();
+    const std::optional<DirEntry> file = File();
+    if (!file) {
+        m_status.IsFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_INDEX, aName);
+        return false;
+    }
+    if (!file->Kill() && file->Exists()) {
+        m_status.IsFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_INDEX, aName);
+        return false;
+    }
+    ZdbNDXList::Remove(WithInf(), *file);
+    if (m_changed)
+        m_changed();
+    return true;
+}
+
+bool ZdbNDXIndex::Lock(bool readOnly, bool)
+{
+    m_status.eCode = ZDB_SUCCESS;
+    m_tree.Close();
+    return OpenTree(readOnly);
+}
+
+bool ZdbNDXIndex::LockForReading()
+{
+    if (m_tree.IsOpen() && (!m_tree.IsReadOnly() || m_tree.IsCurrent()))
+        return true;
+    return Lock(true, false);
+}
+
+void ZdbNDXIndex::UnLock()
+{
+    m_tree.Close();
+    m_tree.SetAutoFlush(true);
+}
+
+ZdbNDXNode ZdbNDXIndex::Node(uint32_t record, const ZdbVariable& value) const
+{
+    ZdbNDXNode node;
+    node.record = record;
+    const uint16_t length = m_tree.Header().keyLength;
+    if (IsText()) {
+        std::string s = value.IsNull() ? std::string()
+                                       : std::string(ConvertFromUtf8(
+                                             value.GetString(), m_table.Connection().GetCharSet()));
+        s.resize(length, ' ');
+        std::replace(s.begin(), s.end(), '\0', ' ');
+        node.key = std::move(s);
+    } else {
+        node.key = ZdbNDXKey::Encode(value, false, length, m_keyType);
+    }
+    return node;
+}
+
+bool ZdbNDXIndex::Find(uint32_t record, const ZdbVariable& value)
+{
+    if (!m_tree.IsOpen())
+        return false;
+    ZdbNDXNode node = Node(IsUnique() ? 0 : record, value);
+    bool found = false;
+    return m_tree.Find(node, found) && found;
+}
+
+bool ZdbNDXIndex::Insert(uint32_t record, const ZdbVariable& value)
+{
+    if (!m_tree.IsOpen() || record == 0)
+        return false;
+    if (IsUnique() && Find(0, value))
+        return false;
+    return m_tree.Insert(Node(record, value));
+}
+
+bool ZdbNDXIndex::Update(uint32_t record, const ZdbVariable& oldValue, const ZdbVariable& newValue)
+{
+    if (IsUnique() && Find(0, newValue))
+        return false;
+    return Delete(record, oldValue) && Insert(record, newValue);
+}
+
+bool ZdbNDXIndex::Delete(uint32_t record, const ZdbVariable& value)
+{
+    if (!m_tree.IsOpen() || record == 0)
+        return false;
+    bool found = false;
+    return m_tree.Delete(Node(record, value), found) && found;
+}
+
+std::unique_ptr<ZdbFILEIndexIterator> ZdbNDXIndex::CreateIterator(ZdbBoolOperator* op,
+                                                                  const ZdbOperand* operand)
+{
+    return std::make_unique<ZdbNDXIterator>(*this, op, operand);
+}
+
+} // namespace qk

@@ -1,0 +1,45 @@
+// libFuzzer harness for NDX index files and index list files: the input is
+// read as a list file, then as an index that is opened, searched, walked,
+// checked and changed (insert and delete), which must end without a crash
+// or a loop whatever the bytes.
+#include "dbengine/drivers/ndx/ZdbNDXList.h"
+#include "dbengine/drivers/ndx/ZdbNDXTree.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = [] {
+        char name[] = "/tmp/qkndxfuzzXXXXXX";
+        const int fd = mkstemp(name);
+        if (fd >= 0)
+            close(fd);
+        return std::string(name);
+    }();
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    (void)qk::ZdbNDXList::Files(qk::DirEntry(path.c_str()));
+    qk::ZdbNDXTree tree(qk::CHARSET_IBMPC_437);
+    if (!tree.Open(path, false))
+        return 0;
+    const uint16_t length = tree.Header().keyLength;
+    qk::ZdbNDXNode key{7, std::string(length, 'A'), 0};
+    bool found = false;
+    tree.Find(key, found);
+    qk::ZdbNDXTree::Cursor c;
+    tree.First(c);
+    for (int n = 0; n < 100000 && tree.Next(c); ++n) {
+    }
+    tree.Seek(c, [&](const qk::ZdbNDXNode& e) { return tree.CompareKeys(e.key, key.key) >= 0; });
+    for (int n = 0; n < 100000 && tree.Next(c); ++n) {
+    }
+    tree.Check(nullptr, true);
+    tree.Insert(key);
+    tree.Delete(key, found);
+    tree.Close();
+    return 0;
+}

@@ -1,0 +1,471 @@
+// NDX indexes through the engine: every operator answered through an index
+// equals the full scan of the same rows and sqlite3 with an index; the
+// iterators yield exactly the records their operator holds for; indexes stay
+// true through inserts, updates, deletes, alter and compress; unique
+// indexes refuse duplicates; the list file; Perl XBase::Index reads our
+// files as a peer.
+#include "DriverTestSupport.h"
+
+#include "dbengine/core/ZdbTable.h"
+#include "dbengine/drivers/dbf/ZdbDBFTable.h"
+#include "dbengine/drivers/file/ZdbFILEColumn.h"
+#include "dbengine/drivers/file/predicate/ZdbOperand.h"
+#include "dbengine/drivers/file/predicate/ZdbOperator.h"
+#include "dbengine/drivers/ndx/ZdbNDXIndex.h"
+#include "dbengine/drivers/ndx/ZdbNDXTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "r<n>", the V value of row n.
+std::string Rec(long n)
+{
+    std::string s = "r";
+    s += std::to_string(n);
+    return s;
+}
+
+const char* const WORDS[] = {"",   "a",  "A",  "ab", "Ab",   "abc", "b",   "B1",
+                             "ba", "c2", "zz", "Zy", "m",    "mm",  "MMM", "q9",
+                             "k",  "kA", "ka", "x",  "abcd", "b0",  "n",   "NN"};
+
+class NdxQuery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_c = std::make_unique<Connection>("TYP=DBF;DSN=" + m_dir.Path());
+        ASSERT_NE(m_c->Get(), nullptr) << m_c->Error();
+    }
+
+    std::unique_ptr<ZdbTable, void (*)(ZdbTable*)> Table(const std::string& name) const
+    {
+        ZdbTable* t = (*m_c)->CreateTable();
+        EXPECT_NE(t, nullptr);
+        if (!name.empty()) {
+            EXPECT_TRUE(t->Open(name)) << t->Status().aMessage;
+        }
+        return {t, [](ZdbTable* p) { p->Delete(); }};
+    }
+
+    void Exec(const std::string& sql) const
+    {
+        const QueryResult r = RunQuery(*m_c->Get(), sql);
+        ASSERT_TRUE(r.code == ZDB_SUCCESS || r.code == ZDB_SUCCESS_WITH_INFO)
+            << sql << ": " << r.message;
+    }
+
+    // Table `name`: K CHAR(6), N DECIMAL(8,2), V CHAR(6) (the row's number
+    // as "r<n>"), with `rows` rows of repeating words, NULLs and numbers.
+    void MakeTable(const std::string& name, int rows)
+    {
+        auto t = Table("");
+        ASSERT_TRUE(t->Create(name));
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("K", ZDB_TYPE_CHAR, 6));
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("N", ZDB_TYPE_DECIMAL, 8, 2));
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("V", ZDB_TYPE_CHAR, 7));
+        ASSERT_TRUE(t->Update()) << t->Status().aMessage;
+        std::string sqlite =
+            "CREATE TABLE " + name + " (K TEXT COLLATE NOCASE, N REAL, V TEXT);\nBEGIN;\n";
+        for (int r = 1; r <= rows; ++r) {
+            const std::string k = WORDS[(r * 7) % std::size(WORDS)];
+            const std::string n = r % 11 == 0 ? "NULL" : std::to_string((r * 13) % 37);
+            const std::string values =
+                (k.empty() ? "NULL" : "'" + k + "'") + ", " + n + ", 'r" + std::to_string(r) + "'";
+            Exec("INSERT INTO " + name + " (K, N, V) VALUES (" + values + ")");
+            sqlite += "INSERT INTO " + name + " VALUES (" + values + ");\n";
+        }
+        sqlite += "COMMIT;\nCREATE INDEX " + name + "k ON " + name + "(K);\nCREATE INDEX " + name +
+                  "n ON " + name + "(N);\n";
+        RunSqlite(m_dir.File("peer.db"), sqlite);
+    }
+
+    std::string CreateIndex(const std::string& table, const std::string& index,
+                            const std::string& column, bool unique = false) const
+    {
+        auto t = Table(table);
+        ZdbIndex* ix = t->CreateIndex();
+        if (!ix)
+            return "no index object";
+        std::string error;
+        if (!ix->Create(index)) {
+            error = ix->Status().aMessage;
+        } else {
+            const ZdbColumn* c =
+                t->StoredColumns()->GetObject(t->StoredColumns()->ColumnNumber(column));
+            ix->Columns()->Insert(std::make_unique<ZdbColumn>(*c));
+            if (unique)
+                ix->SetFlags(ZdbIndex::INDEX_UNIQUE);
+            if (!ix->Update())
+                error = ix->Status().aMessage.empty() ? "failed" : ix->Status().aMessage;
+        }
+        ix->Delete();
+        return error;
+    }
+
+    // The V values of the rows `where` selects, sorted.
+    std::vector<std::string> Select(const std::string& table, const std::string& where) const
+    {
+        const QueryResult r = RunQuery(*m_c->Get(), "SELECT V FROM " + table + " WHERE " + where);
+        EXPECT_EQ(r.code, ZDB_SUCCESS) << where << ": " << r.message;
+        std::vector<std::string> out;
+        for (const auto& row : r.rows)
+            out.push_back(row[0]);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::vector<std::string> Sqlite(const std::string& table, const std::string& where) const
+    {
+        std::vector<std::string> out;
+        for (const auto& row :
+             RunSqlite(m_dir.File("peer.db"), "SELECT V FROM " + table + " WHERE " + where + ";"))
+            out.push_back(row[0]);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // Every entry of index file `file`, checked for structure.
+    std::vector<ZdbNDXNode> Entries(const std::string& file) const
+    {
+        ZdbNDXTree tree(CHARSET_IBMPC_437);
+        EXPECT_TRUE(tree.Open(m_dir.File(file), true)) << file;
+        std::vector<ZdbNDXNode> all;
+        EXPECT_EQ(tree.Check(&all, true), "") << file;
+        return all;
+    }
+    // The records of the live rows, by the engine's scan of the copy `u`.
+    std::multiset<std::pair<std::string, uint32_t>> LiveKeys(const std::string& table)
+    {
+        std::multiset<std::pair<std::string, uint32_t>> out;
+        const QueryResult r = RunQuery(*m_c->Get(), "SELECT K, V FROM " + table);
+        for (const auto& row : r.rows)
+            out.emplace(row[0], uint32_t(std::stoul(row[1].substr(1))));
+        return out;
+    }
+    void CopyTable(const std::string& from, const std::string& to) const
+    {
+        fs::copy_file(m_dir.File(from + ".dbf"), m_dir.File(to + ".dbf"),
+                      fs::copy_options::overwrite_existing);
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<Connection> m_c;
+};
+
+// Every operator on a text and a number index, alone and ANDed: the result
+// through the index equals the full scan of an unindexed copy, and sqlite3's
+// with its indexes (NOT LIKE on NULL differs by design: true here).
+TEST_F(NdxQuery, EveryOperatorEqualsTheScanAndSqlite)
+{
+    MakeTable("t", 400);
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    ASSERT_EQ(CreateIndex("t", "tn", "N"), "");
+    CopyTable("t", "u");
+    const char* const wheres[] = {
+        "K = 'ab'",
+        "K = 'AB'",
+        "K = 'zz'",
+        "K = 'nothere'",
+        "K <> 'ab'",
+        "K < 'b'",
+        "K <= 'b'",
+        "K > 'ka'",
+        "K >= 'KA'",
+        "K >= 'kb'",
+        "K LIKE 'a%'",
+        "K LIKE '_b%'",
+        "K IS NULL",
+        "K IS NOT NULL",
+        "N = 3",
+        "N = 0",
+        "N <> 3",
+        "N < 5",
+        "N <= 2",
+        "N > 30",
+        "N >= 36",
+        "N IS NULL",
+        "N IS NOT NULL",
+        "K = 'b' AND N > 2",
+        "K >= 'm' AND N < 10 AND N > 3",
+        "K = 'a' OR N = 3",
+    };
+    for (const char* where : wheres) {
+        SCOPED_TRACE(where);
+        const std::vector<std::string> indexed = Select("t", where);
+        EXPECT_EQ(indexed, Select("u", where));
+        EXPECT_EQ(indexed, Sqlite("t", where));
+    }
+    for (const char* where : {"K NOT LIKE 'a%'", "N NOT LIKE '3%'", "N LIKE '1%'"}) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(Select("t", where), Select("u", where));
+    }
+}
+
+// The iterators themselves: for each operator the records yielded are the
+// records the row test takes (text keys), or those plus the NULL rows whose
+// key reads as 0 (number keys, re-tested on the row by the engine).
+TEST_F(NdxQuery, IteratorsYieldWhatTheOperatorHoldsFor)
+{
+    MakeTable("t", 300);
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    ASSERT_EQ(CreateIndex("t", "tn", "N"), "");
+    auto t = Table("t");
+    auto* dbf = static_cast<ZdbDBFTable*>(t.get());
+    const ZdbColumnsRef& columns = dbf->DescribedColumns();
+    auto* k = static_cast<ZdbFILEColumn*>(columns->GetObject(columns->ColumnNumber("K")));
+    auto* n = static_cast<ZdbFILEColumn*>(columns->GetObject(columns->ColumnNumber("N")));
+    ASSERT_NE(k->GetIndex(), nullptr);
+    ASSERT_NE(n->GetIndex(), nullptr);
+    struct Case {
+        ZdbPredicateType kind;
+        const char* text;
+        double number;
+        const char* where;
+    };
+    const Case cases[] = {
+        {ZDB_PRED_EQUAL, "kA", 3, "= "},    {ZDB_PRED_NOTEQUAL, "kA", 3, "<> "},
+        {ZDB_PRED_LESS, "b", 3, "< "},      {ZDB_PRED_LESSOREQUAL, "b", 2, "<= "},
+        {ZDB_PRED_GREATER, "KA", 0, "> "},  {ZDB_PRED_GREATEROREQUAL, "b1", 30, ">= "},
+        {ZDB_PRED_EQUAL, "ZZZ", 999, "= "}, {ZDB_PRED_LESS, "", 0, "< "},
+    };
+    const CharSet cs = (*m_c)->GetCharSet();
+    const auto records = [](ZdbFILEIndexIterator& it) {
+        std::vector<std::string> out;
+        std::set<uint32_t> once;
+        for (uint32_t r = it.First(); r != 0xFFFFFFFFu; r = it.Next()) {
+            EXPECT_TRUE(once.insert(r).second) << "record " << r << " twice";
+            out.push_back(Rec(r));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> nullN = Select("t", "N IS NULL");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where + std::string(c.text));
+        ZdbOp_COMPARE op(c.kind, cs);
+        ZdbOperandResult textValue(ZDB_TYPE_VARCHAR);
+        textValue.Value()->PutString(c.text);
+        auto it = k->GetIndex()->CreateIterator(&op, &textValue);
+        ASSERT_TRUE(it->m_status.IsOk());
+        EXPECT_EQ(records(*it), Select("t", std::string("K ") + c.where + "'" + c.text + "'"));
+
+        ZdbOperandResult number(ZDB_TYPE_DOUBLE);
+        number.Value()->PutDouble(c.number);
+        auto itn = n->GetIndex()->CreateIterator(&op, &number);
+        ASSERT_TRUE(itn->m_status.IsOk());
+        std::vector<std::string> want =
+            Select("t", std::string("N ") + c.where + std::to_string(c.number));
+        ZdbOperandResult zero(ZDB_TYPE_DOUBLE);
+        zero.Value()->PutDouble(0);
+        ZdbOperandResult keyZero(ZDB_TYPE_DOUBLE);
+        keyZero.Value()->PutDouble(0);
+        if (op.Operate(&keyZero, &number)) {
+            want.insert(want.end(), nullN.begin(), nullN.end());
+            std::sort(want.begin(), want.end());
+        }
+        EXPECT_EQ(records(*itn), want);
+    }
+    // Without operator: every record in key order; IS NULL on text keys.
+    auto all = k->GetIndex()->CreateIterator(nullptr, nullptr);
+    EXPECT_EQ(records(*all).size(), 300u);
+    ZdbOp_ISNULL isNull;
+    auto nulls = k->GetIndex()->CreateIterator(&isNull, nullptr);
+    ASSERT_TRUE(nulls->m_status.IsOk());
+    EXPECT_EQ(records(*nulls), Select("t", "K IS NULL"));
+    // A number index cannot tell NULL from 0: it declines, the row decides.
+    EXPECT_FALSE(n->GetIndex()->CreateIterator(&isNull, nullptr)->m_status.IsOk());
+}
+
+// Inserts, updates and deletes through SQL keep every index equal to the
+// live rows, checked structurally after each statement; small keys per
+// page are not needed: 500 rows make several levels of 25-entry pages.
+TEST_F(NdxQuery, IndexesFollowEveryChange)
+{
+    MakeTable("t", 120);
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    ASSERT_EQ(CreateIndex("t", "tv", "V", true), "");
+    const auto check = [&](const char* after) {
+        SCOPED_TRACE(after);
+        std::multiset<std::pair<std::string, uint32_t>> indexed;
+        for (const ZdbNDXNode& e : Entries("tk.ndx")) {
+            std::string key = e.key;
+            while (!key.empty() && key.back() == ' ')
+                key.pop_back();
+            indexed.emplace(key.empty() ? "NULL" : key, e.record);
+        }
+        EXPECT_EQ(indexed, LiveKeys("t"));
+        EXPECT_EQ(Entries("tv.ndx").size(), LiveKeys("t").size());
+    };
+    for (int r = 121; r <= 500; ++r)
+        Exec("INSERT INTO t (K, N, V) VALUES ('" + std::string(WORDS[r % 24]) + "', 1, 'r" +
+             std::to_string(r) + "')");
+    check("inserts");
+    Exec("UPDATE t SET K = 'upd' WHERE N = 1");
+    Exec("UPDATE t SET N = 2 WHERE K = 'ab'");
+    check("updates");
+    Exec("DELETE FROM t WHERE K = 'upd'");
+    Exec("DELETE FROM t WHERE K < 'b'");
+    check("deletes");
+    // A duplicate in the unique index is refused and changes nothing.
+    const QueryResult dup = RunQuery(*m_c->Get(), "INSERT INTO t (K, V) VALUES ('x', 'r8')");
+    EXPECT_EQ(dup.code, ZDB_ERROR);
+    const QueryResult upd = RunQuery(*m_c->Get(), "UPDATE t SET V = 'r9' WHERE V = 'r8'");
+    EXPECT_EQ(upd.code, ZDB_ERROR);
+    check("refused changes");
+    EXPECT_EQ(Select("t", "V = 'r8'"), std::vector<std::string>{"r8"});
+}
+
+// Compress renumbers the live records and alter rewrites the table: the
+// indexes are rebuilt with them (an index on a removed column goes with
+// it); a unique index over duplicates cannot be created and leaves nothing.
+TEST_F(NdxQuery, AlterCompressAndUniqueCreate)
+{
+    MakeTable("t", 200);
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    ASSERT_EQ(CreateIndex("t", "tn", "N"), "");
+    EXPECT_NE(CreateIndex("t", "tu", "K", true), "");
+    EXPECT_FALSE(fs::exists(m_dir.File("tu.ndx")));
+    EXPECT_NE(CreateIndex("t", "tk", "V"), ""); // the file exists
+    Exec("DELETE FROM t WHERE N > 10");
+    {
+        auto t = Table("t");
+        ASSERT_TRUE(static_cast<ZdbDBFTable*>(t.get())->Compress()) << t->Status().aMessage;
+    }
+    std::multiset<std::pair<std::string, uint32_t>> indexed;
+    for (const ZdbNDXNode& e : Entries("tk.ndx")) {
+        std::string key = e.key.substr(0, e.key.find_last_not_of(' ') + 1);
+        indexed.emplace(key.empty() ? "NULL" : key, e.record);
+    }
+    // After compress the record numbers are the positions of the live rows.
+    const QueryResult rows = RunQuery(*m_c->Get(), "SELECT K FROM t");
+    std::multiset<std::pair<std::string, uint32_t>> live;
+    for (size_t i = 0; i < rows.rows.size(); ++i)
+        live.emplace(rows.rows[i][0], uint32_t(i + 1));
+    EXPECT_EQ(indexed, live);
+    EXPECT_EQ(Select("t", "K = 'ab'"), Sqlite("t", "K = 'ab' AND (N IS NULL OR N <= 10)"));
+
+    // Alter: drop N (its index goes), keep K.
+    {
+        auto t = Table("t");
+        while (t->Columns()->Count() > 1)
+            t->Columns()->RemoveColumn(1);
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("K", ZDB_TYPE_CHAR, 6));
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("V", ZDB_TYPE_CHAR, 7));
+        ASSERT_TRUE(t->Update()) << t->Status().aMessage;
+    }
+    EXPECT_FALSE(fs::exists(m_dir.File("tn.ndx")));
+    EXPECT_EQ(Entries("tk.ndx").size(), rows.rows.size());
+    EXPECT_EQ(Select("t", "K = 'ab'"), Sqlite("t", "K = 'ab' AND (N IS NULL OR N <= 10)"));
+    std::string inf = ReadFile(m_dir.File("t.inf"));
+    EXPECT_NE(inf.find("tk.ndx"), std::string::npos);
+    EXPECT_EQ(inf.find("tn.ndx"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(m_dir.Path()))
+        EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos);
+}
+
+TEST_F(NdxQuery, IndexListNumbersAndDrop)
+{
+    MakeTable("t", 10);
+    WriteFile(m_dir.File("t.inf"), "[dBase III]\nNDX1=tk.ndx\nndx3=gone.ndx\n");
+    ASSERT_EQ(CreateIndex("t", "tv", "V"), "");
+    ASSERT_EQ(CreateIndex("t", "tn", "N"), "");
+    std::string inf = ReadFile(m_dir.File("t.inf"));
+    EXPECT_NE(inf.find("NDX4=tv.ndx"), std::string::npos) << inf;
+    EXPECT_NE(inf.find("NDX5=tn.ndx"), std::string::npos) << inf;
+    {
+        auto t = Table("t");
+        ZdbIndex* ix = t->CreateIndex();
+        EXPECT_TRUE(ix->Drop("tv")) << ix->Status().aMessage;
+        ix->Delete();
+    }
+    inf = ReadFile(m_dir.File("t.inf"));
+    EXPECT_EQ(inf.find("tv.ndx"), std::string::npos) << inf;
+    EXPECT_NE(inf.find("ndx3=gone.ndx"), std::string::npos) << inf;
+    EXPECT_FALSE(fs::exists(m_dir.File("tv.ndx")));
+    EXPECT_EQ(Select("t", "N = 3"), Sqlite("t", "N = 3"));
+}
+
+// Perl XBase::Index (libdbd-xbase-perl) finds in our text index the same
+// records as our search, for every key, over a tree of several levels.
+TEST_F(NdxQuery, PerlXBaseReadsOurIndex)
+{
+    MakeTable("t", 600);
+    ASSERT_EQ(CreateIndex("t", "tv", "V", true), "");
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    const std::string script = m_dir.File("find.pl");
+    WriteFile(script, R"(use XBase::Index;
+my ($file, @keys) = @ARGV;
+my $index = XBase::Index->new($file) or die XBase::Index->errstr;
+for my $key (@keys) {
+    my $want = sprintf("%-" . $index->{'key_length'} . "s", $key);
+    $index->prepare_select_eq($want);
+    my @found;
+    while (my ($k, $r) = $index->fetch) { last if $k ne $want; push @found, $r; }
+    print join(",", sort { $a <=> $b } @found), "\n";
+}
+)");
+    const auto perl = [&](const std::string& file, const std::vector<std::string>& keys) {
+        std::vector<std::string> args = {"/usr/bin/perl", script, m_dir.File(file)};
+        args.insert(args.end(), keys.begin(), keys.end());
+        const std::string out = m_dir.File("perl.out");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            freopen(out.c_str(), "w", stdout);
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(status, 0);
+        return ReadFile(out);
+    };
+    std::string want;
+    std::vector<std::string> keys;
+    for (int r = 1; r <= 600; r += 37) {
+        keys.push_back(Rec(r));
+        want += std::to_string(r) + "\n";
+    }
+    EXPECT_EQ(perl("tv.ndx", keys), want);
+    // Equal keys across leaves (each word repeats 25 times): the same
+    // records. The peer descends by byte order, ours is the collation's, so
+    // only keys both orders place alike are asked (the last one here).
+    keys = {"zz"};
+    want.clear();
+    for (const std::string& k : keys) {
+        const QueryResult r = RunQuery(*m_c->Get(), "SELECT V FROM t WHERE K = '" + k + "'");
+        std::vector<int> recs;
+        for (const auto& row : r.rows) {
+            // K compares without case; the index peer compares bytes.
+            recs.push_back(std::stoi(row[0].substr(1)));
+        }
+        std::vector<int> exact;
+        for (int rec : recs)
+            if (WORDS[(rec * 7) % std::size(WORDS)] == k)
+                exact.push_back(rec);
+        std::sort(exact.begin(), exact.end());
+        for (size_t i = 0; i < exact.size(); ++i) {
+            if (i)
+                want += ",";
+            want += std::to_string(exact[i]);
+        }
+        want += "\n";
+    }
+    EXPECT_EQ(perl("tk.ndx", keys), want);
+}
+
+} // namespace
+} // namespace qk::test
