@@ -3,7 +3,8 @@
 // libcurl makes the connection (name resolution and connect without
 // blocking, on the pump; a connect-only transfer on a plain TCP URL, so that
 // curl speaks no protocol on it), then the connection's socket is watched
-// from the main context and read and written through curl_easy_recv/send.
+// from the main context and read and written through curl_easy_recv/send,
+// or through a TlsChannel once the dialogue started TLS on it.
 //
 // Invariants:
 //  1. Events come only from sources dispatched by the context, never from a
@@ -13,6 +14,9 @@
 //  3. After Close or a failure no event comes.
 //  4. The server text from outside never reaches the URL but as a checked
 //     host name and port.
+//  5. Once StartTls ran, no byte goes or is taken in the clear: what came
+//     before the handshake is dropped, and the handshake fails the
+//     connection unless the server's certificate is verified.
 #include "platform/netkit/MailConnection.h"
 
 #include "platform/netkit/CurlProxy.h"
@@ -48,6 +52,7 @@ bool MailConnection::Connect(const std::string& server, uint16_t defaultPort)
     const std::string url = TcpUrl(server, defaultPort);
     if (url.empty())
         return false;
+    m_host = ServerHost(server);
     m_easy = curl_easy_init();
     if (!m_easy)
         return false;
@@ -83,6 +88,9 @@ void MailConnection::Close()
 {
     Unwatch();
     DisarmTimer();
+    m_tls.reset(); // before the socket goes (invariant 2 of TlsChannel)
+    m_handshaking = false;
+    m_failure.clear();
     if (m_easy) {
         m_pump.Cancel(m_easy);
         curl_easy_cleanup(m_easy); // closes the socket
@@ -103,6 +111,23 @@ void MailConnection::Send(std::string bytes)
     Watch();
 }
 
+void MailConnection::StartTls()
+{
+    if (!m_open || m_tls)
+        return;
+    m_in.clear(); // invariant 5: nothing said in the clear counts after this
+    ++m_tlsStarts;
+    m_tls = std::make_unique<TlsChannel>();
+    if (!m_tls->Begin(static_cast<int>(m_fd), m_host))
+        m_failure = m_tls->Error(); // reported from the context (invariant 1)
+    m_handshaking = true;
+    m_shakeStarted = false; // the first step writes: wake when writable
+    m_waiting = true;
+    ArmTimer();
+    Unwatch();
+    Watch();
+}
+
 void MailConnection::AwaitReply(bool waiting)
 {
     m_waiting = waiting;
@@ -117,7 +142,7 @@ void MailConnection::Watch()
     if (!m_open)
         return;
     int cond = G_IO_IN | G_IO_ERR | G_IO_HUP;
-    if (!m_out.empty())
+    if (!m_out.empty() || (m_tls && m_tls->WantsWrite()) || (m_handshaking && !m_shakeStarted))
         cond |= G_IO_OUT;
     if (m_watch && m_watched == cond)
         return;
@@ -164,6 +189,12 @@ gboolean MailConnection::OnTimeout(gpointer selfPtr)
 gboolean MailConnection::OnReady(gint, GIOCondition cond, gpointer selfPtr)
 {
     auto* self = static_cast<MailConnection*>(selfPtr);
+    if (self->m_handshaking) {
+        if (!self->Shake())
+            return G_SOURCE_REMOVE;
+        self->Watch();
+        return G_SOURCE_CONTINUE;
+    }
     if ((cond & G_IO_OUT) && !self->Flush())
         return G_SOURCE_REMOVE;
     if ((cond & (G_IO_IN | G_IO_HUP | G_IO_ERR)) && !self->Receive())
@@ -177,11 +208,12 @@ bool MailConnection::Flush()
     size_t total = 0;
     while (!m_out.empty()) {
         size_t sent = 0;
-        const CURLcode rc = curl_easy_send(m_easy, m_out.data(), m_out.size(), &sent);
-        if (rc == CURLE_AGAIN)
+        std::string why;
+        const Io io = RawSend(m_out.data(), m_out.size(), sent, why);
+        if (io == Io::AGAIN)
             break;
-        if (rc != CURLE_OK) {
-            Fail(curl_easy_strerror(rc));
+        if (io != Io::OK) {
+            Fail(why);
             return false;
         }
         m_out.erase(0, sent);
@@ -202,20 +234,21 @@ bool MailConnection::Receive()
     std::string broken; // the lines that came before a close still count
     for (;;) {
         size_t got = 0;
-        const CURLcode rc = curl_easy_recv(m_easy, buffer, sizeof buffer, &got);
-        if (rc == CURLE_AGAIN)
+        const Io io = RawRecv(buffer, sizeof buffer, got, broken);
+        if (io == Io::AGAIN)
             break;
-        if (rc != CURLE_OK || got == 0) {
-            broken = rc != CURLE_OK ? curl_easy_strerror(rc) : "the server closed the connection";
+        if (io != Io::OK)
             break;
-        }
         m_in.append(buffer, got);
         if (m_waiting)
             ArmTimer(); // the time limit counts silence, not the whole reply
-        if (got < sizeof buffer)
+        // TLS may hold decrypted bytes the socket no longer signals: read on
+        // until it asks for more.
+        if (!m_tls && got < sizeof buffer)
             break;
     }
     auto alive = m_alive;
+    const unsigned tlsStarts = m_tlsStarts;
     size_t start = 0;
     for (;;) {
         const size_t end = m_in.find('\n', start);
@@ -230,6 +263,8 @@ bool MailConnection::Receive()
             m_events.line(line);
         if (!*alive || !m_open)
             return false; // invariants 2 and 3
+        if (m_tlsStarts != tlsStarts)
+            return true; // invariant 5: the rest was dropped
     }
     m_in.erase(0, start);
     if (!broken.empty()) {
@@ -241,6 +276,83 @@ bool MailConnection::Receive()
         return false;
     }
     return true;
+}
+
+bool MailConnection::Shake()
+{
+    m_shakeStarted = true;
+    if (!m_failure.empty()) {
+        const std::string why = m_failure;
+        Fail(why);
+        return false;
+    }
+    switch (m_tls->Handshake()) {
+    case TlsChannel::Status::DONE: break;
+    case TlsChannel::Status::WANT_READ:
+    case TlsChannel::Status::WANT_WRITE: return true;
+    default: Fail(m_tls->Error()); return false;
+    }
+    m_handshaking = false;
+    m_waiting = false;
+    DisarmTimer();
+    if (m_events.secured) {
+        auto alive = m_alive;
+        m_events.secured();
+        if (!*alive || !m_open)
+            return false;
+    }
+    return true;
+}
+
+MailConnection::Io MailConnection::RawRecv(char* buffer, size_t size, size_t& got, std::string& why)
+{
+    if (m_tls) {
+        switch (m_tls->Read(buffer, size, got)) {
+        case TlsChannel::Status::DONE: return Io::OK;
+        case TlsChannel::Status::WANT_READ:
+        case TlsChannel::Status::WANT_WRITE: return Io::AGAIN;
+        case TlsChannel::Status::CLOSED:
+            why = "the server closed the connection";
+            return Io::CLOSED;
+        case TlsChannel::Status::FAILED: why = m_tls->Error(); return Io::FAILED;
+        }
+    }
+    const CURLcode rc = curl_easy_recv(m_easy, buffer, size, &got);
+    if (rc == CURLE_AGAIN)
+        return Io::AGAIN;
+    if (rc != CURLE_OK) {
+        why = curl_easy_strerror(rc);
+        return Io::FAILED;
+    }
+    if (got == 0) {
+        why = "the server closed the connection";
+        return Io::CLOSED;
+    }
+    return Io::OK;
+}
+
+MailConnection::Io MailConnection::RawSend(const char* buffer, size_t size, size_t& sent,
+                                           std::string& why)
+{
+    if (m_tls) {
+        switch (m_tls->Write(buffer, size, sent)) {
+        case TlsChannel::Status::DONE: return Io::OK;
+        case TlsChannel::Status::WANT_READ:
+        case TlsChannel::Status::WANT_WRITE: return Io::AGAIN;
+        case TlsChannel::Status::CLOSED:
+            why = "the server closed the connection";
+            return Io::CLOSED;
+        case TlsChannel::Status::FAILED: why = m_tls->Error(); return Io::FAILED;
+        }
+    }
+    const CURLcode rc = curl_easy_send(m_easy, buffer, size, &sent);
+    if (rc == CURLE_AGAIN)
+        return Io::AGAIN;
+    if (rc != CURLE_OK) {
+        why = curl_easy_strerror(rc);
+        return Io::FAILED;
+    }
+    return Io::OK;
 }
 
 void MailConnection::Fail(const std::string& why)

@@ -1,10 +1,11 @@
 // MailConnection: one TCP connection of the core mailer, opened through
 // libcurl on the library's pump and then read line by line and written from
-// the main context, without blocking.
+// the main context, without blocking; TLS can be started on it (STARTTLS).
 #pragma once
 
 #include "platform/netkit/CurlPump.h"
 #include "platform/netkit/ProxySettings.h"
+#include "platform/netkit/TlsChannel.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,8 @@ public:
         std::function<void(const std::string&)> failed;
         // Bytes of the pending output were written.
         std::function<void(uint64_t)> wrote;
+        // TLS is up and the server verified (a failed handshake is `failed`).
+        std::function<void()> secured;
     };
 
     MailConnection(CurlPump& pump, Events events);
@@ -36,6 +39,10 @@ public:
     bool Connect(const std::string& server, uint16_t defaultPort);
     // Queues bytes and writes what the socket takes.
     void Send(std::string bytes);
+    // Starts TLS for the host connected to: `secured` or `failed` follows.
+    // Bytes that came in the clear after the server's go-ahead are dropped.
+    void StartTls();
+    [[nodiscard]] bool IsSecure() const { return m_tls && !m_handshaking; }
     // While a reply is awaited, silence for `timeoutMs` fails the connection.
     void AwaitReply(bool waiting);
     void SetTimeout(unsigned timeoutMs) { m_timeoutMs = timeoutMs; }
@@ -55,12 +62,26 @@ private:
     void DisarmTimer();
     bool Flush();   // false when the connection failed (events may be gone)
     bool Receive(); // same
+    bool Shake();   // same
     void Fail(const std::string& why);
+
+    enum class Io { OK, AGAIN, CLOSED, FAILED };
+    // One read or write on the socket, through TLS when it runs; `why` for
+    // CLOSED and FAILED.
+    Io RawRecv(char* buffer, size_t size, size_t& got, std::string& why);
+    Io RawSend(const char* buffer, size_t size, size_t& sent, std::string& why);
 
     CurlPump& m_pump;
     Events m_events;
     CURL* m_easy = nullptr;
     curl_socket_t m_fd = CURL_SOCKET_BAD;
+    std::string m_host; // as the certificate must name it
+    std::unique_ptr<TlsChannel> m_tls;
+    bool m_handshaking = false;
+    bool m_shakeStarted = false;
+    std::string m_failure; // a TLS start that failed, reported from the context
+    // Counts StartTls calls: lines read before it are not handed on after.
+    unsigned m_tlsStarts = 0;
     bool m_open = false;
     bool m_waiting = false;
     unsigned m_timeoutMs = 120000;

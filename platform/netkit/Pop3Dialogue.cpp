@@ -6,6 +6,11 @@
 // INETMAIL_ERR and the server's text; multi-line answers (LIST, TOP, RETR)
 // are collected up to the line ".", with dot-stuffing undone.
 //
+// Open asks for the server's capabilities (CAPA) after the greeting; when it
+// lists STLS, TLS starts before open reports, so the login never goes in the
+// clear to such a server, and a certificate that is not verified ends the
+// open with no reply (0) and the reason.
+//
 // Invariants:
 //  1. Exactly one Finish per operation, as the last act.
 //  2. User names and passwords with line breaks are refused before anything
@@ -17,6 +22,7 @@
 #include "platform/netkit/NetkitMessage.h"
 
 #include <cstdlib>
+#include <glib.h>
 
 namespace qk::netkit {
 
@@ -39,7 +45,8 @@ Pop3Dialogue::Pop3Dialogue(CurlPump& pump, MailerSink& sink)
       m_connection(pump, MailConnection::Events{
                              [this](bool ok, const std::string& why) { OnConnected(ok, why); },
                              [this](const std::string& line) { OnLine(line); },
-                             [this](const std::string& why) { OnFailed(why); }, nullptr})
+                             [this](const std::string& why) { OnFailed(why); }, nullptr,
+                             [this] { OnSecured(); }})
 {
 }
 
@@ -152,6 +159,10 @@ void Pop3Dialogue::OnLine(const std::string& line)
 
 void Pop3Dialogue::OnStatus(bool ok, const std::string& text)
 {
+    if (!ok && (m_step == Step::CAPA || m_step == Step::STLS)) {
+        EndWith(INETMAIL_OK, m_greeting); // no capabilities, or no TLS: go on as before
+        return;
+    }
     if (!ok) {
         if (m_step == Step::GREETING)
             m_connection.Close();
@@ -160,6 +171,11 @@ void Pop3Dialogue::OnStatus(bool ok, const std::string& text)
         return;
     }
     switch (m_step) {
+    case Step::GREETING:
+        m_greeting = text;
+        Command(Step::CAPA, "CAPA", true);
+        return;
+    case Step::STLS: m_connection.StartTls(); return; // OnSecured or OnFailed follows
     case Step::USER: {
         std::string password = std::move(m_password);
         m_password.clear();
@@ -204,6 +220,21 @@ void Pop3Dialogue::OnData()
         EndWith(INETMAIL_OK, {});
         return;
     }
+    case Step::CAPA: {
+        bool offered = false;
+        for (size_t start = 0; start < m_data.size() && !offered;) {
+            const size_t end = m_data.find("\r\n", start);
+            const std::string line = m_data.substr(start, end - start);
+            offered = g_ascii_strcasecmp(line.substr(0, line.find(' ')).c_str(), "STLS") == 0;
+            start = end + 2;
+        }
+        m_data.clear();
+        if (offered && !m_connection.IsSecure())
+            Command(Step::STLS, "STLS");
+        else
+            EndWith(INETMAIL_OK, m_greeting);
+        return;
+    }
     case Step::TOP:
     case Step::RETR: {
         const bool ok = m_message && m_message->Parse(m_data, m_step == Step::TOP);
@@ -215,6 +246,12 @@ void Pop3Dialogue::OnData()
     }
     default: EndWith(INETMAIL_OK, {}); return;
     }
+}
+
+void Pop3Dialogue::OnSecured()
+{
+    if (m_step == Step::STLS)
+        EndWith(INETMAIL_OK, m_greeting);
 }
 
 void Pop3Dialogue::OnFailed(const std::string& why)

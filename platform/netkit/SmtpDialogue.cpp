@@ -1,7 +1,9 @@
 // SmtpDialogue: the SMTP client steps of the core mailer.
 //
-// Open reads the greeting and says EHLO (HELO when EHLO is refused) and
-// reports the greeting. Send gives the envelope (MAIL, one RCPT per address),
+// Open reads the greeting and says EHLO (HELO when EHLO is refused); when
+// the server offers STARTTLS, TLS starts and EHLO is said again over it; then
+// the greeting is reported. A certificate that is not verified ends the open
+// with no reply (0) and the reason. Send gives the envelope (MAIL, one RCPT per address),
 // reports each refused recipient (450, 550, 553) on the way, and sends the
 // data; a transaction given up midway is reset (RSET) so that the connection
 // stays usable, and ends with the reply that stopped it, or 554 when no
@@ -40,6 +42,23 @@ std::string LocalName()
     return name.empty() ? "localhost" : name;
 }
 
+// Whether an EHLO reply (its lines after the code) lists `keyword`.
+bool Offers(const std::string& ehloText, const std::string& keyword)
+{
+    size_t start = 0;
+    while (start <= ehloText.size()) {
+        size_t end = ehloText.find('\n', start);
+        if (end == std::string::npos)
+            end = ehloText.size();
+        const std::string line = ehloText.substr(start, end - start);
+        const std::string word = line.substr(0, line.find(' '));
+        if (g_ascii_strcasecmp(word.c_str(), keyword.c_str()) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // Lines starting with '.' get another; the data ends with CRLF "." CRLF.
 std::string DataBlock(const std::string& bytes)
 {
@@ -71,7 +90,8 @@ SmtpDialogue::SmtpDialogue(CurlPump& pump, MailerSink& sink)
                                      m_sent += n;
                                      m_sink.Progress(m_sent);
                                  }
-                             }})
+                             },
+                             [this] { OnSecured(); }})
 {
 }
 
@@ -179,9 +199,22 @@ void SmtpDialogue::OnReply(int code, const std::string& text)
             Command(Step::HELO, "HELO " + LocalName());
             return;
         }
+        if (!m_connection.IsSecure() && Offers(text, "STARTTLS")) {
+            Command(Step::STARTTLS, "STARTTLS");
+            return;
+        }
         EndWith(m_greetingCode, m_greetingText);
         return;
+    case Step::STARTTLS:
+        if (code != 220) { // offered, then not given: go on as before
+            EndWith(m_greetingCode, m_greetingText);
+            return;
+        }
+        m_connection.StartTls(); // OnSecured or OnFailed follows
+        return;
+
     case Step::HELO:
+    case Step::SECURE_EHLO:
         if (!ok)
             m_connection.Close();
         EndWith(ok ? m_greetingCode : code, ok ? m_greetingText : text);
@@ -251,6 +284,12 @@ void SmtpDialogue::NextRecipient()
         return;
     }
     Command(Step::DATA, "DATA");
+}
+
+void SmtpDialogue::OnSecured()
+{
+    if (m_step == Step::STARTTLS)
+        Command(Step::SECURE_EHLO, "EHLO " + LocalName());
 }
 
 void SmtpDialogue::OnFailed(const std::string& why)
