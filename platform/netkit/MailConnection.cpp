@@ -355,7 +355,7 @@ MailConnection::Io MailConnection::RawSend(const char* buffer, size_t size, size
     return Io::OK;
 }
 
-void MailConnection::Fail(const std::string& why)
+void MailConnection::Fail(std::string why)
 {
     const bool wasOpen = m_open || m_easy;
     Close();

@@ -63,7 +63,7 @@ private:
     bool Flush();   // false when the connection failed (events may be gone)
     bool Receive(); // same
     bool Shake();   // same
-    void Fail(const std::string& why);
+    void Fail(std::string why); // by value: Close may free its source
 
     enum class Io { OK, AGAIN, CLOSED, FAILED };
     // One read or write on the socket, through TLS when it runs; `why` for

@@ -1,6 +1,7 @@
 // Dovecot: a POP3 server for tests and benchmarks: dovecot in the foreground
 // from a configuration in a folder of its own (removed when it goes), user
-// "alice" with password "secret", mail delivered by dovecot-lda.
+// "alice" with password "secret", mail delivered by dovecot-lda; with a
+// certificate folder (servers/make_test_ca.sh) it offers STLS.
 #pragma once
 
 #include "LocalServer.h"
@@ -12,7 +13,7 @@ namespace netkit_test {
 
 class Dovecot {
 public:
-    Dovecot();
+    explicit Dovecot(const std::string& certDir = {});
     ~Dovecot();
     Dovecot(const Dovecot&) = delete;
     Dovecot& operator=(const Dovecot&) = delete;
