@@ -219,6 +219,59 @@ TEST_F(SmtpMailServerTest, FetchesOldestFirstStoresThenDeletes)
     EXPECT_EQ(list[3]->mail->GetSubject(), "mail 4");
 }
 
+TEST_F(SmtpMailServerTest, ACancelOrADovecotKilledMidFetchLosesNothing)
+{
+    Pop3Server pop3;
+    ASSERT_TRUE(pop3.IsRunning());
+    const std::string big(8 << 20, 'x');
+    std::string bigMail = Message(2);
+    for (size_t at = 0; at < big.size(); at += 76)
+        bigMail.append(big, at, 76).append("\n");
+    ASSERT_TRUE(pop3.Deliver(Message(1)));
+    ASSERT_TRUE(pop3.Deliver(bigMail));
+    ASSERT_TRUE(pop3.Deliver(Message(3)));
+    m_info.recvServer = pop3.Address();
+    auto server = NewServer(true);
+    // True once mail 2 is being read and some of it (`started`) arrived.
+    auto readingMail2 = [this](bool started) {
+        const std::string& last = m_status.texts.empty() ? "" : m_status.texts.back();
+        return last.rfind("Receiving \"mail 2\"", 0) == 0 &&
+               (!started || last.find("): 0 bytes") == std::string::npos);
+    };
+
+    // Cancelled while mail 2 is read: mail 1 kept, nothing else.
+    server->SetCancelQuery([&] { return readingMail2(false); });
+    MessageRefList list;
+    server->LoadMailList(list, false);
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_CANCELLED);
+    EXPECT_EQ(m_stored, std::vector<std::string>{"mail 1"});
+    EXPECT_EQ(server->GetLastFetchedId(), "<1@example.org>");
+
+    // dovecot killed while mail 2 arrives: no part of it is kept.
+    server->SetCancelQuery([&] {
+        if (readingMail2(true) && pop3.IsRunning())
+            pop3.Kill();
+        return false;
+    });
+    server->LoadMailList(list, true);
+    EXPECT_FALSE(pop3.IsRunning()) << "killed too late";
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_FAILED);
+    EXPECT_EQ(m_stored, std::vector<std::string>{"mail 1"});
+    EXPECT_EQ(server->GetLastFetchedId(), "<1@example.org>");
+
+    // Back again: the rest arrives whole, mail 1 is not fetched twice.
+    server->SetCancelQuery(nullptr);
+    ASSERT_TRUE(pop3.Restart());
+    server->LoadMailList(list, true);
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_OK) << pop3.LogLines("");
+    EXPECT_EQ(m_stored, (std::vector<std::string>{"mail 1", "mail 2", "mail 3"}));
+    ASSERT_EQ(list.size(), 3u);
+    ASSERT_EQ(list[1]->mail->GetAttachCount(), 1u) << "a large single part is an attachment";
+    EXPECT_GE(fs::file_size(std::string(list[1]->mail->GetAttachFile(0))), big.size());
+    // Only the sessions that ended with QUIT deleted: 2 and 3 now.
+    EXPECT_NE(pop3.LogLines("del=2/3").find("del=2/3"), std::string::npos) << pop3.LogLines("del=");
+}
+
 TEST_F(SmtpMailServerTest, KeptMailIsNotFetchedTwiceAndLoginNeedsAUser)
 {
     Pop3Server pop3;

@@ -60,9 +60,9 @@ private:
     void Unwatch();
     void ArmTimer();
     void DisarmTimer();
-    bool Flush();   // false when the connection failed (events may be gone)
-    bool Receive(); // same
-    bool Shake();   // same
+    bool Flush();               // false when the connection failed (events may be gone)
+    bool Receive();             // same
+    bool Shake();               // same
     void Fail(std::string why); // by value: Close may free its source
 
     enum class Io { OK, AGAIN, CLOSED, FAILED };

@@ -4,6 +4,7 @@
 #include "Dovecot.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,8 +58,27 @@ Dovecot::Dovecot(const std::string& certDir)
                 "\ndefault_internal_group = " + std::to_string(getgid()) + "\n";
     }
     Write("dovecot.conf", conf);
+    Restart();
+}
+
+void Dovecot::Kill()
+{
+    if (!m_server)
+        return;
+    const pid_t master = m_server->Pid();
+    std::ifstream children("/proc/" + std::to_string(master) + "/task/" + std::to_string(master) +
+                           "/children");
+    for (pid_t child = 0; children >> child;)
+        ::kill(child, SIGKILL);
+    m_server.reset();
+}
+
+bool Dovecot::Restart()
+{
+    m_server.reset();
     m_server = std::make_unique<LocalServer>(
-        DOVECOT, std::vector<std::string>{"-F", "-c", d + "/dovecot.conf"}, m_port);
+        DOVECOT, std::vector<std::string>{"-F", "-c", m_dir + "/dovecot.conf"}, m_port);
+    return m_server->IsRunning();
 }
 
 Dovecot::~Dovecot()

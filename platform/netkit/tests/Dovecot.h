@@ -26,7 +26,13 @@ public:
     bool Deliver(const std::string& message);
     // The log once it holds `what` (waits a little for it); empty when not.
     std::string LogLines(const std::string& what);
+    // Stops dovecot (its master ends every session; what QUIT did not commit
+    // is not committed) and starts it again on the same mailbox and port.
     void Stop() { m_server.reset(); }
+    bool Restart();
+    // Kills every process of dovecot at once, the ones serving sessions
+    // first (as a crash would end them), then the master.
+    void Kill();
 
 private:
     void Write(const std::string& name, const std::string& text) const;

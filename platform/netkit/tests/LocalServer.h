@@ -23,6 +23,7 @@ public:
 
     [[nodiscard]] bool IsRunning() const { return m_ready; }
     [[nodiscard]] uint16_t Port() const { return m_port; }
+    [[nodiscard]] pid_t Pid() const { return m_pid; }
 
     // A loopback port nothing listens on (just released).
     static uint16_t FreePort();
