@@ -29,6 +29,9 @@ namespace qk::netkit {
 namespace {
 
 constexpr size_t READ_CHUNK = 64 * 1024;
+// Read at most this much in the clear per wake-up, so that other sources get
+// their turn (the socket stays readable, so the rest comes next time).
+constexpr size_t READ_PER_WAKE = 1024 * 1024;
 // A line longer than this is a broken peer, not a mail (lines are at most
 // 1000 bytes by the mail standards).
 constexpr size_t MAX_LINE = 1024 * 1024;
@@ -164,8 +167,16 @@ void MailConnection::Unwatch()
 
 void MailConnection::ArmTimer()
 {
-    DisarmTimer();
-    m_timer = g_timeout_source_new(m_timeoutMs);
+    // One timer for the whole wait: input only moves m_lastHeard, and the
+    // timer, when it fires early, waits out the rest.
+    m_lastHeard = g_get_monotonic_time();
+    if (!m_timer)
+        StartTimer(m_timeoutMs);
+}
+
+void MailConnection::StartTimer(unsigned ms)
+{
+    m_timer = g_timeout_source_new(ms);
     g_source_set_callback(m_timer, &MailConnection::OnTimeout, this, nullptr);
     g_source_attach(m_timer, m_pump.Context());
 }
@@ -182,7 +193,13 @@ void MailConnection::DisarmTimer()
 gboolean MailConnection::OnTimeout(gpointer selfPtr)
 {
     auto* self = static_cast<MailConnection*>(selfPtr);
-    self->Fail("time-out: the server did not answer");
+    g_source_unref(self->m_timer); // removed by the answer below
+    self->m_timer = nullptr;
+    const gint64 silentMs = (g_get_monotonic_time() - self->m_lastHeard) / 1000;
+    if (silentMs < gint64(self->m_timeoutMs))
+        self->StartTimer(unsigned(self->m_timeoutMs - silentMs));
+    else
+        self->Fail("time-out: the server did not answer");
     return G_SOURCE_REMOVE;
 }
 
@@ -232,21 +249,21 @@ bool MailConnection::Receive()
 {
     char buffer[READ_CHUNK];
     std::string broken; // the lines that came before a close still count
+    size_t total = 0;
     for (;;) {
         size_t got = 0;
         const Io io = RawRecv(buffer, sizeof buffer, got, broken);
-        if (io == Io::AGAIN)
-            break;
         if (io != Io::OK)
             break;
         m_in.append(buffer, got);
-        if (m_waiting)
-            ArmTimer(); // the time limit counts silence, not the whole reply
+        total += got;
         // TLS may hold decrypted bytes the socket no longer signals: read on
         // until it asks for more.
-        if (!m_tls && got < sizeof buffer)
+        if (!m_tls && total >= READ_PER_WAKE)
             break;
     }
+    if (total > 0)
+        m_lastHeard = g_get_monotonic_time(); // the limit counts silence, not the reply
     auto alive = m_alive;
     const unsigned tlsStarts = m_tlsStarts;
     size_t start = 0;
@@ -257,7 +274,7 @@ bool MailConnection::Receive()
         size_t len = end - start;
         if (len > 0 && m_in[start + len - 1] == '\r')
             --len;
-        const std::string line = m_in.substr(start, len);
+        const std::string_view line(m_in.data() + start, len);
         start = end + 1;
         if (m_events.line)
             m_events.line(line);

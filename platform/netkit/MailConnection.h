@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace qk::netkit {
 
@@ -19,8 +20,8 @@ public:
     struct Events {
         // The connection is up (true) or could not be made (false, why).
         std::function<void(bool, const std::string&)> connected;
-        // One received line without its line end.
-        std::function<void(const std::string&)> line;
+        // One received line without its line end (valid during the call).
+        std::function<void(std::string_view)> line;
         // The connection broke or timed out while a reply was awaited.
         std::function<void(const std::string&)> failed;
         // Bytes of the pending output were written.
@@ -60,6 +61,7 @@ private:
     void Unwatch();
     void ArmTimer();
     void DisarmTimer();
+    void StartTimer(unsigned ms);
     bool Flush();               // false when the connection failed (events may be gone)
     bool Receive();             // same
     bool Shake();               // same
@@ -89,6 +91,7 @@ private:
     GSource* m_watch = nullptr;
     GIOCondition m_watched{};
     GSource* m_timer = nullptr;
+    gint64 m_lastHeard = 0; // monotonic µs: the silence limit counts from here
     std::string m_in;
     std::string m_out;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -29,6 +29,7 @@ namespace qk::netkit {
 namespace {
 
 constexpr uint64_t PROGRESS_STEP = 16 * 1024;
+constexpr unsigned long long RESERVE_LIMIT = 64ull * 1024 * 1024;
 
 bool IsCommandText(const std::string& text)
 {
@@ -44,7 +45,7 @@ Pop3Dialogue::Pop3Dialogue(CurlPump& pump, MailerSink& sink)
     : m_sink(sink),
       m_connection(pump, MailConnection::Events{
                              [this](bool ok, const std::string& why) { OnConnected(ok, why); },
-                             [this](const std::string& line) { OnLine(line); },
+                             [this](std::string_view line) { OnLine(line); },
                              [this](const std::string& why) { OnFailed(why); }, nullptr,
                              [this] { OnSecured(); }})
 {
@@ -120,7 +121,7 @@ void Pop3Dialogue::OnConnected(bool ok, const std::string& why)
     m_connection.AwaitReply(true);
 }
 
-void Pop3Dialogue::OnLine(const std::string& line)
+void Pop3Dialogue::OnLine(std::string_view line)
 {
     if (m_step == Step::IDLE) {
         m_connection.Close(); // nothing was asked: a confused server
@@ -148,12 +149,13 @@ void Pop3Dialogue::OnLine(const std::string& line)
         return;
     }
     if (line.rfind("+OK", 0) == 0)
-        OnStatus(true, line.size() > 4 ? line.substr(4) : std::string());
+        OnStatus(true, std::string(line.size() > 4 ? line.substr(4) : std::string_view()));
     else if (line.rfind("-ERR", 0) == 0)
-        OnStatus(false, line.size() > 5 ? line.substr(5) : std::string());
+        OnStatus(false, std::string(line.size() > 5 ? line.substr(5) : std::string_view()));
     else {
-        m_connection.Close();
-        EndWith(INETMAIL_NO_REPLY, "not a POP3 answer: " + line.substr(0, 80));
+        const std::string why = "not a POP3 answer: " + std::string(line.substr(0, 80));
+        m_connection.Close(); // the line is gone with the connection's buffer
+        EndWith(INETMAIL_NO_REPLY, why);
     }
 }
 
@@ -188,6 +190,13 @@ void Pop3Dialogue::OnStatus(bool ok, const std::string& text)
         return;
     default:
         if (m_multiLine) {
+            if (m_step == Step::RETR) {
+                // "+OK <octets> ...": room for the message at once (what the
+                // server claims, within reason).
+                const unsigned long long octets = std::strtoull(text.c_str(), nullptr, 10);
+                m_data.reserve(
+                    static_cast<size_t>(std::min<unsigned long long>(octets + 64, RESERVE_LIMIT)));
+            }
             m_inData = true; // the answer's lines follow
             m_connection.AwaitReply(true);
             return;

@@ -7,6 +7,7 @@
 #include "platform/netkit/MailOperation.h"
 
 #include <string>
+#include <string_view>
 
 namespace qk::netkit {
 
@@ -30,7 +31,7 @@ private:
     enum class Step { IDLE, GREETING, CAPA, STLS, USER, PASS, LIST, TOP, RETR, DELE, QUIT };
 
     void OnConnected(bool ok, const std::string& why);
-    void OnLine(const std::string& line);
+    void OnLine(std::string_view line);
     void OnStatus(bool ok, const std::string& text);
     void OnData();
     void OnFailed(const std::string& why);

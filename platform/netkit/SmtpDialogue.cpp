@@ -83,7 +83,7 @@ SmtpDialogue::SmtpDialogue(CurlPump& pump, MailerSink& sink)
     : m_sink(sink),
       m_connection(pump, MailConnection::Events{
                              [this](bool ok, const std::string& why) { OnConnected(ok, why); },
-                             [this](const std::string& line) { OnLine(line); },
+                             [this](std::string_view line) { OnLine(line); },
                              [this](const std::string& why) { OnFailed(why); },
                              [this](uint64_t n) {
                                  if (m_step == Step::BODY) {
@@ -158,23 +158,25 @@ void SmtpDialogue::OnConnected(bool ok, const std::string& why)
     m_connection.AwaitReply(true);
 }
 
-void SmtpDialogue::OnLine(const std::string& line)
+void SmtpDialogue::OnLine(std::string_view line)
 {
     const bool numeric = line.size() >= 3 && g_ascii_isdigit(line[0]) && g_ascii_isdigit(line[1]) &&
                          g_ascii_isdigit(line[2]) &&
                          (line.size() == 3 || line[3] == ' ' || line[3] == '-');
     if (!numeric || m_step == Step::IDLE) {
-        m_connection.Close();
+        const std::string why = "not an SMTP reply: " + std::string(line.substr(0, 80));
+        m_connection.Close(); // the line is gone with the connection's buffer
         if (m_step != Step::IDLE)
-            EndWith(INETMAIL_NO_REPLY, "not an SMTP reply: " + line.substr(0, 80));
+            EndWith(INETMAIL_NO_REPLY, why);
         return;
     }
     if (!m_replyText.empty())
         m_replyText += '\n';
-    m_replyText += line.size() > 4 ? line.substr(4) : std::string();
+    if (line.size() > 4)
+        m_replyText += line.substr(4);
     if (line.size() > 3 && line[3] == '-')
         return; // more lines of this reply follow
-    const int code = std::stoi(line.substr(0, 3));
+    const int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
     const std::string text = std::move(m_replyText);
     m_replyText.clear();
     OnReply(code, text);

@@ -7,6 +7,7 @@
 #include "platform/netkit/MailOperation.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qk::netkit {
@@ -43,7 +44,7 @@ private:
     };
 
     void OnConnected(bool ok, const std::string& why);
-    void OnLine(const std::string& line);
+    void OnLine(std::string_view line);
     void OnReply(int code, const std::string& text);
     void OnFailed(const std::string& why);
     void OnSecured();
