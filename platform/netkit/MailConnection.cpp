@@ -104,13 +104,19 @@ void MailConnection::Close()
     m_waiting = false;
     m_in.clear();
     m_out.clear();
+    m_outSent = 0;
 }
 
 void MailConnection::Send(std::string bytes)
 {
     if (!m_open)
         return;
-    m_out += bytes;
+    if (m_outSent == m_out.size()) {
+        m_out = std::move(bytes); // a whole mail is not copied again
+        m_outSent = 0;
+    } else {
+        m_out += bytes;
+    }
     Watch();
 }
 
@@ -145,7 +151,8 @@ void MailConnection::Watch()
     if (!m_open)
         return;
     int cond = G_IO_IN | G_IO_ERR | G_IO_HUP;
-    if (!m_out.empty() || (m_tls && m_tls->WantsWrite()) || (m_handshaking && !m_shakeStarted))
+    if (m_outSent < m_out.size() || (m_tls && m_tls->WantsWrite()) ||
+        (m_handshaking && !m_shakeStarted))
         cond |= G_IO_OUT;
     if (m_watch && m_watched == cond)
         return;
@@ -223,18 +230,22 @@ gboolean MailConnection::OnReady(gint, GIOCondition cond, gpointer selfPtr)
 bool MailConnection::Flush()
 {
     size_t total = 0;
-    while (!m_out.empty()) {
+    while (m_outSent < m_out.size()) {
         size_t sent = 0;
         std::string why;
-        const Io io = RawSend(m_out.data(), m_out.size(), sent, why);
+        const Io io = RawSend(m_out.data() + m_outSent, m_out.size() - m_outSent, sent, why);
         if (io == Io::AGAIN)
             break;
         if (io != Io::OK) {
             Fail(why);
             return false;
         }
-        m_out.erase(0, sent);
+        m_outSent += sent;
         total += sent;
+    }
+    if (m_outSent == m_out.size()) {
+        m_out.clear();
+        m_outSent = 0;
     }
     if (total > 0 && m_events.wrote) {
         auto alive = m_alive;

@@ -94,6 +94,7 @@ private:
     gint64 m_lastHeard = 0; // monotonic µs: the silence limit counts from here
     std::string m_in;
     std::string m_out;
+    size_t m_outSent = 0; // of m_out: written bytes are dropped all at once
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -64,12 +64,14 @@ std::string DataBlock(const std::string& bytes)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 64 + 8);
-    bool lineStart = true;
-    for (char c : bytes) {
-        if (lineStart && c == '.')
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t end = bytes.find('\n', start);
+        const size_t stop = end == std::string::npos ? bytes.size() : end + 1;
+        if (bytes[start] == '.')
             out += '.';
-        out += c;
-        lineStart = c == '\n';
+        out.append(bytes, start, stop - start);
+        start = stop;
     }
     if (!out.empty() && out.back() != '\n')
         out += "\r\n";

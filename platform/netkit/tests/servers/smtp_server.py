@@ -2,7 +2,7 @@
 
 Usage: smtp_server.py PORT SPOOL_DIR [CERT KEY]
 With CERT and KEY the server offers STARTTLS. Each accepted mail is written
-to SPOOL_DIR/N.eml, preceded by the lines "X-Envelope: sender -> rcpt1,rcpt2"
+(unless SPOOL_DIR is "-": then only counted) to SPOOL_DIR/N.eml, preceded by the lines "X-Envelope: sender -> rcpt1,rcpt2"
 and "X-TLS: yes" or "X-TLS: no". Recipients steer the server:
   refuse*@...  550 at RCPT        busy*@...   450 at RCPT
   reject*@...  554 at DATA        slow*@...   RCPT answered after 3 s
@@ -36,6 +36,8 @@ class Handler:
         if any(r.split("@")[0].startswith("reject") for r in envelope.rcpt_tos):
             return "554 5.6.0 message refused"
         self.count += 1
+        if self.spool == "-":
+            return "250 2.0.0 queued as %d" % self.count
         path = os.path.join(self.spool, "%d.eml" % self.count)
         with open(path + ".part", "wb") as f:
             f.write(("X-Envelope: %s -> %s\r\n" % (envelope.mail_from,
