@@ -247,6 +247,8 @@ bool MailConnection::Flush()
         m_out.clear();
         m_outSent = 0;
     }
+    if (total > 0)
+        m_lastHeard = g_get_monotonic_time(); // a server taking data is not silent
     if (total > 0 && m_events.wrote) {
         auto alive = m_alive;
         m_events.wrote(total);
