@@ -21,17 +21,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace qk;
 
@@ -95,23 +91,11 @@ Run Peer(std::vector<std::string> args)
     const int out = mkstemp(outTemplate);
     if (out < 0)
         return {};
-    args.insert(args.begin(), "/usr/bin/python3");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
     close(out);
+    args.insert(args.begin(), "/usr/bin/python3");
     Run run;
     rusage usage{};
-    int status = 0;
-    if (rc == 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) &&
-        WEXITSTATUS(status) == 0) {
+    if (netkit_test::LocalServer::RunToEnd(args, "", outTemplate, &usage) == 0) {
         std::ifstream(outTemplate) >> run.seconds;
         run.peakKb = usage.ru_maxrss;
         run.cpuSeconds = CpuSeconds(usage);

@@ -29,6 +29,7 @@ namespace qk::netkit {
 namespace {
 
 constexpr size_t READ_CHUNK = 64 * 1024;
+constexpr const char* CLOSED_TEXT = "the server closed the connection";
 // Read at most this much in the clear per wake-up, so that other sources get
 // their turn (the socket stays readable, so the rest comes next time).
 constexpr size_t READ_PER_WAKE = 1024 * 1024;
@@ -334,55 +335,48 @@ bool MailConnection::Shake()
     return true;
 }
 
-MailConnection::Io MailConnection::RawRecv(char* buffer, size_t size, size_t& got, std::string& why)
+MailConnection::Io MailConnection::TlsOutcome(TlsChannel::Status status, std::string& why) const
 {
-    if (m_tls) {
-        switch (m_tls->Read(buffer, size, got)) {
-        case TlsChannel::Status::DONE: return Io::OK;
-        case TlsChannel::Status::WANT_READ:
-        case TlsChannel::Status::WANT_WRITE: return Io::AGAIN;
-        case TlsChannel::Status::CLOSED:
-            why = "the server closed the connection";
-            return Io::CLOSED;
-        case TlsChannel::Status::FAILED: why = m_tls->Error(); return Io::FAILED;
-        }
+    switch (status) {
+    case TlsChannel::Status::DONE: return Io::OK;
+    case TlsChannel::Status::WANT_READ:
+    case TlsChannel::Status::WANT_WRITE: return Io::AGAIN;
+    case TlsChannel::Status::CLOSED: why = CLOSED_TEXT; return Io::CLOSED;
+    case TlsChannel::Status::FAILED: break;
     }
-    const CURLcode rc = curl_easy_recv(m_easy, buffer, size, &got);
+    why = m_tls->Error();
+    return Io::FAILED;
+}
+
+MailConnection::Io MailConnection::CurlOutcome(CURLcode rc, std::string& why)
+{
     if (rc == CURLE_AGAIN)
         return Io::AGAIN;
     if (rc != CURLE_OK) {
         why = curl_easy_strerror(rc);
         return Io::FAILED;
     }
-    if (got == 0) {
-        why = "the server closed the connection";
+    return Io::OK;
+}
+
+MailConnection::Io MailConnection::RawRecv(char* buffer, size_t size, size_t& got, std::string& why)
+{
+    if (m_tls)
+        return TlsOutcome(m_tls->Read(buffer, size, got), why);
+    const Io io = CurlOutcome(curl_easy_recv(m_easy, buffer, size, &got), why);
+    if (io == Io::OK && got == 0) {
+        why = CLOSED_TEXT;
         return Io::CLOSED;
     }
-    return Io::OK;
+    return io;
 }
 
 MailConnection::Io MailConnection::RawSend(const char* buffer, size_t size, size_t& sent,
                                            std::string& why)
 {
-    if (m_tls) {
-        switch (m_tls->Write(buffer, size, sent)) {
-        case TlsChannel::Status::DONE: return Io::OK;
-        case TlsChannel::Status::WANT_READ:
-        case TlsChannel::Status::WANT_WRITE: return Io::AGAIN;
-        case TlsChannel::Status::CLOSED:
-            why = "the server closed the connection";
-            return Io::CLOSED;
-        case TlsChannel::Status::FAILED: why = m_tls->Error(); return Io::FAILED;
-        }
-    }
-    const CURLcode rc = curl_easy_send(m_easy, buffer, size, &sent);
-    if (rc == CURLE_AGAIN)
-        return Io::AGAIN;
-    if (rc != CURLE_OK) {
-        why = curl_easy_strerror(rc);
-        return Io::FAILED;
-    }
-    return Io::OK;
+    if (m_tls)
+        return TlsOutcome(m_tls->Write(buffer, size, sent), why);
+    return CurlOutcome(curl_easy_send(m_easy, buffer, size, &sent), why);
 }
 
 void MailConnection::Fail(std::string why)

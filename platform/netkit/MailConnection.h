@@ -72,6 +72,8 @@ private:
     // CLOSED and FAILED.
     Io RawRecv(char* buffer, size_t size, size_t& got, std::string& why);
     Io RawSend(const char* buffer, size_t size, size_t& sent, std::string& why);
+    Io TlsOutcome(TlsChannel::Status status, std::string& why) const;
+    static Io CurlOutcome(CURLcode rc, std::string& why);
 
     CurlPump& m_pump;
     Events m_events;
