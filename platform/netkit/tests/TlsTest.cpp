@@ -75,7 +75,8 @@ TEST_F(TlsTest, SmtpSendsOverStartTlsAndRefusesUnverifiedServers)
                         spool.Path(), m_certs.Path() + "/server.pem",
                         m_certs.Path() + "/server.key"});
     ASSERT_TRUE(server.IsRunning());
-    const std::string port = ":" + std::to_string(server.Port());
+    std::string port = ":";
+    port += std::to_string(server.Port());
 
     auto mailer = m_netkit.Session().NewMailer();
     EXPECT_EQ(Step([&] {
@@ -103,8 +104,8 @@ TEST_F(TlsTest, SmtpSendsOverStartTlsAndRefusesUnverifiedServers)
         Trust(refusal.trusted);
         auto other = m_netkit.Session().NewMailer();
         const Reply reply = Step([&] {
-            return other->OpenSendConnection(String(refusal.host + port), &Recorder::Callback,
-                                             &m_rec);
+            return other->OpenSendConnection(String(std::string(refusal.host).append(port)),
+                                             &Recorder::Callback, &m_rec);
         });
         EXPECT_EQ(reply.code, INETMAIL_NO_REPLY) << refusal.host;
         EXPECT_NE(reply.text.find("certificate"), std::string::npos) << reply.text;
@@ -118,14 +119,15 @@ TEST_F(TlsTest, Pop3LogsInOverStlsAndNeverSendsThePasswordToAnUnverifiedServer)
     Dovecot dovecot(m_certs.Path());
     ASSERT_TRUE(dovecot.IsRunning());
     ASSERT_TRUE(dovecot.Deliver("From: a@example.org\nSubject: one\nMessage-ID: <1@x>\n\nbody\n"));
-    const std::string port = ":" + std::to_string(dovecot.Port());
+    std::string port = ":";
+    port += std::to_string(dovecot.Port());
 
     for (const Refusal& refusal : REFUSALS) {
         Trust(refusal.trusted);
         auto mailer = m_netkit.Session().NewMailer();
         const Reply reply = Step([&] {
-            return mailer->OpenRecvConnection(String(refusal.host + port), &Recorder::Callback,
-                                              &m_rec);
+            return mailer->OpenRecvConnection(String(std::string(refusal.host).append(port)),
+                                              &Recorder::Callback, &m_rec);
         });
         EXPECT_EQ(reply.code, INETMAIL_NO_REPLY) << refusal.host;
         EXPECT_NE(reply.text.find(refusal.reason), std::string::npos) << reply.text;
