@@ -32,6 +32,13 @@ inline constexpr uint32_t STR_MAILDRIVER_4 = 14810;
 inline constexpr uint32_t STR_MAILDRIVER_UNIX = 14811;
 inline constexpr uint32_t STR_MAILDRIVER_SMTP = 14812;
 inline constexpr uint32_t STR_MAIL_LOADLOCAL = 14828;
+// Status-line texts of the SMTP/POP3 driver.
+inline constexpr uint32_t STR_MAIL_CONNECTING = 14826;
+inline constexpr uint32_t STR_MAIL_CLOSING = 14827;
+inline constexpr uint32_t STR_MAIL_SENDING = 14830;   // "%1" subject, "%size" bytes sent
+inline constexpr uint32_t STR_MAIL_RECEIVING = 14831; // "%1" subject, "%2" size, "%size" bytes
+inline constexpr uint32_t STR_MAIL_FETCHED = 14832;
+inline constexpr uint32_t STR_MAIL_ARRIVED = 14833; // replaces what follows the last ": "
 
 using MailINetSessionFunc = std::function<INetSession*()>;
 using MailInfoFunc = std::function<void(MailInfo*)>;

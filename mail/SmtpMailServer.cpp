@@ -7,6 +7,7 @@
 #include "mail/MailSystem.h"
 #include "mail/MimeConversion.h"
 #include "mail/OutgoingMail.h"
+#include "mail/TaskStatusBar.h"
 #include "platform/netkit/INetCoreMailer.h"
 #include "platform/netkit/INetSession.h"
 #include "platform/tools/QkFileStream.h"
@@ -53,6 +54,13 @@ String JoinReceivers(const OutgoingMail& mail, MailReceiverRole role)
         out += HeaderSafe(mail.GetReceiverName(n));
     }
     return out;
+}
+
+String Replaced(String text, const String& what, const String& with)
+{
+    for (size_t at = text.find(what); at != String::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
 }
 
 std::shared_ptr<MimeMessageHolder> NewMemoryMessage(INetCoreMailer& mailer)
@@ -149,6 +157,18 @@ void SmtpMailServer::LogReply(int code, const String* text)
     m_replyLog += "\n";
 }
 
+void SmtpMailServer::ShowStatus(const String& text)
+{
+    if (TaskStatusBar* bar = m_system->GetApplTaskBar())
+        bar->ShowStatusText(text);
+}
+
+void SmtpMailServer::ShowProgress(uint64_t bytes)
+{
+    if (!m_statusText.empty())
+        ShowStatus(Replaced(m_statusText, "%size", std::to_string(bytes)));
+}
+
 int32_t SmtpMailServer::Send(OutgoingMail& mail)
 {
     if (mail.GetReceiverCount() == 0 || mail.GetAlwaysShowDialog() != 0)
@@ -172,6 +192,9 @@ int32_t SmtpMailServer::Sending_Impl(OutgoingMail& mail)
         return MAILERR_CANCELLED;
     }
     m_sending = &mail;
+    m_statusText =
+        Replaced(m_system->GetText(STR_MAIL_SENDING), "%1", HeaderSafe(mail.GetSubject()));
+    ShowProgress(0);
     if (!m_mailer->OpenSendConnection(m_info.sendServer, &SendOpenCallback, this)) {
         m_replyLog += "SendOpenConnection failed\n";
         m_errorCode = MAILERR_FAILED;
@@ -184,6 +207,8 @@ int32_t SmtpMailServer::Sending_Impl(OutgoingMail& mail)
         m_errorCode = MAILERR_FAILED;
     m_sending = nullptr;
     m_sendParts.clear();
+    m_statusText.clear();
+    ShowStatus(String());
     if (!m_refused.empty() && m_errorCode != MAILERR_OK)
         m_errorCode = MAILERR_CANCELLED;
     if (m_errorCode == MAILERR_OK) {
@@ -319,6 +344,7 @@ int SmtpMailServer::RecvTransferCallback(INetCoreMailer*, int, String*, void* da
 {
     auto* self = static_cast<SmtpMailServer*>(data);
     self->m_deadline = g_get_monotonic_time() + gint64(self->m_waitMs) * 1000;
+    self->ShowProgress(self->m_mailer->GetTransferCount());
     return 0;
 }
 
@@ -344,16 +370,19 @@ bool SmtpMailServer::DoOpen_Impl()
     // (the login dialog is the host's).
     if (m_info.recvServer.empty() || m_info.user.empty() || m_info.password.empty())
         return false;
-    if (!RunRecv(
+    ShowStatus(m_system->GetText(STR_MAIL_CONNECTING));
+    const bool connected =
+        RunRecv(
             [&] { return m_mailer->OpenRecvConnection(m_info.recvServer, &RecvCallback, this); },
-            m_shortMs))
-        return false;
-    if (!RunRecv(
+            m_shortMs) &&
+        RunRecv(
             [&] {
                 return m_mailer->LoginRecvConnection(m_info.user, m_info.password, &RecvCallback,
                                                      this);
             },
-            m_shortMs)) {
+            m_shortMs);
+    ShowStatus(String());
+    if (!connected) {
         m_mailer->Abort();
         return false;
     }
@@ -366,8 +395,10 @@ void SmtpMailServer::CloseRecv()
     if (!m_connected)
         return;
     // QUIT makes the deletions take effect.
+    ShowStatus(m_system->GetText(STR_MAIL_CLOSING));
     RunRecv([&] { return m_mailer->CloseRecvConnection(&RecvCallback, this); }, m_shortMs);
     m_connected = false;
+    ShowStatus(String());
 }
 
 bool SmtpMailServer::IsKnown(const String& id, const MessageRefList& list) const
@@ -421,7 +452,7 @@ void SmtpMailServer::LoadMailList(MessageRefList& list, bool bAppend)
         const String id = header->message->GetMessageId();
         if ((!mark.empty() && id == mark) || IsKnown(id, list))
             break;
-        pending.push_front({it->number, it->size, id});
+        pending.push_front({it->number, it->size, id, header->message->GetSubject()});
     }
 
     std::unique_ptr<MailFolderManager> folders =
@@ -431,17 +462,27 @@ void SmtpMailServer::LoadMailList(MessageRefList& list, bool bAppend)
     for (const Pending& p : pending) {
         if (!m_connected)
             break;
+        m_statusText =
+            Replaced(Replaced(m_system->GetText(STR_MAIL_RECEIVING), "%1", HeaderSafe(p.subject)),
+                     "%2", std::to_string(p.size));
+        ShowProgress(0);
         std::shared_ptr<MimeMessageHolder> message = NewMemoryMessage(*m_mailer);
-        if (!message || !RunRecv(
-                            [&] {
-                                return m_mailer->RetrieveMessage(p.number, *message->message,
-                                                                 &RecvCallback, this);
-                            },
-                            m_longMs)) {
+        const bool read = message && RunRecv(
+                                         [&] {
+                                             return m_mailer->RetrieveMessage(
+                                                 p.number, *message->message, &RecvCallback, this);
+                                         },
+                                         m_longMs);
+        if (!read) {
             if (m_errorCode == MAILERR_OK)
                 m_errorCode = MAILERR_FAILED;
             break;
         }
+        // "...: <bytes>" becomes "...: arrived".
+        const size_t colon = m_statusText.rfind(':');
+        if (colon != String::npos)
+            ShowStatus(m_statusText.substr(0, std::min(colon + 2, m_statusText.size())) +
+                       m_system->GetText(STR_MAIL_ARRIVED));
         OutgoingMail mail;
         ExtractMailFromMessage(message, m_mailer.get(), true, mail);
         auto entry = std::make_unique<MessageRef>();
@@ -462,6 +503,8 @@ void SmtpMailServer::LoadMailList(MessageRefList& list, bool bAppend)
         }
     }
     m_mailer->SetRecvTransferCallback(nullptr, nullptr);
+    m_statusText.clear();
+    ShowStatus(m_system->GetText(STR_MAIL_FETCHED));
     CloseRecv();
 }
 

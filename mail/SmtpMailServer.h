@@ -73,6 +73,7 @@ private:
         uint32_t number = 0;
         uint32_t size = 0;
         String id;
+        String subject;
     };
 
     static int SendOpenCallback(INetCoreMailer*, int code, String* text, void* data, void*);
@@ -87,6 +88,10 @@ private:
     // Starts a receiving operation and waits for it; true on success.
     bool RunRecv(const std::function<bool()>& start, uint32_t ms);
     void LogReply(int code, const String* text);
+    // The application's status line (empty clears it); the status text's
+    // "%size" is shown as `bytes`.
+    void ShowStatus(const String& text);
+    void ShowProgress(uint64_t bytes);
     bool BuildMessage();
     void CloseRecv();
     bool IsKnown(const String& id, const MessageRefList& list) const;
@@ -105,6 +110,7 @@ private:
     std::set<String> m_fetchedIds; // this session's, for messages without a usable id
     String m_refused;
     String m_replyLog;
+    String m_statusText; // of the running send or message read
     // The mail being sent and its message parts (alive until the send ends).
     OutgoingMail* m_sending = nullptr;
     std::vector<std::shared_ptr<MimeMessageHolder>> m_sendParts;

@@ -16,6 +16,8 @@ public:
     // 0 to 100.
     virtual void SetProgressValue(uint16_t percent) = 0;
     virtual void EndProgressMode() = 0;
+    // The application's status line: a text for the user, empty to clear it.
+    virtual void ShowStatusText(const String& text) { (void)text; }
 };
 
 } // namespace qk

@@ -1,7 +1,7 @@
 // FTP benchmark: a 100 MB file retrieved from pyftpdlib into memory through
 // an FTP connection of libnetkit (loaded as hosts load it) and through
-// python3 ftplib, alternately, median of three runs each; prints MB/s of
-// both and the ratio.
+// python3 ftplib and the curl command-line tool (to /dev/null), alternately,
+// median of three runs each; prints MB/s of each and the ratios.
 #include "BenchSupport.h"
 
 #include "platform/netkit/tests/LocalServer.h"
@@ -59,18 +59,42 @@ double Ours(INetSession& session, uint16_t port)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     c->RemoveListener(&w);
     if (w.code != INETHINT_DONE || w.bytes != SIZE) {
-        std::fprintf(stderr, "retrieve failed: %s\n", c->GetErrorText().c_str());
+        std::fprintf(stderr, "retrieve failed (%u, %llu bytes): %s\n", unsigned(w.code),
+                     (unsigned long long)w.bytes, c->GetErrorText().c_str());
         return 0;
     }
     return seconds;
+}
+
+// The curl command-line tool's seconds for the same file, written to
+// /dev/null; 0 when it failed.
+double CurlSeconds(uint16_t port)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::string url = "ftp://127.0.0.1:" + std::to_string(port) + "/big.bin";
+    if (LocalServer::RunToEnd(
+            {"/usr/bin/curl", "-s", "-f", "-u", "qk:secret", "-o", "/dev/null", url}, "/dev/null",
+            "") != 0)
+        return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
 
 int main()
 {
-    char dirTemplate[] = "/tmp/netkit-ftpbench-XXXXXX";
-    const std::string dir = mkdtemp(dirTemplate);
+    // The file lives in memory where it can (a shared machine's disk may be
+    // short of 100 MB), in /tmp otherwise.
+    char shmTemplate[] = "/dev/shm/netkit-ftpbench-XXXXXX";
+    char tmpTemplate[] = "/tmp/netkit-ftpbench-XXXXXX";
+    const char* made = mkdtemp(shmTemplate);
+    if (!made)
+        made = mkdtemp(tmpTemplate);
+    if (!made) {
+        std::fprintf(stderr, "no folder for the file\n");
+        return 1;
+    }
+    const std::string dir = made;
     {
         std::ofstream big(dir + "/big.bin", std::ios::binary);
         std::string block(1 << 20, '\0');
@@ -78,6 +102,10 @@ int main()
             block[i] = static_cast<char>((i * 2654435761u) >> 13);
         for (uint64_t n = 0; n < SIZE; n += block.size())
             big.write(block.data(), static_cast<std::streamsize>(block.size()));
+        if (!big.flush()) {
+            std::fprintf(stderr, "the file could not be written\n");
+            return 1;
+        }
     }
     auto server =
         std::make_unique<LocalServer>(std::vector<std::string>{FTP_SERVER, "{port}", dir});
@@ -85,10 +113,11 @@ int main()
         std::fprintf(stderr, "pyftpdlib did not start\n");
         return 1;
     }
-    std::vector<double> ours, peer;
+    std::vector<double> ours, peer, curl;
     for (int run = 0; run < RUNS; ++run) {
         ours.push_back(Ours(Session(), server->Port()));
         peer.push_back(PeerSeconds({FTPLIB_PEER, std::to_string(server->Port()), "big.bin"}));
+        curl.push_back(CurlSeconds(server->Port()));
     }
     server.reset();
     std::error_code ignored;
@@ -97,9 +126,13 @@ int main()
     const double mb = static_cast<double>(SIZE) / (1024 * 1024);
     const double oursRate = mb / Median(ours);
     const double peerRate = mb / Median(peer);
+    const double curlRate = Median(curl) > 0 ? mb / Median(curl) : 0;
     std::printf("FTP, a %.0f MB file from pyftpdlib into memory (median of %d)\n", mb, RUNS);
     std::printf("  FTP connection  %8.1f MB/s\n", oursRate);
     std::printf("  python ftplib   %8.1f MB/s\n", peerRate);
-    std::printf("  ratio ours/peer %8.2f\n", oursRate / peerRate);
+    std::printf("  curl (to null)  %8.1f MB/s\n", curlRate);
+    std::printf("  ratio ours/peer %8.2f (ftplib)\n", oursRate / peerRate);
+    if (curlRate > 0)
+        std::printf("  ratio ours/curl %8.2f\n", oursRate / curlRate);
     return 0;
 }

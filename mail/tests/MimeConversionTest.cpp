@@ -1,6 +1,7 @@
 // Received messages turned into mails, on a corpus made by python3 email and
 // mpack: bodies equal python3 email's decoded payload, attachments equal
-// munpack's output, and names taken from mails stay inside the private folder.
+// the files munpack and ripmime extract, and names taken from mails stay
+// inside the private folder.
 #include "mail/MimeConversion.h"
 #include "mail/Mail.h"
 #include "mail/MailTempFolder.h"
@@ -61,16 +62,38 @@ protected:
             out += c == '\n' ? std::string("\r\n") : std::string(1, c);
         return out;
     }
-    // munpack's decoded files (without its descriptions), by content.
-    static std::multiset<std::string> Munpacked(const std::string& name, const TempDir& dir)
+    static std::string Lf(const std::string& text)
     {
-        const std::string cmd = "munpack -q -C " + dir.Path() + " " + s_corpus->Path() + "/" +
-                                name + ".eml >/dev/null 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+                out += text[i];
+        return out;
+    }
+    // The files a peer decodes from a corpus message (munpack's without its
+    // descriptions, ripmime's named parts), by content. ripmime keeps a text
+    // part's wire line ends and the line end before the boundary (which
+    // belongs to the boundary): that one goes, and CR LF become LF as in ours.
+    static std::multiset<std::string> Unpacked(const std::string& peer, const std::string& name,
+                                               const TempDir& dir)
+    {
+        const std::string eml = s_corpus->Path() + "/" + name + ".eml";
+        const std::string cmd =
+            (peer == "munpack" ? "munpack -q -C " + dir.Path() + " " + eml
+                               : "ripmime --no-nameless -i " + eml + " -d " + dir.Path()) +
+            " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         std::multiset<std::string> out;
         for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
-            if (e.is_regular_file() && e.path().extension() != ".desc")
-                out.insert(qk::test::ReadFile(e.path().string()));
+            if (!e.is_regular_file() || e.path().extension() == ".desc")
+                continue;
+            std::string bytes = qk::test::ReadFile(e.path().string());
+            if (peer == "ripmime" && e.path().extension() == ".txt") {
+                if (bytes.ends_with("\r\n"))
+                    bytes.resize(bytes.size() - 2);
+                bytes = Lf(bytes);
+            }
+            out.insert(bytes);
         }
         return out;
     }
@@ -101,9 +124,15 @@ TEST_F(MimeConversionTest, BodiesAndAttachmentsMatchThePeers)
             EXPECT_EQ(fs::path(file).parent_path().string(), folder) << file;
             ours.insert(qk::test::ReadFile(file));
         }
-        TempDir unpacked;
-        for (const std::string& peer : Munpacked(c.name, unpacked))
-            EXPECT_EQ(ours.count(peer), 1u) << "a munpack file is not among the attachments";
+        for (const char* peer : {"munpack", "ripmime"}) {
+            TempDir unpacked;
+            const std::multiset<std::string> theirs = Unpacked(peer, c.name, unpacked);
+            EXPECT_TRUE(!theirs.empty() || std::string(peer) == "ripmime")
+                << "munpack found nothing";
+            for (const std::string& file : theirs)
+                EXPECT_EQ(ours.count(file), theirs.count(file))
+                    << "a file of " << peer << " is not among the attachments";
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "mail/MailFolderManager.h"
 #include "mail/MailSystem.h"
 #include "mail/OutgoingMail.h"
+#include "mail/TaskStatusBar.h"
 #include "platform/netkit/INetSession.h"
 #include "platform/netkit/tests/Dovecot.h"
 #include "platform/netkit/tests/LocalServer.h"
@@ -49,11 +50,23 @@ private:
     std::vector<std::string>& m_stored;
 };
 
+// The host's status line: keeps every text shown, "" for a cleared line.
+class StatusLine : public TaskStatusBar {
+public:
+    bool IsProgressMode() const override { return false; }
+    void StartProgressMode(const String&) override {}
+    void SetProgressValue(uint16_t) override {}
+    void EndProgressMode() override {}
+    void ShowStatusText(const String& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
 class SmtpMailServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_system.SetMailInfoFunc([this](MailInfo* info) { *info = m_info; });
+        m_system.SetTaskStatusBarFunc([this] { return &m_status; });
         m_session = INetSessionRef(m_wrapper.NewINetSession());
         ASSERT_TRUE(m_session);
     }
@@ -85,6 +98,7 @@ protected:
     MailSystem m_system;
     MailInfo m_info;
     std::vector<std::string> m_stored;
+    StatusLine m_status;
 };
 
 TEST_F(SmtpMailServerTest, SendsWithRefusedReceiversAndBccOnlyInTheEnvelope)
@@ -112,6 +126,8 @@ TEST_F(SmtpMailServerTest, SendsWithRefusedReceiversAndBccOnlyInTheEnvelope)
     EXPECT_NE(sent.find("Content-Type: application/octet-stream"), std::string::npos) << sent;
     EXPECT_NE(sent.find("filename=data.bin"), std::string::npos);
     EXPECT_NE(sent.find("AAECYXR0YWNobWVudA=="), std::string::npos);
+    EXPECT_EQ(m_status.texts, (std::vector<std::string>{
+                                  "Sending \"hello  Bcc: injected@example.org\": 0 bytes", ""}));
 
     // A second send starts with empty texts.
     OutgoingMail plain = NewMail({"ok@example.org"});
@@ -175,11 +191,85 @@ TEST_F(SmtpMailServerTest, FetchesOldestFirstStoresThenDeletes)
     EXPECT_FALSE(server->IsConnected());
     EXPECT_NE(pop3.LogLines("del=3/3").find("retr=3/"), std::string::npos) << pop3.LogLines("del=");
 
+    // The status line: connecting, each mail with its size (as listed) and
+    // bytes so far, then arrived; fetching done, closing, cleared.
+    const std::vector<std::string>& t = m_status.texts;
+    ASSERT_GE(t.size(), 8u);
+    EXPECT_EQ(t[0], "Connecting to the mail server...");
+    EXPECT_EQ(t[1], "");
+    const auto first = std::find_if(t.begin(), t.end(), [](const std::string& text) {
+        return text.rfind("Receiving \"mail 1\" (", 0) == 0;
+    });
+    ASSERT_LE(first + 3, t.end());
+    const std::string head = first->substr(0, first->rfind(": ") + 2); // up to the bytes
+    const std::string size =
+        head.substr(head.find('(') + 1, head.find(" bytes)") - head.find('(') - 1);
+    EXPECT_GT(std::stoul(size), Message(1).size()) << *first;
+    EXPECT_EQ(first[0], head + "0 bytes");
+    EXPECT_EQ(first[1], head + size + " bytes") << "the whole message arrived";
+    EXPECT_EQ(first[2], head + "arrived");
+    EXPECT_EQ(std::vector<std::string>(t.end() - 3, t.end()),
+              (std::vector<std::string>{"Mail fetched",
+                                        "Closing the connection to the mail server...", ""}));
+
     // Deleted after QUIT: the next fetch finds only new mail.
     ASSERT_TRUE(pop3.Deliver(Message(4)));
     server->LoadMailList(list, true);
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[3]->mail->GetSubject(), "mail 4");
+}
+
+TEST_F(SmtpMailServerTest, ACancelOrADovecotKilledMidFetchLosesNothing)
+{
+    Pop3Server pop3;
+    ASSERT_TRUE(pop3.IsRunning());
+    const std::string big(8 << 20, 'x');
+    std::string bigMail = Message(2);
+    for (size_t at = 0; at < big.size(); at += 76)
+        bigMail.append(big, at, 76).append("\n");
+    ASSERT_TRUE(pop3.Deliver(Message(1)));
+    ASSERT_TRUE(pop3.Deliver(bigMail));
+    ASSERT_TRUE(pop3.Deliver(Message(3)));
+    m_info.recvServer = pop3.Address();
+    auto server = NewServer(true);
+    // True once mail 2 is being read and some of it (`started`) arrived.
+    auto readingMail2 = [this](bool started) {
+        const std::string& last = m_status.texts.empty() ? "" : m_status.texts.back();
+        return last.rfind("Receiving \"mail 2\"", 0) == 0 &&
+               (!started || last.find("): 0 bytes") == std::string::npos);
+    };
+
+    // Cancelled while mail 2 is read: mail 1 kept, nothing else.
+    server->SetCancelQuery([&] { return readingMail2(false); });
+    MessageRefList list;
+    server->LoadMailList(list, false);
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_CANCELLED);
+    EXPECT_EQ(m_stored, std::vector<std::string>{"mail 1"});
+    EXPECT_EQ(server->GetLastFetchedId(), "<1@example.org>");
+
+    // dovecot killed while mail 2 arrives: no part of it is kept.
+    server->SetCancelQuery([&] {
+        if (readingMail2(true) && pop3.IsRunning())
+            pop3.Kill();
+        return false;
+    });
+    server->LoadMailList(list, true);
+    EXPECT_FALSE(pop3.IsRunning()) << "killed too late";
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_FAILED);
+    EXPECT_EQ(m_stored, std::vector<std::string>{"mail 1"});
+    EXPECT_EQ(server->GetLastFetchedId(), "<1@example.org>");
+
+    // Back again: the rest arrives whole, mail 1 is not fetched twice.
+    server->SetCancelQuery(nullptr);
+    ASSERT_TRUE(pop3.Restart());
+    server->LoadMailList(list, true);
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_OK) << pop3.LogLines("");
+    EXPECT_EQ(m_stored, (std::vector<std::string>{"mail 1", "mail 2", "mail 3"}));
+    ASSERT_EQ(list.size(), 3u);
+    ASSERT_EQ(list[1]->mail->GetAttachCount(), 1u) << "a large single part is an attachment";
+    EXPECT_GE(fs::file_size(std::string(list[1]->mail->GetAttachFile(0))), big.size());
+    // Only the sessions that ended with QUIT deleted: 2 and 3 now.
+    EXPECT_NE(pop3.LogLines("del=2/3").find("del=2/3"), std::string::npos) << pop3.LogLines("del=");
 }
 
 TEST_F(SmtpMailServerTest, KeptMailIsNotFetchedTwiceAndLoginNeedsAUser)

@@ -12,7 +12,9 @@ def serve(conn, count_file):
     f.write(b"+OK ready\r\n")
     for line in f:
         cmd = line.strip().split(b" ")[0].upper()
-        if cmd in (b"LIST", b"UIDL") and len(line.split()) == 1:
+        if cmd == b"CAPA":
+            f.write(b"+OK\r\nUSER\r\n.\r\n")
+        elif cmd in (b"LIST", b"UIDL") and len(line.split()) == 1:
             f.write(b"+OK 1 message\r\n1 100000\r\n.\r\n")
         elif cmd == b"TOP":
             f.write(b"+OK\r\n" + HEADER + b".\r\n")

@@ -248,8 +248,14 @@ size_t FtpConnection::OnWrite(char* data, size_t size, size_t count, void* user)
         t->listing.append(data, n);
         return n;
     }
+    QkLockBytes* target = t->fetch->GetData();
+    curl_off_t announced = 0;
+    if (t->bytes == 0 &&
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0)
+        target->Reserve(static_cast<uint64_t>(announced)); // a hint: refused beyond the limit
     size_t written = 0;
-    if (t->fetch->GetData()->WriteAt(t->bytes, data, n, &written) != ERRCODE_NONE) {
+    if (target->WriteAt(t->bytes, data, n, &written) != ERRCODE_NONE) {
         t->tooLarge = true;
         return 0;
     }

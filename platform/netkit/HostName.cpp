@@ -34,18 +34,19 @@ std::string HostForUrl(const std::string& host)
     return host;
 }
 
-std::string TcpUrl(const std::string& server, uint16_t defaultPort)
+namespace {
+
+// Splits "host[:port]" / "[v6][:port]"; false when the shape is wrong.
+bool SplitServer(const std::string& server, std::string& host, std::string& port)
 {
-    std::string host;
-    std::string port;
     if (!server.empty() && server[0] == '[') {
         const size_t close = server.find(']');
         if (close == std::string::npos)
-            return {};
+            return false;
         host = server.substr(0, close + 1);
         if (close + 1 < server.size()) {
             if (server[close + 1] != ':')
-                return {};
+                return false;
             port = server.substr(close + 2);
         }
     } else {
@@ -54,6 +55,17 @@ std::string TcpUrl(const std::string& server, uint16_t defaultPort)
         if (colon != std::string::npos)
             port = server.substr(colon + 1);
     }
+    return true;
+}
+
+} // namespace
+
+std::string TcpUrl(const std::string& server, uint16_t defaultPort)
+{
+    std::string host;
+    std::string port;
+    if (!SplitServer(server, host, port))
+        return {};
     host = HostForUrl(host);
     if (host.empty())
         return {};
@@ -66,6 +78,17 @@ std::string TcpUrl(const std::string& server, uint16_t defaultPort)
     if (number == 0 || number > 65535)
         return {};
     return "http://" + host + ":" + std::to_string(number) + "/";
+}
+
+std::string ServerHost(const std::string& server)
+{
+    std::string host;
+    std::string port;
+    if (!SplitServer(server, host, port) || HostForUrl(host).empty())
+        return {};
+    if (host[0] == '[')
+        return host.substr(1, host.size() - 2);
+    return host;
 }
 
 } // namespace qk::netkit

@@ -15,4 +15,8 @@ namespace qk::netkit {
 // anything else.
 [[nodiscard]] std::string TcpUrl(const std::string& server, uint16_t defaultPort);
 
+// The host of such a server text as a certificate names it (brackets of an
+// IPv6 literal removed); empty when TcpUrl refuses the text.
+[[nodiscard]] std::string ServerHost(const std::string& server);
+
 } // namespace qk::netkit

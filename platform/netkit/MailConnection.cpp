@@ -3,7 +3,8 @@
 // libcurl makes the connection (name resolution and connect without
 // blocking, on the pump; a connect-only transfer on a plain TCP URL, so that
 // curl speaks no protocol on it), then the connection's socket is watched
-// from the main context and read and written through curl_easy_recv/send.
+// from the main context and read and written through curl_easy_recv/send,
+// or through a TlsChannel once the dialogue started TLS on it.
 //
 // Invariants:
 //  1. Events come only from sources dispatched by the context, never from a
@@ -13,6 +14,9 @@
 //  3. After Close or a failure no event comes.
 //  4. The server text from outside never reaches the URL but as a checked
 //     host name and port.
+//  5. Once StartTls ran, no byte goes or is taken in the clear: what came
+//     before the handshake is dropped, and the handshake fails the
+//     connection unless the server's certificate is verified.
 #include "platform/netkit/MailConnection.h"
 
 #include "platform/netkit/CurlProxy.h"
@@ -25,6 +29,10 @@ namespace qk::netkit {
 namespace {
 
 constexpr size_t READ_CHUNK = 64 * 1024;
+constexpr const char* CLOSED_TEXT = "the server closed the connection";
+// Read at most this much in the clear per wake-up, so that other sources get
+// their turn (the socket stays readable, so the rest comes next time).
+constexpr size_t READ_PER_WAKE = 1024 * 1024;
 // A line longer than this is a broken peer, not a mail (lines are at most
 // 1000 bytes by the mail standards).
 constexpr size_t MAX_LINE = 1024 * 1024;
@@ -48,6 +56,7 @@ bool MailConnection::Connect(const std::string& server, uint16_t defaultPort)
     const std::string url = TcpUrl(server, defaultPort);
     if (url.empty())
         return false;
+    m_host = ServerHost(server);
     m_easy = curl_easy_init();
     if (!m_easy)
         return false;
@@ -83,6 +92,9 @@ void MailConnection::Close()
 {
     Unwatch();
     DisarmTimer();
+    m_tls.reset(); // before the socket goes (invariant 2 of TlsChannel)
+    m_handshaking = false;
+    m_failure.clear();
     if (m_easy) {
         m_pump.Cancel(m_easy);
         curl_easy_cleanup(m_easy); // closes the socket
@@ -93,13 +105,36 @@ void MailConnection::Close()
     m_waiting = false;
     m_in.clear();
     m_out.clear();
+    m_outSent = 0;
 }
 
 void MailConnection::Send(std::string bytes)
 {
     if (!m_open)
         return;
-    m_out += bytes;
+    if (m_outSent == m_out.size()) {
+        m_out = std::move(bytes); // a whole mail is not copied again
+        m_outSent = 0;
+    } else {
+        m_out += bytes;
+    }
+    Watch();
+}
+
+void MailConnection::StartTls()
+{
+    if (!m_open || m_tls)
+        return;
+    m_in.clear(); // invariant 5: nothing said in the clear counts after this
+    ++m_tlsStarts;
+    m_tls = std::make_unique<TlsChannel>();
+    if (!m_tls->Begin(static_cast<int>(m_fd), m_host))
+        m_failure = m_tls->Error(); // reported from the context (invariant 1)
+    m_handshaking = true;
+    m_shakeStarted = false; // the first step writes: wake when writable
+    m_waiting = true;
+    ArmTimer();
+    Unwatch();
     Watch();
 }
 
@@ -117,7 +152,8 @@ void MailConnection::Watch()
     if (!m_open)
         return;
     int cond = G_IO_IN | G_IO_ERR | G_IO_HUP;
-    if (!m_out.empty())
+    if (m_outSent < m_out.size() || (m_tls && m_tls->WantsWrite()) ||
+        (m_handshaking && !m_shakeStarted))
         cond |= G_IO_OUT;
     if (m_watch && m_watched == cond)
         return;
@@ -139,8 +175,16 @@ void MailConnection::Unwatch()
 
 void MailConnection::ArmTimer()
 {
-    DisarmTimer();
-    m_timer = g_timeout_source_new(m_timeoutMs);
+    // One timer for the whole wait: input only moves m_lastHeard, and the
+    // timer, when it fires early, waits out the rest.
+    m_lastHeard = g_get_monotonic_time();
+    if (!m_timer)
+        StartTimer(m_timeoutMs);
+}
+
+void MailConnection::StartTimer(unsigned ms)
+{
+    m_timer = g_timeout_source_new(ms);
     g_source_set_callback(m_timer, &MailConnection::OnTimeout, this, nullptr);
     g_source_attach(m_timer, m_pump.Context());
 }
@@ -157,13 +201,25 @@ void MailConnection::DisarmTimer()
 gboolean MailConnection::OnTimeout(gpointer selfPtr)
 {
     auto* self = static_cast<MailConnection*>(selfPtr);
-    self->Fail("time-out: the server did not answer");
+    g_source_unref(self->m_timer); // removed by the answer below
+    self->m_timer = nullptr;
+    const gint64 silentMs = (g_get_monotonic_time() - self->m_lastHeard) / 1000;
+    if (silentMs < gint64(self->m_timeoutMs))
+        self->StartTimer(unsigned(self->m_timeoutMs - silentMs));
+    else
+        self->Fail("time-out: the server did not answer");
     return G_SOURCE_REMOVE;
 }
 
 gboolean MailConnection::OnReady(gint, GIOCondition cond, gpointer selfPtr)
 {
     auto* self = static_cast<MailConnection*>(selfPtr);
+    if (self->m_handshaking) {
+        if (!self->Shake())
+            return G_SOURCE_REMOVE;
+        self->Watch();
+        return G_SOURCE_CONTINUE;
+    }
     if ((cond & G_IO_OUT) && !self->Flush())
         return G_SOURCE_REMOVE;
     if ((cond & (G_IO_IN | G_IO_HUP | G_IO_ERR)) && !self->Receive())
@@ -175,18 +231,25 @@ gboolean MailConnection::OnReady(gint, GIOCondition cond, gpointer selfPtr)
 bool MailConnection::Flush()
 {
     size_t total = 0;
-    while (!m_out.empty()) {
+    while (m_outSent < m_out.size()) {
         size_t sent = 0;
-        const CURLcode rc = curl_easy_send(m_easy, m_out.data(), m_out.size(), &sent);
-        if (rc == CURLE_AGAIN)
+        std::string why;
+        const Io io = RawSend(m_out.data() + m_outSent, m_out.size() - m_outSent, sent, why);
+        if (io == Io::AGAIN)
             break;
-        if (rc != CURLE_OK) {
-            Fail(curl_easy_strerror(rc));
+        if (io != Io::OK) {
+            Fail(why);
             return false;
         }
-        m_out.erase(0, sent);
+        m_outSent += sent;
         total += sent;
     }
+    if (m_outSent == m_out.size()) {
+        m_out.clear();
+        m_outSent = 0;
+    }
+    if (total > 0)
+        m_lastHeard = g_get_monotonic_time(); // a server taking data is not silent
     if (total > 0 && m_events.wrote) {
         auto alive = m_alive;
         m_events.wrote(total);
@@ -200,22 +263,23 @@ bool MailConnection::Receive()
 {
     char buffer[READ_CHUNK];
     std::string broken; // the lines that came before a close still count
+    size_t total = 0;
     for (;;) {
         size_t got = 0;
-        const CURLcode rc = curl_easy_recv(m_easy, buffer, sizeof buffer, &got);
-        if (rc == CURLE_AGAIN)
+        const Io io = RawRecv(buffer, sizeof buffer, got, broken);
+        if (io != Io::OK)
             break;
-        if (rc != CURLE_OK || got == 0) {
-            broken = rc != CURLE_OK ? curl_easy_strerror(rc) : "the server closed the connection";
-            break;
-        }
         m_in.append(buffer, got);
-        if (m_waiting)
-            ArmTimer(); // the time limit counts silence, not the whole reply
-        if (got < sizeof buffer)
+        total += got;
+        // TLS may hold decrypted bytes the socket no longer signals: read on
+        // until it asks for more.
+        if (!m_tls && total >= READ_PER_WAKE)
             break;
     }
+    if (total > 0)
+        m_lastHeard = g_get_monotonic_time(); // the limit counts silence, not the reply
     auto alive = m_alive;
+    const unsigned tlsStarts = m_tlsStarts;
     size_t start = 0;
     for (;;) {
         const size_t end = m_in.find('\n', start);
@@ -224,12 +288,14 @@ bool MailConnection::Receive()
         size_t len = end - start;
         if (len > 0 && m_in[start + len - 1] == '\r')
             --len;
-        const std::string line = m_in.substr(start, len);
+        const std::string_view line(m_in.data() + start, len);
         start = end + 1;
         if (m_events.line)
             m_events.line(line);
         if (!*alive || !m_open)
             return false; // invariants 2 and 3
+        if (m_tlsStarts != tlsStarts)
+            return true; // invariant 5: the rest was dropped
     }
     m_in.erase(0, start);
     if (!broken.empty()) {
@@ -243,7 +309,77 @@ bool MailConnection::Receive()
     return true;
 }
 
-void MailConnection::Fail(const std::string& why)
+bool MailConnection::Shake()
+{
+    m_shakeStarted = true;
+    if (!m_failure.empty()) {
+        const std::string why = m_failure;
+        Fail(why);
+        return false;
+    }
+    switch (m_tls->Handshake()) {
+    case TlsChannel::Status::DONE: break;
+    case TlsChannel::Status::WANT_READ:
+    case TlsChannel::Status::WANT_WRITE: return true;
+    default: Fail(m_tls->Error()); return false;
+    }
+    m_handshaking = false;
+    m_waiting = false;
+    DisarmTimer();
+    if (m_events.secured) {
+        auto alive = m_alive;
+        m_events.secured();
+        if (!*alive || !m_open)
+            return false;
+    }
+    return true;
+}
+
+MailConnection::Io MailConnection::TlsOutcome(TlsChannel::Status status, std::string& why) const
+{
+    switch (status) {
+    case TlsChannel::Status::DONE: return Io::OK;
+    case TlsChannel::Status::WANT_READ:
+    case TlsChannel::Status::WANT_WRITE: return Io::AGAIN;
+    case TlsChannel::Status::CLOSED: why = CLOSED_TEXT; return Io::CLOSED;
+    case TlsChannel::Status::FAILED: break;
+    }
+    why = m_tls->Error();
+    return Io::FAILED;
+}
+
+MailConnection::Io MailConnection::CurlOutcome(CURLcode rc, std::string& why)
+{
+    if (rc == CURLE_AGAIN)
+        return Io::AGAIN;
+    if (rc != CURLE_OK) {
+        why = curl_easy_strerror(rc);
+        return Io::FAILED;
+    }
+    return Io::OK;
+}
+
+MailConnection::Io MailConnection::RawRecv(char* buffer, size_t size, size_t& got, std::string& why)
+{
+    if (m_tls)
+        return TlsOutcome(m_tls->Read(buffer, size, got), why);
+    const Io io = CurlOutcome(curl_easy_recv(m_easy, buffer, size, &got), why);
+    if (io == Io::OK && got == 0) {
+        why = CLOSED_TEXT;
+        return Io::CLOSED;
+    }
+    return io;
+}
+
+MailConnection::Io MailConnection::RawSend(const char* buffer, size_t size, size_t& sent,
+                                           std::string& why)
+{
+    if (m_tls)
+        return TlsOutcome(m_tls->Write(buffer, size, sent), why);
+    return CurlOutcome(curl_easy_send(m_easy, buffer, size, &sent), why);
+}
+
+void MailConnection::Fail(std::string why)
 {
     const bool wasOpen = m_open || m_easy;
     Close();

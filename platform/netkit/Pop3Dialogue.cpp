@@ -6,6 +6,11 @@
 // INETMAIL_ERR and the server's text; multi-line answers (LIST, TOP, RETR)
 // are collected up to the line ".", with dot-stuffing undone.
 //
+// Open asks for the server's capabilities (CAPA) after the greeting; when it
+// lists STLS, TLS starts before open reports, so the login never goes in the
+// clear to such a server, and a certificate that is not verified ends the
+// open with no reply (0) and the reason.
+//
 // Invariants:
 //  1. Exactly one Finish per operation, as the last act.
 //  2. User names and passwords with line breaks are refused before anything
@@ -17,12 +22,14 @@
 #include "platform/netkit/NetkitMessage.h"
 
 #include <cstdlib>
+#include <glib.h>
 
 namespace qk::netkit {
 
 namespace {
 
 constexpr uint64_t PROGRESS_STEP = 16 * 1024;
+constexpr unsigned long long RESERVE_LIMIT = 64ull * 1024 * 1024;
 
 bool IsCommandText(const std::string& text)
 {
@@ -38,8 +45,9 @@ Pop3Dialogue::Pop3Dialogue(CurlPump& pump, MailerSink& sink)
     : m_sink(sink),
       m_connection(pump, MailConnection::Events{
                              [this](bool ok, const std::string& why) { OnConnected(ok, why); },
-                             [this](const std::string& line) { OnLine(line); },
-                             [this](const std::string& why) { OnFailed(why); }, nullptr})
+                             [this](std::string_view line) { OnLine(line); },
+                             [this](const std::string& why) { OnFailed(why); }, nullptr,
+                             [this] { OnSecured(); }})
 {
 }
 
@@ -113,7 +121,7 @@ void Pop3Dialogue::OnConnected(bool ok, const std::string& why)
     m_connection.AwaitReply(true);
 }
 
-void Pop3Dialogue::OnLine(const std::string& line)
+void Pop3Dialogue::OnLine(std::string_view line)
 {
     if (m_step == Step::IDLE) {
         m_connection.Close(); // nothing was asked: a confused server
@@ -141,17 +149,22 @@ void Pop3Dialogue::OnLine(const std::string& line)
         return;
     }
     if (line.rfind("+OK", 0) == 0)
-        OnStatus(true, line.size() > 4 ? line.substr(4) : std::string());
+        OnStatus(true, std::string(line.size() > 4 ? line.substr(4) : std::string_view()));
     else if (line.rfind("-ERR", 0) == 0)
-        OnStatus(false, line.size() > 5 ? line.substr(5) : std::string());
+        OnStatus(false, std::string(line.size() > 5 ? line.substr(5) : std::string_view()));
     else {
-        m_connection.Close();
-        EndWith(INETMAIL_NO_REPLY, "not a POP3 answer: " + line.substr(0, 80));
+        const std::string why = "not a POP3 answer: " + std::string(line.substr(0, 80));
+        m_connection.Close(); // the line is gone with the connection's buffer
+        EndWith(INETMAIL_NO_REPLY, why);
     }
 }
 
 void Pop3Dialogue::OnStatus(bool ok, const std::string& text)
 {
+    if (!ok && (m_step == Step::CAPA || m_step == Step::STLS)) {
+        EndWith(INETMAIL_OK, m_greeting); // no capabilities, or no TLS: go on as before
+        return;
+    }
     if (!ok) {
         if (m_step == Step::GREETING)
             m_connection.Close();
@@ -160,6 +173,11 @@ void Pop3Dialogue::OnStatus(bool ok, const std::string& text)
         return;
     }
     switch (m_step) {
+    case Step::GREETING:
+        m_greeting = text;
+        Command(Step::CAPA, "CAPA", true);
+        return;
+    case Step::STLS: m_connection.StartTls(); return; // OnSecured or OnFailed follows
     case Step::USER: {
         std::string password = std::move(m_password);
         m_password.clear();
@@ -172,6 +190,13 @@ void Pop3Dialogue::OnStatus(bool ok, const std::string& text)
         return;
     default:
         if (m_multiLine) {
+            if (m_step == Step::RETR) {
+                // "+OK <octets> ...": room for the message at once (what the
+                // server claims, within reason).
+                const unsigned long long octets = std::strtoull(text.c_str(), nullptr, 10);
+                m_data.reserve(
+                    static_cast<size_t>(std::min<unsigned long long>(octets + 64, RESERVE_LIMIT)));
+            }
             m_inData = true; // the answer's lines follow
             m_connection.AwaitReply(true);
             return;
@@ -204,6 +229,21 @@ void Pop3Dialogue::OnData()
         EndWith(INETMAIL_OK, {});
         return;
     }
+    case Step::CAPA: {
+        bool offered = false;
+        for (size_t start = 0; start < m_data.size() && !offered;) {
+            const size_t end = m_data.find("\r\n", start);
+            const std::string line = m_data.substr(start, end - start);
+            offered = g_ascii_strcasecmp(line.substr(0, line.find(' ')).c_str(), "STLS") == 0;
+            start = end + 2;
+        }
+        m_data.clear();
+        if (offered && !m_connection.IsSecure())
+            Command(Step::STLS, "STLS");
+        else
+            EndWith(INETMAIL_OK, m_greeting);
+        return;
+    }
     case Step::TOP:
     case Step::RETR: {
         const bool ok = m_message && m_message->Parse(m_data, m_step == Step::TOP);
@@ -215,6 +255,12 @@ void Pop3Dialogue::OnData()
     }
     default: EndWith(INETMAIL_OK, {}); return;
     }
+}
+
+void Pop3Dialogue::OnSecured()
+{
+    if (m_step == Step::STLS)
+        EndWith(INETMAIL_OK, m_greeting);
 }
 
 void Pop3Dialogue::OnFailed(const std::string& why)

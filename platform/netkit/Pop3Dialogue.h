@@ -1,5 +1,5 @@
 // Pop3Dialogue: the POP3 side of the core mailer on one pinned connection:
-// open, login, list, header (TOP n 0), message (RETR), delete and close
+// open (TLS by STLS when the server offers it), login, list, header (TOP n 0), message (RETR), delete and close
 // (QUIT, where the server commits the deletions).
 #pragma once
 
@@ -7,6 +7,7 @@
 #include "platform/netkit/MailOperation.h"
 
 #include <string>
+#include <string_view>
 
 namespace qk::netkit {
 
@@ -27,13 +28,14 @@ public:
     [[nodiscard]] MailConnection& Connection() { return m_connection; }
 
 private:
-    enum class Step { IDLE, GREETING, USER, PASS, LIST, TOP, RETR, DELE, QUIT };
+    enum class Step { IDLE, GREETING, CAPA, STLS, USER, PASS, LIST, TOP, RETR, DELE, QUIT };
 
     void OnConnected(bool ok, const std::string& why);
-    void OnLine(const std::string& line);
+    void OnLine(std::string_view line);
     void OnStatus(bool ok, const std::string& text);
     void OnData();
     void OnFailed(const std::string& why);
+    void OnSecured();
     void Command(Step step, const std::string& line, bool multiLine = false);
     void EndWith(int code, const std::string& text);
 
@@ -45,6 +47,7 @@ private:
     std::string m_data;
     uint64_t m_lastReport = 0;
     std::string m_password;
+    std::string m_greeting;
     std::vector<INetCoreMailerListEntry>* m_list = nullptr;
     NetkitMessage* m_message = nullptr;
 };

@@ -1,7 +1,9 @@
 // SmtpDialogue: the SMTP client steps of the core mailer.
 //
-// Open reads the greeting and says EHLO (HELO when EHLO is refused) and
-// reports the greeting. Send gives the envelope (MAIL, one RCPT per address),
+// Open reads the greeting and says EHLO (HELO when EHLO is refused); when
+// the server offers STARTTLS, TLS starts and EHLO is said again over it; then
+// the greeting is reported. A certificate that is not verified ends the open
+// with no reply (0) and the reason. Send gives the envelope (MAIL, one RCPT per address),
 // reports each refused recipient (450, 550, 553) on the way, and sends the
 // data; a transaction given up midway is reset (RSET) so that the connection
 // stays usable, and ends with the reply that stopped it, or 554 when no
@@ -40,17 +42,36 @@ std::string LocalName()
     return name.empty() ? "localhost" : name;
 }
 
+// Whether an EHLO reply (its lines after the code) lists `keyword`.
+bool Offers(const std::string& ehloText, const std::string& keyword)
+{
+    size_t start = 0;
+    while (start <= ehloText.size()) {
+        size_t end = ehloText.find('\n', start);
+        if (end == std::string::npos)
+            end = ehloText.size();
+        const std::string line = ehloText.substr(start, end - start);
+        const std::string word = line.substr(0, line.find(' '));
+        if (g_ascii_strcasecmp(word.c_str(), keyword.c_str()) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // Lines starting with '.' get another; the data ends with CRLF "." CRLF.
 std::string DataBlock(const std::string& bytes)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 64 + 8);
-    bool lineStart = true;
-    for (char c : bytes) {
-        if (lineStart && c == '.')
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t end = bytes.find('\n', start);
+        const size_t stop = end == std::string::npos ? bytes.size() : end + 1;
+        if (bytes[start] == '.')
             out += '.';
-        out += c;
-        lineStart = c == '\n';
+        out.append(bytes, start, stop - start);
+        start = stop;
     }
     if (!out.empty() && out.back() != '\n')
         out += "\r\n";
@@ -64,14 +85,15 @@ SmtpDialogue::SmtpDialogue(CurlPump& pump, MailerSink& sink)
     : m_sink(sink),
       m_connection(pump, MailConnection::Events{
                              [this](bool ok, const std::string& why) { OnConnected(ok, why); },
-                             [this](const std::string& line) { OnLine(line); },
+                             [this](std::string_view line) { OnLine(line); },
                              [this](const std::string& why) { OnFailed(why); },
                              [this](uint64_t n) {
                                  if (m_step == Step::BODY) {
                                      m_sent += n;
                                      m_sink.Progress(m_sent);
                                  }
-                             }})
+                             },
+                             [this] { OnSecured(); }})
 {
 }
 
@@ -138,23 +160,25 @@ void SmtpDialogue::OnConnected(bool ok, const std::string& why)
     m_connection.AwaitReply(true);
 }
 
-void SmtpDialogue::OnLine(const std::string& line)
+void SmtpDialogue::OnLine(std::string_view line)
 {
     const bool numeric = line.size() >= 3 && g_ascii_isdigit(line[0]) && g_ascii_isdigit(line[1]) &&
                          g_ascii_isdigit(line[2]) &&
                          (line.size() == 3 || line[3] == ' ' || line[3] == '-');
     if (!numeric || m_step == Step::IDLE) {
-        m_connection.Close();
+        const std::string why = "not an SMTP reply: " + std::string(line.substr(0, 80));
+        m_connection.Close(); // the line is gone with the connection's buffer
         if (m_step != Step::IDLE)
-            EndWith(INETMAIL_NO_REPLY, "not an SMTP reply: " + line.substr(0, 80));
+            EndWith(INETMAIL_NO_REPLY, why);
         return;
     }
     if (!m_replyText.empty())
         m_replyText += '\n';
-    m_replyText += line.size() > 4 ? line.substr(4) : std::string();
+    if (line.size() > 4)
+        m_replyText += line.substr(4);
     if (line.size() > 3 && line[3] == '-')
         return; // more lines of this reply follow
-    const int code = std::stoi(line.substr(0, 3));
+    const int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
     const std::string text = std::move(m_replyText);
     m_replyText.clear();
     OnReply(code, text);
@@ -179,9 +203,22 @@ void SmtpDialogue::OnReply(int code, const std::string& text)
             Command(Step::HELO, "HELO " + LocalName());
             return;
         }
+        if (!m_connection.IsSecure() && Offers(text, "STARTTLS")) {
+            Command(Step::STARTTLS, "STARTTLS");
+            return;
+        }
         EndWith(m_greetingCode, m_greetingText);
         return;
+    case Step::STARTTLS:
+        if (code != 220) { // offered, then not given: go on as before
+            EndWith(m_greetingCode, m_greetingText);
+            return;
+        }
+        m_connection.StartTls(); // OnSecured or OnFailed follows
+        return;
+
     case Step::HELO:
+    case Step::SECURE_EHLO:
         if (!ok)
             m_connection.Close();
         EndWith(ok ? m_greetingCode : code, ok ? m_greetingText : text);
@@ -251,6 +288,12 @@ void SmtpDialogue::NextRecipient()
         return;
     }
     Command(Step::DATA, "DATA");
+}
+
+void SmtpDialogue::OnSecured()
+{
+    if (m_step == Step::STARTTLS)
+        Command(Step::SECURE_EHLO, "EHLO " + LocalName());
 }
 
 void SmtpDialogue::OnFailed(const std::string& why)

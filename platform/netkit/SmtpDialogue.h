@@ -1,11 +1,13 @@
-// SmtpDialogue: the SMTP side of the core mailer: open (greeting and EHLO),
-// send one message (envelope, data) and close, reply by reply.
+// SmtpDialogue: the SMTP side of the core mailer: open (greeting, EHLO,
+// STARTTLS when offered), send one message (envelope, data) and close, reply
+// by reply.
 #pragma once
 
 #include "platform/netkit/MailConnection.h"
 #include "platform/netkit/MailOperation.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qk::netkit {
@@ -26,12 +28,26 @@ public:
     [[nodiscard]] MailConnection& Connection() { return m_connection; }
 
 private:
-    enum class Step { IDLE, GREETING, EHLO, HELO, MAIL, RCPT, DATA, BODY, RSET, QUIT };
+    enum class Step {
+        IDLE,
+        GREETING,
+        EHLO,
+        HELO,
+        STARTTLS,
+        SECURE_EHLO,
+        MAIL,
+        RCPT,
+        DATA,
+        BODY,
+        RSET,
+        QUIT
+    };
 
     void OnConnected(bool ok, const std::string& why);
-    void OnLine(const std::string& line);
+    void OnLine(std::string_view line);
     void OnReply(int code, const std::string& text);
     void OnFailed(const std::string& why);
+    void OnSecured();
     void Command(Step step, const std::string& line);
     void NextRecipient();
     void EndWith(int code, const std::string& text);

@@ -27,6 +27,9 @@ public:
     // memory, and nothing is written then.
     ErrCode WriteAt(uint64_t pos, const void* buffer, size_t count, size_t* written);
     ErrCode SetSize(uint64_t size);
+    // Makes room for `size` bytes in advance (a hint: false when there is no
+    // memory for it, which a later write may still find).
+    bool Reserve(uint64_t size);
     [[nodiscard]] uint64_t GetSize() const { return m_bytes.size(); }
     // Nothing to flush in memory; kept for the interface's callers.
     ErrCode Flush() const { return ERRCODE_NONE; }

@@ -1,6 +1,7 @@
 // Dovecot: a POP3 server for tests and benchmarks: dovecot in the foreground
 // from a configuration in a folder of its own (removed when it goes), user
-// "alice" with password "secret", mail delivered by dovecot-lda.
+// "alice" with password "secret", mail delivered by dovecot-lda; with a
+// certificate folder (servers/make_test_ca.sh) it offers STLS.
 #pragma once
 
 #include "LocalServer.h"
@@ -12,7 +13,7 @@ namespace netkit_test {
 
 class Dovecot {
 public:
-    Dovecot();
+    explicit Dovecot(const std::string& certDir = {});
     ~Dovecot();
     Dovecot(const Dovecot&) = delete;
     Dovecot& operator=(const Dovecot&) = delete;
@@ -25,7 +26,13 @@ public:
     bool Deliver(const std::string& message);
     // The log once it holds `what` (waits a little for it); empty when not.
     std::string LogLines(const std::string& what);
+    // Stops dovecot (its master ends every session; what QUIT did not commit
+    // is not committed) and starts it again on the same mailbox and port.
     void Stop() { m_server.reset(); }
+    bool Restart();
+    // Kills every process of dovecot at once, the ones serving sessions
+    // first (as a crash would end them), then the master.
+    void Kill();
 
 private:
     void Write(const std::string& name, const std::string& text) const;

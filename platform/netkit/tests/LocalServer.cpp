@@ -52,7 +52,7 @@ uint16_t LocalServer::FreePort()
 }
 
 int LocalServer::RunToEnd(std::vector<std::string> args, const std::string& in,
-                          const std::string& out)
+                          const std::string& out, rusage* usage)
 {
     std::vector<char*> argv;
     for (auto& a : args)
@@ -68,7 +68,7 @@ int LocalServer::RunToEnd(std::vector<std::string> args, const std::string& in,
     const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     int status = 0;
-    if (rc != 0 || ::waitpid(pid, &status, 0) != pid)
+    if (rc != 0 || ::wait4(pid, &status, 0, usage) != pid)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -23,13 +24,15 @@ public:
 
     [[nodiscard]] bool IsRunning() const { return m_ready; }
     [[nodiscard]] uint16_t Port() const { return m_port; }
+    [[nodiscard]] pid_t Pid() const { return m_pid; }
 
     // A loopback port nothing listens on (just released).
     static uint16_t FreePort();
     // Runs args[0] with its arguments to its end, stdin from `in` and stdout
     // to `out` (empty: inherited); answers its exit code, -1 when it failed.
+    // `usage` (when given) gets what the program used.
     static int RunToEnd(std::vector<std::string> args, const std::string& in,
-                        const std::string& out);
+                        const std::string& out, rusage* usage = nullptr);
 
 private:
     void Start(const std::string& program, std::vector<std::string> args);

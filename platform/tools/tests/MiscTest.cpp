@@ -1,7 +1,8 @@
-// Tests of Library, Link, the application-data slots and QkRefBase.
+// Tests of Library, Link, the application-data slots, QkRefBase and QkLockBytes.
 #include "platform/tools/AppData.h"
 #include "platform/tools/Library.h"
 #include "platform/tools/Link.h"
+#include "platform/tools/QkLockBytes.h"
 #include "platform/tools/QkRefBase.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +150,25 @@ TEST(QkRefBase, CountsAndDeletesOnLastRelease)
     EXPECT_EQ(shared, 0);
     holder.Clear();
     EXPECT_EQ(shared, 1);
+}
+
+TEST(QkLockBytes, WritesAppendOverwriteAndFillGapsWithZeros)
+{
+    QkLockBytes bytes;
+    size_t written = 0;
+    ASSERT_EQ(bytes.WriteAt(0, "abcd", 4, &written), ERRCODE_NONE);
+    ASSERT_EQ(bytes.WriteAt(2, "XYZW", 4, &written), ERRCODE_NONE); // across the end
+    ASSERT_EQ(bytes.WriteAt(8, "!", 1, &written), ERRCODE_NONE);    // past it
+    EXPECT_TRUE(bytes.Reserve(1 << 20));
+    ASSERT_EQ(bytes.WriteAt(9, "end", 3, &written), ERRCODE_NONE);
+    std::string got(static_cast<size_t>(bytes.GetSize()), '?');
+    size_t read = 0;
+    bytes.ReadAt(0, got.data(), got.size(), &read);
+    EXPECT_EQ(got, std::string("abXYZW\0\0!end", 12));
+
+    // Beyond the limit nothing is written and the bytes stay as they were.
+    EXPECT_EQ(bytes.WriteAt(QkLockBytes::MAX_SIZE, "x", 1, &written), ERRCODE_IO_CANTWRITE);
+    EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(bytes.Reserve(QkLockBytes::MAX_SIZE + 1));
+    EXPECT_EQ(bytes.GetSize(), 12u);
 }

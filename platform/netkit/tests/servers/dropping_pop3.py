@@ -1,5 +1,5 @@
 """A POP3 server that dies in the middle of a message: it answers every
-command with +OK, lists one message of 100000 bytes, and on RETR sends part
+command with +OK, offers no STLS, lists one message of 100000 bytes, and on RETR sends part
 of it and closes the connection. Usage: dropping_pop3.py PORT"""
 import socket
 import sys
@@ -10,7 +10,9 @@ def serve(conn):
     f.write(b"+OK ready\r\n")
     for line in f:
         cmd = line.strip().split(b" ")[0].upper()
-        if cmd == b"LIST":
+        if cmd == b"CAPA":
+            f.write(b"+OK\r\nUSER\r\n.\r\n")
+        elif cmd == b"LIST":
             f.write(b"+OK 1 message\r\n1 100000\r\n.\r\n")
         elif cmd == b"RETR":
             f.write(b"+OK 100000 octets\r\nSubject: cut\r\n\r\n" + b"x" * 5000 + b"\r\n")

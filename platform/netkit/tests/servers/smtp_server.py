@@ -1,13 +1,15 @@
 """An SMTP server for the mailer tests: aiosmtpd on 127.0.0.1.
 
-Usage: smtp_server.py PORT SPOOL_DIR
-Each accepted mail is written to SPOOL_DIR/N.eml, preceded by one line
-"X-Envelope: sender -> rcpt1,rcpt2". Recipients steer the server:
+Usage: smtp_server.py PORT SPOOL_DIR [CERT KEY]
+With CERT and KEY the server offers STARTTLS. Each accepted mail is written
+(unless SPOOL_DIR is "-": then only counted) to SPOOL_DIR/N.eml, preceded by the lines "X-Envelope: sender -> rcpt1,rcpt2"
+and "X-TLS: yes" or "X-TLS: no". Recipients steer the server:
   refuse*@...  550 at RCPT        busy*@...   450 at RCPT
   reject*@...  554 at DATA        slow*@...   RCPT answered after 3 s
 """
 import asyncio
 import os
+import ssl
 import sys
 import time
 
@@ -34,10 +36,13 @@ class Handler:
         if any(r.split("@")[0].startswith("reject") for r in envelope.rcpt_tos):
             return "554 5.6.0 message refused"
         self.count += 1
+        if self.spool == "-":
+            return "250 2.0.0 queued as %d" % self.count
         path = os.path.join(self.spool, "%d.eml" % self.count)
         with open(path + ".part", "wb") as f:
             f.write(("X-Envelope: %s -> %s\r\n" % (envelope.mail_from,
                                                    ",".join(envelope.rcpt_tos))).encode())
+            f.write(b"X-TLS: %s\r\n" % (b"yes" if session.ssl is not None else b"no"))
             f.write(envelope.original_content)
         os.rename(path + ".part", path)
         return "250 2.0.0 queued as %d" % self.count
@@ -45,7 +50,12 @@ class Handler:
 
 def main():
     port = int(sys.argv[1])
-    controller = Controller(Handler(sys.argv[2]), hostname="127.0.0.1", port=port)
+    options = {}
+    if len(sys.argv) > 4:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        options["tls_context"] = context
+    controller = Controller(Handler(sys.argv[2]), hostname="127.0.0.1", port=port, **options)
     controller.start()
     try:
         while True:
