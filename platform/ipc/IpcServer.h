@@ -38,6 +38,8 @@ public:
     [[nodiscard]] const String& GetPath() const { return m_path; }
     [[nodiscard]] bool IsListening() const { return m_listenFd >= 0; }
     [[nodiscard]] size_t GetConnectionCount() const { return m_connections.size(); }
+    // Stops listening and closes every connection; the socket file goes.
+    void Close() { Stop(); }
     // Why Listen failed.
     [[nodiscard]] const String& GetError() const { return m_error; }
 
