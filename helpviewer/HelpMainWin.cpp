@@ -42,6 +42,7 @@ constexpr const char* KEY_FRAME = "MDIFrame";
 constexpr const char* KEY_FRAME_STATE = "MDIFrameState";
 constexpr const char* HELP_FILE_WILDCARD = "*.qkh";
 constexpr size_t LAST_DIR_MAX = 65529;
+constexpr long DEFAULT_WIDTH = 900, DEFAULT_HEIGHT = 660;
 
 Image ResImage(uint16_t id)
 {
@@ -74,6 +75,8 @@ HelpMainWin::HelpMainWin() : WorkWindow(nullptr, 0x1520)
     Config ini(FindININame(false, nullptr));
     ini.SetGroup(APP_GROUP);
     const String frame = ini.ReadKey(KEY_FRAME);
+    if (frame.empty())
+        SetSizePixel(Size(DEFAULT_WIDTH, DEFAULT_HEIGHT)); // first start
     if (!frame.empty()) {
         const Rectangle r = CreateRectFromValStr(frame);
         // A marked-empty side gives that side 0.
@@ -339,10 +342,10 @@ bool HelpMainWin::Close()
     }
     Config ini(FindININame(false, nullptr));
     ini.SetGroup(APP_GROUP);
-    if (!IsMinimized() && !IsMaximized()) {
-        const Rectangle frame = GetFrameRectPixel();
-        ini.WriteKey(KEY_FRAME, CreateValStrFromRect(Rectangle(GetPosPixel(), frame.GetSize())));
-    }
+    // Position and size as the constructor sets them again, so the frame
+    // reopens exactly where it was (not grown by its borders each time).
+    if (!IsMinimized() && !IsMaximized())
+        ini.WriteKey(KEY_FRAME, CreateValStrFromRect(Rectangle(GetPosPixel(), GetSizePixel())));
     ini.WriteKey(KEY_FRAME_STATE, IsMinimized() ? "1" : IsMaximized() ? "2" : "0");
     ini.Flush();
     Hide();

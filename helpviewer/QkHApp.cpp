@@ -60,10 +60,6 @@ void QkHApp::ImplInitLanguage()
 
 int QkHApp::Main()
 {
-    if (!Application::EnsureQt()) {
-        std::fprintf(stderr, "helpviewer: no display\n");
-        return 2;
-    }
     if (!Start(m_params))
         return m_exitCode;
     Application::Execute();
@@ -98,6 +94,11 @@ bool QkHApp::HandOver(const HelpCommandLine& cl)
 
 bool QkHApp::Start(const std::vector<String>& params)
 {
+    if (!Application::EnsureQt()) {
+        std::fprintf(stderr, "helpviewer: no display\n");
+        m_exitCode = 2;
+        return false;
+    }
     const HelpCommandLine cl = HelpCommandLine::Scan(params);
     Application::SetAppName(String(APP_NAME));
     ImplInitLanguage();
