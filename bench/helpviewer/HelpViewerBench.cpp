@@ -182,7 +182,7 @@ int main(int argc, char** argv)
             const auto t0 = Clock::now();
             std::thread client([&] { IpcClient::Send(String("zhelp"), r); });
             while (win->GetDocInfo()->pTopicTable->GetCurKey() != id)
-                Application::Reschedule();
+                Application::Yield();
             win->GetHelpWin()->GetMainView()->Update();
             const auto t1 = Clock::now();
             client.join();
@@ -213,7 +213,7 @@ int main(int argc, char** argv)
             const auto t0 = Clock::now();
             std::thread client([&] { IpcClient::Send(String("zhelp"), r); });
             while (shown != which)
-                Application::Reschedule();
+                Application::Yield();
             const auto t1 = Clock::now();
             client.join();
             qtTrip.push_back(Ms(t0, t1));
