@@ -2,6 +2,7 @@
 // events, one window per file, a client's quit, the frame's saved place,
 // the menus and printing through them, and the compile run.
 #include "help/HelpDLL.h"
+#include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
 #include "help/TopicTable.h"
 #include "help/window/ComplexHelpWindow.h"
@@ -260,4 +261,28 @@ TEST_F(ViewerTest, CompileRunWritesTheHelpFile)
     ASSERT_EQ(back.ReadHeader(File("src/helpviewer.qkh"), false), 0);
     EXPECT_EQ(back.aTitle, "Using the Help Viewer");
     EXPECT_EQ(back.pTopicTable->Count(), 6u);
+}
+
+TEST_F(ViewerTest, DebugWindowLogsEachRequestWhenAskedFor)
+{
+    struct Case {
+        const char* value;
+        bool window;
+    } cases[] = {{"TRUE", true}, {"false", false}, {"0", true}, {"", false}};
+    for (const Case& c : cases) {
+        test::WriteFile(m_dir.File("config/zhelp.ini"),
+                        std::string("[Debug]\nDebugHelpRequests=") + c.value + "\n");
+        delete static_cast<HelpDLL*>(GetAppData(HelpDLL::APPDATA_SLOT));
+        ASSERT_TRUE(m_app.Start({}));
+        ASSERT_EQ(m_app.GetDebugWindow() != nullptr, c.window) << c.value;
+        if (c.window) {
+            ById(File("demo.qkh"), "300");
+            Request("Nonsense", "", "editor");
+            const auto& lines = m_app.GetDebugWindow()->GetLines();
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[0], HelpDebugWindow::FormatLine(String("Help by ID"),
+                                                            File("demo.qkh") + ": 300"));
+        }
+        m_app.Teardown();
+    }
 }
