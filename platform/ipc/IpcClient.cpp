@@ -1,11 +1,11 @@
 // IpcClient: connect, check that the listener is of this user, write the
-// frame whole, and wait for its one-byte receipt.
+// frame whole (OStreamSocket), and wait for its one-byte receipt.
 #include "platform/ipc/IpcClient.h"
 
 #include "platform/ipc/IpcSocketPath.h"
 #include "platform/os/OProcess.h"
+#include "platform/os/OStreamSocket.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,22 +21,6 @@ namespace qk {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    [[nodiscard]] int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // A connected socket to `path`; -1 with errno set when none.
 int Connect(const String& path)
@@ -67,20 +51,6 @@ int MillisLeft(Clock::time_point deadline)
     return left > 0 ? int(left) : 0;
 }
 
-bool SendAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 bool SetError(String* error, const std::string& text)
 {
     if (error)
@@ -106,8 +76,7 @@ bool IpcClient::IsListening(const String& application)
     const String path = IpcSocketPath::For(application);
     if (path.empty())
         return false;
-    Fd fd(Connect(path));
-    return fd.Get() >= 0;
+    return OStreamSocket(Connect(path)).isValid();
 }
 
 bool IpcClient::Send(const String& application, const IpcRequest& request, const String& program,
@@ -122,8 +91,8 @@ bool IpcClient::Send(const String& application, const IpcRequest& request, const
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     bool started = false;
     for (;;) {
-        Fd fd(Connect(path));
-        if (fd.Get() < 0) {
+        OStreamSocket socket(Connect(path));
+        if (!socket.isValid()) {
             const int e = errno;
             if (e != ENOENT && e != ECONNREFUSED && e != EAGAIN)
                 return SetError(error, "cannot connect to " + path + ": " + std::strerror(e));
@@ -142,18 +111,15 @@ bool IpcClient::Send(const String& application, const IpcRequest& request, const
         }
         ucred cred{};
         socklen_t len = sizeof cred;
-        if (::getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
+        if (::getsockopt(socket.fd(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
             cred.uid != ::geteuid())
             return SetError(error, "the listener at " + path + " is not of this user");
-        if (!SendAll(fd.Get(), frame))
+        if (!socket.write(frame.data(), frame.size()))
             return SetError(error, "the listener closed the connection");
-        pollfd p{fd.Get(), POLLIN, 0};
-        int r;
-        do
-            r = ::poll(&p, 1, std::max(MillisLeft(deadline), 1));
-        while (r < 0 && errno == EINTR);
         uint8_t receipt = 0;
-        if (r == 1 && ::recv(fd.Get(), &receipt, 1, 0) == 1 && receipt == 1)
+        if (socket.read(&receipt, 1,
+                        std::chrono::milliseconds(std::max(MillisLeft(deadline), 1))) == 1 &&
+            receipt == 1)
             return true;
         return SetError(error, "the listener did not take the request");
     }
