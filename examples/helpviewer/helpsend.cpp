@@ -83,8 +83,11 @@ int main(int argc, char** argv)
         }
         request.data = *data;
     } else if (request.event == "Open") {
-        for (; i < argc; ++i)
-            request.data += (request.data.empty() ? "" : "\n") + Absolute(argv[i]);
+        for (; i < argc; ++i) {
+            if (!request.data.empty())
+                request.data += '\n';
+            request.data += Absolute(argv[i]);
+        }
     } else if (rest != 0 && request.event != "HELP_QKAPPQUIT") {
         return Usage();
     }
