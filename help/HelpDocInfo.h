@@ -14,6 +14,7 @@
 #include "platform/tools/Export.h"
 #include "platform/tools/QkStream.h"
 #include "platform/tools/String.h"
+#include "platform/ui/ApplicationAddress.h"
 #include "platform/ui/Timer.h"
 
 #include <cstdint>
@@ -128,6 +129,12 @@ public:
     bool StartSearch(const String& text, SearchMode mode, bool useIndex, const Link* foundLink,
                      SearchMonitor* monitor = nullptr);
 
+    // The client application that asked for this document (a copy), or none.
+    void SetRequestedFrom(const ApplicationAddress* sender)
+    {
+        pRequestedFrom = sender ? std::make_unique<ApplicationAddress>(*sender) : nullptr;
+    }
+
     std::unique_ptr<HelpDocReader> pReader;
     SimpleFileArchive* pArchive = nullptr; // kept by HelpDLL, not owned
     String aFolderURL;                     // ends in "/"
@@ -151,6 +158,7 @@ public:
     std::unique_ptr<WordIndex> pWordIndex;
     std::unique_ptr<std::vector<StyleRecord>> pStyles; // made by FindHTMLStyle; never resized
     Timer aMemoryTimer; // MEMORY_CLEANUP_MS; started by the search's owner
+    std::unique_ptr<ApplicationAddress> pRequestedFrom;
 
 private:
     // The rest of the parser's view of the document (HelpDocParsing.cpp).

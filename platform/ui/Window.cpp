@@ -211,8 +211,10 @@ void Window::SetSizePixel(Size size)
 
 Point Window::GetPosPixel() const
 {
+    // geometry(), not x()/y(): for a top-level window those include the
+    // border, and the position must read back as SetPosPixel set it.
     QWidget* w = Outer();
-    return w ? Point(w->x(), w->y()) : Point();
+    return w ? Point(w->geometry().x(), w->geometry().y()) : Point();
 }
 
 Size Window::GetSizePixel() const

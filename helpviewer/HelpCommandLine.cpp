@@ -1,0 +1,42 @@
+// HelpCommandLine: the scan of the viewer's parameters.
+#include "helpviewer/HelpCommandLine.h"
+
+namespace qk::viewer {
+
+HelpCommandLine HelpCommandLine::Scan(const std::vector<String>& params)
+{
+    HelpCommandLine cl;
+    for (const String& p : params) {
+        if (AsciiEqualsIgnoreCase(p, "/EMBEDDING")) {
+            cl.mode = Mode::EMBEDDING;
+            break;
+        }
+        if (AsciiEqualsIgnoreCase(p, "/CONVERT")) {
+            cl.mode = Mode::CONVERT;
+            break;
+        }
+        if (AsciiStartsWithIgnoreCase(p, "/Download")) {
+            const size_t first = p.find('=');
+            if (first != std::string::npos) {
+                const size_t second = p.find('=', first + 1);
+                cl.downloadUrl =
+                    String(p.substr(first + 1, second == std::string::npos ? std::string::npos
+                                                                           : second - first - 1));
+            }
+            if (!cl.downloadUrl.empty())
+                cl.mode = Mode::DOWNLOAD;
+            break;
+        }
+    }
+    if (!params.empty()) {
+        cl.hasFile = true;
+        cl.file = params[0];
+    }
+    if (params.size() > 1) {
+        cl.hasTopic = true;
+        cl.topic = params[1];
+    }
+    return cl;
+}
+
+} // namespace qk::viewer
