@@ -125,6 +125,11 @@ uint16_t ListBox::GetSelectEntryCount() const
     return Native() ? uint16_t(Native()->selectedItems().size()) : 0;
 }
 
+bool ListBox::IsEntryPosSelected(uint16_t pos) const
+{
+    return Native() && pos < Native()->count() && Native()->item(pos)->isSelected();
+}
+
 void ListBox::SetNoSelection()
 {
     if (!Native())
