@@ -183,7 +183,7 @@ FileCopyResult FileCopier::Move(const DirEntry& from, const DirEntry& to, FileRe
     if (errno == EEXIST)
         return FileCopyResult::TARGET_EXISTS;
     if (errno != EXDEV)
-        return errno == ENOENT ? FileCopyResult::NO_SOURCE : FileCopyResult::WRITE_FAILED;
+        return FileCopyResult::WRITE_FAILED; // the source was there a moment ago
     const FileCopyResult copied = Copy(from, to, replace);
     if (copied != FileCopyResult::OK)
         return copied;
