@@ -2,6 +2,7 @@
 // itself; no silent replace; a move across file systems (a tmpfs mounted in
 // a private mount namespace) and the failures an unprivileged user meets.
 #include "platform/tools/FileCopier.h"
+#include "platform/tools/testing/RunSelf.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qk {
@@ -27,22 +27,6 @@ void SetTimes(const std::string& path, time_t atime, time_t mtime)
 {
     const timespec t[2] = {{atime, 123456789}, {mtime, 987654321}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), t, 0), 0);
-}
-
-// Runs this test binary again, filtered to `test`, through `prefix` (a
-// shell command line that ends by running "$@"); answers its exit status,
-// or -1 when the prefix itself cannot run here.
-int RunSelf(const std::string& prefix, const std::string& test, const std::string& env)
-{
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return -1;
-    self[n] = '\0';
-    const std::string cmd = env + " " + prefix + " '" + std::string(self) +
-                            "' --gtest_filter=" + test + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(FileCopierTest, CopyKeepsContentsModeAndTimes)
@@ -156,10 +140,9 @@ TEST(FileCopierTest, MoveAcrossFileSystems)
             "unshare -m --propagation private sh -c 'mount -t tmpfs -o size=8m,mode=1777 qkfc "
             "\"$QK_FC_TMPFS\" && exec " +
             user + " \"$0\" \"$@\"'";
-        const int status = RunSelf(
-            prefix, "FileCopierTest.DISABLED_MoveInNamespace --gtest_also_run_disabled_tests",
-            "QK_FC_DISK='" + disk.Path() + "' QK_FC_TMPFS='" + tmpfs.Path() +
-                "' QK_FC_EXPECT=" + how);
+        const int status = qk::test::RunSelf("QK_FC_DISK='" + disk.Path() + "' QK_FC_TMPFS='" +
+                                                 tmpfs.Path() + "' QK_FC_EXPECT=" + how,
+                                             prefix, "FileCopierTest.DISABLED_MoveInNamespace");
         if (status == -1 || status == 127)
             GTEST_SKIP() << "no private mount namespace here";
         EXPECT_EQ(status, 0);
