@@ -112,7 +112,6 @@ DocFilterDialog::DocFilterDialog(Window* parent, ImplDocConfig* config, unsigned
     SelectClamped(m_rows[1].field, long(g.conditionField[1]) - 1);
     SelectClamped(m_rows[2].field, long(g.conditionField[2]) - 1);
     for (size_t r = 0; r < 3; ++r) {
-        UpdatePatternCondition(r);
         SelectClamped(m_rows[r].condition, g.conditionCode[r]);
         m_rows[r].text->SetText(g.conditionValue[r]);
         m_rows[r].date->SetDate(g.conditionDate[r]);
@@ -123,9 +122,16 @@ DocFilterDialog::DocFilterDialog(Window* parent, ImplDocConfig* config, unsigned
     SelectHdl(m_rows[0].field);
     SelectHdl(m_links[0]);
     SelectHdl(m_links[1]);
+    ShowValueControls();
 }
 
 DocFilterDialog::~DocFilterDialog() = default;
+
+void DocFilterDialog::ShowValueControls()
+{
+    for (size_t r = 0; r < 3; ++r)
+        ShowValueControl(r);
+}
 
 uint16_t DocFilterDialog::FieldCode(size_t row) const
 {

@@ -29,6 +29,8 @@ public:
     long OKHdl(Button* button);
     // A field list (rows 1 to 3) or a link list (1, 2) changed.
     long SelectHdl(ComboBox* list);
+    // Shows the one value control of each row that its field asks for.
+    void ShowValueControls();
 
     // The controls of condition row `row` (0..2) and link `n` (0, 1).
     [[nodiscard]] ComboBox* GetFieldBox(size_t row) const { return m_rows[row].field; }

@@ -16,6 +16,7 @@ void DocMoreButton::Click()
     m_dialog.SelectHdl(m_dialog.GetFieldBox(0));
     m_dialog.SelectHdl(m_dialog.GetLinkBox(0));
     m_dialog.SelectHdl(m_dialog.GetLinkBox(1));
+    m_dialog.ShowValueControls(); // also in the rows the links leave out
 }
 
 } // namespace qk::docmgr
