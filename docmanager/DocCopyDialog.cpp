@@ -33,6 +33,8 @@ DocCopyDialog::DocCopyDialog(DocManager* parent)
     m_ok->SetClickHdl(Link::Make<&DocCopyDialog::OKHdl>(this));
     GetControl<Button>(ID_FOLDER)->SetClickHdl(Link::Make<&DocCopyDialog::FolderHdl>(this));
     m_dirs->SetSelectHdl(Link::Make<&DocCopyDialog::DirectoriesHdl>(this));
+    // No folder is chosen until the user picks one (the root too).
+    m_dirs->SetNoSelection();
     m_ok->Disable();
 }
 

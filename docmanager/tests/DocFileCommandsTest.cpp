@@ -77,7 +77,12 @@ protected:
 void CopyInto(Dialog& d, const std::string& folder, bool move)
 {
     auto& dlg = dynamic_cast<DocCopyDialog&>(d);
-    EXPECT_FALSE(dlg.GetOK()->IsEnabled()); // nothing chosen yet
+    // Nothing is chosen yet: OK is off and, called anyway, copies nothing.
+    EXPECT_FALSE(dlg.GetOK()->IsEnabled());
+    EXPECT_EQ(dlg.GetDirBox()->GetSelectEntryPos(), LISTBOX_ENTRY_NOTFOUND);
+    dlg.OKHdl(nullptr);
+    EXPECT_EQ(dlg.GetCount(), 0);
+    EXPECT_EQ(dlg.GetResult(), RET_CANCEL);
     dlg.GetDirBox()->SelectDir(folder);
     dlg.DirectoriesHdl(dlg.GetDirBox());
     ASSERT_EQ(dlg.GetDirBox()->GetDir(dlg.GetDirBox()->GetSelectEntryPos()), folder);
