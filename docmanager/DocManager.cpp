@@ -376,23 +376,25 @@ long DocManager::GroupsHdl(Button*)
     return 0;
 }
 
-long DocManager::PathsHdl(Button*)
+// The folder and filter dialogs change which documents are listed.
+template <class D> void DocManager::RunListDialog()
 {
-    DocPathsDialog dlg(this, m_docConfig.get(), WORKING_GROUP);
+    D dlg(this, m_docConfig.get(), WORKING_GROUP);
     if (dlg.Execute() == RET_OK) {
         m_modified = 1;
         CollectFiles();
     }
+}
+
+long DocManager::PathsHdl(Button*)
+{
+    RunListDialog<DocPathsDialog>();
     return 0;
 }
 
 long DocManager::FilterHdl(Button*)
 {
-    DocFilterDialog dlg(this, m_docConfig.get(), WORKING_GROUP);
-    if (dlg.Execute() == RET_OK) {
-        m_modified = 1;
-        CollectFiles();
-    }
+    RunListDialog<DocFilterDialog>();
     return 0;
 }
 

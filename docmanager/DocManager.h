@@ -103,6 +103,7 @@ private:
     void ResizeBrowser();
     void SetStatusCount(size_t count);
     void DeleteSelected();
+    template <class D> void RunListDialog();
 
     // Controls of dialog 15700 (owned by the dialog's layout).
     FixedText* m_sectionText;

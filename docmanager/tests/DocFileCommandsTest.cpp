@@ -202,19 +202,14 @@ TEST_F(DocFileCommandsTest, MoveAcrossFileSystems)
         qk::test::TempDir own("dmgown"), tmpfs("dmgtmpfs");
         for (const char* n : {"a.txt", "b.txt", "c.txt"})
             WriteDoc(own, n, n);
-        std::string user;
         if (how == "kept") {
             // Nobody may read the documents and write the tmpfs, but not
             // remove anything from the documents' folder.
             ::chmod(own.Path().c_str(), 0755);
             for (const char* n : {"a.txt", "b.txt", "c.txt"})
                 ::chmod(own.File(n).c_str(), 0644);
-            user = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
         }
-        const std::string prefix =
-            "unshare -m --propagation private sh -c 'mount -t tmpfs -o size=8m,mode=1777 qkdm "
-            "\"$QK_DM_TMPFS\" && exec " +
-            user + " \"$0\" \"$@\"'";
+        const std::string prefix = qk::test::TmpfsNamespacePrefix("QK_DM_TMPFS", how == "kept");
         const int status = qk::test::RunSelf(
             "TMPDIR=/tmp HOME=/tmp XDG_CONFIG_HOME=/tmp XDG_RUNTIME_DIR= QK_DM_TMPFS='" +
                 tmpfs.Path() + "' QK_DM_DOCS='" + own.Path() + "' QK_DM_EXPECT=" + how,

@@ -20,4 +20,13 @@ int RunSelf(const std::string& env, const std::string& prefix, const std::string
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string TmpfsNamespacePrefix(const std::string& mountVar, bool asNobody)
+{
+    const std::string user =
+        asNobody ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+    return "unshare -m --propagation private sh -c 'mount -t tmpfs -o size=8m,mode=1777 qktmpfs "
+           "\"$" +
+           mountVar + "\" && exec " + user + "\"$0\" \"$@\"'";
+}
+
 } // namespace qk::test

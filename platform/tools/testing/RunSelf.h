@@ -13,4 +13,9 @@ namespace qk::test {
 // run too, so the inner half of a test can be DISABLED_ in normal runs.
 int RunSelf(const std::string& env, const std::string& prefix, const std::string& filter);
 
+// The prefix that runs the binary in a private mount namespace with a small
+// tmpfs mounted (mode 1777) on the folder named by environment variable
+// `mountVar`, as root or, with `asNobody`, as user nobody.
+std::string TmpfsNamespacePrefix(const std::string& mountVar, bool asNobody);
+
 } // namespace qk::test

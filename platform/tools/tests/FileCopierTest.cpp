@@ -130,16 +130,11 @@ TEST(FileCopierTest, MoveAcrossFileSystems)
         SetTimes(from, 1500000000, 1500000000);
         // For "kept" the test runs as nobody: it may write the tmpfs but
         // not the source folder, so the source cannot be removed.
-        std::string user;
         if (how == "kept") {
             ::chmod(disk.Path().c_str(), 0755);
             ::chmod(from.c_str(), 0644);
-            user = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
         }
-        const std::string prefix =
-            "unshare -m --propagation private sh -c 'mount -t tmpfs -o size=8m,mode=1777 qkfc "
-            "\"$QK_FC_TMPFS\" && exec " +
-            user + " \"$0\" \"$@\"'";
+        const std::string prefix = qk::test::TmpfsNamespacePrefix("QK_FC_TMPFS", how == "kept");
         const int status = qk::test::RunSelf("QK_FC_DISK='" + disk.Path() + "' QK_FC_TMPFS='" +
                                                  tmpfs.Path() + "' QK_FC_EXPECT=" + how,
                                              prefix, "FileCopierTest.DISABLED_MoveInNamespace");
