@@ -44,9 +44,16 @@ public:
         std::string text = "[GENERAL]\nACTUALGROUP=1\n[GROUPS]\n";
         for (size_t i = 0; i < names.size(); ++i)
             text += std::to_string(i) + "=" + names[i] + "\n";
-        for (size_t i = 0; i < names.size(); ++i)
-            text += "[" + std::to_string(i) + "]\nGROUPNAME=" + names[i] + "\nSECTION=Office\n" +
-                    (i == 0 ? extra : std::string());
+        for (size_t i = 0; i < names.size(); ++i) {
+            // Appended piece by piece (GCC 12 warns wrongly about one long sum).
+            text += "[";
+            text += std::to_string(i);
+            text += "]\nGROUPNAME=";
+            text += names[i];
+            text += "\nSECTION=Office\n";
+            if (i == 0)
+                text += extra;
+        }
         path = dir.Write("dmgdump.cfg", text);
         config = std::make_unique<Config>(path);
         docConfig = std::make_unique<ImplDocConfig>(config.get(), "*");
