@@ -2,10 +2,13 @@
 // list; the scanning itself is DocCollector's.
 #include "docmanager/DocBrowser.h"
 
+#include "docmanager/DocColumnNames.h"
 #include "docmanager/DocFields.h"
 #include "docmanager/DocManager.h"
 #include "docmanager/DocMgrIds.h"
 #include "docmanager/DocMgrResId.h"
+#include "docmanager/DocPrintDialog.h"
+#include "docmanager/DocSummaryWindow.h"
 #include "docmanager/ImplDocConfig.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PopupMenu.h"
@@ -69,13 +72,7 @@ void DocBrowser::PaintField(OutputDevice& dev, const Rectangle& rect, uint16_t c
 
 String DocBrowser::HeaderText(uint16_t kind) const
 {
-    if (kind >= COL_INFO0 && kind < COL_INFO0 + 4)
-        return m_manager.GetDocConfig()->GetWorkingGroup().infoTitle[kind - COL_INFO0];
-    if (kind == COL_DIRECTORY)
-        return DocMgrText(STR_HEADER_DIR);
-    if (kind >= COL_NAME && kind <= COL_KEYWORDS)
-        return DocMgrText(uint16_t(STR_HEADER_NAME + kind - (kind <= COL_SIZE ? 1 : 0)));
-    return {};
+    return GetColumnName(m_manager.GetDocConfig()->GetWorkingGroup(), kind);
 }
 
 long DocBrowser::DefaultWidth(uint16_t kind) const
@@ -202,6 +199,14 @@ DirEntry* DocBrowser::GetNextDoc()
 void DocBrowser::Select()
 {
     m_manager.WatchControls();
+    if (DocSummaryWindow* w = m_manager.GetSummaryWindow())
+        w->Invalidate();
+}
+
+void DocBrowser::PrintList()
+{
+    DocPrintDialog dlg(this, *this);
+    dlg.Execute();
 }
 
 void DocBrowser::ColumnResized(uint16_t columnId)
@@ -266,10 +271,9 @@ void DocBrowser::Command(const CommandEvent& ev)
     const uint16_t a = m_manager.GetDocConfig()->GetAccess();
     menu.EnableItem(CMD_DELETE, a & ACCESS_DELETE);
     menu.EnableItem(CMD_PRINT_DOCS, a & ACCESS_PRINT);
-    // Copy, rename and list printing have no dialog in this library yet.
-    menu.EnableItem(CMD_COPY, false);
-    menu.EnableItem(CMD_RENAME, false);
-    menu.EnableItem(CMD_PRINT_LIST, false);
+    menu.EnableItem(CMD_COPY, a & ACCESS_COPY);
+    menu.EnableItem(CMD_RENAME, GetSelectRowCount() == 1 && (a & ACCESS_RENAME));
+    menu.EnableItem(CMD_PRINT_LIST, true);
     const uint16_t id = menu.Execute(this, ev.GetMousePosPixel());
     if (id != 0)
         m_manager.Command(id);

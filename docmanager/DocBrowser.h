@@ -29,6 +29,8 @@ public:
     // Removes the rows of `file` (after it was deleted).
     void RowRemoved(const DirEntry& file);
     using BrowseBox::RowRemoved;
+    // Prints the list (the columns the user picks) through DocPrintDialog.
+    void PrintList();
     // Lets the host edit the first selected document's summary.
     void EditDocInfo();
     // The absolute file of the first / next selected row; null when none.

@@ -1,16 +1,22 @@
 // DocManager: the dialog's state, handlers and commands.
 //
 // The folders to scan travel as a member (m_scanPaths), not through the
-// status line's text, which only shows them. Commands whose dialogs (group,
-// folder, filter, sort and column settings; copy, rename; list printing)
-// are not part of this library yet are shown disabled.
+// status line's text, which only shows them.
 #include "docmanager/DocManager.h"
 
 #include "docmanager/DocBrowser.h"
+#include "docmanager/DocColumnsDialog.h"
+#include "docmanager/DocCopyDialog.h"
 #include "docmanager/DocFields.h"
+#include "docmanager/DocFilterDialog.h"
+#include "docmanager/DocGroupsDialog.h"
 #include "docmanager/DocMgrIds.h"
 #include "docmanager/DocMgrResId.h"
 #include "docmanager/DocPaths.h"
+#include "docmanager/DocPathsDialog.h"
+#include "docmanager/DocRenameDialog.h"
+#include "docmanager/DocSortDialog.h"
+#include "docmanager/DocSummaryWindow.h"
 #include "docmanager/ImplDocConfig.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/tools/Config.h"
@@ -22,8 +28,6 @@
 #include "platform/ui/MessBox.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
-
-#include <cstdlib>
 
 namespace qk::docmgr {
 
@@ -52,15 +56,12 @@ constexpr long SUMMARY_WIDTH = 240; // dialog units taken from the list for the 
 
 const ResMgr& Resources()
 {
-    const ResMgr* mgr = DocMgrResId::GetResources();
-    if (!mgr)
-        std::abort(); // an installation without its resource files (see the debug log)
-    return *mgr;
+    return DocMgrResources();
 }
 
 String Text(uint16_t id)
 {
-    return Resources().GetString(id).value_or(String());
+    return DocMgrText(id);
 }
 
 } // namespace
@@ -93,6 +94,7 @@ DocManager::DocManager(Window* parent, Config* config, const String& paths, unsi
 
 DocManager::~DocManager()
 {
+    m_summaryWindow.reset();
     m_browser.reset();
 }
 
@@ -140,9 +142,16 @@ void DocManager::Init()
         m_commands->SetPopupMenu(m_commandMenu.get());
         m_commands->SetSelectHdl(Link::Make<&DocManager::CommandsHdl>(this));
     }
-    for (uint16_t id : {ID_GROUPS_DLG, ID_PATHS_DLG, ID_FILTER_DLG, ID_SORT_DLG, ID_COLUMNS_DLG})
-        if (Control* c = GetControl(id))
-            c->Disable();
+    const std::pair<uint16_t, Link> buttons[] = {
+        {ID_GROUPS_DLG, Link::Make<&DocManager::GroupsHdl>(this)},
+        {ID_PATHS_DLG, Link::Make<&DocManager::PathsHdl>(this)},
+        {ID_FILTER_DLG, Link::Make<&DocManager::FilterHdl>(this)},
+        {ID_SORT_DLG, Link::Make<&DocManager::SortHdl>(this)},
+        {ID_COLUMNS_DLG, Link::Make<&DocManager::ColumnsHdl>(this)},
+    };
+    for (const auto& [id, hdl] : buttons)
+        if (Button* b = GetControl<Button>(id))
+            b->SetClickHdl(hdl);
 
     if (m_readOnly)
         m_readOnly->Show(m_openMode != 0);
@@ -239,10 +248,9 @@ void DocManager::WatchControls()
     m_commandMenu->EnableItem(CMD_DELETE, n > 0 && (a & ACCESS_DELETE));
     m_commandMenu->EnableItem(CMD_EDIT_SUMMARY, n == 1);
     m_commandMenu->EnableItem(CMD_PRINT_DOCS, n > 0 && m_openMode && (a & ACCESS_PRINT));
-    // Their dialogs are not in this library yet.
-    m_commandMenu->EnableItem(CMD_COPY, false);
-    m_commandMenu->EnableItem(CMD_RENAME, false);
-    m_commandMenu->EnableItem(CMD_PRINT_LIST, false);
+    m_commandMenu->EnableItem(CMD_COPY, n > 0 && (a & ACCESS_COPY));
+    m_commandMenu->EnableItem(CMD_RENAME, n == 1 && (a & ACCESS_RENAME));
+    m_commandMenu->EnableItem(CMD_PRINT_LIST, true);
 }
 
 void DocManager::Command(uint16_t id)
@@ -250,7 +258,20 @@ void DocManager::Command(uint16_t id)
     switch (id) {
     case CMD_DELETE: DeleteSelected(); break;
     case CMD_EDIT_SUMMARY: m_browser->EditDocInfo(); break;
+    case CMD_COPY: {
+        DocCopyDialog dlg(this);
+        if (dlg.Execute() == RET_OK && dlg.GetCount() != 0)
+            CollectFiles();
+        break;
+    }
+    case CMD_RENAME: {
+        DocRenameDialog dlg(this);
+        if (dlg.Execute() == RET_OK && dlg.GetCount() != 0)
+            CollectFiles();
+        break;
+    }
     case CMD_PRINT_DOCS: EndDialog(DOCMGR_RET_PRINT); break;
+    case CMD_PRINT_LIST: m_browser->PrintList(); break;
     default: break;
     }
 }
@@ -309,7 +330,12 @@ void DocManager::ResizeBrowser()
         m_browser->SetSizePixel(size);
         m_browser->SetSelectionMode(BROWSER_SINGLESELECT);
         m_summaryShown = true;
+        m_summaryWindow = std::make_unique<DocSummaryWindow>(this);
+        const Point at = m_browser->GetPosPixel();
+        m_summaryWindow->SetPosSizePixel(Point(at.x + size.width, at.y), Size(shift, size.height));
+        m_summaryWindow->Show();
     } else if (!want && m_summaryShown) {
+        m_summaryWindow.reset();
         size.width += shift;
         m_browser->SetSizePixel(size);
         m_browser->SetSelectionMode(BROWSER_MULTISELECT);
@@ -338,6 +364,63 @@ long DocManager::SummaryHdl(CheckBox* box)
     m_docConfig->SetViewMode(box->IsChecked() ? 1 : 0);
     ResizeBrowser();
     m_browser->InsertColumns();
+    return 0;
+}
+
+long DocManager::GroupsHdl(Button*)
+{
+    QuerySave();
+    m_modified = 0;
+    DocGroupsDialog dlg(this, m_docConfig.get());
+    FillSectionBox(dlg.Execute() == RET_OK);
+    return 0;
+}
+
+// The folder and filter dialogs change which documents are listed.
+template <class D> void DocManager::RunListDialog()
+{
+    D dlg(this, m_docConfig.get(), WORKING_GROUP);
+    if (dlg.Execute() == RET_OK) {
+        m_modified = 1;
+        CollectFiles();
+    }
+}
+
+long DocManager::PathsHdl(Button*)
+{
+    RunListDialog<DocPathsDialog>();
+    return 0;
+}
+
+long DocManager::FilterHdl(Button*)
+{
+    RunListDialog<DocFilterDialog>();
+    return 0;
+}
+
+long DocManager::SortHdl(Button*)
+{
+    DocSortDialog dlg(this, m_docConfig.get(), WORKING_GROUP);
+    if (dlg.Execute() != RET_OK)
+        return 0;
+    m_modified = 1;
+    if (m_docConfig->GetWorkingGroup().sortColumn != DOC_NO_COLUMN) {
+        m_browser->SetNoSelection();
+        m_browser->SortFiles(1);
+        WatchControls();
+    } else {
+        CollectFiles();
+    }
+    return 0;
+}
+
+long DocManager::ColumnsHdl(Button*)
+{
+    DocColumnsDialog dlg(this, m_docConfig.get(), WORKING_GROUP);
+    if (dlg.Execute() == RET_OK) {
+        m_modified = 1;
+        m_browser->InsertColumns();
+    }
     return 0;
 }
 

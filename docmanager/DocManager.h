@@ -25,6 +25,7 @@ class PopupMenu;
 namespace qk::docmgr {
 
 class DocBrowser;
+class DocSummaryWindow;
 class ImplDocConfig;
 
 // Answers of Execute besides RET_OK (1, open) and RET_CANCEL (0, close).
@@ -85,6 +86,13 @@ public:
     long OpenHdl(Button* button);
     long CloseHdl(Button* button);
     long CommandsHdl(MenuButton* button);
+    long GroupsHdl(Button* button);
+    long PathsHdl(Button* button);
+    long FilterHdl(Button* button);
+    long SortHdl(Button* button);
+    long ColumnsHdl(Button* button);
+    // The summary window while the summary box is checked, else null.
+    [[nodiscard]] DocSummaryWindow* GetSummaryWindow() const { return m_summaryWindow.get(); }
 
 private:
     friend class DocBrowser;
@@ -95,6 +103,7 @@ private:
     void ResizeBrowser();
     void SetStatusCount(size_t count);
     void DeleteSelected();
+    template <class D> void RunListDialog();
 
     // Controls of dialog 15700 (owned by the dialog's layout).
     FixedText* m_sectionText;
@@ -109,6 +118,7 @@ private:
     FixedText* m_status;
     std::unique_ptr<DocBrowser> m_browser;
     std::unique_ptr<PopupMenu> m_commandMenu;
+    std::unique_ptr<DocSummaryWindow> m_summaryWindow;
     Config* m_givenConfig;               // the host's, or null
     std::unique_ptr<Config> m_ownConfig; // "dmgdump.cfg" when none was given
     std::unique_ptr<ImplDocConfig> m_docConfig;

@@ -5,6 +5,7 @@
 #include "platform/tools/DebugLog.h"
 #include "platform/tools/International.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace qk::docmgr {
@@ -28,6 +29,14 @@ const ResMgr* DocMgrResId::GetResources()
         return mgr;
     }();
     return fallback.get();
+}
+
+const ResMgr& DocMgrResources()
+{
+    const ResMgr* mgr = DocMgrResId::GetResources();
+    if (!mgr)
+        std::abort();
+    return *mgr;
 }
 
 String DocMgrText(uint16_t id)

@@ -24,6 +24,10 @@ public:
     [[nodiscard]] static const ResMgr* GetResources();
 };
 
+// The resources of GetResources; an installation without its resource
+// files cannot show any dialog and ends the process (see the debug log).
+[[nodiscard]] const ResMgr& DocMgrResources();
+
 // The text resource `id` (through GetResources); "" when there is none.
 [[nodiscard]] String DocMgrText(uint16_t id);
 

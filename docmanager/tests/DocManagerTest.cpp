@@ -2,6 +2,7 @@
 // folders: groups and sections, the chosen documents, saving the working
 // group, deleting and column widths.
 #include "DocTestHost.h"
+#include "DocTestSink.h"
 
 #include "docmanager/DocBrowser.h"
 #include "docmanager/DocManager.h"
@@ -23,36 +24,7 @@
 namespace qk::docmgr::test {
 namespace {
 
-class Sink : public InteractionSink {
-public:
-    std::function<void(Dialog&)> script;
-    std::vector<String> messages;
-    short answer = RET_YES;
-    short ExecuteDialog(Dialog& d) override
-    {
-        if (script)
-            script(d);
-        return d.GetResult();
-    }
-    short ExecuteMessBox(MessBox& b) override
-    {
-        messages.push_back(b.GetMessText());
-        return answer;
-    }
-    bool ExecuteFileDialog(FileDialog&) override { return false; }
-    bool ExecutePrintDialog(PrintDialog&) override { return false; }
-};
-
-class TestManager : public DocManager {
-public:
-    TestManager(Config* config, const String& paths, unsigned char openMode)
-        : DocManager(nullptr, config, paths, openMode)
-    {
-    }
-    DocInfo* ReadDocInfo(const DirEntry& file) override { return host.Read(file).release(); }
-    unsigned char EditDocSummary(Window*, const DirEntry&) override { return 0; }
-    CountingHost host;
-};
+using Sink = DocTestSink;
 
 class DocManagerTest : public ::testing::Test {
 protected:

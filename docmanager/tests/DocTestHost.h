@@ -4,6 +4,7 @@
 
 #include "docmanager/DocCollector.h"
 #include "docmanager/DocInfo.h"
+#include "docmanager/DocManager.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <fcntl.h>
@@ -76,5 +77,17 @@ inline std::string WriteDoc(const qk::test::TempDir& dir, const std::string& nam
     SetMTime(path, 1500000000);
     return path;
 }
+
+// The document manager of a host whose summaries are CountingHost's.
+class TestManager : public DocManager {
+public:
+    TestManager(Config* config, const String& paths, unsigned char openMode)
+        : DocManager(nullptr, config, paths, openMode)
+    {
+    }
+    DocInfo* ReadDocInfo(const DirEntry& file) override { return host.Read(file).release(); }
+    unsigned char EditDocSummary(Window*, const DirEntry&) override { return 0; }
+    CountingHost host;
+};
 
 } // namespace qk::docmgr::test

@@ -6,17 +6,23 @@
 //   docshelf_host [--screenshot FILE] [--config FILE] [FOLDER...]
 //
 // Without folders it lays out a few sample documents in a temporary folder.
-// With --screenshot it shows the dialog, writes a PNG of the screen and
-// closes it.
+// With --screenshot it shows the dialog, writes a PNG of the screen, then
+// opens each of its dialogs in turn and writes a PNG of each beside it
+// (docshelf_<dialog>.png), and closes.
 #include "docmanager/DocBrowser.h"
 #include "docmanager/DocManager.h"
 #include "docmanager/DocManagerDll.h"
+#include "docmanager/DocMgrIds.h"
 #include "platform/tools/Config.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/InteractionSink.h"
+#include "platform/ui/PushButton.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -24,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +102,56 @@ std::string SampleFolder()
     return tmpl;
 }
 
+// The file `name` beside the main screenshot.
+std::string Beside(const char* shot, const std::string& name)
+{
+    std::string dir = shot;
+    const size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
+    return dir + "/docshelf_" + name + ".png";
+}
+
+// Runs `open` (which shows a modal dialog and returns when it ends); the
+// dialog is pictured into `file` and closed from a timer. Buttons whose
+// text starts with `press` are clicked first (the more buttons).
+void Picture(const std::string& file, const std::function<void()>& open,
+             const char* press = nullptr)
+{
+    QTimer::singleShot(700, [file, press] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        if (press)
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (b->text().startsWith(QString::fromUtf8(press)))
+                    b->click();
+        QTimer::singleShot(400, [file, dlg] {
+            dlg->grab().save(QString::fromStdString(file), "PNG");
+            dlg->reject();
+        });
+    });
+    open();
+}
+
+void PictureDialogs(TextDocManager& manager, const char* shot)
+{
+    const std::pair<const char*, uint16_t> buttons[] = {
+        {"groups", 13}, {"paths", 14}, {"filter", 15}, {"sort", 16}, {"columns", 17}};
+    for (const auto& [name, id] : buttons)
+        Picture(
+            Beside(shot, name), [&manager, id] { manager.GetControl<Button>(id)->Press(); },
+            "More");
+    const std::pair<const char*, uint16_t> commands[] = {
+        {"copy", CMD_COPY}, {"rename", CMD_RENAME}, {"print", CMD_PRINT_LIST}};
+    for (const auto& [name, id] : commands)
+        Picture(Beside(shot, name), [&manager, id] { manager.Command(id); });
+    // The summary window beside the list.
+    auto* box = manager.GetControl<CheckBox>(95);
+    box->Check(true);
+    manager.SummaryHdl(box);
+    manager.GetBrowser()->SelectRow(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,7 +208,12 @@ int main(int argc, char** argv)
                         std::fprintf(stderr, "docshelf_host: cannot write %s\n", shot);
                         rc = 1;
                     }
-                    manager.EndDialog(0);
+                    PictureDialogs(manager, shot);
+                    QTimer::singleShot(600, [&] {
+                        manager.GetQDialog()->grab().save(
+                            QString::fromStdString(Beside(shot, "summary")));
+                        manager.EndDialog(0);
+                    });
                 });
             });
         }

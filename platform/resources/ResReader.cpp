@@ -31,7 +31,8 @@
 //        KIND     = pushbutton okbutton cancelbutton helpbutton menubutton imagebutton
 //                   checkbox radiobutton tristatebox fixedtext fixedline fixedimage
 //                   groupbox edit multilineedit spinfield numericfield datefield timefield
-//                   listbox combobox scrollbar tabcontrol window
+//                   listbox combobox scrollbar tabcontrol window morebutton
+//                   (morebutton: "value" is the height its extended part adds)
 //
 // Positions and sizes are dialog units. Ids of menu items, toolbox items,
 // accelerators and controls are 16-bit; "id" may be left out (0) for
@@ -60,7 +61,7 @@ using nlohmann::json;
 constexpr int MAX_MENU_DEPTH = 16;
 constexpr int32_t MAX_DIALOG_UNITS = 100000;
 
-constexpr std::array<std::pair<std::string_view, ResControlKind>, 24> CONTROL_KINDS = {{
+constexpr std::array<std::pair<std::string_view, ResControlKind>, 25> CONTROL_KINDS = {{
     {"pushbutton", ResControlKind::PushButton},       {"okbutton", ResControlKind::OKButton},
     {"cancelbutton", ResControlKind::CancelButton},   {"helpbutton", ResControlKind::HelpButton},
     {"menubutton", ResControlKind::MenuButton},       {"imagebutton", ResControlKind::ImageButton},
@@ -73,6 +74,7 @@ constexpr std::array<std::pair<std::string_view, ResControlKind>, 24> CONTROL_KI
     {"timefield", ResControlKind::TimeField},         {"listbox", ResControlKind::ListBox},
     {"combobox", ResControlKind::ComboBox},           {"scrollbar", ResControlKind::ScrollBar},
     {"tabcontrol", ResControlKind::TabControl},       {"window", ResControlKind::Window},
+    {"morebutton", ResControlKind::MoreButton},
 }};
 
 // Typed, checked access to the fields of one JSON object. The first failure

@@ -92,7 +92,8 @@ enum class ResControlKind {
     ComboBox,
     ScrollBar,
     TabControl,
-    Window, // an empty child window the code fills in (preview, browse box ...)
+    Window,     // an empty child window the code fills in (preview, browse box ...)
+    MoreButton, // shows and hides the dialog's extended part; "value": its height
 };
 
 // One page of a tab control: the tab page resource id and its tab text.

@@ -63,4 +63,44 @@ QString ComboBox::GetNativeText() const
     return Native() ? Native()->currentText().replace("&", "&&") : QString();
 }
 
+uint16_t ComboBox::GetEntryPos(const String& text) const
+{
+    const int at = Native() ? Native()->findText(QString::fromStdString(text),
+                                                 Qt::MatchFixedString | Qt::MatchCaseSensitive)
+                            : -1;
+    return at < 0 ? 0xFFFF : uint16_t(at);
+}
+
+void ComboBox::SelectEntryPos(uint16_t pos)
+{
+    if (Native() && pos < Native()->count())
+        Native()->setCurrentIndex(pos);
+}
+
+uint16_t ComboBox::GetSelectEntryPos() const
+{
+    const int at = Native() ? Native()->currentIndex() : -1;
+    return at < 0 ? 0xFFFF : uint16_t(at);
+}
+
+String ComboBox::GetSelectEntry() const
+{
+    return GetEntry(GetSelectEntryPos());
+}
+
+bool ComboBox::IsModified() const
+{
+    return Native() && Native()->lineEdit() && Native()->lineEdit()->isModified();
+}
+void ComboBox::SetModifyFlag()
+{
+    if (Native() && Native()->lineEdit())
+        Native()->lineEdit()->setModified(true);
+}
+void ComboBox::ClearModifyFlag()
+{
+    if (Native() && Native()->lineEdit())
+        Native()->lineEdit()->setModified(false);
+}
+
 } // namespace qk

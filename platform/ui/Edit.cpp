@@ -37,4 +37,19 @@ QString Edit::GetNativeText() const
     return Native() ? Native()->text().replace("&", "&&") : QString();
 }
 
+bool Edit::IsModified() const
+{
+    return Native() && Native()->isModified();
+}
+void Edit::SetModifyFlag()
+{
+    if (Native())
+        Native()->setModified(true);
+}
+void Edit::ClearModifyFlag()
+{
+    if (Native())
+        Native()->setModified(false);
+}
+
 } // namespace qk

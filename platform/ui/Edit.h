@@ -13,6 +13,10 @@ public:
     void SetMaxTextLen(uint16_t len); // 0: no limit
     void SetReadOnly(bool on = true);
     void SetModifyHdl(Hdl h) { m_modifyHdl = std::move(h); }
+    // Set by the user's edits, cleared by SetText and ClearModifyFlag.
+    [[nodiscard]] bool IsModified() const;
+    void SetModifyFlag();
+    void ClearModifyFlag();
 
 protected:
     void SetNativeText(const QString& text) override;

@@ -19,6 +19,8 @@ class Dialog;
 class MessBox;
 class FileDialog;
 class PrintDialog;
+class PrinterSetupDialog;
+class FontDialog;
 
 class InteractionSink {
 public:
@@ -34,6 +36,11 @@ public:
     // Runs a drag of prepared data and answers the DragAction the target
     // took (DRAG_NONE when dropped nowhere). The base drops nothing.
     virtual int8_t ExecuteDrag(QDrag& drag, int8_t allowedActions);
+    // The printer settings and font choices; the base answers false
+    // (cancelled, nothing changed).
+    virtual bool ExecutePrinterSetupDialog(PrinterSetupDialog& dlg);
+    // The dialog's font is set to the choice before true is answered.
+    virtual bool ExecuteFontDialog(FontDialog& dlg);
 
     // The sink in force (the Qt one unless replaced).
     static InteractionSink& Get();

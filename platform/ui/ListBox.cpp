@@ -41,14 +41,20 @@ uint16_t ListBox::InsertEntry(const String& text, uint16_t pos)
 
 void ListBox::RemoveEntry(uint16_t pos)
 {
-    if (Native() && pos < Native()->count())
-        delete Native()->takeItem(pos);
+    if (!Native() || pos >= Native()->count())
+        return;
+    m_settingSelection = true; // removing the selected entry is no user choice
+    delete Native()->takeItem(pos);
+    m_settingSelection = false;
 }
 
 void ListBox::Clear()
 {
-    if (Native())
-        Native()->clear();
+    if (!Native())
+        return;
+    m_settingSelection = true;
+    Native()->clear();
+    m_settingSelection = false;
 }
 uint16_t ListBox::GetEntryCount() const
 {
@@ -123,6 +129,11 @@ String ListBox::GetSelectEntry() const
 uint16_t ListBox::GetSelectEntryCount() const
 {
     return Native() ? uint16_t(Native()->selectedItems().size()) : 0;
+}
+
+bool ListBox::IsEntryPosSelected(uint16_t pos) const
+{
+    return Native() && pos < Native()->count() && Native()->item(pos)->isSelected();
 }
 
 void ListBox::SetNoSelection()

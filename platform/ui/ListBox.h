@@ -31,6 +31,7 @@ public:
     [[nodiscard]] uint16_t GetSelectEntryPos() const; // LISTBOX_ENTRY_NOTFOUND when none
     [[nodiscard]] String GetSelectEntry() const;
     [[nodiscard]] uint16_t GetSelectEntryCount() const;
+    [[nodiscard]] bool IsEntryPosSelected(uint16_t pos) const;
     void SetNoSelection();
 
     // Selection changed by the user; double click.

@@ -5,20 +5,27 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DragServer.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FontDialog.h"
 #include "platform/ui/MessBox.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/Printer.h"
+#include "platform/ui/PrinterSetupDialog.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace qk {
 
@@ -42,6 +49,14 @@ uint16_t InteractionSink::ExecutePopupMenu(PopupMenu&, Window*, Point)
 int8_t InteractionSink::ExecuteDrag(QDrag&, int8_t)
 {
     return DRAG_NONE;
+}
+bool InteractionSink::ExecutePrinterSetupDialog(PrinterSetupDialog&)
+{
+    return false;
+}
+bool InteractionSink::ExecuteFontDialog(FontDialog&)
+{
+    return false;
 }
 
 InteractionSink& InteractionSink::Get()
@@ -176,6 +191,40 @@ uint16_t QtInteractionSink::ExecutePopupMenu(PopupMenu& menu, Window* parent, Po
 int8_t QtInteractionSink::ExecuteDrag(QDrag& drag, int8_t allowedActions)
 {
     return DragServer::FromQt(drag.exec(DragServer::ToQt(allowedActions)));
+}
+
+} // namespace qk
+
+namespace qk {
+
+bool QtInteractionSink::ExecutePrinterSetupDialog(PrinterSetupDialog& dlg)
+{
+    QPageSetupDialog pd(&dlg.GetPrinter()->GetQPrinter(), ParentWidget(dlg.GetParent()));
+    return pd.exec() == QDialog::Accepted;
+}
+
+bool QtInteractionSink::ExecuteFontDialog(FontDialog& dlg)
+{
+    const Font& start = dlg.GetFont();
+    QFont initial = start.ToQFont(1);
+    initial.setPointSizeF(double(std::max(1L, start.GetSize().height)));
+    QFontDialog::FontDialogOptions options;
+    if (dlg.GetStyle() & FONTDLG_SCALABLE_ONLY)
+        options |= QFontDialog::ScalableFonts;
+    if (dlg.GetStyle() & FONTDLG_MONOSPACED_ONLY)
+        options |= QFontDialog::MonospacedFonts;
+    bool ok = false;
+    const QFont chosen =
+        QFontDialog::getFont(&ok, initial, ParentWidget(dlg.GetParent()), QString(), options);
+    if (!ok)
+        return false;
+    Font f = start;
+    f.SetName(String(QFontInfo(chosen).family().toStdString()));
+    f.SetSize(Size(0, std::lround(chosen.pointSizeF())));
+    f.SetWeight(chosen.bold() ? WEIGHT_BOLD : WEIGHT_NORMAL);
+    f.SetItalic(chosen.italic() ? ITALIC_NORMAL : ITALIC_NONE);
+    dlg.SetFont(f);
+    return true;
 }
 
 } // namespace qk

@@ -14,6 +14,8 @@ public:
     bool ExecutePrintDialog(PrintDialog& dlg) override;
     uint16_t ExecutePopupMenu(PopupMenu& menu, Window* parent, Point posPixel) override;
     int8_t ExecuteDrag(QDrag& drag, int8_t allowedActions) override;
+    bool ExecutePrinterSetupDialog(PrinterSetupDialog& dlg) override;
+    bool ExecuteFontDialog(FontDialog& dlg) override;
 };
 
 } // namespace qk

@@ -9,8 +9,16 @@ RadioButton::RadioButton(Window* parent, WinBits style) : Button(parent, new QRa
 
 void RadioButton::Check(bool on)
 {
-    if (Native())
-        Native()->setChecked(on);
+    if (!Native())
+        return;
+    // Qt refuses to clear the checked button of an exclusive group; a
+    // group with none checked is a valid state here.
+    const bool exclusive = Native()->autoExclusive();
+    if (!on && exclusive)
+        Native()->setAutoExclusive(false);
+    Native()->setChecked(on);
+    if (!on && exclusive)
+        Native()->setAutoExclusive(true);
 }
 bool RadioButton::IsChecked() const
 {

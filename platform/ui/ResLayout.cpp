@@ -20,6 +20,7 @@
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MenuButton.h"
+#include "platform/ui/MoreButton.h"
 #include "platform/ui/MultiLineEdit.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
@@ -209,6 +210,12 @@ std::unique_ptr<Control> ResLayout::MakeControl(const ResControl& rc)
         break;
     }
     case K::Window: c = std::make_unique<PlaceholderControl>(&m_owner); break;
+    case K::MoreButton: {
+        auto b = std::make_unique<MoreButton>(&m_owner);
+        b->SetDelta(DialogUnitsToPixel(Size(0, rc.value.value_or(0))).height);
+        c = std::move(b);
+        break;
+    }
     }
     QK_ASSERT(c, "ResLayout::MakeControl", "invariant 2: every resource kind has its control");
     const bool textual = rc.kind != K::Edit && rc.kind != K::SpinField &&
