@@ -175,13 +175,18 @@ bool ZimDrawDocShell::Load(qk::QkStorage* storage)
     const qk::Size oldSize = m_document->GetPixSize();
     undo->SetRepeatTarget(m_undo->GetRepeatTarget());
     m_printer.reset();
+    // The view's parts point into the old document: they go before it.
+    if (m_viewShell)
+        m_viewShell->ReleaseDocument();
     SetPool(&document->GetPool());
     m_document = std::move(document);
     m_undo = std::move(undo);
     m_document->MarkSaved();
     m_document->SetChanged(false);
-    if (m_viewShell)
+    if (m_viewShell) {
+        m_viewShell->AttachDocument();
         m_viewShell->InvalidatePictureSize(oldSize);
+    }
     FinishedLoading(qk::ZFX_LOADED_ALL);
     return true;
 }
