@@ -11,6 +11,7 @@
 #include "imageedit/module/ZimFuPaintLine.h"
 #include "imageedit/module/ZimFuPaintPixel.h"
 #include "imageedit/module/ZimFuPaintRect.h"
+#include "imageedit/module/ZimFuPrint.h"
 #include "imageedit/module/ZimFuSelection.h"
 #include "imageedit/module/ZimFuZoom.h"
 #include "imageedit/module/ZimIds.h"
@@ -300,7 +301,16 @@ void ZimDrawViewShell::FuSupport(ZfxRequest& request)
         m_zimView->DoPaste(GetActiveWindow());
 }
 
-void ZimDrawViewShell::FuTemporary(ZfxRequest&) {}
+void ZimDrawViewShell::FuTemporary(ZfxRequest& request)
+{
+    // Of the one-shot commands only the print options are served here yet.
+    if (request.GetSlot() != SID_ZIM_PRINT_OPTIONS || !m_zimView || !m_docShell)
+        return;
+    SetOneShotFunction(std::make_unique<ZimFuPrint>(this, GetActiveWindow(), m_zimView.get(),
+                                                    m_docShell->GetDocument(), request,
+                                                    m_zimView->GetImageSize()));
+    Cancel();
+}
 
 // ---- states ----
 
