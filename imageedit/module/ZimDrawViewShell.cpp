@@ -316,9 +316,15 @@ void ZimDrawViewShell::FuTemporary(ZfxRequest& request)
 
 void ZimDrawViewShell::GetMenuState(ZfxItemSet& state)
 {
-    if (ZimFuPoor* fu = GetCurrentFunction())
-        if (state.IsInRanges(fu->GetSlotId()) || state.IsOpen())
-            state.Put(ZfxBoolItem(fu->GetSlotId(), true));
+    // The current tool's command is on, the other tools' commands off.
+    const uint16_t current = GetCurrentFunction() ? GetCurrentFunction()->GetSlotId() : 0;
+    for (uint16_t id : {SID_ZIM_PAINT_SELECT, SID_ZIM_TOOL_ZOOM, SID_ZIM_PAINT_LINE,
+                        SID_ZIM_PAINT_AIR, SID_ZIM_PAINT_RECT, SID_ZIM_PAINT_RECT_NULL,
+                        SID_ZIM_PAINT_CIRCLE, SID_ZIM_PAINT_CIRCLE_NULL})
+        if (state.IsInRanges(id))
+            state.Put(ZfxBoolItem(id, id == current));
+    if (current && state.IsInRanges(current))
+        state.Put(ZfxBoolItem(current, true));
     if (!Clipboard::HasFormat(FORMAT_BITMAP))
         state.DisableItem(SID_ZIM_PASTE);
     ZimDrawDocument* doc = m_docShell ? m_docShell->GetDocument() : nullptr;
@@ -533,10 +539,12 @@ void ZimDrawViewShell::GetStatusBarState(ZfxItemSet& state)
         state.Put(ZfxStringItem(SID_ZIM_SELECTION_SIZE,
                                 PictureSizeText(Size(mark.GetWidth(), mark.GetHeight()))));
         const long zoom = GetActiveWindow() ? GetActiveWindow()->GetZoom() : 100;
-        state.Put(QkxZoomItem(QkxZoomType::PERCENT, uint16_t(zoom), SID_ZIM_WINDOW_ZOOM));
+        // The zoom goes to the zoom field's slot, with the choices its
+        // dialog offers (zoom to the selection only with one).
+        QkxZoomItem zoomItem(QkxZoomType::PERCENT, uint16_t(zoom), SID_ZIM_ZOOM);
+        zoomItem.SetValueSet(mark.IsEmpty() ? ZOOM_VALUES : ZOOM_VALUES_MARK);
+        state.Put(zoomItem);
         state.Put(ZfxBoolItem(SID_ZIM_MODIFIED, m_docShell->IsModified()));
-        (void)ZOOM_VALUES;
-        (void)ZOOM_VALUES_MARK;
     }
     Color fore = COL_BLACK;
     Color back = COL_WHITE;

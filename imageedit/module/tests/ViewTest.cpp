@@ -200,7 +200,7 @@ TEST_F(View, StatusBarValues)
     EXPECT_EQ(Text(SID_ZIM_DEPTH), String("24 Bit"));
     EXPECT_EQ(Text(SID_ZIM_MEMORY_SIZE), String("900 KB "));
     std::unique_ptr<ZfxPoolItem> zoom;
-    ASSERT_EQ(Dispatcher().QueryState(SID_ZIM_WINDOW_ZOOM, &zoom), ZFX_ITEM_SET);
+    ASSERT_EQ(Dispatcher().QueryState(SID_ZIM_ZOOM, &zoom), ZFX_ITEM_SET);
     EXPECT_EQ(ZfxItemCast<QkxZoomItem>(zoom.get())->GetValue(), 400);
     // Sizes whose bit count passes 32 bits still give the right kilobytes.
     EXPECT_EQ(ZimDrawViewShell::MemorySizeText(Size(40000, 40000), ZIM_DEPTH_TRUECOLOR),
