@@ -36,7 +36,7 @@ ZimPopupWindowTbx::ZimPopupWindowTbx(uint16_t slot, WindowAlign parentAlign, uin
     m_manager->GetToolBox().SetPosSizePixel(Point(BORDER, BORDER), size);
     m_manager->GetToolBox().Show();
     SetSizePixel(Size(size.width + 2 * BORDER, size.height + 2 * BORDER));
-    SetBackground(Color(0x80, 0x80, 0x80));
+    SetBackground(Color(0xEF, 0xEF, 0xEF));
 }
 
 ZimPopupWindowTbx::~ZimPopupWindowTbx() = default;
@@ -45,6 +45,13 @@ std::unique_ptr<ZfxPopupWindow> ZimPopupWindowTbx::Clone() const
 {
     return std::make_unique<ZimPopupWindowTbx>(GetId(), m_parentAlign, m_windowRes, m_toolboxRes,
                                                GetBindings());
+}
+
+void ZimPopupWindowTbx::Paint(const Rectangle&)
+{
+    SetLineColor(Color(0x80, 0x80, 0x80));
+    SetFillColor();
+    DrawRect(Rectangle(Point(), GetOutputSizePixel()));
 }
 
 void ZimPopupWindowTbx::PopupModeEnd()

@@ -18,6 +18,8 @@ public:
 
     [[nodiscard]] std::unique_ptr<qk::ZfxPopupWindow> Clone() const override;
     void PopupModeEnd() override;
+    // A one-pixel frame around the sub-toolbox.
+    void Paint(const qk::Rectangle& rect) override;
 
     [[nodiscard]] qk::ZfxToolBoxManager& GetToolBoxManager() const { return *m_manager; }
     [[nodiscard]] qk::WindowAlign GetParentAlign() const { return m_parentAlign; }

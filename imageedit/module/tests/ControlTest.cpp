@@ -16,6 +16,8 @@
 #include "platform/ui/ToolBox.h"
 #include "platform/ui/VirtualDevice.h"
 
+#include <QWidget>
+
 namespace zim::test {
 namespace {
 
@@ -131,6 +133,11 @@ TEST_F(Controls, SubToolBoxesPerSlotAndTheirCopies)
     EXPECT_EQ(c->GetToolBoxResId(), toolboxRes);
     const Size size = popup.GetSizePixel();
     EXPECT_GT(size.height, size.width); // a vertical sub-toolbox under a horizontal bar
+    popup.Show();
+    Pump();
+    QWidget* w = popup.GetFrame() ? popup.GetFrame() : popup.GetQWidget();
+    w->grab().save(QString::fromStdString(std::string(QK_TEST_BIN_DIR) + "/zim_popup_pixel.png"));
+    popup.Hide();
 }
 
 } // namespace
