@@ -23,21 +23,25 @@ void* OTarvoSeqImpl::makeBlock(const void* source, uint32_t size, uint32_t n,
     auto* out = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
     if (!out)
         return nullptr;
-    // Zeros first: a fresh element without init function is zero, and an init
-    // function that leaves bytes untouched leaves them defined.
-    if (bytes)
-        std::memset(out, 0, bytes);
     auto* in = static_cast<const uint8_t*>(source);
     if (!in)
         fromSource = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        uint8_t* target = out + uint64_t(i) * size;
-        const uint8_t* from = i < fromSource ? in + uint64_t(i) * size : nullptr;
-        if (init)
-            init(target, from, 1);
-        else if (from)
-            std::memcpy(target, from, size);
+    fromSource = std::min(fromSource, n);
+    const uint64_t copied = uint64_t(size) * fromSource;
+    if (!init) {
+        // Plain elements: the source's bytes, zeros after them.
+        if (copied)
+            std::memcpy(out, in, copied);
+        if (bytes > copied)
+            std::memset(out + copied, 0, bytes - copied);
+        return out;
     }
+    // Zeros first: an init function that leaves bytes untouched leaves them
+    // defined.
+    if (bytes)
+        std::memset(out, 0, bytes);
+    for (uint32_t i = 0; i < n; ++i)
+        init(out + uint64_t(i) * size, i < fromSource ? in + uint64_t(i) * size : nullptr, 1);
     return out;
 }
 

@@ -72,8 +72,13 @@ OTcpTransport::OTcpTransport(OStreamSocket& socket, OCondition& condition, uint3
     : m_socket(socket), m_condition(condition), m_maxFrameSize(maxFrameSize)
 {
     m_socket.setTcpNoDelay(true);
-    m_socket.setSendBufferSize(SOCKET_BUFFER_SIZE);
-    m_socket.setRecvBufferSize(SOCKET_BUFFER_SIZE);
+    // At least twice the block threshold. Larger kernel sizes are kept: a
+    // size set by hand ends the kernel's tuning of the window, which cuts
+    // large transfers to a round of wake-ups per 64 KiB.
+    if (m_socket.getSendBufferSize() < SOCKET_BUFFER_SIZE)
+        m_socket.setSendBufferSize(SOCKET_BUFFER_SIZE);
+    if (m_socket.getRecvBufferSize() < SOCKET_BUFFER_SIZE)
+        m_socket.setRecvBufferSize(SOCKET_BUFFER_SIZE);
 }
 
 // ---------------------------------------------------------------- sending

@@ -41,6 +41,13 @@ bool waitFor(int fd, short events, std::chrono::milliseconds timeout,
     }
 }
 
+int socketOption(int fd, int name)
+{
+    int value = 0;
+    socklen_t length = sizeof value;
+    return fd >= 0 && getsockopt(fd, SOL_SOCKET, name, &value, &length) == 0 ? value : 0;
+}
+
 } // namespace
 
 OStreamSocket::OStreamSocket(OStreamSocket&& other) noexcept : m_fd(std::exchange(other.m_fd, -1))
@@ -217,6 +224,16 @@ bool OStreamSocket::setSendBufferSize(int bytes)
 bool OStreamSocket::setRecvBufferSize(int bytes)
 {
     return setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+}
+
+int OStreamSocket::getSendBufferSize() const
+{
+    return socketOption(m_fd, SO_SNDBUF);
+}
+
+int OStreamSocket::getRecvBufferSize() const
+{
+    return socketOption(m_fd, SO_RCVBUF);
 }
 
 OSocketAddr OStreamSocket::getLocalAddr() const

@@ -67,6 +67,9 @@ public:
     bool setTcpNoDelay(bool on);
     bool setSendBufferSize(int bytes);
     bool setRecvBufferSize(int bytes);
+    // The kernel's current buffer sizes (0 when unknown).
+    [[nodiscard]] int getSendBufferSize() const;
+    [[nodiscard]] int getRecvBufferSize() const;
     [[nodiscard]] OSocketAddr getLocalAddr() const;
     [[nodiscard]] OSocketAddr getPeerAddr() const;
     // The host name of the local address (its numeric form when it has no
