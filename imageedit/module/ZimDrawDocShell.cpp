@@ -211,6 +211,7 @@ bool ZimDrawDocShell::WriteStream(qk::QkStorage& storage, int32_t version)
 
 bool ZimDrawDocShell::Save()
 {
+    ConcludeOpenStrokes();
     if (!ZfxInPlaceObject::Save())
         return false;
     qk::QkStorage* storage = GetStorage();
@@ -223,6 +224,7 @@ bool ZimDrawDocShell::Save()
 
 bool ZimDrawDocShell::SaveAs(qk::QkStorage* storage)
 {
+    ConcludeOpenStrokes();
     if (!ZfxInPlaceObject::SaveAs(storage) || !storage)
         return false;
     return WriteStream(*storage, storage->GetVersion());
@@ -284,6 +286,7 @@ void ZimDrawDocShell::InPlaceActivate(bool active)
 
 void ZimDrawDocShell::Draw(qk::OutputDevice* device, const qk::JobSetup*, uint16_t aspect)
 {
+    ConcludeOpenStrokes();
     const qk::Graphic graphic = m_document->GetGraphic();
     if (!device || graphic.IsEmpty())
         return;
@@ -376,6 +379,12 @@ qk::Printer* ZimDrawDocShell::GetPrinter()
 void ZimDrawDocShell::SetPrinter(std::unique_ptr<qk::Printer> printer)
 {
     m_printer = std::move(printer);
+}
+
+void ZimDrawDocShell::ConcludeOpenStrokes()
+{
+    if (m_viewShell)
+        m_viewShell->ConcludeOpenPaintFuncs();
 }
 
 void ZimDrawDocShell::InvalidateAllViews(bool flag)

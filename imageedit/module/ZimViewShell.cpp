@@ -395,9 +395,9 @@ void ZimViewShell::SetZoom(long percent)
     UpdateScrollBars();
 }
 
-void ZimViewShell::SetZoomRect(const Rectangle& rect)
+void ZimViewShell::SpreadZoom()
 {
-    const long z = m_activeWindow->SetZoomRect(rect);
+    const long z = m_activeWindow->GetZoom();
     int ac = 0;
     int ar = 0;
     Locate(m_activeWindow, ac, ar);
@@ -421,31 +421,16 @@ void ZimViewShell::SetZoomRect(const Rectangle& rect)
     UpdateScrollBars();
 }
 
+void ZimViewShell::SetZoomRect(const Rectangle& rect)
+{
+    m_activeWindow->SetZoomRect(rect);
+    SpreadZoom();
+}
+
 void ZimViewShell::SetZoomPoint(Point point, long percent)
 {
     m_activeWindow->SetZoomPoint(point, percent);
-    const long z = m_activeWindow->GetZoom();
-    int ac = 0;
-    int ar = 0;
-    Locate(m_activeWindow, ac, ar);
-    const Point active = m_activeWindow->GetWinViewPos();
-    for (int c = 0; c < 2; ++c)
-        for (int r = 0; r < 2; ++r) {
-            ZimWindow* pane = m_windows[c][r].get();
-            if (!pane || pane == m_activeWindow)
-                continue;
-            pane->SetZoom(z);
-            Point p = pane->GetWinViewPos();
-            if (c == ac)
-                p.x = active.x;
-            if (r == ar)
-                p.y = active.y;
-            pane->SetWinViewPos(p);
-            pane->UpdateMapOrigin();
-            pane->Invalidate();
-        }
-    m_activeWindow->Invalidate();
-    UpdateScrollBars();
+    SpreadZoom();
 }
 
 void ZimViewShell::SetZoomFactor(const Fraction& x, const Fraction&)

@@ -127,6 +127,9 @@ protected:
 private:
     void Construct();
     void MakeActive(ZimWindow* window, bool focus);
+    // Gives the other panes the active pane's zoom, keeping its column's x
+    // and its row's y.
+    void SpreadZoom();
     std::unique_ptr<ZimWindow> NewPane();
     std::unique_ptr<qk::ScrollBar> NewScrollBar(bool horizontal);
     // Column and row of `window`; false when it is none of the panes.

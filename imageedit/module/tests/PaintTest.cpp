@@ -2,9 +2,12 @@
 // strokes, the palette check, undo and redo per document, copy and paste.
 #include "imageedit/module/tests/ZimViewFixture.h"
 
+#include "imageedit/module/ZimEmbedding.h"
 #include "imageedit/module/ZimFuPaintAir.h"
 #include "imageedit/module/ZimFuPaintPixel.h"
 
+#include "platform/framework/QkDataObject.h"
+#include "platform/framework/QkDataRequest.h"
 #include "platform/framework/QkxColorItem.h"
 #include "platform/framework/ZfxIntegerItem.h"
 #include "platform/framework/ZfxUndoManager.h"
@@ -103,6 +106,19 @@ TEST_F(Paint, KeptPixelToolHoldsStrokesUntilThePictureIsHandedOut)
     EXPECT_EQ(graphic.GetImage().pixel(7, 6) & 0xFFFFFFu, RED);
     EXPECT_EQ(Pixel(7, 9), RED);
     EXPECT_FALSE(view->GetCurrentFunction()->HoldsStroke());
+}
+
+TEST_F(Paint, EmbeddingClientsGetTheStrokeAToolStillHolds)
+{
+    ZimDrawViewShell* view = OpenWhite();
+    view->GetView()->GetAttributes().Put(ZfxUInt16Item(ZIM_ITEM_PIXEL_SIZE, 1));
+    Execute(SID_ZIM_PIXEL_SQUARE);
+    Execute(SID_ZIM_PIXEL_SQUARE);
+    Drag(view->GetZimWindow(), At(view, 3, 3), At(view, 9, 3));
+    ASSERT_TRUE(view->GetCurrentFunction()->HoldsStroke());
+    Graphic graphic;
+    ZimGetGraphic(doc, graphic);
+    EXPECT_EQ(graphic.GetImage().pixel(6, 3) & 0xFFFFFFu, RED);
 }
 
 TEST_F(Paint, HeldStrokeOfAReplacedPictureIsDropped)
@@ -253,6 +269,48 @@ TEST_F(Paint, CopyTheMarkPasteItAndUndoThePaste)
     EXPECT_EQ(other->GetView()->GetImageSize(), Size(50, 40));
     ASSERT_TRUE(doc->GetUndoManager()->Redo());
     EXPECT_EQ(other->GetView()->GetImageSize(), Size(10, 6));
+}
+
+// Offers a graphic and a bitmap of different sizes in a chosen order; a
+// kind listed without data fails.
+class Offer : public QkDataObject {
+public:
+    explicit Offer(std::vector<QkDataType> types) : m_types(std::move(types)) {}
+    const std::vector<QkDataType>& GetTypeList() override { return m_types; }
+    bool GetData(QkDataRequest* request) override
+    {
+        if (request->GetType().nFormat == FORMAT_GRAPHIC)
+            request->SetGraphic(Graphic(QImage(7, 5, QImage::Format_RGB888)), 1);
+        else if (request->GetType().nFormat == FORMAT_BITMAP)
+            request->SetBitmap(QImage(9, 3, QImage::Format_RGB888));
+        else
+            return false;
+        return true;
+    }
+
+private:
+    std::vector<QkDataType> m_types;
+};
+
+TEST_F(Paint, InsertedDataTakesTheFirstKindTheSourceOffers)
+{
+    ZimDrawViewShell* view = OpenWhite();
+    ZimView* zv = view->GetView();
+    const QkDataType graphic{FORMAT_GRAPHIC, DATA_ASPECT_OBJECT};
+    const QkDataType bitmap{FORMAT_BITMAP, DATA_ASPECT_CONTENT};
+    const QkDataType unusable{99, DATA_ASPECT_CONTENT};
+    Offer nothing({unusable});
+    EXPECT_FALSE(zv->InsertData(nothing));
+    EXPECT_EQ(doc->GetUndoManager()->GetUndoActionCount(), 0);
+    Offer bitmapFirst({unusable, bitmap, graphic});
+    ASSERT_TRUE(zv->InsertData(bitmapFirst));
+    EXPECT_EQ(zv->GetImageSize(), Size(9, 3));
+    Offer graphicFirst({graphic, bitmap});
+    ASSERT_TRUE(zv->InsertData(graphicFirst));
+    EXPECT_EQ(zv->GetImageSize(), Size(7, 5));
+    ASSERT_EQ(doc->GetUndoManager()->GetUndoActionCount(), 1); // one step: the last insert
+    ASSERT_TRUE(doc->GetUndoManager()->Undo());
+    EXPECT_EQ(zv->GetImageSize(), Size(9, 3));
 }
 
 } // namespace
