@@ -175,13 +175,18 @@ bool ZimDrawDocShell::Load(qk::QkStorage* storage)
     const qk::Size oldSize = m_document->GetPixSize();
     undo->SetRepeatTarget(m_undo->GetRepeatTarget());
     m_printer.reset();
+    // The view's parts point into the old document: they go before it.
+    if (m_viewShell)
+        m_viewShell->ReleaseDocument();
     SetPool(&document->GetPool());
     m_document = std::move(document);
     m_undo = std::move(undo);
     m_document->MarkSaved();
     m_document->SetChanged(false);
-    if (m_viewShell)
+    if (m_viewShell) {
+        m_viewShell->AttachDocument();
         m_viewShell->InvalidatePictureSize(oldSize);
+    }
     FinishedLoading(qk::ZFX_LOADED_ALL);
     return true;
 }
@@ -206,6 +211,7 @@ bool ZimDrawDocShell::WriteStream(qk::QkStorage& storage, int32_t version)
 
 bool ZimDrawDocShell::Save()
 {
+    ConcludeOpenStrokes();
     if (!ZfxInPlaceObject::Save())
         return false;
     qk::QkStorage* storage = GetStorage();
@@ -218,6 +224,7 @@ bool ZimDrawDocShell::Save()
 
 bool ZimDrawDocShell::SaveAs(qk::QkStorage* storage)
 {
+    ConcludeOpenStrokes();
     if (!ZfxInPlaceObject::SaveAs(storage) || !storage)
         return false;
     return WriteStream(*storage, storage->GetVersion());
@@ -279,6 +286,7 @@ void ZimDrawDocShell::InPlaceActivate(bool active)
 
 void ZimDrawDocShell::Draw(qk::OutputDevice* device, const qk::JobSetup*, uint16_t aspect)
 {
+    ConcludeOpenStrokes();
     const qk::Graphic graphic = m_document->GetGraphic();
     if (!device || graphic.IsEmpty())
         return;
@@ -371,6 +379,12 @@ qk::Printer* ZimDrawDocShell::GetPrinter()
 void ZimDrawDocShell::SetPrinter(std::unique_ptr<qk::Printer> printer)
 {
     m_printer = std::move(printer);
+}
+
+void ZimDrawDocShell::ConcludeOpenStrokes()
+{
+    if (m_viewShell)
+        m_viewShell->ConcludeOpenPaintFuncs();
 }
 
 void ZimDrawDocShell::InvalidateAllViews(bool flag)

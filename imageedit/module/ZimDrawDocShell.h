@@ -80,6 +80,9 @@ public:
     // Puts a new picture into the document; false (error 2321 reported,
     // picture kept) when it is empty or the engine cannot take it.
     bool ReplaceGraphic(const qk::Graphic& graphic, bool clearUndo);
+    // Merges a stroke the view's paint tool still holds into the picture,
+    // so that what is saved or handed out has it.
+    void ConcludeOpenStrokes();
     // Has the views repaint (ZimRepaintHint).
     void InvalidateAllViews(bool flag);
 

@@ -98,6 +98,7 @@ bool ZimDrawDocShell::ConvertFrom(qk::ZfxMedium& medium)
 
 bool ZimDrawDocShell::ConvertTo(qk::ZfxMedium& medium)
 {
+    ConcludeOpenStrokes();
     qk::Graphic graphic = m_document->GetGraphic();
     const qk::String file = medium.GetPhysicalName();
     const qk::String filterName = medium.GetFilterName();

@@ -99,6 +99,7 @@ bool ZimDrawDocument::SetGraphic(const qk::Graphic& graphic)
     }
     m_image = std::move(image);
     m_mask = std::move(mask);
+    ++m_imageGeneration;
 
     const qk::Size pref = graphic.GetPrefSize();
     qk::Size size100;
@@ -134,11 +135,13 @@ qk::Graphic ZimDrawDocument::GetGraphic() const
 void ZimDrawDocument::SetImagePointer(std::unique_ptr<QkImage> image)
 {
     m_image = std::move(image);
+    ++m_imageGeneration;
 }
 
 void ZimDrawDocument::SetMaskPointer(std::unique_ptr<QkImage> mask)
 {
     m_mask = std::move(mask);
+    ++m_imageGeneration;
 }
 
 qk::Size ZimDrawDocument::GetPixSize() const

@@ -52,6 +52,10 @@ public:
     [[nodiscard]] QkImage* GetImage() const { return m_image.get(); }
     [[nodiscard]] QkImage* GetMask() const { return m_mask.get(); }
     [[nodiscard]] bool HasValidImage() const { return m_image && m_image->IsValid(); }
+    // Counts replacements of the picture or mask image: what was made from
+    // one picture (a paint tool's layer) can tell that it is gone, even when
+    // a new image lands at the old one's address.
+    [[nodiscard]] uint64_t GetImageGeneration() const { return m_imageGeneration; }
 
     // Pixels; the size in 1/100 mm the picture wants; the size it prints at.
     [[nodiscard]] qk::Size GetPixSize() const;
@@ -99,6 +103,7 @@ private:
     double m_scaleY = 0.0;
     uint32_t m_changeCounter = 0;
     uint32_t m_savedCounter = 0;
+    uint64_t m_imageGeneration = 0;
 };
 
 // The stream operators of the document.

@@ -1,19 +1,27 @@
-// ZimDrawViewShell: the view of an image document in a view frame and the
-// receiver of the view's commands (interface "ZimDrawViewShell", 462). It
-// connects itself to its document shell for its life.
+// ZimDrawViewShell: the view of an image document and the receiver of the
+// view's commands (interface "ZimDrawViewShell", 462). On top of the base
+// view it starts the tools, keeps the paint attributes in the view's
+// attribute set, answers the state of its commands and the status-bar
+// values, runs undo and redo of the editor's steps for the document that
+// recorded them, prints the picture and asks for the size of a new picture
+// when the document has none.
 //
-// The command handlers are the points the slot records name; the view's
-// commands fill them in (they are virtual so that the view's own parts and
-// tests can take them over). Until then every command is accepted and does
-// nothing, and every state is available.
+// Effect commands (FuTemporary) stay no-ops here until the effect dispatch
+// takes them over; their states are answered.
 #pragma once
 
+#include "imageedit/module/ZimViewShell.h"
+
 #include "platform/controls/Graphic.h"
-#include "platform/framework/visual/ZfxViewShell.h"
+#include "platform/framework/ZfxListener.h"
+#include "platform/framework/ZfxRepeatTarget.h"
+#include "platform/ui/Timer.h"
 
 #include <memory>
 
 namespace qk {
+class Printer;
+class ZfxHintPoster;
 class ZfxInterface;
 class ZfxItemSet;
 class ZfxRequest;
@@ -22,15 +30,21 @@ class ZfxRequest;
 namespace zim {
 
 class ZimDrawDocShell;
+class ZimFuPaint;
+class ZimUndoAction;
 
-class ZimDrawViewShell : public qk::ZfxViewShell {
+class ZimDrawViewShell : public ZimViewShell, public qk::ZfxRepeatTarget, public qk::ZfxListener {
 public:
     // The view factory's id.
     static constexpr uint16_t VIEW_ID = 1;
+    static constexpr unsigned long START_TIMEOUT = 100;
+    static constexpr uint32_t HELP_ID = 462;
 
     ZimDrawViewShell(qk::ZfxViewFrame* frame, ZimDrawDocShell* docShell);
     ~ZimDrawViewShell() override;
     ZFX_DECL_TYPE()
+    using qk::ZfxShell::IsA;
+    using qk::ZfxShell::StaticType;
 
     // The view factory's create function.
     static std::unique_ptr<qk::ZfxViewShell> CreateViewShell(qk::ZfxViewFrame* frame,
@@ -40,7 +54,11 @@ public:
 
     [[nodiscard]] ZimDrawDocShell* GetDocShell() const { return m_docShell; }
     // The document shell goes away before its view: the view lets go.
-    void DocShellGone() { m_docShell = nullptr; }
+    void DocShellGone();
+    // The document shell swaps its document: the view's parts let go of
+    // the old one, then are made again on the new one.
+    void ReleaseDocument();
+    void AttachDocument();
 
     // Exec handlers.
     virtual void FuSupport(qk::ZfxRequest& request);
@@ -59,13 +77,60 @@ public:
     virtual void GetBmpMaskState(qk::ZfxItemSet& state);
     virtual void GetGalleryState(qk::ZfxItemSet& state);
 
-    // The picture the view shows (what copy and drag hand out).
-    [[nodiscard]] virtual qk::Graphic GetGraphic() const;
+    // The picture the view shows (what copy and drag hand out), with any
+    // stroke a tool still holds merged first.
+    [[nodiscard]] virtual qk::Graphic GetGraphic();
     // Recomputes what depends on the picture's size (from `oldSize`).
     virtual void InvalidatePictureSize(qk::Size oldSize);
+    // Merges a stroke a paint tool still holds into the picture.
+    void ConcludeOpenPaintFuncs();
+    // The current tool when it is a paint tool, else null.
+    [[nodiscard]] ZimFuPaint* GetPaintFunction() const;
+
+    // Undo or redo `action` on `docShell` (whose view, if any, takes part).
+    static void DoZimUndoRedo(ZimDrawDocShell& docShell, ZimUndoAction& action, bool undo);
+    static void DoZimRepeat(ZimUndoAction& action);
+
+    // The status-bar texts for a picture of `size` and depth class `depth`.
+    [[nodiscard]] static qk::String PictureSizeText(qk::Size size);
+    [[nodiscard]] static qk::String DepthText(uint32_t depth);
+    [[nodiscard]] static qk::String MemorySizeText(qk::Size size, uint32_t depth);
+    [[nodiscard]] static uint32_t BitsOf(uint32_t depth);
+
+    [[nodiscard]] qk::Size GetOptimalSizePixel() const override;
+    uint16_t Print(qk::ZfxProgress& progress, qk::PrintDialog* dialog) override;
+    qk::Printer* GetPrinter(bool create = false) override;
+    // Where a picture of `size` (1/100 mm; -1 x -1 fits the page, keeping
+    // `pixels`' ratio) goes on a page of `page` at grid position `position`.
+    [[nodiscard]] static qk::Rectangle PrintPlacement(qk::Size page, qk::Size size, qk::Size pixels,
+                                                      uint32_t position);
+
+    void Notify(qk::ZfxBroadcaster& bc, const qk::ZfxHint& hint) override;
+    bool MouseButtonDown(const qk::MouseEvent& event, ZimWindow* window) override;
+
+    // Whether the bitmap-mask window's pipette is on (all views).
+    static bool bPipette;
+
+protected:
+    void AddWindow(ZimWindow* window) override;
+    void RemoveWindow(ZimWindow* window) override;
+    void RepaintDocument() override;
 
 private:
+    void Construct();
+    // Ends the current tool unless it belongs to the request's command;
+    // false when the current tool stays (a paint tool then keeps active).
+    bool IntroduceFuPermanent(const qk::ZfxRequest& request);
+    void ConcludeFuPermanent(std::unique_ptr<ZimFuPoor> fu);
+    std::unique_ptr<ZimFuPoor> CreateTool(const qk::ZfxRequest& request);
+    [[nodiscard]] bool HasChildWindow(uint16_t id) const;
+    long StartHdl(qk::Timer* timer);
+    long NewDocHdl(void* hint);
+
     ZimDrawDocShell* m_docShell; // borrowed; connected while both live
+    std::unique_ptr<ZimView> m_zimView;
+    qk::Timer m_startTimer;
+    std::shared_ptr<qk::ZfxHintPoster> m_poster;
 };
 
 } // namespace zim

@@ -64,6 +64,8 @@ void ZimGetGraphic(qk::ZfxInPlaceObject* object, qk::Graphic& graphic)
     zim::ZimDrawDocShell* shell = AsImageDocument(object);
     if (!shell)
         return;
+    // A stroke a paint tool still holds is part of the picture handed out.
+    shell->ConcludeOpenStrokes();
     const qk::Graphic picture = shell->GetDocument()->GetGraphic();
     if (!picture.IsEmpty())
         graphic = picture;

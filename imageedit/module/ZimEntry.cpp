@@ -5,6 +5,12 @@
 // registered with the framework's plain controls until their own exist.
 #include "imageedit/module/ZimEntry.h"
 
+#include "imageedit/module/ZimAirControl.h"
+#include "imageedit/module/ZimColorStatusBarControl.h"
+#include "imageedit/module/ZimLineRoundControl.h"
+#include "imageedit/module/ZimLineWidthControl.h"
+#include "imageedit/module/ZimTbxControl.h"
+
 #include "imageedit/module/ZimDrawDocShell.h"
 #include "imageedit/module/ZimDrawViewShell.h"
 #include "imageedit/module/ZimIds.h"
@@ -38,16 +44,15 @@ void RegisterControls(zim::ZimModule& module)
     using namespace zim;
     QkxZoomStatusBarControl::RegisterControl(SID_ZIM_ZOOM, module);
     QkxModifyControl::RegisterControl(SID_ZIM_MODIFIED, module);
-    module.RegisterStatusBarControl(
-        {&ZfxStatusBarControl::CreateImpl, &ZfxUInt16Item::TYPE, SID_ZIM_COLOR_STATUS});
-    for (uint16_t slot : {SID_ZIM_LINE_WIDTH, SID_ZIM_LINE_ROUND, SID_ZIM_AIR_INTENSITY})
-        module.RegisterToolBoxControl({&ZfxToolBoxControl::CreateImpl, &ZfxUInt16Item::TYPE, slot});
+    ZimColorStatusBarControl::RegisterControl(SID_ZIM_COLOR_STATUS, module);
+    ZimLineWidthControl::RegisterControl(SID_ZIM_LINE_WIDTH, module);
+    ZimLineRoundControl::RegisterControl(SID_ZIM_LINE_ROUND, module);
+    ZimAirControl::RegisterControl(SID_ZIM_AIR_INTENSITY, module);
     QkxLineColorToolBoxControl::RegisterControl(SID_ZIM_FORE_COLOR, module);
     QkxLineColorToolBoxControl::RegisterControl(SID_ZIM_BACK_COLOR, module);
     for (uint16_t slot : {SID_ZIM_TOOLBAR_ZOOM, SID_ZIM_TOOLBAR_PICTURE, SID_ZIM_TOOLBAR_COLOR,
                           SID_ZIM_TOOLBAR_EFFECT, SID_ZIM_TOOLBAR_PIXEL})
-        module.RegisterToolBoxControl(
-            {&ZfxToolBoxControl::CreateImpl, &ZfxAllEnumItem::TYPE, slot});
+        ZimTbxControl::RegisterControl(slot, module);
     QkxColorChildWindow::RegisterChildWindow(true, module);
     module.RegisterChildWindow(false, {&CreateBmpMaskWindow, SID_ZIM_BMPMASK});
 }

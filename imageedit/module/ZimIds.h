@@ -70,6 +70,67 @@ inline constexpr uint16_t ZIM_FIELD_DEPTH = 30083;
 inline constexpr uint16_t ZIM_FIELD_MEMORY = 30084;
 inline constexpr uint16_t ZIM_FIELD_SELECTION = 30085;
 
+// View commands.
+inline constexpr uint16_t SID_ZIM_COPY = 5711;
+inline constexpr uint16_t SID_ZIM_TOOL_ZOOM = 30002;
+inline constexpr uint16_t SID_ZIM_ROTATE_RIGHT = 30005;
+inline constexpr uint16_t SID_ZIM_ROTATE_LEFT = 30006;
+inline constexpr uint16_t SID_ZIM_ROTATE_BY_USER = 30007;
+inline constexpr uint16_t SID_ZIM_CHANGE_SIZE = 30008;
+inline constexpr uint16_t SID_ZIM_CROP = 30009;
+inline constexpr uint16_t SID_ZIM_BLACKWHITE_DIRECT = 30021;
+inline constexpr uint16_t SID_ZIM_GRAYSCALES = 30076;
+inline constexpr uint16_t SID_ZIM_BLACK_ITEM = 30051;
+inline constexpr uint16_t SID_ZIM_SET16_COLORS = 30052;
+inline constexpr uint16_t SID_ZIM_SET16_GRAYS = 30053;
+inline constexpr uint16_t SID_ZIM_SET256_COLORS = 30054;
+inline constexpr uint16_t SID_ZIM_SET256_GRAYS = 30055;
+inline constexpr uint16_t SID_ZIM_SET16M_COLORS = 30056;
+inline constexpr uint16_t SID_ZIM_ROTATE_FREE = 30078;
+inline constexpr uint16_t SID_ZIM_CHANGE_SIZE_FREE = 30079;
+inline constexpr uint16_t SID_ZIM_RELIEF = 30080;
+inline constexpr uint16_t SID_ZIM_PICTURE_SIZE = 30082;
+inline constexpr uint16_t SID_ZIM_DEPTH = 30083;
+inline constexpr uint16_t SID_ZIM_MEMORY_SIZE = 30084;
+inline constexpr uint16_t SID_ZIM_SELECTION_SIZE = 30085;
+inline constexpr uint16_t SID_ZIM_WINDOW_ZOOM = 30086;
+inline constexpr uint16_t SID_ZIM_PRINT_OPTIONS = 30087;
+inline constexpr uint16_t SID_ZIM_ZOOM_OUT = 10097;
+inline constexpr uint16_t SID_ZIM_ZOOM_IN = 10098;
+inline constexpr uint16_t SID_ZIM_ZOOM_OBJECTS = 10101;
+inline constexpr uint16_t SID_ZIM_GALLERY = 10280;
+inline constexpr uint16_t SID_ZIM_BMPMASK_PIPETTE = 10351;
+inline constexpr uint16_t SID_ZIM_BMPMASK_EXEC = 10353;
+inline constexpr uint16_t SID_ZIM_PAINT_LINE = 30102;
+inline constexpr uint16_t SID_ZIM_PAINT_AIR = 30103;
+inline constexpr uint16_t SID_ZIM_PAINT_RECT = 30104;
+inline constexpr uint16_t SID_ZIM_PAINT_RECT_NULL = 30105;
+inline constexpr uint16_t SID_ZIM_PAINT_CIRCLE = 30106;
+inline constexpr uint16_t SID_ZIM_PAINT_CIRCLE_NULL = 30107;
+inline constexpr uint16_t SID_ZIM_PIXEL_ROUND = 30111;
+inline constexpr uint16_t SID_ZIM_PIXEL_SQUARE = 30112;
+inline constexpr uint16_t SID_ZIM_PIXEL_VERT = 30113;
+inline constexpr uint16_t SID_ZIM_PIXEL_HORZ = 30114;
+inline constexpr uint16_t SID_ZIM_PIXEL_LEFT = 30115;
+inline constexpr uint16_t SID_ZIM_PIXEL_RIGHT = 30116;
+// The last command the paint tools' attributes belong to.
+inline constexpr uint16_t SID_ZIM_PAINT_LAST = 30122;
+inline constexpr uint16_t SID_ZIM_VALUESET_COLOR = 30126;
+inline constexpr uint16_t SID_ZIM_BAR_FORE_COLOR = 30136;
+inline constexpr uint16_t SID_ZIM_BAR_BACK_COLOR = 30137;
+// The colour argument of .ForeColor and .BackColor.
+inline constexpr uint16_t ZIM_ARG_COLOR = 1003;
+
+// Texts of the view.
+inline constexpr uint16_t STR_ZIM_AIR_LOW = 30088;
+inline constexpr uint16_t STR_ZIM_AIR_MEDIUM = 30089;
+inline constexpr uint16_t STR_ZIM_AIR_HIGH = 30090;
+inline constexpr uint16_t STR_ZIM_UNDO_PAINT = 30091;
+inline constexpr uint16_t STR_ZIM_PALETTE_QUERY = 30092;
+inline constexpr uint16_t STR_ZIM_UNDO_MASK = 30100;
+inline constexpr uint16_t STR_ZIM_UNDO_PASTE = 30101;
+inline constexpr uint16_t RID_ZIM_PRINT_OPT = 420;
+
 // Resources of "zim364<lang>.json".
 inline constexpr uint16_t RID_ZIM_MENUBAR = 261;
 inline constexpr uint16_t RID_ZIM_ACCEL = 262;
