@@ -2,10 +2,13 @@
 // the compiled help file to the first painted topic, and the latency of
 // going from topic to topic (load, layout, paint), beside a bare
 // QTextBrowser loading and painting the same HTML pages in the same run.
-// Opening is timed twice: the first window of the process (which pays the
-// widgets' one-time start) and a later one.
+// Opening is timed twice: the first window of a process (which pays the
+// widgets' and fonts' one-time start; each side is timed in a fresh process
+// of its own, so neither pays the other's start) and a later one.
 //
 // Usage: helpwindow_bench [MANUAL_FOLDER] (default: the libgsf manual).
+// (helpwindow_bench --first ours|qt WORK_FOLDER is the child run that times
+// one side's first window.)
 // Runs offscreen (QT_QPA_PLATFORM=offscreen is set when unset).
 #include "bench/help/ManualHelpFile.h"
 #include "help/HelpDocInfo.h"
@@ -19,9 +22,11 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -40,70 +45,123 @@ double ms(Clock::time_point a, Clock::time_point b)
 
 constexpr int WIDTH = 800, HEIGHT = 600;
 
+// The topics of the compiled file and their pages, for the browser.
+struct Manual {
+    String file;
+    std::vector<uint32_t> ids;
+    std::vector<std::string> pages;
+};
+
+bool ReadManual(const fs::path& work, Manual& m)
+{
+    m.file = String((work / "manual.qkh").string());
+    HelpDocInfo info;
+    if (info.ReadHeader(m.file, false) != 0)
+        return false;
+    for (const auto& [id, topic] : info.pTopicTable->Entries())
+        if (topic->nFromFile) {
+            m.ids.push_back(id);
+            m.pages.push_back((work / fs::path(std::string(topic->aURL)).filename()).string());
+        }
+    return !m.ids.empty();
+}
+
+struct Ours {
+    std::unique_ptr<WorkWindow> frame = std::make_unique<WorkWindow>(nullptr);
+    std::unique_ptr<ComplexHelpWindow> win;
+};
+
+// Open the file, show the window, load and paint the first topic.
+double OpenOurs(const Manual& m, Ours& o)
+{
+    const auto t0 = Clock::now();
+    auto info = std::make_unique<HelpDocInfo>();
+    if (info->ReadHeader(m.file, false) != 0)
+        return -1.0;
+    info->SetFlag(HelpDocInfo::FLAG_FORMATTING, true);
+    o.frame->SetSizePixel(Size(WIDTH, HEIGHT));
+    o.win = std::make_unique<ComplexHelpWindow>(o.frame.get(), info.release(), HELPMODE_TREE, true);
+    o.win->SetPosSizePixel(Point(0, 0), Size(WIDTH, HEIGHT));
+    o.win->Show();
+    o.win->LoadTopic(m.ids.front(), uint32_t(0));
+    o.win->GetMainView()->Update();
+    return ms(t0, Clock::now());
+}
+
+double OpenQt(const Manual& m, QTextBrowser& b)
+{
+    const auto t0 = Clock::now();
+    b.resize(WIDTH, HEIGHT);
+    b.setSource(QUrl::fromLocalFile(QString::fromStdString(m.pages.front())));
+    b.grab();
+    return ms(t0, Clock::now());
+}
+
+// The first window of a fresh process of this program: "ours" or "qt".
+double FirstInProcess(const char* which, const fs::path& work)
+{
+    const std::string command = "'/proc/" + std::to_string(getpid()) + "/exe' --first " + which +
+                                " '" + work.string() + "'";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return -1.0;
+    double value = -1.0;
+    if (std::fscanf(child, "%lf", &value) != 1)
+        value = -1.0;
+    return pclose(child) == 0 ? value : -1.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--first") == 0) {
+        const fs::path work = argv[3];
+        setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+        QApplication app(argc, argv);
+        Manual m;
+        if (!ReadManual(work, m))
+            return 1;
+        double value;
+        if (std::strcmp(argv[2], "ours") == 0) {
+            Ours o;
+            value = OpenOurs(m, o);
+        } else {
+            QTextBrowser b;
+            value = OpenQt(m, b);
+        }
+        std::printf("%f\n", value);
+        return value < 0 ? 1 : 0;
+    }
     const fs::path manual = argc > 1 ? argv[1] : "/usr/share/doc/libgsf-1-dev/html/gsf";
     const fs::path work =
         fs::temp_directory_path() / ("helpwindow-bench-" + std::to_string(getpid()));
     setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+    QApplication app(argc, argv);
     if (!CompileManual(manual, work)) {
         std::printf("cannot make a help file of %s\n", manual.c_str());
         return 1;
     }
-    const String file((work / "manual.qkh").string());
+    Manual m;
+    if (!ReadManual(work, m))
+        return 1;
+    const std::vector<uint32_t>& ids = m.ids;
+    const std::vector<std::string>& pages = m.pages;
 
-    // The topics of the file and their pages, for the browser.
-    std::vector<uint32_t> ids;
-    std::vector<std::string> pages;
-    {
-        HelpDocInfo info;
-        if (info.ReadHeader(file, false) != 0)
-            return 1;
-        for (const auto& [id, topic] : info.pTopicTable->Entries())
-            if (topic->nFromFile) {
-                ids.push_back(id);
-                pages.push_back((work / fs::path(std::string(topic->aURL)).filename()).string());
-            }
+    // Each first window in a process of its own, best of three; then a
+    // second window here shows what every later open costs.
+    double oursCold = 1e9, qtCold = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        oursCold = std::min(oursCold, FirstInProcess("ours", work));
+        qtCold = std::min(qtCold, FirstInProcess("qt", work));
     }
-    struct Ours {
-        std::unique_ptr<WorkWindow> frame = std::make_unique<WorkWindow>(nullptr);
-        std::unique_ptr<ComplexHelpWindow> win;
-    };
-    // Open the file, show the window, load and paint the first topic.
-    const auto openOurs = [&](Ours& o) {
-        const auto t0 = Clock::now();
-        auto info = std::make_unique<HelpDocInfo>();
-        if (info->ReadHeader(file, false) != 0)
-            return -1.0;
-        info->SetFlag(HelpDocInfo::FLAG_FORMATTING, true);
-        o.frame->SetSizePixel(Size(WIDTH, HEIGHT));
-        o.win =
-            std::make_unique<ComplexHelpWindow>(o.frame.get(), info.release(), HELPMODE_TREE, true);
-        o.win->SetPosSizePixel(Point(0, 0), Size(WIDTH, HEIGHT));
-        o.win->Show();
-        o.win->LoadTopic(ids.front(), uint32_t(0));
-        o.win->GetMainView()->Update();
-        return ms(t0, Clock::now());
-    };
-    const auto openQt = [&](QTextBrowser& b) {
-        const auto t0 = Clock::now();
-        b.resize(WIDTH, HEIGHT);
-        b.setSource(QUrl::fromLocalFile(QString::fromStdString(pages.front())));
-        b.grab();
-        return ms(t0, Clock::now());
-    };
-    // The first of each in the process pays the widgets' one-time start; a
-    // second window shows what every later open costs.
-    Ours cold, warm;
-    const double oursCold = openOurs(cold);
-    QTextBrowser coldBrowser, warmBrowser;
-    const double qtCold = openQt(coldBrowser);
-    const double oursWarm = openOurs(warm);
-    const double qtWarm = openQt(warmBrowser);
+    Ours first, warm;
+    QTextBrowser firstBrowser, warmBrowser;
+    OpenOurs(m, first);
+    OpenQt(m, firstBrowser);
+    const double oursWarm = OpenOurs(m, warm);
+    const double qtWarm = OpenQt(m, warmBrowser);
 
     auto t0 = Clock::now();
     for (uint32_t id : ids) {

@@ -375,6 +375,24 @@ void Window::SyncBackingStore()
     if (IsControl())
         return;
     const Size want = GetOutputSizePixel();
+    if (m_backing->width() == want.width && m_backing->height() == want.height) {
+        // Back at the store's size before it was used: what was invalid
+        // still is, within the area.
+        m_invalidPixel = m_invalidPixel.GetIntersection(Rectangle(Point(), want));
+        return;
+    }
+    // The store itself follows at its next use: a window resized several
+    // times while its parent lays out pays for one image, not one per size,
+    // and a window that is never drawn pays for none.
+    Flush();
+    m_invalidPixel = Rectangle(Point(), want); // everything is painted anew
+}
+
+void Window::EnsureBackingStore() const
+{
+    if (IsControl())
+        return;
+    const Size want = GetOutputSizePixel();
     if (m_backing->width() == want.width && m_backing->height() == want.height)
         return;
     Flush();
@@ -388,22 +406,26 @@ void Window::SyncBackingStore()
         }
     }
     *m_backing = std::move(next);
-    m_invalidPixel = Rectangle(Point(), want); // everything is painted anew
     QK_ASSERT(m_backing->isNull()
                   ? want.width <= 0 || want.height <= 0
                   : m_backing->width() == want.width && m_backing->height() == want.height,
-              "Window::SyncBackingStore", "invariant 1: the backing store has the window's size");
+              "Window::EnsureBackingStore",
+              "invariant 1: the backing store has the window's size when used");
 }
 
 QPaintDevice* Window::GetPaintDevice() const
 {
-    if (!m_backing || m_backing->isNull())
+    if (!m_backing)
+        return nullptr;
+    EnsureBackingStore();
+    if (m_backing->isNull())
         return nullptr;
     return m_backing.get();
 }
 
 const QImage* Window::GetRasterImage() const
 {
+    EnsureBackingStore();
     return m_backing.get();
 }
 
@@ -418,6 +440,7 @@ void Window::ContentChanged()
 const QImage& Window::GetBackingStore() const
 {
     static const QImage EMPTY_IMAGE;
+    EnsureBackingStore();
     Flush();
     return m_backing ? *m_backing : EMPTY_IMAGE;
 }
@@ -499,6 +522,7 @@ void Window::Scroll(long dx, long dy)
         Invalidate();
         return;
     }
+    EnsureBackingStore();
     Flush();
     if (!m_backing->isNull()) {
         const QImage copy = m_backing->copy();

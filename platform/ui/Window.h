@@ -148,7 +148,8 @@ protected:
     void SetFrame(QWidget* frame);
     // Places the inner widget in the frame after the frame changed size.
     virtual void LayoutFrame() {}
-    // Gives the backing store the output area's size.
+    // Takes note of the output area's size: the backing store follows at
+    // its next use (EnsureBackingStore), and the whole area is invalid.
     void SyncBackingStore();
     QPaintDevice* GetPaintDevice() const override;
     const QImage* GetRasterImage() const override;
@@ -158,6 +159,8 @@ private:
     friend class WindowWidget;
     void Attach(QWidget* w);
     void PaintPending();
+    // Gives the backing store the output area's size, keeping what it showed.
+    void EnsureBackingStore() const;
     void EraseBackground(const Rectangle& pixelRect);
     [[nodiscard]] bool IsControl() const { return m_backing == nullptr; }
     // The frame when there is one, else the widget.
