@@ -16,6 +16,7 @@
 #include "imageedit/module/ZimDrawDocument.h"
 #include "imageedit/module/ZimDrawViewShell_Temp.h"
 #include "imageedit/module/ZimEffectIds.h"
+#include "imageedit/module/ZimEngineFrame.h"
 #include "imageedit/module/ZimFuAge.h"
 #include "imageedit/module/ZimFuContr.h"
 #include "imageedit/module/ZimFuGamma.h"
@@ -70,7 +71,7 @@ enum class DepthRule : uint8_t {
 struct DirectRow {
     uint16_t slot;
     uint16_t undoText;
-    bool (*op)(QkImage& image, const Rectangle* mark, const ZimDefaults& d);
+    bool (*op)(QkImage& image, const Rectangle* mark, const ZimDefaults& d, ZimViewFrame* frame);
     DepthRule rule;
     ZimDepthType depth;
     bool withMask;
@@ -86,20 +87,20 @@ ZimDepthType DepthOfCount(uint32_t n)
     return n < 3 ? ZIM_DEPTH_MONO : n <= 16 ? ZIM_DEPTH_16 : ZIM_DEPTH_256;
 }
 
-bool Rgb(QkImage& im, const Rectangle* m, float r, float g, float b)
+bool Rgb(QkImage& im, const Rectangle* m, ZimViewFrame* f, float r, float g, float b)
 {
-    return m ? im.AdjustRGB(r, g, b, *m, nullptr) : im.AdjustRGB(r, g, b, nullptr);
+    return m ? im.AdjustRGB(r, g, b, *m, f) : im.AdjustRGB(r, g, b, f);
 }
 
-bool Luminance(QkImage& im, const Rectangle* m, float s)
+bool Luminance(QkImage& im, const Rectangle* m, ZimViewFrame* f, float s)
 {
-    return m ? im.AdjustLuminance(s, *m, nullptr) : im.AdjustLuminance(s, nullptr);
+    return m ? im.AdjustLuminance(s, *m, f) : im.AdjustLuminance(s, f);
 }
 
 // A rotation of the direct commands; the mark goes afterwards.
-bool Turn(QkImage& im, float degrees)
+bool Turn(QkImage& im, ZimViewFrame* f, float degrees)
 {
-    return im.Rotate(degrees, COL_WHITE, nullptr);
+    return im.Rotate(degrees, COL_WHITE, f);
 }
 
 float UserAngle(const ZimDefaults& d)
@@ -115,45 +116,46 @@ uint8_t SharpenWeight(uint32_t level)
 using I = QkImage;
 using R = const Rectangle*;
 using D = const ZimDefaults&;
+using F = ZimViewFrame*;
 constexpr auto T3 = ZIM_DEPTH_TRUECOLOR;
 
 // clang-format off
 const DirectRow DIRECT_ROWS[] = {
-    {SID_ZIM_MIRROR_HORZ, STR_UNDO_MIRROR_HORZ, [](I& i, R m, D) { return m ? i.Mirror(1, *m, nullptr) : i.Mirror(1, nullptr); }, DepthRule::KEEP, T3, true},
-    {SID_ZIM_MIRROR_VERT, STR_UNDO_MIRROR_VERT, [](I& i, R m, D) { return m ? i.Mirror(0, *m, nullptr) : i.Mirror(0, nullptr); }, DepthRule::KEEP, T3, true},
-    {SID_ZIM_ROTATE_RIGHT, STR_UNDO_ROTATE_RIGHT, [](I& i, R, D) { return Turn(i, -90.0f); }, DepthRule::KEEP, T3, true},
-    {SID_ZIM_ROTATE_LEFT, STR_UNDO_ROTATE_LEFT, [](I& i, R, D) { return Turn(i, 90.0f); }, DepthRule::KEEP, T3, true},
-    {SID_ZIM_ROTATE_BY_USER, STR_UNDO_ROTATE, [](I& i, R, D d) { return Turn(i, UserAngle(d)); }, DepthRule::KEEP, T3, true},
-    {SID_ZIM_CROP, STR_UNDO_CROP, [](I& i, R m, D) { return m && i.Crop(m->TopLeft(), m->GetSize(), nullptr); }, DepthRule::KEEP, T3, true},
-    {SID_ZIM_MORE_RED, STR_UNDO_MORE_RED, [](I& i, R m, D d) { return Rgb(i, m, d.fRedStep, 0, 0); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_LESS_RED, STR_UNDO_LESS_RED, [](I& i, R m, D d) { return Rgb(i, m, -d.fRedStep, 0, 0); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_MORE_GREEN, STR_UNDO_MORE_GREEN, [](I& i, R m, D d) { return Rgb(i, m, 0, d.fGreenStep, 0); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_LESS_GREEN, STR_UNDO_LESS_GREEN, [](I& i, R m, D d) { return Rgb(i, m, 0, -d.fGreenStep, 0); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_MORE_BLUE, STR_UNDO_MORE_BLUE, [](I& i, R m, D d) { return Rgb(i, m, 0, 0, d.fBlueStep); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_LESS_BLUE, STR_UNDO_LESS_BLUE, [](I& i, R m, D d) { return Rgb(i, m, 0, 0, -d.fBlueStep); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_MORE_BRIGHTNESS, STR_UNDO_MORE_BRIGHTNESS, [](I& i, R m, D d) { return Luminance(i, m, d.fBrightnessStep); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_LESS_BRIGHTNESS, STR_UNDO_LESS_BRIGHTNESS, [](I& i, R m, D d) { return Luminance(i, m, -d.fBrightnessStep); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_MORE_CONTRAST, STR_UNDO_MORE_CONTRAST, [](I& i, R m, D d) { return i.EnhanceContrast(d.fContrastStep, Whole(m), nullptr); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_LESS_CONTRAST, STR_UNDO_LESS_CONTRAST, [](I& i, R m, D d) { return i.EnhanceContrast(-d.fContrastStep, Whole(m), nullptr); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_INVERT, STR_UNDO_INVERT, [](I& i, R m, D) { return m ? i.Invert(*m, nullptr) : i.Invert(nullptr); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_BLACKWHITE_DIRECT, STR_UNDO_BLACKWHITE, [](I& i, R, D) { return i.DitherRGBToMono(nullptr); }, DepthRule::ALWAYS, ZIM_DEPTH_MONO, false},
-    {SID_ZIM_BLACK_ITEM, STR_UNDO_BLACKWHITE, [](I& i, R, D) { return i.DitherRGBToMono(nullptr); }, DepthRule::ALWAYS, ZIM_DEPTH_MONO, false},
-    {SID_ZIM_GRAYSCALES_DIRECT, STR_UNDO_GRAYSCALES, [](I& i, R m, D d) { return m ? i.Grayscale(d.nGreyLevels, *m, nullptr) : i.Grayscale(d.nGreyLevels, nullptr); }, DepthRule::COUNT, T3, false},
-    {SID_ZIM_SOLARIZATION_DIRECT, STR_UNDO_SOLARIZE, [](I& i, R m, D d) { const uint8_t f = d.nSolarizeFlag ? 0 : 1; return m ? i.Solarize(d.fSolarizeValue, f, *m, nullptr) : i.Solarize(d.fSolarizeValue, f, nullptr); }, DepthRule::MARK3, T3, false},
-    {SID_ZIM_AGE_DIRECT, STR_UNDO_AGE, [](I& i, R m, D d) { return m ? i.Sepia(d.fAgeingAmount, 1, *m, nullptr) : i.Sepia(d.fAgeingAmount, 1, nullptr); }, DepthRule::ALWAYS, T3, false},
-    {SID_ZIM_SET16_COLORS, STR_UNDO_16_COLORS, [](I& i, R, D) { return i.DitherRGBTo16(nullptr); }, DepthRule::ALWAYS, ZIM_DEPTH_16, false},
-    {SID_ZIM_SET16_GRAYS, STR_UNDO_16_GRAYS, [](I& i, R, D) { return i.DitherRGBTo16Gray(nullptr); }, DepthRule::ALWAYS, ZIM_DEPTH_16, false},
-    {SID_ZIM_SET256_COLORS, STR_UNDO_256_COLORS, [](I& i, R, D) { return i.DitherRGBTo256(nullptr); }, DepthRule::ALWAYS, ZIM_DEPTH_256, false},
-    {SID_ZIM_SET256_GRAYS, STR_UNDO_256_GRAYS, [](I& i, R, D) { return i.Grayscale(256, nullptr); }, DepthRule::ALWAYS, ZIM_DEPTH_256, false},
-    {SID_ZIM_SET16M_COLORS, STR_UNDO_16M_COLORS, [](I&, R, D) { return true; }, DepthRule::ALWAYS, T3, false},
-    {SID_ZIM_CHARCOAL, STR_UNDO_CHARCOAL, [](I& i, R m, D) { return i.Charcoal(Whole(m), nullptr); }, DepthRule::MARK3_ELSE, ZIM_DEPTH_256, false},
-    {SID_ZIM_POPART, STR_UNDO_POPART, [](I& i, R m, D) { return i.Popart(Whole(m), nullptr); }, DepthRule::MARK3_ELSE, ZIM_DEPTH_256, false},
-    {SID_ZIM_MOSAIC_DIRECT, STR_UNDO_MOSAIC, [](I& i, R m, D d) { return i.Mosaic(Size(d.nMosaicWidth, d.nMosaicHeight), Whole(m), nullptr); }, DepthRule::ALWAYS, T3, false},
-    {SID_ZIM_TILE_DIRECT, STR_UNDO_TILE, [](I& i, R m, D d) { const Size c(d.nTileWidth, d.nTileHeight); return m ? i.Pixellize(c, *m, nullptr) : i.Pixellize(c, nullptr); }, DepthRule::ALWAYS, T3, false},
-    {SID_ZIM_DEFINITION_DIRECT, STR_UNDO_SHARPEN, [](I& i, R m, D d) { return i.Sharpen(SharpenWeight(d.nSharpenLevel), Whole(m), nullptr); }, DepthRule::ALWAYS, T3, false},
-    {SID_ZIM_SMOOTH, STR_UNDO_SMOOTH, [](I& i, R m, D) { return i.Smooth(1, Whole(m), nullptr); }, DepthRule::ALWAYS, T3, false},
-    {SID_ZIM_SMOOTH_DIRECT, STR_UNDO_SMOOTH, [](I& i, R m, D) { return i.Smooth(1, Whole(m), nullptr); }, DepthRule::ALWAYS, T3, false},
-    {SID_ZIM_REMOVE_NOISE, STR_UNDO_REMOVE_NOISE, [](I& i, R m, D) { return i.RemoveNoise(Whole(m), nullptr); }, DepthRule::ALWAYS, T3, false},
+    {SID_ZIM_MIRROR_HORZ, STR_UNDO_MIRROR_HORZ, [](I& i, R m, D, F f) { return m ? i.Mirror(1, *m, f) : i.Mirror(1, f); }, DepthRule::KEEP, T3, true},
+    {SID_ZIM_MIRROR_VERT, STR_UNDO_MIRROR_VERT, [](I& i, R m, D, F f) { return m ? i.Mirror(0, *m, f) : i.Mirror(0, f); }, DepthRule::KEEP, T3, true},
+    {SID_ZIM_ROTATE_RIGHT, STR_UNDO_ROTATE_RIGHT, [](I& i, R, D, F f) { return Turn(i, f, -90.0f); }, DepthRule::KEEP, T3, true},
+    {SID_ZIM_ROTATE_LEFT, STR_UNDO_ROTATE_LEFT, [](I& i, R, D, F f) { return Turn(i, f, 90.0f); }, DepthRule::KEEP, T3, true},
+    {SID_ZIM_ROTATE_BY_USER, STR_UNDO_ROTATE, [](I& i, R, D d, F f) { return Turn(i, f, UserAngle(d)); }, DepthRule::KEEP, T3, true},
+    {SID_ZIM_CROP, STR_UNDO_CROP, [](I& i, R m, D, F f) { return m && i.Crop(m->TopLeft(), m->GetSize(), f); }, DepthRule::KEEP, T3, true},
+    {SID_ZIM_MORE_RED, STR_UNDO_MORE_RED, [](I& i, R m, D d, F f) { return Rgb(i, m, f, d.fRedStep, 0, 0); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_LESS_RED, STR_UNDO_LESS_RED, [](I& i, R m, D d, F f) { return Rgb(i, m, f, -d.fRedStep, 0, 0); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_MORE_GREEN, STR_UNDO_MORE_GREEN, [](I& i, R m, D d, F f) { return Rgb(i, m, f, 0, d.fGreenStep, 0); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_LESS_GREEN, STR_UNDO_LESS_GREEN, [](I& i, R m, D d, F f) { return Rgb(i, m, f, 0, -d.fGreenStep, 0); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_MORE_BLUE, STR_UNDO_MORE_BLUE, [](I& i, R m, D d, F f) { return Rgb(i, m, f, 0, 0, d.fBlueStep); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_LESS_BLUE, STR_UNDO_LESS_BLUE, [](I& i, R m, D d, F f) { return Rgb(i, m, f, 0, 0, -d.fBlueStep); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_MORE_BRIGHTNESS, STR_UNDO_MORE_BRIGHTNESS, [](I& i, R m, D d, F f) { return Luminance(i, m, f, d.fBrightnessStep); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_LESS_BRIGHTNESS, STR_UNDO_LESS_BRIGHTNESS, [](I& i, R m, D d, F f) { return Luminance(i, m, f, -d.fBrightnessStep); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_MORE_CONTRAST, STR_UNDO_MORE_CONTRAST, [](I& i, R m, D d, F f) { return i.EnhanceContrast(d.fContrastStep, Whole(m), f); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_LESS_CONTRAST, STR_UNDO_LESS_CONTRAST, [](I& i, R m, D d, F f) { return i.EnhanceContrast(-d.fContrastStep, Whole(m), f); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_INVERT, STR_UNDO_INVERT, [](I& i, R m, D, F f) { return m ? i.Invert(*m, f) : i.Invert(f); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_BLACKWHITE_DIRECT, STR_UNDO_BLACKWHITE, [](I& i, R, D, F f) { return i.DitherRGBToMono(f); }, DepthRule::ALWAYS, ZIM_DEPTH_MONO, false},
+    {SID_ZIM_BLACK_ITEM, STR_UNDO_BLACKWHITE, [](I& i, R, D, F f) { return i.DitherRGBToMono(f); }, DepthRule::ALWAYS, ZIM_DEPTH_MONO, false},
+    {SID_ZIM_GRAYSCALES_DIRECT, STR_UNDO_GRAYSCALES, [](I& i, R m, D d, F f) { return m ? i.Grayscale(d.nGreyLevels, *m, f) : i.Grayscale(d.nGreyLevels, f); }, DepthRule::COUNT, T3, false},
+    {SID_ZIM_SOLARIZATION_DIRECT, STR_UNDO_SOLARIZE, [](I& i, R m, D d, F f) { const uint8_t side = d.nSolarizeFlag ? 0 : 1; return m ? i.Solarize(d.fSolarizeValue, side, *m, f) : i.Solarize(d.fSolarizeValue, side, f); }, DepthRule::MARK3, T3, false},
+    {SID_ZIM_AGE_DIRECT, STR_UNDO_AGE, [](I& i, R m, D d, F f) { return m ? i.Sepia(d.fAgeingAmount, 1, *m, f) : i.Sepia(d.fAgeingAmount, 1, f); }, DepthRule::ALWAYS, T3, false},
+    {SID_ZIM_SET16_COLORS, STR_UNDO_16_COLORS, [](I& i, R, D, F f) { return i.DitherRGBTo16(f); }, DepthRule::ALWAYS, ZIM_DEPTH_16, false},
+    {SID_ZIM_SET16_GRAYS, STR_UNDO_16_GRAYS, [](I& i, R, D, F f) { return i.DitherRGBTo16Gray(f); }, DepthRule::ALWAYS, ZIM_DEPTH_16, false},
+    {SID_ZIM_SET256_COLORS, STR_UNDO_256_COLORS, [](I& i, R, D, F f) { return i.DitherRGBTo256(f); }, DepthRule::ALWAYS, ZIM_DEPTH_256, false},
+    {SID_ZIM_SET256_GRAYS, STR_UNDO_256_GRAYS, [](I& i, R, D, F f) { return i.Grayscale(256, f); }, DepthRule::ALWAYS, ZIM_DEPTH_256, false},
+    {SID_ZIM_SET16M_COLORS, STR_UNDO_16M_COLORS, [](I&, R, D, F) { return true; }, DepthRule::ALWAYS, T3, false},
+    {SID_ZIM_CHARCOAL, STR_UNDO_CHARCOAL, [](I& i, R m, D, F f) { return i.Charcoal(Whole(m), f); }, DepthRule::MARK3_ELSE, ZIM_DEPTH_256, false},
+    {SID_ZIM_POPART, STR_UNDO_POPART, [](I& i, R m, D, F f) { return i.Popart(Whole(m), f); }, DepthRule::MARK3_ELSE, ZIM_DEPTH_256, false},
+    {SID_ZIM_MOSAIC_DIRECT, STR_UNDO_MOSAIC, [](I& i, R m, D d, F f) { return i.Mosaic(Size(d.nMosaicWidth, d.nMosaicHeight), Whole(m), f); }, DepthRule::ALWAYS, T3, false},
+    {SID_ZIM_TILE_DIRECT, STR_UNDO_TILE, [](I& i, R m, D d, F f) { const Size c(d.nTileWidth, d.nTileHeight); return m ? i.Pixellize(c, *m, f) : i.Pixellize(c, f); }, DepthRule::ALWAYS, T3, false},
+    {SID_ZIM_DEFINITION_DIRECT, STR_UNDO_SHARPEN, [](I& i, R m, D d, F f) { return i.Sharpen(SharpenWeight(d.nSharpenLevel), Whole(m), f); }, DepthRule::ALWAYS, T3, false},
+    {SID_ZIM_SMOOTH, STR_UNDO_SMOOTH, [](I& i, R m, D, F f) { return i.Smooth(1, Whole(m), f); }, DepthRule::ALWAYS, T3, false},
+    {SID_ZIM_SMOOTH_DIRECT, STR_UNDO_SMOOTH, [](I& i, R m, D, F f) { return i.Smooth(1, Whole(m), f); }, DepthRule::ALWAYS, T3, false},
+    {SID_ZIM_REMOVE_NOISE, STR_UNDO_REMOVE_NOISE, [](I& i, R m, D, F f) { return i.RemoveNoise(Whole(m), f); }, DepthRule::ALWAYS, T3, false},
 };
 // clang-format on
 
@@ -364,10 +366,11 @@ bool ZimDrawViewShell::RunDirectEffect(ZfxRequest& request, const Size&)
         return false;
     const Rectangle& markRect = m_zimView->GetMarkRect();
     const Rectangle* mark = markRect.IsEmpty() ? nullptr : &markRect;
-    if (!row->op(*image, mark, *defaults))
+    ZimEngineFrame frame(m_docShell);
+    if (!row->op(*image, mark, *defaults, &frame))
         return false;
     if (QkImage* mask = doc->GetMask(); row->withMask && mask && mask->IsValid()) {
-        row->op(*mask, mark, *defaults);
+        row->op(*mask, mark, *defaults, &frame);
         m_maskStep = true;
     }
     if (row->slot == SID_ZIM_ROTATE_RIGHT || row->slot == SID_ZIM_ROTATE_LEFT ||
@@ -461,10 +464,11 @@ void ZimDrawViewShell::RunDirectAsync(ZfxRequest& request, const Size& oldSize)
     auto* record = new ZimDrawViewShell_Temp(request, oldSize, this, doc, depth,
                                              relief ? STR_UNDO_RELIEF : STR_UNDO_POSTER);
     ZimAppEventQueue::Install();
+    ZimEngineFrame frame(m_docShell);
     // The record owns itself from here until its handler has run.
-    const bool ok = relief ? image->Emboss(45.0f, 45.0f, 4, mark, record->MakeLink(), nullptr)
+    const bool ok = relief ? image->Emboss(45.0f, 45.0f, 4, mark, record->MakeLink(), &frame)
                            : image->Poster(uint16_t(std::clamp<uint32_t>(colours, 1, 256)), mark,
-                                           record->MakeLink(), nullptr);
+                                           record->MakeLink(), &frame);
     record->SetResult(ok ? 1 : 0);
 }
 

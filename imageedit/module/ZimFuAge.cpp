@@ -19,8 +19,8 @@ ZimFuAge::ZimFuAge(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView* view
         return;
     const auto amount = float(ArgValue(set, ZIM_ITEM_AGE, 10));
     const Rectangle* mark = Mark();
-    Run([&](QkImage& image) {
-        return mark ? image.Sepia(amount, 1, *mark, nullptr) : image.Sepia(amount, 1, nullptr);
+    Run([&](QkImage& image, ZimViewFrame* frame) {
+        return mark ? image.Sepia(amount, 1, *mark, frame) : image.Sepia(amount, 1, frame);
     });
 }
 

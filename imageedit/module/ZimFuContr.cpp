@@ -24,7 +24,9 @@ ZimFuContr::ZimFuContr(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView* 
         return;
     }
     const Rectangle mark = MarkOrEmpty();
-    Run([&](QkImage& image) { return image.AdjustLu_Co(contrast, brightness, mark, nullptr); });
+    Run([&](QkImage& image, ZimViewFrame* frame) {
+        return image.AdjustLu_Co(contrast, brightness, mark, frame);
+    });
 }
 
 ZimFuContr::~ZimFuContr() = default;

@@ -72,6 +72,11 @@ Rectangle ZimFuEffect::MarkOrEmpty() const
     return mark ? *mark : Rectangle();
 }
 
+ZfxObjectShell* ZimFuEffect::ProgressShell() const
+{
+    return m_doc ? m_doc->GetShell() : nullptr;
+}
+
 void ZimFuEffect::BeginWait()
 {
     Application::EnterWait();

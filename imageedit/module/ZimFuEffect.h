@@ -6,6 +6,7 @@
 // carries arguments (a script) counts as done, so its undo step is kept.
 #pragma once
 
+#include "imageedit/module/ZimEngineFrame.h"
 #include "imageedit/module/ZimFuPoor.h"
 
 #include "imageedit/engine/QkImage.h"
@@ -73,7 +74,7 @@ protected:
     // Marks the document changed and tells containers; repaints the pane
     // when asked.
     void NotifyChanged(bool repaintPane = true);
-    // Runs `op(image)` on the picture with the wait cursor on, then
+    // Runs `op(image, frame)` on the picture with the wait cursor on, then
     // repaints and notifies. A refused operation changes nothing and
     // counts as not done (it leaves no undo step behind).
     template <class Op> bool Run(Op&& op)
@@ -84,7 +85,8 @@ protected:
             return false;
         }
         BeginWait();
-        const bool ok = op(*image);
+        ZimEngineFrame frame(ProgressShell());
+        const bool ok = op(*image, &frame);
         EndWait();
         if (!ok) {
             SetDone(false);
@@ -93,6 +95,8 @@ protected:
         NotifyChanged();
         return true;
     }
+    // The shell whose status bar shows an operation's progress.
+    [[nodiscard]] qk::ZfxObjectShell* ProgressShell() const;
     static void BeginWait();
     static void EndWait();
 

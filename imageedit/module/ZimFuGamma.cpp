@@ -29,8 +29,8 @@ ZimFuGamma::ZimFuGamma(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView* 
         return;
     }
     const Rectangle mark = MarkOrEmpty();
-    Run([&](QkImage& image) {
-        return image.GammaCorrection(float(gamma) / 100.0f, mark, nullptr);
+    Run([&](QkImage& image, ZimViewFrame* frame) {
+        return image.GammaCorrection(float(gamma) / 100.0f, mark, frame);
     });
 }
 

@@ -21,11 +21,11 @@ ZimFuGray::ZimFuGray(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView* vi
     const auto threshold = float(ArgValue(set, ZIM_ITEM_GRAY_THRESHOLD, 50));
     const uint16_t levels = kind >= 1 && kind <= 7 ? uint16_t(2u << kind) : 256;
     const Rectangle* mark = Mark();
-    Run([&](QkImage& image) {
+    Run([&](QkImage& image, ZimViewFrame* frame) {
         if (kind == 0)
-            return mark ? image.Monochrome(threshold, 0, *mark, nullptr)
-                        : image.Monochrome(threshold, 0, nullptr);
-        return mark ? image.Grayscale(levels, *mark, nullptr) : image.Grayscale(levels, nullptr);
+            return mark ? image.Monochrome(threshold, 0, *mark, frame)
+                        : image.Monochrome(threshold, 0, frame);
+        return mark ? image.Grayscale(levels, *mark, frame) : image.Grayscale(levels, frame);
     });
 }
 

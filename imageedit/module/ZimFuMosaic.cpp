@@ -24,7 +24,7 @@ ZimFuMosaic::ZimFuMosaic(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView
         return;
     }
     const Rectangle mark = MarkOrEmpty();
-    Run([&](QkImage& image) { return image.Mosaic(cell, mark, nullptr); });
+    Run([&](QkImage& image, ZimViewFrame* frame) { return image.Mosaic(cell, mark, frame); });
 }
 
 ZimFuMosaic::~ZimFuMosaic() = default;

@@ -4,6 +4,7 @@
 #include "imageedit/module/ZimDefaults.h"
 #include "imageedit/module/ZimDrawDocument.h"
 #include "imageedit/module/ZimEffectIds.h"
+#include "imageedit/module/ZimEngineFrame.h"
 #include "imageedit/module/ZimPosterDlg.h"
 
 #include "platform/framework/ZfxItemSet.h"
@@ -27,7 +28,8 @@ ZimFuPoster::ZimFuPoster(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView
     }
     const Rectangle mark = MarkOrEmpty();
     const Link link = BeginOperation(*image);
-    SetResult(image->Poster(uint16_t(colours), mark, link, nullptr));
+    ZimEngineFrame frame(ProgressShell());
+    SetResult(image->Poster(uint16_t(colours), mark, link, &frame));
 }
 
 ZimFuPoster::~ZimFuPoster() = default;

@@ -1,7 +1,9 @@
 // ZimFuRelief: the command, run in the constructor.
 #include "imageedit/module/ZimFuRelief.h"
 
+#include "imageedit/module/ZimDrawDocument.h"
 #include "imageedit/module/ZimEffectIds.h"
+#include "imageedit/module/ZimEngineFrame.h"
 #include "imageedit/module/ZimReliefDlg.h"
 
 #include "platform/framework/ZfxItemSet.h"
@@ -35,7 +37,8 @@ ZimFuRelief::ZimFuRelief(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView
     }
     const Rectangle mark = MarkOrEmpty();
     const Link link = BeginOperation(*image);
-    SetResult(image->Emboss(azimuth, ELEVATION, DEPTH, mark, link, nullptr));
+    ZimEngineFrame frame(ProgressShell());
+    SetResult(image->Emboss(azimuth, ELEVATION, DEPTH, mark, link, &frame));
 }
 
 ZimFuRelief::~ZimFuRelief() = default;

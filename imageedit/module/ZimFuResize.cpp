@@ -42,11 +42,11 @@ ZimFuResize::ZimFuResize(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView
     m_smooth = ArgFlag(set, ZIM_ITEM_SIZE_SMOOTH, false);
     const float xPercent = width / float(pixels.width) * 100.0f;
     const float yPercent = height / float(pixels.height) * 100.0f;
-    Run([&](QkImage& image) {
-        if (!image.Scale(xPercent, yPercent, m_smooth ? 1 : 0, nullptr))
+    Run([&](QkImage& image, ZimViewFrame* frame) {
+        if (!image.Scale(xPercent, yPercent, m_smooth ? 1 : 0, frame))
             return false;
         if (QkImage* mask = m_doc->GetMask(); mask && mask->IsValid()) {
-            mask->Scale(xPercent, yPercent, 0, nullptr);
+            mask->Scale(xPercent, yPercent, 0, frame);
             m_maskStep = true;
         }
         if (m_view)

@@ -25,9 +25,9 @@ ZimFuRgb::ZimFuRgb(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView* view
         return;
     }
     const Rectangle* mark = Mark();
-    Run([&](QkImage& image) {
-        return mark ? image.AdjustRGB(red, green, blue, *mark, nullptr)
-                    : image.AdjustRGB(red, green, blue, nullptr);
+    Run([&](QkImage& image, ZimViewFrame* frame) {
+        return mark ? image.AdjustRGB(red, green, blue, *mark, frame)
+                    : image.AdjustRGB(red, green, blue, frame);
     });
 }
 

@@ -27,11 +27,11 @@ ZimFuRotate::ZimFuRotate(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView
     float degrees = float(angle) * 0.01f;
     if (ArgValue(set, ZIM_ITEM_ROTATE_DIRECTION, 0) == 1)
         degrees = -degrees;
-    Run([&](QkImage& image) {
-        if (!image.Rotate(degrees, COL_WHITE, nullptr))
+    Run([&](QkImage& image, ZimViewFrame* frame) {
+        if (!image.Rotate(degrees, COL_WHITE, frame))
             return false;
         if (QkImage* mask = m_doc->GetMask(); mask && mask->IsValid()) {
-            mask->Rotate(degrees, COL_WHITE, nullptr);
+            mask->Rotate(degrees, COL_WHITE, frame);
             m_maskStep = true;
         }
         if (m_view)

@@ -19,7 +19,7 @@ ZimFuSharp::ZimFuSharp(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView* 
         return;
     const uint8_t weight = SharpenWeight(ArgValue(set, ZIM_ITEM_SHARPNESS, 1));
     const Rectangle mark = MarkOrEmpty();
-    Run([&](QkImage& image) { return image.Sharpen(weight, mark, nullptr); });
+    Run([&](QkImage& image, ZimViewFrame* frame) { return image.Sharpen(weight, mark, frame); });
 }
 
 ZimFuSharp::~ZimFuSharp() = default;

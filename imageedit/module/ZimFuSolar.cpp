@@ -20,9 +20,9 @@ ZimFuSolar::ZimFuSolar(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView* 
     const auto threshold = float(ArgValue(set, ZIM_ITEM_SOLAR_THRESHOLD, 50));
     const uint8_t flag = ArgFlag(set, ZIM_ITEM_SOLAR_DARK, false) ? 0 : 1;
     const Rectangle* mark = Mark();
-    Run([&](QkImage& image) {
-        return mark ? image.Solarize(threshold, flag, *mark, nullptr)
-                    : image.Solarize(threshold, flag, nullptr);
+    Run([&](QkImage& image, ZimViewFrame* frame) {
+        return mark ? image.Solarize(threshold, flag, *mark, frame)
+                    : image.Solarize(threshold, flag, frame);
     });
 }
 

@@ -24,8 +24,8 @@ ZimFuTile::ZimFuTile(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView* vi
         return;
     }
     const Rectangle* mark = Mark();
-    Run([&](QkImage& image) {
-        return mark ? image.Pixellize(cell, *mark, nullptr) : image.Pixellize(cell, nullptr);
+    Run([&](QkImage& image, ZimViewFrame* frame) {
+        return mark ? image.Pixellize(cell, *mark, frame) : image.Pixellize(cell, frame);
     });
 }
 
