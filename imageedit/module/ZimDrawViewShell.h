@@ -148,7 +148,9 @@ private:
     // FuTemporary's parts.
     void EndCurrentFunction();
     void ReactivatePermanent();
-    bool RunViewCommand(qk::ZfxRequest& request, bool& handled);
+    // A command on the view itself (zoom, child windows, options); false
+    // when the request is none of them.
+    bool RunViewCommand(qk::ZfxRequest& request);
     bool RunDirectEffect(qk::ZfxRequest& request, const qk::Size& oldSize);
     bool RunEffectFunction(qk::ZfxRequest& request, const qk::Size& oldSize);
     void RunDirectAsync(qk::ZfxRequest& request, const qk::Size& oldSize);

@@ -298,9 +298,8 @@ void ZimDrawViewShell::FuTemporaryPost(uint8_t result, ZimFuPoor* fu, ZimDepthTy
         m_docShell->Invalidate(SID_ZIM_MODIFIED);
 }
 
-bool ZimDrawViewShell::RunViewCommand(ZfxRequest& request, bool& handled)
+bool ZimDrawViewShell::RunViewCommand(ZfxRequest& request)
 {
-    handled = true;
     ZimWindow* pane = GetActiveWindow();
     ZfxApplication* app = ZfxApplication::Get();
     ZfxViewFrame* frame = GetViewFrame();
@@ -351,9 +350,9 @@ bool ZimDrawViewShell::RunViewCommand(ZfxRequest& request, bool& handled)
     case SID_ZIM_MIRROR:
     case SID_ZIM_COLOR_DEPTH:
     case SID_ZIM_COLOR_STATUS: break;
-    default: handled = false; break;
+    default: return false;
     }
-    return false;
+    return true;
 }
 
 bool ZimDrawViewShell::RunDirectEffect(ZfxRequest& request, const Size&)
@@ -482,9 +481,8 @@ void ZimDrawViewShell::FuTemporary(ZfxRequest& request)
     if (!m_zimView || !doc || !doc->HasValidImage()) {
         // Without a picture only the view's own commands run; the tool
         // that was active comes back either way.
-        bool handled = false;
         if (NeedsNoPicture(slot))
-            RunViewCommand(request, handled);
+            RunViewCommand(request);
         ReactivatePermanent();
         Invalidate(0);
         return;
@@ -495,10 +493,8 @@ void ZimDrawViewShell::FuTemporary(ZfxRequest& request)
     image->SetDepthBefore(image->GetDepth());
     uint16_t undoText = 0;
     bool result = false;
-    bool handled = false;
-    RunViewCommand(request, handled);
-    if (handled) {
-        // no picture change
+    if (RunViewCommand(request)) {
+        // The view changed, not the picture.
     } else if (slot == SID_ZIM_ZOOM_OUT) {
         // The magnifying zoom tool stays current after this command.
         ReactivatePermanent();
