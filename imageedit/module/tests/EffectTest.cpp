@@ -311,6 +311,23 @@ TEST_F(Effects, PendingCompletionSurvivesAClosedViewOrAReplacedPicture)
     EXPECT_FALSE(Application::IsWait());
 }
 
+TEST_F(Effects, RefusedOperationsLeaveNoStep)
+{
+    // The neighbourhood filters refuse pictures below 3 x 3.
+    QImage tiny(2, 2, QImage::Format_RGB888);
+    tiny.fill(Qt::gray);
+    doc = OpenPicture(tiny);
+    dialogSink->onDialog = [](Dialog&) -> short { return RET_OK; };
+    for (uint16_t slot :
+         {SID_ZIM_RELIEF, SID_ZIM_RELIEF_DIALOG, SID_ZIM_DEFINITION, SID_ZIM_SMOOTH}) {
+        ASSERT_TRUE(Dispatcher().Execute(slot)) << slot;
+        Pump();
+        EXPECT_EQ(Undo().GetUndoActionCount(), 0) << slot;
+        EXPECT_FALSE(doc->IsModified()) << slot;
+        EXPECT_FALSE(Application::IsWait()) << slot;
+    }
+}
+
 TEST_F(Effects, CommandsNeedAPicture)
 {
     // (Before the view's start timer asks for a new picture.)
