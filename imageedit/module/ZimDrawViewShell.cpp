@@ -6,6 +6,7 @@
 #include "imageedit/module/ZimDefaults.h"
 #include "imageedit/module/ZimDrawDocShell.h"
 #include "imageedit/module/ZimDrawDocument.h"
+#include "imageedit/module/ZimEffectIds.h"
 #include "imageedit/module/ZimFuPaintAir.h"
 #include "imageedit/module/ZimFuPaintEllipse.h"
 #include "imageedit/module/ZimFuPaintLine.h"
@@ -200,22 +201,6 @@ Graphic ZimDrawViewShell::GetGraphic()
     return m_docShell ? m_docShell->GetDocument()->GetGraphic() : Graphic();
 }
 
-void ZimDrawViewShell::InvalidatePictureSize(Size oldSize)
-{
-    if (!m_zimView)
-        return;
-    const Size size = m_zimView->GetImageSize();
-    if (size != oldSize) {
-        m_zimView->ClearMarkRect();
-        InitWindows(Point(), size, Point());
-        SetZoom(100);
-    }
-    if (ZimFuPaint* paint = GetPaintFunction())
-        paint->ActualizeImageBuffers();
-    InvalidateWindows();
-    Invalidate(0);
-}
-
 // ---- tools ----
 
 std::unique_ptr<ZimFuPoor> ZimDrawViewShell::CreateTool(const ZfxRequest& request)
@@ -301,17 +286,6 @@ void ZimDrawViewShell::FuSupport(ZfxRequest& request)
         m_zimView->DoPaste(GetActiveWindow());
 }
 
-void ZimDrawViewShell::FuTemporary(ZfxRequest& request)
-{
-    // Of the one-shot commands only the print options are served here yet.
-    if (request.GetSlot() != SID_ZIM_PRINT_OPTIONS || !m_zimView || !m_docShell)
-        return;
-    SetOneShotFunction(std::make_unique<ZimFuPrint>(this, GetActiveWindow(), m_zimView.get(),
-                                                    m_docShell->GetDocument(), request,
-                                                    m_zimView->GetImageSize()));
-    Cancel();
-}
-
 // ---- states ----
 
 void ZimDrawViewShell::GetMenuState(ZfxItemSet& state)
@@ -367,8 +341,10 @@ void ZimDrawViewShell::GetMenuState(ZfxItemSet& state)
         for (uint16_t id : state.GetWhichIds())
             if (id >= 30003 && id <= 30056)
                 state.DisableItem(id);
-        for (uint16_t id : {SID_ZIM_COPY, SID_ZIM_GRAYSCALES, SID_ZIM_ROTATE_FREE,
-                            SID_ZIM_CHANGE_SIZE_FREE, SID_ZIM_RELIEF})
+        for (uint16_t id :
+             {SID_ZIM_COPY, SID_ZIM_GRAYSCALES, SID_ZIM_ROTATE_FREE, SID_ZIM_CHANGE_SIZE_FREE,
+              SID_ZIM_RELIEF, SID_ZIM_ZOOM, SID_ZIM_ZOOM_OUT, SID_ZIM_ZOOM_IN, SID_ZIM_ZOOM_100,
+              SID_ZIM_ZOOM_PAGE, SID_ZIM_ZOOM_OBJECTS, SID_ZIM_PRINT_OPTIONS})
             state.DisableItem(id);
     }
     const bool maskShown = HasChildWindow(SID_ZIM_BMPMASK);
@@ -545,6 +521,9 @@ void ZimDrawViewShell::GetStatusBarState(ZfxItemSet& state)
         zoomItem.SetValueSet(mark.IsEmpty() ? ZOOM_VALUES : ZOOM_VALUES_MARK);
         state.Put(zoomItem);
         state.Put(ZfxBoolItem(SID_ZIM_MODIFIED, m_docShell->IsModified()));
+    } else {
+        // The zoom dialog needs a picture.
+        state.DisableItem(SID_ZIM_ZOOM);
     }
     Color fore = COL_BLACK;
     Color back = COL_WHITE;

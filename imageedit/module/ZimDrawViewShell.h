@@ -6,11 +6,14 @@
 // recorded them, prints the picture and asks for the size of a new picture
 // when the document has none.
 //
-// Effect commands (FuTemporary) stay no-ops here until the effect dispatch
-// takes them over; their states are answered.
+// Effect commands arrive at FuTemporary (ZimDrawViewShellTemp.cpp), which
+// runs them on the engine image directly or through a one-shot function
+// object with a dialog, and ends each in FuTemporaryPost.
 #pragma once
 
 #include "imageedit/module/ZimViewShell.h"
+
+#include "imageedit/engine/QkImage.h"
 
 #include "platform/controls/Graphic.h"
 #include "platform/framework/ZfxListener.h"
@@ -80,8 +83,26 @@ public:
     // The picture the view shows (what copy and drag hand out), with any
     // stroke a tool still holds merged first.
     [[nodiscard]] virtual qk::Graphic GetGraphic();
-    // Recomputes what depends on the picture's size (from `oldSize`).
-    virtual void InvalidatePictureSize(qk::Size oldSize);
+    // Recomputes what depends on the picture's size (from `oldSize`),
+    // repaints every view and asks the command states again.
+    virtual bool InvalidatePictureSize(const qk::Size& oldSize);
+    // The common end of every effect command: the undo step and depth
+    // class when `result` is set, the permanent tool active again, the
+    // views laid out for the new size. `request` and `oldSize` are copied
+    // first: they may belong to the function object this ends.
+    void FuTemporaryPost(uint8_t result, ZimFuPoor* fu, ZimDepthType depth, uint16_t undoTextId,
+                         const qk::Size& oldSize, qk::ZfxRequest& request);
+    // Records the document's one undo step (`maskStep`: it processed the
+    // mask as well).
+    void CreateUndoAction(const qk::String& comment, uint16_t slotId, bool maskStep = false);
+    // The command an undo step may repeat: 0 for the ones that are not.
+    [[nodiscard]] uint16_t FilterSIDForUndoAction(uint16_t slotId) const;
+    // `wanted` unless the picture's data says otherwise: a picture without
+    // palette is true colour, one with a palette needs a class that holds it.
+    [[nodiscard]] static ZimDepthType ConsistentDepth(const QkImage& image, ZimDepthType wanted);
+    // Lives as long as this view shell: completions that arrive later
+    // check it before they touch the view.
+    [[nodiscard]] std::weak_ptr<bool> GetAliveToken() const { return m_alive; }
     // Merges a stroke a paint tool still holds into the picture.
     void ConcludeOpenPaintFuncs();
     // The current tool when it is a paint tool, else null.
@@ -124,6 +145,15 @@ private:
     void ConcludeFuPermanent(std::unique_ptr<ZimFuPoor> fu);
     std::unique_ptr<ZimFuPoor> CreateTool(const qk::ZfxRequest& request);
     [[nodiscard]] bool HasChildWindow(uint16_t id) const;
+    // FuTemporary's parts.
+    void EndCurrentFunction();
+    void ReactivatePermanent();
+    // A command on the view itself (zoom, child windows, options); false
+    // when the request is none of them.
+    bool RunViewCommand(qk::ZfxRequest& request);
+    bool RunDirectEffect(qk::ZfxRequest& request, const qk::Size& oldSize);
+    bool RunEffectFunction(qk::ZfxRequest& request, const qk::Size& oldSize);
+    void RunDirectAsync(qk::ZfxRequest& request, const qk::Size& oldSize);
     long StartHdl(qk::Timer* timer);
     long NewDocHdl(void* hint);
 
@@ -131,6 +161,11 @@ private:
     std::unique_ptr<ZimView> m_zimView;
     qk::Timer m_startTimer;
     std::shared_ptr<qk::ZfxHintPoster> m_poster;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // FuTemporary deactivated the permanent tool and nothing activated it since.
+    bool m_permanentInactive = false;
+    // The running command processed the mask as well.
+    bool m_maskStep = false;
 };
 
 } // namespace zim

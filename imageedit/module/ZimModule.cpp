@@ -7,6 +7,7 @@
 
 #include "imageedit/module/ZimDefaultsDlg.h"
 #include "imageedit/module/ZimDrawDocShell.h"
+#include "imageedit/module/ZimEffectItems.h"
 #include "imageedit/module/ZimIds.h"
 #include "imageedit/module/ZimResId.h"
 #include "imageedit/module/ZimStatusBarFields.h"
@@ -128,7 +129,12 @@ void ZimModule::InitPoolDefaults()
             break;
         case ZIM_ITEM_AIR_SIZE: m_poolDefaults.push_back(new qk::ZfxUInt16Item(which, 8)); break;
         case ZIM_ITEM_PIXEL_SIZE: m_poolDefaults.push_back(new qk::ZfxUInt16Item(which, 4)); break;
-        default: m_poolDefaults.push_back(new qk::ZfxVoidItem(which)); break;
+        default:
+            if (auto effect = ZimEffectItems::CreateDefault(which))
+                m_poolDefaults.push_back(effect.release());
+            else
+                m_poolDefaults.push_back(new qk::ZfxVoidItem(which));
+            break;
         }
     }
 }

@@ -171,7 +171,10 @@ TEST_F(Document, PoolHasTheModuleDefaults)
     EXPECT_EQ(ZfxItemCast<QkxColorItem>(pool.GetDefaultItem(30212))->GetValue(), COL_BLACK);
     EXPECT_EQ(ZfxItemCast<QkxColorItem>(pool.GetDefaultItem(30213))->GetValue().GetRGB(),
               0x0000B8FFu);
-    EXPECT_NE(ZfxItemCast<ZfxVoidItem>(pool.GetDefaultItem(30181)), nullptr);
+    EXPECT_NE(ZfxItemCast<ZfxVoidItem>(pool.GetDefaultItem(30150)), nullptr);
+    // The effect dialogs' items carry their kinds, so scripts can give them.
+    ASSERT_NE(ZfxItemCast<ZfxUInt16Item>(pool.GetDefaultItem(30181)), nullptr);
+    EXPECT_EQ(ZfxItemCast<ZfxUInt16Item>(pool.GetDefaultItem(30181))->GetValue(), 64);
     EXPECT_EQ(module->GetPoolDefaults().size(), 67u);
 }
 
