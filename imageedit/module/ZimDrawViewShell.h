@@ -18,9 +18,11 @@
 #include "platform/ui/Timer.h"
 
 #include <memory>
+#include <optional>
 
 namespace qk {
 class Printer;
+class QkxBmpMaskWindow;
 class ZfxHintPoster;
 class ZfxInterface;
 class ZfxItemSet;
@@ -106,7 +108,12 @@ public:
                                                       uint32_t position);
 
     void Notify(qk::ZfxBroadcaster& bc, const qk::ZfxHint& hint) override;
+    // With the pipette on, a press also clicks the bitmap-mask window's
+    // pipette and a move shows it the colour under the pointer.
     bool MouseButtonDown(const qk::MouseEvent& event, ZimWindow* window) override;
+    bool MouseMove(const qk::MouseEvent& event, ZimWindow* window) override;
+    // The bitmap-mask window while it is shown, else null.
+    [[nodiscard]] qk::QkxBmpMaskWindow* GetBmpMaskWindow() const;
 
     // Whether the bitmap-mask window's pipette is on (all views).
     static bool bPipette;
@@ -124,6 +131,8 @@ private:
     void ConcludeFuPermanent(std::unique_ptr<ZimFuPoor> fu);
     std::unique_ptr<ZimFuPoor> CreateTool(const qk::ZfxRequest& request);
     [[nodiscard]] bool HasChildWindow(uint16_t id) const;
+    // The picture's colour under a pane pixel; none outside the picture.
+    [[nodiscard]] std::optional<qk::Color> PixelColor(ZimWindow* window, qk::Point pixel) const;
     long StartHdl(qk::Timer* timer);
     long NewDocHdl(void* hint);
 
