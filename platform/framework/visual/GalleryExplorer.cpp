@@ -1,5 +1,5 @@
-// GalleryExplorer: two lists, a preview painted scaled into its square
-// (never enlarged), and the insert button.
+// GalleryExplorer: two lists, a preview painted scaled to fill its square
+// (ratio kept), and the insert button.
 #include "platform/framework/visual/GalleryExplorer.h"
 
 #include "platform/controls/GraphicFilter.h"
@@ -185,8 +185,8 @@ void GalleryExplorer::Paint(const Rectangle&)
     if (m_preview.IsEmpty())
         return;
     const Size pixels = m_preview.GetSizePixel();
-    const double scale = std::min({1.0, double(PREVIEW_SIDE - 4) / double(pixels.width),
-                                   double(PREVIEW_SIDE - 4) / double(pixels.height)});
+    const double scale = std::min(double(PREVIEW_SIDE - 4) / double(pixels.width),
+                                  double(PREVIEW_SIDE - 4) / double(pixels.height));
     const Size shown(std::max(1L, long(pixels.width * scale)),
                      std::max(1L, long(pixels.height * scale)));
     const Point at(box.left + (PREVIEW_SIDE - shown.width) / 2,

@@ -11,8 +11,8 @@
 #include "platform/framework/visual/MetricField.h"
 #include "platform/framework/visual/ZfxResMgr.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/FixedText.h"
-#include "platform/ui/ListBox.h"
 #include "platform/ui/PushButton.h"
 
 #include <QImage>
@@ -22,6 +22,7 @@
 namespace qk {
 
 namespace {
+constexpr uint16_t COMBOBOX_NONE = 0xFFFF;
 constexpr long MARGIN = 8;
 constexpr long LINE = 22;
 constexpr long ROW_STEP = 30;
@@ -90,7 +91,7 @@ QkxBmpMaskWindow::QkxBmpMaskWindow(Window* parent) : Window(parent)
         row.tolerance->SetValue(10);
         row.tolerance->SetPosSizePixel(Point(TOLERANCE_X, y), Size(TOLERANCE_WIDTH, LINE));
         row.tolerance->Show();
-        row.replace = std::make_unique<ListBox>(this, WB_DROPDOWN);
+        row.replace = std::make_unique<ComboBox>(this, WB_READONLY);
         row.replace->SetPosSizePixel(Point(LIST_X, y), Size(LIST_WIDTH, LINE));
         row.replace->Show();
     }
@@ -99,7 +100,7 @@ QkxBmpMaskWindow::QkxBmpMaskWindow(Window* parent) : Window(parent)
     m_transparentCheck->SetPosSizePixel(Point(MARGIN, TRANSPARENT_Y),
                                         Size(LIST_X - 2 * MARGIN, LINE));
     m_transparentCheck->Show();
-    m_transparentColor = std::make_unique<ListBox>(this, WB_DROPDOWN);
+    m_transparentColor = std::make_unique<ComboBox>(this, WB_READONLY);
     m_transparentColor->SetPosSizePixel(Point(LIST_X, TRANSPARENT_Y), Size(LIST_WIDTH, LINE));
     m_transparentColor->Show();
 
@@ -124,7 +125,7 @@ Size QkxBmpMaskWindow::GetOptimalSize()
     return {WIDTH, HEIGHT};
 }
 
-void QkxBmpMaskWindow::FillReplaceList(ListBox& list, bool withTransparent)
+void QkxBmpMaskWindow::FillReplaceList(ComboBox& list, bool withTransparent)
 {
     const QkxColorTable builtin;
     const QkxColorTable& table = m_table ? *m_table : builtin;
@@ -132,16 +133,16 @@ void QkxBmpMaskWindow::FillReplaceList(ListBox& list, bool withTransparent)
     list.Clear();
     if (withTransparent)
         list.InsertEntry(GetZfxString(STR_TRANSPARENT, "Transparent"));
-    for (size_t i = 0; i < table.Count() && i < LISTBOX_APPEND - 1; ++i)
+    for (size_t i = 0; i < table.Count() && i < 0xFFFE; ++i)
         list.InsertEntry(table.Get(i)->name);
-    if (selected != LISTBOX_ENTRY_NOTFOUND && selected < list.GetEntryCount())
+    if (selected != COMBOBOX_NONE && selected < list.GetEntryCount())
         list.SelectEntryPos(selected);
 }
 
-std::optional<Color> QkxBmpMaskWindow::ListColor(const ListBox& list, bool withTransparent) const
+std::optional<Color> QkxBmpMaskWindow::ListColor(const ComboBox& list, bool withTransparent) const
 {
     const uint16_t pos = list.GetSelectEntryPos();
-    if (pos == LISTBOX_ENTRY_NOTFOUND)
+    if (pos == COMBOBOX_NONE)
         return withTransparent ? std::nullopt : std::optional(COL_WHITE);
     if (withTransparent && pos == 0)
         return std::nullopt;
@@ -151,7 +152,7 @@ std::optional<Color> QkxBmpMaskWindow::ListColor(const ListBox& list, bool withT
     return entry ? entry->color : COL_WHITE;
 }
 
-void QkxBmpMaskWindow::SelectColor(ListBox& list, bool withTransparent, std::optional<Color> color)
+void QkxBmpMaskWindow::SelectColor(ComboBox& list, bool withTransparent, std::optional<Color> color)
 {
     if (!color) {
         if (withTransparent)

@@ -18,7 +18,7 @@ namespace qk {
 
 class CheckBox;
 class FixedText;
-class ListBox;
+class ComboBox;
 class MetricField;
 class PushButton;
 
@@ -75,13 +75,13 @@ private:
     struct RowControls {
         std::unique_ptr<CheckBox> check;
         std::unique_ptr<MetricField> tolerance;
-        std::unique_ptr<ListBox> replace;
+        std::unique_ptr<ComboBox> replace;
         Color source = COL_BLACK;
     };
-    void FillReplaceList(ListBox& list, bool withTransparent);
+    void FillReplaceList(ComboBox& list, bool withTransparent);
     // The colour a list selects (entry 0 is "transparent" where offered).
-    [[nodiscard]] std::optional<Color> ListColor(const ListBox& list, bool withTransparent) const;
-    void SelectColor(ListBox& list, bool withTransparent, std::optional<Color> color);
+    [[nodiscard]] std::optional<Color> ListColor(const ComboBox& list, bool withTransparent) const;
+    void SelectColor(ComboBox& list, bool withTransparent, std::optional<Color> color);
     [[nodiscard]] static Rectangle WellRect(size_t row);
     [[nodiscard]] static Rectangle PipetteWellRect();
     long PipetteHdl(void*);
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<FixedText> m_replaceLabel;
     std::array<RowControls, ROWS> m_rows;
     std::unique_ptr<CheckBox> m_transparentCheck;
-    std::unique_ptr<ListBox> m_transparentColor;
+    std::unique_ptr<ComboBox> m_transparentColor;
     std::unique_ptr<PushButton> m_exec;
     std::unique_ptr<QkxColorTable> m_table;
     Color m_pipetteColor = COL_WHITE;
