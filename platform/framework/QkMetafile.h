@@ -12,7 +12,7 @@ namespace qk {
 class QkMetafile {
 public:
     // Longest side a rendering gets; larger drawings are scaled down to it.
-    static constexpr int MAX_SIDE = 8192;
+    static constexpr int MAX_SIDE = 4096;
     // Side used when the drawing gives no size of its own.
     static constexpr int DEFAULT_SIDE = 256;
 
