@@ -84,10 +84,10 @@ TEST(Gallery, SavedThemeIsPlainIniAndRoundTrips)
     const std::string path = dir / "flowers.gallery";
     ASSERT_TRUE(theme.Save(String(path)));
     EXPECT_EQ(Capture("/usr/bin/python3 -c \"import configparser; c = configparser.ConfigParser(); "
-                  "c.read('" +
-                  path +
-                  "'); print(c['Theme']['Name'], *[c[s]['File'] + '=' + c[s]['Title'] "
-                  "for s in c.sections() if s.startswith('Picture')], sep='|')\""),
+                      "c.read('" +
+                      path +
+                      "'); print(c['Theme']['Name'], *[c[s]['File'] + '=' + c[s]['Title'] "
+                      "for s in c.sections() if s.startswith('Picture')], sep='|')\""),
               "Flowers|rose.png=Red rose|tulip.png=tulip.png\n");
     GalleryTheme read;
     ASSERT_TRUE(read.Load(String(path)));
