@@ -19,6 +19,7 @@
 #include "platform/framework/ZfxObjectFactory.h"
 #include "platform/framework/ZfxRequest.h"
 #include "platform/framework/ZfxSlotIds.h"
+#include "platform/framework/visual/ZfxFileInfoDialog.h"
 #include "platform/tools/Assert.h"
 #include "platform/tools/DirEntry.h"
 #include "platform/tools/FileStat.h"
@@ -354,8 +355,10 @@ void ZimDrawDocShell::ShowFileInfo()
     const qk::FileStat stat{qk::DirEntry(GetFileName())};
     if (!stat.IsFile())
         return;
-    qk::InfoBox(nullptr, GetFileName() + "\n" + std::to_string(stat.GetSize()) + " bytes")
-        .Execute();
+    qk::ZfxFileInfoDialog dialog(nullptr, GetFileName(), false);
+    if (dialog.Execute() == qk::RET_OK && !dialog.Apply())
+        qk::ErrorBox(nullptr, qk::WB_OK, qk::String("The write protection could not be changed."))
+            .Execute();
 }
 
 void ZimDrawDocShell::Connect(ZimDrawViewShell* view)

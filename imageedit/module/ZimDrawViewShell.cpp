@@ -18,6 +18,7 @@
 #include "imageedit/module/ZimIds.h"
 #include "imageedit/module/ZimNewDlg.h"
 #include "imageedit/module/ZimRepaintHint.h"
+#include "imageedit/module/ZimResId.h"
 #include "imageedit/module/ZimUndoAction.h"
 #include "imageedit/module/ZimView.h"
 
@@ -29,12 +30,17 @@
 #include "platform/framework/ZfxBindings.h"
 #include "platform/framework/ZfxBoolItem.h"
 #include "platform/framework/ZfxDispatcher.h"
+#include "platform/framework/ZfxExplorer.h"
 #include "platform/framework/ZfxHintPoster.h"
 #include "platform/framework/ZfxIntegerItem.h"
 #include "platform/framework/ZfxItemSet.h"
 #include "platform/framework/ZfxRequest.h"
 #include "platform/framework/ZfxStringItem.h"
+#include "platform/framework/visual/GalleryExplorer.h"
+#include "platform/framework/visual/QkxBmpMaskChildWindow.h"
+#include "platform/framework/visual/QkxBmpMaskWindow.h"
 #include "platform/framework/visual/QkxColorChildWindow.h"
+#include "platform/framework/visual/XOutBitmap.h"
 #include "platform/framework/visual/ZfxViewFrame.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Clipboard.h"
@@ -544,19 +550,86 @@ void ZimDrawViewShell::ExecStatusBar(ZfxRequest& request)
             app->GetDispatcher()->Execute(SID_ZIM_ZOOM, ZFX_CALLMODE_ASYNCHRON);
 }
 
+QkxBmpMaskWindow* ZimDrawViewShell::GetBmpMaskWindow() const
+{
+    ZfxViewFrame* frame = GetViewFrame();
+    auto* child = frame ? dynamic_cast<QkxBmpMaskChildWindow*>(
+                              frame->GetChildWindow(QkxBmpMaskChildWindow::GetChildWindowId()))
+                        : nullptr;
+    return child && child->IsVisible() ? &child->GetMaskWindow() : nullptr;
+}
+
 void ZimDrawViewShell::ExecBmpMask(ZfxRequest& request)
 {
-    if (request.GetSlot() == SID_ZIM_BMPMASK_PIPETTE)
+    if (request.GetSlot() == SID_ZIM_BMPMASK_PIPETTE) {
         if (const auto* on = request.GetArg<ZfxBoolItem>(SID_ZIM_BMPMASK_PIPETTE))
             bPipette = on->GetValue();
+        return;
+    }
+    if (request.GetSlot() != SID_ZIM_BMPMASK_EXEC || !m_docShell)
+        return;
+    QkxBmpMaskWindow* maskWindow = GetBmpMaskWindow();
+    const Graphic current = GetGraphic();
+    if (!maskWindow || current.IsEmpty())
+        return;
+    auto action = std::make_unique<ZimUndoAction>(
+        m_docShell, ZimResId(STR_ZIM_UNDO_MASK).GetString(), current, 0);
+    WaitCursor wait;
+    const Graphic masked = maskWindow->Mask(current);
+    if (!m_docShell->ReplaceGraphic(masked, false))
+        return;
+    m_docShell->GetDocument()->SetChanged(true);
+    m_docShell->GetUndoManager()->Clear();
+    m_docShell->GetUndoManager()->AddUndoAction(std::move(action), false);
+    request.Done();
 }
 
 void ZimDrawViewShell::GetBmpMaskState(ZfxItemSet& state)
 {
+    if (QkxBmpMaskWindow* maskWindow = GetBmpMaskWindow())
+        if (maskWindow->IsColorTableRequested() && m_docShell)
+            if (const auto& table = m_docShell->GetDocument()->GetColorTable())
+                maskWindow->SetColorTable(*table);
     state.Put(ZfxBoolItem(SID_ZIM_BMPMASK_EXEC, true));
 }
 
-void ZimDrawViewShell::ExecGallery(ZfxRequest&) {}
+bool ZimDrawViewShell::MouseMove(const MouseEvent& event, ZimWindow* window)
+{
+    if (bPipette && window)
+        if (QkxBmpMaskWindow* maskWindow = GetBmpMaskWindow())
+            if (const std::optional<Color> c = PixelColor(window, event.GetPosPixel()))
+                maskWindow->SetPipetteColor(*c);
+    return ZimViewShell::MouseMove(event, window);
+}
+
+std::optional<Color> ZimDrawViewShell::PixelColor(ZimWindow* window, Point pixel) const
+{
+    ZimDrawDocument* doc = m_docShell ? m_docShell->GetDocument() : nullptr;
+    QkImage* image = doc ? doc->GetImage() : nullptr;
+    if (!image || !image->IsValid())
+        return std::nullopt;
+    const Point p = window->ScreenToImage(pixel);
+    const qk::Bitmap out(image->GetOutBitmap());
+    const QImage& pixels = out.GetImage();
+    if (p.x < 0 || p.y < 0 || p.x >= pixels.width() || p.y >= pixels.height())
+        return std::nullopt;
+    const QRgb rgb = pixels.pixel(int(p.x), int(p.y));
+    return Color(uint8_t(qRed(rgb)), uint8_t(qGreen(rgb)), uint8_t(qBlue(rgb)));
+}
+
+void ZimDrawViewShell::ExecGallery(ZfxRequest& request)
+{
+    const auto* arg = request.GetArg<ZfxUInt32Item>(SID_ZIM_GALLERY);
+    if (!arg || !(arg->GetValue() & GalleryExplorer::GALLERY_INSERT) || !m_docShell)
+        return;
+    const std::optional<ZfxExplorerContent> content = ZfxExplorer::GetCurrentContent();
+    Graphic graphic;
+    if (!content || !GalleryExplorer::GetGraphic(*content, graphic))
+        return;
+    ConcludeOpenPaintFuncs();
+    if (m_docShell->ReplaceGraphic(graphic, true))
+        request.Done();
+}
 void ZimDrawViewShell::GetGalleryState(ZfxItemSet&) {}
 
 // ---- undo ----
@@ -669,7 +742,9 @@ uint16_t ZimDrawViewShell::Print(ZfxProgress& progress, PrintDialog* dialog)
     if (ownJob)
         printer->StartJob(String("picture"));
     if (!place.IsEmpty() && printer->StartPage()) {
-        printer->DrawBitmap(place.TopLeft(), place.GetSize(), qk::Bitmap(graphic.GetBitmap()));
+        printer->DrawBitmap(
+            place.TopLeft(), place.GetSize(),
+            XOutBitmap::GetBitmapFromGraphic(graphic, place.TopLeft(), place.GetSize()));
         printer->EndPage();
     }
     if (ownJob)
@@ -682,6 +757,13 @@ uint16_t ZimDrawViewShell::Print(ZfxProgress& progress, PrintDialog* dialog)
 
 bool ZimDrawViewShell::MouseButtonDown(const MouseEvent& event, ZimWindow* window)
 {
+    if (bPipette)
+        if (QkxBmpMaskWindow* maskWindow = GetBmpMaskWindow()) {
+            if (window)
+                if (const std::optional<Color> c = PixelColor(window, event.GetPosPixel()))
+                    maskWindow->SetPipetteColor(*c);
+            maskWindow->PipetteClicked();
+        }
     return ZimViewShell::MouseButtonDown(event, window);
 }
 

@@ -21,9 +21,11 @@
 #include "platform/ui/Timer.h"
 
 #include <memory>
+#include <optional>
 
 namespace qk {
 class Printer;
+class QkxBmpMaskWindow;
 class ZfxHintPoster;
 class ZfxInterface;
 class ZfxItemSet;
@@ -127,7 +129,12 @@ public:
                                                       uint32_t position);
 
     void Notify(qk::ZfxBroadcaster& bc, const qk::ZfxHint& hint) override;
+    // With the pipette on, a press also clicks the bitmap-mask window's
+    // pipette and a move shows it the colour under the pointer.
     bool MouseButtonDown(const qk::MouseEvent& event, ZimWindow* window) override;
+    bool MouseMove(const qk::MouseEvent& event, ZimWindow* window) override;
+    // The bitmap-mask window while it is shown, else null.
+    [[nodiscard]] qk::QkxBmpMaskWindow* GetBmpMaskWindow() const;
 
     // Whether the bitmap-mask window's pipette is on (all views).
     static bool bPipette;
@@ -154,6 +161,8 @@ private:
     bool RunDirectEffect(qk::ZfxRequest& request, const qk::Size& oldSize);
     bool RunEffectFunction(qk::ZfxRequest& request, const qk::Size& oldSize);
     void RunDirectAsync(qk::ZfxRequest& request, const qk::Size& oldSize);
+    // The picture's colour under a pane pixel; none outside the picture.
+    [[nodiscard]] std::optional<qk::Color> PixelColor(ZimWindow* window, qk::Point pixel) const;
     long StartHdl(qk::Timer* timer);
     long NewDocHdl(void* hint);
 

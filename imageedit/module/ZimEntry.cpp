@@ -1,8 +1,8 @@
 // The entry points: module binding and the document shell factories.
 //
-// The module's own toolbox and status-bar controls (colour field, line
-// width, rounding, airbrush, sub-toolboxes) and the bitmap-mask window are
-// registered with the framework's plain controls until their own exist.
+// The module registers its own toolbox and status-bar controls (colour
+// field, line width, rounding, airbrush, sub-toolboxes) and the framework's
+// zoom, modified, line-colour, colour-table and bitmap-mask windows.
 #include "imageedit/module/ZimEntry.h"
 
 #include "imageedit/module/ZimAirControl.h"
@@ -21,11 +21,11 @@
 #include "platform/framework/ZfxAllEnumItem.h"
 #include "platform/framework/ZfxIntegerItem.h"
 #include "platform/framework/ZfxObjectFactory.h"
+#include "platform/framework/visual/QkxBmpMaskChildWindow.h"
 #include "platform/framework/visual/QkxColorChildWindow.h"
 #include "platform/framework/visual/QkxLineColorToolBoxControl.h"
 #include "platform/framework/visual/QkxModifyControl.h"
 #include "platform/framework/visual/QkxZoomStatusBarControl.h"
-#include "platform/framework/visual/ZfxChildWindow.h"
 #include "platform/framework/visual/ZfxStatusBarControl.h"
 #include "platform/framework/visual/ZfxToolBoxControl.h"
 #include "platform/tools/AppData.h"
@@ -33,11 +33,6 @@
 using namespace qk;
 
 namespace {
-
-std::unique_ptr<ZfxChildWindow> CreateBmpMaskWindow(Window* parent, uint16_t id, ZfxBindings&)
-{
-    return std::make_unique<ZfxChildWindow>(parent, id);
-}
 
 void RegisterControls(zim::ZimModule& module)
 {
@@ -54,7 +49,7 @@ void RegisterControls(zim::ZimModule& module)
                           SID_ZIM_TOOLBAR_EFFECT, SID_ZIM_TOOLBAR_PIXEL})
         ZimTbxControl::RegisterControl(slot, module);
     QkxColorChildWindow::RegisterChildWindow(true, module);
-    module.RegisterChildWindow(false, {&CreateBmpMaskWindow, SID_ZIM_BMPMASK});
+    QkxBmpMaskChildWindow::RegisterChildWindow(false, module);
 }
 
 } // namespace

@@ -19,9 +19,13 @@
 #include "platform/controls/BitmapEx.h"
 #include "platform/framework/QkDataObject.h"
 #include "platform/framework/QkDataRequest.h"
+#include "platform/framework/QkMetafile.h"
 #include "platform/framework/ZfxApplication.h"
 #include "platform/framework/ZfxBindings.h"
+#include "platform/framework/visual/QkMimeDataObject.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DragServer.h"
+#include "platform/ui/DropEvent.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QImage>
@@ -209,25 +213,70 @@ void ZimView::DoCopy(Window*)
 
 void ZimView::DoPaste(Window*)
 {
-    if (!Clipboard::HasFormat(FORMAT_BITMAP))
-        return;
-    const qk::Bitmap bitmap = Clipboard::PasteBitmap();
-    if (!bitmap.IsEmpty())
-        InsertGraphic(Graphic(bitmap.GetImage()));
+    QkMimeDataObject data = QkMimeDataObject::FromClipboard();
+    InsertData(data);
+}
+
+bool ZimView::QueryDrop(DropEvent& event, ZimWindow*)
+{
+    QkMimeDataObject::RegisterFormats();
+    const bool files = event.HasFormat(FORMAT_FILE);
+    const bool acceptable = files || event.HasFormat(FORMAT_BITMAP) ||
+                            event.HasFormat(FORMAT_DRAWING) || event.HasFormat(FORMAT_METAFILE);
+    if (files) {
+        // Files are only ever copied: a move would have the source delete
+        // the user's file once it is imported.
+        if (!(event.GetSourceOptions() & DRAG_COPY))
+            return false;
+        event.SetAction(DRAG_COPY);
+        return acceptable;
+    }
+    if (event.IsDefaultAction() && (event.GetSourceOptions() & DRAG_MOVE))
+        event.SetAction(DRAG_MOVE);
+    return acceptable;
+}
+
+bool ZimView::Drop(const DropEvent& event, ZimWindow*)
+{
+    WaitCursor wait;
+    QkMimeDataObject data(event.GetMimeData());
+    InsertData(data);
+    return true;
+}
+
+Graphic ZimView::GraphicOf(QkDataObject& data, const QkDataType& type)
+{
+    QkDataRequest request(type);
+    if (!data.GetData(&request))
+        return {};
+    switch (type.nFormat) {
+    case FORMAT_FILE: {
+        const auto& files = request.GetFileNames();
+        Graphic graphic;
+        if (files && !files->empty() &&
+            m_docShell->DoImportExport(files->front(), graphic, ZIM_IMPORT, String()) == 0)
+            return graphic;
+        return {};
+    }
+    case FORMAT_DRAWING:
+        return request.GetBytes() ? QkMetafile::ObjectsToGraphic(*request.GetBytes()) : Graphic();
+    case FORMAT_METAFILE:
+        return request.GetBytes() ? QkMetafile::ToGraphic(*request.GetBytes()) : Graphic();
+    case FORMAT_GRAPHIC: return request.GetGraphic() ? *request.GetGraphic() : Graphic();
+    case FORMAT_BITMAP:
+        return request.GetBitmap() && !request.GetBitmap()->isNull() ? Graphic(*request.GetBitmap())
+                                                                     : Graphic();
+    default: return {};
+    }
 }
 
 bool ZimView::InsertData(QkDataObject& data)
 {
-    for (const QkDataType& type : data.GetTypeList()) {
-        if (type.nFormat != FORMAT_GRAPHIC && type.nFormat != FORMAT_BITMAP)
-            continue;
-        QkDataRequest request(type);
-        if (!data.GetData(&request))
-            continue;
-        if (request.GetGraphic() && !request.GetGraphic()->IsEmpty())
-            return InsertGraphic(*request.GetGraphic());
-        if (request.GetBitmap() && !request.GetBitmap()->isNull())
-            return InsertGraphic(Graphic(*request.GetBitmap()));
+    const std::vector<QkDataType> types = data.GetTypeList();
+    for (const QkDataType& type : types) {
+        const Graphic graphic = GraphicOf(data, type);
+        if (!graphic.IsEmpty())
+            return InsertGraphic(graphic);
     }
     return false;
 }

@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace qk {
+class DropEvent;
+struct QkDataType;
 class QkDataObject;
 class Window;
 } // namespace qk
@@ -67,7 +69,13 @@ public:
     virtual void DoCut(qk::Window* window);
     virtual void DoCopy(qk::Window* window);
     virtual void DoPaste(qk::Window* window);
-    // Inserts the first offered kind that yields a picture; false when none did.
+    // Whether a drag over `window` could be dropped (setting its action);
+    // dropping inserts its data like a paste.
+    virtual bool QueryDrop(qk::DropEvent& event, ZimWindow* window);
+    virtual bool Drop(const qk::DropEvent& event, ZimWindow* window);
+    // Inserts the first offered kind that yields a picture (in the data's
+    // order: a file imported through the filters, a drawing's objects, a
+    // graphic, a bitmap, a metafile); false when none did.
     bool InsertData(qk::QkDataObject& data);
     // The new picture with an undo step bringing the previous one back.
     bool InsertGraphic(const qk::Graphic& graphic);
@@ -75,6 +83,8 @@ public:
     void Notify(qk::ZfxBroadcaster& bc, const qk::ZfxHint& hint) override;
 
 private:
+    // The picture one offered kind yields; empty when it yields none.
+    qk::Graphic GraphicOf(qk::QkDataObject& data, const qk::QkDataType& type);
     // Draws the visible part of `picture` (with `mask`, when it has one).
     void DrawPicture(ZimWindow* window, const qk::Bitmap& picture, const qk::Bitmap* mask);
 

@@ -607,6 +607,18 @@ bool ZimViewShell::MouseButtonUp(const MouseEvent& event, ZimWindow* window)
     return fu && fu->MouseButtonUp(event);
 }
 
+bool ZimViewShell::QueryDrop(DropEvent& event, ZimWindow* window)
+{
+    return m_view && m_view->QueryDrop(event, window);
+}
+
+bool ZimViewShell::Drop(const DropEvent& event, ZimWindow* window)
+{
+    if (m_ownDrag)
+        return false;
+    return m_view && m_view->Drop(event, window);
+}
+
 void ZimViewShell::AddWindow(ZimWindow*) {}
 void ZimViewShell::RemoveWindow(ZimWindow*) {}
 

@@ -26,6 +26,7 @@
 #include <memory>
 
 namespace qk {
+class DropEvent;
 class ScrollBar;
 class Splitter;
 class Window;
@@ -107,6 +108,10 @@ public:
     virtual bool MouseMove(const qk::MouseEvent& event, ZimWindow* window);
     virtual bool MouseButtonUp(const qk::MouseEvent& event, ZimWindow* window);
     virtual bool MouseButtonDown(const qk::MouseEvent& event, ZimWindow* window);
+    // Drags and drops over a pane go to the view; drops are refused while
+    // the view drags its own picture.
+    virtual bool QueryDrop(qk::DropEvent& event, ZimWindow* window);
+    virtual bool Drop(const qk::DropEvent& event, ZimWindow* window);
     using qk::ZfxViewShell::KeyInput;
 
 protected:

@@ -34,6 +34,7 @@ ZimWindow::ZimWindow(Window* parent) : Window(parent, 1)
     SetHelpId(HELP_ID);
     SetUniqueId(HELP_ID);
     SetMapMode(MapMode(MAP_PIXEL, Point(), Fraction(1, 1), Fraction(1, 1)));
+    EnableDrop();
 }
 
 ZimWindow::~ZimWindow() = default;
@@ -299,6 +300,18 @@ void ZimWindow::MouseMove(const MouseEvent& event)
 {
     if (m_owner)
         m_owner->MouseMove(event, this);
+}
+
+bool ZimWindow::QueryDrop(DropEvent& event)
+{
+    const bool accepted = m_owner && m_owner->QueryDrop(event, this);
+    DropScroll(event.GetPosPixel());
+    return accepted;
+}
+
+bool ZimWindow::Drop(const DropEvent& event)
+{
+    return m_owner && m_owner->Drop(event, this);
 }
 
 void ZimWindow::Resize()

@@ -81,6 +81,10 @@ public:
     void MouseButtonUp(const qk::MouseEvent& event) override;
     void MouseMove(const qk::MouseEvent& event) override;
     void Resize() override;
+    // A drag over the pane asks the owner (then scrolls near an edge); a
+    // drop goes to the owner.
+    bool QueryDrop(qk::DropEvent& event) override;
+    bool Drop(const qk::DropEvent& event) override;
 
 private:
     // The visible size in picture units.

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace qk {
 
@@ -16,6 +18,11 @@ namespace qk {
 // size) passed between components of this process; registered formats
 // start at 0xC000.
 inline constexpr uint32_t FORMAT_GRAPHIC = 0xC001;
+// The drawing layer's exchange format: one drawing page as an SVG document
+// (MIME type DRAWING_MIME_TYPE); what is dropped of it is the objects drawn
+// on the page (see QkMetafile).
+inline constexpr uint32_t FORMAT_DRAWING = 0xC002;
+inline constexpr const char* DRAWING_MIME_TYPE = "application/x-qk-drawing+svg";
 
 // Aspects of offered data.
 inline constexpr uint32_t DATA_ASPECT_CONTENT = 1;
@@ -39,15 +46,26 @@ public:
         m_transferMode = transferMode;
     }
     void SetBitmap(const QImage& bitmap) { m_bitmap = bitmap; }
+    // File lists (FORMAT_FILE) and data that travels as bytes (metafiles,
+    // drawings, text).
+    void SetFileNames(std::vector<std::string> files) { m_files = std::move(files); }
+    void SetBytes(std::string bytes) { m_bytes = std::move(bytes); }
     [[nodiscard]] const std::optional<Graphic>& GetGraphic() const { return m_graphic; }
     [[nodiscard]] const std::optional<QImage>& GetBitmap() const { return m_bitmap; }
+    [[nodiscard]] const std::optional<std::vector<std::string>>& GetFileNames() const
+    {
+        return m_files;
+    }
+    [[nodiscard]] const std::optional<std::string>& GetBytes() const { return m_bytes; }
     [[nodiscard]] uint16_t GetTransferMode() const { return m_transferMode; }
-    [[nodiscard]] bool IsFilled() const { return m_graphic || m_bitmap; }
+    [[nodiscard]] bool IsFilled() const { return m_graphic || m_bitmap || m_files || m_bytes; }
 
 private:
     QkDataType m_type;
     std::optional<Graphic> m_graphic;
     std::optional<QImage> m_bitmap;
+    std::optional<std::vector<std::string>> m_files;
+    std::optional<std::string> m_bytes;
     uint16_t m_transferMode = 0;
 };
 

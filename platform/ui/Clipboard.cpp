@@ -84,4 +84,9 @@ Bitmap Clipboard::PasteBitmap()
     return Bitmap(qvariant_cast<QImage>(md->imageData()).convertToFormat(QImage::Format_RGB32));
 }
 
+const QMimeData* Clipboard::GetMimeData()
+{
+    return Board() ? Board()->mimeData() : nullptr;
+}
+
 } // namespace qk

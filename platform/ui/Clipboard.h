@@ -1,5 +1,5 @@
-// Clipboard: the system clipboard with plain text, RTF (format 10) and
-// bitmaps.
+// Clipboard: the system clipboard with plain text, RTF (format 10),
+// bitmaps, metafiles (SVG) and file lists.
 #pragma once
 
 #include "platform/tools/String.h"
@@ -9,11 +9,17 @@
 #include <optional>
 #include <string>
 
+class QMimeData;
+
 namespace qk {
 
 // Clipboard formats as the components number them.
 inline constexpr uint32_t FORMAT_STRING = 1;
 inline constexpr uint32_t FORMAT_BITMAP = 2;
+// A vector picture: SVG bytes.
+inline constexpr uint32_t FORMAT_METAFILE = 3;
+// A list of local files (text/uri-list).
+inline constexpr uint32_t FORMAT_FILE = 5;
 inline constexpr uint32_t FORMAT_RTF = 10;
 
 class Clipboard {
@@ -29,6 +35,9 @@ public:
     [[nodiscard]] static String PasteString();
     [[nodiscard]] static std::optional<std::string> PasteData(uint32_t format);
     [[nodiscard]] static Bitmap PasteBitmap();
+    // What the clipboard holds now (all its formats), or null; valid until
+    // the clipboard changes.
+    [[nodiscard]] static const QMimeData* GetMimeData();
 };
 
 } // namespace qk

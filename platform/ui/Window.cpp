@@ -626,4 +626,35 @@ void Window::DispatchFocus(bool gained)
         LoseFocus();
 }
 
+bool Window::QueryDrop(DropEvent&)
+{
+    return false;
+}
+
+bool Window::Drop(const DropEvent&)
+{
+    return false;
+}
+
+void Window::EnableDrop(bool enable)
+{
+    if (m_widget)
+        m_widget->setAcceptDrops(enable);
+}
+
+bool Window::IsDropEnabled() const
+{
+    return m_widget && m_widget->acceptDrops();
+}
+
+bool Window::DispatchQueryDrop(DropEvent& ev)
+{
+    return QueryDrop(ev);
+}
+
+bool Window::DispatchDrop(DropEvent& ev)
+{
+    return Drop(ev);
+}
+
 } // namespace qk

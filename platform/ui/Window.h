@@ -11,6 +11,7 @@
 #include "platform/tools/String.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/CommandEvent.h"
+#include "platform/ui/DropEvent.h"
 #include "platform/ui/Gradient.h"
 #include "platform/ui/KeyEvent.h"
 #include "platform/ui/MouseEvent.h"
@@ -120,6 +121,14 @@ public:
     virtual bool PreNotify(NotifyEvent& ev);
     // A top-level window asked to close; false keeps it open.
     virtual bool Close();
+    // Drags over the window (after EnableDrop): QueryDrop answers whether
+    // the data could be dropped at the event's position (setting the action
+    // it would take); Drop takes the data and answers whether it did. Both
+    // refuse by default.
+    virtual bool QueryDrop(DropEvent& ev);
+    virtual bool Drop(const DropEvent& ev);
+    void EnableDrop(bool enable = true);
+    [[nodiscard]] bool IsDropEnabled() const;
 
     // The pixels drawn so far (flushes pending drawing); a control has none.
     [[nodiscard]] const QImage& GetBackingStore() const;
@@ -137,6 +146,8 @@ public:
     void DispatchMouse(NotifyEventType type, const MouseEvent& ev);
     void DispatchCommand(const CommandEvent& ev);
     void DispatchFocus(bool gained);
+    bool DispatchQueryDrop(DropEvent& ev);
+    bool DispatchDrop(DropEvent& ev);
 
 protected:
     // A control over a native widget, which this window takes ownership of.

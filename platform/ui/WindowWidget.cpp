@@ -5,10 +5,13 @@
 // store to the screen.
 #include "platform/ui/WindowWidget.h"
 
+#include "platform/ui/DragServer.h"
+#include "platform/ui/DropEvent.h"
 #include "platform/ui/QtEventMap.h"
 #include "platform/ui/Window.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QPainter>
 
 namespace qk {
@@ -109,6 +112,66 @@ void WindowWidget::closeEvent(QCloseEvent* e)
         e->ignore();
     else
         e->accept();
+}
+
+namespace {
+int8_t ActionsFromQt(Qt::DropActions actions)
+{
+    int8_t a = DRAG_NONE;
+    for (Qt::DropAction one : {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction})
+        if (actions & one)
+            a = int8_t(a | DragServer::FromQt(one));
+    return a;
+}
+
+DropEvent ToDropEvent(const QDropEvent& e)
+{
+    const QPoint p = e.position().toPoint();
+    const bool chosen = e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return DropEvent(Point(p.x(), p.y()), e.mimeData(), DragServer::FromQt(e.proposedAction()),
+                     ActionsFromQt(e.possibleActions()), !chosen);
+}
+} // namespace
+
+void WindowWidget::QueryDrop(QDropEvent* e)
+{
+    DropEvent ev = ToDropEvent(*e);
+    if (m_owner && m_owner->DispatchQueryDrop(ev) && ev.GetAction() != DRAG_NONE) {
+        m_dropAction = ev.GetAction();
+        e->setDropAction(Qt::DropAction(int(DragServer::ToQt(m_dropAction))));
+        e->accept();
+    } else {
+        m_dropAction = DRAG_NONE;
+        e->ignore();
+    }
+}
+
+void WindowWidget::dragEnterEvent(QDragEnterEvent* e)
+{
+    // Entering is always accepted, so that the moves that follow reach the
+    // window (which may scroll on them); each move decides for itself.
+    QueryDrop(e);
+    e->accept();
+}
+
+void WindowWidget::dragMoveEvent(QDragMoveEvent* e)
+{
+    QueryDrop(e);
+}
+
+void WindowWidget::dropEvent(QDropEvent* e)
+{
+    // The drop takes the action the window chose for the last drag over it.
+    DropEvent ev = ToDropEvent(*e);
+    if (m_dropAction != DRAG_NONE)
+        ev.SetAction(m_dropAction);
+    m_dropAction = DRAG_NONE;
+    if (m_owner && m_owner->DispatchDrop(ev) && ev.GetAction() != DRAG_NONE) {
+        e->setDropAction(Qt::DropAction(int(DragServer::ToQt(ev.GetAction()))));
+        e->accept();
+    } else {
+        e->ignore();
+    }
 }
 
 bool WindowWidget::focusNextPrevChild(bool next)

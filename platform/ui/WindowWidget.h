@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 namespace qk {
 
 class Window;
@@ -27,10 +29,17 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
-    Window* m_owner; // borrowed; null once the Window is gone
+    // Asks the window about a drag over it; accepts or ignores the event.
+    void QueryDrop(QDropEvent* e);
+
+    Window* m_owner;         // borrowed; null once the Window is gone
+    int8_t m_dropAction = 0; // what the last query of a drag chose
 };
 
 } // namespace qk

@@ -1,0 +1,33 @@
+// QkMimeDataObject: the data of the clipboard or of a drop as a data object:
+// the formats in the order the source offered them (FORMAT_FILE,
+// FORMAT_BITMAP, FORMAT_METAFILE, FORMAT_DRAWING, text ...), each filled on
+// request: bitmaps as pictures, files as their names, the rest as bytes.
+#pragma once
+
+#include "platform/framework/QkDataObject.h"
+
+class QMimeData;
+
+namespace qk {
+
+class QkMimeDataObject : public QkDataObject {
+public:
+    // `data` is borrowed (it must outlive this object); null offers nothing.
+    explicit QkMimeDataObject(const QMimeData* data);
+    ~QkMimeDataObject() override;
+
+    // The clipboard's content as it is now.
+    [[nodiscard]] static QkMimeDataObject FromClipboard();
+    // Gives the framework's registered formats their MIME types (done by
+    // every constructor; writers of such data call it too).
+    static void RegisterFormats();
+
+    [[nodiscard]] const std::vector<QkDataType>& GetTypeList() override;
+    bool GetData(QkDataRequest* request) override;
+
+private:
+    const QMimeData* m_data; // borrowed
+    std::vector<QkDataType> m_types;
+};
+
+} // namespace qk
