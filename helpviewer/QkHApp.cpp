@@ -15,6 +15,7 @@
 #include "help/window/ComplexHelpWindow.h"
 #include "helpviewer/HelpCommandLine.h"
 #include "helpviewer/HelpDocMDI.h"
+#include "helpviewer/HelpDownloadDialog.h"
 #include "helpviewer/HelpMainWin.h"
 #include "helpviewer/HelpRequestData.h"
 #include "helpviewer/HelpViewerIds.h"
@@ -233,9 +234,13 @@ void QkHApp::AppEvent(const ApplicationEvent& ev)
 
 bool QkHApp::StartDownload(const String& url)
 {
-    // The update wizard is not part of this viewer yet.
-    std::fprintf(stderr, "helpviewer: no update wizard for %s\n", url.c_str());
-    return false;
+    if (!HelpDLL::Get()->GetResMgr()) {
+        std::fprintf(stderr, "helpviewer: no resources for the update wizard\n");
+        return false;
+    }
+    HelpDownloadDialog wizard(pMainWin.get());
+    wizard.aUpdateRootURL = url;
+    return wizard.Execute() == 1;
 }
 
 void QkHApp::MDIActivated(HelpDocMDI* win)

@@ -1,0 +1,259 @@
+// The update wizard driven through its buttons against pyftpdlib on
+// loopback: the pages it goes through, the chooser's chained check buttons
+// and descriptions, the archives fetched and applied (the document archive
+// read back by unzip, the recompiled file by the help library), no
+// temporary file left, the nothing-to-do page on a second run, and a 550
+// reply and a dropped connection ending on the error page.
+#include "help/HelpDLL.h"
+#include "help/HelpDocInfo.h"
+#include "help/HelpDocReader.h"
+#include "helpviewer/HelpDownloadChooserPage.h"
+#include "helpviewer/HelpDownloadDialog.h"
+#include "helpviewer/HelpDownloadErrorPage.h"
+#include "helpviewer/TabCheckBox.h"
+#include "platform/netkit/tests/LocalServer.h"
+#include "platform/tools/AppData.h"
+#include "platform/tools/testing/TempDir.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FixedText.h"
+#include "platform/ui/InteractionSink.h"
+#include "platform/ui/MessBox.h"
+#include "platform/ui/PushButton.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <functional>
+
+using namespace qk;
+using namespace qk::viewer;
+namespace fs = std::filesystem;
+using netkit_test::LocalServer;
+
+namespace {
+
+// Runs the wizard's script in place of the modal loop; records boxes.
+struct WizardSink : InteractionSink {
+    short ExecuteDialog(Dialog& dlg) override
+    {
+        if (script)
+            script(static_cast<HelpDownloadDialog&>(dlg));
+        return dlg.GetResult();
+    }
+    short ExecuteMessBox(MessBox& box) override
+    {
+        boxes.push_back(box.GetMessText());
+        return RET_OK;
+    }
+    bool ExecuteFileDialog(FileDialog&) override { return false; }
+    bool ExecutePrintDialog(PrintDialog&) override { return false; }
+    std::function<void(HelpDownloadDialog&)> script;
+    std::vector<String> boxes;
+};
+
+// Lets the event loop run until `done` or 30 seconds passed.
+bool SpinUntil(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        Application::Reschedule();
+    return done();
+}
+
+int Shell(const std::string& command)
+{
+    return std::system(command.c_str());
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The internet session comes through the mail library's loader.
+        ASSERT_NE(dlopen(QK_TEST_BIN_DIR "/lib/libmailcore.so", RTLD_NOW | RTLD_GLOBAL), nullptr)
+            << dlerror();
+        ASSERT_TRUE(Application::EnsureQt());
+        ::setenv("XDG_CONFIG_HOME", m_dir.File("config").c_str(), 1);
+        delete static_cast<HelpDLL*>(GetAppData(HelpDLL::APPDATA_SLOT));
+        m_dir.Write("config/zorpa.ini", "[INet-UNIX]\n");
+        auto sink = std::make_unique<WizardSink>();
+        m_sink = sink.get();
+        InteractionSink::Set(std::move(sink));
+
+        fs::create_directories(m_dir.File("root/help"));
+        fs::copy_file(QK_TEST_BIN_DIR "/bin/helpviewer.hlp", m_dir.File("root/help/main.qkh"));
+        fs::copy_file(QK_TEST_BIN_DIR "/bin/helpviewer.hlp", m_dir.File("root/help/guide.qkh"));
+        fs::copy_file(QK_TEST_BIN_DIR "/bin/zhelp", m_dir.File("root/help/zhelp"));
+        fs::create_directories(Server(""));
+    }
+    void TearDown() override { InteractionSink::Set(nullptr); }
+
+    [[nodiscard]] std::string Server(const std::string& name) const
+    {
+        return m_dir.File("server/HelpUpdates/Updates/UNIX/" + name);
+    }
+    // An archive on the server with one page, made by zip -P.
+    void Offer(const std::string& name, const std::string& page, const std::string& text)
+    {
+        const std::string src = m_dir.File("src/" + name);
+        fs::create_directories(src);
+        test::WriteFile(src + "/" + page, text);
+        ASSERT_EQ(Shell("cd '" + src + "' && zip -q -P word '" + Server(name) + "' " + page), 0);
+    }
+    void StartServer()
+    {
+        m_server = std::make_unique<LocalServer>(std::vector<std::string>{
+            QK_TEST_SRC_DIR "/../../platform/netkit/tests/servers/ftp_server.py", "{port}",
+            m_dir.File("server")});
+        ASSERT_TRUE(m_server->IsRunning());
+        m_dir.Write("config/zhelp.ini",
+                    "[Update]\nServer=ftp://127.0.0.1:" + std::to_string(m_server->Port()) +
+                        "/\nUser=qk\nPassword=secret\nArchivePassword=word\n");
+    }
+    short RunWizard(const std::function<void(HelpDownloadDialog&)>& script)
+    {
+        m_sink->script = script;
+        HelpDownloadDialog wizard(nullptr);
+        wizard.aUpdateRootURL = "file://" + m_dir.File("root");
+        return wizard.Execute();
+    }
+    [[nodiscard]] uint16_t Version(const std::string& file) const
+    {
+        HelpDocInfo doc;
+        return doc.ReadHeader(String(file), true) == 0 && doc.pReader
+                   ? doc.pReader->GetVersionNumber()
+                   : 0;
+    }
+    static void Next(HelpDownloadDialog& w) { w.GetNextButton()->Press(); }
+
+    test::TempDir m_dir;
+    WizardSink* m_sink = nullptr;
+    std::unique_ptr<LocalServer> m_server;
+};
+
+TEST_F(WizardTest, ChooseFetchUpdateThenNothingToDo)
+{
+    Offer("help_main_3.zip", "welcome.htm", "<p>three</p>");
+    Offer("help_main_10.zip", "welcome.htm", "<p>ten</p>");
+    Offer("help_common_10.zip", "common.htm", "<p>common</p>");
+    Offer("help_guide_1.zip", "guide.htm", "same version as installed");
+    Offer("nodir_x_5.zip", "x.htm", "no such folder here");
+    test::WriteFile(Server("FILES.TXT"), "help_main_3.zip=Three\nHELP_MAIN_10.ZIP=Ten=cut\n");
+    StartServer();
+
+    std::vector<long> states;
+    std::string tempDir;
+    const short result = RunWizard([&](HelpDownloadDialog& w) {
+        states.push_back(w.GetState());
+        Next(w);
+        ASSERT_TRUE(SpinUntil([&] { return w.GetState() != 1; }));
+        states.push_back(w.GetState());
+        ASSERT_EQ(w.GetState(), 2);
+        auto* chooser = static_cast<HelpDownloadChooserPage*>(w.GetPage());
+        TabCheckBox* box = chooser->pCheckBox;
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->GetEntryCount(), 2u) << "equal versions and unknown folders not offered";
+        EXPECT_EQ(box->GetEntryText(0, 2), "3");
+        EXPECT_EQ(box->GetEntryText(1, 2), "10") << "versions order as numbers";
+        // Nothing chosen: a box, and the wizard stays.
+        Next(w);
+        EXPECT_EQ(w.GetState(), 2);
+        ASSERT_EQ(m_sink->boxes.size(), 1u);
+        // Choosing 10 chooses 3 with it (a hint once); its common archive comes too.
+        box->ClickCheckButton(1);
+        EXPECT_TRUE(box->IsChecked(0));
+        box->ClickCheckButton(0);
+        EXPECT_FALSE(box->IsChecked(1)) << "unchecking 3 takes 10 back";
+        box->ClickCheckButton(1);
+        EXPECT_EQ(m_sink->boxes.size(), 2u) << "the hint is shown once";
+        ASSERT_EQ(chooser->aChosenList.size(), 3u);
+        EXPECT_EQ(chooser->aChosenList[2]->name, "help_common_10.zip");
+        ASSERT_TRUE(SpinUntil([&] { return !box->GetEntryText(1, 4).empty(); }));
+        EXPECT_EQ(box->GetEntryText(0, 4), "Three");
+        EXPECT_EQ(box->GetEntryText(1, 4), "Ten") << "cut at a second =";
+
+        Next(w); // fetches, then moves on by itself
+        states.push_back(w.GetState());
+        ASSERT_EQ(w.GetState(), 4);
+        tempDir = w.GetTempDir();
+        std::vector<std::string> fetched;
+        for (const auto& e : fs::directory_iterator(tempDir))
+            fetched.push_back(e.path().filename());
+        std::sort(fetched.begin(), fetched.end());
+        EXPECT_EQ(fetched, (std::vector<std::string>{"qkhd_0", "qkhd_1", "qkhd_2"}));
+        EXPECT_EQ(fs::status(tempDir).permissions() & fs::perms::all, fs::perms::owner_all);
+        Next(w); // unpacks and compiles, then moves on by itself
+        states.push_back(w.GetState());
+        Next(w);
+        EXPECT_TRUE(w.IsEnded());
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(states, (std::vector<long>{0, 2, 4, 6}));
+    EXPECT_EQ(Version(m_dir.File("root/help/main.qkh")), 10);
+    EXPECT_EQ(Version(m_dir.File("root/help/guide.qkh")), 1);
+    const std::string zhelp = m_dir.File("root/help/zhelp");
+    std::string listed;
+    if (FILE* p = ::popen(("unzip -Z1 '" + zhelp + "'").c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            listed.append(buf, n);
+        ::pclose(p);
+    }
+    EXPECT_NE(listed.find("common.htm"), std::string::npos) << listed;
+    EXPECT_FALSE(tempDir.empty());
+    EXPECT_FALSE(fs::exists(tempDir)) << "no temporary file left";
+
+    // Everything is installed now: a second run has nothing to do.
+    long reached = -1;
+    const short again = RunWizard([&](HelpDownloadDialog& w) {
+        Next(w);
+        ASSERT_TRUE(SpinUntil([&] { return w.GetState() != 1; }));
+        reached = w.GetState();
+        Next(w);
+    });
+    EXPECT_EQ(reached, 7);
+    EXPECT_EQ(again, 0);
+}
+
+TEST_F(WizardTest, RefusedOrDroppedTransferEndsOnTheErrorPage)
+{
+    struct Case {
+        const char* archive;
+        const char* shown; // what the error page says (empty: anything)
+    } cases[] = {{"help_main_4_refused.zip", "Not available now. "}, {"help_main_4_drop.zip", ""}};
+    for (const Case& c : cases) {
+        for (const auto& e : fs::directory_iterator(Server("")))
+            fs::remove(e.path());
+        Offer(c.archive, "welcome.htm", "<p>four</p>");
+        StartServer();
+        const std::string before = test::ReadFile(m_dir.File("root/help/main.qkh"));
+        String shown;
+        std::string tempDir;
+        const short result = RunWizard([&](HelpDownloadDialog& w) {
+            Next(w);
+            ASSERT_TRUE(SpinUntil([&] { return w.GetState() != 1; }));
+            ASSERT_EQ(w.GetState(), 2);
+            static_cast<HelpDownloadChooserPage*>(w.GetPage())->pCheckBox->ClickCheckButton(0);
+            Next(w);
+            tempDir = w.GetTempDir();
+            ASSERT_EQ(w.GetState(), 8) << c.archive;
+            auto* page = static_cast<HelpDownloadErrorPage*>(w.GetPage());
+            shown = page->pErrorText->GetText();
+            EXPECT_FALSE(w.GetCancelButton()->IsEnabled());
+            Next(w);
+        });
+        EXPECT_EQ(result, 0) << c.archive;
+        if (*c.shown)
+            EXPECT_EQ(shown, c.shown);
+        else
+            EXPECT_FALSE(shown.empty()) << c.archive;
+        EXPECT_EQ(test::ReadFile(m_dir.File("root/help/main.qkh")), before);
+        EXPECT_FALSE(fs::exists(tempDir));
+        m_server.reset();
+    }
+}
+
+} // namespace
