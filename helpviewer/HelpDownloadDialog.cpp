@@ -82,9 +82,9 @@ void loadMailLibrary()
         DebugLog("update", String("cannot load the mail library: ") + dlerror());
 }
 
-// What the error page shows: the first line break as a blank, without the
-// leading reply number and blanks ("550 No such file\n" -> "No such file ").
-String cleanError(const String& text)
+} // namespace
+
+String HelpDownloadDialog::CleanErrorText(const String& text)
 {
     String s = text;
     if (const size_t nl = s.find('\n'); nl != String::npos)
@@ -93,8 +93,6 @@ String cleanError(const String& text)
     s.EraseLeadingChars(' ');
     return s;
 }
-
-} // namespace
 
 HelpDownloadDialog::HelpDownloadDialog(Window* parent)
     : ModalDialog(parent, resources(), DLG_DOWNLOAD), aSettings(HelpUpdateSettings::Read())
@@ -183,7 +181,7 @@ void HelpDownloadDialog::NextClicked()
         m_next->GrabFocus();
         auto error = std::make_unique<HelpDownloadErrorPage>(this);
         if (error->pErrorText)
-            error->pErrorText->SetText(cleanError(m_errorText));
+            error->pErrorText->SetText(CleanErrorText(m_errorText));
         page = std::move(error);
         m_state = 8;
         m_errorText.clear();

@@ -51,6 +51,11 @@ public:
     [[nodiscard]] CancelButton* GetCancelButton() const { return m_cancel; }
     [[nodiscard]] bool IsEnded() const { return m_ended; }
     [[nodiscard]] const String& GetTempDir() const { return m_tempDir; }
+    // What the error page shows of an error: the first line break as a
+    // blank, without the leading reply number and blanks
+    // ("550 No such file\n" -> "No such file ").
+    [[nodiscard]] static String CleanErrorText(const String& text);
+
     // The settings Execute uses (read at construction; a test may change them).
     HelpUpdateSettings aSettings;
 

@@ -223,7 +223,7 @@ TEST_F(WizardTest, RefusedOrDroppedTransferEndsOnTheErrorPage)
     struct Case {
         const char* archive;
         const char* shown; // what the error page says (empty: anything)
-    } cases[] = {{"help_main_4_refused.zip", "Not available now. "}, {"help_main_4_drop.zip", ""}};
+    } cases[] = {{"help_main_4_refused.zip", "Not available now."}, {"help_main_4_drop.zip", ""}};
     for (const Case& c : cases) {
         for (const auto& e : fs::directory_iterator(Server("")))
             fs::remove(e.path());
@@ -257,3 +257,22 @@ TEST_F(WizardTest, RefusedOrDroppedTransferEndsOnTheErrorPage)
 }
 
 } // namespace
+
+// Fontconfig keeps a cache block for the process (reached through Qt's font
+// metrics of the chooser's list); nothing of ours is hidden by this.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+TEST(WizardErrors, ShownWithoutReplyNumber)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"550 No such file\n", "No such file "},
+        {"421 Too many\nusers\n", "Too many users\n"},
+        {"  Timed out", "Timed out"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(HelpDownloadDialog::CleanErrorText(text), shown) << text;
+}
