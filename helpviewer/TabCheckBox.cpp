@@ -1,5 +1,7 @@
-// TabCheckBox: check buttons on, tab stops t1 = w + 8, then 3, 10, 5 and 9
-// widths of "X" further (w: the check button, x: "X" in the box's font).
+// TabCheckBox: check buttons on, tab stops t1 = w + 8, then 10, 10, 5 and 9
+// widths of "X" further (w: the check button, x: "X" in the box's font):
+// the folder column is as wide as the file column, so that folder names
+// are read whole.
 #include "helpviewer/TabCheckBox.h"
 
 namespace qk::viewer {
@@ -9,7 +11,7 @@ TabCheckBox::TabCheckBox(Window* parent) : QkTabListBox(parent)
     EnableCheckButton(true);
     const long x = GetTextWidthPixel("X");
     const long t1 = GetCheckButtonWidth() + 8;
-    const long t2 = t1 + 3 * x, t3 = t2 + 10 * x, t4 = t3 + 5 * x, t5 = t4 + 9 * x;
+    const long t2 = t1 + 10 * x, t3 = t2 + 10 * x, t4 = t3 + 5 * x, t5 = t4 + 9 * x;
     SetTabs({t1, t2, t3, t4, t5});
 }
 

@@ -20,6 +20,10 @@
 #include "platform/ui/MessBox.h"
 #include "platform/ui/PushButton.h"
 
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -254,6 +258,45 @@ TEST_F(WizardTest, RefusedOrDroppedTransferEndsOnTheErrorPage)
         EXPECT_FALSE(fs::exists(tempDir));
         m_server.reset();
     }
+}
+
+// The chooser page as the user sees it: run by helpviewer_wizard_screenshot
+// under xvfb-run, which names the picture's file in QK_WIZARD_SHOT.
+TEST_F(WizardTest, ChooserPageScreenshot)
+{
+    const char* shot = std::getenv("QK_WIZARD_SHOT");
+    if (!shot)
+        GTEST_SKIP() << "taken by helpviewer_wizard_screenshot";
+    std::string pages;
+    for (uint32_t i = 0, x = 7; i < 60000; ++i, x = x * 1103515245 + 12345)
+        pages += char('a' + (x >> 16) % 26); // sizes the chooser shows
+    Offer("help_main_3.zip", "welcome.htm", pages);
+    Offer("help_main_10.zip", "welcome.htm", pages + pages);
+    Offer("help_common_10.zip", "common.htm", pages);
+    Offer("help_guide_2.zip", "guide.htm", "<p>guide</p>");
+    test::WriteFile(Server("FILES.TXT"), "help_main_3.zip=Corrections to the index\n"
+                                         "help_main_10.zip=New chapter on printing\n"
+                                         "help_guide_2.zip=Updated pictures\n");
+    StartServer();
+    bool saved = false;
+    RunWizard([&](HelpDownloadDialog& w) {
+        w.Show();
+        Next(w);
+        ASSERT_TRUE(SpinUntil([&] { return w.GetState() != 1; }));
+        ASSERT_EQ(w.GetState(), 2);
+        TabCheckBox* box = static_cast<HelpDownloadChooserPage*>(w.GetPage())->pCheckBox;
+        box->ClickCheckButton(2); // main 10, with 3 and the common archive
+        box->SelectEntryPos(2);
+        ASSERT_TRUE(SpinUntil([&] { return !box->GetEntryText(2, 4).empty(); }));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        SpinUntil([&] { return std::chrono::steady_clock::now() > until; });
+        const QRect frame = w.GetQDialog()->frameGeometry();
+        const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(
+            0, frame.x(), frame.y(), frame.width(), frame.height());
+        saved = picture.save(QString::fromUtf8(shot), "PNG");
+        w.GetCancelButton()->Press();
+    });
+    EXPECT_TRUE(saved) << shot;
 }
 
 } // namespace
