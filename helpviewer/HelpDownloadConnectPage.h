@@ -1,4 +1,5 @@
-// HelpDownloadConnectPage: the page shown while the server's update folder is listed (state 1); its status text tells how far the listing got.
+// HelpDownloadConnectPage: the page shown while the server's update folder is listed (state 1); its
+// status text tells how far the listing got.
 #pragma once
 
 #include "helpviewer/HelpDownloadIds.h"

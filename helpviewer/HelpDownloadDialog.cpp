@@ -133,6 +133,8 @@ String HelpDownloadDialog::RootPath() const
 
 short HelpDownloadDialog::Execute()
 {
+    if (!m_next || !m_cancel)
+        return 0; // a resource file without the wizard's dialog
     loadMailLibrary();
     m_session = HelpSessionFactory();
     m_state = 0;

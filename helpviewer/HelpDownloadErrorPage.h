@@ -1,4 +1,5 @@
-// HelpDownloadErrorPage: the page shown when the listing or a transfer failed (state 8), with the error.
+// HelpDownloadErrorPage: the page shown when the listing or a transfer failed (state 8), with the
+// error.
 #pragma once
 
 #include "helpviewer/HelpDownloadIds.h"

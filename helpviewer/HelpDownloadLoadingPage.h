@@ -1,4 +1,5 @@
-// HelpDownloadLoadingPage: the page shown while the chosen archives are fetched (state 3), with their progress.
+// HelpDownloadLoadingPage: the page shown while the chosen archives are fetched (state 3), with
+// their progress.
 #pragma once
 
 #include "helpviewer/HelpDownloadIds.h"

@@ -1,4 +1,5 @@
-// HelpDownloadNothingToDoPage: the page shown when the server has nothing newer than what is installed (state 7).
+// HelpDownloadNothingToDoPage: the page shown when the server has nothing newer than what is
+// installed (state 7).
 #pragma once
 
 #include "helpviewer/HelpDownloadIds.h"

@@ -1,4 +1,5 @@
-// HelpDownloadUpdatingPage: the page shown while the archives are unpacked and help files compiled (state 5), with a status text and the progress.
+// HelpDownloadUpdatingPage: the page shown while the archives are unpacked and help files compiled
+// (state 5), with a status text and the progress.
 #pragma once
 
 #include "helpviewer/HelpDownloadIds.h"
