@@ -7,8 +7,10 @@
 #include "help/TopicTable.h"
 #include "helpviewer/HelpUpdateName.h"
 #include "helpviewer/HelpUpdater.h"
+#include "helpviewer/tests/UpdateTestSupport.h"
 #include "platform/archive/SimpleFileArchive.h"
 #include "platform/tools/AppData.h"
+#include "platform/tools/testing/ShellOutput.h"
 #include "platform/tools/testing/TempDir.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/InteractionSink.h"
@@ -16,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -25,19 +26,6 @@ using namespace qk::viewer;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 int Shell(const std::string& command)
 {
@@ -112,7 +100,8 @@ TEST(HelpUpdater, ArchiveInstructions)
             HelpUpdater::ApplyArchiveInstructions(archive, String(inf));
             ASSERT_TRUE(archive.WriteIndex());
         }
-        const std::string listed = Output("unzip -Z1 '" + dir.File("zhelp") + "' | LC_ALL=C sort");
+        const std::string listed =
+            test::ShellOutput("unzip -Z1 '" + dir.File("zhelp") + "' | LC_ALL=C sort");
         EXPECT_EQ(listed, c.after) << c.inf;
     }
 }
@@ -129,10 +118,7 @@ protected:
         InteractionSink::Set(std::move(sink));
         // The installed help: two help files of the manual in a folder whose
         // name has four letters, and its document archive with two more files.
-        fs::create_directories(m_dir.File("root/help"));
-        fs::copy_file(QK_TEST_BIN_DIR "/bin/helpviewer.hlp", m_dir.File("root/help/main.qkh"));
-        fs::copy_file(QK_TEST_BIN_DIR "/bin/helpviewer.hlp", m_dir.File("root/help/guide.qkh"));
-        fs::copy_file(QK_TEST_BIN_DIR "/bin/zhelp", m_dir.File("root/help/zhelp"));
+        viewer_test::InstallHelp(m_dir.File("root"));
         m_dir.Write("more/a.gif", "GIF89a");
         m_dir.Write("more/OLDFILE.HTM", "<p>old</p>");
         ASSERT_EQ(Shell("cd '" + m_dir.File("more") +
@@ -203,13 +189,13 @@ TEST_F(UpdaterTest, UnpacksInNameOrderAndCompilesTheNewestOfEachHelpFile)
         << updater.GetError();
 
     const std::string zhelp = m_dir.File("root/help/zhelp");
-    const std::string listed = Output("unzip -Z1 '" + zhelp + "'");
+    const std::string listed = test::ShellOutput("unzip -Z1 '" + zhelp + "'");
     for (const char* in : {"welcome.htm\n", "common.htm\n", "newFILE.HTM\n", "sub/update.inf\n",
                            "guide.htm\n", "opening.htm\n"})
         EXPECT_NE(listed.find(in), std::string::npos) << in << " in\n" << listed;
     for (const char* out : {"a.gif", "OLDFILE.HTM", "evil", "abs.htm", "\nupdate.inf"})
         EXPECT_EQ(listed.find(out), std::string::npos) << out << " in\n" << listed;
-    EXPECT_EQ(Output("unzip -p '" + zhelp + "' welcome.htm"),
+    EXPECT_EQ(test::ShellOutput("unzip -p '" + zhelp + "' welcome.htm"),
               "<html><body>version ten</body></html>")
         << "the newer archive is unpacked last";
     EXPECT_FALSE(fs::exists(m_dir.File("evil.qkh")));

@@ -11,8 +11,10 @@
 #include "helpviewer/HelpDownloadDialog.h"
 #include "helpviewer/HelpDownloadErrorPage.h"
 #include "helpviewer/TabCheckBox.h"
+#include "helpviewer/tests/UpdateTestSupport.h"
 #include "platform/netkit/tests/LocalServer.h"
 #include "platform/tools/AppData.h"
+#include "platform/tools/testing/ShellOutput.h"
 #include "platform/tools/testing/TempDir.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FixedText.h"
@@ -87,10 +89,7 @@ protected:
         m_sink = sink.get();
         InteractionSink::Set(std::move(sink));
 
-        fs::create_directories(m_dir.File("root/help"));
-        fs::copy_file(QK_TEST_BIN_DIR "/bin/helpviewer.hlp", m_dir.File("root/help/main.qkh"));
-        fs::copy_file(QK_TEST_BIN_DIR "/bin/helpviewer.hlp", m_dir.File("root/help/guide.qkh"));
-        fs::copy_file(QK_TEST_BIN_DIR "/bin/zhelp", m_dir.File("root/help/zhelp"));
+        viewer_test::InstallHelp(m_dir.File("root"));
         fs::create_directories(Server(""));
     }
     void TearDown() override { InteractionSink::Set(nullptr); }
@@ -199,13 +198,7 @@ TEST_F(WizardTest, ChooseFetchUpdateThenNothingToDo)
     EXPECT_EQ(Version(m_dir.File("root/help/main.qkh")), 10);
     EXPECT_EQ(Version(m_dir.File("root/help/guide.qkh")), 1);
     const std::string zhelp = m_dir.File("root/help/zhelp");
-    std::string listed;
-    if (FILE* p = ::popen(("unzip -Z1 '" + zhelp + "'").c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            listed.append(buf, n);
-        ::pclose(p);
-    }
+    const std::string listed = test::ShellOutput("unzip -Z1 '" + zhelp + "'");
     EXPECT_NE(listed.find("common.htm"), std::string::npos) << listed;
     EXPECT_FALSE(tempDir.empty());
     EXPECT_FALSE(fs::exists(tempDir)) << "no temporary file left";
@@ -306,6 +299,44 @@ TEST_F(WizardTest, ChooserPageScreenshot)
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
+}
+
+// The chooser on a list of its own (no server): chaining stays within one
+// help file ("a_x_" never matches "a_xy_"), common archives follow their
+// help file's version, descriptions match names in any case.
+TEST(WizardChooser, ChainsWithinOneHelpFile)
+{
+    ASSERT_TRUE(Application::EnsureQt());
+    auto sink = std::make_unique<WizardSink>();
+    WizardSink* boxes = sink.get();
+    InteractionSink::Set(std::move(sink));
+    INetFileInfoList list;
+    for (const char* name :
+         {"a_common_1.zip", "a_common_2.zip", "a_x_1.zip", "a_x_2.zip", "a_xy_3.zip"}) {
+        auto e = std::make_unique<INetFileInfo>();
+        e->name = name;
+        e->size = 1536;
+        list.Insert(std::move(e));
+    }
+    Dialog parent(nullptr);
+    HelpDownloadChooserPage page(&parent, &list);
+    TabCheckBox* box = page.pCheckBox;
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->GetEntryCount(), 3u) << "common archives get no row";
+    box->ClickCheckButton(2); // a_xy_3
+    EXPECT_FALSE(box->IsChecked(1));
+    EXPECT_TRUE(boxes->boxes.empty());
+    box->ClickCheckButton(0); // a_x_1, with a_common_1
+    box->ClickCheckButton(1); // a_x_2 while a_x_1 is checked: nothing else changes
+    EXPECT_TRUE(boxes->boxes.empty());
+    ASSERT_EQ(page.aChosenList.size(), 5u);
+    EXPECT_EQ(page.aChosenList[1]->name, "a_common_1.zip");
+    EXPECT_EQ(page.aChosenList[3]->name, "a_common_2.zip");
+    EXPECT_EQ(page.pSizeText->GetText(), "Size of the chosen updates:    8 KB");
+    page.SetDescriptions("A_X_2.ZIP=Second\r\nnone_x_1.zip=No row\na_xy_3.zip\n");
+    EXPECT_EQ(box->GetEntryText(1, 4), "Second");
+    EXPECT_EQ(box->GetEntryText(0, 4), "");
+    InteractionSink::Set(nullptr);
 }
 
 TEST(WizardErrors, ShownWithoutReplyNumber)

@@ -3,11 +3,11 @@
 #include "platform/archive/SimpleFileArchive.h"
 #include "platform/archive/ZipExtractor.h"
 #include "platform/tools/QkMemoryReadStream.h"
+#include "platform/tools/testing/ShellOutput.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -16,23 +16,10 @@ using namespace qk;
 namespace {
 
 // The standard output of a command (paths below are test folders, quoted).
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
 // Entry names as unzip -Z1 lists them, one per line.
 std::string Listed(const std::string& zip)
 {
-    return Output("unzip -Z1 '" + zip + "' 2>/dev/null");
+    return test::ShellOutput("unzip -Z1 '" + zip + "' 2>/dev/null");
 }
 
 QkMemoryReadStream Bytes(const std::string& s)
@@ -61,7 +48,7 @@ TEST(ZipWrite, NewArchiveAddRenameDeleteReadByUnzip)
         EXPECT_EQ(a.GetFileCount(), 2u);
     }
     EXPECT_EQ(Listed(zip), "one.htm\nsub/big.gif\n");
-    EXPECT_EQ(Output("unzip -p '" + zip + "' one.htm"), "<html>one</html>");
+    EXPECT_EQ(test::ShellOutput("unzip -p '" + zip + "' one.htm"), "<html>one</html>");
 
     {
         SimpleFileArchive a(String(zip), STREAM_READWRITE);
@@ -80,7 +67,7 @@ TEST(ZipWrite, NewArchiveAddRenameDeleteReadByUnzip)
         EXPECT_FALSE(a.DelFile("missing.htm"));
     }
     EXPECT_EQ(Listed(zip), "ONE.htm\ntwo.htm\n");
-    EXPECT_EQ(Output("unzip -tq '" + zip + "'").substr(0, 9), "No errors");
+    EXPECT_EQ(test::ShellOutput("unzip -tq '" + zip + "'").substr(0, 9), "No errors");
     // No temporary file of the writer is left beside the archive.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
