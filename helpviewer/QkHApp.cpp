@@ -9,6 +9,8 @@
 
 #include "help/HelpDLL.h"
 #include "help/HelpDebugWindow.h"
+#include "help/HelpDocInfo.h"
+#include "help/HelpDocReader.h"
 #include "help/HelpLocations.h"
 #include "help/HelpResId.h"
 #include "help/compiler/HelpCompiler.h"
@@ -153,7 +155,13 @@ bool QkHApp::Start(const std::vector<String>& params)
 
     if (cl.mode != HelpCommandLine::Mode::EMBEDDING && cl.hasFile) {
         if (cl.mode == HelpCommandLine::Mode::CONVERT) {
-            if (!HelpCompiler::CreateHTMLHelpFile(cl.file, 0, nullptr, nullptr))
+            // The configuration's own [Main] Version goes into the compiled
+            // file (version 0 would write none, and every update would then
+            // count as newer).
+            HelpDocInfo config;
+            config.ReadHeader(cl.file, true);
+            const uint16_t version = config.pReader ? config.pReader->GetVersionNumber() : 0;
+            if (!HelpCompiler::CreateHTMLHelpFile(cl.file, version, nullptr, nullptr))
                 m_exitCode = 1;
         } else if (HelpDocMDI* win = pMainWin->OpenDocMDI(cl.file, nullptr, nullptr, false);
                    win && cl.hasTopic) {

@@ -297,7 +297,7 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version,
         HelpErrorBox(String("No language!"));
         return finish(false);
     }
-    if (version == 0 && doc.pReader) // the file's own version (a recompile or [Main] Version)
+    if (recompiling && version == 0 && doc.pReader)
         version = doc.pReader->GetVersionNumber();
     const String hcx = withExtension(input, ".hcx");
     if (recompiling && fs::exists(hcx.c_str())) {
