@@ -16,13 +16,10 @@ HelpCommandLine HelpCommandLine::Scan(const std::vector<String>& params)
             break;
         }
         if (AsciiStartsWithIgnoreCase(p, "/Download")) {
+            // Everything behind the first "=": a URL may hold "=" itself.
             const size_t first = p.find('=');
-            if (first != std::string::npos) {
-                const size_t second = p.find('=', first + 1);
-                cl.downloadUrl =
-                    String(p.substr(first + 1, second == std::string::npos ? std::string::npos
-                                                                           : second - first - 1));
-            }
+            if (first != std::string::npos)
+                cl.downloadUrl = String(p.substr(first + 1));
             if (!cl.downloadUrl.empty())
                 cl.mode = Mode::DOWNLOAD;
             break;

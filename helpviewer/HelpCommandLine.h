@@ -15,7 +15,7 @@ struct HelpCommandLine {
     enum class Mode { NORMAL, EMBEDDING, CONVERT, DOWNLOAD };
 
     Mode mode = Mode::NORMAL;
-    // Download mode: the text between the first and the second "=". An empty
+    // Download mode: the text behind the first "=". An empty
     // URL leaves the mode NORMAL.
     String downloadUrl;
     bool hasFile = false;

@@ -9,12 +9,15 @@
 
 #include "help/HelpDLL.h"
 #include "help/HelpDebugWindow.h"
+#include "help/HelpDocInfo.h"
+#include "help/HelpDocReader.h"
 #include "help/HelpLocations.h"
 #include "help/HelpResId.h"
 #include "help/compiler/HelpCompiler.h"
 #include "help/window/ComplexHelpWindow.h"
 #include "helpviewer/HelpCommandLine.h"
 #include "helpviewer/HelpDocMDI.h"
+#include "helpviewer/HelpDownloadDialog.h"
 #include "helpviewer/HelpMainWin.h"
 #include "helpviewer/HelpRequestData.h"
 #include "helpviewer/HelpViewerIds.h"
@@ -152,7 +155,13 @@ bool QkHApp::Start(const std::vector<String>& params)
 
     if (cl.mode != HelpCommandLine::Mode::EMBEDDING && cl.hasFile) {
         if (cl.mode == HelpCommandLine::Mode::CONVERT) {
-            if (!HelpCompiler::CreateHTMLHelpFile(cl.file, 0, nullptr, nullptr))
+            // The configuration's own [Main] Version goes into the compiled
+            // file (version 0 would write none, and every update would then
+            // count as newer).
+            HelpDocInfo config;
+            config.ReadHeader(cl.file, true);
+            const uint16_t version = config.pReader ? config.pReader->GetVersionNumber() : 0;
+            if (!HelpCompiler::CreateHTMLHelpFile(cl.file, version, nullptr, nullptr))
                 m_exitCode = 1;
         } else if (HelpDocMDI* win = pMainWin->OpenDocMDI(cl.file, nullptr, nullptr, false);
                    win && cl.hasTopic) {
@@ -233,9 +242,13 @@ void QkHApp::AppEvent(const ApplicationEvent& ev)
 
 bool QkHApp::StartDownload(const String& url)
 {
-    // The update wizard is not part of this viewer yet.
-    std::fprintf(stderr, "helpviewer: no update wizard for %s\n", url.c_str());
-    return false;
+    if (!HelpDLL::Get()->GetResMgr()) {
+        std::fprintf(stderr, "helpviewer: no resources for the update wizard\n");
+        return false;
+    }
+    HelpDownloadDialog wizard(pMainWin.get());
+    wizard.aUpdateRootURL = url;
+    return wizard.Execute() == 1;
 }
 
 void QkHApp::MDIActivated(HelpDocMDI* win)

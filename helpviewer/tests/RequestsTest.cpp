@@ -28,7 +28,7 @@ TEST(HelpCommandLineTest, ScansSwitchesFileAndTopic)
         {{"/embedding"}, Mode::EMBEDDING, "", "/embedding", nullptr},
         {{"/EMBEDDINGX"}, Mode::NORMAL, "", "/EMBEDDINGX", nullptr},
         {{"/Download=ftp://h/u/"}, Mode::DOWNLOAD, "ftp://h/u/", "/Download=ftp://h/u/", nullptr},
-        {{"/downloadNOW=a=b"}, Mode::DOWNLOAD, "a", "/downloadNOW=a=b", nullptr},
+        {{"/downloadNOW=a=b"}, Mode::DOWNLOAD, "a=b", "/downloadNOW=a=b", nullptr},
         // Nothing behind "=": a normal start with the switch as the file;
         // the scan still ended there.
         {{"/Download=", "/CONVERT"}, Mode::NORMAL, "", "/Download=", "/CONVERT"},

@@ -4,6 +4,7 @@
 #include "help/HelpDLL.h"
 #include "help/HelpDebugWindow.h"
 #include "help/HelpDocInfo.h"
+#include "help/HelpDocReader.h"
 #include "help/TopicTable.h"
 #include "help/window/ComplexHelpWindow.h"
 #include "helpviewer/HelpDocMDI.h"
@@ -261,6 +262,8 @@ TEST_F(ViewerTest, CompileRunWritesTheHelpFile)
     ASSERT_EQ(back.ReadHeader(File("src/helpviewer.qkh"), false), 0);
     EXPECT_EQ(back.aTitle, "Using the Help Viewer");
     EXPECT_EQ(back.pTopicTable->Count(), 6u);
+    ASSERT_NE(back.pReader, nullptr);
+    EXPECT_EQ(back.pReader->GetVersionNumber(), 1) << "the configuration's own [Main] Version";
 }
 
 TEST_F(ViewerTest, DebugWindowLogsEachRequestWhenAskedFor)

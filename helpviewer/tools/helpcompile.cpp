@@ -3,6 +3,8 @@
 //   helpcompile IN.hcf OUT
 //
 // The compiled file is written beside IN (as IN.qkh) and then moved to OUT.
+#include "help/HelpDocInfo.h"
+#include "help/HelpDocReader.h"
 #include "help/compiler/HelpCompiler.h"
 #include "platform/tools/DirEntry.h"
 #include "platform/ui/Application.h"
@@ -18,7 +20,11 @@ int main(int argc, char** argv)
         return 2;
     }
     qk::Application::EnsureQt();
-    if (!qk::HelpCompiler::CreateHTMLHelpFile(qk::String(argv[1]), 0, nullptr, nullptr)) {
+    // The configuration's own [Main] Version goes into the compiled file.
+    qk::HelpDocInfo config;
+    config.ReadHeader(qk::String(argv[1]), true);
+    const uint16_t version = config.pReader ? config.pReader->GetVersionNumber() : 0;
+    if (!qk::HelpCompiler::CreateHTMLHelpFile(qk::String(argv[1]), version, nullptr, nullptr)) {
         std::fprintf(stderr, "helpcompile: cannot compile %s\n", argv[1]);
         return 1;
     }

@@ -1,7 +1,9 @@
-// libFuzzer target over the document archive's reader: the input is opened
-// as an archive file, and every entry name it lists (found through libzip
-// itself) is looked up and read whole.
+// libFuzzer target over the document archive's reader and the extractor:
+// the input is opened as an archive file, and every entry name it lists
+// (found through libzip itself) is looked up and read whole, then read
+// again through the extractor (with a password for encrypted entries).
 #include "platform/archive/SimpleFileArchive.h"
+#include "platform/archive/ZipExtractor.h"
 #include "platform/tools/testing/MemoryFile.h"
 
 #include <zip.h>
@@ -32,6 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             while (stream->Read(buf, sizeof buf) == sizeof buf) {
             }
         }
+    }
+    const qk::ZipExtractor extractor(qk::String(file.Path()), "word");
+    for (const qk::String& name : extractor.GetEntryNames()) {
+        size_t bytes = 0;
+        (void)extractor.Read(name, [&bytes](const void*, size_t n) {
+            bytes += n;
+            return bytes < (64u << 20);
+        });
     }
     return 0;
 }

@@ -4,7 +4,9 @@ Usage: ftp_server.py PORT ROOT [--no-mlsd]
 User "qk" with password "secret" and anonymous users read ROOT. Files steer
 the server by name:
   drop.bin     RETR answers 150 and then drops the connection
+               (also any name ending in "_drop.zip")
   silent.bin   RETR is never answered (for time-outs)
+  *_refused.zip  RETR is refused with 550
 With --no-mlsd the server does not know MLSD (clients must use LIST).
 """
 import os
@@ -18,7 +20,10 @@ from pyftpdlib.servers import FTPServer
 class Handler(FTPHandler):
     def ftp_RETR(self, file):
         name = os.path.basename(file)
-        if name == "drop.bin":
+        if name.endswith("_refused.zip"):
+            self.respond("550 Not available now.")
+            return
+        if name == "drop.bin" or name.endswith("_drop.zip"):
             self.respond("150 File status okay. About to open data connection.")
             self.close()
             return
