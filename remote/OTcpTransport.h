@@ -57,8 +57,9 @@ namespace qk::remote {
 //   3. Nothing is sent after the terminate frame. The terminate frame waits
 //      a moment at most for a sender: one blocked by a peer that reads
 //      nothing is ended by the shutdown that follows it.
-// Receiving is done by one thread at a time (the connection's receive
-// thread) and touches no member the senders change.
+// Receiving is done by one thread at a time (whichever thread holds the
+// connection's read side, OConnectionBroker) and touches no member the
+// senders change.
 class OTcpTransport final : public IProtocol {
 public:
     static constexpr uint32_t HEADER_SIZE = 12;
@@ -73,7 +74,7 @@ public:
     OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize);
 
     void sendPacket(const OPacket& packet, bool blockable) override;
-    bool recvPacket(OPacket& packet, int wakeFd) override;
+    bool recvPacket(OPacket& packet, int wakeFd, std::chrono::milliseconds timeout) override;
     void enterBlockMode(uint32_t ignored) override;
     void leaveBlockMode() override;
     void flushBlock() override;
@@ -84,7 +85,7 @@ public:
 private:
     void flushLocked();
     void readExact(void* p, uint32_t n);
-    bool readFirstHeader(uint8_t* header, int wakeFd);
+    bool readFirstHeader(uint8_t* header, int wakeFd, std::chrono::milliseconds timeout);
     OBuffer readPayload(uint32_t n);
 
     OStreamSocket& m_socket;

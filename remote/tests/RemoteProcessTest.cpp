@@ -278,6 +278,15 @@ TEST_F(RemoteProcess, ScriptedPeerServerChecksOurBytes)
     EXPECT_EQ(r2, 1002);
     EXPECT_EQ(s.add(3), 1003); // after a retry reply
     EXPECT_EQ(s.add(4), 1004); // after a reply nobody waited for
+    {
+        // The peer calls us before it answers; the waiting caller must leave
+        // that call to the dispatcher and still get its own reply.
+        int32_t r = 0;
+        std::thread caller([&] { r = s.add(5); });
+        EXPECT_EQ(TARVO_dispatch(env, 1), 1);
+        caller.join();
+        EXPECT_EQ(r, 1005);
+    }
     TARVO_enterBlockMode(env, remote, 0);
     for (int i = 1; i <= 10; ++i)
         s.vmt().post(s.ref.object, i);
@@ -290,7 +299,7 @@ TEST_F(RemoteProcess, ScriptedPeerServerChecksOurBytes)
     EXPECT_EQ(posted, 3000);
     TARVO_leaveBlockMode(env, remote);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(s.add(5), -1); // never answered: the reply time-out ends the wait
+    EXPECT_EQ(s.add(6), -1); // never answered: the reply time-out ends the wait
     EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
     TARVO_destroy(env); // the terminate frame
     s.release();        // after its connection: fails locally, frees the proxy
@@ -302,7 +311,7 @@ TEST_F(RemoteProcess, ScriptedPeerServerChecksOurBytes)
     ASSERT_NE(remote2, nullptr);
     Service s2;
     ASSERT_EQ(TARVO_createObject(env2, remote2, "peer.object", &UIK_XTestService, &s2.ref), 1);
-    EXPECT_EQ(s2.add(6), -1);
+    EXPECT_EQ(s2.add(7), -1);
     EXPECT_EQ(TARVO_hasAnyConnection(env2), 0);
     TARVO_destroy(env2);
     s2.release();
