@@ -10,6 +10,7 @@
 #include "platform/os/OStreamSocket.h"
 #include "platform/tools/Assert.h"
 #include "platform/tools/BinaryReader.h"
+#include "remote/BufferRefHeap.h"
 #include "remote/CdrBytes.h"
 #include "remote/OTransportException.h"
 
@@ -245,6 +246,25 @@ bool OTcpTransport::readFirstHeader(uint8_t* header, int wakeFd, std::chrono::mi
 }
 
 OBuffer OTcpTransport::readPayload(uint32_t n)
+{
+    if (n > BufferRefHeap::POOL_BLOCK_LIMIT && n <= m_spare.getCapacity() &&
+        m_spare.shareCount() == 1) {
+        // The spare block is ours alone again: read into it.
+        OBuffer b = m_spare;
+        b.truncate(0);
+        uint8_t* p = b.extend(n);
+        QK_ASSERT(p != nullptr, "OTcpTransport::readPayload", "the spare block holds n bytes");
+        readExact(p, n);
+        b.setPosition(0);
+        return b;
+    }
+    OBuffer b = readFresh(n);
+    if (n > BufferRefHeap::POOL_BLOCK_LIMIT && n <= SPARE_LIMIT)
+        m_spare = b;
+    return b;
+}
+
+OBuffer OTcpTransport::readFresh(uint32_t n)
 {
     OBuffer b(std::min(n, READ_STEP));
     if (b.getLength() != std::min(n, READ_STEP))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "remote/IProtocol.h"
+#include "remote/OBuffer.h"
 
 #include <cstdint>
 #include <mutex>
@@ -70,6 +71,8 @@ public:
     static constexpr uint8_t TYPE_TERMINATE = 4;
     // Buffer sizes asked of the socket: twice the block threshold.
     static constexpr int SOCKET_BUFFER_SIZE = 65536;
+    // The largest receive block kept for the next large payload.
+    static constexpr uint32_t SPARE_LIMIT = 32u << 20;
 
     OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize);
 
@@ -87,6 +90,7 @@ private:
     void readExact(void* p, uint32_t n);
     bool readFirstHeader(uint8_t* header, int wakeFd, std::chrono::milliseconds timeout);
     OBuffer readPayload(uint32_t n);
+    OBuffer readFresh(uint32_t n);
 
     OStreamSocket& m_socket;
     OCondition& m_condition;
@@ -96,6 +100,10 @@ private:
     int m_blockLevel = 0;
     bool m_terminated = false;
     std::vector<uint8_t> m_block;
+    // Receiving side: the block of the last payload too large for the pool,
+    // read into again once nobody else holds it (no fresh pages to fault in
+    // for every large payload).
+    OBuffer m_spare;
 };
 
 } // namespace qk::remote

@@ -133,8 +133,27 @@ TEST_F(RemoteProcess, CallsReferencesAndBlocksAcrossProcesses)
     ASSERT_EQ(s.vmt().octets(s.ref.object, in, out), 1);
     ASSERT_EQ(TARVO_getLengthSeq(out), bytes.size());
     EXPECT_EQ(std::memcmp(TARVO_getPointerSeq(out), bytes.data(), bytes.size()), 0);
-    TARVO_deleteSeq(in);
+    // Large octets are read where they arrived: a result still held keeps
+    // its bytes through the next receive, and a copy of it outlives it.
+    OTarvoSeqImpl* held = TARVO_duplicateSeq(out);
     TARVO_deleteSeq(out);
+    std::vector<unsigned char> other(bytes.size(), 0xEE);
+    OTarvoSeqImpl* in2 =
+        TARVO_newConstSeq(other.data(), 1, TARVO_TYPE_OCTET, uint32_t(other.size()), nullptr);
+    OTarvoSeqImpl* out2 = TARVO_newEmptySeq(1, TARVO_TYPE_OCTET, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(s.vmt().octets(s.ref.object, in2, out2), 1);
+        ASSERT_EQ(TARVO_getLengthSeq(out2), other.size());
+        EXPECT_EQ(std::memcmp(TARVO_getPointerSeq(out2), other.data(), other.size()), 0);
+    }
+    ASSERT_EQ(TARVO_getLengthSeq(held), bytes.size());
+    EXPECT_EQ(std::memcmp(TARVO_getPointerSeq(held), bytes.data(), bytes.size()), 0);
+    TARVO_setLengthSeq(held, 3); // now a copy of its own
+    EXPECT_EQ(static_cast<unsigned char*>(TARVO_getPointerSeq(held))[2], bytes[2]);
+    TARVO_deleteSeq(held);
+    TARVO_deleteSeq(in);
+    TARVO_deleteSeq(in2);
+    TARVO_deleteSeq(out2);
 
     // References: a second context for the queried interface, counted there.
     EXPECT_EQ(s.contexts(), 1u);
