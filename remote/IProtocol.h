@@ -4,6 +4,7 @@
 
 #include "remote/OPacket.h"
 
+#include <chrono>
 #include <cstdint>
 
 namespace qk::remote {
@@ -16,8 +17,9 @@ public:
     // while block mode is on.
     virtual void sendPacket(const OPacket& packet, bool blockable) = 0;
     // Reads one frame or block; false when `wakeFd` (>= 0) woke the wait
-    // for the next frame before any of it arrived.
-    virtual bool recvPacket(OPacket& packet, int wakeFd) = 0;
+    // for the next frame, or `timeout` passed, before any of it arrived
+    // (0: only what has arrived is looked at; negative: no limit).
+    virtual bool recvPacket(OPacket& packet, int wakeFd, std::chrono::milliseconds timeout) = 0;
     virtual void enterBlockMode(uint32_t ignored) = 0;
     virtual void leaveBlockMode() = 0;
     virtual void flushBlock() = 0;

@@ -209,7 +209,9 @@ bool OBuffer::write(const void* p, uint32_t n)
 
 int OBuffer::shareCount() const
 {
-    return m_block ? m_block->refCount.load(std::memory_order_relaxed) : 0;
+    // Acquire: a count of 1 means every other user's work on the bytes is
+    // done, so the owner may write them again.
+    return m_block ? m_block->refCount.load(std::memory_order_acquire) : 0;
 }
 
 } // namespace qk::remote

@@ -256,6 +256,22 @@ bool OCdrDecoder::decodeOctetArray(OBuffer& b, unsigned char* p, uint32_t capaci
     return decodeNumberArray(b, p, capacity, count);
 }
 
+bool OCdrDecoder::viewOctetArray(OBuffer& b, const uint8_t*& bytes, uint32_t& count) const
+{
+    const uint32_t start = b.getPosition();
+    uint32_t n = 0;
+    if (!decodeArrayHead(b, 1, n))
+        return false;
+    const uint8_t* in = b.read(n);
+    if (!in) {
+        b.setPosition(start);
+        return false;
+    }
+    bytes = in;
+    count = n;
+    return true;
+}
+
 bool OCdrDecoder::decodeBooleanArray(OBuffer& b, int* p, uint32_t capacity, uint32_t& count) const
 {
     return decodeConvertedArray(b, p, capacity, count, 1,

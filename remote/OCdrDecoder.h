@@ -56,6 +56,9 @@ public:
     bool decodeCharArray(OBuffer& b, char* p, uint32_t capacity, uint32_t& count) const;
     bool decodeByteArray(OBuffer& b, signed char* p, uint32_t capacity, uint32_t& count) const;
     bool decodeOctetArray(OBuffer& b, unsigned char* p, uint32_t capacity, uint32_t& count) const;
+    // An octet array's bytes where they lie in `b` (no copy); false (and no
+    // move) when the array is not whole.
+    bool viewOctetArray(OBuffer& b, const uint8_t*& bytes, uint32_t& count) const;
     // Each stored element handle gets a malloc'ed copy as its owned text, also
     // for length 0 (""); a null element handle among the stored ones fails.
     bool decodeStringArray(OBuffer& b, OTarvoString* p, uint32_t capacity, uint32_t& count) const;

@@ -190,12 +190,14 @@ bool OChannel::putRequest(ORequest& request)
     });
 }
 
-OChannel::Received OChannel::getPacket(OPacket& packet, int wakeFd)
+OChannel::Received OChannel::getPacket(OPacket& packet, int wakeFd,
+                                       std::chrono::milliseconds timeout)
 {
     if (!isConnected())
         return Received::LOST;
     try {
-        return m_protocol->recvPacket(packet, wakeFd) ? Received::PACKET : Received::STOPPED;
+        return m_protocol->recvPacket(packet, wakeFd, timeout) ? Received::PACKET
+                                                               : Received::STOPPED;
     } catch (const OTransportException&) {
         disconnect();
         return Received::LOST;

@@ -85,10 +85,12 @@ public:
     // may join the block, anything else first sends the block. False when
     // not connected or the send failed (the channel is then not connected).
     bool putRequest(ORequest& request);
-    // Reads the next frame or block. STOPPED when `wakeFd` woke the wait
-    // before a frame began; LOST when the connection failed (the channel is
-    // then not connected).
-    Received getPacket(OPacket& packet, int wakeFd);
+    // Reads the next frame or block. STOPPED when `wakeFd` woke the wait, or
+    // `timeout` passed, before a frame began (timeout 0: only a frame that
+    // has begun to arrive is read; negative: no limit); LOST when the
+    // connection failed (the channel is then not connected).
+    Received getPacket(OPacket& packet, int wakeFd,
+                       std::chrono::milliseconds timeout = OStreamSocket::FOREVER);
 
     void enterBlockMode(uint32_t ignored);
     void leaveBlockMode();

@@ -89,6 +89,12 @@ int OChannelServer::isRequestPending()
     return broker ? broker->isRequestPending() : 0;
 }
 
+int OChannelServer::readForDispatch(std::chrono::milliseconds slice)
+{
+    const auto broker = getBroker();
+    return broker ? broker->readForDispatch(slice) : -1;
+}
+
 int OChannelServer::sendRequest(ORequest& request)
 {
     const auto broker = getBroker();

@@ -34,6 +34,7 @@ public:
     int dispatch(int wait) override;
     int dispatchAll(int wait) override;
     int isRequestPending() override;
+    int readForDispatch(std::chrono::milliseconds slice) override;
     // Sends through the broker; 0 without one.
     int sendRequest(ORequest& request);
 

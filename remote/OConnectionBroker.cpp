@@ -56,10 +56,22 @@ bool OConnectionBroker::startReceiving()
 
 void OConnectionBroker::stopReceiving()
 {
+    {
+        std::lock_guard lock(m_readerMutex);
+        m_readStopped = true;
+    }
+    m_readerFree.notify_all();
     m_thread.terminate();
     if (m_wake[1] >= 0) {
         const char byte = 0;
         [[maybe_unused]] ssize_t w = ::write(m_wake[1], &byte, 1);
+    }
+    {
+        // A caller or dispatcher reading stops at the frame boundary too.
+        std::unique_lock lock(m_readerMutex);
+        ++m_readerWaiters;
+        m_readerFree.wait(lock, [this] { return !m_reading; });
+        --m_readerWaiters;
     }
     m_thread.join();
     if (m_wake[0] >= 0) {
@@ -83,44 +95,108 @@ void OConnectionBroker::QueueThread::run()
 
 void OConnectionBroker::receiveLoop()
 {
-    while (m_thread.schedule()) {
-        OPacket packet;
-        const OChannel::Received got = m_channel->getPacket(packet, m_wake[0]);
-        if (got == OChannel::Received::STOPPED)
+    for (;;) {
+        if (!m_thread.schedule())
             return; // a hand-over or close stopped us at a frame boundary
-        if (got == OChannel::Received::LOST)
-            break;
-        std::vector<std::unique_ptr<ORequest>> calls;
-        bool sound = true;
-        for (const OBuffer& payload : packet.buffers) {
-            std::unique_ptr<ORequest> request = ORequest::received(m_channel.get(), payload);
-            if (!request) {
-                sound = false; // a payload too short for a request header
-                break;
-            }
-            if (request->getFlags() & TARVO_FLAG_REPLY) {
-                fileReply(std::move(request));
-            } else {
-                request->setBroker(this);
-                calls.push_back(std::move(request));
-            }
-        }
-        if (!calls.empty()) {
-            // A block's calls are queued together, before any of them runs.
-            std::lock_guard lock(m_queueMutex);
-            for (auto& call : calls)
-                m_queue.push_back(std::move(call));
-            m_queueSemaphore.release(uint32_t(calls.size()));
-            std::lock_guard owner(m_ownerMutex);
-            if (m_environmentSemaphore)
-                m_environmentSemaphore->release(uint32_t(calls.size()));
-        }
-        if (!sound) {
-            m_channel->disconnect();
+        // Data is awaited without the read side, which stays free for a
+        // caller or dispatcher that reads for itself.
+        if (m_channel->socket().waitReadable(OStreamSocket::FOREVER, m_wake[0]) < 0) {
+            if (!m_thread.schedule())
+                return;
+            m_channel->disconnect(); // poll itself failed
             break;
         }
+        if (!takeReader()) {
+            waitForFreeReader();
+            continue;
+        }
+        const Read got = readPacket(std::chrono::milliseconds(0), nullptr);
+        releaseReader();
+        if (got == Read::LOST)
+            return; // readPacket reported the loss
     }
     connectionLost();
+}
+
+bool OConnectionBroker::takeReader()
+{
+    std::lock_guard lock(m_readerMutex);
+    if (m_reading || m_readStopped)
+        return false;
+    m_reading = true;
+    return true;
+}
+
+void OConnectionBroker::releaseReader()
+{
+    bool waiting;
+    {
+        std::lock_guard lock(m_readerMutex);
+        m_reading = false;
+        waiting = m_readerWaiters > 0;
+    }
+    if (waiting)
+        m_readerFree.notify_all();
+}
+
+void OConnectionBroker::waitForFreeReader()
+{
+    std::unique_lock lock(m_readerMutex);
+    ++m_readerWaiters;
+    m_readerFree.wait(lock, [this] { return !m_reading || m_readStopped; });
+    --m_readerWaiters;
+}
+
+OConnectionBroker::Read OConnectionBroker::readPacket(std::chrono::milliseconds timeout,
+                                                      size_t* calls)
+{
+    OPacket packet;
+    const OChannel::Received got = m_channel->getPacket(packet, m_wake[0], timeout);
+    if (got == OChannel::Received::STOPPED)
+        return Read::NOTHING;
+    if (got == OChannel::Received::PACKET) {
+        const long filed = filePacket(packet, calls != nullptr);
+        if (filed >= 0) {
+            if (calls)
+                *calls = size_t(filed);
+            return Read::FILED;
+        }
+        m_channel->disconnect(); // a payload too short for a request header
+    }
+    connectionLost();
+    return Read::LOST;
+}
+
+long OConnectionBroker::filePacket(OPacket& packet, bool keepOne)
+{
+    std::vector<std::unique_ptr<ORequest>> calls;
+    bool sound = true;
+    for (const OBuffer& payload : packet.buffers) {
+        std::unique_ptr<ORequest> request = ORequest::received(m_channel.get(), payload);
+        if (!request) {
+            sound = false;
+            break;
+        }
+        if (request->getFlags() & TARVO_FLAG_REPLY) {
+            fileReply(std::move(request));
+        } else {
+            request->setBroker(this);
+            calls.push_back(std::move(request));
+        }
+    }
+    const size_t count = calls.size();
+    if (count) {
+        // A block's calls are queued together, before any of them runs.
+        std::lock_guard lock(m_queueMutex);
+        for (auto& call : calls)
+            m_queue.push_back(std::move(call));
+        m_queueSemaphore.release(uint32_t(count));
+        std::lock_guard owner(m_ownerMutex);
+        const uint32_t kept = keepOne ? 1 : 0;
+        if (m_environmentSemaphore && count > kept)
+            m_environmentSemaphore->release(uint32_t(count - kept));
+    }
+    return sound ? long(count) : -1;
 }
 
 void OConnectionBroker::fileReply(std::unique_ptr<ORequest> reply)
@@ -160,6 +236,8 @@ void OConnectionBroker::failWaiters()
 
 void OConnectionBroker::connectionLost()
 {
+    if (m_lostSignalled.exchange(true))
+        return; // once, whichever reader saw it
     failWaiters();
     std::lock_guard lock(m_queueMutex);
     m_queueSemaphore.release();
@@ -178,16 +256,40 @@ void OConnectionBroker::releaseIfDelegated()
 
 bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<Waiter>& waiter)
 {
+    using std::chrono::milliseconds;
     const auto timeout = OTarvoSettings::current().replyTimeout;
-    // A reply that comes within OSemaphore::SPIN is taken without sleeping.
-    const auto spinEnd = std::chrono::steady_clock::now() + OSemaphore::SPIN;
-    while (!waiter->answered.load(std::memory_order_acquire) &&
-           std::chrono::steady_clock::now() < spinEnd) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto remaining = [&] {
+        return std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now());
+    };
+    // While nobody else reads, this thread reads the reply itself (and files
+    // whatever else comes first); otherwise the reader files it for us.
+    bool timedOut = false;
+    while (!waiter->answered.load(std::memory_order_acquire) && takeReader()) {
+        milliseconds slice = OStreamSocket::FOREVER;
+        if (timeout.count() > 0 && (slice = remaining()).count() <= 0) {
+            releaseReader();
+            timedOut = true;
+            break;
+        }
+        Read got = Read::FILED;
+        if (!waiter->answered.load(std::memory_order_acquire))
+            got = readPacket(slice, nullptr);
+        releaseReader();
+        if (got == Read::NOTHING) {
+            // The time passed, or a hand-over or close stopped the reading.
+            timedOut = timeout.count() > 0 && remaining().count() <= 0;
+            break;
+        }
+        if (got == Read::LOST)
+            break; // the waiter is marked lost
     }
     std::unique_lock lock(m_replyMutex);
     auto answered = [&] { return waiter->reply || waiter->lost; };
-    if (timeout.count() > 0)
-        waiter->wake.wait_for(lock, timeout, answered);
+    if (timedOut)
+        ; // the reply did not come in time
+    else if (timeout.count() > 0)
+        waiter->wake.wait_until(lock, deadline, answered);
     else
         waiter->wake.wait(lock, answered);
     if (!waiter->reply) {
@@ -305,6 +407,18 @@ int OConnectionBroker::dispatchAll(int wait)
     return calls.empty() ? 0 : 1;
 }
 
+int OConnectionBroker::readForDispatch(std::chrono::milliseconds slice)
+{
+    if (!isConnected() || !takeReader())
+        return -1;
+    size_t calls = 0;
+    const Read got = readPacket(slice, &calls);
+    releaseReader();
+    if (got == Read::LOST)
+        return -1; // the loss released a count for the dispatcher
+    return calls > 0 ? 1 : 0;
+}
+
 int OConnectionBroker::isRequestPending()
 {
     std::lock_guard lock(m_queueMutex);
@@ -345,8 +459,13 @@ int OConnectionBroker::setConnectionDelegated()
 
 void OConnectionBroker::cancelDelegation()
 {
-    if (m_delegated.exchange(false) && m_channel->isConnected())
+    if (m_delegated.exchange(false) && m_channel->isConnected()) {
+        {
+            std::lock_guard lock(m_readerMutex);
+            m_readStopped = false;
+        }
         startReceiving();
+    }
 }
 
 // --------------------------------------------------------------------- end

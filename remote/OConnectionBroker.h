@@ -7,6 +7,7 @@
 #include "remote/ORequestBroker.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,12 +18,19 @@
 namespace qk::remote {
 
 class OChannel;
+struct OPacket;
 class ORequest;
 class OTarvoServer;
 
 // Threads: the receive thread (QueueThread) reads packets and files them -
 // calls into the queue, replies to their waiting callers; host threads send
 // requests, wait for replies and run queued calls (dispatch, dispatchAll).
+// Whichever thread holds the read side reads: a caller waiting for its reply
+// or a dispatcher waiting for a call takes it when it is free and reads the
+// socket itself, so the usual round trip has no hand-off between threads;
+// the receive thread waits for data without it and reads only what nobody
+// else is reading. Calls still run only on host threads, and never while
+// their thread holds the read side.
 //
 // Invariants:
 //   1. Locks: m_queueMutex, then m_replyMutex, when both are held; neither
@@ -38,9 +46,12 @@ class OTarvoServer;
 //   4. After close() the receive thread has ended, no waiter is left, the
 //      server and environment semaphore are forgotten, and every call fails
 //      at once; proxies may still hold the broker (keepAlive) until they go.
-//   5. Delegation (hand-over to another process) stops the receive thread
-//      at a frame boundary before the other process starts; the first reply
-//      or oneway call sent afterwards releases the connection.
+//   5. Delegation (hand-over to another process) stops every reader at a
+//      frame boundary before the other process starts; the first reply or
+//      oneway call sent afterwards releases the connection.
+//   6. One thread at a time holds the read side (m_reading); it reads whole
+//      packets and files each before it lets the read side go, so packets
+//      are filed in the order they came. m_readerMutex is a leaf.
 class OConnectionBroker final : public ORequestBroker {
 public:
     // At most this many retry replies are followed for one call.
@@ -63,6 +74,12 @@ public:
     // Runs every queued call (waits for the first when `wait`); 1 when any ran.
     int dispatchAll(int wait);
     [[nodiscard]] int isRequestPending();
+    // For a dispatcher with nothing to run: reads one packet on this thread
+    // when no other thread reads, waiting at most `slice`. 1 when a call was
+    // queued (one environment count it added is the caller's, not
+    // released), 0 when nothing for a dispatcher came, -1 when another
+    // thread reads or the connection is lost or handed over.
+    int readForDispatch(std::chrono::milliseconds slice);
     // Runs the queued oneway calls and drops the others; 1 when any ran.
     int emptyRequestQueue();
 
@@ -103,9 +120,19 @@ private:
 
     OConnectionBroker(OTarvoServer& server, std::unique_ptr<OChannel> channel,
                       OSemaphore& environmentSemaphore, bool interruptible);
+    enum class Read { FILED, NOTHING, LOST };
+
     bool startReceiving();
     void stopReceiving();
     void receiveLoop();
+    bool takeReader();
+    void releaseReader();
+    void waitForFreeReader();
+    // Reads one packet (the read side is held) and files it; `calls`, when
+    // given, receives the count of calls queued, and one environment count
+    // of them is then kept for the caller.
+    Read readPacket(std::chrono::milliseconds timeout, size_t* calls);
+    long filePacket(OPacket& packet, bool keepOne);
     void connectionLost();
     void failWaiters();
     void fileReply(std::unique_ptr<ORequest> reply);
@@ -123,6 +150,13 @@ private:
     std::mutex m_replyMutex;
     std::unordered_map<uint32_t, std::shared_ptr<Waiter>> m_waiters;
     bool m_lost = false; // under m_replyMutex: no reply will come any more
+
+    std::mutex m_readerMutex; // m_reading, m_readStopped, m_readerWaiters
+    std::condition_variable m_readerFree;
+    bool m_reading = false;     // a thread holds the read side
+    bool m_readStopped = false; // hand-over or close: nobody may start reading
+    int m_readerWaiters = 0;
+    std::atomic<bool> m_lostSignalled{false};
 
     std::mutex m_ownerMutex; // m_server and m_environmentSemaphore
     OTarvoServer* m_server;

@@ -386,7 +386,7 @@ int OEnvironment::dispatch(int wait)
     if (!isAnyServerConnected())
         return 0;
     if (wait)
-        m_semaphore.acquire();
+        takeCallCount();
     else if (!m_semaphore.tryAcquire())
         return 0;
     for (const auto& s : serversSnapshot()) {
@@ -394,6 +394,31 @@ int OEnvironment::dispatch(int wait)
             return (m_flags & FLAG_DISPATCH_ONE) ? s->dispatch(wait) : s->dispatchAll(wait);
     }
     return 0;
+}
+
+void OEnvironment::takeCallCount()
+{
+    while (!m_semaphore.tryAcquire()) {
+        // With one connection the waiting dispatcher reads it, so the call
+        // is not handed from the receive thread to a sleeping dispatcher.
+        std::shared_ptr<OTarvoServer> only;
+        int connected = 0;
+        for (auto& s : serversSnapshot()) {
+            if (s->isConnected() && ++connected == 1)
+                only = s;
+        }
+        if (connected != 1) { // none, or several: the receive threads bring the calls
+            m_semaphore.acquire();
+            return;
+        }
+        const int read = only->readForDispatch(READ_SLICE);
+        if (read > 0)
+            return; // the call's count is ours already
+        if (read < 0) {
+            m_semaphore.acquire();
+            return;
+        }
+    }
 }
 
 int OEnvironment::waitForPendingRequest(int wait)

@@ -6,6 +6,7 @@
 #include "platform/os/OSemaphore.h"
 #include "remote/TarvoTypes.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,10 +39,16 @@ template <typename Ifc> class OwnedReference;
 //      disconnectServer) or gone.
 //   4. m_semaphore counts received calls not yet run (plus wake-ups for
 //      lost connections); it outlives every server.
+//   5. A waiting dispatcher of an environment with one connection reads
+//      that connection itself while no other thread does, so a call that
+//      arrives runs on the thread that read it; it reads in slices, so a
+//      count brought by another server is taken within READ_SLICE.
 class OEnvironment {
 public:
     // TARVO_initialize flags: dispatch runs one call per invocation.
     static constexpr uint32_t FLAG_DISPATCH_ONE = 1;
+    // A dispatcher reading its connection looks at the semaphore this often.
+    static constexpr std::chrono::milliseconds READ_SLICE{50};
 
     explicit OEnvironment(uint32_t flags);
     // For an accepted connection whose hello is done (or that was handed
@@ -107,6 +114,7 @@ private:
     FactoryMap::iterator findFactory(const std::string& name, const OTarvoServer* server);
     std::shared_ptr<OTarvoServer> appendServer(std::unique_ptr<OTarvoServer> server);
     std::vector<std::shared_ptr<OTarvoServer>> serversSnapshot() const;
+    void takeCallCount();
     template <typename Op> void forServers(OTarvoServer* server, Op op);
 
     uint32_t m_flags;

@@ -88,6 +88,9 @@ public:
     void zeroArgs(void** args, const TARVO_ArgType* table, int count, int mask, int first = 0);
     bool encodeSequence(const OTarvoSeqImpl& seq, TARVO_MarshalFunction function);
     bool decodeSequence(OTarvoSeqImpl& seq, TARVO_MarshalFunction function);
+    // Octet sequences of this many bytes or more are decoded where they lie
+    // in the received buffer when they make up most of it.
+    static constexpr uint32_t IN_PLACE_MIN = 65536;
 
     // Received request: becomes its own reply and runs (context 0: the
     // environment's creation service; else the context's dispatch function,
@@ -129,6 +132,7 @@ private:
     bool unmarshalEntry(void* value, const TARVO_ArgType& entry);
     void zeroEntry(void* value, const TARVO_ArgType& entry);
     bool decodeStructElements(OTarvoSeqImpl& seq, TARVO_MarshalFunction function, uint32_t length);
+    bool decodeOctetsInPlace(OTarvoSeqImpl& seq, uint32_t length);
 
     uint32_t m_id = 0;
     uint32_t m_contextId = 0;

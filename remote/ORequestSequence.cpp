@@ -128,6 +128,23 @@ bool ORequest::decodeStructElements(OTarvoSeqImpl& seq, TARVO_MarshalFunction fu
     return true;
 }
 
+bool ORequest::decodeOctetsInPlace(OTarvoSeqImpl& seq, uint32_t length)
+{
+    // Worth it when the octets are most of what the received block holds:
+    // the sequence keeps that block alive as long as it lives.
+    OBuffer& b = m_args;
+    const uint32_t start = b.getPosition();
+    const uint8_t* bytes = nullptr;
+    uint32_t n = 0;
+    if (m_decoder.viewOctetArray(b, bytes, n) && n == length &&
+        uint64_t(n) * 2 >= b.getCapacity()) {
+        seq.setHeld(bytes, 1, n, b);
+        return true;
+    }
+    b.setPosition(start);
+    return false;
+}
+
 bool ORequest::decodeSequence(OTarvoSeqImpl& seq, TARVO_MarshalFunction function)
 {
     DepthGuard depth(m_unmarshalDepth);
@@ -140,6 +157,9 @@ bool ORequest::decodeSequence(OTarvoSeqImpl& seq, TARVO_MarshalFunction function
     const TARVO_TypeCodes type = seq.type;
     if (ok && !isKnownType(type))
         return seq.setLength(length);
+    if (ok && type == TARVO_TYPE_OCTET && seq.elementSize == 1 && !seq.init &&
+        length >= IN_PLACE_MIN && decodeOctetsInPlace(seq, length))
+        return true;
     if (ok) {
         const std::optional<bool> array = cdr::visitArray(type, [&](auto kind) {
             using K = decltype(kind);

@@ -19,9 +19,9 @@ public:
     {
         m_transport->sendPacket(packet, blockable);
     }
-    bool recvPacket(OPacket& packet, int wakeFd) override
+    bool recvPacket(OPacket& packet, int wakeFd, std::chrono::milliseconds timeout) override
     {
-        return m_transport->recvPacket(packet, wakeFd);
+        return m_transport->recvPacket(packet, wakeFd, timeout);
     }
     void enterBlockMode(uint32_t ignored) override { m_transport->enterBlockMode(ignored); }
     void leaveBlockMode() override { m_transport->leaveBlockMode(); }

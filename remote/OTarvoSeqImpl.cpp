@@ -73,6 +73,7 @@ void OTarvoSeqImpl::clear()
     data = nullptr;
     length = 0;
     constFlag = 0;
+    holder.freeBufferRef();
 }
 
 bool OTarvoSeqImpl::setCopy(const void* source, uint32_t size, uint32_t newLength)
@@ -107,6 +108,13 @@ void OTarvoSeqImpl::setBorrowed(const void* source, uint32_t size, uint32_t newL
     constFlag = 1;
 }
 
+void OTarvoSeqImpl::setHeld(const void* source, uint32_t size, uint32_t count, const OBuffer& block)
+{
+    setBorrowed(source, size, count);
+    if (constFlag)
+        holder = block;
+}
+
 bool OTarvoSeqImpl::setLength(uint32_t newLength)
 {
     if (!constFlag && newLength == length)
@@ -122,6 +130,7 @@ bool OTarvoSeqImpl::setLength(uint32_t newLength)
         data = block;
         length = newLength;
         constFlag = 0;
+        holder.freeBufferRef();
         return true;
     }
     const uint32_t old = length;
@@ -148,7 +157,7 @@ OTarvoSeqImpl* OTarvoSeqImpl::duplicate() const
     if (!copy)
         return nullptr;
     if (constFlag) {
-        copy->setBorrowed(data, elementSize, length);
+        copy->setHeld(data, elementSize, length, holder);
     } else if (!copy->setCopy(data, elementSize, length)) {
         delete copy;
         return nullptr;

@@ -2,6 +2,7 @@
 // elements, owned or borrowed, whose elements may need construction.
 #pragma once
 
+#include "remote/OBuffer.h"
 #include "remote/TarvoTypes.h"
 
 #include <cstdint>
@@ -20,6 +21,8 @@ namespace qk::remote {
 //      length x elementSize bytes whose elements were made (init function or
 //      bytes) and are released before it is freed.
 //   3. length x elementSize <= MAX_BYTES.
+//   4. holder is empty unless the borrowed data lies in a received buffer's
+//      block, which it keeps alive; it goes with the data (clear, setLength).
 struct OTarvoSeqImpl {
     static constexpr uint64_t MAX_BYTES = 0x7FFFFFFF;
 
@@ -29,6 +32,7 @@ struct OTarvoSeqImpl {
     uint32_t length = 0;
     void* data = nullptr;
     TARVO_InitFunction init = nullptr;
+    OBuffer holder;
 
     OTarvoSeqImpl(uint32_t size, TARVO_TypeCodes typeCode, TARVO_InitFunction initFunction)
         : type(typeCode), elementSize(size), init(initFunction)
@@ -49,6 +53,10 @@ struct OTarvoSeqImpl {
     bool setCopy(const void* source, uint32_t size, uint32_t newLength);
     // Replaces the contents by borrowing `source`.
     void setBorrowed(const void* source, uint32_t size, uint32_t newLength);
+    // Replaces the contents by borrowing `count` plain elements of `size`
+    // bytes that lie in `block`, which is kept alive meanwhile (a received
+    // payload decoded where it lies).
+    void setHeld(const void* source, uint32_t size, uint32_t count, const OBuffer& block);
     // Changes the length. Borrowed data is replaced by an owned block holding
     // copies of the kept elements; a shorter owned block releases the
     // elements cut off; new elements are made by init without a source, or

@@ -5,6 +5,7 @@
 #include "remote/TarvoTypes.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -44,6 +45,12 @@ public:
     virtual int dispatch(int /*wait*/) { return 0; }
     virtual int dispatchAll(int /*wait*/) { return 0; }
     virtual int isRequestPending() { return 0; }
+    // Reads the connection on the calling thread for a dispatcher that has
+    // no call to run, when no other thread reads it (see OConnectionBroker).
+    // 1: a call was queued and one environment count it added is the
+    // caller's; 0: nothing for a dispatcher came within `slice`; -1: nothing
+    // can be read here now - wait on the environment semaphore instead.
+    virtual int readForDispatch(std::chrono::milliseconds /*slice*/) { return -1; }
     // CREATED (out holds one reference), NOT_HERE or HANDED_OVER.
     virtual int createInstance(const char* name, const UIK& uik, XInterfaceIfc& out) = 0;
 

@@ -10,6 +10,7 @@
 #include "platform/os/OStreamSocket.h"
 #include "platform/tools/Assert.h"
 #include "platform/tools/BinaryReader.h"
+#include "remote/BufferRefHeap.h"
 #include "remote/CdrBytes.h"
 #include "remote/OTransportException.h"
 
@@ -216,16 +217,24 @@ void OTcpTransport::readExact(void* p, uint32_t n)
         throw OTransportException("connection lost");
 }
 
-bool OTcpTransport::readFirstHeader(uint8_t* header, int wakeFd)
+bool OTcpTransport::readFirstHeader(uint8_t* header, int wakeFd, std::chrono::milliseconds timeout)
 {
     uint32_t got = 0;
-    if (wakeFd >= 0) {
-        // Wait for the frame's first byte where the wake-up can end it, so
-        // the connection is left at a frame boundary.
-        long r = m_socket.readNoWait(header, HEADER_SIZE);
+    if (wakeFd >= 0 || timeout.count() >= 0) {
+        // Wait for the frame's first byte where the wake-up or the time can
+        // end it, so the connection is left at a frame boundary. The wait
+        // comes first: right after a request went out nothing is there yet.
+        long r = OStreamSocket::WOULD_BLOCK;
+        if (timeout.count() == 0)
+            r = m_socket.readNoWait(header, HEADER_SIZE);
         while (r == OStreamSocket::WOULD_BLOCK) {
-            if (m_socket.waitReadable(OStreamSocket::FOREVER, wakeFd) < 0)
+            if (timeout.count() == 0)
                 return false;
+            const int ready = m_socket.waitReadable(timeout, wakeFd);
+            if (ready == 0 || (ready < 0 && wakeFd >= 0))
+                return false;
+            if (ready < 0)
+                throw OTransportException("connection lost");
             r = m_socket.readNoWait(header, HEADER_SIZE);
         }
         if (r <= 0)
@@ -237,6 +246,25 @@ bool OTcpTransport::readFirstHeader(uint8_t* header, int wakeFd)
 }
 
 OBuffer OTcpTransport::readPayload(uint32_t n)
+{
+    if (n > BufferRefHeap::POOL_BLOCK_LIMIT && n <= m_spare.getCapacity() &&
+        m_spare.shareCount() == 1) {
+        // The spare block is ours alone again: read into it.
+        OBuffer b = m_spare;
+        b.truncate(0);
+        uint8_t* p = b.extend(n);
+        QK_ASSERT(p != nullptr, "OTcpTransport::readPayload", "the spare block holds n bytes");
+        readExact(p, n);
+        b.setPosition(0);
+        return b;
+    }
+    OBuffer b = readFresh(n);
+    if (n > BufferRefHeap::POOL_BLOCK_LIMIT && n <= SPARE_LIMIT)
+        m_spare = b;
+    return b;
+}
+
+OBuffer OTcpTransport::readFresh(uint32_t n)
 {
     OBuffer b(std::min(n, READ_STEP));
     if (b.getLength() != std::min(n, READ_STEP))
@@ -256,12 +284,12 @@ OBuffer OTcpTransport::readPayload(uint32_t n)
     return b;
 }
 
-bool OTcpTransport::recvPacket(OPacket& packet, int wakeFd)
+bool OTcpTransport::recvPacket(OPacket& packet, int wakeFd, std::chrono::milliseconds timeout)
 {
     if (!m_socket.isValid())
         throw OTransportException("connection closed");
     uint8_t raw[MAX_HEADER_SIZE];
-    if (!readFirstHeader(raw, wakeFd))
+    if (!readFirstHeader(raw, wakeFd, timeout))
         return false;
     BinaryReader first(std::span<const uint8_t>(raw, HEADER_SIZE), NumberFormat::BIGENDIAN);
     const Header h = parseHeader(first, m_maxFrameSize);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "remote/IProtocol.h"
+#include "remote/OBuffer.h"
 
 #include <cstdint>
 #include <mutex>
@@ -57,8 +58,9 @@ namespace qk::remote {
 //   3. Nothing is sent after the terminate frame. The terminate frame waits
 //      a moment at most for a sender: one blocked by a peer that reads
 //      nothing is ended by the shutdown that follows it.
-// Receiving is done by one thread at a time (the connection's receive
-// thread) and touches no member the senders change.
+// Receiving is done by one thread at a time (whichever thread holds the
+// connection's read side, OConnectionBroker) and touches no member the
+// senders change.
 class OTcpTransport final : public IProtocol {
 public:
     static constexpr uint32_t HEADER_SIZE = 12;
@@ -69,11 +71,13 @@ public:
     static constexpr uint8_t TYPE_TERMINATE = 4;
     // Buffer sizes asked of the socket: twice the block threshold.
     static constexpr int SOCKET_BUFFER_SIZE = 65536;
+    // The largest receive block kept for the next large payload.
+    static constexpr uint32_t SPARE_LIMIT = 32u << 20;
 
     OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize);
 
     void sendPacket(const OPacket& packet, bool blockable) override;
-    bool recvPacket(OPacket& packet, int wakeFd) override;
+    bool recvPacket(OPacket& packet, int wakeFd, std::chrono::milliseconds timeout) override;
     void enterBlockMode(uint32_t ignored) override;
     void leaveBlockMode() override;
     void flushBlock() override;
@@ -84,8 +88,9 @@ public:
 private:
     void flushLocked();
     void readExact(void* p, uint32_t n);
-    bool readFirstHeader(uint8_t* header, int wakeFd);
+    bool readFirstHeader(uint8_t* header, int wakeFd, std::chrono::milliseconds timeout);
     OBuffer readPayload(uint32_t n);
+    OBuffer readFresh(uint32_t n);
 
     OStreamSocket& m_socket;
     OCondition& m_condition;
@@ -95,6 +100,10 @@ private:
     int m_blockLevel = 0;
     bool m_terminated = false;
     std::vector<uint8_t> m_block;
+    // Receiving side: the block of the last payload too large for the pool,
+    // read into again once nobody else holds it (no fresh pages to fault in
+    // for every large payload).
+    OBuffer m_spare;
 };
 
 } // namespace qk::remote

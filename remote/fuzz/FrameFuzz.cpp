@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         for (;;) {
             OPacket packet;
-            transport.recvPacket(packet, -1);
+            transport.recvPacket(packet, -1, OStreamSocket::FOREVER);
             for (const OBuffer& payload : packet.buffers)
                 (void)ORequest::received(nullptr, payload);
         }

@@ -133,8 +133,27 @@ TEST_F(RemoteProcess, CallsReferencesAndBlocksAcrossProcesses)
     ASSERT_EQ(s.vmt().octets(s.ref.object, in, out), 1);
     ASSERT_EQ(TARVO_getLengthSeq(out), bytes.size());
     EXPECT_EQ(std::memcmp(TARVO_getPointerSeq(out), bytes.data(), bytes.size()), 0);
-    TARVO_deleteSeq(in);
+    // Large octets are read where they arrived: a result still held keeps
+    // its bytes through the next receive, and a copy of it outlives it.
+    OTarvoSeqImpl* held = TARVO_duplicateSeq(out);
     TARVO_deleteSeq(out);
+    std::vector<unsigned char> other(bytes.size(), 0xEE);
+    OTarvoSeqImpl* in2 =
+        TARVO_newConstSeq(other.data(), 1, TARVO_TYPE_OCTET, uint32_t(other.size()), nullptr);
+    OTarvoSeqImpl* out2 = TARVO_newEmptySeq(1, TARVO_TYPE_OCTET, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(s.vmt().octets(s.ref.object, in2, out2), 1);
+        ASSERT_EQ(TARVO_getLengthSeq(out2), other.size());
+        EXPECT_EQ(std::memcmp(TARVO_getPointerSeq(out2), other.data(), other.size()), 0);
+    }
+    ASSERT_EQ(TARVO_getLengthSeq(held), bytes.size());
+    EXPECT_EQ(std::memcmp(TARVO_getPointerSeq(held), bytes.data(), bytes.size()), 0);
+    TARVO_setLengthSeq(held, 3); // now a copy of its own
+    EXPECT_EQ(static_cast<unsigned char*>(TARVO_getPointerSeq(held))[2], bytes[2]);
+    TARVO_deleteSeq(held);
+    TARVO_deleteSeq(in);
+    TARVO_deleteSeq(in2);
+    TARVO_deleteSeq(out2);
 
     // References: a second context for the queried interface, counted there.
     EXPECT_EQ(s.contexts(), 1u);
@@ -278,6 +297,15 @@ TEST_F(RemoteProcess, ScriptedPeerServerChecksOurBytes)
     EXPECT_EQ(r2, 1002);
     EXPECT_EQ(s.add(3), 1003); // after a retry reply
     EXPECT_EQ(s.add(4), 1004); // after a reply nobody waited for
+    {
+        // The peer calls us before it answers; the waiting caller must leave
+        // that call to the dispatcher and still get its own reply.
+        int32_t r = 0;
+        std::thread caller([&] { r = s.add(5); });
+        EXPECT_EQ(TARVO_dispatch(env, 1), 1);
+        caller.join();
+        EXPECT_EQ(r, 1005);
+    }
     TARVO_enterBlockMode(env, remote, 0);
     for (int i = 1; i <= 10; ++i)
         s.vmt().post(s.ref.object, i);
@@ -290,7 +318,7 @@ TEST_F(RemoteProcess, ScriptedPeerServerChecksOurBytes)
     EXPECT_EQ(posted, 3000);
     TARVO_leaveBlockMode(env, remote);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(s.add(5), -1); // never answered: the reply time-out ends the wait
+    EXPECT_EQ(s.add(6), -1); // never answered: the reply time-out ends the wait
     EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
     TARVO_destroy(env); // the terminate frame
     s.release();        // after its connection: fails locally, frees the proxy
@@ -302,7 +330,7 @@ TEST_F(RemoteProcess, ScriptedPeerServerChecksOurBytes)
     ASSERT_NE(remote2, nullptr);
     Service s2;
     ASSERT_EQ(TARVO_createObject(env2, remote2, "peer.object", &UIK_XTestService, &s2.ref), 1);
-    EXPECT_EQ(s2.add(6), -1);
+    EXPECT_EQ(s2.add(7), -1);
     EXPECT_EQ(TARVO_hasAnyConnection(env2), 0);
     TARVO_destroy(env2);
     s2.release();

@@ -8,8 +8,9 @@ Usage:
   frame_peer.py server PORTFILE   serve the scripted client of
                                   RemotePeerTest.ScriptedServer: check every
                                   byte it sends, answer out of order, ask for a
-                                  retry, send a reply nobody waits for, never
-                                  answer, close during a wait
+                                  retry, send a reply nobody waits for, call
+                                  the caller before its reply, never answer,
+                                  close during a wait
   frame_peer.py client PORT       attack a listener with malformed hellos and
                                   frames; after each it must still serve a
                                   well-formed client
@@ -187,6 +188,16 @@ def run_server(portfile):
     # A reply that nobody waits for, then the real one.
     q = read_call(s)
     s.sendall(frame(request(0xDEAD, 7, 5, REPLY, write_value(4, 1))))
+    reply(s, q, write_value(4, long_arg(q) + 1000))
+
+    # A call of ours comes before the reply the caller waits for: it is
+    # queued for the host's dispatcher (an unknown context gets an error
+    # reply, flag 08000000), and the caller still gets its own reply.
+    q = read_call(s)
+    s.sendall(frame(request(0x77, 999, 5, 0, write_value(4, 1))))
+    err = read_call(s)
+    check((err["id"], err["ctx"], err["flags"]) == (0x77, 999, REPLY | 0x08000000),
+          "error reply %r" % ((err["id"], err["ctx"], err["flags"]),))
     reply(s, q, write_value(4, long_arg(q) + 1000))
 
     # Block mode: ten oneway posts in one block, flushed before the two-way call.
