@@ -85,14 +85,6 @@ size_t FindFolded(std::string_view text, size_t from, std::string_view folded)
     return std::string_view::npos;
 }
 
-bool IsAsciiText(std::string_view text)
-{
-    unsigned char any = 0;
-    for (const char c : text)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
 } // namespace
 
 ZdbLikePattern::ZdbLikePattern(std::string_view pattern, char escape, CharSet charSet)
@@ -138,16 +130,6 @@ ZdbLikePattern::ZdbLikePattern(std::string_view pattern, char escape, CharSet ch
 std::string_view ZdbLikePattern::Fold(std::string_view text) const
 {
     m_folded.clear();
-    bool ascii = true;
-    for (const char c : text)
-        ascii &= static_cast<unsigned char>(c) < 0x80;
-    if (ascii) {
-        // Branch-free, so the compiler folds many bytes at a time.
-        m_folded.assign(text);
-        for (char& c : m_folded)
-            c = char(c + (static_cast<unsigned char>(c - 'A') < 26 ? 'a' - 'A' : 0));
-        return m_folded;
-    }
     for (size_t i = 0; i < text.size();)
         AppendUtf8(m_folded, FoldChar(DecodeChar(text, i, m_charSet)));
     return m_folded;
@@ -211,7 +193,7 @@ bool ZdbLikePattern::Matches(std::string_view text) const
 {
     if (m_parts.empty())
         return text.empty();
-    if (IsAsciiText(text))
+    if (IsAscii(text))
         return MatchParts<true>(text);
     return MatchParts<false>(Fold(text));
 }

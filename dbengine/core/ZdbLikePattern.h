@@ -59,8 +59,7 @@ private:
     [[nodiscard]] static size_t Find(const Part& part, std::string_view text, size_t from,
                                      size_t& end);
     template <bool RAW> [[nodiscard]] bool MatchParts(std::string_view text) const;
-    // `text` case-folded into the scratch buffer (ASCII texts in place of
-    // the byte-wise form).
+    // `text` (not all ASCII) case-folded into the scratch buffer.
     [[nodiscard]] std::string_view Fold(std::string_view text) const;
 
     std::string m_source;

@@ -17,6 +17,7 @@
 #include "dbengine/drivers/dbf/ZdbDBFValue.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
+#include "platform/tools/AsciiCollation.h"
 #include "platform/tools/CharSet.h"
 #include "platform/values/ZbxMemoryStream.h"
 
@@ -42,16 +43,6 @@ ZdbFILEIndex* IndexOf(const ZdbColumn* column)
 }
 
 // Cuts UTF-8 text to at most `n` bytes without splitting a character.
-// True when every byte is a printable ASCII character, which every set
-// holds as the same byte.
-bool IsPrintableAscii(std::string_view text)
-{
-    bool ok = true;
-    for (const char c : text)
-        ok &= static_cast<unsigned char>(c) - 0x20u < 0x5Fu;
-    return ok;
-}
-
 size_t Utf8Cut(std::string_view text, size_t n)
 {
     if (text.size() <= n)
@@ -354,7 +345,7 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
         if (v.GetType() == ZBX_DATE && (iso = ZdbDBFValue::FormatDate(v.GetDate())))
             iso = iso->substr(0, 4) + "-" + iso->substr(4, 2) + "-" + iso->substr(6, 2);
         std::memset(field, ' ', f.width);
-        if (!iso && v.GetType() == ZBX_STRING && IsPrintableAscii(v.Data().aString)) {
+        if (!iso && v.GetType() == ZBX_STRING && AsciiCollation::IsPrintable(v.Data().aString)) {
             // The same bytes in every set: copied as they are.
             const std::string_view text = v.Data().aString;
             std::memcpy(field, text.data(), std::min<size_t>(text.size(), f.width));
@@ -378,7 +369,8 @@ bool ZdbDBFTable::WriteMemo(ZdbVariable& value, uint32_t& block)
     std::string_view data;
     if (object) {
         data = std::string_view(reinterpret_cast<const char*>(object->Data()), object->Size());
-    } else if (value.GetType() == ZBX_STRING && IsPrintableAscii(value.Data().aString)) {
+    } else if (value.GetType() == ZBX_STRING && AsciiCollation::IsPrintable(value.Data().aString)) {
+        // Printable ASCII is the same bytes in every set.
         data = value.Data().aString;
     } else {
         text = ConvertFromUtf8(value.GetString(), m_connection.GetCharSet());
