@@ -215,7 +215,8 @@ TEST(DbfPeers, DeferredInsertsReadBackInDbfread)
         int n = 0;
         for (const std::string& note : notes) {
             ++n;
-            row.Variable(1)->PutString("n" + std::to_string(n));
+            const std::string name = std::string("n").append(std::to_string(n));
+            row.Variable(1)->PutString(name);
             row.Variable(2)->PutDouble(n + 0.5);
             row.Variable(3)->PutNull();
             row.Variable(4)->PutBool(n % 2 == 0);
@@ -224,7 +225,7 @@ TEST(DbfPeers, DeferredInsertsReadBackInDbfread)
             else
                 row.Variable(5)->PutString(note);
             ASSERT_TRUE(t->InsertRow(row)) << t->Status().aMessage;
-            expected += " n" + std::to_string(n) + "|" + std::to_string(n) + ".5|NULL|" +
+            expected += " " + name + "|" + std::to_string(n) + ".5|NULL|" +
                         (n % 2 == 0 ? "True" : "False") + "|" + (note.empty() ? "NULL" : note) +
                         "\n";
         }
