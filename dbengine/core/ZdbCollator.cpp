@@ -17,4 +17,14 @@ void ZdbCollator::SortKey(std::string_view text, CharSet charSet, std::string& k
                                             charSet);
 }
 
+bool ZdbCollator::AsciiSortKey(std::string_view text, std::string& key)
+{
+    return ZdbTools::GetInternational().GetAsciiSortKey(text, key);
+}
+
+bool ZdbCollator::SortKeyOfAscii(std::string_view asciiKey, CharSet charSet, std::string& key)
+{
+    return ZdbTools::GetInternational().GetSortKeyOfAscii(asciiKey, key, charSet);
+}
+
 } // namespace qk

@@ -25,6 +25,15 @@ public:
     // is Compare's order with the same `ignoreCase`; replaces `key`.
     static void SortKey(std::string_view text, CharSet charSet, std::string& key,
                         bool ignoreCase = false);
+    // SortKey's order (ignoreCase false) for a text of printable ASCII
+    // characters, made without the collator where its order of such texts
+    // allows; false (key untouched) otherwise. These keys order only among
+    // themselves: SortKeyOfAscii gives SortKey's key for one.
+    [[nodiscard]] static bool AsciiSortKey(std::string_view text, std::string& key);
+    // SortKey's key (ignoreCase false) of the text `asciiKey` was made of;
+    // false when it is no AsciiSortKey key.
+    [[nodiscard]] static bool SortKeyOfAscii(std::string_view asciiKey, CharSet charSet,
+                                             std::string& key);
 };
 
 } // namespace qk

@@ -5,7 +5,9 @@
 // character), so "_" steps over exactly one code point and memmem can look
 // for the fixed parts. Invariant: every part has a fixed length in
 // characters, so matching the middle parts leftmost leaves the most room
-// for the rest; that makes the first match found the answer.
+// for the rest; that makes the first match found the answer. A text of
+// ASCII bytes only is matched as it is: one byte is one character and
+// folding is A-Z to a-z, which the comparisons apply on the fly.
 #include "dbengine/core/ZdbLikePattern.h"
 
 #include <unicode/uchar.h>
@@ -53,6 +55,36 @@ bool StepBack(std::string_view text, size_t& at, size_t n)
     return true;
 }
 
+char FoldAscii(char c)
+{
+    return char(c + (static_cast<unsigned char>(c - 'A') < 26 ? 'a' - 'A' : 0));
+}
+
+// True when the `n` bytes at `a` (raw ASCII) fold to the `n` at `folded`.
+bool EqualFolded(const char* a, const char* folded, size_t n)
+{
+    bool same = true;
+    for (size_t i = 0; i < n; ++i)
+        same &= FoldAscii(a[i]) == folded[i];
+    return same;
+}
+
+// Where `folded` (holding an ASCII letter) first occurs in raw ASCII `text`
+// at or after `from`, comparing folded; npos for none.
+size_t FindFolded(std::string_view text, size_t from, std::string_view folded)
+{
+    if (folded.size() > text.size())
+        return std::string_view::npos;
+    const char first = folded.front();
+    const size_t last = text.size() - folded.size();
+    for (size_t i = from; i <= last; ++i) {
+        if (FoldAscii(text[i]) == first &&
+            EqualFolded(text.data() + i, folded.data(), folded.size()))
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
 ZdbLikePattern::ZdbLikePattern(std::string_view pattern, char escape, CharSet charSet)
@@ -61,6 +93,8 @@ ZdbLikePattern::ZdbLikePattern(std::string_view pattern, char escape, CharSet ch
     Part part;
     Piece piece;
     auto endPiece = [&] {
+        for (const char c : piece.literal)
+            piece.caseless &= !(c >= 'a' && c <= 'z');
         if (piece.skip > 0 || !piece.literal.empty())
             part.pieces.push_back(std::move(piece));
         piece = Piece();
@@ -96,39 +130,36 @@ ZdbLikePattern::ZdbLikePattern(std::string_view pattern, char escape, CharSet ch
 std::string_view ZdbLikePattern::Fold(std::string_view text) const
 {
     m_folded.clear();
-    bool ascii = true;
-    for (const char c : text)
-        ascii &= static_cast<unsigned char>(c) < 0x80;
-    if (ascii) {
-        // Branch-free, so the compiler folds many bytes at a time.
-        m_folded.assign(text);
-        for (char& c : m_folded)
-            c = char(c + (static_cast<unsigned char>(c - 'A') < 26 ? 'a' - 'A' : 0));
-        return m_folded;
-    }
     for (size_t i = 0; i < text.size();)
         AppendUtf8(m_folded, FoldChar(DecodeChar(text, i, m_charSet)));
     return m_folded;
 }
 
+template <bool RAW>
 size_t ZdbLikePattern::MatchAt(const Part& part, std::string_view text, size_t at)
 {
     for (const Piece& piece : part.pieces) {
         if (!Advance(text, at, piece.skip))
             return std::string_view::npos;
-        if (text.compare(at, piece.literal.size(), piece.literal) != 0)
+        if constexpr (RAW) {
+            if (text.size() - at < piece.literal.size() ||
+                !EqualFolded(text.data() + at, piece.literal.data(), piece.literal.size()))
+                return std::string_view::npos;
+        } else if (text.compare(at, piece.literal.size(), piece.literal) != 0) {
             return std::string_view::npos;
+        }
         at += piece.literal.size();
     }
     return at;
 }
 
+template <bool RAW>
 size_t ZdbLikePattern::Find(const Part& part, std::string_view text, size_t from, size_t& end)
 {
     // Only the last piece of a part can lack a literal, so the first piece
     // has one unless the part is nothing but "_".
     if (part.pieces.empty() || part.pieces.front().literal.empty()) {
-        end = MatchAt(part, text, from);
+        end = MatchAt<RAW>(part, text, from);
         return end == std::string_view::npos ? end : from;
     }
     const Piece& first = part.pieces.front();
@@ -136,14 +167,21 @@ size_t ZdbLikePattern::Find(const Part& part, std::string_view text, size_t from
     if (!Advance(text, search, first.skip))
         return std::string_view::npos;
     while (search + first.literal.size() <= text.size()) {
-        const void* hit = memmem(text.data() + search, text.size() - search, first.literal.data(),
-                                 first.literal.size());
-        if (!hit)
-            return std::string_view::npos;
-        const size_t at = size_t(static_cast<const char*>(hit) - text.data());
+        size_t at;
+        if (RAW && !first.caseless) {
+            at = FindFolded(text, search, first.literal);
+            if (at == std::string_view::npos)
+                return at;
+        } else {
+            const void* hit = memmem(text.data() + search, text.size() - search,
+                                     first.literal.data(), first.literal.size());
+            if (!hit)
+                return std::string_view::npos;
+            at = size_t(static_cast<const char*>(hit) - text.data());
+        }
         size_t start = at;
         StepBack(text, start, first.skip);
-        end = MatchAt(part, text, start);
+        end = MatchAt<RAW>(part, text, start);
         if (end != std::string_view::npos)
             return start;
         search = at + SequenceLength(static_cast<unsigned char>(text[at]));
@@ -155,23 +193,29 @@ bool ZdbLikePattern::Matches(std::string_view text) const
 {
     if (m_parts.empty())
         return text.empty();
-    const std::string_view folded = Fold(text);
+    if (IsAscii(text))
+        return MatchParts<true>(text);
+    return MatchParts<false>(Fold(text));
+}
+
+template <bool RAW> bool ZdbLikePattern::MatchParts(std::string_view text) const
+{
     if (!m_open)
-        return MatchAt(m_parts.front(), folded, 0) == folded.size();
-    size_t at = MatchAt(m_parts.front(), folded, 0);
+        return MatchAt<RAW>(m_parts.front(), text, 0) == text.size();
+    size_t at = MatchAt<RAW>(m_parts.front(), text, 0);
     if (at == std::string_view::npos)
         return false;
     for (size_t i = 1; i + 1 < m_parts.size(); ++i) {
         size_t end = 0;
-        if (Find(m_parts[i], folded, at, end) == std::string_view::npos)
+        if (Find<RAW>(m_parts[i], text, at, end) == std::string_view::npos)
             return false;
         at = end;
     }
     const Part& last = m_parts.back();
-    size_t start = folded.size();
-    if (!StepBack(folded, start, last.chars) || start < at)
+    size_t start = text.size();
+    if (!StepBack(text, start, last.chars) || start < at)
         return false;
-    return MatchAt(last, folded, start) == folded.size();
+    return MatchAt<RAW>(last, text, start) == text.size();
 }
 
 } // namespace qk

@@ -6,7 +6,9 @@
 // set, one UTF-8 sequence in the system set).
 //
 // The pattern is kept as its fixed parts between "%" runs, case-folded;
-// matching finds each fixed part with memmem in the case-folded text.
+// matching finds each fixed part with memmem in the case-folded text, or,
+// for a text that is all ASCII, in the text itself (memmem for a part
+// without letters, else a case-blind search), with no copy.
 #pragma once
 
 #include "platform/tools/CharSet.h"
@@ -37,6 +39,7 @@ private:
     struct Piece {
         size_t skip = 0;
         std::string literal;
+        bool caseless = true; // the literal holds no ASCII letter
     };
     // The text between two "%" runs.
     struct Part {
@@ -46,13 +49,17 @@ private:
 
     // Where `part` ends when it matches at byte `at` of the folded text;
     // npos when it does not.
+    // RAW: `text` is the unfolded text, all ASCII, and letters compare
+    // folded.
+    template <bool RAW>
     [[nodiscard]] static size_t MatchAt(const Part& part, std::string_view text, size_t at);
     // Leftmost match of `part` at or after `from`; npos for none. `end`
     // receives where that match ends.
+    template <bool RAW>
     [[nodiscard]] static size_t Find(const Part& part, std::string_view text, size_t from,
                                      size_t& end);
-    // `text` case-folded into the scratch buffer (ASCII texts in place of
-    // the byte-wise form).
+    template <bool RAW> [[nodiscard]] bool MatchParts(std::string_view text) const;
+    // `text` (not all ASCII) case-folded into the scratch buffer.
     [[nodiscard]] std::string_view Fold(std::string_view text) const;
 
     std::string m_source;

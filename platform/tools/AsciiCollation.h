@@ -8,12 +8,18 @@
 // contraction or expansion among them. That rules out the cases where the
 // rank of a character alone would mislead (contractions such as "ch" in
 // Czech, ignorable punctuation under "alternate shifted", expansions).
+//
+// A table made with MakeWithCase also holds the collator's full order, in
+// which case decides only between texts that are otherwise equal: each
+// character's case rank among the characters of its rank. Its SortKey gives
+// such texts keys in that order without the collator.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace qk {
@@ -26,6 +32,11 @@ public:
     // The table for `compare`, or null when the collator's order of
     // printable ASCII texts is not a per-character order.
     static std::unique_ptr<const AsciiCollation> Make(const CompareFn& compare);
+    // The table of a collator's full order whose case-blind order is
+    // `ignoringCase`'s; `compare` is the full order. Null when the two
+    // disagree on any text of one or two printable characters.
+    static std::unique_ptr<const AsciiCollation> MakeWithCase(const AsciiCollation& ignoringCase,
+                                                              const CompareFn& compare);
 
     // True when every byte of `text` is a printable ASCII character.
     [[nodiscard]] static bool IsPrintable(std::string_view text)
@@ -52,10 +63,21 @@ public:
     // The rank of a printable character (equal ranks compare equal).
     [[nodiscard]] uint8_t Rank(char c) const { return m_rank[static_cast<unsigned char>(c)]; }
 
+    // Full-order tables only: a key whose byte order (memcmp, the shorter
+    // first on a common prefix) is the full order of printable texts: each
+    // character's rank + 1, then a 1, then each one's case rank + 1.
+    void SortKey(std::string_view text, std::string& key) const;
+    // A printable text whose SortKey is `key` (a text the collator holds
+    // equal to the one the key was made of); false when no text has it.
+    [[nodiscard]] bool TextOfKey(std::string_view key, std::string& text) const;
+
 private:
     AsciiCollation() = default;
 
     std::array<uint8_t, 128> m_rank{};
+    std::array<uint8_t, 128> m_caseRank{}; // full-order tables only
+    // The character of rank r and case rank c at [r * 128 + c]; 0 for none.
+    std::array<char, 128 * 128> m_charOf{};
 };
 
 } // namespace qk

@@ -149,6 +149,31 @@ const AsciiCollation* AsciiTableFor(const std::string& locale, const icu::Collat
     return tables.emplace(locale, std::move(table)).first->second.get();
 }
 
+// The full-order ASCII table of a locale, made once per process from its
+// case-blind table; null when there is none.
+const AsciiCollation* AsciiFullTableFor(const std::string& locale, const AsciiCollation* ignoring,
+                                        const icu::Collator& caseSensitive)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<const AsciiCollation>> tables;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = tables.find(locale);
+    if (found != tables.end())
+        return found->second.get();
+    std::unique_ptr<const AsciiCollation> table;
+    if (ignoring && !HasAsciiContractions(caseSensitive)) {
+        table =
+            AsciiCollation::MakeWithCase(*ignoring, [&](std::string_view a, std::string_view b) {
+                UErrorCode status = U_ZERO_ERROR;
+                const UCollationResult r = caseSensitive.compareUTF8(
+                    icu::StringPiece(a.data(), int32_t(a.size())),
+                    icu::StringPiece(b.data(), int32_t(b.size())), status);
+                return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+            });
+    }
+    return tables.emplace(locale, std::move(table)).first->second.get();
+}
+
 } // namespace
 
 struct International::Collators {
@@ -157,11 +182,20 @@ struct International::Collators {
     std::string locale;                           // the name the ASCII table is kept under
     mutable std::once_flag asciiOnce;
     mutable const AsciiCollation* ascii = nullptr; // set through asciiOnce
+    mutable std::once_flag asciiFullOnce;
+    mutable const AsciiCollation* asciiFull = nullptr; // set through asciiFullOnce
 
     [[nodiscard]] const AsciiCollation* Ascii() const
     {
         std::call_once(asciiOnce, [this] { ascii = AsciiTableFor(locale, *ignoreCase); });
         return ascii;
+    }
+
+    [[nodiscard]] const AsciiCollation* AsciiFull() const
+    {
+        std::call_once(asciiFullOnce,
+                       [this] { asciiFull = AsciiFullTableFor(locale, Ascii(), *caseSensitive); });
+        return asciiFull;
     }
 };
 
@@ -329,6 +363,28 @@ void International::GetSortKey(std::string_view text, std::string& key, uint16_t
     }
     // The key ends in a 0 byte, which no other byte of it is.
     key.resize(n > 0 ? size_t(n - 1) : 0);
+}
+
+bool International::GetAsciiSortKey(std::string_view text, std::string& key) const
+{
+    if (!m_collators || !AsciiCollation::IsPrintable(text))
+        return false;
+    const AsciiCollation* table = m_collators->AsciiFull();
+    if (!table)
+        return false;
+    table->SortKey(text, key);
+    return true;
+}
+
+bool International::GetSortKeyOfAscii(std::string_view asciiKey, std::string& key,
+                                      CharSet charSet) const
+{
+    const AsciiCollation* table = m_collators ? m_collators->AsciiFull() : nullptr;
+    thread_local std::string text;
+    if (!table || !table->TextOfKey(asciiKey, text))
+        return false;
+    GetSortKey(text, key, 0, charSet);
+    return true;
 }
 
 namespace {

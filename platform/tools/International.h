@@ -69,6 +69,16 @@ public:
     // the content of `key`.
     void GetSortKey(std::string_view text, std::string& key, uint16_t flags = 0,
                     CharSet charSet = CHARSET_SYSTEM) const;
+    // For a text of printable ASCII characters (in any of the platform's
+    // sets): a key ordered as GetSortKey's without flags, made without the
+    // collator, when the collator's order of such texts allows it; false
+    // (key untouched) otherwise. Such keys order only among themselves:
+    // GetSortKeyOfAscii turns one into GetSortKey's key of its text.
+    [[nodiscard]] bool GetAsciiSortKey(std::string_view text, std::string& key) const;
+    // GetSortKey's key (without flags) of the text an ASCII key was made
+    // of; false when `asciiKey` is no such key.
+    [[nodiscard]] bool GetSortKeyOfAscii(std::string_view asciiKey, std::string& key,
+                                         CharSet charSet = CHARSET_SYSTEM) const;
 
 private:
     void init();

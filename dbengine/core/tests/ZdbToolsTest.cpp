@@ -62,6 +62,19 @@ TEST(ZdbTools, Like)
         {"%ab_d%", "abcabxd", true},
         {"%ab_d%", "abcabxab", false},
         {"%ab_d%", "xabab_dx", true},
+        // ASCII texts are matched without a folded copy: fixed parts with
+        // and without letters, in either case, up to the text's ends.
+        {"%QT%", "libqt5-Core", true},
+        {"%qt%", "LIBQT", true},
+        {"%qt%", "q", false},
+        {"%qt%", "libq t", false},
+        {"%XYZ", "abcxyz", true},
+        {"%1-2%", "v1-2", true},
+        {"%1-2%", "v1_2", false},
+        {"%q_T%", "aQxtb", true},
+        {"%\xc3\xa9%", "e", false},     // a non-ASCII part never matches ASCII text
+        {"%\xe2\x84\xaa%", "ok", true}, // the Kelvin sign folds to k
+        {"%\xe2\x84\xaa%", "o\xc3\xa9k", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZdbTools::Match(c.pattern, c.text, '\\'), c.match)

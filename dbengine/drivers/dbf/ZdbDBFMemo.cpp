@@ -43,9 +43,14 @@ bool ZdbDBFMemo::Open(const std::string& path, bool readOnly)
 
 void ZdbDBFMemo::Close()
 {
-    if (m_stream.IsOpen())
+    if (m_stream.IsOpen()) {
+        if (m_nextFreePending)
+            Flush();
         m_stream.Close();
+    }
     m_style = STYLE_NONE;
+    m_deferred = false;
+    m_nextFreePending = false;
 }
 
 ErrCode ZdbDBFMemo::TakeError()
@@ -183,7 +188,21 @@ bool ZdbDBFMemo::Truncate(uint64_t size)
 
 bool ZdbDBFMemo::Flush()
 {
+    if (m_nextFreePending) {
+        // New blocks are taken at the file's end, so that is the next free.
+        const uint64_t size = Size();
+        m_nextFreePending = false;
+        if (m_stream.GetError() || !WriteNextFree(size))
+            return false;
+    }
     return m_stream.Flush() && !m_stream.GetError();
+}
+
+void ZdbDBFMemo::SetDeferred(bool deferred)
+{
+    if (m_deferred && !deferred && m_nextFreePending)
+        Flush();
+    m_deferred = deferred;
 }
 
 bool ZdbDBFMemo::Sync()
@@ -236,13 +255,19 @@ ZdbDBFMemo::Result ZdbDBFMemo::Write(std::string_view data, bool binary, uint32_
         if (first > 0xFFFFFFFFu || first == 0)
             return Result::DAMAGED;
         start = first * m_blockSize;
-        if (start > size && !m_stream.SetStreamSize(start)) {
-            m_sizeKnown = false;
-            return Result::FILE_ERROR;
-        }
         block = uint32_t(first);
+        // The rest of the last block is filled with zeros (as growing the
+        // file would), in the same write as the value.
+        m_stream.Seek(size);
+        static constexpr char ZEROS[DBASE3_BLOCK] = {};
+        for (uint64_t left = start - size; left > 0;) {
+            const size_t n = size_t(std::min<uint64_t>(left, sizeof ZEROS));
+            m_stream.Write(ZEROS, n);
+            left -= n;
+        }
+    } else {
+        m_stream.Seek(start);
     }
-    m_stream.Seek(start);
     if (m_style == STYLE_DBASE3) {
         m_stream.Write(data.data(), data.size());
         m_stream.Write("\x1A\x1A", 2);
@@ -265,9 +290,12 @@ ZdbDBFMemo::Result ZdbDBFMemo::Write(std::string_view data, bool binary, uint32_
     const uint64_t end = start + data.size() + (m_style == STYLE_DBASE3 ? 2 : 8);
     if (m_sizeKnown && end > m_size)
         m_size = end;
-    if (fresh && !WriteNextFree(end))
+    if (fresh && m_deferred) {
+        m_nextFreePending = true;
+    } else if (fresh && !WriteNextFree(end)) {
         return Result::FILE_ERROR;
-    return Flush() ? Result::OK : Result::FILE_ERROR;
+    }
+    return m_stream.Flush() && !m_stream.GetError() ? Result::OK : Result::FILE_ERROR;
 }
 
 std::string ZdbDBFMemo::NewFile(Style style)

@@ -71,7 +71,15 @@ public:
     // then: read-write opens deny others writing).
     [[nodiscard]] uint64_t Size();
     bool Truncate(uint64_t size);
+    // Writes what is buffered, the header's next free block first when a
+    // deferred write left it pending.
     bool Flush();
+    // Deferred (a series of inserts under a deferred-flush lock): the
+    // header's next free block is written by Flush rather than by each
+    // Write. Each Write still puts its value in the file before it returns,
+    // so a record never points at memo bytes the file lacks. Turning it off
+    // writes a pending header.
+    void SetDeferred(bool deferred);
     bool Sync();
     void SetBufferSize(size_t n) { m_stream.SetBufferSize(n); }
     // The stream's error, reset.
@@ -90,6 +98,8 @@ private:
     bool m_bigEndian = false; // ".fpt" header and block headers
     uint64_t m_size = 0;      // valid when m_sizeKnown
     bool m_sizeKnown = false;
+    bool m_deferred = false;
+    bool m_nextFreePending = false; // the header lags behind the file (deferred)
 };
 
 } // namespace qk

@@ -28,6 +28,9 @@ namespace qk {
 
 namespace {
 
+// Write buffer of a table and its memo file under a deferred-flush lock.
+constexpr size_t DEFERRED_BUFFER = size_t(256) << 10;
+
 size_t BufferFor(uint64_t size)
 {
     if (size > 1000000)
@@ -272,12 +275,17 @@ bool ZdbDBFTable::Lock(uint16_t mode)
     const uint64_t size = m_stream.GetSize();
     if (m_stream.GetError())
         return TableStreamError();
-    m_stream.SetBufferSize(BufferFor(size));
+    // A series of deferred writes is gathered in large buffers.
+    const bool deferred = m_writable && (mode & ZDB_LOCK_DEFERFLUSH) != 0;
+    m_stream.SetBufferSize(deferred ? DEFERRED_BUFFER : BufferFor(size));
     DropBlock(); // a new access reads the file afresh
     m_tableSize = size;
     if (m_memo.IsOpen()) {
         const uint64_t memoSize = m_memo.Size();
-        m_memo.SetBufferSize(memoSize <= 10000 ? m_memo.BlockSize() : BufferFor(memoSize));
+        m_memo.SetBufferSize(deferred            ? DEFERRED_BUFFER
+                             : memoSize <= 10000 ? m_memo.BlockSize()
+                                                 : BufferFor(memoSize));
+        m_memo.SetDeferred(deferred);
     }
     m_current = 0;
     for (ZdbNDXIndex* index : m_indexes)
@@ -490,6 +498,22 @@ bool ZdbDBFTable::FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns&, bo
             return false;
     }
     v->SetModified(false);
+    return true;
+}
+
+bool ZdbDBFTable::FetchNumber(uint16_t column, const ZdbColumns&, double& value, bool& isNull)
+{
+    if (m_record.size() < size_t(m_header.recordLength) + 1 || column == 0 ||
+        column > m_header.fields.size())
+        return false;
+    const ZdbDBFField& f = m_header.fields[column - 1u];
+    if (f.type != 'N' && f.type != 'F')
+        return false;
+    // As DecodeField reads it.
+    const std::string_view text =
+        ZdbDBFValue::Trim(std::string_view(m_record.data() + f.offset, f.width));
+    isNull = text.empty();
+    value = isNull ? 0 : ZdbDBFValue::ReadNumber(text);
     return true;
 }
 

@@ -50,6 +50,8 @@ public:
     bool SeekRow(ZdbCursorPosition position, long n) override;
     bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) override;
     bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert) override;
+    bool FetchNumber(uint16_t column, const ZdbColumns& columns, double& value,
+                     bool& isNull) override;
     bool InsertRow(ZdbRow& row) override;
     // Table changes; the indexes are attached again afterwards.
     bool Update() override;

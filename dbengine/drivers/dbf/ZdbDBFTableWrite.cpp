@@ -17,12 +17,14 @@
 #include "dbengine/drivers/dbf/ZdbDBFValue.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
+#include "platform/tools/AsciiCollation.h"
 #include "platform/tools/CharSet.h"
 #include "platform/values/ZbxMemoryStream.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace qk {
 
@@ -101,7 +103,7 @@ ZdbVariable* ZdbDBFTable::ValueOf(const ZdbRow& row, uint16_t column) const
         return nullptr;
     if (theirs && column < theirs->Count()) {
         const ZdbColumn* same = theirs->GetObject(column);
-        if (same && same->GetName().EqualsIgnoreCase(own->GetName()))
+        if (same && (same == own || same->GetName().EqualsIgnoreCase(own->GetName())))
             return row.Variable(column);
     }
     return row.Variable(own->GetName());
@@ -139,8 +141,10 @@ bool ZdbDBFTable::InsertRow(ZdbRow& row)
     };
     // Indexes are told only of a record that is in the file: its keys are
     // the values read back from the encoded record, as a scan sees them.
-    ZdbRow keys(xStoredColumns, false);
-    if (!UpdateBuffer(row, nullptr) || (HasIndexes() && !CheckUniqueKeys(keys, nullptr)))
+    std::optional<ZdbRow> keys;
+    if (HasIndexes())
+        keys.emplace(xStoredColumns, false);
+    if (!UpdateBuffer(row, nullptr) || (keys && !CheckUniqueKeys(*keys, nullptr)))
         return undo();
     if (!WriteBuffer())
         return undo();
@@ -156,8 +160,8 @@ bool ZdbDBFTable::InsertRow(ZdbRow& row)
         TableStreamError();
         return undo();
     }
-    if (HasIndexes())
-        ChangeKeys(nullptr, keys);
+    if (keys)
+        ChangeKeys(nullptr, *keys);
     if (ZdbVariable* v = row.Variable(0))
         v->PutLong(int32_t(count));
     m_current = saved;
@@ -328,9 +332,10 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
                 SetColumnError(TEXT_MEMO_CANNOT_HOLD, "22001", name);
             return false;
         }
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%010u", unsigned(block));
-        std::memcpy(field, digits, 10);
+        // The block number as ten digits.
+        uint32_t rest = block;
+        for (size_t i = 10; i-- > 0; rest /= 10)
+            field[i] = char('0' + rest % 10);
         return true;
     }
     default: {
@@ -339,9 +344,15 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
         std::optional<std::string> iso;
         if (v.GetType() == ZBX_DATE && (iso = ZdbDBFValue::FormatDate(v.GetDate())))
             iso = iso->substr(0, 4) + "-" + iso->substr(4, 2) + "-" + iso->substr(6, 2);
+        std::memset(field, ' ', f.width);
+        if (!iso && v.GetType() == ZBX_STRING && AsciiCollation::IsPrintable(v.Data().aString)) {
+            // The same bytes in every set: copied as they are.
+            const std::string_view text = v.Data().aString;
+            std::memcpy(field, text.data(), std::min<size_t>(text.size(), f.width));
+            return true;
+        }
         const String text =
             ConvertFromUtf8(iso ? String(*iso) : v.GetString(), m_connection.GetCharSet());
-        std::memset(field, ' ', f.width);
         const size_t n = m_connection.GetCharSet() == CHARSET_SYSTEM
                              ? Utf8Cut(text, f.width)
                              : std::min<size_t>(text.size(), f.width);
@@ -358,6 +369,9 @@ bool ZdbDBFTable::WriteMemo(ZdbVariable& value, uint32_t& block)
     std::string_view data;
     if (object) {
         data = std::string_view(reinterpret_cast<const char*>(object->Data()), object->Size());
+    } else if (value.GetType() == ZBX_STRING && AsciiCollation::IsPrintable(value.Data().aString)) {
+        // Printable ASCII is the same bytes in every set.
+        data = value.Data().aString;
     } else {
         text = ConvertFromUtf8(value.GetString(), m_connection.GetCharSet());
         data = text;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace qk {
 
@@ -61,8 +62,11 @@ std::optional<std::string> ZdbDBFValue::FormatNumber(double value, uint8_t lengt
         const auto r =
             std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
         const size_t n = r.ec == std::errc() ? size_t(r.ptr - buf) : sizeof buf;
-        if (n <= length)
-            return std::string(length - n, ' ') + std::string(buf, n);
+        if (n <= length) {
+            std::string out(length, ' ');
+            std::memcpy(out.data() + (length - n), buf, n);
+            return out;
+        }
         if (precision == 0)
             return std::nullopt;
     }
@@ -92,10 +96,13 @@ std::optional<std::string> ZdbDBFValue::FormatDate(double day)
     if (n < Date(1, 1, 1).GetDayNumber() || n > Date(31, 12, 9999).GetDayNumber())
         return std::nullopt;
     const Date date = Date::FromDayNumber(n);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04u%02u%02u", unsigned(date.GetYear()),
-                  unsigned(date.GetMonth()), unsigned(date.GetDay()));
-    return std::string(buf, 8);
+    // YYYYMMDD, digits written from the right.
+    std::string out(8, '0');
+    uint32_t ymd = uint32_t(date.GetYear()) * 10000 + uint32_t(date.GetMonth()) * 100 +
+                   uint32_t(date.GetDay());
+    for (size_t i = 8; i-- > 0; ymd /= 10)
+        out[i] = char('0' + ymd % 10);
+    return out;
 }
 
 uint32_t ZdbDBFValue::ReadBlock(std::string_view text)

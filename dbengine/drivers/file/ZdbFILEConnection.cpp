@@ -94,6 +94,34 @@ ZdbFILEConnection::ZdbFILEConnection(const String& connect, const char* defaultE
 
 ZdbFILEConnection::~ZdbFILEConnection() = default;
 
+std::unique_ptr<ZdbFILESortIndex> ZdbFILEConnection::TakeSpareSortIndex()
+{
+    const std::lock_guard<std::mutex> lock(m_spareMutex);
+    return std::move(m_spareSortIndex);
+}
+
+void ZdbFILEConnection::PutSpareSortIndex(std::unique_ptr<ZdbFILESortIndex> index)
+{
+    const std::lock_guard<std::mutex> lock(m_spareMutex);
+    m_spareSortIndex = std::move(index);
+}
+
+void ZdbFILEConnection::TakeSpareRows(ZdbFILEKeptRows& rows)
+{
+    const std::lock_guard<std::mutex> lock(m_spareMutex);
+    if (m_spareRows.Capacity() > rows.Capacity())
+        rows.Swap(m_spareRows);
+    rows.Reset();
+}
+
+void ZdbFILEConnection::PutSpareRows(ZdbFILEKeptRows& rows)
+{
+    const std::lock_guard<std::mutex> lock(m_spareMutex);
+    if (rows.Capacity() > m_spareRows.Capacity())
+        rows.Swap(m_spareRows);
+    m_spareRows.Reset();
+}
+
 void ZdbFILEConnection::BuildListing(const String& pattern)
 {
     // A folder still relative here belongs to no document: it is taken

@@ -5,11 +5,14 @@
 #pragma once
 
 #include "dbengine/core/ZdbConnection.h"
+#include "dbengine/drivers/file/ZdbFILEKeptRows.h"
+#include "dbengine/drivers/file/ZdbFILESortIndex.h"
 #include "platform/tools/Dir.h"
 #include "platform/tools/DirEntry.h"
 #include "platform/tools/Export.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace qk {
@@ -40,6 +43,17 @@ public:
     [[nodiscard]] const String& DirectoryPath() const { return m_directory; }
     [[nodiscard]] bool NoFileNameLimit() const { return m_noFileNameLimit; }
 
+    // A finished sorted read leaves its memory (sort index, kept rows'
+    // blocks) here and the next one on the connection takes it, so repeated
+    // sorts fill memory already in use instead of fresh pages. Null or
+    // nothing when there is none.
+    [[nodiscard]] std::unique_ptr<ZdbFILESortIndex> TakeSpareSortIndex();
+    void PutSpareSortIndex(std::unique_ptr<ZdbFILESortIndex> index);
+    // Trades blocks with the spare: `rows` ends with the larger of the two
+    // (Take, then reset) or the spare does (Put).
+    void TakeSpareRows(ZdbFILEKeptRows& rows);
+    void PutSpareRows(ZdbFILEKeptRows& rows);
+
 protected:
     ZdbFILEConnection(const String& connect, const char* defaultExtension,
                       const ZdbDatabaseImpl* database);
@@ -61,6 +75,9 @@ private:
     std::unique_ptr<Dir> m_listing;
     size_t m_listPosition = 0;
     bool m_noFileNameLimit = false;
+    std::mutex m_spareMutex; // guards the two below
+    std::unique_ptr<ZdbFILESortIndex> m_spareSortIndex;
+    ZdbFILEKeptRows m_spareRows;
 };
 
 } // namespace qk

@@ -557,6 +557,9 @@ bool ZdbFILECursor::CloseImpl()
         m_table->Delete();
         m_table = nullptr;
     }
+    // No table points at the kept rows now: their blocks serve the next sort.
+    static_cast<ZdbFILEConnection&>(m_connection).PutSpareRows(m_keptRows);
+    m_keptRows.Reset();
     m_tableColumns = std::make_shared<ZdbColumns>();
     m_keyColumns.fill(NO_KEY);
     m_keyDirections.fill(1);

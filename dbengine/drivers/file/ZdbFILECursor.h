@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace qk {
 
@@ -103,6 +104,7 @@ private:
     // The WHERE operands' values of the current record, read when first
     // needed (ZdbRowFetcher).
     void FetchColumn(uint16_t column) override;
+    bool FetchNumber(uint16_t column, double& value, bool& isNull) override;
     bool TableOk();
     void TakeTableStatus();
 
@@ -120,10 +122,11 @@ private:
     String m_cursorName;
     String m_correlationName;
     ZdbRowRef m_assignRow;
-    ZdbRowRef m_searchRow;      // the WHERE operands' values
-    ZdbRowRef m_markRow;        // a scanned record's number and deletion mark
-    bool m_fetchFailed = false; // a WHERE value could not be read for this record
-    ZdbRowRef m_keyRow;         // the ORDER BY keys of a row the WHERE clause took
+    ZdbRowRef m_searchRow;                 // the WHERE operands' values
+    ZdbRowRef m_markRow;                   // a scanned record's number and deletion mark
+    bool m_fetchFailed = false;            // a WHERE value could not be read for this record
+    std::vector<uint64_t> m_columnFetched; // per search-row column: the generation it was read at
+    ZdbRowRef m_keyRow;                    // the ORDER BY keys of a row the WHERE clause took
     ZdbRowRef m_tableRow;
     long m_countedRows = -1;
     long m_currentIndex = -1;

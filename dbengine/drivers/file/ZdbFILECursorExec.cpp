@@ -235,16 +235,22 @@ void ZdbFILECursor::SelectOpen()
     const long max = MaxRowCount();
     const uint32_t capacity =
         max >= 1 && max <= long(ZDB_SORT_CAPACITY) ? uint32_t(max) : ZDB_SORT_CAPACITY;
-    m_sortIndex = std::make_unique<ZdbFILESortIndex>(types, m_keyDirections, capacity,
-                                                     m_connection.GetCharSet());
+    auto& connection = static_cast<ZdbFILEConnection&>(m_connection);
+    m_sortIndex = connection.TakeSpareSortIndex();
+    if (m_sortIndex)
+        m_sortIndex->Restart(types, m_keyDirections, capacity, m_connection.GetCharSet());
+    else
+        m_sortIndex = std::make_unique<ZdbFILESortIndex>(types, m_keyDirections, capacity,
+                                                         m_connection.GetCharSet());
+    connection.TakeSpareRows(m_keptRows);
     ScanLoop(false);
     m_preselection.reset();
     if (m_status.eCode == ZDB_ERROR) {
-        m_sortIndex.reset();
+        connection.PutSpareSortIndex(std::move(m_sortIndex));
         return;
     }
     m_resultKeys = m_sortIndex->CreateKeySet();
-    m_sortIndex.reset();
+    connection.PutSpareSortIndex(std::move(m_sortIndex));
     m_keptRows.Finish();
     SetRowCount(long(m_resultKeys->Count()));
 }
@@ -272,9 +278,20 @@ void ZdbFILECursor::ScanLoop(bool counting)
 
 void ZdbFILECursor::FetchColumn(uint16_t column)
 {
+    // Operands of one column (age >= 30 AND age < 40) decode it once a record.
+    if (column >= m_columnFetched.size())
+        m_columnFetched.resize(size_t(column) + 1, 0);
+    if (m_columnFetched[column] == Generation())
+        return;
+    m_columnFetched[column] = Generation();
     // After a failure the record is given up: nothing more is read.
     if (!m_fetchFailed && !m_table->FetchValue(*m_searchRow, column, *m_tableColumns, false))
         m_fetchFailed = true;
+}
+
+bool ZdbFILECursor::FetchNumber(uint16_t column, double& value, bool& isNull)
+{
+    return !m_fetchFailed && m_table->FetchNumber(column, *m_tableColumns, value, isNull);
 }
 
 void ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry) const
@@ -290,14 +307,21 @@ void ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry
         const ZdbVariable* v = row.Variable(m_keyColumns[i]);
         const bool missing = !v || v->IsNull() || v->IsEmpty();
         switch (KeyTypeOf(row.Columns()->GetObject(m_keyColumns[i])->GetType())) {
-        case ZDB_KEY_TEXT:
-            if (missing)
-                ZdbCollator::SortKey(std::string_view(), m_connection.GetCharSet(), key.text);
-            else if (v->GetType() == ZBX_STRING)
-                ZdbCollator::SortKey(v->Data().aString, m_connection.GetCharSet(), key.text);
-            else
-                ZdbCollator::SortKey(v->GetString(), m_connection.GetCharSet(), key.text);
+        case ZDB_KEY_TEXT: {
+            String converted;
+            std::string_view view;
+            if (!missing && v->GetType() == ZBX_STRING) {
+                view = v->Data().aString;
+            } else if (!missing) {
+                converted = v->GetString();
+                view = converted;
+            }
+            key.ascii = m_sortIndex && m_sortIndex->TakesAsciiKeys(i) &&
+                        ZdbCollator::AsciiSortKey(view, key.text);
+            if (!key.ascii)
+                ZdbCollator::SortKey(view, m_connection.GetCharSet(), key.text);
             break;
+        }
         case ZDB_KEY_NUMBER:
             key.text.clear();
             key.number = missing ? std::numeric_limits<double>::lowest() : v->GetDouble();

@@ -1,22 +1,39 @@
 // ZdbFILEKeptRows: the kept rows of a sorted result.
 //
-// Invariants: every row's bytes lie in one of m_blocks, whose memory never
-// moves; when keeping has
-// stopped, no row is held (a result is delivered either wholly from kept bytes or
-// wholly from the file).
+// Invariants: every row's bytes lie in one of m_blocks[0..m_current], whose
+// memory never moves while rows are kept; m_capacity is the blocks' total
+// size; when keeping has stopped, no row is held (a result is delivered
+// either wholly from kept bytes or wholly from the file).
 #include "dbengine/drivers/file/ZdbFILEKeptRows.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace qk {
 
 void ZdbFILEKeptRows::Reset()
 {
-    m_blocks.clear();
+    while (m_capacity > RETAIN_BYTES && !m_blocks.empty()) {
+        m_capacity -= m_blocks.back().size;
+        m_blocks.pop_back();
+    }
+    for (Block& block : m_blocks)
+        block.used = 0;
+    m_current = 0;
     m_total = 0;
     m_rows.clear();
     m_keeping = true;
+}
+
+void ZdbFILEKeptRows::Swap(ZdbFILEKeptRows& other) noexcept
+{
+    m_blocks.swap(other.m_blocks);
+    std::swap(m_current, other.m_current);
+    std::swap(m_capacity, other.m_capacity);
+    std::swap(m_total, other.m_total);
+    m_rows.swap(other.m_rows);
+    std::swap(m_keeping, other.m_keeping);
 }
 
 void ZdbFILEKeptRows::Drop()
@@ -32,18 +49,23 @@ void ZdbFILEKeptRows::Keep(uint32_t record, std::string_view bytes)
     if (bytes.empty() || bytes.size() > MAX_BYTES - m_total) {
         // Nothing to keep, or too much: the rows come from the file.
         Reset();
-        m_blocks.shrink_to_fit();
-        m_rows.shrink_to_fit();
         m_keeping = false;
         return;
     }
-    if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < bytes.size()) {
+    // The next block with room (rows never span blocks), else a new one.
+    while (!m_blocks.empty() &&
+           m_blocks[m_current].size - m_blocks[m_current].used < bytes.size() &&
+           m_current + 1 < m_blocks.size())
+        ++m_current;
+    if (m_blocks.empty() || m_blocks[m_current].size - m_blocks[m_current].used < bytes.size()) {
         Block block;
         block.size = std::max(BLOCK, bytes.size());
         block.data = std::make_unique_for_overwrite<char[]>(block.size);
+        m_capacity += block.size;
         m_blocks.push_back(std::move(block));
+        m_current = m_blocks.size() - 1;
     }
-    Block& block = m_blocks.back();
+    Block& block = m_blocks[m_current];
     char* at = block.data.get() + block.used;
     std::memcpy(at, bytes.data(), bytes.size());
     block.used += bytes.size();

@@ -1,8 +1,9 @@
 // ZdbFILEKeptRows: the stored bytes of the rows a sorted SELECT took, kept
 // while the rows are scanned so that delivering them in sorted order reads
 // nothing from the file (ZdbFILETable::RecordBytes / RestoreRecord). Rows are
-// kept in one block of memory up to MAX_BYTES; past that nothing is kept and
-// the rows are read by bookmark as before.
+// kept in blocks of memory up to MAX_BYTES; past that nothing is kept and
+// the rows are read by bookmark as before. The blocks (up to RETAIN_BYTES)
+// outlive a Reset, so the next sorted read fills memory already in use.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,9 @@ namespace qk {
 class ZdbFILEKeptRows {
 public:
     static constexpr size_t MAX_BYTES = size_t(256) << 20;
+    static constexpr size_t RETAIN_BYTES = size_t(64) << 20;
 
-    // Forgets every row and keeps again.
+    // Forgets every row and keeps again (in the blocks it has).
     void Reset();
     // Stops handing out rows (they may have changed) without freeing their
     // memory, which a table may still point at until it moves on.
@@ -30,6 +32,9 @@ public:
     // The bytes kept for `record`; nullopt-like false when there are none.
     [[nodiscard]] bool Find(uint32_t record, std::string_view& bytes) const;
     [[nodiscard]] bool IsKeeping() const { return m_keeping; }
+    // The bytes of its blocks.
+    [[nodiscard]] size_t Capacity() const { return m_capacity; }
+    void Swap(ZdbFILEKeptRows& other) noexcept;
 
 private:
     // Rows are copied into blocks of at least BLOCK bytes that never move,
@@ -46,6 +51,8 @@ private:
         size_t used = 0;
     };
     std::vector<Block> m_blocks;
+    size_t m_current = 0;    // the block being filled, when there are blocks
+    size_t m_capacity = 0;   // bytes of m_blocks
     size_t m_total = 0;      // bytes kept
     std::vector<Row> m_rows; // ascending record numbers once finished
     bool m_keeping = true;

@@ -2,9 +2,13 @@
 // (up to ten keys, numbers as doubles, texts by the engine's collation, each
 // ascending or descending), sorts them in memory and hands out the record
 // numbers. Text keys are collation sort keys (ZdbCollator::SortKey), made
-// once per row, so the sort compares bytes. The entries are stored flat (one
-// array of records, one of keys, one block of key texts), so collecting
-// allocates nothing per row and the sort moves only entry numbers.
+// once per row, so the sort compares bytes; a text key column takes keys of
+// printable ASCII texts made without the collator (ZdbCollator::AsciiSortKey)
+// until its first other text, whose arrival turns the keys taken so far
+// into collation keys. The entries are stored flat (one array of records,
+// one of keys, one block of key texts), so collecting allocates nothing per
+// row and the sort moves only entry numbers; Restart keeps that memory for
+// the next sorted read.
 #pragma once
 
 #include "platform/tools/CharSet.h"
@@ -15,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace qk {
@@ -34,8 +39,9 @@ enum ZdbKeyType : int32_t {
 // One row's entry: its record number and its key values.
 struct ZdbFILEKeyValue {
     struct Key {
-        double number = 0; // number keys; NULL = lowest double
-        std::string text;  // text keys: the collation sort key; NULL as ""
+        double number = 0;  // number keys; NULL = lowest double
+        std::string text;   // text keys: the collation sort key; NULL as ""
+        bool ascii = false; // text is an ZdbCollator::AsciiSortKey key
     };
     uint32_t record = 0;
     std::vector<Key> keys; // one per used key
@@ -47,6 +53,14 @@ public:
                      const std::array<uint8_t, ZDB_MAX_SORT_KEYS>& directions, uint32_t capacity,
                      CharSet charSet);
     ~ZdbFILESortIndex();
+
+    // Empties the index for another sorted read, keeping its memory.
+    void Restart(const std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS>& types,
+                 const std::array<uint8_t, ZDB_MAX_SORT_KEYS>& directions, uint32_t capacity,
+                 CharSet charSet);
+    // True while text key i takes ASCII keys (Key::ascii); once false, only
+    // collation keys.
+    [[nodiscard]] bool TakesAsciiKeys(size_t i) const { return m_asciiKeys[i]; }
 
     // False (entry untouched) when the index is full.
     bool AddKeyValue(std::unique_ptr<ZdbFILEKeyValue>& entry);
@@ -81,6 +95,10 @@ private:
         uint64_t textAt = 0;
         uint32_t textLength = 0;
     };
+    // Turns the ASCII keys of text key i into collation keys.
+    void LeaveAsciiKeys(size_t i);
+    // Stores `text` as `key`'s text at the end of m_texts.
+    void StoreText(StoredKey& key, std::string_view text);
 
     uint32_t m_capacity;
     uint32_t m_count = 0;
@@ -88,6 +106,8 @@ private:
     std::vector<uint32_t> m_records; // entry e's record; sorted once frozen
     std::vector<StoredKey> m_keys;   // m_keyCount per entry while collecting
     std::string m_texts;             // the text keys' bytes, one after another
+    std::vector<uint32_t> m_order;   // the sort's entry numbers
+    std::array<bool, ZDB_MAX_SORT_KEYS> m_asciiKeys{};
     bool m_frozen = false;
     CharSet m_charSet;
     std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS> m_types;

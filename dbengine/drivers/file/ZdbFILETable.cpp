@@ -64,6 +64,11 @@ bool ZdbFILETable::FetchValue(ZdbRow& row, uint16_t, const ZdbColumns& columns, 
     return FetchRow(row, columns, convert);
 }
 
+bool ZdbFILETable::FetchNumber(uint16_t, const ZdbColumns&, double&, bool&)
+{
+    return false;
+}
+
 bool ZdbFILETable::RestoreRecord(uint32_t, std::string_view)
 {
     return false;

@@ -40,6 +40,11 @@ public:
     // The same for column `column` of `row` alone (when `row` has a value
     // for it). By default the whole row is fetched.
     virtual bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert);
+    // Number column `column` of the current record as the number FetchValue
+    // would make its value (or NULL), without a row; false when the table
+    // does not read numbers so (the default), and FetchValue is used.
+    virtual bool FetchNumber(uint16_t column, const ZdbColumns& columns, double& value,
+                             bool& isNull);
     virtual bool InsertRow(ZdbRow& row);
     virtual bool UpdateRow(const ZdbRow& newValues, ZdbRow* oldRow);
     virtual bool DeleteRow();

@@ -301,6 +301,40 @@ String ZdbFLATTable::ConvertText(std::string_view raw, bool convert) const
 
 void ZdbFLATTable::PutNumber(ZdbVariable& v, std::string_view text)
 {
+    double d = 0;
+    int64_t i = 0;
+    bool integral = false;
+    if (!ReadNumber(text, d, i, integral))
+        v.PutNull();
+    else if (!integral)
+        v.PutDouble(d);
+    else if (i >= INT32_MIN && i <= INT32_MAX)
+        v.PutLong(int32_t(i));
+    else
+        v.PutInt64(i);
+}
+
+bool ZdbFLATTable::FetchNumber(uint16_t column, const ZdbColumns& columns, double& value,
+                               bool& isNull)
+{
+    if (column == 0 || column >= columns.Count())
+        return false;
+    const ZdbDatabaseType type = columns.GetObject(column)->GetType();
+    if (type != ZDB_TYPE_DECIMAL && type != ZDB_TYPE_NUMERIC && type != ZDB_TYPE_INTEGER &&
+        type != ZDB_TYPE_DOUBLE)
+        return false;
+    const std::string_view text = ZdbFLATString::Field(
+        Fields(column - 1u), column - 1u, FlatConnection().StringDelimiter(), m_scratch);
+    double d = 0;
+    int64_t i = 0;
+    bool integral = false;
+    isNull = text.empty() || !ReadNumber(text, d, i, integral);
+    value = integral ? double(i) : d;
+    return true;
+}
+
+bool ZdbFLATTable::ReadNumber(std::string_view text, double& d, int64_t& i, bool& integral)
+{
     const ZdbFLATConnection& c = FlatConnection();
     std::string_view number = text;
     if ((c.DecimalDelimiter() && c.DecimalDelimiter() != '.') || c.ThousandsDelimiter()) {
@@ -320,29 +354,16 @@ void ZdbFLATTable::PutNumber(ZdbVariable& v, std::string_view text)
     // Text that is no number in a number column reads as NULL rather than
     // as a made-up 0.
     if (c.DecimalDelimiter()) {
-        double d = 0;
-        if (ReadShortDecimal(s, d)) {
-            v.PutDouble(d);
-            return;
-        }
+        integral = false;
+        if (ReadShortDecimal(s, d))
+            return true;
         const auto r = std::from_chars(s.data(), end, d);
-        if (r.ec == std::errc() && r.ptr == end)
-            v.PutDouble(d);
-        else
-            v.PutNull();
-        return;
+        return r.ec == std::errc() && r.ptr == end;
     }
-    int64_t i = 0;
+    integral = true;
     const char* begin = s.data() + (!s.empty() && s.front() == '+' ? 1 : 0);
     const auto r = std::from_chars(begin, end, i);
-    if (r.ec == std::errc() && r.ptr == end && begin != end) {
-        if (i >= INT32_MIN && i <= INT32_MAX)
-            v.PutLong(int32_t(i));
-        else
-            v.PutInt64(i);
-    } else {
-        v.PutNull();
-    }
+    return r.ec == std::errc() && r.ptr == end && begin != end;
 }
 
 bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert)

@@ -41,6 +41,8 @@ public:
     bool SeekRow(ZdbCursorPosition position, long n) override;
     bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) override;
     bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert) override;
+    bool FetchNumber(uint16_t column, const ZdbColumns& columns, double& value,
+                     bool& isNull) override;
     bool DescribeColumns() override;
     bool FileOpen(bool readOnly) override;
     void FileClose() override;
@@ -61,6 +63,10 @@ private:
     const ZdbFILEFields& Fields(size_t need);
     // Puts the number `text` (a number column's field) into `v`.
     void PutNumber(ZdbVariable& v, std::string_view text);
+    // The number of a number field's text: an integer when the connection
+    // has no decimal delimiter, else a double; false for text that is no
+    // number (read as NULL).
+    bool ReadNumber(std::string_view text, double& d, int64_t& i, bool& integral);
     void SetStreamError();
     // Status 13 with text `text` naming this table file.
     void SetFormatError(uint16_t text);

@@ -35,6 +35,12 @@ TEST(BadInput, RaggedLinesQuotesAndNumbers)
                             {"6", "f", "99999999999"}}));
     const QueryResult big = RunQuery(*c.Get(), "SELECT id FROM t WHERE n > 100");
     EXPECT_EQ(big.rows, (Rows{{"6"}}));
+    // Numbers compared straight from the field: missing, unreadable and
+    // empty fields are NULL there too; one column read by two tests.
+    const QueryResult range = RunQuery(*c.Get(), "SELECT id FROM t WHERE n < 100 AND n >= 10");
+    EXPECT_EQ(range.rows, (Rows{{"1"}, {"3"}}));
+    const QueryResult other = RunQuery(*c.Get(), "SELECT id FROM t WHERE n <> 10 OR id = 2");
+    EXPECT_EQ(other.rows, (Rows{{"2"}, {"3"}, {"6"}}));
 }
 
 TEST(BadInput, CharacterSets)

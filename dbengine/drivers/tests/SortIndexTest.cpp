@@ -1,6 +1,7 @@
 // ORDER BY: the sort index and its capacity.
 #include "DriverTestSupport.h"
 
+#include "dbengine/core/ZdbCollator.h"
 #include "dbengine/drivers/file/ZdbFILESortIndex.h"
 #include "dbengine/drivers/file/ZdbKeySet.h"
 
@@ -94,6 +95,52 @@ TEST(SortIndex, TextKeysSortByTheirBytesAroundTheirFirstEight)
     std::stable_sort(expected.begin(), expected.end(),
                      [&](uint32_t a, uint32_t b) { return keys[a - 1] < keys[b - 1]; });
     EXPECT_EQ(Sorted(index), expected);
+}
+
+// Two text key columns whose keys start as ASCII keys; a text with an
+// accent in the second column (while the entry's first key is already
+// stored), then ASCII texts again: the order is the collation's, as if
+// every key had been a collation key.
+TEST(SortIndex, AsciiKeysTurnIntoCollationKeysWhenOtherTextsCome)
+{
+    const std::array<uint8_t, ZDB_MAX_SORT_KEYS> up{1, 1};
+    const std::pair<std::string, std::string> rows[] = {
+        {"b", "Zoe"}, {"a", "zoe"},         {"a", "Zo\xc3\xa9"}, {"a", "zoe "}, {"a", "ZOE"},
+        {"b", "abc"}, {"a", "Zo\xc3\xa9 "}, {"b", "Abc"},        {"", "x"},     {"a", "zo"}};
+    ZdbFILESortIndex index({ZDB_KEY_TEXT, ZDB_KEY_TEXT}, up, 100, CHARSET_SYSTEM);
+    bool sawAscii = false;
+    for (uint32_t r = 0; r < std::size(rows); ++r) {
+        ZdbFILEKeyValue e;
+        e.record = r + 1;
+        e.keys.resize(2);
+        for (size_t k = 0; k < 2; ++k) {
+            const std::string& text = k == 0 ? rows[r].first : rows[r].second;
+            e.keys[k].ascii =
+                index.TakesAsciiKeys(k) && ZdbCollator::AsciiSortKey(text, e.keys[k].text);
+            sawAscii |= e.keys[k].ascii;
+            if (!e.keys[k].ascii)
+                ZdbCollator::SortKey(text, CHARSET_SYSTEM, e.keys[k].text);
+        }
+        ASSERT_TRUE(index.AddKeyValue(e));
+    }
+    EXPECT_TRUE(sawAscii);
+    EXPECT_TRUE(index.TakesAsciiKeys(0));
+    EXPECT_FALSE(index.TakesAsciiKeys(1));
+    std::vector<uint32_t> expected;
+    for (uint32_t r = 1; r <= std::size(rows); ++r)
+        expected.push_back(r);
+    std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+        const auto& x = rows[a - 1];
+        const auto& y = rows[b - 1];
+        const int c = ZdbCollator::Compare(x.first, y.first, CHARSET_SYSTEM, false);
+        return c != 0 ? c < 0 : ZdbCollator::Compare(x.second, y.second, CHARSET_SYSTEM, false) < 0;
+    });
+    EXPECT_EQ(Sorted(index), expected);
+
+    // Restarted, the same index sorts again from ASCII keys.
+    index.Restart({ZDB_KEY_TEXT}, up, 100, CHARSET_SYSTEM);
+    EXPECT_TRUE(index.TakesAsciiKeys(0));
+    EXPECT_EQ(index.Count(), 0u);
 }
 
 TEST(SortIndex, SortedReadBeyondCapacityFails)

@@ -151,6 +151,56 @@ TEST(International, SortKeysCharSetsAndAsciiAgreeWithTheCollator)
     EXPECT_EQ(k1, k2);
 }
 
+// Sort keys made without the collator for printable ASCII texts: in the
+// collator's full order among themselves, turned back into its own keys, and
+// refused for anything else (accents) or where the order is no per-character
+// one (a contraction).
+TEST(International, AsciiSortKeysKeepTheCollatorsOrder)
+{
+    const std::vector<std::string> texts = {
+        "",     " ",   "  ",      "a",   "A",   "aA",    "Aa",    "AA",    "aa",    "ab",
+        "a b",  "a-b", "a_b",     "a.b", "a,b", "ab ",   " ab",   "a1",    "a10",   "a9",
+        "9",    "10",  "0",       "-1",  "+1",  "1.5",   "1,5",   "libc6", "libc-", "LIBC",
+        "Libc", "lib", "library", "~x",  "x~",  "!",     "@",     "[",     "{",     "'",
+        "\"",   "z",   "Z",       "zZ",  "Zz",  "hotel", "Hotel", "HOTEL", "h\x7e", "a\x7f"};
+    struct Language {
+        LanguageType lang;
+        bool hasTable;
+    };
+    for (const Language l : {Language{1033, true}, Language{1031, true}, Language{1029, false}}) {
+        const International intl(l.lang);
+        std::string ka, kb, full;
+        for (const std::string& a : texts) {
+            const bool made = intl.GetAsciiSortKey(a, ka);
+            if (a.find('\x7f') != std::string::npos || !l.hasTable) {
+                EXPECT_FALSE(made) << l.lang << " " << a;
+                continue;
+            }
+            ASSERT_TRUE(made) << l.lang << " " << a;
+            ASSERT_TRUE(intl.GetSortKeyOfAscii(ka, full, CHARSET_IBMPC_437));
+            std::string icu;
+            intl.GetSortKey(a, icu);
+            EXPECT_EQ(full, icu) << l.lang << " " << a;
+            for (const std::string& b : texts) {
+                if (!intl.GetAsciiSortKey(b, kb))
+                    continue;
+                const int k = ka.compare(kb);
+                EXPECT_EQ(k < 0   ? -1
+                          : k > 0 ? 1
+                                  : 0,
+                          intl.Compare(a, b))
+                    << l.lang << " " << a << " " << b;
+            }
+        }
+    }
+    const International en(1033);
+    std::string key = "kept";
+    for (const char* text : {"r\xc3\xa9sum\xc3\xa9", "caf\xe9", "tab\there", "line\n"})
+        EXPECT_FALSE(en.GetAsciiSortKey(text, key)) << text;
+    EXPECT_EQ(key, "kept");
+    EXPECT_FALSE(en.GetSortKeyOfAscii("no key", key));
+}
+
 TEST(International, Conventions)
 {
     struct Case {

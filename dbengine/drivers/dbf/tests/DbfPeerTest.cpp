@@ -191,5 +191,55 @@ TEST(DbfPeers, RowsWrittenHereReadBackInDbfreadAndXBase)
                                                  "Brown|1234567.89|NULL|0|NULL\n");
 }
 
+// Inserts under a deferred-flush lock (large buffers, the memo header's
+// next free block written once): the files read back in python3-dbfread as
+// row-by-row inserts would leave them, memos of every size included.
+TEST(DbfPeers, DeferredInsertsReadBackInDbfread)
+{
+    TempDir dir;
+    DbfConnection c(dir.Path());
+    ASSERT_NE(c.Get(), nullptr) << c.Error();
+    ASSERT_EQ(CreateTable(c, "people", PEOPLE), "");
+    const std::string notes[] = {"",
+                                 "short",
+                                 std::string(509, 'x'), // value and end marks fill one block
+                                 std::string(1300, 'y'),
+                                 "Gr\xc3\xbc\xc3\x9f e",
+                                 "after"};
+    std::string expected;
+    {
+        auto t = c.Table();
+        ASSERT_TRUE(t->Open("people"));
+        ASSERT_TRUE(t->Lock(ZDB_LOCK_DEFERFLUSH));
+        ZdbRow row(t->DescribedColumns(), true);
+        int n = 0;
+        for (const std::string& note : notes) {
+            ++n;
+            const std::string name = std::string("n").append(std::to_string(n));
+            row.Variable(1)->PutString(name);
+            row.Variable(2)->PutDouble(n + 0.5);
+            row.Variable(3)->PutNull();
+            row.Variable(4)->PutBool(n % 2 == 0);
+            if (note.empty())
+                row.Variable(5)->PutNull();
+            else
+                row.Variable(5)->PutString(note);
+            ASSERT_TRUE(t->InsertRow(row)) << t->Status().aMessage;
+            expected += " " + name + "|" + std::to_string(n) + ".5|NULL|" +
+                        (n % 2 == 0 ? "True" : "False") + "|" + (note.empty() ? "NULL" : note) +
+                        "\n";
+        }
+        t->Release();
+    }
+    EXPECT_EQ(DbfreadView(dir.File("people.dbf")), expected);
+    EXPECT_EQ(EngineView(c, "people"), expected);
+    // The memo header's next free block is the first after the file's end.
+    const std::string memo = ReadFile(dir.File("people.dbt"));
+    ASSERT_GT(memo.size(), 4u * 512);
+    const auto* head = reinterpret_cast<const unsigned char*>(memo.data());
+    EXPECT_EQ(head[0] | head[1] << 8 | head[2] << 16 | head[3] << 24,
+              int((memo.size() + 511) / 512));
+}
+
 } // namespace
 } // namespace qk::test

@@ -75,6 +75,14 @@ public:
         }
         return ZdbOperandRow::Value();
     }
+    // The column's number for the current row read straight from the
+    // record (no value made) while the value has not been fetched; false
+    // when the fetcher cannot, and Value() is to be used.
+    [[nodiscard]] bool Number(double& value, bool& isNull) const
+    {
+        return m_fetcher && m_fetched != m_fetcher->Generation() &&
+               m_fetcher->FetchNumber(ColumnNumber(), value, isNull);
+    }
     void SetFetcher(ZdbRowFetcher* fetcher)
     {
         m_fetcher = fetcher;

@@ -195,6 +195,11 @@ double ZdbOp_COMPARE::RightNumber(const ZdbVariable& right, ZdbDatabaseType comp
     }
 }
 
+bool ZdbOp_COMPARE::DecideNumber(double left, double rightNumber) const
+{
+    return HoldsDouble(m_kind, left, rightNumber);
+}
+
 bool ZdbOp_COMPARE::Decide(const ZdbVariable& l, ZdbDatabaseType lt, const ZdbVariable& r,
                            double rightNumber) const
 {

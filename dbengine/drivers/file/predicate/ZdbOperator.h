@@ -103,6 +103,8 @@ public:
     [[nodiscard]] static double RightNumber(const ZdbVariable& right, ZdbDatabaseType comparedAs);
     // Operate for non-NULL values, the left operand of type `comparedAs`,
     // `rightNumber` being RightNumber(right, comparedAs).
+    // Decide for two numbers (a number column's, the right side's).
+    [[nodiscard]] bool DecideNumber(double left, double rightNumber) const;
     [[nodiscard]] bool Decide(const ZdbVariable& left, ZdbDatabaseType comparedAs,
                               const ZdbVariable& right, double rightNumber) const;
 

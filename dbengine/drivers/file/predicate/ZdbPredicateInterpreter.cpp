@@ -102,6 +102,10 @@ void ZdbPredicateInterpreter::PrepareTests()
                 test.constant = test.right->Value();
                 test.comparedAs = test.left->ValueType();
                 test.number = ZdbOp_COMPARE::RightNumber(*test.constant, test.comparedAs);
+                const ZdbDatabaseType t = test.comparedAs;
+                test.numberColumn = test.left->IsA(ZdbOperandAttr::StaticType()) &&
+                                    (t == ZDB_TYPE_DECIMAL || t == ZDB_TYPE_NUMERIC ||
+                                     t == ZDB_TYPE_INTEGER || t == ZDB_TYPE_DOUBLE);
             }
             i += 3;
         } else {
@@ -137,14 +141,19 @@ bool ZdbPredicateInterpreter::Run(const Test& test) const
 {
     if (test.kind != Test::COMPARE_CONSTANT)
         return test.op->Operate(test.left, test.right);
-    // ZdbOp_COMPARE::Operate with the constant's number made once.
+    // ZdbOp_COMPARE::Operate with the constant's number made once, and a
+    // number column's number read without making its value.
+    const auto* compare = static_cast<const ZdbOp_COMPARE*>(test.op);
+    double number = 0;
+    bool isNull = false;
+    if (test.numberColumn && static_cast<const ZdbOperandAttr*>(test.left)->Number(number, isNull))
+        return !isNull && !test.constant->IsNull() && compare->DecideNumber(number, test.number);
     const ZdbVariable* l = test.left->Value();
     if (!l)
         return true;
     if (l->IsNull() || test.constant->IsNull())
         return false;
-    return static_cast<const ZdbOp_COMPARE*>(test.op)->Decide(*l, test.comparedAs, *test.constant,
-                                                              test.number);
+    return compare->Decide(*l, test.comparedAs, *test.constant, test.number);
 }
 
 bool ZdbPredicateInterpreter::EvaluateTests()

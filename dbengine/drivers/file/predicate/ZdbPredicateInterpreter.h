@@ -44,6 +44,9 @@ private:
         const ZdbVariable* constant = nullptr;
         double number = 0; // COMPARE_CONSTANT: the constant as compared
         ZdbDatabaseType comparedAs = ZDB_TYPE_OTHER;
+        // COMPARE_CONSTANT on a number column: its number may be read
+        // straight from the record (ZdbOperandAttr::Number).
+        bool numberColumn = false;
         size_t decidedAt = 0;
         bool decidesWhen = false;
     };

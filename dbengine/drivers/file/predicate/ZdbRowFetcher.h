@@ -17,6 +17,17 @@ public:
     // Puts column `column` of the current row into the row the operands
     // are bound to.
     virtual void FetchColumn(uint16_t column) = 0;
+    // Reads number column `column` of the current row into `value` (or
+    // says it is NULL) without putting it into the bound row: the value
+    // FetchColumn would put there, as a number. False when it cannot (the
+    // operand then fetches the column).
+    virtual bool FetchNumber(uint16_t column, double& value, bool& isNull)
+    {
+        (void)column;
+        (void)value;
+        (void)isNull;
+        return false;
+    }
 
 protected:
     void NextRow() { ++m_generation; }
