@@ -667,7 +667,10 @@ TEST_F(HelpWindow, PrintsAGroupOnceEachInIdOrder)
     EXPECT_TRUE(refusedWhileBusy);
     EXPECT_FALSE(m_win->IsBusy());
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", "-layout", m_dir / "group.pdf", "-"}, &out), 0);
+    const ProgramResult run =
+        RunProgram({"/usr/bin/pdftotext", "-layout", m_dir / "group.pdf", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    out = run.output;
     // Main, then its headings' topics by id (2 with its own 3, then 4).
     size_t at = 0;
     for (const char* text : {"More main text", "Alpha text", "Beta text", "Gamma text"}) {
@@ -700,7 +703,10 @@ TEST_F(HelpWindow, CancelStopsAPrintMidway)
     m_win->PrintCurDoc();
     ASSERT_TRUE(printer->EndJob());
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", "-layout", m_dir / "cancel.pdf", "-"}, &out), 0);
+    const ProgramResult run2 =
+        RunProgram({"/usr/bin/pdftotext", "-layout", m_dir / "cancel.pdf", "-"});
+    ASSERT_EQ(run2.exitCode, 0) << run2.error;
+    out = run2.output;
     EXPECT_NE(out.find("More main text"), std::string::npos) << out;
     EXPECT_EQ(out.find("Gamma text"), std::string::npos) << out;
 }
