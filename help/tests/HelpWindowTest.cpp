@@ -763,9 +763,10 @@ TEST(HelpWindowManual, TreeShowsTheContentsOfARealManual)
     TempDir home, dir;
     ResetHelpEnvironment(home.Path());
     std::filesystem::copy(manual, dir.Path(), std::filesystem::copy_options::recursive);
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf",
-                          dir.Path(), "GSF manual", "--start", "index.html", "--tree", "ALL"}),
-              0);
+    const ProgramResult made =
+        RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf", dir.Path(),
+                    "GSF manual", "--start", "index.html", "--tree", "ALL"});
+    ASSERT_EQ(made.exitCode, 0) << made.error;
     std::vector<std::string> pages; // topic ids follow the page names' order
     for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         if (e.path().extension() == ".html")
