@@ -82,6 +82,38 @@ int32_t MailServer::RunMailDialog(OutgoingMail& mail, uint8_t hideMask)
         return MAILERR_CANCELLED;
     return mail.GetReceiverCount() == 0 ? MAILERR_NO_RECEIVER : MAILERR_OK;
 }
+
+std::optional<int32_t> MailServer::PrepareSend(OutgoingMail& mail, uint8_t hideMask)
+{
+    if (mail.GetReceiverCount() > 0 && mail.GetAlwaysShowDialog() == 0) {
+        if (!mail.HasMailReceiver())
+            return MAILERR_OK;
+    } else if (const int32_t shown = RunMailDialog(mail, hideMask); shown != MAILERR_OK) {
+        return shown;
+    }
+    mail.SetReplyAddress(m_user);
+    mail.SetSender(m_user);
+    mail.SetDate(Date::Today());
+    mail.SetTime(Time::Now());
+    return std::nullopt;
+}
+
+MailAddressBook MailServer::HostDirectory() const
+{
+    MailAddressBook book;
+    QkStringsDtor addresses;
+    if (!GetEmailAddresses(addresses))
+        return book;
+    MailAddressList list;
+    for (const String& a : addresses) {
+        auto entry = std::make_unique<MailAddressEntry>();
+        entry->name = a;
+        list.push_back(std::move(entry));
+    }
+    book.SetAddressList(std::move(list));
+    return book;
+}
+
 MailAddressBook MailServer::GetDirectory()
 {
     return {};

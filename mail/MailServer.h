@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qk {
@@ -126,6 +127,15 @@ protected:
     // groups of `hideMask` hidden: MAILERR_OK after OK with a receiver,
     // MAILERR_NO_RECEIVER after OK without one, MAILERR_CANCELLED otherwise.
     int32_t RunMailDialog(OutgoingMail& mail, uint8_t hideMask);
+    // What both sending drivers do before sending: a mail with receivers
+    // that does not ask for the dialog goes as it is (nothing to send when
+    // none of them is a real receiver); otherwise the compose dialog runs
+    // with `hideMask`. Then the mail is signed with the server's user and
+    // dated now. Answers the code to give back when nothing is to be sent.
+    std::optional<int32_t> PrepareSend(OutgoingMail& mail, uint8_t hideMask);
+    // The host's e-mail addresses as an address book of names (empty when
+    // the host has none).
+    [[nodiscard]] MailAddressBook HostDirectory() const;
 
     void PrepareMailList();
     void LoadLocalMails();

@@ -39,6 +39,8 @@ inline constexpr uint32_t STR_MAIL_SENDING = 14830;   // "%1" subject, "%size" b
 inline constexpr uint32_t STR_MAIL_RECEIVING = 14831; // "%1" subject, "%2" size, "%size" bytes
 inline constexpr uint32_t STR_MAIL_FETCHED = 14832;
 inline constexpr uint32_t STR_MAIL_ARRIVED = 14833; // replaces what follows the last ": "
+// The question after a refused POP3 login (14802 names a driver already).
+inline constexpr uint32_t STR_MAIL_LOGIN_AGAIN = 14834;
 
 using MailINetSessionFunc = std::function<INetSession*()>;
 using MailInfoFunc = std::function<void(MailInfo*)>;

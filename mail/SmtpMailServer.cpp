@@ -3,7 +3,9 @@
 #include "mail/SmtpMailServer.h"
 
 #include "mail/IncomingMail.h"
+#include "mail/MailDialog.h"
 #include "mail/MailFolderManager.h"
+#include "mail/MailLoginDialog.h"
 #include "mail/MailSystem.h"
 #include "mail/MimeConversion.h"
 #include "mail/OutgoingMail.h"
@@ -12,6 +14,9 @@
 #include "platform/netkit/INetSession.h"
 #include "platform/tools/QkFileStream.h"
 #include "platform/tools/QkMemoryStream.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/MessBox.h"
 
 #include <deque>
 #include <glib.h>
@@ -21,6 +26,10 @@ namespace qk {
 namespace {
 
 constexpr guint WAKE_MS = 50; // how often a wait looks at the cancel query
+
+// What the compose dialog does not offer for this driver.
+constexpr uint8_t SEND_DIALOG_HIDDEN =
+    MailDialog::HIDE_PRIORITY | MailDialog::HIDE_RECEIPT | MailDialog::HIDE_ATTACH;
 
 // Controls (a line break above all) become blanks in header texts.
 String HeaderSafe(const String& text)
@@ -171,14 +180,20 @@ void SmtpMailServer::ShowProgress(uint64_t bytes)
 
 int32_t SmtpMailServer::Send(OutgoingMail& mail)
 {
-    if (mail.GetReceiverCount() == 0 || mail.GetAlwaysShowDialog() != 0)
-        return MAILERR_CANCELLED; // the compose dialog is not available here
-    if (!mail.HasMailReceiver())
-        return MAILERR_NO_RECEIVER;
-    mail.SetDate(Date::Today());
-    mail.SetTime(Time::Now());
+    if (const std::optional<int32_t> answer = PrepareSend(mail, SEND_DIALOG_HIDDEN))
+        return *answer;
     m_errorCode = Sending_Impl(mail);
     return m_errorCode;
+}
+
+String SmtpMailServer::GetAddresses(Window* parent, const String& addresses)
+{
+    return RunAddressDialog(parent, addresses);
+}
+
+MailAddressBook SmtpMailServer::GetDirectory()
+{
+    return HostDirectory();
 }
 
 int32_t SmtpMailServer::Sending_Impl(OutgoingMail& mail)
@@ -362,14 +377,8 @@ bool SmtpMailServer::RunRecv(const std::function<bool()>& start, uint32_t ms)
     return w == Wait::DONE && m_result == INETMAIL_OK;
 }
 
-bool SmtpMailServer::DoOpen_Impl()
+bool SmtpMailServer::Login()
 {
-    if (m_connected)
-        return true;
-    // Without a server, user or password there is nothing to log in with
-    // (the login dialog is the host's).
-    if (m_info.recvServer.empty() || m_info.user.empty() || m_info.password.empty())
-        return false;
     ShowStatus(m_system->GetText(STR_MAIL_CONNECTING));
     const bool connected =
         RunRecv(
@@ -382,11 +391,52 @@ bool SmtpMailServer::DoOpen_Impl()
             },
             m_shortMs);
     ShowStatus(String());
-    if (!connected) {
+    if (!connected)
         m_mailer->Abort();
+    return connected;
+}
+
+bool SmtpMailServer::DoOpen_Impl()
+{
+    if (m_connected)
+        return true;
+    if (m_info.recvServer.empty() || m_info.user.empty())
         return false;
+    Window* parent = Application::GetDefDialogParent();
+    if (m_info.password.empty() && !DoLoginDlg_Impl(parent))
+        return false;
+    for (;;) {
+        m_errorCode = MAILERR_OK;
+        if (Login()) {
+            m_connected = true;
+            return true;
+        }
+        if (m_errorCode == MAILERR_CANCELLED || !m_system->GetResMgr())
+            return false;
+        QueryBox again(parent, WB_YES_NO | WB_DEF_YES, m_system->GetText(STR_MAIL_LOGIN_AGAIN));
+        if (again.Execute() != RET_YES)
+            return false;
+        m_info.password.clear();
+        if (!DoLoginDlg_Impl(parent))
+            return false;
     }
-    m_connected = true;
+}
+
+bool SmtpMailServer::DoLoginDlg_Impl(Window* parent)
+{
+    if (!m_system->GetResMgr())
+        return false;
+    MailLoginDialog dlg(parent, *m_system, MAILDRIVER_SMTP, m_system->GetText(STR_MAILDRIVER_SMTP));
+    dlg.HideControls(MailLoginDialog::HIDE_CHECKBOX);
+    if (Edit* user = dlg.GetUserField())
+        user->SetText(m_info.user);
+    dlg.ClearPassword();
+    if (dlg.Execute() != RET_OK)
+        return false;
+    if (dlg.GetUserField())
+        m_info.user = dlg.GetUserField()->GetText();
+    if (dlg.GetPasswordField())
+        m_info.password = dlg.GetPasswordField()->GetText();
     return true;
 }
 

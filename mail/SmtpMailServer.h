@@ -46,6 +46,8 @@ public:
     ~SmtpMailServer() override;
 
     int32_t Send(OutgoingMail& mail) override;
+    String GetAddresses(Window* parent, const String& addresses) override;
+    MailAddressBook GetDirectory() override;
     void LoadMailList(MessageRefList& list, bool bAppend) override;
     void LoadMailAttributes(MessageRef* ref, MessageRef* ref2, OutgoingMail& mail,
                             bool bComplete) override;
@@ -56,7 +58,12 @@ public:
 
     int32_t Sending_Impl(OutgoingMail& mail);
     // Opens and logs in to the POP3 server; answers whether connected.
+    // Without a stored password the login dialog asks first; a login the
+    // server refuses may be retried with a password asked anew.
     bool DoOpen_Impl();
+    // The login dialog over `parent` for this driver, the user shown and no
+    // password: after OK its user and password are the ones to log in with.
+    bool DoLoginDlg_Impl(Window* parent);
 
     void SetCancelQuery(CancelQuery query) { m_cancelQuery = std::move(query); }
     // Shorter limits for tests of slow servers.
@@ -87,6 +94,8 @@ private:
     Wait WaitFor(uint32_t ms, bool withCancel);
     // Starts a receiving operation and waits for it; true on success.
     bool RunRecv(const std::function<bool()>& start, uint32_t ms);
+    // One open and login with the settings' user and password.
+    bool Login();
     void LogReply(int code, const String* text);
     // The application's status line (empty clears it); the status text's
     // "%size" is shown as `bytes`.

@@ -209,16 +209,8 @@ void UnxMailServer::LoadMailAttributes(MessageRef* ref, MessageRef*, OutgoingMai
 
 int32_t UnxMailServer::Send(OutgoingMail& mail)
 {
-    if (mail.GetReceiverCount() > 0 && mail.GetAlwaysShowDialog() == 0) {
-        if (!mail.HasMailReceiver())
-            return MAILERR_OK;
-    } else if (const int32_t shown = RunMailDialog(mail, 0); shown != MAILERR_OK) {
-        return shown;
-    }
-    mail.SetReplyAddress(m_user);
-    mail.SetSender(m_user);
-    mail.SetDate(Date::Today());
-    mail.SetTime(Time::Now());
+    if (const std::optional<int32_t> answer = PrepareSend(mail, 0))
+        return *answer;
     return Sending_Impl(mail);
 }
 
@@ -240,18 +232,7 @@ String UnxMailServer::GetAddresses(Window* parent, const String& addresses)
 
 MailAddressBook UnxMailServer::GetDirectory()
 {
-    MailAddressBook book;
-    QkStringsDtor addresses;
-    if (!GetEmailAddresses(addresses))
-        return book;
-    MailAddressList list;
-    for (const String& a : addresses) {
-        auto entry = std::make_unique<MailAddressEntry>();
-        entry->name = a;
-        list.push_back(std::move(entry));
-    }
-    book.SetAddressList(std::move(list));
-    return book;
+    return HostDirectory();
 }
 
 } // namespace qk

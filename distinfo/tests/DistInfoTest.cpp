@@ -1,5 +1,6 @@
 // Tests of libdistinfo through dlopen, as a host uses it, including copies
 // of the library whose record was overwritten in place.
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -145,23 +146,11 @@ TEST_F(DistInfoPatch, TransmitterIsReadFromTheRecord)
 
 TEST(DistInfoHost, PrintsTheThreeValues)
 {
-    std::string cmd = std::string(QK_DISTINFO_HOST) + " " + QK_DISTINFO_LIB + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    char buf[512];
-    std::string out;
-    while (size_t n = std::fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    int status = ::pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    EXPECT_EQ(out, "Language: 1043\nVersion: 3643\nTransmitter: " + ADDRESS + "\n");
+    qk::test::ProgramResult run = qk::test::RunProgram({QK_DISTINFO_HOST, QK_DISTINFO_LIB});
+    EXPECT_EQ(run.exitCode, 0) << run.error;
+    EXPECT_EQ(run.output, "Language: 1043\nVersion: 3643\nTransmitter: " + ADDRESS + "\n");
 
-    cmd = std::string(QK_DISTINFO_HOST) + " /nonexistent/libdistinfo.so 2>&1";
-    p = ::popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    out.clear();
-    while (size_t n = std::fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    EXPECT_EQ(WEXITSTATUS(::pclose(p)), 1);
-    EXPECT_NE(out.find("cannot load"), std::string::npos) << out;
+    run = qk::test::RunProgram({QK_DISTINFO_HOST, "/nonexistent/libdistinfo.so"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.error.find("cannot load"), std::string::npos) << run.output << run.error;
 }

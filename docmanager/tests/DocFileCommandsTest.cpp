@@ -209,14 +209,15 @@ TEST_F(DocFileCommandsTest, MoveAcrossFileSystems)
             for (const char* n : {"a.txt", "b.txt", "c.txt"})
                 ::chmod(own.File(n).c_str(), 0644);
         }
-        const std::string prefix = qk::test::TmpfsNamespacePrefix("QK_DM_TMPFS", how == "kept");
-        const int status = qk::test::RunSelf(
-            "TMPDIR=/tmp HOME=/tmp XDG_CONFIG_HOME=/tmp XDG_RUNTIME_DIR= QK_DM_TMPFS='" +
-                tmpfs.Path() + "' QK_DM_DOCS='" + own.Path() + "' QK_DM_EXPECT=" + how,
-            prefix, "DocFileCommandsTest.DISABLED_MoveInNamespace");
-        if (status == -1 || status == 127)
+        const qk::test::ProgramResult run =
+            qk::test::RunSelf({"TMPDIR=/tmp", "HOME=/tmp", "XDG_CONFIG_HOME=/tmp",
+                               "XDG_RUNTIME_DIR=", "QK_DM_TMPFS=" + tmpfs.Path(),
+                               "QK_DM_DOCS=" + own.Path(), "QK_DM_EXPECT=" + how},
+                              qk::test::TmpfsNamespacePrefix("QK_DM_TMPFS", how == "kept"),
+                              "DocFileCommandsTest.DISABLED_MoveInNamespace");
+        if (run.exitCode == -1 || run.exitCode == 127)
             GTEST_SKIP() << "no private mount namespace here";
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(run.exitCode, 0) << run.output << run.error;
         EXPECT_EQ(DirEntry(own.File("a.txt")).Exists(), how == "kept");
         EXPECT_TRUE(DirEntry(own.File("c.txt")).Exists());
     }

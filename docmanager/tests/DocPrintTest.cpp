@@ -11,6 +11,7 @@
 #include "docmanager/DocPrintingDlg.h"
 #include "docmanager/DocSummaryWindow.h"
 #include "platform/tools/Config.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Printer.h"
@@ -25,24 +26,11 @@
 namespace qk::docmgr::test {
 namespace {
 
-std::string RunCommand(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
 // The non-empty lines of each page of a PDF.
 std::vector<std::vector<std::string>> PdfPages(const std::string& pdf)
 {
     std::vector<std::vector<std::string>> pages;
-    std::istringstream all(RunCommand("pdftotext -layout '" + pdf + "' -"));
+    std::istringstream all(qk::test::RunProgram({"pdftotext", "-layout", pdf, "-"}).output);
     std::string page;
     while (std::getline(all, page, '\f')) {
         std::vector<std::string> lines;
@@ -140,8 +128,8 @@ TEST_F(DocPrintTest, PagesHoldTheHeaderAndTheRowsThatFit)
         EXPECT_NE(pages[p][1].find(first), std::string::npos);
     }
     // A picture of the first page for the eye.
-    RunCommand("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf + "' '" + QK_TEST_BIN_DIR +
-               "/docshelf_list'");
+    qk::test::RunProgram({"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
+                          QK_TEST_BIN_DIR "/docshelf_list"});
     EXPECT_FALSE(qk::test::ReadFile(std::string(QK_TEST_BIN_DIR) + "/docshelf_list.png").empty());
 }
 

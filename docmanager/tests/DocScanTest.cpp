@@ -6,6 +6,7 @@
 #include "docmanager/DocCollector.h"
 #include "docmanager/DocGroupConfig.h"
 #include "docmanager/DocRecord.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,19 +52,6 @@ struct Scan {
 };
 
 using Names = std::vector<std::string>;
-
-std::string Shell(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 TEST(DocScan, CacheLifeCycle)
 {
@@ -121,8 +109,10 @@ TEST(DocScan, IndependentReaderSeesTheRecords)
     s.Run();
     EXPECT_EQ(s.Listed(), (Names{"plain.txt", "r\xC3\xA9sum\xC3\xA9.txt"}));
 
-    const std::string json = Shell(std::string("/usr/bin/python3 ") + QK_TEST_SRC_DIR +
-                                   "/hvmg_reader.py " + dir.File(CACHE));
+    const std::string json =
+        qk::test::RunProgram(
+            {"/usr/bin/python3", QK_TEST_SRC_DIR "/hvmg_reader.py", dir.File(CACHE)})
+            .output;
     EXPECT_NE(json.find("\"version\": 255, \"charset\": 9"), std::string::npos) << json;
     EXPECT_NE(json.find("\"name\": \"nodoc.bin\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"size_known\": 0"), std::string::npos) << json;

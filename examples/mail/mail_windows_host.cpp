@@ -139,6 +139,7 @@ int main(int argc, char** argv)
         } else if (window == "login") {
             MailLoginDialog dlg(nullptr, system, MAILDRIVER_SMTP,
                                 system.GetText(STR_MAILDRIVER_SMTP));
+            dlg.HideControls(MailLoginDialog::HIDE_CHECKBOX); // as driver 6 shows it
             dlg.GetUserField()->SetText("ann");
             modal(dlg);
         } else if (window == "viewer") {

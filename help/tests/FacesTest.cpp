@@ -196,7 +196,9 @@ TEST_F(Faces, EmbeddedWindowFollowsTheSlots)
     ASSERT_TRUE(info.PrintCurrent(&printer));
     ASSERT_TRUE(printer.EndJob());
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", m_dir / "topic.pdf", "-"}, &out), 0);
+    const ProgramResult run = RunProgram({"/usr/bin/pdftotext", m_dir / "topic.pdf", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    out = run.output;
     EXPECT_NE(out.find("Body one."), std::string::npos) << out;
     EXPECT_NE(info.GetHelpWindow()->GetPrinter(), &printer);
 

@@ -398,8 +398,10 @@ TEST(HelpExport, WholeTopicAndSelectionReadByUnrtf)
     test::TempDir dir;
     test::WriteFile(dir / "t.rtf", rtf);
     std::string out;
-    ASSERT_EQ(test::RunProgram({"/usr/bin/unrtf", "--nopict", "--text", dir / "t.rtf"}, &out), 0)
-        << rtf;
+    const test::ProgramResult run =
+        test::RunProgram({"/usr/bin/unrtf", "--nopict", "--text", dir / "t.rtf"});
+    ASSERT_EQ(run.exitCode, 0) << rtf << run.error;
+    out = run.output;
     // unrtf prints a comment header, then the text.
     const size_t body = out.find("-----------------\n");
     ASSERT_NE(body, std::string::npos) << out;
@@ -409,7 +411,9 @@ TEST(HelpExport, WholeTopicAndSelectionReadByUnrtf)
     ASSERT_NE(accent, std::string::npos);
     ascii.replace(accent, 2, "?");
     EXPECT_EQ(Squeeze(out.substr(out.find('\n', body) + 1)), Squeeze(ascii)) << rtf;
-    ASSERT_EQ(test::RunProgram({"/usr/bin/unrtf", "--html", dir / "t.rtf"}, &out), 0);
+    const test::ProgramResult run2 = test::RunProgram({"/usr/bin/unrtf", "--html", dir / "t.rtf"});
+    ASSERT_EQ(run2.exitCode, 0) << run2.error;
+    out = run2.output;
     EXPECT_NE(out.find("caf&eacute; end"), std::string::npos) << out;
 
     // A selection from inside the second word to inside "link".
@@ -420,8 +424,10 @@ TEST(HelpExport, WholeTopicAndSelectionReadByUnrtf)
     l.doc->CreateClipboardStrings(text, rtf, true);
     EXPECT_EQ(text, "and} back\\slash li");
     test::WriteFile(dir / "s.rtf", rtf);
-    ASSERT_EQ(test::RunProgram({"/usr/bin/unrtf", "--nopict", "--text", dir / "s.rtf"}, &out), 0)
-        << rtf;
+    const test::ProgramResult run3 =
+        test::RunProgram({"/usr/bin/unrtf", "--nopict", "--text", dir / "s.rtf"});
+    ASSERT_EQ(run3.exitCode, 0) << rtf << run3.error;
+    out = run3.output;
     EXPECT_NE(Squeeze(out).find(Squeeze(text)), std::string::npos) << out;
 
     // Ending on the word after a line end: the word is not glued to \par.
@@ -432,7 +438,9 @@ TEST(HelpExport, WholeTopicAndSelectionReadByUnrtf)
     l.doc->CreateClipboardStrings(text, rtf, true);
     EXPECT_EQ(text, "link\ncaf\xC3\xA9 end");
     test::WriteFile(dir / "e.rtf", rtf);
-    ASSERT_EQ(test::RunProgram({"/usr/bin/unrtf", "--html", dir / "e.rtf"}, &out), 0) << rtf;
+    const test::ProgramResult run4 = test::RunProgram({"/usr/bin/unrtf", "--html", dir / "e.rtf"});
+    ASSERT_EQ(run4.exitCode, 0) << rtf << run4.error;
+    out = run4.output;
     EXPECT_NE(out.find("caf&eacute; end"), std::string::npos) << rtf << out;
 }
 
@@ -458,7 +466,10 @@ TEST(HelpPrint, PagesWithHeadersReadBackByPdftotext)
     printer.EndPage();
     ASSERT_TRUE(printer.EndJob());
     std::string out;
-    ASSERT_EQ(test::RunProgram({"/usr/bin/pdftotext", "-layout", dir / "p.pdf", "-"}, &out), 0);
+    const test::ProgramResult run5 =
+        test::RunProgram({"/usr/bin/pdftotext", "-layout", dir / "p.pdf", "-"});
+    ASSERT_EQ(run5.exitCode, 0) << run5.error;
+    out = run5.output;
     // Every word, in order, and a header on every page.
     size_t at = 0;
     for (int i = 0; i < WORDS; ++i) {

@@ -4,11 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace qk::test {
 
@@ -33,40 +28,9 @@ void MakeArchive(const std::string& path, const std::vector<std::string>& files)
 {
     std::vector<std::string> argv{"/usr/bin/zip", "-q", "-j", path + ".zip"};
     argv.insert(argv.end(), files.begin(), files.end());
-    ASSERT_EQ(RunProgram(argv), 0);
+    const ProgramResult run = RunProgram(argv);
+    ASSERT_EQ(run.exitCode, 0) << run.error;
     fs::rename(path + ".zip", path);
-}
-
-int RunProgram(const std::vector<std::string>& argv, std::string* out)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string text;
-    char buf[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buf, sizeof(buf))) > 0)
-        text.append(buf, size_t(n));
-    close(fds[0]);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (out)
-        *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 namespace {

@@ -1,10 +1,12 @@
 // Shared helpers of the help library tests: a private config home per test
-// process, fixture copies, archives, programs. Temporary folders and file
-// bytes are qk::test::TempDir, ReadFile and WriteFile.
+// process, fixture copies, archives. Temporary folders and file bytes are
+// qk::test::TempDir, ReadFile and WriteFile; outside programs run through
+// qk::test::RunProgram.
 #pragma once
 
 #include "help/HelpDLL.h"
 #include "platform/tools/AppData.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <cstdint>
@@ -24,8 +26,5 @@ void CopySample(const std::filesystem::path& dir);
 // Makes the ZIP archive `path` (any name, no extension added) holding the
 // given files under their own names.
 void MakeArchive(const std::string& path, const std::vector<std::string>& files);
-
-// Runs a command (argument vector, no shell); its exit code and stdout.
-int RunProgram(const std::vector<std::string>& argv, std::string* out = nullptr);
 
 } // namespace qk::test

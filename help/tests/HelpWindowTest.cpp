@@ -668,7 +668,10 @@ TEST_F(HelpWindow, PrintsAGroupOnceEachInIdOrder)
     EXPECT_TRUE(refusedWhileBusy);
     EXPECT_FALSE(m_win->IsBusy());
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", "-layout", m_dir / "group.pdf", "-"}, &out), 0);
+    const ProgramResult run =
+        RunProgram({"/usr/bin/pdftotext", "-layout", m_dir / "group.pdf", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    out = run.output;
     // Main, then its headings' topics by id (2 with its own 3, then 4).
     size_t at = 0;
     for (const char* text : {"More main text", "Alpha text", "Beta text", "Gamma text"}) {
@@ -701,7 +704,10 @@ TEST_F(HelpWindow, CancelStopsAPrintMidway)
     m_win->PrintCurDoc();
     ASSERT_TRUE(printer->EndJob());
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", "-layout", m_dir / "cancel.pdf", "-"}, &out), 0);
+    const ProgramResult run2 =
+        RunProgram({"/usr/bin/pdftotext", "-layout", m_dir / "cancel.pdf", "-"});
+    ASSERT_EQ(run2.exitCode, 0) << run2.error;
+    out = run2.output;
     EXPECT_NE(out.find("More main text"), std::string::npos) << out;
     EXPECT_EQ(out.find("Gamma text"), std::string::npos) << out;
 }
@@ -757,9 +763,10 @@ TEST(HelpWindowManual, TreeShowsTheContentsOfARealManual)
     TempDir home, dir;
     ResetHelpEnvironment(home.Path());
     std::filesystem::copy(manual, dir.Path(), std::filesystem::copy_options::recursive);
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf",
-                          dir.Path(), "GSF manual", "--start", "index.html", "--tree", "ALL"}),
-              0);
+    const ProgramResult made =
+        RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf", dir.Path(),
+                    "GSF manual", "--start", "index.html", "--tree", "ALL"});
+    ASSERT_EQ(made.exitCode, 0) << made.error;
     std::vector<std::string> pages; // topic ids follow the page names' order
     for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         if (e.path().extension() == ".html")

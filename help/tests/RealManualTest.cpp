@@ -27,10 +27,11 @@ TEST(RealManual, CompilesParsesAndSearches)
     TempDir dir;
     fs::copy(MANUAL, dir.Path(), fs::copy_options::recursive);
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf",
-                          dir.Path(), "GSF Reference"},
-                         &out),
-              0);
+    const ProgramResult run =
+        RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf", dir.Path(),
+                    "GSF Reference"});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    out = run.output;
     const size_t pages = std::stoul(out);
     ASSERT_GT(pages, 10u);
 

@@ -189,9 +189,9 @@ TEST(TopicParser, ImagesAndMaps)
 
     // A real picture is read and sized; "picture/win" follows the System switch.
     std::filesystem::create_directories(dir / "picture/unix");
-    ASSERT_EQ(
-        RunProgram({"/usr/bin/convert", "-size", "12x7", "xc:blue", dir / "picture/unix/p.png"}),
-        0);
+    const ProgramResult run =
+        RunProgram({"/usr/bin/convert", "-size", "12x7", "xc:blue", dir / "picture/unix/p.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
     d.doc.pTopicTable->Reset();
     d.doc.pTopicTable = std::make_unique<TopicTable>(true);
     d.AddSwitch("System", "UNIX");

@@ -35,8 +35,7 @@ protected:
     // The streams of the storage as olefile sees them: "name size" lines.
     std::string oleListing()
     {
-        std::string out;
-        const int rc =
+        const test::ProgramResult run =
             test::RunProgram({"/usr/bin/python3", "-c",
                               "import olefile,sys\n"
                               "f=olefile.OleFileIO(sys.argv[1])\n"
@@ -44,10 +43,9 @@ protected:
                               "  d=f.openstream(e).read()\n"
                               "  print('/'.join(e), len(d), int.from_bytes(d[0:4],'little'), "
                               "int.from_bytes(d[4:6],'little'))\n",
-                              cfg()},
-                             &out);
-        EXPECT_EQ(rc, 0);
-        return out;
+                              cfg()});
+        EXPECT_EQ(run.exitCode, 0) << run.error;
+        return run.output;
     }
 
     TempDir m_home;

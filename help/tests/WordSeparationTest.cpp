@@ -114,19 +114,20 @@ void checkManual(const char* source, const char* name, size_t pages)
         GTEST_SKIP() << source << " is missing: scripts/setup installs " << name;
     TempDir dir;
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-glue-words", source,
-                          dir.Path(), std::to_string(pages)},
-                         &out),
-              0);
+    const ProgramResult run =
+        RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-glue-words", source, dir.Path(),
+                    std::to_string(pages)});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    out = run.output;
     std::vector<std::pair<std::string, std::string>> glue; // page, word
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);)
         if (auto tab = line.find('\t'); tab != std::string::npos)
             glue.emplace_back(line.substr(0, tab), line.substr(tab + 1));
     ASSERT_EQ(glue.size(), pages);
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf",
-                          dir.Path(), name}),
-              0);
+    const ProgramResult run2 = RunProgram(
+        {"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf", dir.Path(), name});
+    ASSERT_EQ(run2.exitCode, 0) << run2.error;
     ASSERT_TRUE(HelpCompiler::CreateHTMLHelpFile(String(dir / "manual.hcf"), 1, nullptr, nullptr));
     HelpDocInfo doc;
     ASSERT_EQ(doc.ReadHeader(String(dir / "manual.qkh"), false), 0);
@@ -140,10 +141,8 @@ void checkManual(const char* source, const char* name, size_t pages)
         return names;
     };
     for (const auto& [page, word] : glue) {
-        std::string grepOut;
-        std::vector<std::string> argv{"/usr/bin/grep", "-l", "-w", "-i", "-r", "--", word,
-                                      dir / "text"};
-        RunProgram(argv, &grepOut);
+        const std::string grepOut =
+            RunProgram({"/usr/bin/grep", "-l", "-w", "-i", "-r", "--", word, dir / "text"}).output;
         std::set<std::string> grepPages;
         std::istringstream g(grepOut);
         for (std::string f; std::getline(g, f);)

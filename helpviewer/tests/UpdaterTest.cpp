@@ -10,7 +10,7 @@
 #include "helpviewer/tests/UpdateTestSupport.h"
 #include "platform/archive/SimpleFileArchive.h"
 #include "platform/tools/AppData.h"
-#include "platform/tools/testing/ShellOutput.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/InteractionSink.h"
@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 using namespace qk;
 using namespace qk::viewer;
@@ -30,6 +32,20 @@ namespace {
 int Shell(const std::string& command)
 {
     return std::system(command.c_str());
+}
+
+// The lines of `text` in byte order, each ended by a line feed.
+std::string SortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
 }
 
 // Records error boxes (the compiler's) instead of showing them.
@@ -101,7 +117,7 @@ TEST(HelpUpdater, ArchiveInstructions)
             ASSERT_TRUE(archive.WriteIndex());
         }
         const std::string listed =
-            test::ShellOutput("unzip -Z1 '" + dir.File("zhelp") + "' | LC_ALL=C sort");
+            SortedLines(test::RunProgram({"unzip", "-Z1", dir.File("zhelp")}).output);
         EXPECT_EQ(listed, c.after) << c.inf;
     }
 }
@@ -189,13 +205,13 @@ TEST_F(UpdaterTest, UnpacksInNameOrderAndCompilesTheNewestOfEachHelpFile)
         << updater.GetError();
 
     const std::string zhelp = m_dir.File("root/help/zhelp");
-    const std::string listed = test::ShellOutput("unzip -Z1 '" + zhelp + "'");
+    const std::string listed = test::RunProgram({"unzip", "-Z1", zhelp}).output;
     for (const char* in : {"welcome.htm\n", "common.htm\n", "newFILE.HTM\n", "sub/update.inf\n",
                            "guide.htm\n", "opening.htm\n"})
         EXPECT_NE(listed.find(in), std::string::npos) << in << " in\n" << listed;
     for (const char* out : {"a.gif", "OLDFILE.HTM", "evil", "abs.htm", "\nupdate.inf"})
         EXPECT_EQ(listed.find(out), std::string::npos) << out << " in\n" << listed;
-    EXPECT_EQ(test::ShellOutput("unzip -p '" + zhelp + "' welcome.htm"),
+    EXPECT_EQ(test::RunProgram({"unzip", "-p", zhelp, "welcome.htm"}).output,
               "<html><body>version ten</body></html>")
         << "the newer archive is unpacked last";
     EXPECT_FALSE(fs::exists(m_dir.File("evil.qkh")));

@@ -14,7 +14,7 @@
 #include "helpviewer/tests/UpdateTestSupport.h"
 #include "platform/netkit/tests/LocalServer.h"
 #include "platform/tools/AppData.h"
-#include "platform/tools/testing/ShellOutput.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FixedText.h"
@@ -198,7 +198,7 @@ TEST_F(WizardTest, ChooseFetchUpdateThenNothingToDo)
     EXPECT_EQ(Version(m_dir.File("root/help/main.qkh")), 10);
     EXPECT_EQ(Version(m_dir.File("root/help/guide.qkh")), 1);
     const std::string zhelp = m_dir.File("root/help/zhelp");
-    const std::string listed = test::ShellOutput("unzip -Z1 '" + zhelp + "'");
+    const std::string listed = test::RunProgram({"unzip", "-Z1", zhelp}).output;
     EXPECT_NE(listed.find("common.htm"), std::string::npos) << listed;
     EXPECT_FALSE(tempDir.empty());
     EXPECT_FALSE(fs::exists(tempDir)) << "no temporary file left";

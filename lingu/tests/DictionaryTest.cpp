@@ -2,11 +2,14 @@
 // golden dump), the dictionary list, activation, and their effect on spelling.
 #include "lingu/tests/LinguTestEnv.h"
 
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace qk {
@@ -29,16 +32,9 @@ std::string hexDump(const std::string& bytes)
 
 std::string runReader(const std::string& file)
 {
-    const std::string cmd = "/usr/bin/python3 " QK_TEST_SRC_DIR "/read_dic.py '" + file + "'";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        if (::pclose(p) != 0)
-            out += "<reader failed>";
-    }
-    return out;
+    const qk::test::ProgramResult run =
+        qk::test::RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/read_dic.py", file});
+    return run.exitCode == 0 ? run.output : run.output + "<reader failed>";
 }
 
 bool exists(const std::string& path)
@@ -207,7 +203,9 @@ TEST_F(DictionaryTest, FailedSaveKeepsTheOldFile)
     ASSERT_EQ(::stat(m_dics.File("standard.dic").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     // No temporary file is left behind, and the words are still to be saved.
-    EXPECT_EQ(std::system(("test $(ls -A " + m_dics.Path() + " | wc -l) -eq 1").c_str()), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dics.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
     EXPECT_TRUE(sc->GetDic(0)->GetDictionary()->IsModified());
     ::rmdir(m_dics.File("standard.dic").c_str());
 }

@@ -5,6 +5,7 @@
 
 #include "lingu/HMTools.h"
 
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,16 +66,23 @@ TEST_P(HyphenPeerTest, PositionsEqualPyphen)
     test::UseBuiltEngine();
     const std::string patterns = patternFile(l.prefix, l.dialect);
     if (patterns.empty() ||
-        test::RunCommand("/usr/bin/python3 -c 'import pyphen' && echo ok").empty())
+        test::RunProgram({"/usr/bin/python3", "-c", "import pyphen"}).exitCode != 0)
         GTEST_SKIP() << "patterns or pyphen missing";
     // Words: letters only, from the manual pages or else from the dictionary.
     std::vector<std::string> words;
-    const std::string source =
-        *l.man ? std::string("/usr/bin/python3 " QK_TEST_SRC_DIR "/corpus.py ") + l.man +
-                     " 30 --unique --letters"
-               : std::string("sed -n '2,30000p' /usr/share/hunspell/") + l.hunspell +
-                     ".dic | cut -d/ -f1 | grep -E '^[[:alpha:]]+$' | awk 'NR % 15 == 0'";
-    for (const std::string& w : test::Lines(test::RunCommand(source))) {
+    const std::vector<std::string> source =
+        *l.man ? std::vector<std::string>{"/usr/bin/python3",
+                                          QK_TEST_SRC_DIR "/corpus.py",
+                                          l.man,
+                                          "30",
+                                          "--unique",
+                                          "--letters"}
+               : std::vector<std::string>{
+                     "/bin/sh", "-c",
+                     "sed -n '2,30000p' \"$1\" | cut -d/ -f1 | grep -E '^[[:alpha:]]+$' | "
+                     "awk 'NR % 15 == 0'",
+                     "sh", std::string("/usr/share/hunspell/") + l.hunspell + ".dic"};
+    for (const std::string& w : test::Lines(test::RunProgram(source).output)) {
         const size_t n = CharCount(w);
         if (n >= 5 && n <= 40 && w.find("\xE2") == std::string::npos)
             words.push_back(w);
@@ -84,14 +92,14 @@ TEST_P(HyphenPeerTest, PositionsEqualPyphen)
     // Both sides use the larger of our minimums (2, 2) and the file's own.
     const int left = std::max(2, fileMinimum(patterns, "LEFTHYPHENMIN "));
     const int right = std::max(2, fileMinimum(patterns, "RIGHTHYPHENMIN "));
-    test::TempDir tmp("hyphpeer");
     std::string input;
     for (const std::string& w : words)
         input += w + "\n";
-    const std::string file = tmp.Write("words.txt", input);
-    const std::vector<std::string> expected = test::Lines(
-        test::RunCommand("/usr/bin/python3 " QK_TEST_SRC_DIR "/pyphen_words.py " + patterns + " " +
-                         std::to_string(left) + " " + std::to_string(right) + " < " + file));
+    const std::vector<std::string> expected =
+        test::Lines(test::RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/pyphen_words.py",
+                                      patterns, std::to_string(left), std::to_string(right)},
+                                     input)
+                        .output);
     ASSERT_EQ(expected.size(), words.size());
 
     test::TempDir dics("lingudics");

@@ -1,7 +1,6 @@
 // Test support: see the header.
 #include "lingu/tests/LinguTestEnv.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <sys/stat.h>
@@ -27,19 +26,6 @@ bool HasLanguageData(const std::string& prefix)
 {
     struct stat st {};
     return ::stat((DataDir() + "/" + prefix + "_spl.dat").c_str(), &st) == 0;
-}
-
-std::string RunCommand(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
 }
 
 std::vector<std::string> Lines(const std::string& text)

@@ -19,9 +19,7 @@ void UseBuiltEngine();
 // Whether the Debian dictionary behind a data-file prefix is installed.
 bool HasLanguageData(const std::string& prefix);
 
-// Standard output of a shell command of the test's own (fixed programs,
-// files in the test's folders), and text split into lines.
-std::string RunCommand(const std::string& cmd);
+// Text split into lines.
 std::vector<std::string> Lines(const std::string& text);
 
 // A spell checker whose implementation tests may read.

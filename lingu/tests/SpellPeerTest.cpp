@@ -7,6 +7,7 @@
 #include "lingu/HMTools.h"
 #include "platform/tools/CharSet.h"
 
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +28,13 @@ struct PeerAnswer {
 };
 
 std::vector<PeerAnswer> hunspellPipe(const std::string& dict,
-                                     const std::vector<std::string>& tokens,
-                                     const test::TempDir& tmp)
+                                     const std::vector<std::string>& tokens)
 {
     std::string input;
     for (const std::string& t : tokens)
         input += "^" + t + "\n"; // '^': the rest of the line is text, never a command
-    const std::string file = tmp.Write("tokens.txt", input);
     const std::vector<std::string> out =
-        test::Lines(test::RunCommand("hunspell -a -d " + dict + " < " + file));
+        test::Lines(test::RunProgram({"hunspell", "-a", "-d", dict}, input).output);
     std::vector<PeerAnswer> answers(1);
     for (size_t i = 1; i < out.size(); ++i) { // line 0 is the banner
         if (out[i].empty())
@@ -77,18 +76,19 @@ TEST_P(SpellPeerTest, VerdictsAndSuggestionsEqualHunspell)
 {
     const Language& l = GetParam();
     test::UseBuiltEngine();
-    if (!test::HasLanguageData(l.prefix) || test::RunCommand("command -v hunspell mandoc").empty())
+    if (!test::HasLanguageData(l.prefix) ||
+        test::RunProgram({"which", "hunspell", "mandoc"}).exitCode != 0)
         GTEST_SKIP() << "dictionary, hunspell or mandoc missing";
     std::vector<std::string> tokens;
-    for (const std::string& t : test::Lines(
-             test::RunCommand(std::string("/usr/bin/python3 " QK_TEST_SRC_DIR "/corpus.py ") +
-                              l.man + " 12 --unique"))) {
+    for (const std::string& t :
+         test::Lines(test::RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/corpus.py", l.man,
+                                       "12", "--unique"})
+                         .output)) {
         if (engineText(t))
             tokens.push_back(t);
     }
     ASSERT_GT(tokens.size(), 800u) << "corpus too small";
-    test::TempDir tmp("spellpeer");
-    const std::vector<PeerAnswer> peer = hunspellPipe(l.dict, tokens, tmp);
+    const std::vector<PeerAnswer> peer = hunspellPipe(l.dict, tokens);
 
     test::TempDir dics("lingudics");
     test::ProbeSpellCheck sc(DirEntry(test::DataDir()), DirEntry(dics.Path()));

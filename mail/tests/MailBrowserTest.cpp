@@ -1,18 +1,16 @@
 // The mail browser over a UNIX mailbox made by formail (rows beside python3
 // mailbox) and over the SMTP/POP3 driver on dovecot; the read-only viewer.
-#include "CaptureOutput.h"
 #include "MailWindowsTestEnv.h"
 
-#include "mail/INetWrapper.h"
 #include "mail/IncomingMail.h"
 #include "mail/MailBrowser.h"
 #include "mail/MailFolderManager.h"
 #include "mail/MailReadOnlyDialog.h"
 #include "mail/MailSystem.h"
 #include "mail/SmtpMailServer.h"
-#include "platform/netkit/INetSession.h"
 #include "platform/netkit/tests/Dovecot.h"
 #include "platform/tools/International.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Edit.h"
@@ -97,10 +95,10 @@ TEST(MailBrowser, TakesThePlaceOfADialogControl)
 TEST(MailBrowser, ListsAFormailMailboxNewestFirst)
 {
     test::TempDir dir;
-    const std::string peer = "/usr/bin/python3 " + SRC + "/mbox_peer.py ";
+    const std::string peer = SRC + "/mbox_peer.py";
     const std::string box = dir / "mbox";
-    ASSERT_EQ(Capture(peer + "make " + dir.Path()), box + "\n");
-    const std::string dump = Capture(peer + "dump " + box);
+    ASSERT_EQ(test::RunProgram({"/usr/bin/python3", peer, "make", dir.Path()}).output, box + "\n");
+    const std::string dump = test::RunProgram({"/usr/bin/python3", peer, "dump", box}).output;
     // The driver reads $MAIL at every listing.
     setenv("MAIL", box.c_str(), 1);
     struct Unset {
@@ -180,15 +178,10 @@ TEST(MailBrowser, ListsWhatTheSmtpDriverFetchesFromDovecot)
     MailSystem system;
     MailInfo info;
     info.recvServer = pop3.Address();
-    system.SetMailInfoFunc([&](MailInfo* i) { *i = info; });
-    INetWrapper wrapper;
-    INetSessionRef session(wrapper.NewINetSession());
-    ASSERT_TRUE(session);
-    MailInfoHeader header;
-    header.driver = MAILDRIVER_SMTP;
-    header.user = "alice";
-    header.password = "secret";
-    SmtpMailServer server(system, session->NewMailer(), header);
+    SmtpDriver driver(system, info);
+    ASSERT_TRUE(driver.IsReady());
+    std::unique_ptr<SmtpMailServer> owned = driver.NewServer("alice", "secret");
+    SmtpMailServer& server = *owned;
     server.SetFolderManagerFactory([](const String&) { return std::make_unique<Folder>(); });
 
     MailBrowser browser(nullptr);

@@ -3,7 +3,6 @@
 #include "MailWindowsTestEnv.h"
 
 #include "mail/AddressEdit_Impl.h"
-#include "mail/INetWrapper.h"
 #include "mail/MailAddressDialog.h"
 #include "mail/MailDialog.h"
 #include "mail/MailPostofficeDialog.h"
@@ -11,7 +10,6 @@
 #include "mail/OutgoingMail.h"
 #include "mail/SmtpMailServer.h"
 #include "mail/UnxMailServer.h"
-#include "platform/netkit/INetSession.h"
 #include "platform/netkit/tests/LocalServer.h"
 #include "platform/tools/testing/TempDir.h"
 #include "platform/ui/Application.h"
@@ -31,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace qk::mailtest {
 namespace {
@@ -301,9 +300,10 @@ TEST_F(ComposeTest, TheUnixDriverShowsTheDialogForAMailWithoutReceivers)
     EXPECT_EQ(m_sink->dialogs, 2);
 }
 
-// Composed in the dialog over the SMTP driver (with its groups hidden), sent
-// to aiosmtpd: the server gets what the dialog says.
-TEST_F(ComposeTest, AMailComposedInTheDialogArrivesAsComposed)
+// The SMTP driver shows the compose dialog itself (without priority, receipt
+// and attachments), its address dialog offers the host's addresses, and the
+// mail sent to aiosmtpd is what the dialog says. Cancel sends nothing.
+TEST_F(ComposeTest, TheSmtpDriverComposesThroughTheDialogAndSendsWhatItSays)
 {
     test::TempDir spool;
     netkit_test::LocalServer smtp(
@@ -313,29 +313,49 @@ TEST_F(ComposeTest, AMailComposedInTheDialogArrivesAsComposed)
     MailInfo info;
     info.sender = "ann@example.org";
     info.sendServer = "127.0.0.1:" + std::to_string(smtp.Port());
-    m_system.SetMailInfoFunc([&](MailInfo* i) { *i = info; });
-    INetWrapper wrapper;
-    INetSessionRef session(wrapper.NewINetSession());
-    ASSERT_TRUE(session);
-    MailInfoHeader header;
-    header.driver = MAILDRIVER_SMTP;
-    SmtpMailServer server(m_system, session->NewMailer(), header);
+    SmtpDriver driver(m_system, info);
+    ASSERT_TRUE(driver.IsReady());
+    std::unique_ptr<SmtpMailServer> owned = driver.NewServer("ann");
+    SmtpMailServer& server = *owned;
+    server.SetEmailAddressSource([](QkStringsDtor& list) {
+        list = {"kim@example.org", "lee@example.org"};
+        return true;
+    });
 
     OutgoingMail mail;
-    mail.AddReceiver("kim@example.org", MAILRCV_TO);
-    mail.AddReceiver("lee@example.org", MAILRCV_CC);
     mail.AddReceiver("hidden@example.org", MAILRCV_BCC);
-    MailDialog dlg(nullptr, &server, mail);
-    dlg.HideControls(MailDialog::HIDE_PRIORITY | MailDialog::HIDE_RECEIPT |
-                     MailDialog::HIDE_ATTACH);
-    m_sink->scripts.push_back([&](Dialog&) {
+    mail.SetAlwaysShowDialog(1);
+    m_sink->scripts.push_back([&](Dialog& d) {
+        auto& dlg = dynamic_cast<MailDialog&>(d);
+        for (uint16_t id : {MailDialog::RB_PRIO0, MailDialog::CB_RECEIPT, MailDialog::BTN_ATTACH})
+            EXPECT_TRUE(Hidden(dlg, id)) << id;
+        EXPECT_FALSE(Hidden(dlg, MailDialog::ED_SUBJECT));
+        EXPECT_FALSE(Hidden(dlg, MailDialog::LB_RECEIVERS));
+        // The address dialog lists the host's addresses; Kim as TO, Lee as CC.
+        m_sink->scripts.push_back([](Dialog& a) {
+            auto& adr = dynamic_cast<MailAddressDialog&>(a);
+            ListBox& book = *adr.GetAddressBookList();
+            EXPECT_EQ(Lines(book), (std::vector<String>{"kim@example.org", "lee@example.org"}));
+            EXPECT_TRUE(Hidden(adr, MailAddressDialog::BTN_DIRECTORY));
+            book.SelectEntryPos(0);
+            adr.DoubleClickHdl(&book);
+            adr.GetControl<RadioButton>(MailAddressDialog::RB_CC)->Check();
+            book.SelectEntryPos(1);
+            adr.DoubleClickHdl(&book);
+            adr.GetControl<PushButton>(MailAddressDialog::BTN_OK)->Press();
+        });
+        dlg.AddressHdl(nullptr);
+        EXPECT_EQ(Lines(*dlg.GetControl<ListBox>(MailDialog::LB_RECEIVERS)),
+                  (std::vector<String>{"BCC:hidden@example.org", "TO:kim@example.org",
+                                       "CC:lee@example.org"}));
         dlg.GetControl<Edit>(MailDialog::ED_SUBJECT)->SetText("Composed here");
         dlg.GetControl<MultiLineEdit>(MailDialog::ED_BODY)
             ->SetText("Dear Kim,\nthe dialog wrote this.\n");
         dlg.GetControl<PushButton>(MailDialog::BTN_OK)->Press();
     });
-    ASSERT_EQ(dlg.Execute(), RET_OK);
     ASSERT_EQ(server.Send(mail), MAILERR_OK) << server.GetReplyLog();
+    EXPECT_EQ(m_sink->dialogs, 2);
+    EXPECT_EQ(mail.GetSender(), "ann") << "signed with the server's user";
 
     const std::string sent = test::ReadFile(spool.Path() + "/1.eml");
     EXPECT_NE(sent.find("X-Envelope: ann@example.org -> "
@@ -347,6 +367,14 @@ TEST_F(ComposeTest, AMailComposedInTheDialogArrivesAsComposed)
     EXPECT_NE(sent.find("Cc: lee@example.org\r\n"), std::string::npos) << sent;
     EXPECT_EQ(sent.find("\nBcc:"), std::string::npos) << sent;
     EXPECT_NE(sent.find("Dear Kim,\r\nthe dialog wrote this.\r\n"), std::string::npos) << sent;
+
+    // Cancelled in the dialog, or a mail without receivers: nothing goes out.
+    OutgoingMail empty;
+    m_sink->scripts.push_back([](Dialog& d) { d.EndDialog(RET_CANCEL); });
+    EXPECT_EQ(server.Send(empty), MAILERR_CANCELLED);
+    m_sink->scripts.push_back([](Dialog& d) { dynamic_cast<MailDialog&>(d).OKHdl(nullptr); });
+    EXPECT_EQ(server.Send(empty), MAILERR_NO_RECEIVER);
+    EXPECT_FALSE(std::filesystem::exists(spool.Path() + "/2.eml"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The "qkmail" settings file, read back by python3 configparser.
 #include "mail/MailIniManager_Impl.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -61,10 +62,9 @@ TEST_F(MailSettings, PythonConfigparserReadsTheFile)
                                "print(c['postoffice']['Line0'], c['postoffice']['Line1'])\n"
                                "raw = base64.b64decode(c['pwd_vim']['joe'])\n"
                                "print(bytes(b ^ 0x5A for b in raw).decode())\n");
-    std::string out = m_dir / "out.txt";
-    std::string cmd = "/usr/bin/python3 " + script + " " + File() + " > " + out;
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(test::ReadFile(out), "smtp.example.org pop.example.org\nsecret\n");
+    const test::ProgramResult run = test::RunProgram({"/usr/bin/python3", script, File()});
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    EXPECT_EQ(run.output, "smtp.example.org pop.example.org\nsecret\n");
 }
 
 } // namespace

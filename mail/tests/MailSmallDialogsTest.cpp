@@ -1,12 +1,15 @@
-// The driver-choice, login and post-office dialogs at handler level.
+// The driver-choice, login and post-office dialogs at handler level, and
+// the SMTP/POP3 driver logging in to dovecot through the login dialog.
 #include "MailWindowsTestEnv.h"
 
+#include "mail/IncomingMail.h"
 #include "mail/MailIniManager_Impl.h"
 #include "mail/MailLoginDialog.h"
 #include "mail/MailPostofficeDialog.h"
 #include "mail/MailServer.h"
 #include "mail/MailServerDialog.h"
 #include "mail/MailSystem.h"
+#include "platform/netkit/tests/Dovecot.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/tools/testing/TempDir.h"
 #include "platform/ui/Application.h"
@@ -130,6 +133,60 @@ TEST_F(MailLoginDialogTest, DriverDefaultsStoredPasswordAndOK)
     EXPECT_EQ(dlg.Execute(), RET_OK);
     EXPECT_EQ(dlg.GetUserField()->GetText(), "bob");
     EXPECT_EQ(dlg.GetPasswordField()->GetText(), "pw");
+}
+
+// Driver 6 without a stored password asks for one in the login dialog; a
+// password dovecot refuses brings the question and the dialog again. Cancel
+// in the dialog tries no connection.
+TEST_F(MailLoginDialogTest, TheSmtpDriverLogsInThroughTheDialog)
+{
+    netkit_test::Dovecot pop3;
+    ASSERT_TRUE(pop3.IsRunning());
+    ASSERT_TRUE(pop3.Deliver("From: a@example.org\nSubject: one\nMessage-ID: <1@example.org>\n"
+                             "\nbody\n"));
+    MailInfo info;
+    info.recvServer = pop3.Address();
+    SmtpDriver driver(m_system, info);
+    ASSERT_TRUE(driver.IsReady());
+
+    SinkScope sink;
+    auto login = [](const char* password) {
+        return [password](Dialog& d) {
+            auto& dlg = dynamic_cast<MailLoginDialog&>(d);
+            EXPECT_EQ(dlg.GetText(), "Log in - Internet mail");
+            EXPECT_TRUE(Hidden(dlg.GetCheckBox()));
+            EXPECT_FALSE(Hidden(dlg.GetPasswordField()));
+            EXPECT_EQ(dlg.GetUserField()->GetText(), "alice");
+            EXPECT_EQ(dlg.GetPasswordField()->GetText(), "");
+            dlg.GetPasswordField()->SetText(password);
+            dlg.GetControl<PushButton>(MailLoginDialog::BTN_OK)->Press();
+        };
+    };
+    sink->scripts = {login("wrong"), login("secret")};
+    std::unique_ptr<SmtpMailServer> server = driver.NewServer("alice");
+    MessageRefList list;
+    server->LoadMailList(list, false);
+    EXPECT_EQ(sink->dialogs, 2);
+    EXPECT_EQ(sink->messages, std::vector<String>{m_system.GetText(STR_MAIL_LOGIN_AGAIN)});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->mail->GetSubject(), "one");
+    EXPECT_NE(pop3.LogLines("Login: user=<alice>").find("Login: user=<alice>"), std::string::npos);
+
+    // "No" to the question ends the attempt after one refused login.
+    std::unique_ptr<SmtpMailServer> refused = driver.NewServer("alice");
+    sink->scripts = {login("wrong")};
+    sink->messAnswer = RET_NO;
+    MessageRefList none;
+    refused->LoadMailList(none, false);
+    EXPECT_FALSE(refused->IsConnected());
+    EXPECT_EQ(sink->messages.size(), 2u);
+
+    std::unique_ptr<SmtpMailServer> cancelled = driver.NewServer("alice");
+    sink->scripts = {[](Dialog& d) { d.EndDialog(RET_CANCEL); }};
+    cancelled->LoadMailList(none, false);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(sink->dialogs, 4);
+    EXPECT_EQ(sink->messages.size(), 2u);
 }
 
 TEST_F(MailLoginDialogTest, HiddenGroupsGiveTheirRoomToTheRest)

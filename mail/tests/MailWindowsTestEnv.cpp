@@ -1,6 +1,8 @@
 // The QApplication of the mail window tests and the scripted sink.
 #include "MailWindowsTestEnv.h"
 
+#include "mail/MailSystem.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,21 @@ SinkScope::SinkScope()
 SinkScope::~SinkScope()
 {
     InteractionSink::Set(nullptr);
+}
+
+SmtpDriver::SmtpDriver(MailSystem& system, const MailInfo& info)
+    : m_system(system), m_info(info), m_session(m_wrapper.NewINetSession())
+{
+    m_system.SetMailInfoFunc([this](MailInfo* i) { *i = m_info; });
+}
+
+std::unique_ptr<SmtpMailServer> SmtpDriver::NewServer(const String& user, const String& password)
+{
+    MailInfoHeader header;
+    header.driver = MAILDRIVER_SMTP;
+    header.user = user;
+    header.password = password;
+    return std::make_unique<SmtpMailServer>(m_system, m_session->NewMailer(), header);
 }
 
 namespace {

@@ -1,8 +1,13 @@
-// The environment of the mail window tests: one QApplication, and a sink
-// that runs a script for each dialog shown, answers message boxes and
-// popup menus, and records what it was shown.
+// The environment of the mail window tests: one QApplication, a sink that
+// runs a script for each dialog shown, answers message boxes and popup
+// menus, and records what it was shown, and the SMTP/POP3 driver over the
+// real internet library.
 #pragma once
 
+#include "mail/INetWrapper.h"
+#include "mail/MailInfo.h"
+#include "mail/SmtpMailServer.h"
+#include "platform/netkit/INetSession.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/InteractionSink.h"
 #include "platform/ui/MessBox.h"
@@ -44,6 +49,22 @@ public:
 
 private:
     ScriptSink* m_sink;
+};
+
+// Servers of driver 6 for `system`, whose host settings become `info`.
+class SmtpDriver {
+public:
+    SmtpDriver(MailSystem& system, const MailInfo& info);
+    [[nodiscard]] bool IsReady() const { return bool(m_session); }
+    // A new server logged in as `user` (no password: the driver asks).
+    [[nodiscard]] std::unique_ptr<SmtpMailServer> NewServer(const String& user,
+                                                            const String& password = {});
+
+private:
+    MailSystem& m_system;
+    MailInfo m_info;
+    INetWrapper m_wrapper;
+    INetSessionRef m_session;
 };
 
 } // namespace qk::mailtest

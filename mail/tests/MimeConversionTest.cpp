@@ -11,6 +11,7 @@
 #include "platform/netkit/NetkitMessage.h"
 #include "platform/tools/QkFileStream.h"
 #include "platform/tools/QkMemoryStream.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_corpus = new TempDir();
-        const std::string cmd = "/usr/bin/python3 " + std::string(QK_TEST_SRC_DIR) +
-                                "/make_mime_corpus.py " + s_corpus->Path();
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        const qk::test::ProgramResult run = qk::test::RunProgram(
+            {"/usr/bin/python3", QK_TEST_SRC_DIR "/make_mime_corpus.py", s_corpus->Path()});
+        ASSERT_EQ(run.exitCode, 0) << run.error;
     }
     static void TearDownTestSuite()
     {
@@ -78,11 +79,11 @@ protected:
                                                const TempDir& dir)
     {
         const std::string eml = s_corpus->Path() + "/" + name + ".eml";
-        const std::string cmd =
-            (peer == "munpack" ? "munpack -q -C " + dir.Path() + " " + eml
-                               : "ripmime --no-nameless -i " + eml + " -d " + dir.Path()) +
-            " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        const qk::test::ProgramResult run = qk::test::RunProgram(
+            peer == "munpack" ? std::vector<std::string>{"munpack", "-q", "-C", dir.Path(), eml}
+                              : std::vector<std::string>{"ripmime", "--no-nameless", "-i", eml,
+                                                         "-d", dir.Path()});
+        EXPECT_EQ(run.exitCode, 0) << peer << " " << eml << ": " << run.error;
         std::multiset<std::string> out;
         for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
             if (!e.is_regular_file() || e.path().extension() == ".desc")

@@ -2,11 +2,11 @@
 // python3 mailbox; the mailbox rules on a small fixture; sending through
 // msmtp's sendmail to aiosmtpd on loopback, with hostile receivers.
 #include "mail/UnxMailServer.h"
-#include "CaptureOutput.h"
 #include "mail/IncomingMail.h"
 #include "mail/MailSystem.h"
 #include "mail/OutgoingMail.h"
 #include "mail/SystemMailer.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,6 @@ namespace qk {
 namespace {
 
 const std::string SRC = QK_TEST_SRC_DIR;
-
-using mailtest::Capture;
 
 std::string Hex(const std::string& bytes)
 {
@@ -97,9 +95,10 @@ protected:
 TEST_F(UnxMail, ListsAndReadsLikePythonMailbox)
 {
     std::string box = m_dir / "mbox";
-    std::string peer = "/usr/bin/python3 " + SRC + "/mbox_peer.py ";
-    ASSERT_EQ(Capture(peer + "make " + m_dir.Path()), box + "\n");
-    std::string expected = Capture(peer + "dump " + box);
+    const std::string peer = SRC + "/mbox_peer.py";
+    ASSERT_EQ(test::RunProgram({"/usr/bin/python3", peer, "make", m_dir.Path()}).output,
+              box + "\n");
+    std::string expected = test::RunProgram({"/usr/bin/python3", peer, "dump", box}).output;
     ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 5);
     auto server = Open(box);
     ASSERT_TRUE(server);
@@ -283,10 +282,11 @@ TEST_F(UnxSend, EnvelopeHeadersAndAttachments)
     std::snprintf(expected, sizeof expected, "%04u%02u%02u %02u%02u%02u\n", m.GetDate().GetYear(),
                   m.GetDate().GetMonth(), m.GetDate().GetDay(), m.GetTime().GetHour(),
                   m.GetTime().GetMin(), m.GetTime().GetSec());
-    EXPECT_EQ(Capture("/usr/bin/python3 -c 'import email.utils, sys; print(email.utils."
-                      "parsedate_to_datetime(sys.argv[1]).astimezone().strftime(\"%Y%m%d "
-                      "%H%M%S\"))' '" +
-                      value + "'"),
+    EXPECT_EQ(test::RunProgram({"/usr/bin/python3", "-c",
+                                "import email.utils, sys; print(email.utils.parsedate_to_datetime("
+                                "sys.argv[1]).astimezone().strftime(\"%Y%m%d %H%M%S\"))",
+                                value})
+                  .output,
               expected);
 
     // uudecode restores each attachment byte for byte (it decodes the first
@@ -299,7 +299,9 @@ TEST_F(UnxSend, EnvelopeHeadersAndAttachments)
     for (size_t at = plain.find("\nbegin "); at != std::string::npos;
          at = plain.find("\nbegin ", at + 1)) {
         std::string part = m_dir.Write("part" + std::to_string(++files), plain.substr(at + 1));
-        ASSERT_EQ(std::system(("cd " + out + " && uudecode " + part).c_str()), 0);
+        const test::ProgramResult run =
+            test::RunProgram({"uudecode", part}, std::nullopt, {.folder = out, .env = {}});
+        ASSERT_EQ(run.exitCode, 0) << run.error;
     }
     EXPECT_EQ(files, 2);
     EXPECT_EQ(test::ReadFile(out + "/data.bin"), binary);

@@ -2,20 +2,15 @@
 #include "DriverTestSupport.h"
 
 #include "platform/tools/DirEntry.h"
+#include "platform/tools/testing/RunProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace qk::test {
 
@@ -92,44 +87,21 @@ QueryResult RunQuery(ZdbConnection& connection, const std::string& sql)
 
 namespace {
 
-// Runs sqlite3 with `database` and the statement file as standard input;
-// the output goes to `outFile`.
-int RunSqliteFile(const std::string& database, const std::string& scriptFile,
-                  const std::string& outFile)
+// sqlite3 on `database` with `script` as its standard input; its output.
+std::string RunSqliteScript(const std::string& database, const std::string& script)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, scriptFile.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    std::vector<std::string> args = {"sqlite3", "-batch", "-bail", database};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ProgramResult run = RunProgram({"sqlite3", "-batch", "-bail", database}, script);
+    EXPECT_EQ(run.exitCode, 0) << script << run.error;
+    return run.output;
 }
 
 } // namespace
 
 Rows RunSqlite(const std::string& database, const std::string& sql)
 {
-    const std::string script = database + ".sql";
-    const std::string out = database + ".out";
-    {
-        std::ofstream s(script);
-        s << ".nullvalue NULL\n.separator |\n" << sql << ";\n";
-    }
-    EXPECT_EQ(RunSqliteFile(database, script, out), 0) << sql;
+    std::istringstream in(
+        RunSqliteScript(database, ".nullvalue NULL\n.separator |\n" + sql + ";\n"));
     Rows rows;
-    std::ifstream in(out);
     std::string line;
     while (std::getline(in, line)) {
         std::vector<std::string> row;
@@ -152,26 +124,9 @@ Rows RunSqlite(const std::string& database, const std::string& sql)
 void ImportIntoSqlite(const std::string& database, const std::string& table,
                       const std::string& csvFile, const std::string& createStatement)
 {
-    const std::string script = database + ".import.sql";
-    {
-        std::ofstream s(script);
-        s << createStatement << ";\n.mode csv\n.separator \";\"\n.import --skip 1 " << csvFile
-          << " " << table << "\n";
-    }
-    EXPECT_EQ(RunSqliteFile(database, script, database + ".import.out"), 0);
-}
-
-bool RunProgram(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    RunSqliteScript(database, createStatement +
+                                  ";\n.mode csv\n.separator \";\"\n.import --skip 1 " + csvFile +
+                                  " " + table + "\n");
 }
 
 bool MakeDbfCopy(const std::string& csvFile, const std::string& dir, const std::string& table,
@@ -198,7 +153,8 @@ t.close()
     const std::string scriptFile = dir + "/make-" + table + ".py";
     std::ofstream(scriptFile) << script;
     const bool ok =
-        RunProgram({"/usr/bin/python3", scriptFile, csvFile, dir, table, fields, codepage});
+        RunProgram({"/usr/bin/python3", scriptFile, csvFile, dir, table, fields, codepage})
+            .exitCode == 0;
     std::filesystem::remove(scriptFile);
     return ok;
 }

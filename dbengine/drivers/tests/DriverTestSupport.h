@@ -49,13 +49,10 @@ private:
 // Opens `sql` on a new cursor and reads every row by moving next.
 QueryResult RunQuery(ZdbConnection& connection, const std::string& sql);
 // The rows sqlite3 gives for `sql` on `database` (list mode, NULL shown as
-// "NULL"); the statement text goes through a file, never a shell.
+// "NULL"); the statement text is sqlite3's standard input, never a shell's.
 Rows RunSqlite(const std::string& database, const std::string& sql);
 // Creates `database` with table `table` imported from `csvFile` (";" as
 // separator, first line = column names).
-// Runs `args` (args[0] a full path) without a shell; true when it exits
-// with status 0.
-bool RunProgram(const std::vector<std::string>& args);
 // Writes folder `dir`'s table `table`.dbf from `csvFile` (";" separated,
 // quoted with '"', first line the names) with python3-dbf: `fields` its
 // field list, `codepage` its code page; empty fields are None, and fields

@@ -1,45 +1,21 @@
 // Tests of the document archive's read side against ZIP files written by the
 // zip command and by Python's zipfile module.
 #include "platform/archive/SimpleFileArchive.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using qk::SimpleFileArchive;
 using qk::String;
 
 namespace {
-
-int RunProgram(std::vector<std::string> args, const fs::path& cwd)
-{
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string ReadAll(qk::QkStream& s)
 {
@@ -60,7 +36,10 @@ protected:
         m_tmp.Write("src/sub/page 2.htm", std::string(5000, 'x') + "end");
         m_tmp.Write("src/empty.txt", "");
         const fs::path zipPath = m_dir / "zhelp";
-        EXPECT_EQ(RunProgram({"zip", "-q", "-r", "-X", zipPath.string(), "."}, src), 0);
+        const qk::test::ProgramResult zip =
+            qk::test::RunProgram({"zip", "-q", "-r", "-X", zipPath.string(), "."}, std::nullopt,
+                                 {.folder = src, .env = {}});
+        EXPECT_EQ(zip.exitCode, 0) << zip.error;
         // zip appends ".zip" when the name has no extension.
         fs::rename(m_dir / "zhelp.zip", zipPath);
         return zipPath;
@@ -161,7 +140,10 @@ TEST_F(ArchiveTest, HostileEntryNamesAreRefused)
         "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
         "    for n in ['../evil.txt', '/abs.txt', 'a/../../b.txt', 'ok.txt']:\n"
         "        z.writestr(zipfile.ZipInfo(n), 'data of ' + n)\n";
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, zipPath.string()}, m_dir), 0);
+    const qk::test::ProgramResult python =
+        qk::test::RunProgram({"/usr/bin/python3", "-c", script, zipPath.string()}, std::nullopt,
+                             {.folder = m_dir, .env = {}});
+    ASSERT_EQ(python.exitCode, 0) << python.error;
 
     SimpleFileArchive ar(String(zipPath.string()), 0x0105);
     ASSERT_TRUE(ar.IsOpen());

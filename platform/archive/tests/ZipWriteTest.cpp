@@ -3,7 +3,7 @@
 #include "platform/archive/SimpleFileArchive.h"
 #include "platform/archive/ZipExtractor.h"
 #include "platform/tools/QkMemoryReadStream.h"
-#include "platform/tools/testing/ShellOutput.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace {
 // Entry names as unzip -Z1 lists them, one per line.
 std::string Listed(const std::string& zip)
 {
-    return test::ShellOutput("unzip -Z1 '" + zip + "' 2>/dev/null");
+    return test::RunProgram({"unzip", "-Z1", zip}).output;
 }
 
 QkMemoryReadStream Bytes(const std::string& s)
@@ -48,7 +48,7 @@ TEST(ZipWrite, NewArchiveAddRenameDeleteReadByUnzip)
         EXPECT_EQ(a.GetFileCount(), 2u);
     }
     EXPECT_EQ(Listed(zip), "one.htm\nsub/big.gif\n");
-    EXPECT_EQ(test::ShellOutput("unzip -p '" + zip + "' one.htm"), "<html>one</html>");
+    EXPECT_EQ(test::RunProgram({"unzip", "-p", zip, "one.htm"}).output, "<html>one</html>");
 
     {
         SimpleFileArchive a(String(zip), STREAM_READWRITE);
@@ -67,7 +67,7 @@ TEST(ZipWrite, NewArchiveAddRenameDeleteReadByUnzip)
         EXPECT_FALSE(a.DelFile("missing.htm"));
     }
     EXPECT_EQ(Listed(zip), "ONE.htm\ntwo.htm\n");
-    EXPECT_EQ(test::ShellOutput("unzip -tq '" + zip + "'").substr(0, 9), "No errors");
+    EXPECT_EQ(test::RunProgram({"unzip", "-tq", zip}).output.substr(0, 9), "No errors");
     // No temporary file of the writer is left beside the archive.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }

@@ -3,6 +3,7 @@
 #include "platform/controls/GraphicFilter.h"
 #include "platform/tools/QkFileStream.h"
 #include "platform/tools/QkMemoryStream.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <QColor>
@@ -12,28 +13,15 @@
 #include <QGuiApplication>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace qk {
 namespace {
 
 namespace fs = std::filesystem;
 
-int run(std::vector<std::string> argv)
+int run(const std::vector<std::string>& argv)
 {
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return qk::test::RunProgram(argv).exitCode;
 }
 
 class GraphicFilterTest : public ::testing::Test {

@@ -4,15 +4,11 @@
 #include "ToyFixture.h"
 
 #include "platform/framework/ZfxObjectFactory.h"
+#include "platform/tools/testing/RunProgram.h"
 
 #include <QImage>
 
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace toy::test {
 namespace {
@@ -20,34 +16,12 @@ namespace {
 using namespace qk;
 namespace fs = std::filesystem;
 
-// Runs a program with arguments (no shell) and answers its standard output,
-// or "<failed>" when it could not run or ended with an error.
-std::string Output(std::vector<std::string> argv)
+// The standard output of a program, or "<failed>" when it could not run or
+// ended with an error.
+std::string Output(const std::vector<std::string>& argv)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "<failed>";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        out.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status))
-        return "<failed>";
-    return out;
+    const qk::test::ProgramResult run = qk::test::RunProgram(argv);
+    return run.exitCode == 0 ? run.output : "<failed>";
 }
 
 const char* const OLE_LIST = R"(

@@ -1,10 +1,7 @@
 // Helpers for the storage tests.
 #include "StorageTestUtil.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/tools/testing/RunProgram.h"
 
 namespace qk::test {
 
@@ -13,19 +10,11 @@ int RunScript(const std::string& interpreter, const std::string& script,
 {
     TempDir dir("qkscript");
     const std::string file = dir.Write("script", script);
-    std::string cmd = interpreter + " '" + file + "'";
-    for (const auto& a : args)
-        cmd += " '" + a + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    size_t n;
-    out.clear();
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv{interpreter, file};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ProgramResult run = RunProgram(argv);
+    out = run.output;
+    return run.exitCode;
 }
 
 // The "\1CompObj" stream is as a word processor writes it: 0xFFFFFFFE in the

@@ -1,12 +1,11 @@
 // Tests of the character-set tables and conversions, checked against
 // Python's codecs as an independent reading of the same code pages.
 #include "platform/tools/CharSet.h"
+#include "platform/tools/testing/RunProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
-#include <memory>
 #include <sstream>
 
 using namespace qk;
@@ -27,21 +26,19 @@ const SetName SETS[] = {
 // "-" when the codec leaves the byte undefined.
 std::vector<std::string> pythonTable(const char* codec)
 {
-    const std::string cmd = std::string("/usr/bin/python3 -c \"\n"
-                                        "import sys\n"
-                                        "for b in range(256):\n"
-                                        "    try: print(bytes([b]).decode('") +
-                            codec +
-                            "').encode('utf-8').hex())\n"
-                            "    except UnicodeDecodeError: print('-')\n\"";
+    const std::string output =
+        qk::test::RunProgram(
+            {"/usr/bin/python3", "-c",
+             "import sys\n"
+             "for b in range(256):\n"
+             "    try: print(bytes([b]).decode(sys.argv[1]).encode('utf-8').hex())\n"
+             "    except UnicodeDecodeError: print('-')\n",
+             codec})
+            .output;
     std::vector<std::string> lines;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    if (!p)
-        return lines;
-    char buf[64];
-    while (fgets(buf, sizeof buf, p.get())) {
-        std::string l(buf);
-        while (!l.empty() && (l.back() == '\n' || l.back() == '\r'))
+    std::istringstream in(output);
+    for (std::string l; std::getline(in, l);) {
+        while (!l.empty() && l.back() == '\r')
             l.pop_back();
         lines.push_back(l);
     }

@@ -1,6 +1,7 @@
 // Tests of the INI reader/writer: order and raw values kept, case-blind
 // names, malformed lines, atomic writes; Python's configparser reads back.
 #include "platform/tools/Config.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -139,18 +140,15 @@ TEST_F(ConfigTest, PythonReadsWhatWeWrite)
         cfg.WriteKey("page1.htm", "Grüße & more");
         cfg.WriteKey("page2.htm", "a=b; %c");
     }
-    const std::string cmd = "/usr/bin/python3 -c \"import configparser,sys\n"
-                            "c=configparser.ConfigParser(interpolation=None)\n"
-                            "c.read(sys.argv[1], encoding='utf-8')\n"
-                            "print(c['Titles']['page1.htm']); print(c['Titles']['page2.htm'])\" " +
-                            m_path;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    ASSERT_TRUE(p);
-    char buf[256];
-    std::string out;
-    while (fgets(buf, sizeof buf, p.get()))
-        out += buf;
-    EXPECT_EQ(out, "Grüße & more\na=b; %c\n");
+    const qk::test::ProgramResult run =
+        qk::test::RunProgram({"/usr/bin/python3", "-c",
+                              "import configparser,sys\n"
+                              "c=configparser.ConfigParser(interpolation=None)\n"
+                              "c.read(sys.argv[1], encoding='utf-8')\n"
+                              "print(c['Titles']['page1.htm']); print(c['Titles']['page2.htm'])",
+                              m_path});
+    EXPECT_EQ(run.exitCode, 0) << run.error;
+    EXPECT_EQ(run.output, "Grüße & more\na=b; %c\n");
 }
 
 TEST_F(ConfigTest, FailedWriteKeepsChangesAndLeavesNoTemporary)

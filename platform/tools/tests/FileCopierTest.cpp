@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,7 +49,9 @@ TEST(FileCopierTest, CopyKeepsContentsModeAndTimes)
     EXPECT_EQ(b.st_atim.tv_sec, 1400000000);
     EXPECT_NE(a.st_ino, b.st_ino);
     // No temporary is left beside the copy.
-    EXPECT_EQ(std::system(("test $(ls -A '" + dir.Path() + "' | wc -l) -eq 2").c_str()), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 TEST(FileCopierTest, RefusesSelfAndExistingTargets)
@@ -115,7 +119,7 @@ TEST(FileCopierTest, DISABLED_MoveInNamespace)
         ASSERT_EQ(r, FileCopyResult::DELETE_FAILED);
         EXPECT_EQ(qk::test::ReadFile(from), "moving");
         EXPECT_FALSE(DirEntry(to).Exists());
-        EXPECT_EQ(std::system(("test -z \"$(ls -A '" + std::string(tmpfs) + "')\"").c_str()), 0);
+        EXPECT_TRUE(std::filesystem::is_empty(tmpfs));
     }
 }
 
@@ -134,13 +138,13 @@ TEST(FileCopierTest, MoveAcrossFileSystems)
             ::chmod(disk.Path().c_str(), 0755);
             ::chmod(from.c_str(), 0644);
         }
-        const std::string prefix = qk::test::TmpfsNamespacePrefix("QK_FC_TMPFS", how == "kept");
-        const int status = qk::test::RunSelf("QK_FC_DISK='" + disk.Path() + "' QK_FC_TMPFS='" +
-                                                 tmpfs.Path() + "' QK_FC_EXPECT=" + how,
-                                             prefix, "FileCopierTest.DISABLED_MoveInNamespace");
-        if (status == -1 || status == 127)
+        const qk::test::ProgramResult run = qk::test::RunSelf(
+            {"QK_FC_DISK=" + disk.Path(), "QK_FC_TMPFS=" + tmpfs.Path(), "QK_FC_EXPECT=" + how},
+            qk::test::TmpfsNamespacePrefix("QK_FC_TMPFS", how == "kept"),
+            "FileCopierTest.DISABLED_MoveInNamespace");
+        if (run.exitCode == -1 || run.exitCode == 127)
             GTEST_SKIP() << "no private mount namespace here";
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(run.exitCode, 0) << run.output << run.error;
         // Outside the namespace the tmpfs never existed.
         EXPECT_EQ(DirEntry(from).Exists(), how == "kept");
     }

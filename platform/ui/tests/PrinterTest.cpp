@@ -1,5 +1,6 @@
 // Printer: a PDF job whose pages and text other tools read back.
 #include "platform/ui/Printer.h"
+#include "platform/tools/testing/RunProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,23 +8,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace qk;
 
 namespace {
 
-std::string RunTool(const std::string& cmd)
+// The standard output of a tool run on a file.
+std::string RunTool(const char* tool, const std::vector<std::string>& args)
 {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
+    std::vector<std::string> argv{tool};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return qk::test::RunProgram(argv).output;
 }
 
 } // namespace
@@ -65,9 +62,9 @@ TEST(PrinterTest, ThreePageJobGivesAPdfThatPopplerReads)
     ASSERT_TRUE(prn.EndJob());
     EXPECT_EQ(log, (std::vector<std::string>{"start", "page1", "page2", "page3", "end"}));
 
-    const std::string info = RunTool("pdfinfo '" + pdf + "'");
+    const std::string info = RunTool("pdfinfo", {pdf});
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
-    const std::string text = RunTool("pdftotext '" + pdf + "' -");
+    const std::string text = RunTool("pdftotext", {pdf, "-"});
     for (int i = 1; i <= 3; ++i)
         EXPECT_NE(text.find("Page number " + std::to_string(i)), std::string::npos) << text;
 }

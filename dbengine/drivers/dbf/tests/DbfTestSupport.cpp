@@ -3,17 +3,12 @@
 
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/drivers/dbf/ZdbDBFValue.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 #include "platform/values/ZbxMemoryStream.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
-
-extern char** environ;
 
 namespace qk::test {
 
@@ -21,33 +16,9 @@ namespace {
 
 bool Run(const std::vector<std::string>& argv, std::string& out)
 {
-    out.clear();
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (rc != 0) {
-        ::close(pipeFds[0]);
-        return false;
-    }
-    std::array<char, 4096> buf;
-    for (ssize_t n; (n = ::read(pipeFds[0], buf.data(), buf.size())) > 0;)
-        out.append(buf.data(), size_t(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const ProgramResult run = RunProgram(argv);
+    out = run.output;
+    return run.exitCode == 0;
 }
 
 bool RunScript(const char* interpreter, const char* ext, const std::string& script,

@@ -1,24 +1,17 @@
-// Helpers for the ODBC bridge tests: outside programs run without a shell,
-// a throw-away ODBCSYSINI folder naming the real drivers, the PostgreSQL
-// cluster the tests talk to, and an engine connection held for one test.
+// Helpers for the ODBC bridge tests: a throw-away ODBCSYSINI folder naming
+// the real drivers, the PostgreSQL cluster the tests talk to, and an engine
+// connection held for one test. Outside programs run through RunProgram.
 #pragma once
 
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
+#include "platform/tools/testing/RunProgram.h"
 
 #include <string>
 #include <vector>
 
 namespace qk::test {
-
-struct ProgramResult {
-    int exitCode = -1;
-    std::string output; // standard output
-};
-// Runs argv[0] (searched on PATH) with the arguments; `input` goes to its
-// standard input.
-ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = "");
 
 // The ODBC driver library `file` as installed (…/odbc/<file>); empty when
 // it is not installed.
