@@ -16,6 +16,7 @@
 #include "helpviewer/HelpCommandLine.h"
 #include "helpviewer/HelpDocMDI.h"
 #include "helpviewer/HelpMainWin.h"
+#include "helpviewer/HelpPlugService.h"
 #include "helpviewer/HelpRequestData.h"
 #include "helpviewer/HelpViewerIds.h"
 #include "helpviewer/QkHMenuMgr.h"
@@ -138,6 +139,8 @@ bool QkHApp::Start(const std::vector<String>& params)
     if (cl.mode == HelpCommandLine::Mode::EMBEDDING)
         pMainWin->Minimize();
     pMainWin->Show();
+    m_plugService = std::make_unique<HelpPlugService>();
+    m_plugService->pMainWin = pMainWin.get();
 
     m_accel = std::make_unique<Accelerator>();
     m_accel->InsertItem(ACC_OPEN, KeyCode(KEYFUNC_OPEN));
@@ -176,6 +179,8 @@ void QkHApp::Teardown()
     m_accel.reset();
     if (Application::GetAppWindow() == pMainWin.get())
         Application::SetAppWindow(nullptr);
+    // Documents in hosts' windows go before the frame and the host windows.
+    m_plugService.reset();
     pMainWin.reset();
     pMenuMgr.reset();
     pDebugWin.reset();
@@ -187,6 +192,8 @@ void QkHApp::AppEvent(const ApplicationEvent& ev)
     String title, text;
     HelpMainWin* frame = pMainWin.get();
     const ApplicationAddress& sender = ev.GetAppAddress();
+    if (m_plugService && m_plugService->HandleEvent(ev))
+        return;
     if (ev.IsEvent(String("HELP_ON_HELP"))) {
         title = String("Help on help");
         if (frame)
