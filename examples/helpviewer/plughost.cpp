@@ -55,7 +55,7 @@ public:
     explicit HostWindow(const Options& o) : m_options(o)
     {
         setWindowTitle(QStringLiteral("Plug-in host"));
-        resize(o.width, o.height);
+        setGeometry(60, 60, o.width, o.height);
         setStyleSheet(QStringLiteral("background: #3a6ea5;"));
         m_endpoint = String("plughost-" + std::to_string(::getpid()));
         m_server.SetRequestHdl([this](const IpcRequest& r) { Transaction(r); });
@@ -134,6 +134,7 @@ private:
                 QApplication::exit(1);
                 return;
             }
+            raise(); // over the viewer's frame, which may have come up since
             if (m_options.resizeW > 0)
                 QTimer::singleShot(500, this,
                                    [this] { resize(m_options.resizeW, m_options.resizeH); });
