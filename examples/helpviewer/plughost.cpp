@@ -165,6 +165,13 @@ void Usage()
 
 } // namespace
 
+// Under the leak checker: blocks that the desktop bus and font libraries keep
+// for the process are theirs, not ours.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     Options o;
