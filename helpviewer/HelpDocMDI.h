@@ -43,6 +43,9 @@ public:
     // Shown inside another program's frame.
     [[nodiscard]] bool IsPlugFrame() const { return pPlugFrame != nullptr; }
     [[nodiscard]] PlugInUserFrame* GetPlugFrame() const { return pPlugFrame; }
+    // The record goes while this window stays (it was busy when its host
+    // went).
+    void DetachPlugFrame() { pPlugFrame = nullptr; }
 
 private:
     // The key of this document's tree width in the help ini's "Frames".

@@ -43,8 +43,6 @@ public:
     [[nodiscard]] HelpDocMDI* FindWindow(const ToolBox* box) const;
     [[nodiscard]] HelpDocMDI* FindWindow(const String& title) const;
     long HelpToolBoxSelectHdl(ToolBox* box);
-    // The bug report on the selected passage of `win` (a notice without one).
-    void RunBugReport(HelpDocMDI* win);
 
     [[nodiscard]] const std::vector<HelpDocMDI*>& GetDocWindows() const { return aDocWindows; }
     // Called by a document window that goes.
@@ -53,6 +51,8 @@ public:
 
 private:
     void AddToolBoxButtons(HelpDocMDI* win);
+    // The bug report on the selected passage of `win` (a notice without one).
+    void RunBugReport(HelpDocMDI* win);
     [[nodiscard]] HelpDocMDI* FindOpen(const String& path, const String& url, Window* parent,
                                        bool openFlag) const;
 

@@ -79,8 +79,10 @@ bool HelpPlugService::PlugWindowDestroy(PlugInUserFrame* pFrame)
 {
     if (!pFrame)
         return true;
-    if (pFrame->pDocWin)
-        pFrame->pDocWin->Close();
+    // A window busy printing or searching refuses to close; it must not keep
+    // pointing at the record.
+    if (pFrame->pDocWin && !pFrame->pDocWin->Close())
+        pFrame->pDocWin->DetachPlugFrame();
     delete pFrame;
     if (pMainWin && pMainWin->GetDocWindows().empty())
         pMainWin->Close();

@@ -13,6 +13,7 @@
 #include "helpviewer/HelpBugRepper.h"
 #include "helpviewer/HelpDocMDI.h"
 #include "helpviewer/HelpMainWin.h"
+#include "helpviewer/HelpViewerIds.h"
 #include "helpviewer/QkHApp.h"
 #include "helpviewer/StatusWindow.h"
 #include "platform/netkit/tests/LocalServer.h"
@@ -23,8 +24,12 @@
 #include "platform/ui/InteractionSink.h"
 #include "platform/ui/MessBox.h"
 #include "platform/ui/PushButton.h"
+#include "platform/ui/ToolBox.h"
 
 #include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPixmap>
 
 #include <chrono>
 #include <filesystem>
@@ -163,12 +168,25 @@ protected:
         return win;
     }
 
+    // The bug-report button of the document's toolbox, as the user presses it.
+    static void PressBugButton(HelpDocMDI* win)
+    {
+        ASSERT_TRUE(win->GetHelpWin()->GetToolBox()->SelectItem(TB_BUG_REPORT));
+    }
+
     // Types `comment`, presses Send and runs the loop until the dialog ended
     // or a message box came.
-    static void SendAndWait(HelpBugRepper& dlg, const char* comment, ScriptSink& sink)
+    // With `picture`, the dialog with its status window is saved there once
+    // the transfer started.
+    static void SendAndWait(HelpBugRepper& dlg, const char* comment, ScriptSink& sink,
+                            const char* picture = nullptr)
     {
         dlg.GetControl(HelpBugRepper::ID_COMMENT)->SetText(String(comment));
         dynamic_cast<Button*>(dlg.GetControl(HelpBugRepper::ID_SEND))->Press();
+        if (picture) {
+            dlg.GetStatusWindow()->Update();
+            EXPECT_TRUE(dlg.GetQDialog()->grab().save(QString::fromUtf8(picture)));
+        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (dlg.GetResult() == RET_CANCEL && sink.boxes.empty() &&
                std::chrono::steady_clock::now() < deadline)
@@ -205,10 +223,11 @@ TEST_F(BugReportTest, TheServerReceivesTheExactMail)
     bool statusShown = false;
     m_sink->script = [&](HelpBugRepper& dlg) {
         EXPECT_EQ(dlg.GetURL().find('#'), String::npos);
-        SendAndWait(dlg, "The second step is wrong.\n.\nSee: x\n", *m_sink);
+        SendAndWait(dlg, "The second step is wrong.\n.\nSee: x\n", *m_sink,
+                    QK_TEST_BIN_DIR "/helpviewer-bugreport.png");
         statusShown = !dlg.GetStatusWindow()->IsVisible(); // hidden again at the end
     };
-    m_app.GetFrame()->RunBugReport(win);
+    PressBugButton(win);
     EXPECT_TRUE(m_sink->boxes.empty()) << m_sink->boxes.front().second;
     EXPECT_TRUE(statusShown);
 
@@ -235,7 +254,7 @@ TEST_F(BugReportTest, SendBugsToOverridesAndAFileNameCannotAddHeaders)
     fs::copy_file(m_dir.File("demo.qkh"), m_dir.File("x\nBcc: spy@example.org.qkh"));
     HelpDocMDI* win = OpenWithSelection("x\nBcc: spy@example.org.qkh");
     m_sink->script = [&](HelpBugRepper& dlg) { SendAndWait(dlg, "c", *m_sink); };
-    m_app.GetFrame()->RunBugReport(win);
+    PressBugButton(win);
     const auto mails = Spooled();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].rfind("X-Envelope: ZHELP@example.org -> helpdesk@example.org\r\n", 0), 0u);
@@ -275,7 +294,7 @@ TEST_F(BugReportTest, FailuresLeaveOnlyCancel)
             dynamic_cast<Button*>(dlg.GetControl(HelpBugRepper::ID_CANCEL))->Press();
             result = dlg.GetResult();
         };
-        m_app.GetFrame()->RunBugReport(win);
+        PressBugButton(win);
         EXPECT_EQ(result, RET_CANCEL);
         ASSERT_EQ(m_sink->boxes.size(), 1u);
         EXPECT_EQ(m_sink->boxes[0].first, MessBoxKind::Error);
@@ -298,7 +317,7 @@ TEST_F(BugReportTest, CancelDuringTheTransferAbortsAndSaysSo)
         dynamic_cast<Button*>(dlg.GetControl(HelpBugRepper::ID_CANCEL))->Press();
         EXPECT_EQ(dlg.GetState(), HelpBugRepper::STATE_IDLE);
     };
-    m_app.GetFrame()->RunBugReport(win);
+    PressBugButton(win);
     ASSERT_EQ(m_sink->boxes.size(), 1u);
     EXPECT_EQ(m_sink->boxes[0].first, MessBoxKind::Info);
     EXPECT_EQ(m_sink->boxes[0].second, "Sending the report was cancelled.");
@@ -309,7 +328,7 @@ TEST_F(BugReportTest, WithoutASelectionOnlyTheNotice)
     Settings(m_smtp->Port(), "");
     ASSERT_TRUE(m_app.Start({String(m_dir.File("demo.qkh"))}));
     m_sink->script = [](HelpBugRepper&) { ADD_FAILURE() << "no dialog without a selection"; };
-    m_app.GetFrame()->RunBugReport(m_app.GetFrame()->GetDocWindows().at(0));
+    PressBugButton(m_app.GetFrame()->GetDocWindows().at(0));
     ASSERT_EQ(m_sink->boxes.size(), 1u);
     EXPECT_EQ(m_sink->boxes[0].first, MessBoxKind::Info);
 }
