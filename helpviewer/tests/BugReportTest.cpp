@@ -16,6 +16,7 @@
 #include "helpviewer/HelpViewerIds.h"
 #include "helpviewer/QkHApp.h"
 #include "helpviewer/StatusWindow.h"
+#include "helpviewer/tests/ViewerHome.h"
 #include "platform/netkit/tests/LocalServer.h"
 #include "platform/tools/AppData.h"
 #include "platform/tools/testing/TempDir.h"
@@ -119,15 +120,8 @@ class BugReportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(m_dir.File("config"));
-        fs::create_directories(m_dir.File("run"));
-        fs::permissions(m_dir.File("run"), fs::perms::owner_all);
-        ::setenv("XDG_CONFIG_HOME", m_dir.File("config").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", m_dir.File("run").c_str(), 1);
-        delete static_cast<HelpDLL*>(GetAppData(HelpDLL::APPDATA_SLOT));
+        PrepareViewerHome(m_dir);
         test::WriteFile(m_dir.File("config/zorpa.ini"), "[INet-UNIX]\n");
-        fs::copy_file(QK_TEST_BIN_DIR "/bin/helpviewer.hlp", m_dir.File("demo.qkh"));
-        fs::copy_file(QK_TEST_BIN_DIR "/bin/zhelp", m_dir.File("zhelp"));
         auto sink = std::make_unique<ScriptSink>();
         m_sink = sink.get();
         InteractionSink::Set(std::move(sink));
@@ -209,12 +203,6 @@ protected:
 };
 
 } // namespace
-
-// Fontconfig keeps a cache block for the process; nothing of ours is hidden.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 TEST_F(BugReportTest, TheServerReceivesTheExactMail)
 {

@@ -10,6 +10,7 @@
 #include "helpviewer/HelpMainWin.h"
 #include "helpviewer/HelpPlugService.h"
 #include "helpviewer/QkHApp.h"
+#include "helpviewer/tests/ViewerHome.h"
 #include "platform/os/OProcess.h"
 #include "platform/tools/AppData.h"
 #include "platform/tools/testing/TempDir.h"
@@ -97,14 +98,7 @@ class PlugServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(m_dir.File("config"));
-        fs::create_directories(m_dir.File("run"));
-        fs::permissions(m_dir.File("run"), fs::perms::owner_all);
-        ::setenv("XDG_CONFIG_HOME", m_dir.File("config").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", m_dir.File("run").c_str(), 1);
-        delete static_cast<HelpDLL*>(GetAppData(HelpDLL::APPDATA_SLOT));
-        fs::copy_file(QK_TEST_BIN_DIR "/bin/helpviewer.hlp", m_dir.File("demo.qkh"));
-        fs::copy_file(QK_TEST_BIN_DIR "/bin/zhelp", m_dir.File("zhelp"));
+        PrepareViewerHome(m_dir);
         auto sink = std::make_unique<QuestionSink>();
         m_sink = sink.get();
         InteractionSink::Set(std::move(sink));
@@ -127,11 +121,6 @@ protected:
 };
 
 } // namespace
-
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
 
 TEST_F(PlugServiceTest, OneWindowPerHostAndTheViewerClosingTellsEachHostOnce)
 {
