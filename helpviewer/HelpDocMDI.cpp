@@ -6,6 +6,7 @@
 #include "help/HelpLocations.h"
 #include "help/window/ComplexHelpWindow.h"
 #include "helpviewer/HelpMainWin.h"
+#include "helpviewer/HelpPlugService.h"
 #include "helpviewer/QkHApp.h"
 #include "platform/tools/Config.h"
 #include "platform/ui/MDIApplication.h"
@@ -16,8 +17,9 @@ namespace {
 constexpr const char* FRAMES_GROUP = "Frames";
 } // namespace
 
-HelpDocMDI::HelpDocMDI(HelpMainWin* frame, HelpDocInfo* info, Window* parent)
-    : MDIWindow(frame), m_frame(frame)
+HelpDocMDI::HelpDocMDI(HelpMainWin* frame, HelpDocInfo* info, Window* parent,
+                       PlugInUserFrame* plugFrame)
+    : MDIWindow(frame), m_frame(frame), pPlugFrame(plugFrame)
 {
     SetMinOutputSizePixel(Size(MIN_WIDTH, MIN_HEIGHT));
     const HelpMode mode = info && info->nHelpTreeMode != 0 ? HELPMODE_TREE : HELPMODE_PLAIN;
@@ -35,6 +37,8 @@ HelpDocMDI::HelpDocMDI(HelpMainWin* frame, HelpDocInfo* info, Window* parent)
 
 HelpDocMDI::~HelpDocMDI()
 {
+    if (pPlugFrame)
+        pPlugFrame->pDocWin = nullptr;
     pPlugFrame = nullptr;
     if (pHelpWin && pHelpWin->GetMode() == HELPMODE_TREE && !FramesKey().empty()) {
         Config ini(FindININame(false, nullptr));

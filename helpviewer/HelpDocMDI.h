@@ -10,6 +10,7 @@
 namespace qk {
 class ComplexHelpWindow;
 class HelpDocInfo;
+struct PlugInUserFrame;
 } // namespace qk
 
 namespace qk::viewer {
@@ -21,8 +22,10 @@ public:
     static constexpr long MIN_WIDTH = 320, MIN_HEIGHT = 150;
 
     // Takes ownership of `info`. `parent`: a foreign window to show the
-    // help window in (none here: the document window holds it).
-    HelpDocMDI(HelpMainWin* frame, HelpDocInfo* info, Window* parent = nullptr);
+    // help window in (none here: the document window holds it); `plugFrame`:
+    // the record of the host's frame it is shown in.
+    HelpDocMDI(HelpMainWin* frame, HelpDocInfo* info, Window* parent = nullptr,
+               PlugInUserFrame* plugFrame = nullptr);
     ~HelpDocMDI() override;
 
     void Resize() override;
@@ -37,8 +40,12 @@ public:
     [[nodiscard]] long GetScale() const { return nScale; }
     [[nodiscard]] ComplexHelpWindow* GetHelpWin() const { return pHelpWin.get(); }
     [[nodiscard]] HelpDocInfo* GetDocInfo() const;
-    // Shown inside another program's frame (never, until plug-in frames exist).
+    // Shown inside another program's frame.
     [[nodiscard]] bool IsPlugFrame() const { return pPlugFrame != nullptr; }
+    [[nodiscard]] PlugInUserFrame* GetPlugFrame() const { return pPlugFrame; }
+    // The record goes while this window stays (it was busy when its host
+    // went).
+    void DetachPlugFrame() { pPlugFrame = nullptr; }
 
 private:
     // The key of this document's tree width in the help ini's "Frames".
@@ -47,7 +54,7 @@ private:
     HelpMainWin* m_frame; // borrowed; outlives its document windows
     std::unique_ptr<ComplexHelpWindow> pHelpWin;
     long nScale = 100;
-    void* pPlugFrame = nullptr;
+    PlugInUserFrame* pPlugFrame; // not owned; its pDocWin is cleared here
 };
 
 } // namespace qk::viewer

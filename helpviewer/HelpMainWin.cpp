@@ -16,8 +16,14 @@
 #include "help/TopicTable.h"
 #include "help/base/HelpTextTools.h"
 #include "help/base/HelpURL.h"
+#include "help/view/HelpDoc.h"
+#include "help/view/HelpSelection.h"
+#include "help/view/HelpViewWin.h"
 #include "help/window/ComplexHelpWindow.h"
+#include "helpviewer/BugReportMail.h"
+#include "helpviewer/HelpBugRepper.h"
 #include "helpviewer/HelpDocMDI.h"
+#include "helpviewer/HelpPlugService.h"
 #include "helpviewer/HelpViewerIds.h"
 #include "helpviewer/QkHApp.h"
 #include "platform/tools/Config.h"
@@ -151,7 +157,7 @@ HelpDocMDI* HelpMainWin::FindOpen(const String& path, const String& url, Window*
 }
 
 HelpDocMDI* HelpMainWin::OpenDocMDI(const String& file, const ApplicationAddress* sender,
-                                    Window* parent, bool openFlag)
+                                    Window* parent, bool openFlag, PlugInUserFrame* plugFrame)
 {
     WaitCursor wait;
     const String path = ComplexHelpWindow::FindHelpFile(file);
@@ -179,13 +185,14 @@ HelpDocMDI* HelpMainWin::OpenDocMDI(const String& file, const ApplicationAddress
             read == HelpDocReader::READ_NOT_A_HELP_FILE ? STR_FILE_NOT_HELP : STR_FILE_UNREADABLE,
             "XX");
         text.SearchAndReplace("XX", file);
-        ErrorBox(this, WB_OK | WB_DEF_OK, text).Execute();
+        if (!plugFrame)
+            ErrorBox(this, WB_OK | WB_DEF_OK, text).Execute();
         return nullptr;
     }
     info->SetRequestedFrom(sender);
     info->ReadBookmarks();
     HelpDocInfo* doc = info.release(); // the help window's from here on
-    auto* win = new HelpDocMDI(this, doc, parent);
+    auto* win = new HelpDocMDI(this, doc, parent, plugFrame);
     aDocWindows.push_back(win);
     const bool first = GetHelpWindowCount(false) == 1;
     if (first && aLastDir.empty())
@@ -233,6 +240,29 @@ void HelpMainWin::AddToolBoxButtons(HelpDocMDI* win)
         box->SetHelpId(TB_COPY_ID, HID_COPY_ID);
     }
     help->Resize();
+}
+
+void HelpMainWin::RunBugReport(HelpDocMDI* win)
+{
+    ComplexHelpWindow* help = win->GetHelpWin();
+    HelpViewWin* view = help->GetMainView();
+    HelpDoc* shown = view ? view->GetDoc() : nullptr;
+    const HelpSelection* sel = shown ? shown->pSelection.get() : nullptr;
+    HelpDocInfo* doc = win->GetDocInfo();
+    if (!sel || sel->IsEmpty() || !shown->pTokenList) {
+        // The report is about a selected passage; without one the user is
+        // told so.
+        InfoBox(this, HelpResString(STR_NO_SELECTION, "Select a passage first.")).Execute();
+        return;
+    }
+    HelpBugRepper dialog(help);
+    if (const Topic* topic = doc->pTopicTable ? doc->pTopicTable->GetCurObject() : nullptr)
+        dialog.SetCurrentURL(topic->aURL);
+    const uint32_t first = std::min(sel->aStart.nToken, sel->aEnd.nToken);
+    dialog.SetCurrentAnchor(HelpBugRepper::NearestAnchor(*shown->pTokenList, first));
+    dialog.SetSubject(
+        BugReportMail::Subject(HelpURL::ToPath(doc->aFileURL).value_or(doc->aFileURL)));
+    dialog.Execute();
 }
 
 HelpDocMDI* HelpMainWin::FindWindow(const String& title) const
@@ -327,6 +357,10 @@ bool HelpMainWin::LoadTopic(const String& keyword, HelpDocMDI* win)
 
 bool HelpMainWin::Close()
 {
+    // Every question is asked before anything is done, so a close answered
+    // No leaves prints running and hosts untold.
+    std::vector<ComplexHelpWindow*> printing;
+    std::vector<PlugInUserFrame*> hosts;
     for (HelpDocMDI* w : aDocWindows) {
         ComplexHelpWindow* help = w->GetHelpWin();
         Printer* printer = help ? help->GetPrinter() : nullptr;
@@ -335,11 +369,27 @@ bool HelpMainWin::Close()
                          HelpResString(STR_CLOSE_PRINTING, "Cancel printing?"));
             if (ask.Execute() != RET_YES)
                 return false;
-            help->bPrintCancelled = true;
-            printer->AbortJob();
-            help->EndPrintHdl(printer);
+            printing.push_back(help);
         }
+        if (w->GetPlugFrame())
+            hosts.push_back(w->GetPlugFrame());
     }
+    // One question for all documents shown in other programs' windows; each
+    // of their hosts is then told once that the viewer closes.
+    if (!hosts.empty()) {
+        QueryBox ask(this, WB_YES_NO | WB_DEF_NO,
+                     HelpResString(STR_CLOSE_PLUGIN, "Close the help viewer anyway?"));
+        if (ask.Execute() != RET_YES)
+            return false;
+    }
+    for (ComplexHelpWindow* help : printing) {
+        Printer* printer = help->GetPrinter();
+        help->bPrintCancelled = true;
+        printer->AbortJob();
+        help->EndPrintHdl(printer);
+    }
+    for (PlugInUserFrame* host : hosts)
+        HelpPlugService::SendCloseNotice(*host);
     Config ini(FindININame(false, nullptr));
     ini.SetGroup(APP_GROUP);
     // Position and size as the constructor sets them again, so the frame
@@ -368,11 +418,7 @@ long HelpMainWin::HelpToolBoxSelectHdl(ToolBox* box)
             HelpDLL::Get()->ResetFileArchives();
         return 1;
     }
-    case TB_BUG_REPORT:
-        // The report dialog needs a selected passage; without one the user
-        // is told so.
-        InfoBox(this, HelpResString(STR_NO_SELECTION, "Select a passage first.")).Execute();
-        return 1;
+    case TB_BUG_REPORT: RunBugReport(win); return 1;
     case TB_COPY_ID: {
         Topic* topic = doc->pTopicTable ? doc->pTopicTable->GetCurObject() : nullptr;
         if (!topic)

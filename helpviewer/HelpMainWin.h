@@ -13,7 +13,8 @@
 
 namespace qk {
 class ToolBox;
-}
+struct PlugInUserFrame;
+} // namespace qk
 
 namespace qk::viewer {
 
@@ -27,8 +28,11 @@ public:
     // The file dialog; the window opened, or null.
     HelpDocMDI* OpenDocMDI();
     // Opens `file` (or raises its window) for `sender` (null: the user).
+    // With `plugFrame` (a host's frame record; `parent` is the host's window)
+    // the window counts as shown in that frame from the start, and a file
+    // that cannot be opened shows no message box: the host is answered.
     HelpDocMDI* OpenDocMDI(const String& file, const ApplicationAddress* sender, Window* parent,
-                           bool openFlag);
+                           bool openFlag, PlugInUserFrame* plugFrame = nullptr);
     void ActivateHelpWindow(const String& title);
     void CloseHelpWindow(const String& title);
     [[nodiscard]] size_t GetHelpWindowCount(bool all) const;
@@ -47,6 +51,8 @@ public:
 
 private:
     void AddToolBoxButtons(HelpDocMDI* win);
+    // The bug report on the selected passage of `win` (a notice without one).
+    void RunBugReport(HelpDocMDI* win);
     [[nodiscard]] HelpDocMDI* FindOpen(const String& path, const String& url, Window* parent,
                                        bool openFlag) const;
 

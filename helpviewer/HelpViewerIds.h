@@ -16,6 +16,13 @@ inline constexpr uint16_t STR_FILTER_NAME = 14631;
 inline constexpr uint16_t STR_VERSION = 14734;
 inline constexpr uint16_t STR_CLOSE_PRINTING = 14738;
 inline constexpr uint16_t STR_NO_SELECTION = 14752;
+// The bug report: its dialog, the status notice and the error texts.
+inline constexpr uint16_t DLG_BUG_REPORT = 14767;
+inline constexpr uint16_t STR_MAIL_SENDING = 14751;
+inline constexpr uint16_t STR_MAIL_NO_SESSION = 14759;
+inline constexpr uint16_t STR_MAIL_NO_MAILER = 14760;
+inline constexpr uint16_t STR_MAIL_FAILED = 14761;
+inline constexpr uint16_t STR_MAIL_CANCELLED = 14762;
 
 // Menus.
 inline constexpr uint16_t MENU_BAR = 14633;

@@ -19,6 +19,7 @@
 #include "helpviewer/HelpDocMDI.h"
 #include "helpviewer/HelpDownloadDialog.h"
 #include "helpviewer/HelpMainWin.h"
+#include "helpviewer/HelpPlugService.h"
 #include "helpviewer/HelpRequestData.h"
 #include "helpviewer/HelpViewerIds.h"
 #include "helpviewer/QkHMenuMgr.h"
@@ -141,6 +142,8 @@ bool QkHApp::Start(const std::vector<String>& params)
     if (cl.mode == HelpCommandLine::Mode::EMBEDDING)
         pMainWin->Minimize();
     pMainWin->Show();
+    m_plugService = std::make_unique<HelpPlugService>();
+    m_plugService->pMainWin = pMainWin.get();
 
     m_accel = std::make_unique<Accelerator>();
     m_accel->InsertItem(ACC_OPEN, KeyCode(KEYFUNC_OPEN));
@@ -185,6 +188,8 @@ void QkHApp::Teardown()
     m_accel.reset();
     if (Application::GetAppWindow() == pMainWin.get())
         Application::SetAppWindow(nullptr);
+    // Documents in hosts' windows go before the frame and the host windows.
+    m_plugService.reset();
     pMainWin.reset();
     pMenuMgr.reset();
     pDebugWin.reset();
@@ -196,6 +201,8 @@ void QkHApp::AppEvent(const ApplicationEvent& ev)
     String title, text;
     HelpMainWin* frame = pMainWin.get();
     const ApplicationAddress& sender = ev.GetAppAddress();
+    if (m_plugService && m_plugService->HandleEvent(ev))
+        return;
     if (ev.IsEvent(String("HELP_ON_HELP"))) {
         title = String("Help on help");
         if (frame)

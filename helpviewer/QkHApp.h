@@ -23,6 +23,7 @@ class HelpDebugWindow;
 namespace qk::viewer {
 
 class HelpDocMDI;
+class HelpPlugService;
 class HelpMainWin;
 class QkHMenuMgr;
 struct HelpCommandLine;
@@ -66,6 +67,7 @@ public:
     [[nodiscard]] QkHMenuMgr* GetMenuMgr() const { return pMenuMgr.get(); }
     [[nodiscard]] HelpDebugWindow* GetDebugWindow() const { return pDebugWin.get(); }
     [[nodiscard]] const IpcServer& GetServer() const { return m_server; }
+    [[nodiscard]] HelpPlugService* GetPlugService() const { return m_plugService.get(); }
 
 private:
     static void ImplInitLanguage();
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<QkHMenuMgr> pMenuMgr;
     std::unique_ptr<HelpMainWin> pMainWin;
     std::unique_ptr<HelpDebugWindow> pDebugWin;
+    std::unique_ptr<HelpPlugService> m_plugService;
     std::unique_ptr<Accelerator> m_accel;
     IpcServer m_server;
     std::vector<String> m_params;

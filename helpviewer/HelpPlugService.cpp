@@ -1,0 +1,103 @@
+// HelpPlugService: documents in hosts' windows.
+//
+// Invariants:
+//  1. A record's pDocWin is the live document window shown in the host's
+//     window, or null once that window went (it clears the pointer itself).
+//  2. A load that fails shows no message box: the host hears of it at once
+//     through the answer, while the viewer may be minimised.
+#include "helpviewer/HelpPlugService.h"
+
+#include "help/base/HelpURL.h"
+#include "help/window/ComplexHelpWindow.h"
+#include "helpviewer/HelpDocMDI.h"
+#include "helpviewer/HelpMainWin.h"
+#include "platform/ipc/PlugMessage.h"
+
+namespace qk::viewer {
+
+namespace {
+
+// The topic id of a fragment of digits only; 0 otherwise.
+uint32_t FragmentId(const String& url)
+{
+    const size_t hash = url.find('#');
+    if (hash == String::npos || hash + 1 == url.size())
+        return 0;
+    const String fragment(url.substr(hash + 1));
+    if (!fragment.IsNumeric() || fragment.size() > 10)
+        return 0;
+    const uint64_t id = std::stoull(fragment);
+    return id <= 0xFFFFFFFFull ? uint32_t(id) : 0;
+}
+
+void FillParent(HelpDocMDI* win)
+{
+    Window* parent = win->GetHelpWin()->GetParent();
+    win->GetHelpWin()->SetPosSizePixel(Point(0, 0), parent->GetSizePixel());
+}
+
+} // namespace
+
+HelpPlugService::HelpPlugService() = default;
+
+HelpPlugService::~HelpPlugService()
+{
+    pMainWin = nullptr; // the program ends anyway: no frame close from here
+    DestroyAllFrames();
+}
+
+PlugInUserFrame* HelpPlugService::PlugLoadDocument(Window* pParent, String&, const String& rURL,
+                                                   const String&, const QkServiceSocket& rSocket,
+                                                   unsigned long, const char**, const char**)
+{
+    if (!pMainWin || !pParent)
+        return nullptr;
+    const String withoutFragment(rURL.substr(0, rURL.find('#')));
+    const String file = HelpURL::ToPath(withoutFragment).value_or(withoutFragment);
+    auto record = std::make_unique<PlugInUserFrame>();
+    record->aSocket = rSocket;
+    HelpDocMDI* win = pMainWin->OpenDocMDI(file, nullptr, pParent, false, record.get());
+    if (!win)
+        return nullptr;
+    win->Hide();
+    if (const uint32_t id = FragmentId(rURL))
+        win->GetHelpWin()->LoadTopic(id, uint32_t(0));
+    record->pDocWin = win;
+    FillParent(win);
+    pParent->Show();
+    return record.release();
+}
+
+bool HelpPlugService::PlugWindowResize(PlugInUserFrame* pFrame, Point&, Size&)
+{
+    if (pFrame && pFrame->pDocWin)
+        FillParent(pFrame->pDocWin);
+    return true;
+}
+
+bool HelpPlugService::PlugWindowDestroy(PlugInUserFrame* pFrame)
+{
+    if (!pFrame)
+        return true;
+    // A window busy printing or searching refuses to close; it must not keep
+    // pointing at the record.
+    if (pFrame->pDocWin && !pFrame->pDocWin->Close())
+        pFrame->pDocWin->DetachPlugFrame();
+    delete pFrame;
+    if (pMainWin && pMainWin->GetDocWindows().empty())
+        pMainWin->Close();
+    return true;
+}
+
+void HelpPlugService::SendCloseNotice(PlugInUserFrame& frame)
+{
+    if (frame.bNoticeSent)
+        return;
+    frame.bNoticeSent = true;
+    PlugTransaction notice{TRANSACT_NOTICE, 1, {}};
+    notice.Add(NOTICE_CLOSING);
+    notice.Add(0);
+    frame.aSocket.Transact(notice.transaction, notice.mode, notice.bytes);
+}
+
+} // namespace qk::viewer

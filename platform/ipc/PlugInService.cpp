@@ -1,0 +1,106 @@
+// PlugInService: decoding the host's messages, the host windows of the
+// frames, and the answers.
+//
+// Invariants:
+//  1. Each entry's host window (ForeignWindow) outlives the service's frame
+//     in it: a frame is destroyed before its window goes.
+//  2. Frame ids are never 0 and never reused while the service lives.
+#include "platform/ipc/PlugInService.h"
+
+#include "platform/ipc/PlugMessage.h"
+#include "platform/ui/ApplicationEvent.h"
+#include "platform/ui/ForeignWindow.h"
+
+#include <algorithm>
+
+namespace qk {
+
+struct PlugInService::Entry {
+    uint32_t id = 0;
+    PlugInUserFrame* frame = nullptr;
+    std::unique_ptr<ForeignWindow> parent;
+};
+
+PlugInService::PlugInService() = default;
+
+PlugInService::~PlugInService() = default;
+
+bool PlugInService::HandleEvent(const ApplicationEvent& ev)
+{
+    const String& name = ev.GetEvent();
+    if (name != PLUG_LOAD && name != PLUG_RESIZE && name != PLUG_DESTROY)
+        return false;
+    const String& data = ev.GetData();
+    const auto m = PlugMessage::Decode(
+        name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    if (!m)
+        return true;
+    switch (m->kind) {
+    case PlugMessage::Kind::LOAD:
+        Load(m->request, m->window, m->url, ev.GetAppAddress().endpoint);
+        break;
+    case PlugMessage::Kind::RESIZE:
+        if (Entry* e = Find(m->frame)) {
+            e->parent->FollowForeignSize();
+            Point pos(0, 0);
+            Size size = e->parent->GetSizePixel();
+            PlugWindowResize(e->frame, pos, size);
+        }
+        break;
+    case PlugMessage::Kind::DESTROY: Destroy(m->frame); break;
+    }
+    return true;
+}
+
+void PlugInService::Load(uint32_t request, uint32_t window, const String& url,
+                         const String& endpoint)
+{
+    const QkServiceSocket socket(endpoint);
+    uint32_t id = 0;
+    auto parent = std::make_unique<ForeignWindow>(window);
+    if (parent->IsValid()) {
+        String mime;
+        PlugInUserFrame* frame =
+            PlugLoadDocument(parent.get(), mime, url, String(), socket, 0, nullptr, nullptr);
+        if (frame) {
+            auto e = std::make_unique<Entry>();
+            e->id = id = m_nextId++;
+            e->frame = frame;
+            e->parent = std::move(parent);
+            m_entries.push_back(std::move(e));
+        }
+    }
+    PlugTransaction answer{TRANSACT_LOADED, 1, {}};
+    answer.Add(request);
+    answer.Add(id);
+    socket.Transact(answer.transaction, answer.mode, answer.bytes);
+}
+
+PlugInService::Entry* PlugInService::Find(uint32_t id)
+{
+    for (auto& e : m_entries)
+        if (e->id == id)
+            return e.get();
+    return nullptr;
+}
+
+void PlugInService::Destroy(uint32_t id)
+{
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [id](auto& e) { return e->id == id; });
+    if (it == m_entries.end())
+        return;
+    // Out of the list first: the service's destroy may end the program's
+    // loop or come back here.
+    std::unique_ptr<Entry> e = std::move(*it);
+    m_entries.erase(it);
+    PlugWindowDestroy(e->frame);
+}
+
+void PlugInService::DestroyAllFrames()
+{
+    while (!m_entries.empty())
+        Destroy(m_entries.back()->id);
+}
+
+} // namespace qk
