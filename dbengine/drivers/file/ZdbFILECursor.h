@@ -15,6 +15,7 @@
 namespace qk {
 
 class ZdbFILEConnection;
+class ZdbFILEIndexIterator;
 class ZdbFILETable;
 class ZdbKeySet;
 class ZdbSQLAnalyzer;
@@ -92,6 +93,9 @@ private:
     // Execution.
     void CopyParameters();
     void SelectOpen();
+    // The result of ORDER BY one indexed column, read from `it` (every key
+    // in ascending order); false when the index or a record cannot be read.
+    bool OrderFromIndex(ZdbFILEIndexIterator& it);
     void ScanLoop(bool counting);
     void ExecuteRow(ZdbCursorPosition position, long n, bool scan);
     void MoveSelect(ZdbCursorPosition pos, long n);
