@@ -298,7 +298,36 @@ bool ZdbFILECursor::OrderFromIndex(ZdbFILEIndexIterator& it)
             m_resultKeys->Append(r);
     }
     m_resultKeys->SetComplete(true);
+    KeepListedRows();
     return true;
+}
+
+void ZdbFILECursor::KeepListedRows()
+{
+    // Reading the rows in index order would cost a read of the file for
+    // almost every row; one pass over the file keeps their bytes instead,
+    // as a sorted SELECT does.
+    std::vector<bool> listed;
+    for (size_t i = 0; i < m_resultKeys->Count(); ++i) {
+        const uint32_t r = m_resultKeys->At(i);
+        if (r >= listed.size())
+            listed.resize(size_t(r) + 1);
+        listed[r] = true;
+    }
+    TableOk();
+    bool on = !listed.empty() && m_table->SeekRow(ZDB_POS_FIRST, 0);
+    while (on && m_keptRows.IsKeeping()) {
+        if (!m_table->FetchRow(*m_markRow, *m_tableColumns, false)) {
+            m_keptRows.Reset(); // the rows are read by bookmark
+            break;
+        }
+        const uint32_t r = RecordOf(*m_markRow);
+        if (r < listed.size() && listed[r])
+            m_keptRows.Keep(r, m_table->RecordBytes());
+        on = m_table->SeekRow(ZDB_POS_NEXT, 1);
+    }
+    TableOk();
+    m_keptRows.Finish();
 }
 
 void ZdbFILECursor::ScanLoop(bool counting)
