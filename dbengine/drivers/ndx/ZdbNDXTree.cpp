@@ -350,8 +350,10 @@ uint16_t ZdbNDXTree::PastEqualSeparators(const ZdbNDXPage& page, uint16_t pos,
     // that key. The entry belongs to the last of them whose first entry
     // does not sort after it: found by bisection instead of by walking their
     // leaves.
+    if (pos >= page.Count() || CompareKeys(page.m_entries[pos].key, key.key) != 0)
+        return pos; // no separator of the key: one child
     const auto end =
-        std::partition_point(page.m_entries.begin() + pos, page.m_entries.end(),
+        std::partition_point(page.m_entries.begin() + pos + 1, page.m_entries.end(),
                              [&](const ZdbNDXNode& e) { return CompareKeys(e.key, key.key) <= 0; });
     uint16_t lo = pos;
     uint16_t hi = uint16_t(end - page.m_entries.begin());
