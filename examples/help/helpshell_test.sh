@@ -1,7 +1,8 @@
 #!/bin/sh
-# Shows the main help window on the libgsf HTML manual under a virtual X
-# server and checks the screenshot it leaves: the screen's size and more
-# than a handful of colours (a window that never drew has one or two).
+# Shows the main help window with its contents tree on the libgsf HTML
+# manual under a virtual X server and checks the screenshot it leaves: the
+# screen's size and more than a handful of colours (a window that never
+# drew has one or two).
 # Usage: helpshell_test.sh XVFB_RUN HELPSHELL SOURCE_DIR WORK_DIR OUT.png
 set -eu
 xvfb_run=$1 shell=$2 src=$3 work=$4 out=$5
@@ -10,9 +11,9 @@ manual=/usr/share/doc/libgsf-1-dev/html/gsf
 rm -rf "$work" "$out"
 mkdir -p "$work"
 cp -r "$manual/." "$work/"
-/usr/bin/python3 "$src/../../help/tests/data/html-manual-to-hcf" "$work" "GSF manual" >/dev/null
+/usr/bin/python3 "$src/../../help/tests/data/html-manual-to-hcf" "$work" "GSF manual" --start index.html --tree ALL >/dev/null
 XDG_CONFIG_HOME="$work/config" "$xvfb_run" -a -s "-screen 0 800x600x24" \
-    "$shell" "$work/manual.hcf" 5 --screenshot "$out"
+    "$shell" "$work/manual.hcf" --screenshot "$out"
 [ -s "$out" ] || { echo "no screenshot written"; exit 1; }
 size=$(/usr/bin/identify -format '%wx%h' "$out")
 colours=$(/usr/bin/identify -format '%k' "$out")

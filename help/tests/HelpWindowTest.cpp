@@ -47,6 +47,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -742,6 +743,72 @@ TEST(HelpWindowModes, ToolBoxesOfThePlainAndEmbeddedModes)
     embedded.SetPosSizePixel(Point(0, 0), Size(400, 300));
     embedded.Resize();
     EXPECT_GT(box.GetPosPixel().y, 200);
+}
+
+// A manual nobody here wrote: the HTML reference Debian ships with
+// libgsf-1-dev, its contents a definition list of links on index.html.
+// Asked for a tree of every heading-like style, the window's tree shows
+// the manual's contents, and a chapter grows the pages it lists.
+TEST(HelpWindowManual, TreeShowsTheContentsOfARealManual)
+{
+    const std::filesystem::path manual = "/usr/share/doc/libgsf-1-dev/html/gsf";
+    if (!std::filesystem::is_directory(manual))
+        GTEST_SKIP() << manual << " is missing: scripts/setup installs libgsf-1-dev";
+    TempDir home, dir;
+    ResetHelpEnvironment(home.Path());
+    std::filesystem::copy(manual, dir.Path(), std::filesystem::copy_options::recursive);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", QK_TEST_SRC_DIR "/data/html-manual-to-hcf",
+                          dir.Path(), "GSF manual", "--start", "index.html", "--tree", "ALL"}),
+              0);
+    std::vector<std::string> pages; // topic ids follow the page names' order
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().extension() == ".html")
+            pages.push_back(e.path().filename());
+    std::sort(pages.begin(), pages.end());
+    const auto entry = [&](const char* text, const char* page) {
+        const auto at = std::find(pages.begin(), pages.end(), page);
+        return std::string(text) + "=" + std::to_string(at - pages.begin() + 1);
+    };
+
+    auto info = std::make_unique<HelpDocInfo>();
+    ASSERT_EQ(info->ReadHeader(String(dir / "manual.hcf"), false), 0);
+    EXPECT_EQ(info->nHelpTreeMode, 2u);
+    WorkWindow frame(nullptr);
+    ComplexHelpWindow win(&frame, info.release(), HELPMODE_TREE, true);
+    win.SetPosSizePixel(Point(0, 0), Size(800, 600));
+    ASSERT_TRUE(win.LoadTopic(TOPIC_START));
+    HelpTreeListBox& tree = *win.GetTreeBox();
+    const auto children = [&tree](QkLBoxEntry* parent) {
+        std::vector<std::string> out;
+        for (QkLBoxEntry* e = tree.FirstChild(parent); e; e = tree.NextSibling(e))
+            out.push_back(tree.GetEntryText(e) + "=" + std::to_string(e->GetUserData()));
+        return out;
+    };
+    QkLBoxEntry* root = tree.First();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(tree.GetEntryText(root), "GSF manual");
+    const std::vector<std::string> top = children(root);
+    ASSERT_GT(top.size(), 20u);
+    const std::vector<std::string> first(top.begin(), top.begin() + 7);
+    EXPECT_EQ(
+        first,
+        (std::vector<std::string>{
+            entry("I. GSF: Introduction", "intro.html"), entry("II. GSF: History", "history.html"),
+            entry("III. GSF: Dependencies", "dependencies.html"),
+            entry("IV. Projects using GSF", "gsf-users.html"),
+            entry("V. API Reference", "api.html"), entry("Basic Input/Output", "io.html"),
+            entry("Input from unstructured files", "gsf-Input-from-unstructured-files.html")}));
+    // Opening a chapter reads its page and grows the pages it lists.
+    QkLBoxEntry* io = tree.FirstChild(root);
+    while (io && tree.GetEntryText(io) != "Basic Input/Output")
+        io = tree.NextSibling(io);
+    ASSERT_NE(io, nullptr);
+    tree.Expand(io);
+    const std::vector<std::string> pagesOfIo = children(io);
+    EXPECT_NE(
+        std::find(pagesOfIo.begin(), pagesOfIo.end(),
+                  entry("Output to unstructured files", "gsf-Output-to-unstructured-files.html")),
+        pagesOfIo.end());
 }
 
 TEST(HelpWindowFiles, FindHelpFileLooksBesideAndAlongTheVariables)
