@@ -100,6 +100,56 @@ void InsertSqlite(sqlite3* db, const Rows& r, size_t from, size_t to)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+// Inserts into an index whose every key is one of two values, so the
+// entries of one key span thousands of leaves.
+void RepeatedKeyInserts(ZdbConnection& c, sqlite3* db, size_t n)
+{
+    ZdbTable* t = c.CreateTable();
+    t->Create("d");
+    t->Columns()->Insert(std::make_unique<ZdbColumn>("K", ZDB_TYPE_DECIMAL, 10, 0));
+    t->Update();
+    t->Delete();
+    sqlite3_exec(db, "CREATE TABLE d(K INTEGER)", nullptr, nullptr, nullptr);
+    const auto insertOurs = [&](size_t from, size_t to) {
+        auto* d = static_cast<ZdbDBFTable*>(c.CreateTable());
+        bool ok = d->Open("d") && d->Lock(ZDB_LOCK_DEFERFLUSH);
+        ZdbRow row(d->DescribedColumns(), true);
+        for (size_t i = from; ok && i < to; ++i) {
+            row.Variable(1)->PutDouble(double(i % 2));
+            ok = d->InsertRow(row);
+        }
+        if (!ok)
+            std::fprintf(stderr, "insert failed: %s\n", d->Status().aMessage.c_str());
+        d->Release();
+        d->Delete();
+    };
+    const auto insertSqlite = [&](size_t from, size_t to) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO d VALUES (?)", -1, &ins, nullptr);
+        for (size_t i = from; i < to; ++i) {
+            sqlite3_bind_int64(ins, 1, long(i % 2));
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    };
+    insertOurs(0, n);
+    insertSqlite(0, n);
+    CreateIndex(c, "d", "dk", "K");
+    sqlite3_exec(db, "CREATE INDEX dk ON d(K)", nullptr, nullptr, nullptr);
+    const size_t extra = 20000;
+    auto t0 = Clock::now();
+    insertOurs(n, n + extra);
+    const double ours = Seconds(t0);
+    t0 = Clock::now();
+    insertSqlite(n, n + extra);
+    const double theirs = Seconds(t0);
+    Line("inserts, index of two keys", "dbf", ours, extra / ours, "rows/s");
+    Line("inserts, index of two keys", "sqlite", theirs, extra / theirs, "rows/s", theirs / ours);
+}
+
 void Run(size_t n, bool full)
 {
     namespace fs = std::filesystem;
@@ -214,6 +264,32 @@ void Run(size_t n, bool full)
     if (ours != theirs)
         std::printf("  results differ: %ld vs %ld\n", ours, theirs);
 
+    // The whole table in key order: ours from the index (no sort), SQLite
+    // through its index.
+    const char* ordered = "SELECT V FROM k ORDER BY K";
+    ours = 0;
+    t0 = Clock::now();
+    cur = c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    if (cur->Open(ordered))
+        for (bool on = cur->CurrentRow() != nullptr; on; on = cur->Move(ZDB_POS_NEXT, 1))
+            ++ours;
+    else
+        std::fprintf(stderr, "ORDER BY failed: %s\n", cur->Status().aMessage.c_str());
+    cur->Delete();
+    const double oursOrdered = Seconds(t0);
+    theirs = 0;
+    t0 = Clock::now();
+    sqlite3_prepare_v2(db, ordered, -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        ++theirs;
+    sqlite3_finalize(st);
+    const double theirOrdered = Seconds(t0);
+    Line("ORDER BY an indexed column", "dbf", oursOrdered, double(ours) / oursOrdered, "rows/s");
+    Line("ORDER BY an indexed column", "sqlite", theirOrdered, double(theirs) / theirOrdered,
+         "rows/s", theirOrdered / oursOrdered);
+    if (ours != theirs)
+        std::printf("  results differ: %ld vs %ld\n", ours, theirs);
+
     if (full) {
         // Inserts with two indexes (K and NAME), then with one (K).
         t0 = Clock::now();
@@ -240,6 +316,8 @@ void Run(size_t n, bool full)
         Line("inserts, one index", "dbf", ours1, extra / ours1, "rows/s");
         Line("inserts, one index", "sqlite", their1, extra / their1, "rows/s", their1 / ours1);
     }
+    if (full)
+        RepeatedKeyInserts(*c, db, n);
     c->Close();
     c->Delete();
     sqlite3_close(db);

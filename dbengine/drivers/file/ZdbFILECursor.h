@@ -16,6 +16,7 @@
 namespace qk {
 
 class ZdbFILEConnection;
+class ZdbFILEIndexIterator;
 class ZdbFILETable;
 class ZdbKeySet;
 class ZdbSQLAnalyzer;
@@ -93,6 +94,12 @@ private:
     // Execution.
     void CopyParameters();
     void SelectOpen();
+    // The result of ORDER BY one indexed column, read from `it` (every key
+    // in ascending order); false when the index or a record cannot be read.
+    bool OrderFromIndex(ZdbFILEIndexIterator& it);
+    // Keeps the bytes of the rows in the result key set in one pass over
+    // the table, so that moves read nothing from the file.
+    void KeepListedRows();
     void ScanLoop(bool counting);
     void ExecuteRow(ZdbCursorPosition position, long n, bool scan);
     void MoveSelect(ZdbCursorPosition pos, long n);

@@ -205,23 +205,20 @@ void ZdbFILECursor::SelectOpen()
         return;
     }
     // One key over an indexed column and no WHERE clause: the index is the
-    // order.
-    if (m_keyColumns[1] == NO_KEY && m_analyzer->Empty()) {
+    // order. An index holds the live records only, so with deleted records
+    // shown the rows are sorted.
+    if (m_keyColumns[1] == NO_KEY && m_analyzer->Empty() && !m_showDeleted) {
         const auto* column =
             dynamic_cast<const ZdbFILEColumn*>(m_tableColumns->GetObject(m_keyColumns[0]));
         ZdbFILEIndex* index = column ? column->GetIndex() : nullptr;
         std::unique_ptr<ZdbFILEIndexIterator> it =
             index ? index->CreateIterator(nullptr, nullptr) : nullptr;
-        if (it && it->m_status.IsOk()) {
-            m_resultKeys = std::make_unique<ZdbKeySet>();
-            for (uint32_t r = it->First(); r != ZDB_NO_RECORD; r = it->Next())
-                m_resultKeys->Append(r);
-            if (m_keyDirections[0] == 0)
-                m_resultKeys->Reverse();
-            m_resultKeys->SetComplete(true);
+        if (it && it->m_status.IsOk() && OrderFromIndex(*it)) {
             SetRowCount(long(m_resultKeys->Count()));
             return;
         }
+        m_resultKeys.reset();
+        m_status.eCode = ZDB_SUCCESS;
     }
     std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS> types{};
     if (!m_keyRow) {
@@ -253,6 +250,90 @@ void ZdbFILECursor::SelectOpen()
     connection.PutSpareSortIndex(std::move(m_sortIndex));
     m_keptRows.Finish();
     SetRowCount(long(m_resultKeys->Count()));
+}
+
+bool ZdbFILECursor::OrderFromIndex(ZdbFILEIndexIterator& it)
+{
+    // The result is the sort's: NULL first (last descending), equal keys in
+    // record order both ways. The index keeps equal keys in record order;
+    // descending reverses the runs of equal keys, not the records in them.
+    // A key that may stand for NULL is checked on the record.
+    const uint16_t column = m_keyColumns[0];
+    const bool ascending = m_keyDirections[0] != 0;
+    m_searchRow->BindVariable(column);
+    std::vector<uint32_t> records;
+    std::vector<uint32_t> nulls;
+    std::vector<size_t> runs; // where each run of equal keys starts in `records`
+    bool keptThisKey = false;
+    for (uint32_t r = it.First(); r != ZDB_NO_RECORD; r = it.Next()) {
+        const bool same = it.SameKeyAsBefore();
+        if (!same)
+            keptThisKey = false;
+        if (it.KeyMayBeNull()) {
+            TableOk();
+            if (!m_table->SeekRow(ZDB_POS_BOOKMARK, long(r)) ||
+                !m_table->FetchValue(*m_searchRow, column, *m_tableColumns, false))
+                return false;
+            const ZdbVariable* v = m_searchRow->Variable(column);
+            if (!v || v->IsNull() || v->IsEmpty()) {
+                nulls.push_back(r);
+                continue;
+            }
+        }
+        if (!same || !keptThisKey)
+            runs.push_back(records.size());
+        keptThisKey = true;
+        records.push_back(r);
+    }
+    if (!it.m_status.IsOk())
+        return false;
+    m_resultKeys = std::make_unique<ZdbKeySet>();
+    m_resultKeys->Reserve(records.size() + nulls.size());
+    if (ascending) {
+        for (uint32_t r : nulls)
+            m_resultKeys->Append(r);
+        for (uint32_t r : records)
+            m_resultKeys->Append(r);
+    } else {
+        for (size_t i = runs.size(); i-- > 0;) {
+            const size_t end = i + 1 < runs.size() ? runs[i + 1] : records.size();
+            for (size_t k = runs[i]; k < end; ++k)
+                m_resultKeys->Append(records[k]);
+        }
+        for (uint32_t r : nulls)
+            m_resultKeys->Append(r);
+    }
+    m_resultKeys->SetComplete(true);
+    KeepListedRows();
+    return true;
+}
+
+void ZdbFILECursor::KeepListedRows()
+{
+    // Reading the rows in index order would cost a read of the file for
+    // almost every row; one pass over the file keeps their bytes instead,
+    // as a sorted SELECT does.
+    std::vector<bool> listed;
+    for (size_t i = 0; i < m_resultKeys->Count(); ++i) {
+        const uint32_t r = m_resultKeys->At(i);
+        if (r >= listed.size())
+            listed.resize(size_t(r) + 1);
+        listed[r] = true;
+    }
+    TableOk();
+    bool on = !listed.empty() && m_table->SeekRow(ZDB_POS_FIRST, 0);
+    while (on && m_keptRows.IsKeeping()) {
+        if (!m_table->FetchRow(*m_markRow, *m_tableColumns, false)) {
+            m_keptRows.Reset(); // the rows are read by bookmark
+            break;
+        }
+        const uint32_t r = RecordOf(*m_markRow);
+        if (r < listed.size() && listed[r])
+            m_keptRows.Keep(r, m_table->RecordBytes());
+        on = m_table->SeekRow(ZDB_POS_NEXT, 1);
+    }
+    TableOk();
+    m_keptRows.Finish();
 }
 
 void ZdbFILECursor::ScanLoop(bool counting)

@@ -29,6 +29,12 @@ public:
     // Record numbers; ZDB_NO_RECORD when there is none (further).
     virtual uint32_t First() = 0;
     virtual uint32_t Next() = 0;
+    // About the record First or Next gave last, for taking a sort order
+    // from the index: whether its key sorts equal to the key of the record
+    // before it, and whether its key may stand for NULL as well (a number
+    // index stores NULL as 0).
+    [[nodiscard]] virtual bool SameKeyAsBefore() const { return false; }
+    [[nodiscard]] virtual bool KeyMayBeNull() const { return false; }
 
     // Usable when the code is 10 or 11.
     ZdbStatus m_status;

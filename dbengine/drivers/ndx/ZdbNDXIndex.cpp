@@ -228,11 +228,19 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
         status = connection.Status();
         return false;
     }
+    // One entry per live record; text keys and their collation keys are
+    // kept flat in two buffers, so the sort moves small entries only.
     struct Item {
-        std::string order; // collation key of a text key
-        ZdbNDXNode node;
+        uint32_t record = 0;
+        double number = 0;    // a number key's value
+        uint32_t keyAt = 0;   // the stored key in `keys` (key length bytes)
+        uint32_t orderAt = 0; // a text key's collation key in `orders`
+        uint32_t orderLength = 0;
     };
     std::vector<Item> items;
+    std::string keys;
+    std::string orders;
+    bool tooMany = false; // the key buffers would pass 4 GiB
     bool ok = (!ownReader || source->Open(table.GetName())) && source->Lock(ZDB_LOCK_READONLY);
     const uint16_t k = ok ? source->DescribedColumns()->ColumnNumber(column.GetName()) : 0;
     ok = ok && k != ZdbColumns::NOT_FOUND;
@@ -242,6 +250,7 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
         const ZdbVariable& value = *row.BindVariable(k);
         ZdbEnvironment& env = connection.Environment();
         size_t progress = 0;
+        std::string order;
         while (source->SeekRow(ZDB_POS_NEXT, 1)) {
             if (++progress % 1000 == 0)
                 env.aProgressLink.Call(source);
@@ -251,41 +260,55 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
             }
             if (row.bDeleted)
                 continue;
+            if (keys.size() > 0xFFFFFFFFu - header.keyLength || orders.size() > 0xFFFFFFFFu / 2) {
+                tooMany = true;
+                ok = false;
+                break;
+            }
             Item item;
-            item.node.record = uint32_t(row.Variable(0)->GetLong());
-            item.node.key = ZdbNDXKey::Encode(value, text, header.keyLength, column.GetType());
-            if (text) {
-                std::string_view t = item.node.key;
+            item.record = uint32_t(row.Variable(0)->GetLong());
+            item.keyAt = uint32_t(keys.size());
+            keys += ZdbNDXKey::Encode(value, text, header.keyLength, column.GetType());
+            const std::string_view key(keys.data() + item.keyAt, header.keyLength);
+            if (!text) {
+                item.number = ZdbNDXKey::Number(key);
+            } else {
+                std::string_view t = key;
                 while (!t.empty() && t.back() == ' ')
                     t.remove_suffix(1);
+                item.orderAt = uint32_t(orders.size());
                 if (!t.empty()) {
-                    ZdbCollator::SortKey(t, charSet, item.order, false);
-                    item.order.insert(item.order.begin(), '\1'); // after NULL
+                    ZdbCollator::SortKey(t, charSet, order, false);
+                    orders += '\1'; // after NULL
+                    orders += order;
                 }
+                item.orderLength = uint32_t(orders.size() - item.orderAt);
             }
-            items.push_back(std::move(item));
+            items.push_back(item);
         }
         ok = ok && source->Status().eCode == ZDB_NO_DATA;
     }
-    if (!ok)
+    if (tooMany)
+        status.SetDriverNotCapableError();
+    else if (!ok)
         status = source->Status().IsOk() ? connection.Status() : source->Status();
     source->Release();
     if (ownReader)
         source->Delete();
     if (!ok)
         return false;
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (text) {
-            if (a.order != b.order)
-                return a.order < b.order;
-        } else {
-            const double x = ZdbNDXKey::Number(a.node.key);
-            const double y = ZdbNDXKey::Number(b.node.key);
-            if (x != y)
-                return x < y;
-        }
-        return a.node.record < b.node.record;
-    });
+    // Records come in ascending order, so a stable sort keeps equal keys in
+    // record order.
+    if (text) {
+        const auto orderOf = [&](const Item& i) {
+            return std::string_view(orders.data() + i.orderAt, i.orderLength);
+        };
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const Item& a, const Item& b) { return orderOf(a) < orderOf(b); });
+    } else {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.number < b.number; });
+    }
     ZdbNDXTree tree(charSet);
     if (!tree.Create(file.GetFull(), header)) {
         status.IsFileError(tree.FileError(), ZDB_FILE_INDEX, file.GetName());
@@ -293,16 +316,21 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
     }
     std::vector<ZdbNDXNode> nodes;
     nodes.reserve(items.size());
-    for (Item& item : items) {
-        if (unique && !nodes.empty() && tree.CompareKeys(nodes.back().key, item.node.key) == 0) {
+    for (const Item& item : items) {
+        ZdbNDXNode node;
+        node.record = item.record;
+        node.key.assign(keys, item.keyAt, header.keyLength);
+        if (unique && !nodes.empty() && tree.CompareKeys(nodes.back().key, node.key) == 0) {
             tree.Close();
             file.Kill();
             SetMessage(status, TEXT_NOT_CREATED, indexName);
             return false;
         }
-        nodes.push_back(std::move(item.node));
+        nodes.push_back(std::move(node));
     }
     items.clear();
+    keys.clear();
+    orders.clear();
     if (!tree.BulkLoad(nodes) || !tree.Close()) {
         status.IsFileError(tree.FileError() ? tree.FileError() : ERRCODE_IO_GENERAL, ZDB_FILE_INDEX,
                            file.GetName());

@@ -77,6 +77,7 @@ uint32_t ZdbNDXIterator::Find(bool first)
     const bool text = Index().IsText();
     if (first) {
         m_ended = false;
+        m_lastKey.clear();
         if (m_start == Start::ALL) {
             tree.First(m_cursor);
         } else {
@@ -96,11 +97,19 @@ uint32_t ZdbNDXIterator::Find(bool first)
     }
     while (!m_ended) {
         const ZdbNDXNode* e = tree.Next(m_cursor);
-        if (!e)
+        if (!e) {
+            // A damaged or unreadable file ends the walk as a failure, so
+            // the caller reads the table instead of a part of the records.
+            if (tree.Damaged() || tree.FileError())
+                m_status.Set(ZDB_ERROR);
             break;
+        }
         m_key.Assign(*e, text);
-        if (!m_operator || m_operator->Operate(&m_key, m_operand))
+        if (!m_operator || m_operator->Operate(&m_key, m_operand)) {
+            m_keyBefore.swap(m_lastKey);
+            m_lastKey.assign(e->key);
             return e->record;
+        }
         if (m_skipNulls && m_key.Value()->IsNull())
             continue;
         if (m_stopOnFalse)
@@ -108,6 +117,16 @@ uint32_t ZdbNDXIterator::Find(bool first)
     }
     m_ended = true;
     return NONE;
+}
+
+bool ZdbNDXIterator::SameKeyAsBefore() const
+{
+    return !m_keyBefore.empty() && Index().Tree().CompareKeys(m_keyBefore, m_lastKey) == 0;
+}
+
+bool ZdbNDXIterator::KeyMayBeNull() const
+{
+    return !Index().IsText() && !m_lastKey.empty() && m_key.Value()->GetDouble() == 0;
 }
 
 } // namespace qk

@@ -26,6 +26,8 @@ public:
 
     uint32_t First() override;
     uint32_t Next() override;
+    [[nodiscard]] bool SameKeyAsBefore() const override;
+    [[nodiscard]] bool KeyMayBeNull() const override;
 
 private:
     enum class Start { ALL, NOT_LESS, GREATER };
@@ -38,6 +40,9 @@ private:
     bool m_stopOnFalse = false; // the range ends at the first key failing
     bool m_skipNulls = false;   // NULL keys before the range are passed over
     bool m_ended = false;
+    // The keys of the last two records yielded (empty before the first).
+    std::string m_lastKey;
+    std::string m_keyBefore;
 };
 
 } // namespace qk

@@ -311,7 +311,9 @@ bool ZdbNDXTree::Find(const ZdbNDXNode& key, bool& found)
             break;
         if (depth > MAX_DEPTH)
             return Fail(true);
-        const uint16_t pos = FindPos(*page, key);
+        uint16_t pos = FindPos(*page, key);
+        if (key.record != 0)
+            pos = PastEqualSeparators(*page, pos, key);
         m_path.emplace_back(number, pos);
         number = page->ChildBefore(pos);
     }
@@ -338,6 +340,44 @@ bool ZdbNDXTree::Find(const ZdbNDXNode& key, bool& found)
     m_pos = pos;
     found = pos < page->Count() && Compare(key, page->m_entries[pos]) == 0;
     return true;
+}
+
+uint16_t ZdbNDXTree::PastEqualSeparators(const ZdbNDXPage& page, uint16_t pos,
+                                         const ZdbNDXNode& key)
+{
+    // Separators carry no record number, so the entries of one key may
+    // span the children from `pos` to the one after the last separator of
+    // that key. The entry belongs to the last of them whose first entry
+    // does not sort after it: found by bisection instead of by walking their
+    // leaves.
+    if (pos >= page.Count() || CompareKeys(page.m_entries[pos].key, key.key) != 0)
+        return pos; // no separator of the key: one child
+    const auto end =
+        std::partition_point(page.m_entries.begin() + pos + 1, page.m_entries.end(),
+                             [&](const ZdbNDXNode& e) { return CompareKeys(e.key, key.key) <= 0; });
+    uint16_t lo = pos;
+    uint16_t hi = uint16_t(end - page.m_entries.begin());
+    while (lo < hi) {
+        const uint16_t mid = uint16_t(lo + (hi - lo + 1) / 2);
+        if (FirstNotAfter(page.ChildBefore(mid), key))
+            lo = mid;
+        else
+            hi = uint16_t(mid - 1);
+    }
+    return lo;
+}
+
+bool ZdbNDXTree::FirstNotAfter(uint32_t number, const ZdbNDXNode& key)
+{
+    for (int depth = 0; depth <= MAX_DEPTH; ++depth) {
+        const ZdbNDXPage* page = Load(number);
+        if (!page)
+            return false;
+        if (page->IsLeaf())
+            return page->Count() > 0 && Compare(key, page->m_entries[0]) >= 0;
+        number = page->ChildBefore(0);
+    }
+    return Fail(true);
 }
 
 bool ZdbNDXTree::Insert(const ZdbNDXNode& node)

@@ -107,6 +107,11 @@ private:
     bool Fail(bool damaged);
     void TrimCache();
     [[nodiscard]] uint16_t FindPos(const ZdbNDXPage& page, const ZdbNDXNode& key) const;
+    // The child of interior `page` to descend for `key`, which has a record
+    // number, from FindPos's `pos`.
+    uint16_t PastEqualSeparators(const ZdbNDXPage& page, uint16_t pos, const ZdbNDXNode& key);
+    // Whether the first entry under page `number` sorts not after `key`.
+    bool FirstNotAfter(uint32_t number, const ZdbNDXNode& key);
     // The leaf after the one `path` leads to; 0 at the end.
     uint32_t NextLeaf(Path& path, uint32_t& visited);
     uint32_t Descend(uint32_t page, Path& path, bool leftmost);

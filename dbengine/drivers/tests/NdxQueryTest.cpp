@@ -198,6 +198,13 @@ TEST_F(NdxQuery, EveryOperatorEqualsTheScanAndSqlite)
         "K = 'b' AND N > 2",
         "K >= 'm' AND N < 10 AND N > 3",
         "K = 'a' OR N = 3",
+        "K = 'a' OR K = 'zz' OR K = 'nothere'",
+        "(K = 'a' OR N = 3) AND K < 'm'",
+        "K LIKE 'a%' OR (N > 30 AND K >= 'm')",
+        "K = 'ab' OR N IS NULL",
+        "K = 'ab' OR V = 'r5'",
+        "K = 'nothere' OR N = 999",
+        "N < 2 OR N > 35 OR K IS NULL",
     };
     for (const char* where : wheres) {
         SCOPED_TRACE(where);
@@ -208,6 +215,128 @@ TEST_F(NdxQuery, EveryOperatorEqualsTheScanAndSqlite)
     for (const char* where : {"K NOT LIKE 'a%'", "N NOT LIKE '3%'", "N LIKE '1%'"}) {
         SCOPED_TRACE(where);
         EXPECT_EQ(Select("t", where), Select("u", where));
+    }
+}
+
+// ORDER BY one indexed column without WHERE reads the index: the rows and
+// their order equal the sort of an unindexed copy, ascending and
+// descending, over duplicates, NULL and blank texts, mixed case, number
+// NULLs beside zeros and negatives, and deleted records.
+TEST_F(NdxQuery, OrderByFromTheIndexEqualsTheSort)
+{
+    MakeTable("t", 300);
+    for (const char* v : {"r301", "r302", "r303"})
+        Exec(std::string("INSERT INTO t (K, N, V) VALUES ('neg', '-4.5', '") + v + "')");
+    Exec("UPDATE t SET K = '  ' WHERE V = 'r7'");
+    Exec("DELETE FROM t WHERE V = 'r9' OR V = 'r100'");
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    ASSERT_EQ(CreateIndex("t", "tn", "N"), "");
+    Exec("DELETE FROM t WHERE V = 'r10' OR V = 'r12'");
+    CopyTable("t", "u");
+    const auto rows = [&](const std::string& table, const std::string& order) {
+        const QueryResult r =
+            RunQuery(*m_c->Get(), "SELECT K, N, V FROM " + table + " ORDER BY " + order);
+        EXPECT_EQ(r.code, ZDB_SUCCESS) << order << ": " << r.message;
+        return r.rows;
+    };
+    for (const char* order : {"K", "K DESC", "N", "N DESC", "V", "V DESC"}) {
+        SCOPED_TRACE(order);
+        const Rows sorted = rows("u", order);
+        EXPECT_EQ(sorted.size(), 299u);
+        EXPECT_EQ(std::count(sorted.begin(), sorted.end(),
+                             std::vector<std::string>{"neg", "-4.5", "r302"}),
+                  1);
+        EXPECT_EQ(rows("t", order), sorted);
+    }
+}
+
+// The same over a table python3-dbf wrote (blank texts and numbers are
+// None there); and the order really comes from the index: a key changed in
+// the file behind the index's back keeps its indexed place.
+TEST_F(NdxQuery, OrderByFromTheIndexOfAPython3DbfTable)
+{
+    std::string csv = "K;N;V\n";
+    for (int r = 1; r <= 120; ++r) {
+        const std::string k = WORDS[(r * 5) % std::size(WORDS)];
+        const std::string n = r % 7 == 0 ? "" : std::to_string((r * 11) % 13 - 6);
+        csv += k + ";" + n + ";" + Rec(r) + "\n";
+    }
+    WriteFile(m_dir.File("p.csv"), csv);
+    ASSERT_TRUE(MakeDbfCopy(m_dir.File("p.csv"), m_dir.Path(), "p", "K C(6); N N(6,0); V C(7)",
+                            "cp437", "float(v)"));
+    CopyTable("p", "u");
+    ASSERT_EQ(CreateIndex("p", "pk", "K"), "");
+    ASSERT_EQ(CreateIndex("p", "pn", "N"), "");
+    const auto order = [&](const std::string& table, const std::string& by) {
+        const QueryResult r = RunQuery(*m_c->Get(), "SELECT V FROM " + table + " ORDER BY " + by);
+        EXPECT_EQ(r.code, ZDB_SUCCESS) << by << ": " << r.message;
+        std::vector<std::string> out;
+        for (const auto& row : r.rows)
+            out.push_back(row[0]);
+        return out;
+    };
+    for (const char* by : {"K", "K DESC", "N", "N DESC"}) {
+        SCOPED_TRACE(by);
+        const std::vector<std::string> sorted = order("u", by);
+        EXPECT_EQ(sorted.size(), 120u);
+        EXPECT_EQ(order("p", by), sorted);
+    }
+    // Record 1's K ("abc" at offset 1 of its record) becomes "zz" in the
+    // file only: the index still places it among the "abc" rows.
+    std::string bytes = ReadFile(m_dir.File("p.dbf"));
+    const size_t header = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+    ASSERT_EQ(bytes.substr(header + 1, 6), "abc   ");
+    bytes.replace(header + 1, 3, "zz ");
+    WriteFile(m_dir.File("p.dbf"), bytes);
+    const std::vector<std::string> indexed = order("p", "K");
+    const auto at = std::find(indexed.begin(), indexed.end(), "r1") - indexed.begin();
+    EXPECT_LT(at, 60) << "record 1 sorted as its new key";
+}
+
+// An OR of indexed comparisons reads only the union of their records; an
+// OR with a side no index answers reads every record. Shown by a key
+// changed in the file behind the indexes' back: only a scan sees it.
+TEST_F(NdxQuery, OrReadsTheUnionOfIndexedRecords)
+{
+    MakeTable("t", 60);
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    ASSERT_EQ(CreateIndex("t", "tn", "N"), "");
+    // Record 2's K ("MMM") becomes "a" in the file only.
+    std::string bytes = ReadFile(m_dir.File("t.dbf"));
+    const size_t header = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+    const size_t recordLength = uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8;
+    ASSERT_EQ(bytes.substr(header + recordLength + 1, 6), "MMM   ");
+    bytes.replace(header + recordLength + 1, 3, "a  ");
+    WriteFile(m_dir.File("t.dbf"), bytes);
+    const auto has2 = [&](const std::string& where) {
+        const std::vector<std::string> rows = Select("t", where);
+        return std::find(rows.begin(), rows.end(), "r2") != rows.end();
+    };
+    EXPECT_FALSE(has2("K = 'a' OR N = 3"));
+    EXPECT_FALSE(has2("(K = 'a' OR K = 'b') AND N < 40"));
+    EXPECT_TRUE(has2("K = 'a' OR V = 'nothere'"));
+    EXPECT_TRUE(has2("K = 'a' OR N IS NULL"));
+}
+
+// A leaf damaged in the middle of the file: queries that would walk it read
+// the table instead and answer as the scan does, never with a part.
+TEST_F(NdxQuery, DamagedLeafFallsBackToTheScan)
+{
+    MakeTable("t", 300);
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    CopyTable("t", "u");
+    std::string bytes = ReadFile(m_dir.File("tk.ndx"));
+    ASSERT_GT(bytes.size(), 8u * 512);
+    bytes[5 * 512] = char(0xFF); // an entry count beyond the page
+    bytes[5 * 512 + 1] = char(0x7F);
+    WriteFile(m_dir.File("tk.ndx"), bytes);
+    for (const char* query :
+         {"SELECT V FROM t ORDER BY K", "SELECT V FROM t WHERE K >= 'a' ORDER BY V",
+          "SELECT V FROM t WHERE K <> 'b' OR K = 'zz' ORDER BY V"}) {
+        SCOPED_TRACE(query);
+        std::string copy = query;
+        copy.replace(copy.find(" t "), 3, " u ");
+        EXPECT_EQ(RunQuery(*m_c->Get(), query).rows, RunQuery(*m_c->Get(), copy).rows);
     }
 }
 

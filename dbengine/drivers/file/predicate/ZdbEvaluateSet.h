@@ -36,6 +36,15 @@ public:
                               other.m_records.end(), std::back_inserter(out));
         m_records.swap(out);
     }
+    // Adds the records `other` holds. Both must be finished.
+    void UniteWith(const ZdbEvaluateSet& other)
+    {
+        std::vector<uint32_t> out;
+        out.reserve(m_records.size() + other.m_records.size());
+        std::set_union(m_records.begin(), m_records.end(), other.m_records.begin(),
+                       other.m_records.end(), std::back_inserter(out));
+        m_records.swap(out);
+    }
     [[nodiscard]] size_t Count() const { return m_records.size(); }
     // Ascending record numbers once finished.
     [[nodiscard]] const std::vector<uint32_t>& Records() const { return m_records; }

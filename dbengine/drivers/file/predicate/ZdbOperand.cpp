@@ -42,6 +42,8 @@ std::unique_ptr<ZdbEvaluateSet> ZdbOperandAttr::PreProcess(ZdbBoolOperator* op,
     auto set = std::make_unique<ZdbEvaluateSet>();
     for (uint32_t r = it->First(); r != 0xFFFFFFFFu; r = it->Next())
         set->Insert(r);
+    if (!it->m_status.IsOk())
+        return nullptr; // the walk failed: every record is a candidate
     set->Finish();
     return set;
 }

@@ -3,10 +3,11 @@
 //
 // Invariants: after BindResultRow every column operand reads from the given
 // row, pre-selected or not, so the row test decides every result and an
-// index only narrows the records that are read. Pre-selection is used only
-// when the clause has no OR (an AND-only clause is true only where every
-// indexed comparison is true, so the intersection is a superset of the
-// result).
+// index only narrows the records that are read. The pre-selection holds
+// every record the clause can be true for: each part of the clause stands
+// for the records an index gives for it or for every record, an AND for the
+// intersection of its sides, an OR for their union (every record when
+// either side is every record).
 #include "dbengine/drivers/file/predicate/ZdbSQLAnalyzer.h"
 
 #include "dbengine/base/ZdbResId.h"
@@ -63,40 +64,66 @@ bool ZdbSQLAnalyzer::CheckParameters(ZdbStatus& status) const
 
 std::unique_ptr<ZdbKeySet> ZdbSQLAnalyzer::BindResultRow(const ZdbRowRef& row)
 {
-    std::vector<std::unique_ptr<ZdbEvaluateSet>> sets;
+    // Parameters compared with a column must be bound before its index is
+    // asked, and the column must not be.
+    for (size_t i = 0; i < Count(); ++i)
+        if (Get(i)->IsA(ZdbOperandAttr::StaticType()))
+            static_cast<ZdbOperandAttr*>(Get(i))->UnBind();
+    std::unique_ptr<ZdbEvaluateSet> set = PreSelect();
+    for (size_t i = 0; i < Count(); ++i)
+        if (Get(i)->IsA(ZdbOperandAttr::StaticType()))
+            static_cast<ZdbOperandAttr*>(Get(i))->BindValue(row);
+    return set ? std::make_unique<ZdbKeySet>(*set) : nullptr;
+}
+
+std::unique_ptr<ZdbEvaluateSet> ZdbSQLAnalyzer::PreSelect()
+{
+    // The code list run over candidate sets instead of values: an entry is
+    // an operand (`item`) or the candidates of a truth value (`set`, null
+    // for every record).
+    struct Entry {
+        ZdbCode* item = nullptr;
+        std::unique_ptr<ZdbEvaluateSet> set;
+    };
+    std::vector<Entry> stack;
     for (size_t i = 0; i < Count(); ++i) {
         ZdbCode* item = Get(i);
-        if (!item->IsA(ZdbOperandAttr::StaticType()))
+        if (item->IsA(ZdbOperand::StaticType())) {
+            stack.push_back({item, nullptr});
             continue;
-        auto* attr = static_cast<ZdbOperandAttr*>(item);
-        // Parameters compared with the column must be bound before the
-        // index is asked, and the column must not be.
-        attr->UnBind();
-        if (attr->Column()->GetIndex() && !m_or) {
-            ZdbCode* next = Get(i + 1);
-            ZdbCode* after = Get(i + 2);
-            std::unique_ptr<ZdbEvaluateSet> set;
-            if (next && (next->IsA(ZdbOperandConst::StaticType()) ||
-                         next->IsA(ZdbOperandParam::StaticType()))) {
-                ZdbBoolOperator* op = after && after->IsA(ZdbBoolOperator::StaticType())
-                                          ? static_cast<ZdbBoolOperator*>(after)
-                                          : nullptr;
-                if (op)
-                    set = attr->PreProcess(op, static_cast<ZdbOperand*>(next));
-            } else if (next && next->IsA(ZdbOp_ISNULL::StaticType())) {
-                set = attr->PreProcess(static_cast<ZdbBoolOperator*>(next), nullptr);
-            }
-            if (set)
-                sets.push_back(std::move(set));
         }
-        attr->BindValue(row);
+        const auto* op = static_cast<ZdbOperator*>(item);
+        const int n = op->RequestedOperands();
+        if (n < 1 || stack.size() < size_t(n))
+            return nullptr;
+        Entry result;
+        Entry& left = stack[stack.size() - size_t(n)];
+        Entry& right = stack.back();
+        if (item->IsA(ZdbOp_AND::StaticType()) || item->IsA(ZdbOp_OR::StaticType())) {
+            const bool both = left.set && right.set;
+            if (item->IsA(ZdbOp_AND::StaticType())) {
+                if (both)
+                    left.set->IntersectWith(*right.set);
+                result.set = std::move(left.set ? left.set : right.set);
+            } else if (both) {
+                left.set->UniteWith(*right.set);
+                result.set = std::move(left.set);
+            }
+        } else if (item->IsA(ZdbBoolOperator::StaticType()) && left.item &&
+                   left.item->IsA(ZdbOperandAttr::StaticType())) {
+            auto* attr = static_cast<ZdbOperandAttr*>(left.item);
+            const bool constant = n == 2 && right.item &&
+                                  (right.item->IsA(ZdbOperandConst::StaticType()) ||
+                                   right.item->IsA(ZdbOperandParam::StaticType()));
+            if (attr->Column()->GetIndex() && (n == 1 || constant))
+                result.set =
+                    attr->PreProcess(static_cast<ZdbBoolOperator*>(item),
+                                     n == 2 ? static_cast<ZdbOperand*>(right.item) : nullptr);
+        }
+        stack.resize(stack.size() - size_t(n));
+        stack.push_back(std::move(result));
     }
-    if (sets.empty())
-        return nullptr;
-    ZdbEvaluateSet& first = *sets.front();
-    for (size_t k = 1; k < sets.size(); ++k)
-        first.IntersectWith(*sets[k]);
-    return std::make_unique<ZdbKeySet>(first);
+    return stack.size() == 1 ? std::move(stack.back().set) : nullptr;
 }
 
 void ZdbSQLAnalyzer::DescribeParam(const ZdbColumnsRef& parameterColumns)

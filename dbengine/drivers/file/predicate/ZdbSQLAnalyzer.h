@@ -14,6 +14,7 @@
 
 namespace qk {
 
+class ZdbEvaluateSet;
 class ZdbKeySet;
 class ZdbRowFetcher;
 
@@ -27,10 +28,12 @@ public:
     // time columns: a text value must read as one (ZdbTools::ReadText).
     // False, with the status set, when one does not.
     bool CheckParameters(ZdbStatus& status) const;
-    // Binds every column operand to `row` and returns the records that
-    // satisfy all indexed comparisons (null when none could be used, or the
-    // clause has an OR). Pre-selected comparisons are still tested on each
-    // row, so an index narrows the records read but never changes the result.
+    // Binds every column operand to `row` and returns the records the
+    // indexes allow: the indexed comparisons' records, intersected across
+    // AND and united across OR (null when some record outside every index
+    // may satisfy the clause). Pre-selected comparisons are still tested on
+    // each row, so an index narrows the records read but never changes the
+    // result.
     std::unique_ptr<ZdbKeySet> BindResultRow(const ZdbRowRef& row);
     // Gives each parameter compared with a column that column's description.
     void DescribeParam(const ZdbColumnsRef& parameterColumns);
@@ -41,6 +44,9 @@ public:
     bool Evaluate() { return m_interpreter.Evaluate(*this); }
 
 private:
+    // The candidate records of the compiled clause, null for every record.
+    std::unique_ptr<ZdbEvaluateSet> PreSelect();
+
     ZdbPredicateInterpreter m_interpreter;
 };
 

@@ -144,18 +144,28 @@ TEST(NdxTree, EqualKeysByRecordAndUniqueFind)
 
 // Random inserts and deletes against a multimap, with the full check and a
 // comparison of every entry after each step; reopened from the file at the
-// end. Small pages make splits, merges and redistributions frequent.
+// end. Small pages make splits, merges and redistributions frequent; three
+// keys make each key span many leaves, inserted with record numbers in no
+// order.
 TEST(NdxTree, ModelTest)
 {
     TempDir dir;
+    struct Case {
+        uint16_t perPage;
+        uint32_t keys;
+    };
     for (const bool unique : {false, true}) {
-        for (const uint16_t perPage : {uint16_t(4), uint16_t(5), uint16_t(31)}) {
-            SCOPED_TRACE(std::to_string(perPage) + (unique ? " unique" : ""));
+        for (const Case c : {Case{4, 120}, Case{5, 120}, Case{31, 120}, Case{4, 3}, Case{5, 3}}) {
+            if (unique && c.keys < 120)
+                continue;
+            const uint16_t perPage = c.perPage;
+            SCOPED_TRACE(std::to_string(perPage) + " " + std::to_string(c.keys) +
+                         (unique ? " unique" : ""));
             const std::string path = dir.Path() + "/m.ndx";
             auto tree = std::make_unique<ZdbNDXTree>(CHARSET_IBMPC_437);
             ASSERT_TRUE(tree->Create(path, NumberHeader(unique, perPage)));
             std::multimap<double, uint32_t> model;
-            std::mt19937 rng(perPage * 7 + unique);
+            std::mt19937 rng(perPage * 7 + c.keys + unique);
             uint32_t nextRecord = 1;
             // Start from a bulk load so its thin right edge meets the rest.
             std::vector<ZdbNDXNode> rows;
@@ -167,11 +177,13 @@ TEST(NdxTree, ModelTest)
             for (int step = 0; step < 1500; ++step) {
                 const bool insert = model.empty() || rng() % 100 < (step < 700 ? 60 : 35);
                 if (insert) {
-                    const double key = double(rng() % 120);
+                    const double key = double(rng() % c.keys);
                     if (unique && model.count(key))
                         continue;
-                    ASSERT_TRUE(tree->Insert(Num(key, nextRecord)));
-                    model.emplace(key, nextRecord++);
+                    // A permutation of the numbers above those of the bulk load.
+                    const auto record = uint32_t(1000 + uint64_t(nextRecord++) * 7919 % 100003);
+                    ASSERT_TRUE(tree->Insert(Num(key, record)));
+                    model.emplace(key, record);
                 } else {
                     auto it = model.begin();
                     std::advance(it, long(rng() % model.size()));
