@@ -12,6 +12,7 @@
 #include "help/HelpResId.h"
 #include "help/parser/HelpTokenList.h"
 #include "helpviewer/BugReportMail.h"
+#include "helpviewer/HelpDownloadDialog.h"
 #include "helpviewer/HelpViewerIds.h"
 #include "helpviewer/StatusWindow.h"
 #include "platform/netkit/INetCoreMailer.h"
@@ -90,6 +91,7 @@ void HelpBugRepper::Send()
         if (Control* c = GetControl(id))
             c->Disable();
     pStatusWin->Show();
+    HelpDownloadDialog::LoadMailLibrary();
     INetSession* session = HelpSessionFactory();
     if (!session) {
         Fail(nullptr, STR_MAIL_NO_SESSION);

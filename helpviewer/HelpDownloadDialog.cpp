@@ -69,20 +69,17 @@ const ResMgr& resources()
     return *HelpDLL::Get()->GetResMgr();
 }
 
-// The internet session comes through the mail library's loader, whose entry
-// points the help library looks for among the loaded libraries: a viewer
-// that has not loaded it yet loads it (it stays loaded).
-void loadMailLibrary()
+} // namespace
+
+void HelpDownloadDialog::LoadMailLibrary()
 {
     if (dlsym(RTLD_DEFAULT, "CreateINetWrapper") != nullptr)
         return;
-    const String path =
-        ModuleSearch::Find("libmailcore.so", reinterpret_cast<const void*>(&loadMailLibrary));
+    const String path = ModuleSearch::Find(
+        "libmailcore.so", reinterpret_cast<const void*>(&HelpDownloadDialog::LoadMailLibrary));
     if (!path.empty() && dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE) == nullptr)
         DebugLog("update", String("cannot load the mail library: ") + dlerror());
 }
-
-} // namespace
 
 String HelpDownloadDialog::CleanErrorText(const String& text)
 {
@@ -135,7 +132,7 @@ short HelpDownloadDialog::Execute()
 {
     if (!m_next || !m_cancel)
         return 0; // a resource file without the wizard's dialog
-    loadMailLibrary();
+    LoadMailLibrary();
     m_session = HelpSessionFactory();
     m_state = 0;
     ShowPage(std::make_unique<HelpDownloadWelcomePage>(this));
