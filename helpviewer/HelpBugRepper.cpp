@@ -12,8 +12,8 @@
 #include "help/HelpResId.h"
 #include "help/parser/HelpTokenList.h"
 #include "helpviewer/BugReportMail.h"
-#include "helpviewer/HelpDownloadDialog.h"
 #include "helpviewer/HelpViewerIds.h"
+#include "helpviewer/MailLibrary.h"
 #include "helpviewer/StatusWindow.h"
 #include "platform/netkit/INetCoreMailer.h"
 #include "platform/netkit/INetSession.h"
@@ -91,7 +91,7 @@ void HelpBugRepper::Send()
         if (Control* c = GetControl(id))
             c->Disable();
     pStatusWin->Show();
-    HelpDownloadDialog::LoadMailLibrary();
+    LoadMailLibrary();
     INetSession* session = HelpSessionFactory();
     if (!session) {
         Fail(nullptr, STR_MAIL_NO_SESSION);

@@ -36,12 +36,11 @@
 #include "helpviewer/HelpDownloadWelcomePage.h"
 #include "helpviewer/HelpUpdateName.h"
 #include "helpviewer/HelpUpdater.h"
+#include "helpviewer/MailLibrary.h"
 #include "helpviewer/TabCheckBox.h"
 #include "platform/netkit/INetSession.h"
 #include "platform/resources/ResMgr.h"
-#include "platform/tools/DebugLog.h"
 #include "platform/tools/DirEntry.h"
-#include "platform/tools/ModuleSearch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FixedLine.h"
 #include "platform/ui/FixedText.h"
@@ -51,7 +50,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -70,16 +68,6 @@ const ResMgr& resources()
 }
 
 } // namespace
-
-void HelpDownloadDialog::LoadMailLibrary()
-{
-    if (dlsym(RTLD_DEFAULT, "CreateINetWrapper") != nullptr)
-        return;
-    const String path = ModuleSearch::Find(
-        "libmailcore.so", reinterpret_cast<const void*>(&HelpDownloadDialog::LoadMailLibrary));
-    if (!path.empty() && dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE) == nullptr)
-        DebugLog("update", String("cannot load the mail library: ") + dlerror());
-}
 
 String HelpDownloadDialog::CleanErrorText(const String& text)
 {

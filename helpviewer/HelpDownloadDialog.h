@@ -55,10 +55,6 @@ public:
     // blank, without the leading reply number and blanks
     // ("550 No such file\n" -> "No such file ").
     [[nodiscard]] static String CleanErrorText(const String& text);
-    // The internet session comes through the mail library's loader, whose
-    // entry points the help library looks for among the loaded libraries: a
-    // viewer that has not loaded it yet loads it here (it stays loaded).
-    static void LoadMailLibrary();
 
     // The settings Execute uses (read at construction; a test may change them).
     HelpUpdateSettings aSettings;
