@@ -63,6 +63,7 @@ public:
     void FileClose() override;
     [[nodiscard]] bool IsFileOpen() const override { return m_stream.IsOpen(); }
     [[nodiscard]] std::string_view RecordBytes() const override;
+    [[nodiscard]] uint32_t RecordCountHint() const override { return m_header.recordCount; }
     bool RestoreRecord(uint32_t record, std::string_view bytes) override;
 
     bool ReadHeader();

@@ -11,4 +11,12 @@ ZdbFILEIndex::ZdbFILEIndex(ZdbFILETable& table) : ZdbIndex(table) {}
 
 ZdbFILEIndex::~ZdbFILEIndex() = default;
 
+std::unique_ptr<ZdbFILEIndexIterator> ZdbFILEIndex::CreateRangeIterator(ZdbBoolOperator*,
+                                                                        const ZdbOperand*,
+                                                                        ZdbBoolOperator*,
+                                                                        const ZdbOperand*)
+{
+    return nullptr;
+}
+
 } // namespace qk

@@ -59,6 +59,13 @@ public:
     // A new iterator, owned by the caller; check its status before use.
     virtual std::unique_ptr<ZdbFILEIndexIterator> CreateIterator(ZdbBoolOperator* op,
                                                                  const ZdbOperand* operand) = 0;
+    // An iterator over the keys `lowOp` (> or >=) and `highOp` (< or <=)
+    // both hold for, in one walk from the low bound to the high one; null
+    // when this index cannot, and the two are walked one at a time.
+    virtual std::unique_ptr<ZdbFILEIndexIterator> CreateRangeIterator(ZdbBoolOperator* lowOp,
+                                                                      const ZdbOperand* low,
+                                                                      ZdbBoolOperator* highOp,
+                                                                      const ZdbOperand* high);
 };
 
 } // namespace qk

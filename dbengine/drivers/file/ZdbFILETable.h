@@ -60,6 +60,9 @@ public:
     // record as the statement read it: it drops the bytes before changing
     // rows itself; changes made by others later are not seen through them.
     [[nodiscard]] virtual std::string_view RecordBytes() const { return {}; }
+    // How many records the file held when last read (deleted ones too), for
+    // choosing between reading picked records and a scan; 0 when unknown.
+    [[nodiscard]] virtual uint32_t RecordCountHint() const { return 0; }
     // Positions on record `record` from bytes RecordBytes gave for it, as
     // SeekRow(ZDB_POS_BOOKMARK, record) would; the bytes stay valid while
     // the record is current. False when the driver cannot.

@@ -20,6 +20,7 @@
 #include "dbengine/drivers/ndx/ZdbNDXIterator.h"
 #include "dbengine/drivers/ndx/ZdbNDXKey.h"
 #include "dbengine/drivers/ndx/ZdbNDXList.h"
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 
@@ -58,6 +59,36 @@ void SetMessage(ZdbStatus& status, uint16_t text, const String& name, const Stri
     message.SearchAndReplace("#", name);
     message.SearchAndReplace("%", table);
     status.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(message.c_str()), 0, String());
+}
+
+// One entry of an index being built; text keys and their order keys are
+// kept flat in two buffers, so the sort moves small entries only.
+struct BuildItem {
+    uint32_t record = 0;
+    double number = 0;    // a number key's value
+    uint32_t keyAt = 0;   // the stored key in the key buffer (key length bytes)
+    uint32_t orderAt = 0; // a text key's order key in the order buffer
+    uint32_t orderLength = 0;
+};
+
+// Turns the ASCII order keys of `items` in `orders` into collation keys.
+void LeaveAsciiKeys(std::vector<BuildItem>& items, std::string& orders, CharSet charSet)
+{
+    std::string full;
+    std::string rebuilt;
+    rebuilt.reserve(orders.size() * 2);
+    for (BuildItem& item : items) {
+        const std::string_view ascii(orders.data() + item.orderAt, item.orderLength);
+        item.orderAt = uint32_t(rebuilt.size());
+        if (!ascii.empty()) {
+            const bool made = ZdbCollator::SortKeyOfAscii(ascii.substr(1), charSet, full);
+            QK_ASSERT(made, "ZdbNDXIndex::Build", "ASCII keys turn back");
+            rebuilt += '\1';
+            rebuilt += full;
+        }
+        item.orderLength = uint32_t(rebuilt.size() - item.orderAt);
+    }
+    orders.swap(rebuilt);
 }
 
 } // namespace
@@ -228,16 +259,7 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
         status = connection.Status();
         return false;
     }
-    // One entry per live record; text keys and their collation keys are
-    // kept flat in two buffers, so the sort moves small entries only.
-    struct Item {
-        uint32_t record = 0;
-        double number = 0;    // a number key's value
-        uint32_t keyAt = 0;   // the stored key in `keys` (key length bytes)
-        uint32_t orderAt = 0; // a text key's collation key in `orders`
-        uint32_t orderLength = 0;
-    };
-    std::vector<Item> items;
+    std::vector<BuildItem> items;
     std::string keys;
     std::string orders;
     bool tooMany = false; // the key buffers would pass 4 GiB
@@ -251,6 +273,10 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
         ZdbEnvironment& env = connection.Environment();
         size_t progress = 0;
         std::string order;
+        // While every text is printable ASCII its order key is made without
+        // the collator (the same order); the first other text turns the
+        // keys made so far into collation keys.
+        bool ascii = true;
         while (source->SeekRow(ZDB_POS_NEXT, 1)) {
             if (++progress % 1000 == 0)
                 env.aProgressLink.Call(source);
@@ -265,7 +291,7 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
                 ok = false;
                 break;
             }
-            Item item;
+            BuildItem item;
             item.record = uint32_t(row.Variable(0)->GetLong());
             item.keyAt = uint32_t(keys.size());
             keys += ZdbNDXKey::Encode(value, text, header.keyLength, column.GetType());
@@ -276,9 +302,14 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
                 std::string_view t = key;
                 while (!t.empty() && t.back() == ' ')
                     t.remove_suffix(1);
+                if (!t.empty() && ascii && !ZdbCollator::AsciiSortKey(t, order)) {
+                    ascii = false;
+                    LeaveAsciiKeys(items, orders, charSet);
+                }
+                if (!t.empty() && !ascii)
+                    ZdbCollator::SortKey(t, charSet, order, false);
                 item.orderAt = uint32_t(orders.size());
                 if (!t.empty()) {
-                    ZdbCollator::SortKey(t, charSet, order, false);
                     orders += '\1'; // after NULL
                     orders += order;
                 }
@@ -300,14 +331,16 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
     // Records come in ascending order, so a stable sort keeps equal keys in
     // record order.
     if (text) {
-        const auto orderOf = [&](const Item& i) {
+        const auto orderOf = [&](const BuildItem& i) {
             return std::string_view(orders.data() + i.orderAt, i.orderLength);
         };
-        std::stable_sort(items.begin(), items.end(),
-                         [&](const Item& a, const Item& b) { return orderOf(a) < orderOf(b); });
+        std::stable_sort(items.begin(), items.end(), [&](const BuildItem& a, const BuildItem& b) {
+            return orderOf(a) < orderOf(b);
+        });
     } else {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return a.number < b.number; });
+        std::stable_sort(items.begin(), items.end(), [](const BuildItem& a, const BuildItem& b) {
+            return a.number < b.number;
+        });
     }
     ZdbNDXTree tree(charSet);
     if (!tree.Create(file.GetFull(), header)) {
@@ -316,7 +349,7 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
     }
     std::vector<ZdbNDXNode> nodes;
     nodes.reserve(items.size());
-    for (const Item& item : items) {
+    for (const BuildItem& item : items) {
         ZdbNDXNode node;
         node.record = item.record;
         node.key.assign(keys, item.keyAt, header.keyLength);
@@ -434,6 +467,16 @@ std::unique_ptr<ZdbFILEIndexIterator> ZdbNDXIndex::CreateIterator(ZdbBoolOperato
                                                                   const ZdbOperand* operand)
 {
     return std::make_unique<ZdbNDXIterator>(*this, op, operand);
+}
+
+std::unique_ptr<ZdbFILEIndexIterator> ZdbNDXIndex::CreateRangeIterator(ZdbBoolOperator* lowOp,
+                                                                       const ZdbOperand* low,
+                                                                       ZdbBoolOperator* highOp,
+                                                                       const ZdbOperand* high)
+{
+    auto it = std::make_unique<ZdbNDXIterator>(*this, lowOp, low);
+    it->SetHighBound(highOp, high);
+    return it;
 }
 
 } // namespace qk

@@ -41,6 +41,10 @@ public:
     bool LockForReading();
     std::unique_ptr<ZdbFILEIndexIterator> CreateIterator(ZdbBoolOperator* op,
                                                          const ZdbOperand* operand) override;
+    std::unique_ptr<ZdbFILEIndexIterator> CreateRangeIterator(ZdbBoolOperator* lowOp,
+                                                              const ZdbOperand* low,
+                                                              ZdbBoolOperator* highOp,
+                                                              const ZdbOperand* high) override;
 
     // Writes every change at once (the default) or keeps changes in the
     // cache until UnLock (a series of inserts).

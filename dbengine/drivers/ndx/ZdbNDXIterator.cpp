@@ -53,6 +53,20 @@ ZdbNDXIterator::ZdbNDXIterator(ZdbNDXIndex& index, ZdbBoolOperator* op, const Zd
 
 ZdbNDXIterator::~ZdbNDXIterator() = default;
 
+void ZdbNDXIterator::SetHighBound(ZdbBoolOperator* op, const ZdbOperand* operand)
+{
+    const auto* compare = op && op->IsA(ZdbOp_COMPARE::StaticType())
+                              ? static_cast<const ZdbOp_COMPARE*>(op)
+                              : nullptr;
+    if (!compare || !operand ||
+        (compare->Kind() != ZDB_PRED_LESS && compare->Kind() != ZDB_PRED_LESSOREQUAL)) {
+        m_status.Set(ZDB_ERROR);
+        return;
+    }
+    m_highOp = op;
+    m_high = operand;
+}
+
 ZdbNDXIndex& ZdbNDXIterator::Index() const
 {
     return static_cast<ZdbNDXIndex&>(m_index);
@@ -105,14 +119,17 @@ uint32_t ZdbNDXIterator::Find(bool first)
             break;
         }
         m_key.Assign(*e, text);
-        if (!m_operator || m_operator->Operate(&m_key, m_operand)) {
+        const bool belowHigh = !m_highOp || m_highOp->Operate(&m_key, m_high);
+        if (belowHigh && (!m_operator || m_operator->Operate(&m_key, m_operand))) {
             m_keyBefore.swap(m_lastKey);
             m_lastKey.assign(e->key);
             return e->record;
         }
-        if (m_skipNulls && m_key.Value()->IsNull())
+        if (m_key.Value()->IsNull() && (m_skipNulls || m_highOp))
             continue;
-        if (m_stopOnFalse)
+        // Keys past a high bound form the tree's tail, as the tree's order
+        // refines the comparison's.
+        if (m_stopOnFalse || !belowHigh)
             break;
     }
     m_ended = true;

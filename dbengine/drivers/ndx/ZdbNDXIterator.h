@@ -8,7 +8,8 @@
 // Where the index cannot answer as exactly as the row test - a number
 // index (NULL is stored as 0) asked IS [NOT] NULL or NOT LIKE, text keys
 // shorter than the column - the iterator reports status 13 and the column
-// is tested row by row.
+// is tested row by row. A high bound added to a low one makes one walk
+// between them.
 #pragma once
 
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
@@ -24,6 +25,11 @@ public:
     ZdbNDXIterator(ZdbNDXIndex& index, ZdbBoolOperator* op, const ZdbOperand* operand);
     ~ZdbNDXIterator() override;
 
+    // Makes the walk end where `op` (< or <=) stops holding for `operand`
+    // too: the keys between a low bound (this iterator's own operator) and
+    // a high one in one walk.
+    void SetHighBound(ZdbBoolOperator* op, const ZdbOperand* operand);
+
     uint32_t First() override;
     uint32_t Next() override;
     [[nodiscard]] bool SameKeyAsBefore() const override;
@@ -34,6 +40,8 @@ private:
     uint32_t Find(bool first);
     [[nodiscard]] ZdbNDXIndex& Index() const;
 
+    ZdbBoolOperator* m_highOp = nullptr;
+    const ZdbOperand* m_high = nullptr;
     ZdbNDXTree::Cursor m_cursor;
     ZdbNDXKey m_key;
     Start m_start = Start::ALL;

@@ -228,6 +228,12 @@ int ZdbNDXTree::CompareKeys(std::string_view a, std::string_view b) const
     b = TrimText(b);
     if (a.empty() || b.empty())
         return a.empty() ? (b.empty() ? 0 : -1) : 1;
+    // Printable ASCII texts compare by keys made without the collator (the
+    // collator's own order of them).
+    if (ZdbCollator::AsciiSortKey(a, m_orderA) && ZdbCollator::AsciiSortKey(b, m_orderB)) {
+        const int c = m_orderA.compare(m_orderB);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     const int c = ZdbCollator::Compare(a, b, m_charSet, false);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

@@ -142,6 +142,9 @@ private:
     Path m_path;
     uint32_t m_leaf = 0;
     uint16_t m_pos = 0;
+    // Order keys of the two texts CompareKeys compares last.
+    mutable std::string m_orderA;
+    mutable std::string m_orderB;
 };
 
 } // namespace qk

@@ -12,16 +12,19 @@
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
 #include "dbengine/drivers/file/predicate/ZdbOperator.h"
 #include "dbengine/drivers/ndx/ZdbNDXIndex.h"
+#include "dbengine/drivers/ndx/ZdbNDXKey.h"
 #include "dbengine/drivers/ndx/ZdbNDXTree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace qk::test {
@@ -158,6 +161,42 @@ protected:
                       fs::copy_options::overwrite_existing);
     }
 
+    // Perl XBase::Index's records for each of `keys` (padded to the key
+    // length) in index file `file`: one line per key, records ascending.
+    std::string PerlFindEq(const std::string& file, const std::vector<std::string>& keys) const
+    {
+        const std::string script = m_dir.File("find.pl");
+        WriteFile(script, R"(use XBase::Index;
+my ($file, @keys) = @ARGV;
+my $index = XBase::Index->new($file) or die XBase::Index->errstr;
+for my $key (@keys) {
+    my $want = sprintf("%-" . $index->{'key_length'} . "s", $key);
+    $index->prepare_select_eq($want);
+    my @found;
+    while (my ($k, $r) = $index->fetch) { last if $k ne $want; push @found, $r; }
+    print join(",", sort { $a <=> $b } @found), "\n";
+}
+)");
+        std::vector<std::string> args = {"/usr/bin/perl", script, m_dir.File(file)};
+        args.insert(args.end(), keys.begin(), keys.end());
+        const std::string out = m_dir.File("perl.out");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!freopen(out.c_str(), "w", stdout))
+                _exit(126);
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(status, 0);
+        return ReadFile(out);
+    }
+
     TempDir m_dir;
     std::unique_ptr<Connection> m_c;
 };
@@ -205,6 +244,15 @@ TEST_F(NdxQuery, EveryOperatorEqualsTheScanAndSqlite)
         "K = 'ab' OR V = 'r5'",
         "K = 'nothere' OR N = 999",
         "N < 2 OR N > 35 OR K IS NULL",
+        // Ranges on one index: one walk between the bounds.
+        "K >= 'b' AND K < 'm'",
+        "K > 'ab' AND K <= 'KA'",
+        "K < 'MM' AND K > 'b0'",
+        "K >= 'zz' AND K < 'a'",
+        "N >= 3 AND N < 20",
+        "N > 2 AND N <= 30 AND K = 'b'",
+        "N <= 0 AND N >= 0",
+        "(K >= 'a' AND K < 'b') OR N = 3",
     };
     for (const char* where : wheres) {
         SCOPED_TRACE(where);
@@ -316,6 +364,11 @@ TEST_F(NdxQuery, OrReadsTheUnionOfIndexedRecords)
     EXPECT_FALSE(has2("(K = 'a' OR K = 'b') AND N < 40"));
     EXPECT_TRUE(has2("K = 'a' OR V = 'nothere'"));
     EXPECT_TRUE(has2("K = 'a' OR N IS NULL"));
+    // A narrow range is read through the index; an index that leaves out
+    // only the "MMM" records picks so many that the table is scanned, and
+    // the changed key is seen.
+    EXPECT_FALSE(has2("K >= 'a' AND K < 'b'"));
+    EXPECT_TRUE(has2("K <> 'MMM'"));
 }
 
 // A leaf damaged in the middle of the file: queries that would walk it read
@@ -348,6 +401,7 @@ TEST_F(NdxQuery, IteratorsYieldWhatTheOperatorHoldsFor)
     MakeTable("t", 300);
     ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
     ASSERT_EQ(CreateIndex("t", "tn", "N"), "");
+    CopyTable("t", "u");
     auto t = Table("t");
     auto* dbf = static_cast<ZdbDBFTable*>(t.get());
     const ZdbColumnsRef& columns = dbf->DescribedColumns();
@@ -404,6 +458,25 @@ TEST_F(NdxQuery, IteratorsYieldWhatTheOperatorHoldsFor)
         }
         EXPECT_EQ(records(*itn), want);
     }
+    // A low and a high bound in one walk: exactly the records of both.
+    const struct {
+        ZdbPredicateType low, high;
+        const char *from, *to;
+    } ranges[] = {{ZDB_PRED_GREATEROREQUAL, ZDB_PRED_LESS, "b", "m"},
+                  {ZDB_PRED_GREATER, ZDB_PRED_LESSOREQUAL, "AB", "kA"},
+                  {ZDB_PRED_GREATER, ZDB_PRED_LESS, "zz", "a"}};
+    for (const auto& r : ranges) {
+        ZdbOp_COMPARE low(r.low, cs), high(r.high, cs);
+        ZdbOperandResult from(ZDB_TYPE_VARCHAR), to(ZDB_TYPE_VARCHAR);
+        from.Value()->PutString(r.from);
+        to.Value()->PutString(r.to);
+        auto it = k->GetIndex()->CreateRangeIterator(&low, &from, &high, &to);
+        ASSERT_TRUE(it && it->m_status.IsOk());
+        const std::string where = std::string("K ") + (r.low == ZDB_PRED_GREATER ? ">" : ">=") +
+                                  " '" + r.from + "' AND K " +
+                                  (r.high == ZDB_PRED_LESS ? "<" : "<=") + " '" + r.to + "'";
+        EXPECT_EQ(records(*it), Select("u", where)) << where;
+    }
     // Without operator: every record in key order; IS NULL on text keys.
     auto all = k->GetIndex()->CreateIterator(nullptr, nullptr);
     EXPECT_EQ(records(*all).size(), 300u);
@@ -413,6 +486,27 @@ TEST_F(NdxQuery, IteratorsYieldWhatTheOperatorHoldsFor)
     EXPECT_EQ(records(*nulls), Select("t", "K IS NULL"));
     // A number index cannot tell NULL from 0: it declines, the row decides.
     EXPECT_FALSE(n->GetIndex()->CreateIterator(&isNull, nullptr)->m_status.IsOk());
+}
+
+// An index built over ASCII texts first and others after them (order keys
+// made without the collator, then turned into collation keys) is in the
+// tree's order and answers as the scan and the sort do.
+TEST_F(NdxQuery, BuildOverAsciiTextsThenOthers)
+{
+    MakeTable("t", 40);
+    for (const char* k : {"\xc3\x84"
+                          "b",
+                          "\xc3\xa4", "Ab", "\xc3\xa9t\xc3\xa9", "ae", "Z"})
+        Exec(std::string("INSERT INTO t (K, N, V) VALUES ('") + k + "', 1, 'x')");
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    EXPECT_EQ(Entries("tk.ndx").size(), 46u);
+    CopyTable("t", "u");
+    for (const char* where : {"K >= 'a' AND K < 'b'", "K = '\xc3\xa4'", "K > 'ad' AND K <= 'f'"}) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(Select("t", where), Select("u", where));
+    }
+    EXPECT_EQ(RunQuery(*m_c->Get(), "SELECT K, V FROM t ORDER BY K").rows,
+              RunQuery(*m_c->Get(), "SELECT K, V FROM u ORDER BY K").rows);
 }
 
 // Inserts, updates and deletes through SQL keep every index equal to the
@@ -502,6 +596,112 @@ TEST_F(NdxQuery, AlterCompressAndUniqueCreate)
         EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos);
 }
 
+// Past the ORDER BY sort's 131,072 rows: COMPRESS renumbers 135,000 live
+// records of 150,000 and every index (text, unique text, number) holds
+// exactly the live rows at their new numbers, passes the structural check
+// and answers Perl XBase::Index as our rows say; ALTER after it keeps them.
+// The table is written directly (one deleted record in ten).
+TEST_F(NdxQuery, CompressAndAlterPastTheSortLimitKeepEveryIndex)
+{
+    constexpr int RECORDS = 150000;
+    const auto key = [](int r) { return "k" + std::to_string((r * 7919) % 4000); };
+    const auto number = [](int r) { return (r * 13) % 1000; };
+    {
+        // dBase III: K C(8), V C(7), N N(6,0); record length 1 + 21.
+        std::string file(32, '\0');
+        file[0] = 3;
+        file[1] = 126;
+        file[2] = 12;
+        file[3] = 15;
+        for (int i = 0; i < 4; ++i)
+            file[4 + i] = char((RECORDS >> (8 * i)) & 0xFF);
+        const int headerLength = 32 + 3 * 32 + 1;
+        file[8] = char(headerLength & 0xFF);
+        file[9] = char(headerLength >> 8);
+        file[10] = 22;
+        for (const auto& [name, type, length] :
+             {std::tuple{"K", 'C', 8}, std::tuple{"V", 'C', 7}, std::tuple{"N", 'N', 6}}) {
+            std::string field(32, '\0');
+            field.replace(0, 1, name);
+            field[11] = type;
+            field[16] = char(length);
+            file += field;
+        }
+        file += '\r';
+        file.reserve(file.size() + size_t(RECORDS) * 22 + 1);
+        char buffer[32];
+        for (int r = 1; r <= RECORDS; ++r) {
+            std::snprintf(buffer, sizeof buffer, "%c%-8s%-7s%6d", r % 10 == 0 ? '*' : ' ',
+                          key(r).c_str(), Rec(r).c_str(), number(r));
+            file.append(buffer, 22);
+        }
+        file += '\x1A';
+        WriteFile(m_dir.File("t.dbf"), file);
+    }
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    ASSERT_EQ(CreateIndex("t", "tv", "V", true), "");
+    ASSERT_EQ(CreateIndex("t", "tn", "N"), "");
+    // The live records in order: record i after compress is live[i - 1].
+    std::vector<int> live;
+    for (int r = 1; r <= RECORDS; ++r)
+        if (r % 10 != 0)
+            live.push_back(r);
+    ASSERT_GT(live.size(), 131072u);
+    const auto padded = [](std::string s, size_t n) {
+        s.resize(n, ' ');
+        return s;
+    };
+    const auto checkIndexes = [&](const char* after) {
+        SCOPED_TRACE(after);
+        std::multiset<std::pair<std::string, uint32_t>> wantK, gotK, wantV, gotV;
+        std::multiset<std::pair<double, uint32_t>> wantN, gotN;
+        for (size_t i = 0; i < live.size(); ++i) {
+            const auto record = uint32_t(i + 1);
+            wantK.emplace(padded(key(live[i]), 8), record);
+            wantV.emplace(padded(Rec(live[i]), 7), record);
+            wantN.emplace(number(live[i]), record);
+        }
+        for (const ZdbNDXNode& e : Entries("tk.ndx"))
+            gotK.emplace(e.key, e.record);
+        for (const ZdbNDXNode& e : Entries("tv.ndx"))
+            gotV.emplace(e.key, e.record);
+        for (const ZdbNDXNode& e : Entries("tn.ndx"))
+            gotN.emplace(ZdbNDXKey::Number(e.key), e.record);
+        EXPECT_TRUE(gotK == wantK);
+        EXPECT_TRUE(gotV == wantV);
+        EXPECT_TRUE(gotN == wantN);
+        // The peer finds the same records for a few keys of each index.
+        std::string want;
+        std::vector<std::string> keys;
+        for (const int r : {1, 11, 77777, 149999}) {
+            keys.push_back(key(r));
+            std::vector<uint32_t> records;
+            for (size_t i = 0; i < live.size(); ++i)
+                if (key(live[i]) == key(r))
+                    records.push_back(uint32_t(i + 1));
+            for (size_t i = 0; i < records.size(); ++i)
+                want += (i ? "," : "") + std::to_string(records[i]);
+            want += "\n";
+        }
+        EXPECT_EQ(PerlFindEq("tk.ndx", keys), want);
+        EXPECT_EQ(PerlFindEq("tv.ndx", {Rec(live.back()), Rec(live[70000])}),
+                  std::to_string(live.size()) + "\n70001\n");
+        EXPECT_EQ(Select("t", "V = '" + Rec(live[131500]) + "'"),
+                  std::vector<std::string>{Rec(live[131500])});
+    };
+    {
+        auto t = Table("t");
+        ASSERT_TRUE(static_cast<ZdbDBFTable*>(t.get())->Compress()) << t->Status().aMessage;
+    }
+    checkIndexes("compress");
+    {
+        auto t = Table("t");
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("W", ZDB_TYPE_CHAR, 3));
+        ASSERT_TRUE(t->Update()) << t->Status().aMessage;
+    }
+    checkIndexes("alter");
+}
+
 TEST_F(NdxQuery, IndexListNumbersAndDrop)
 {
     MakeTable("t", 10);
@@ -531,44 +731,13 @@ TEST_F(NdxQuery, PerlXBaseReadsOurIndex)
     MakeTable("t", 600);
     ASSERT_EQ(CreateIndex("t", "tv", "V", true), "");
     ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
-    const std::string script = m_dir.File("find.pl");
-    WriteFile(script, R"(use XBase::Index;
-my ($file, @keys) = @ARGV;
-my $index = XBase::Index->new($file) or die XBase::Index->errstr;
-for my $key (@keys) {
-    my $want = sprintf("%-" . $index->{'key_length'} . "s", $key);
-    $index->prepare_select_eq($want);
-    my @found;
-    while (my ($k, $r) = $index->fetch) { last if $k ne $want; push @found, $r; }
-    print join(",", sort { $a <=> $b } @found), "\n";
-}
-)");
-    const auto perl = [&](const std::string& file, const std::vector<std::string>& keys) {
-        std::vector<std::string> args = {"/usr/bin/perl", script, m_dir.File(file)};
-        args.insert(args.end(), keys.begin(), keys.end());
-        const std::string out = m_dir.File("perl.out");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            freopen(out.c_str(), "w", stdout);
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_EQ(status, 0);
-        return ReadFile(out);
-    };
     std::string want;
     std::vector<std::string> keys;
     for (int r = 1; r <= 600; r += 37) {
         keys.push_back(Rec(r));
         want += std::to_string(r) + "\n";
     }
-    EXPECT_EQ(perl("tv.ndx", keys), want);
+    EXPECT_EQ(PerlFindEq("tv.ndx", keys), want);
     // Equal keys across leaves (each word repeats 25 times): the same
     // records. The peer descends by byte order, ours is the collation's, so
     // only keys both orders place alike are asked (the last one here).
@@ -593,7 +762,7 @@ for my $key (@keys) {
         }
         want += "\n";
     }
-    EXPECT_EQ(perl("tk.ndx", keys), want);
+    EXPECT_EQ(PerlFindEq("tk.ndx", keys), want);
 }
 
 } // namespace

@@ -36,7 +36,22 @@ std::unique_ptr<ZdbEvaluateSet> ZdbOperandAttr::PreProcess(ZdbBoolOperator* op,
     ZdbFILEIndex* index = m_column->GetIndex();
     if (!index)
         return nullptr;
-    std::unique_ptr<ZdbFILEIndexIterator> it = index->CreateIterator(op, operand);
+    return Records(index->CreateIterator(op, operand));
+}
+
+std::unique_ptr<ZdbEvaluateSet> ZdbOperandAttr::PreProcessRange(ZdbBoolOperator* lowOp,
+                                                                const ZdbOperand* low,
+                                                                ZdbBoolOperator* highOp,
+                                                                const ZdbOperand* high)
+{
+    ZdbFILEIndex* index = m_column->GetIndex();
+    if (!index)
+        return nullptr;
+    return Records(index->CreateRangeIterator(lowOp, low, highOp, high));
+}
+
+std::unique_ptr<ZdbEvaluateSet> ZdbOperandAttr::Records(std::unique_ptr<ZdbFILEIndexIterator> it)
+{
     if (!it || !it->m_status.IsOk())
         return nullptr;
     auto set = std::make_unique<ZdbEvaluateSet>();

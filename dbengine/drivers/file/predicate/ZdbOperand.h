@@ -16,6 +16,7 @@ namespace qk {
 
 class ZdbBoolOperator;
 class ZdbFILEColumn;
+class ZdbFILEIndexIterator;
 class ZdbSqlParseNode;
 
 class ZdbOperand : public ZdbCode {
@@ -65,6 +66,12 @@ public:
 
     std::unique_ptr<ZdbEvaluateSet> PreProcess(ZdbBoolOperator* op,
                                                const ZdbOperand* operand) override;
+    // The records whose key both bounds hold for, in one walk of the
+    // column's index (see ZdbFILEIndex::CreateRangeIterator); null when
+    // the index cannot.
+    std::unique_ptr<ZdbEvaluateSet> PreProcessRange(ZdbBoolOperator* lowOp, const ZdbOperand* low,
+                                                    ZdbBoolOperator* highOp,
+                                                    const ZdbOperand* high);
     [[nodiscard]] ZdbFILEColumn* Column() const { return m_column; }
     // With a fetcher, the value is fetched when first read for each row.
     [[nodiscard]] ZdbVariable* Value() const override
@@ -90,6 +97,9 @@ public:
     }
 
 private:
+    // The records `it` yields, sorted; null when it is unusable or fails.
+    static std::unique_ptr<ZdbEvaluateSet> Records(std::unique_ptr<ZdbFILEIndexIterator> it);
+
     ZdbFILEColumn* m_column;
     ZdbRowFetcher* m_fetcher = nullptr; // not owned
     mutable uint64_t m_fetched = 0;     // the fetcher's generation last fetched

@@ -14,6 +14,7 @@
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILECursor.h"
+#include "dbengine/drivers/file/ZdbFILETable.h"
 #include "dbengine/drivers/file/ZdbKeySet.h"
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
 #include "dbengine/drivers/file/predicate/ZdbOperator.h"
@@ -70,20 +71,54 @@ std::unique_ptr<ZdbKeySet> ZdbSQLAnalyzer::BindResultRow(const ZdbRowRef& row)
         if (Get(i)->IsA(ZdbOperandAttr::StaticType()))
             static_cast<ZdbOperandAttr*>(Get(i))->UnBind();
     std::unique_ptr<ZdbEvaluateSet> set = PreSelect();
+    // Records picked one by one cost more than the scan once they are most
+    // of the table: the scan reads them (the row test decides either way).
+    const uint32_t records = m_cursor.Table() ? m_cursor.Table()->RecordCountHint() : 0;
+    if (set && records != 0 && set->Count() > records / 2)
+        set.reset();
     for (size_t i = 0; i < Count(); ++i)
         if (Get(i)->IsA(ZdbOperandAttr::StaticType()))
             static_cast<ZdbOperandAttr*>(Get(i))->BindValue(row);
     return set ? std::make_unique<ZdbKeySet>(*set) : nullptr;
 }
 
+namespace {
+
+// Whether `op` is a comparison bounding keys from below (> or >=) or from
+// above (< or <=).
+bool IsBound(const ZdbBoolOperator* op, bool low)
+{
+    if (!op || !op->IsA(ZdbOp_COMPARE::StaticType()))
+        return false;
+    switch (static_cast<const ZdbOp_COMPARE*>(op)->Kind()) {
+    case ZDB_PRED_GREATER:
+    case ZDB_PRED_GREATEROREQUAL: return low;
+    case ZDB_PRED_LESS:
+    case ZDB_PRED_LESSOREQUAL: return !low;
+    default: return false;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<ZdbEvaluateSet> ZdbSQLAnalyzer::PreSelect()
 {
     // The code list run over candidate sets instead of values: an entry is
     // an operand (`item`) or the candidates of a truth value (`set`, null
-    // for every record).
+    // for every record). An indexed comparison is walked only when its
+    // records are needed, so that an AND of a low and a high bound on one
+    // index becomes one walk between them.
     struct Entry {
         ZdbCode* item = nullptr;
         std::unique_ptr<ZdbEvaluateSet> set;
+        ZdbOperandAttr* attr = nullptr; // an indexed comparison not yet walked
+        ZdbBoolOperator* op = nullptr;
+        const ZdbOperand* operand = nullptr;
+    };
+    const auto walk = [](Entry& e) {
+        if (e.attr)
+            e.set = e.attr->PreProcess(e.op, e.operand);
+        e.attr = nullptr;
     };
     std::vector<Entry> stack;
     for (size_t i = 0; i < Count(); ++i) {
@@ -100,8 +135,25 @@ std::unique_ptr<ZdbEvaluateSet> ZdbSQLAnalyzer::PreSelect()
         Entry& left = stack[stack.size() - size_t(n)];
         Entry& right = stack.back();
         if (item->IsA(ZdbOp_AND::StaticType()) || item->IsA(ZdbOp_OR::StaticType())) {
+            const bool isAnd = item->IsA(ZdbOp_AND::StaticType());
+            if (isAnd && left.attr && right.attr && left.attr->Column() == right.attr->Column()) {
+                Entry* low = IsBound(left.op, true) ? &left : &right;
+                Entry* high = low == &left ? &right : &left;
+                if (IsBound(low->op, true) && IsBound(high->op, false))
+                    result.set =
+                        low->attr->PreProcessRange(low->op, low->operand, high->op, high->operand);
+                if (result.set) {
+                    left.attr = right.attr = nullptr;
+                    left.set.reset();
+                    right.set.reset();
+                }
+            }
+            walk(left);
+            walk(right);
             const bool both = left.set && right.set;
-            if (item->IsA(ZdbOp_AND::StaticType())) {
+            if (result.set) {
+                // the range walk answered both sides
+            } else if (isAnd) {
                 if (both)
                     left.set->IntersectWith(*right.set);
                 result.set = std::move(left.set ? left.set : right.set);
@@ -115,15 +167,19 @@ std::unique_ptr<ZdbEvaluateSet> ZdbSQLAnalyzer::PreSelect()
             const bool constant = n == 2 && right.item &&
                                   (right.item->IsA(ZdbOperandConst::StaticType()) ||
                                    right.item->IsA(ZdbOperandParam::StaticType()));
-            if (attr->Column()->GetIndex() && (n == 1 || constant))
-                result.set =
-                    attr->PreProcess(static_cast<ZdbBoolOperator*>(item),
-                                     n == 2 ? static_cast<ZdbOperand*>(right.item) : nullptr);
+            if (attr->Column()->GetIndex() && (n == 1 || constant)) {
+                result.attr = attr;
+                result.op = static_cast<ZdbBoolOperator*>(item);
+                result.operand = n == 2 ? static_cast<ZdbOperand*>(right.item) : nullptr;
+            }
         }
         stack.resize(stack.size() - size_t(n));
         stack.push_back(std::move(result));
     }
-    return stack.size() == 1 ? std::move(stack.back().set) : nullptr;
+    if (stack.size() != 1)
+        return nullptr;
+    walk(stack.back());
+    return std::move(stack.back().set);
 }
 
 void ZdbSQLAnalyzer::DescribeParam(const ZdbColumnsRef& parameterColumns)
