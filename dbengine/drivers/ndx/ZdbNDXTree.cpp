@@ -23,6 +23,9 @@ namespace {
 
 constexpr int MAX_DEPTH = 32;
 constexpr size_t CACHE_LIMIT = 4096; // pages kept between operations
+// Pages kept while changes wait for Flush (a series of inserts): each
+// changed page is then written once, unless the series outgrows this.
+constexpr size_t DEFERRED_CACHE_LIMIT = 16384;
 constexpr size_t BULK_CACHE = 64;
 
 std::string_view TrimText(std::string_view s)
@@ -180,7 +183,7 @@ void ZdbNDXTree::TrimCache()
 {
     m_damaged = false;
     m_fileError = ERRCODE_NONE;
-    if (m_cache.size() > CACHE_LIMIT && Flush())
+    if (m_cache.size() > (m_autoFlush ? CACHE_LIMIT : DEFERRED_CACHE_LIMIT) && Flush())
         m_cache.clear();
 }
 

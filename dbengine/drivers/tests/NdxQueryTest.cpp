@@ -604,7 +604,11 @@ TEST_F(NdxQuery, AlterCompressAndUniqueCreate)
 TEST_F(NdxQuery, CompressAndAlterPastTheSortLimitKeepEveryIndex)
 {
     constexpr int RECORDS = 150000;
-    const auto key = [](int r) { return "k" + std::to_string((r * 7919) % 4000); };
+    const auto key = [](int r) {
+        std::string k = "k";
+        k += std::to_string((r * 7919) % 4000);
+        return k;
+    };
     const auto number = [](int r) { return (r * 13) % 1000; };
     {
         // dBase III: K C(8), V C(7), N N(6,0); record length 1 + 21.
@@ -653,23 +657,31 @@ TEST_F(NdxQuery, CompressAndAlterPastTheSortLimitKeepEveryIndex)
     };
     const auto checkIndexes = [&](const char* after) {
         SCOPED_TRACE(after);
-        std::multiset<std::pair<std::string, uint32_t>> wantK, gotK, wantV, gotV;
-        std::multiset<std::pair<double, uint32_t>> wantN, gotN;
+        // Entries as (key, record), sorted, against the live rows'.
+        using Entry = std::pair<std::string, uint32_t>;
+        std::vector<Entry> wantK, wantV;
+        std::vector<std::pair<double, uint32_t>> wantN, gotN;
         for (size_t i = 0; i < live.size(); ++i) {
             const auto record = uint32_t(i + 1);
-            wantK.emplace(padded(key(live[i]), 8), record);
-            wantV.emplace(padded(Rec(live[i]), 7), record);
-            wantN.emplace(number(live[i]), record);
+            wantK.emplace_back(padded(key(live[i]), 8), record);
+            wantV.emplace_back(padded(Rec(live[i]), 7), record);
+            wantN.emplace_back(number(live[i]), record);
         }
-        for (const ZdbNDXNode& e : Entries("tk.ndx"))
-            gotK.emplace(e.key, e.record);
-        for (const ZdbNDXNode& e : Entries("tv.ndx"))
-            gotV.emplace(e.key, e.record);
+        const auto sorted = [](auto v) {
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        const auto entries = [&](const char* file) {
+            std::vector<Entry> out;
+            for (ZdbNDXNode& e : Entries(file))
+                out.emplace_back(std::move(e.key), e.record);
+            return sorted(std::move(out));
+        };
         for (const ZdbNDXNode& e : Entries("tn.ndx"))
-            gotN.emplace(ZdbNDXKey::Number(e.key), e.record);
-        EXPECT_TRUE(gotK == wantK);
-        EXPECT_TRUE(gotV == wantV);
-        EXPECT_TRUE(gotN == wantN);
+            gotN.emplace_back(ZdbNDXKey::Number(e.key), e.record);
+        EXPECT_TRUE(entries("tk.ndx") == sorted(std::move(wantK)));
+        EXPECT_TRUE(entries("tv.ndx") == sorted(std::move(wantV)));
+        EXPECT_TRUE(sorted(std::move(gotN)) == sorted(std::move(wantN)));
         // The peer finds the same records for a few keys of each index.
         std::string want;
         std::vector<std::string> keys;
@@ -679,9 +691,12 @@ TEST_F(NdxQuery, CompressAndAlterPastTheSortLimitKeepEveryIndex)
             for (size_t i = 0; i < live.size(); ++i)
                 if (key(live[i]) == key(r))
                     records.push_back(uint32_t(i + 1));
-            for (size_t i = 0; i < records.size(); ++i)
-                want += (i ? "," : "") + std::to_string(records[i]);
-            want += "\n";
+            for (size_t i = 0; i < records.size(); ++i) {
+                if (i)
+                    want += ',';
+                want += std::to_string(records[i]);
+            }
+            want += '\n';
         }
         EXPECT_EQ(PerlFindEq("tk.ndx", keys), want);
         EXPECT_EQ(PerlFindEq("tv.ndx", {Rec(live.back()), Rec(live[70000])}),
