@@ -288,8 +288,13 @@ bool ZdbDBFTable::Lock(uint16_t mode)
         m_memo.SetDeferred(deferred);
     }
     m_current = 0;
-    for (ZdbNDXIndex* index : m_indexes)
-        index->SetAutoFlush((mode & ZDB_LOCK_DEFERFLUSH) == 0 || !m_writable);
+    // Leaving a series of deferred writes writes the index pages it kept.
+    for (ZdbNDXIndex* index : m_indexes) {
+        if (!index->SetAutoFlush((mode & ZDB_LOCK_DEFERFLUSH) == 0 || !m_writable)) {
+            m_status = index->Status();
+            return false;
+        }
+    }
     return ZdbFILETable::Lock(mode);
 }
 

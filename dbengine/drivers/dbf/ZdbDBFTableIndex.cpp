@@ -111,7 +111,11 @@ bool ZdbDBFTable::LockIndexes(bool deferFlush)
             UnLockIndexes();
             return false;
         }
-        index->SetAutoFlush(!deferFlush);
+        if (!index->SetAutoFlush(!deferFlush)) {
+            m_status = index->Status();
+            UnLockIndexes();
+            return false;
+        }
     }
     return true;
 }

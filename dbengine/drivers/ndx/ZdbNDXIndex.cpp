@@ -406,6 +406,14 @@ bool ZdbNDXIndex::LockForReading()
     return Lock(true, false);
 }
 
+bool ZdbNDXIndex::SetAutoFlush(bool on)
+{
+    if (m_tree.SetAutoFlush(on))
+        return true;
+    SetTreeError();
+    return false;
+}
+
 void ZdbNDXIndex::UnLock()
 {
     m_tree.Close();

@@ -47,8 +47,9 @@ public:
                                                               const ZdbOperand* high) override;
 
     // Writes every change at once (the default) or keeps changes in the
-    // cache until UnLock (a series of inserts).
-    void SetAutoFlush(bool on) { m_tree.SetAutoFlush(on); }
+    // cache until UnLock (a series of inserts). Turning it on writes the
+    // kept changes; false (status set) when they could not be written.
+    bool SetAutoFlush(bool on);
     // Called after this index was created or dropped, so that the table can
     // attach or detach its own copy.
     void SetChangeHook(std::function<void()> hook) { m_changed = std::move(hook); }

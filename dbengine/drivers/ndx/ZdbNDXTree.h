@@ -50,8 +50,14 @@ public:
     // Writes the changed pages and, when it changed, the header.
     bool Flush();
     // Off: changes stay in the cache until Flush or Close (a series of
-    // inserts); on (the default): every change is written at once.
-    void SetAutoFlush(bool on) { m_autoFlush = on; }
+    // inserts); on (the default): every change is written at once, and
+    // changes kept while it was off are written now.
+    bool SetAutoFlush(bool on)
+    {
+        const bool pending = on && !m_autoFlush;
+        m_autoFlush = on;
+        return !pending || Flush();
+    }
     // Flushes and closes; the cache goes.
     bool Close();
     [[nodiscard]] bool IsOpen() const { return m_file.IsOpen(); }

@@ -509,6 +509,28 @@ TEST_F(NdxQuery, BuildOverAsciiTextsThenOthers)
               RunQuery(*m_c->Get(), "SELECT K, V FROM u ORDER BY K").rows);
 }
 
+// Inserts under a deferred-flush lock keep the index pages they change in
+// memory; leaving the series (a lock without it) writes them, while the
+// table stays open: the file on disk then holds every row.
+TEST_F(NdxQuery, LeavingDeferredInsertsWritesTheIndexPages)
+{
+    MakeTable("t", 100);
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    auto t = Table("t");
+    auto* dbf = static_cast<ZdbDBFTable*>(t.get());
+    ASSERT_TRUE(dbf->Lock(ZDB_LOCK_DEFERFLUSH)) << dbf->Status().aMessage;
+    ZdbRow row(dbf->DescribedColumns(), true);
+    for (int r = 101; r <= 400; ++r) {
+        row.Variable(1)->PutString(WORDS[r % std::size(WORDS)]);
+        row.Variable(2)->PutDouble(r % 7);
+        row.Variable(3)->PutString(Rec(r));
+        ASSERT_TRUE(dbf->InsertRow(row)) << dbf->Status().aMessage;
+    }
+    ASSERT_TRUE(dbf->Lock(0)) << dbf->Status().aMessage;
+    EXPECT_EQ(Entries("tk.ndx").size(), 400u);
+    dbf->Release();
+}
+
 // Inserts, updates and deletes through SQL keep every index equal to the
 // live rows, checked structurally after each statement; small keys per
 // page are not needed: 500 rows make several levels of 25-entry pages.
