@@ -386,6 +386,11 @@ bool ZdbFILECursor::FetchNumber(uint16_t column, double& value, bool& isNull)
     return !m_fetchFailed && m_table->FetchNumber(column, *m_tableColumns, value, isNull);
 }
 
+bool ZdbFILECursor::FetchText(uint16_t column, std::string_view& text, bool& isNull)
+{
+    return !m_fetchFailed && m_table->FetchText(column, *m_tableColumns, text, isNull);
+}
+
 void ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry) const
 {
     entry.record = RecordOf(row);

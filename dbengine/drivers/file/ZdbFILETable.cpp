@@ -74,6 +74,11 @@ bool ZdbFILETable::RestoreRecord(uint32_t, std::string_view)
     return false;
 }
 
+bool ZdbFILETable::FetchText(uint16_t, const ZdbColumns&, std::string_view&, bool&)
+{
+    return false;
+}
+
 bool ZdbFILETable::CountRecords(long& count, const std::function<void()>&)
 {
     count = 0;

@@ -52,6 +52,12 @@ public:
     // does not read numbers so (the default), and FetchValue is used.
     virtual bool FetchNumber(uint16_t column, const ZdbColumns& columns, double& value,
                              bool& isNull);
+    // Text column `column` of the current record as the bytes FetchValue
+    // without conversion would give its value (NULL when empty), valid until
+    // the next fetch; false when the table does not read texts so (the
+    // default).
+    virtual bool FetchText(uint16_t column, const ZdbColumns& columns, std::string_view& text,
+                           bool& isNull);
     virtual bool InsertRow(ZdbRow& row);
     virtual bool UpdateRow(const ZdbRow& newValues, ZdbRow* oldRow);
     virtual bool DeleteRow();

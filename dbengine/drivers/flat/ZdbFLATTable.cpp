@@ -537,6 +537,20 @@ bool ZdbFLATTable::FetchNumber(uint16_t column, const ZdbColumns& columns, doubl
     return true;
 }
 
+bool ZdbFLATTable::FetchText(uint16_t column, const ZdbColumns& columns, std::string_view& text,
+                             bool& isNull)
+{
+    if (column == 0 || column >= columns.Count())
+        return false;
+    const ZdbDatabaseType type = columns.GetObject(column)->GetType();
+    if (type != ZDB_TYPE_CHAR && type != ZDB_TYPE_VARCHAR)
+        return false;
+    text = ZdbFLATString::Field(Fields(column - 1u), column - 1u,
+                                FlatConnection().StringDelimiter(), m_scratch);
+    isNull = text.empty();
+    return true;
+}
+
 bool ZdbFLATTable::ReadNumber(std::string_view text, double& d, int64_t& i, bool& integral)
 {
     const ZdbFLATConnection& c = FlatConnection();

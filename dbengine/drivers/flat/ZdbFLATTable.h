@@ -45,6 +45,8 @@ public:
     bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert) override;
     bool FetchNumber(uint16_t column, const ZdbColumns& columns, double& value,
                      bool& isNull) override;
+    bool FetchText(uint16_t column, const ZdbColumns& columns, std::string_view& text,
+                   bool& isNull) override;
     bool DescribeColumns() override;
     bool FileOpen(bool readOnly) override;
     void FileClose() override;

@@ -305,6 +305,32 @@ TEST(FlatTable, LargeFileAcrossReadBlocks)
     EXPECT_EQ(r.rows, want);
 }
 
+// A text column compared with a constant reads the field's bytes in place:
+// quoted fields compare by their text, empty ones are NULL, case is ignored.
+TEST(FlatTable, TextComparisonsReadQuotedAndEmptyFields)
+{
+    TempDir dir;
+    dir.Write("t.txt", "id;note\n1;\"a;b\"\n2;\"say \"\"hi\"\"\"\n3;\n4;B\n5;a;b\n");
+    Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    ASSERT_NE(c.Get(), nullptr) << c.Error();
+    const struct {
+        const char* where;
+        Rows ids;
+    } cases[] = {
+        {"note = 'A;B'", {{"1"}}},
+        {"note = 'say \"hi\"'", {{"2"}}},
+        {"note <> 'b'", {{"1"}, {"2"}, {"5"}}},
+        {"note < 'b'", {{"1"}, {"5"}}},
+        {"note >= 'b' AND id > 1", {{"2"}, {"4"}}},
+        {"note = 'a' OR note IS NULL", {{"3"}, {"5"}}},
+    };
+    for (const auto& k : cases) {
+        const QueryResult r = RunQuery(*c.Get(), std::string("SELECT id FROM t WHERE ") + k.where);
+        ASSERT_EQ(r.code, ZDB_SUCCESS) << k.where << ": " << r.message;
+        EXPECT_EQ(r.rows, k.ids) << k.where;
+    }
+}
+
 // COUNT(*) without WHERE counts lines a block at a time; it must agree with
 // the rows a scan reads (COUNT(*) with a WHERE that every row passes reads
 // them one by one) on every line layout, and fail where the scan fails.

@@ -7,6 +7,7 @@
 // NOT LIKE and NULL test.
 #include "dbengine/drivers/file/predicate/ZdbOperator.h"
 
+#include "dbengine/core/ZdbCollator.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
 
@@ -198,6 +199,11 @@ double ZdbOp_COMPARE::RightNumber(const ZdbVariable& right, ZdbDatabaseType comp
 bool ZdbOp_COMPARE::DecideNumber(double left, double rightNumber) const
 {
     return HoldsDouble(m_kind, left, rightNumber);
+}
+
+bool ZdbOp_COMPARE::DecideText(std::string_view left, std::string_view right) const
+{
+    return Holds(m_kind, ZdbCollator::Compare(left, right, m_charSet, true));
 }
 
 bool ZdbOp_COMPARE::Decide(const ZdbVariable& l, ZdbDatabaseType lt, const ZdbVariable& r,

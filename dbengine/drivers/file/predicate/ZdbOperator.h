@@ -12,6 +12,7 @@
 #include "platform/tools/String.h"
 
 #include <optional>
+#include <string_view>
 
 namespace qk {
 
@@ -105,6 +106,8 @@ public:
     // `rightNumber` being RightNumber(right, comparedAs).
     // Decide for two numbers (a number column's, the right side's).
     [[nodiscard]] bool DecideNumber(double left, double rightNumber) const;
+    // Decide for two texts compared as CHAR/VARCHAR values holding them.
+    [[nodiscard]] bool DecideText(std::string_view left, std::string_view right) const;
     [[nodiscard]] bool Decide(const ZdbVariable& left, ZdbDatabaseType comparedAs,
                               const ZdbVariable& right, double rightNumber) const;
 

@@ -106,6 +106,9 @@ void ZdbPredicateInterpreter::PrepareTests()
                 test.numberColumn = test.left->IsA(ZdbOperandAttr::StaticType()) &&
                                     (t == ZDB_TYPE_DECIMAL || t == ZDB_TYPE_NUMERIC ||
                                      t == ZDB_TYPE_INTEGER || t == ZDB_TYPE_DOUBLE);
+                test.textColumn = test.left->IsA(ZdbOperandAttr::StaticType()) &&
+                                  (t == ZDB_TYPE_CHAR || t == ZDB_TYPE_VARCHAR) &&
+                                  test.constant->GetType() == ZBX_STRING;
             }
             i += 3;
         } else {
@@ -148,6 +151,9 @@ bool ZdbPredicateInterpreter::Run(const Test& test) const
     bool isNull = false;
     if (test.numberColumn && static_cast<const ZdbOperandAttr*>(test.left)->Number(number, isNull))
         return !isNull && !test.constant->IsNull() && compare->DecideNumber(number, test.number);
+    std::string_view text;
+    if (test.textColumn && static_cast<const ZdbOperandAttr*>(test.left)->Text(text, isNull))
+        return !isNull && compare->DecideText(text, test.constant->Data().aString);
     const ZdbVariable* l = test.left->Value();
     if (!l)
         return true;
