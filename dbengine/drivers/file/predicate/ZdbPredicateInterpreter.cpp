@@ -110,6 +110,15 @@ void ZdbPredicateInterpreter::PrepareTests()
                                   (t == ZDB_TYPE_CHAR || t == ZDB_TYPE_VARCHAR) &&
                                   test.constant->GetType() == ZBX_STRING;
             }
+            const ZdbDatabaseType lt = test.left->ValueType();
+            if (test.op->IsA(ZdbOp_LIKE::StaticType()) &&
+                test.left->IsA(ZdbOperandAttr::StaticType()) &&
+                (lt == ZDB_TYPE_CHAR || lt == ZDB_TYPE_VARCHAR) &&
+                test.right->IsA(ZdbOperandConst::StaticType()) && test.right->Value() &&
+                test.right->Value()->GetType() == ZBX_STRING) {
+                test.likeText = true;
+                test.notLike = test.op->IsA(ZdbOp_NOTLIKE::StaticType());
+            }
             i += 3;
         } else {
             m_tests.clear();
@@ -142,6 +151,15 @@ void ZdbPredicateInterpreter::PrepareTests()
 
 bool ZdbPredicateInterpreter::Run(const Test& test) const
 {
+    if (test.likeText) {
+        std::string_view text;
+        bool isNull = false;
+        if (static_cast<const ZdbOperandAttr*>(test.left)->Text(text, isNull)) {
+            const bool like = !isNull && static_cast<const ZdbOp_LIKE*>(test.op)->MatchesText(
+                                             text, *test.right->Value());
+            return test.notLike ? !like : like;
+        }
+    }
     if (test.kind != Test::COMPARE_CONSTANT)
         return test.op->Operate(test.left, test.right);
     // ZdbOp_COMPARE::Operate with the constant's number made once, and a
