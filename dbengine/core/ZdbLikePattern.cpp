@@ -14,6 +14,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qk {
 
 namespace {
@@ -77,7 +81,26 @@ size_t FindFolded(std::string_view text, size_t from, std::string_view folded)
         return std::string_view::npos;
     const char first = folded.front();
     const size_t last = text.size() - folded.size();
-    for (size_t i = from; i <= last; ++i) {
+    size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen places at a time: where the first character is, in either case.
+    const char upper = first >= 'a' && first <= 'z' ? char(first - ('a' - 'A')) : first;
+    const __m128i lowerBytes = _mm_set1_epi8(first);
+    const __m128i upperBytes = _mm_set1_epi8(upper);
+    for (; i <= last && text.size() - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        for (unsigned m = unsigned(_mm_movemask_epi8(
+                 _mm_or_si128(_mm_cmpeq_epi8(v, lowerBytes), _mm_cmpeq_epi8(v, upperBytes))));
+             m; m &= m - 1) {
+            const size_t at = i + size_t(__builtin_ctz(m));
+            if (at > last)
+                return std::string_view::npos;
+            if (EqualFolded(text.data() + at, folded.data(), folded.size()))
+                return at;
+        }
+    }
+#endif
+    for (; i <= last; ++i) {
         if (FoldAscii(text[i]) == first &&
             EqualFolded(text.data() + i, folded.data(), folded.size()))
             return i;

@@ -88,6 +88,27 @@ TEST(ZdbTools, Like)
     EXPECT_TRUE(ZdbLikePattern("M\xdc%", 0, CHARSET_ANSI).Matches("m\xfcller"));
 }
 
+// A fixed part with letters is searched sixteen places at a time: found at
+// every place, in either case, across the sixteen-byte steps, and not taken
+// from a first character too close to the end.
+TEST(ZdbTools, LikeFindsALetterPartAtEveryPlace)
+{
+    const ZdbLikePattern pattern("%qt5%", 0, CHARSET_SYSTEM);
+    for (size_t length = 0; length <= 40; ++length) {
+        for (size_t at = 0; at + 3 <= length; ++at) {
+            std::string text(length, 'q');
+            text.replace(at, 3, at % 2 ? "QT5" : "qT5");
+            EXPECT_TRUE(pattern.Matches(text)) << text;
+            text[at + 2] = '6';
+            EXPECT_FALSE(pattern.Matches(text)) << text;
+        }
+        std::string text(length, 'x');
+        if (length >= 2)
+            text.replace(length - 2, 2, "Qt"); // the part would run past the end
+        EXPECT_FALSE(pattern.Matches(text)) << text;
+    }
+}
+
 TEST(ZdbTools, Literals)
 {
     ZdbVariable null;

@@ -112,6 +112,7 @@ private:
     // needed (ZdbRowFetcher).
     void FetchColumn(uint16_t column) override;
     bool FetchNumber(uint16_t column, double& value, bool& isNull) override;
+    bool FetchText(uint16_t column, std::string_view& text, bool& isNull) override;
     bool TableOk();
     void TakeTableStatus();
 

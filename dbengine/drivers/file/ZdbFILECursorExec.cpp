@@ -142,7 +142,18 @@ bool ZdbFILECursor::OpenImpl()
         if ((m_kind == KIND_UPDATE || m_kind == KIND_DELETE) && !m_tableRow)
             m_tableRow = std::make_shared<ZdbRow>(m_tableColumns, true);
         m_countedRows = 0;
-        ScanLoop(true);
+        if (m_kind == KIND_COUNT && !m_preselection && m_analyzer->Empty() &&
+            m_table->CountsRecords()) {
+            // Every record counts: the table counts them without the rows.
+            TableOk();
+            long count = 0;
+            if (!m_table->CountRecords(
+                    count, [this] { m_connection.Environment().aProgressLink.Call(this); }))
+                TakeTableStatus();
+            m_countedRows = count;
+        } else {
+            ScanLoop(true);
+        }
         m_preselection.reset();
         // COUNT(*) has one result row; a change reports the rows it touched,
         // which the updatable-cursor emulation checks.
@@ -323,7 +334,7 @@ void ZdbFILECursor::KeepListedRows()
     TableOk();
     bool on = !listed.empty() && m_table->SeekRow(ZDB_POS_FIRST, 0);
     while (on && m_keptRows.IsKeeping()) {
-        if (!m_table->FetchRow(*m_markRow, *m_tableColumns, false)) {
+        if (!m_table->FetchMark(*m_markRow, *m_tableColumns)) {
             m_keptRows.Reset(); // the rows are read by bookmark
             break;
         }
@@ -373,6 +384,11 @@ void ZdbFILECursor::FetchColumn(uint16_t column)
 bool ZdbFILECursor::FetchNumber(uint16_t column, double& value, bool& isNull)
 {
     return !m_fetchFailed && m_table->FetchNumber(column, *m_tableColumns, value, isNull);
+}
+
+bool ZdbFILECursor::FetchText(uint16_t column, std::string_view& text, bool& isNull)
+{
+    return !m_fetchFailed && m_table->FetchText(column, *m_tableColumns, text, isNull);
 }
 
 void ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry) const
@@ -438,7 +454,7 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
                 m_tableRow->bDeleted = false;
             taken = true;
         } else {
-            if (!m_table->FetchRow(*m_markRow, *m_tableColumns, false)) {
+            if (!m_table->FetchMark(*m_markRow, *m_tableColumns)) {
                 TakeTableStatus();
                 return;
             }

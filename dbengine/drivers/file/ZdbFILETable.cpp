@@ -74,6 +74,18 @@ bool ZdbFILETable::RestoreRecord(uint32_t, std::string_view)
     return false;
 }
 
+bool ZdbFILETable::FetchText(uint16_t, const ZdbColumns&, std::string_view&, bool&)
+{
+    return false;
+}
+
+bool ZdbFILETable::CountRecords(long& count, const std::function<void()>&)
+{
+    count = 0;
+    m_status.SetDriverNotCapableError();
+    return false;
+}
+
 bool ZdbFILETable::OpenImpl()
 {
     if (FileOpen(true) && DescribeColumns())

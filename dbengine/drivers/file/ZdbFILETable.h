@@ -11,6 +11,7 @@
 #include "dbengine/core/ZdbTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace qk {
@@ -37,6 +38,12 @@ public:
     // Reads the positioned record into the values `row` already holds
     // (value 0 = record number); `convert` turns texts into the system set.
     virtual bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) = 0;
+    // The record number (value 0 of `row`) and deletion mark alone; by
+    // default the row is fetched.
+    virtual bool FetchMark(ZdbRow& row, const ZdbColumns& columns)
+    {
+        return FetchRow(row, columns, false);
+    }
     // The same for column `column` of `row` alone (when `row` has a value
     // for it). By default the whole row is fetched.
     virtual bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert);
@@ -45,6 +52,12 @@ public:
     // does not read numbers so (the default), and FetchValue is used.
     virtual bool FetchNumber(uint16_t column, const ZdbColumns& columns, double& value,
                              bool& isNull);
+    // Text column `column` of the current record as the bytes FetchValue
+    // without conversion would give its value (NULL when empty), valid until
+    // the next fetch; false when the table does not read texts so (the
+    // default).
+    virtual bool FetchText(uint16_t column, const ZdbColumns& columns, std::string_view& text,
+                           bool& isNull);
     virtual bool InsertRow(ZdbRow& row);
     virtual bool UpdateRow(const ZdbRow& newValues, ZdbRow* oldRow);
     virtual bool DeleteRow();
@@ -67,6 +80,14 @@ public:
     // SeekRow(ZDB_POS_BOOKMARK, record) would; the bytes stay valid while
     // the record is current. False when the driver cannot.
     virtual bool RestoreRecord(uint32_t record, std::string_view bytes);
+    // True when the driver counts its records without reading them one by
+    // one (CountRecords); only a driver without deleted records offers it.
+    [[nodiscard]] virtual bool CountsRecords() const { return false; }
+    // Counts the records forward moves from the first would reach, as
+    // many as those moves would and failing where they would; `progress`
+    // is called about once per thousand records. The position afterwards
+    // is past the last record.
+    virtual bool CountRecords(long& count, const std::function<void()>& progress);
 
     [[nodiscard]] uint16_t LockMode() const { return m_lockMode; }
     [[nodiscard]] ZdbFILEConnection& FileConnection() const;

@@ -20,7 +20,40 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qk {
+
+namespace {
+
+// How many bytes of [begin, end) are `byte`.
+size_t CountByte(const char* begin, const char* end, char byte)
+{
+    size_t n = 0;
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi8(byte);
+    const __m128i zero = _mm_setzero_si128();
+    while (end - begin >= 16) {
+        // Per-lane counts in bytes, summed before they can wrap at 255.
+        __m128i lanes = zero;
+        const char* stop = begin + std::min<ptrdiff_t>((end - begin) / 16, 255) * 16;
+        for (; begin != stop; begin += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, want));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        n += size_t(_mm_cvtsi128_si64(sums)) +
+             size_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; begin != end; ++begin)
+        n += *begin == byte;
+    return n;
+}
+
+} // namespace
 
 ZdbFLATTable::ZdbFLATTable(ZdbFLATConnection& connection)
     : ZdbFILETable(connection), m_formatter(ZdbTools::GetInternational().GetFormatLanguage())
@@ -109,7 +142,7 @@ bool ZdbFLATTable::FileOpen(bool)
         return false;
     }
     m_fileSize = m_stream.GetSize();
-    m_buffer.clear();
+    m_bufferSize = 0;
     m_bufferStart = 0;
     m_bufferAtEnd = false;
     return true;
@@ -122,8 +155,9 @@ void ZdbFLATTable::FileClose()
     m_line = {};
     m_split = false;
     m_fields.Reset({});
-    m_buffer.clear();
-    m_buffer.shrink_to_fit();
+    m_buffer.reset();
+    m_bufferCapacity = 0;
+    m_bufferSize = 0;
     m_bufferAtEnd = false;
 }
 
@@ -140,7 +174,7 @@ bool ZdbFLATTable::Lock(uint16_t mode)
     }
     if (size != m_fileSize) {
         m_fileSize = size;
-        m_buffer.clear();
+        m_bufferSize = 0;
     }
     // A new access starts without a current row (a restored one may point
     // at bytes its cursor has let go).
@@ -155,15 +189,19 @@ bool ZdbFLATTable::FillBuffer(uint64_t pos, size_t want)
 {
     m_line = {};
     m_split = false;
-    m_buffer.resize(want);
+    if (m_bufferCapacity < want) {
+        // Not a vector: growing one would clear bytes the read overwrites.
+        m_buffer = std::make_unique_for_overwrite<char[]>(want);
+        m_bufferCapacity = want;
+    }
+    m_bufferSize = 0;
     m_stream.Seek(pos);
-    const size_t got = m_stream.Read(m_buffer.data(), m_buffer.size());
+    const size_t got = m_stream.Read(m_buffer.get(), want);
     if (m_stream.GetError()) {
         SetStreamError();
-        m_buffer.clear();
         return false;
     }
-    m_buffer.resize(got);
+    m_bufferSize = got;
     m_bufferStart = pos;
     m_bufferAtEnd = got < want || pos + got >= m_fileSize;
     return true;
@@ -177,12 +215,15 @@ ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next, 
         return ReadResult::END;
     size_t want = forward ? SCAN_BLOCK : SEEK_BLOCK;
     for (;;) {
-        const uint64_t bufferEnd = m_bufferStart + m_buffer.size();
+        const uint64_t bufferEnd = m_bufferStart + m_bufferSize;
         if (pos >= m_bufferStart && pos < bufferEnd) {
-            const char* begin = m_buffer.data() + (pos - m_bufferStart);
+            const char* begin = m_buffer.get() + (pos - m_bufferStart);
             const size_t avail = size_t(bufferEnd - pos);
-            const void* nl = std::memchr(begin, '\n', avail);
-            const size_t take = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
+            const bool split = forward && CanSplitWhileReading();
+            const size_t end =
+                split ? FindLineEndAndSplit(begin, avail) : FindLineEnd(begin, avail);
+            const bool nl = end < avail;
+            const size_t take = end;
             if (take > MAX_LINE) {
                 SetFormatError(10020);
                 return ReadResult::ERROR;
@@ -193,6 +234,8 @@ ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next, 
                 if (!m_line.empty() && m_line.back() == '\r')
                     m_line.remove_suffix(1);
                 next = pos + take + (nl ? 1 : 0);
+                if (split)
+                    FinishSplit();
                 return ReadResult::LINE;
             }
             // The line goes on past the loaded bytes: load it from its start,
@@ -204,8 +247,106 @@ ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next, 
         }
         if (!FillBuffer(pos, want))
             return ReadResult::ERROR;
-        if (m_buffer.empty())
+        if (m_bufferSize == 0)
             return ReadResult::END;
+    }
+}
+
+bool ZdbFLATTable::CanSplitWhileReading() const
+{
+    // Line ends and a "\r" before them must not be delimiters; a line's
+    // fields are split only as far as the table has columns.
+    const ZdbFLATConnection& c = FlatConnection();
+    const char del = c.FieldDelimiter(), str = c.StringDelimiter();
+    return xStoredColumns->Count() > 1 && del != '\n' && del != '\r' && str != '\n' &&
+           str != '\r' && str != del;
+}
+
+size_t ZdbFLATTable::FindLineEnd(const char* begin, size_t avail)
+{
+    const void* nl = std::memchr(begin, '\n', avail);
+    return nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
+}
+
+size_t ZdbFLATTable::FindLineEndAndSplit(const char* begin, size_t avail)
+{
+    // One pass over the line finds its end and its field delimiters; the
+    // fields before the first string delimiter (or the first ones, as many
+    // as there are columns) become spans, the rest is split on demand.
+    const ZdbFLATConnection& c = FlatConnection();
+    const char del = c.FieldDelimiter(), str = c.StringDelimiter();
+    const size_t most = size_t(xStoredColumns->Count() - 1);
+    m_fields.Reset({});
+    size_t from = 0, count = 0;
+    bool done = false;
+    const auto delimiter = [&](size_t at) {
+        m_fields.Add(uint32_t(from), uint32_t(at), false);
+        from = at + 1;
+        done = ++count >= most;
+    };
+    size_t i = 0;
+    size_t end = avail;
+#if defined(__SSE2__)
+    const __m128i nlBytes = _mm_set1_epi8('\n');
+    const __m128i delBytes = _mm_set1_epi8(del);
+    const __m128i strBytes = _mm_set1_epi8(str);
+    for (; i + 16 <= avail; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
+        const unsigned nlMask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nlBytes)));
+        if (!done) {
+            // Only the bytes before the line end, and before a string delimiter.
+            unsigned before = nlMask ? (nlMask & -nlMask) - 1 : 0xFFFFu;
+            const unsigned strMask =
+                str ? unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, strBytes))) & before : 0;
+            if (strMask)
+                before = (strMask & -strMask) - 1;
+            for (unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, delBytes))) & before;
+                 m && !done; m &= m - 1)
+                delimiter(i + size_t(__builtin_ctz(m)));
+            done = done || strMask;
+        }
+        if (nlMask) {
+            end = i + size_t(__builtin_ctz(nlMask));
+            i = avail;
+        }
+    }
+#endif
+    for (; i < avail; ++i) {
+        const char ch = begin[i];
+        if (ch == '\n') {
+            end = i;
+            break;
+        }
+        if (done)
+            continue;
+        if (str && ch == str)
+            done = true;
+        else if (ch == del)
+            delimiter(i);
+    }
+    m_splitFrom = from;
+    m_splitDone = done;
+    return end;
+}
+
+void ZdbFLATTable::FinishSplit()
+{
+    // The spans lie in m_line; a delimiter can only be before its end (no
+    // field delimiter is "\r").
+    m_fields.Rebase(m_line);
+    m_split = true;
+    if (m_line.empty()) {
+        m_fields.Reset(m_line);
+        m_splitNext = std::string_view::npos;
+    } else if (m_splitDone) {
+        // Stopped at a string delimiter or at the last column: the rest is
+        // split on demand from the field that begins there.
+        m_splitNext = m_splitFrom < m_line.size() ? m_splitFrom : std::string_view::npos;
+        if (m_splitFrom == m_line.size()) // a delimiter ended the line: an empty last field
+            m_fields.Add(uint32_t(m_splitFrom), uint32_t(m_splitFrom), false);
+    } else {
+        m_fields.Add(uint32_t(m_splitFrom), uint32_t(m_line.size()), false);
+        m_splitNext = std::string_view::npos;
     }
 }
 
@@ -288,6 +429,69 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
     }
 }
 
+bool ZdbFLATTable::CountRecords(long& count, const std::function<void()>& progress)
+{
+    count = 0;
+    if (!IsFileOpen()) {
+        m_status.SetSequenceError();
+        return false;
+    }
+    // The lines SeekRow would read one by one, counted a block at a time:
+    // the line ends of whole lines in the loaded bytes that start before the
+    // recorded end of the file. A line that runs past them (or a loaded
+    // stretch as long as the longest line allowed) goes through ReadLineAt,
+    // which loads it whole, refuses it when too long and ends where the file
+    // was cut short.
+    constexpr long PROGRESS_STEP = 1002;
+    long nextProgress = PROGRESS_STEP;
+    uint64_t pos = 0;
+    if (FlatConnection().HasHeader()) {
+        switch (ReadLineAt(0, pos, true)) {
+        case ReadResult::ERROR: return false;
+        case ReadResult::END: pos = m_fileSize; break;
+        case ReadResult::LINE: break;
+        }
+    }
+    for (;;) {
+        if (pos > 0xFFFFFFFEull) {
+            // As ReadCurrent: rows beyond 4 GiB cannot be named.
+            SetFormatError(10020);
+            return false;
+        }
+        const uint64_t bufferEnd = m_bufferStart + m_bufferSize;
+        const uint64_t end = std::min(bufferEnd, m_fileSize);
+        const char* last = nullptr;
+        size_t avail = 0;
+        const char* begin = nullptr;
+        if (pos >= m_bufferStart && pos < end) {
+            begin = m_buffer.get() + (pos - m_bufferStart);
+            avail = size_t(end - pos);
+            if (avail <= MAX_LINE)
+                last = static_cast<const char*>(memrchr(begin, '\n', avail));
+        }
+        if (last) {
+            const size_t whole = size_t(last - begin) + 1;
+            count += long(CountByte(begin, begin + whole, '\n'));
+            pos += whole;
+        } else {
+            uint64_t next = 0;
+            const ReadResult r = ReadLineAt(pos, next, true);
+            if (r == ReadResult::ERROR)
+                return false;
+            if (r == ReadResult::END)
+                break;
+            ++count;
+            pos = next;
+        }
+        for (; count >= nextProgress; nextProgress += PROGRESS_STEP)
+            progress();
+    }
+    m_line = {};
+    m_split = false;
+    m_nextLine = pos;
+    return true;
+}
+
 String ZdbFLATTable::ConvertText(std::string_view raw, bool convert) const
 {
     if (!convert)
@@ -333,6 +537,20 @@ bool ZdbFLATTable::FetchNumber(uint16_t column, const ZdbColumns& columns, doubl
     return true;
 }
 
+bool ZdbFLATTable::FetchText(uint16_t column, const ZdbColumns& columns, std::string_view& text,
+                             bool& isNull)
+{
+    if (column == 0 || column >= columns.Count())
+        return false;
+    const ZdbDatabaseType type = columns.GetObject(column)->GetType();
+    if (type != ZDB_TYPE_CHAR && type != ZDB_TYPE_VARCHAR)
+        return false;
+    text = ZdbFLATString::Field(Fields(column - 1u), column - 1u,
+                                FlatConnection().StringDelimiter(), m_scratch);
+    isNull = text.empty();
+    return true;
+}
+
 bool ZdbFLATTable::ReadNumber(std::string_view text, double& d, int64_t& i, bool& integral)
 {
     const ZdbFLATConnection& c = FlatConnection();
@@ -373,6 +591,13 @@ bool ZdbFLATTable::FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert
     for (uint16_t k = 0; k < std::max<uint16_t>(count, 1); ++k)
         if (row.Variable(k))
             ZdbFLATTable::FetchValue(row, k, columns, convert);
+    return StatusOk();
+}
+
+bool ZdbFLATTable::FetchMark(ZdbRow& row, const ZdbColumns& columns)
+{
+    row.bDeleted = false;
+    ZdbFLATTable::FetchValue(row, 0, columns, false);
     return StatusOk();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/tools/QkFileStream.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,15 +41,20 @@ public:
     bool Lock(uint16_t mode) override;
     bool SeekRow(ZdbCursorPosition position, long n) override;
     bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) override;
+    bool FetchMark(ZdbRow& row, const ZdbColumns& columns) override;
     bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert) override;
     bool FetchNumber(uint16_t column, const ZdbColumns& columns, double& value,
                      bool& isNull) override;
+    bool FetchText(uint16_t column, const ZdbColumns& columns, std::string_view& text,
+                   bool& isNull) override;
     bool DescribeColumns() override;
     bool FileOpen(bool readOnly) override;
     void FileClose() override;
     [[nodiscard]] bool IsFileOpen() const override { return m_stream.IsOpen(); }
     [[nodiscard]] std::string_view RecordBytes() const override { return m_line; }
     bool RestoreRecord(uint32_t record, std::string_view bytes) override;
+    [[nodiscard]] bool CountsRecords() const override { return true; }
+    bool CountRecords(long& count, const std::function<void()>& progress) override;
 
 private:
     enum class ReadResult { LINE, END, ERROR };
@@ -59,6 +65,14 @@ private:
     // Loads `want` bytes from `pos` into m_buffer.
     bool FillBuffer(uint64_t pos, size_t want);
     bool ReadCurrent(uint64_t pos, uint64_t& next, bool forward);
+    // Whether a forward read splits the line's fields as it finds its end.
+    [[nodiscard]] bool CanSplitWhileReading() const;
+    // Where the line at `begin` ends (its "\n"), `avail` when not in the
+    // `avail` bytes; the second also splits the fields it passes into
+    // m_fields, which FinishSplit completes once the line is m_line.
+    static size_t FindLineEnd(const char* begin, size_t avail);
+    size_t FindLineEndAndSplit(const char* begin, size_t avail);
+    void FinishSplit();
     // The current line's fields, split as far as field `need` (from 0).
     const ZdbFILEFields& Fields(size_t need);
     // Puts the number `text` (a number column's field) into `v`.
@@ -86,11 +100,15 @@ private:
     std::string_view m_line; // the current line: in m_buffer, or restored
     ZdbFILEFields m_fields;  // m_line's first fields once m_split
     bool m_split = false;
-    size_t m_splitNext = 0; // where m_line's next unsplit field starts; npos at the end
-    std::string m_scratch;  // a quoted field's text
-    std::string m_number;   // a number field made readable
+    size_t m_splitNext = 0;   // where m_line's next unsplit field starts; npos at the end
+    size_t m_splitFrom = 0;   // while a read splits: where the field being read starts
+    bool m_splitDone = false; // ... and whether it has stopped adding fields
+    std::string m_scratch;    // a quoted field's text
+    std::string m_number;     // a number field made readable
     QkFileStream m_stream;
-    std::vector<char> m_buffer; // file bytes from m_bufferStart
+    std::unique_ptr<char[]> m_buffer; // m_bufferSize file bytes from m_bufferStart
+    size_t m_bufferCapacity = 0;
+    size_t m_bufferSize = 0;
     uint64_t m_bufferStart = 0;
     bool m_bufferAtEnd = false;    // the last load reached the file's end
     QkNumberFormatter m_formatter; // the engine's format language

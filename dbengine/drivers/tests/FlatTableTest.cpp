@@ -2,12 +2,15 @@
 // grown result, bookmarks, and the statements a read-only driver refuses.
 #include "DriverTestSupport.h"
 
+#include "dbengine/core/ZdbEnvironment.h"
 #include "dbengine/core/ZdbTools.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace qk::test {
 namespace {
@@ -300,6 +303,127 @@ TEST(FlatTable, LargeFileAcrossReadBlocks)
         want.push_back(std::vector<std::string>{names[size_t(i)], std::to_string(i)});
     std::sort(want.begin(), want.end());
     EXPECT_EQ(r.rows, want);
+}
+
+// A text column compared with a constant reads the field's bytes in place:
+// quoted fields compare by their text, empty ones are NULL, case is ignored.
+TEST(FlatTable, TextComparisonsReadQuotedAndEmptyFields)
+{
+    TempDir dir;
+    dir.Write("t.txt", "id;note\n1;\"a;b\"\n2;\"say \"\"hi\"\"\"\n3;\n4;B\n5;a;b\n");
+    Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    ASSERT_NE(c.Get(), nullptr) << c.Error();
+    const struct {
+        const char* where;
+        Rows ids;
+    } cases[] = {
+        {"note = 'A;B'", {{"1"}}},
+        {"note = 'say \"hi\"'", {{"2"}}},
+        {"note <> 'b'", {{"1"}, {"2"}, {"5"}}},
+        {"note < 'b'", {{"1"}, {"5"}}},
+        {"note >= 'b' AND id > 1", {{"2"}, {"4"}}},
+        {"note = 'a' OR note IS NULL", {{"3"}, {"5"}}},
+    };
+    for (const auto& k : cases) {
+        const QueryResult r = RunQuery(*c.Get(), std::string("SELECT id FROM t WHERE ") + k.where);
+        ASSERT_EQ(r.code, ZDB_SUCCESS) << k.where << ": " << r.message;
+        EXPECT_EQ(r.rows, k.ids) << k.where;
+    }
+}
+
+// COUNT(*) without WHERE counts lines a block at a time; it must agree with
+// the rows a scan reads (COUNT(*) with a WHERE that every row passes reads
+// them one by one) on every line layout, and fail where the scan fails.
+TEST(FlatTable, CountWithoutWhereAgreesWithTheScan)
+{
+    const std::string block(size_t(1) << 20, 'x');
+    // A data line that fills the first read block up to a quoted field whose
+    // line break is the block's last byte: the break ends a line, as
+    // everywhere else, so the rest of the field is a row of its own.
+    std::string acrossBlock = "id;note\n1;";
+    acrossBlock += std::string((size_t(1) << 20) - acrossBlock.size() - 3, 'y') + "\"a\n";
+    acrossBlock += "b\"\n2;z\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        long rows; // -1: both fail
+    } const cases[] = {
+        {"final line end", "id;note\n1;a\n2;b\n", 2},
+        {"no final line end", "id;note\n1;a\n2;b", 2},
+        {"CR LF", "id;note\r\n1;a\r\n2;b\r\n3;c", 3},
+        {"empty lines are rows", "id;note\n\n1;a\n\n\n", 4},
+        {"header only", "id;note\n", 0},
+        {"header without line end", "id;note", 0},
+        {"quoted line break across a read block", acrossBlock, 3},
+        {"line longer than a read block", "id;note\n1;" + block + block + "\n2;b", 2},
+        {"line too long", "id;note\n1;a\n2;" + std::string((size_t(16) << 20) + 1, 'q') + "\n", -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDir dir;
+        dir.Write("t.txt", k.file);
+        Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+        ASSERT_NE(c.Get(), nullptr) << c.Error();
+        const QueryResult counted = RunQuery(*c.Get(), "SELECT COUNT(*) FROM t");
+        const QueryResult scanned =
+            RunQuery(*c.Get(), "SELECT COUNT(*) FROM t WHERE id IS NULL OR id IS NOT NULL");
+        if (k.rows < 0) {
+            EXPECT_EQ(counted.code, ZDB_ERROR);
+            EXPECT_EQ(scanned.code, ZDB_ERROR);
+            EXPECT_EQ(counted.message, scanned.message);
+            continue;
+        }
+        ASSERT_EQ(counted.code, ZDB_SUCCESS) << counted.message;
+        ASSERT_EQ(scanned.code, ZDB_SUCCESS) << scanned.message;
+        EXPECT_EQ(counted.rows, (Rows{{std::to_string(k.rows)}}));
+        EXPECT_EQ(scanned.rows, counted.rows);
+    }
+}
+
+// A file cut short or grown while it is counted: no crash, and the count is
+// the scan's: the lines of the bytes still there, or of the size the file
+// had when the statement began.
+TEST(FlatTable, CountOfAFileChangingSizeWhileRead)
+{
+    constexpr int N = 150000; // about 3 MiB: the count needs several blocks
+    std::string file = "id;note\n";
+    size_t cut = 0;
+    int rowsBeforeCut = 0;
+    for (int i = 0; i < N; ++i) {
+        file += std::to_string(i) + ";some text\n";
+        if (cut == 0 && file.size() >= (size_t(3) << 19)) {
+            cut = file.size();
+            rowsBeforeCut = i + 1;
+        }
+    }
+    for (const bool shrink : {true, false}) {
+        for (const char* sql :
+             {"SELECT COUNT(*) FROM t", "SELECT COUNT(*) FROM t WHERE id IS NOT NULL"}) {
+            SCOPED_TRACE(std::string(sql) + (shrink ? " (cut)" : " (grown)"));
+            TempDir dir;
+            const std::string path = dir.Write("t.txt", file);
+            Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+            ASSERT_NE(c.Get(), nullptr) << c.Error();
+            // The third call comes while the first read block is being read
+            // (the first may come before the statement reads the table).
+            int calls = 0;
+            bool changed = false;
+            c->Environment().aProgressLink = Link([&](void*) -> long {
+                if (++calls == 3) {
+                    changed = true;
+                    if (shrink)
+                        std::filesystem::resize_file(path, cut);
+                    else
+                        std::ofstream(path, std::ios::app) << std::string(size_t(1) << 20, '\n');
+                }
+                return 0;
+            });
+            const QueryResult r = RunQuery(*c.Get(), sql);
+            ASSERT_EQ(r.code, ZDB_SUCCESS) << r.message;
+            EXPECT_TRUE(changed);
+            EXPECT_EQ(r.rows, (Rows{{std::to_string(shrink ? rowsBeforeCut : N)}}));
+        }
+    }
 }
 
 } // namespace

@@ -90,6 +90,12 @@ public:
         return m_fetcher && m_fetched != m_fetcher->Generation() &&
                m_fetcher->FetchNumber(ColumnNumber(), value, isNull);
     }
+    // The same for a text column's bytes.
+    [[nodiscard]] bool Text(std::string_view& text, bool& isNull) const
+    {
+        return m_fetcher && m_fetched != m_fetcher->Generation() &&
+               m_fetcher->FetchText(ColumnNumber(), text, isNull);
+    }
     void SetFetcher(ZdbRowFetcher* fetcher)
     {
         m_fetcher = fetcher;

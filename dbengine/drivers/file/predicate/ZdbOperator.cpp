@@ -7,6 +7,7 @@
 // NOT LIKE and NULL test.
 #include "dbengine/drivers/file/predicate/ZdbOperator.h"
 
+#include "dbengine/core/ZdbCollator.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
 
@@ -166,6 +167,13 @@ bool ZdbOp_LIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
     }
 }
 
+bool ZdbOp_LIKE::MatchesText(std::string_view text, const ZdbVariable& pattern) const
+{
+    const ZdbLikePattern& p = pattern.GetType() == ZBX_STRING ? Pattern(pattern.Data().aString)
+                                                              : Pattern(pattern.GetString());
+    return p.Matches(text);
+}
+
 bool ZdbOp_NOTLIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
 {
     if (!ValueOf(left) || !ValueOf(right))
@@ -198,6 +206,11 @@ double ZdbOp_COMPARE::RightNumber(const ZdbVariable& right, ZdbDatabaseType comp
 bool ZdbOp_COMPARE::DecideNumber(double left, double rightNumber) const
 {
     return HoldsDouble(m_kind, left, rightNumber);
+}
+
+bool ZdbOp_COMPARE::DecideText(std::string_view left, std::string_view right) const
+{
+    return Holds(m_kind, ZdbCollator::Compare(left, right, m_charSet, true));
 }
 
 bool ZdbOp_COMPARE::Decide(const ZdbVariable& l, ZdbDatabaseType lt, const ZdbVariable& r,

@@ -12,6 +12,7 @@
 #include "platform/tools/String.h"
 
 #include <optional>
+#include <string_view>
 
 namespace qk {
 
@@ -72,6 +73,8 @@ public:
     }
     // The right operand is the pattern.
     [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
+    // LIKE for a text's bytes (not NULL) and a pattern value.
+    [[nodiscard]] bool MatchesText(std::string_view text, const ZdbVariable& pattern) const;
     [[nodiscard]] char Escape() const { return m_escape; }
     [[nodiscard]] CharSet GetCharSet() const { return m_charSet; }
 
@@ -105,6 +108,8 @@ public:
     // `rightNumber` being RightNumber(right, comparedAs).
     // Decide for two numbers (a number column's, the right side's).
     [[nodiscard]] bool DecideNumber(double left, double rightNumber) const;
+    // Decide for two texts compared as CHAR/VARCHAR values holding them.
+    [[nodiscard]] bool DecideText(std::string_view left, std::string_view right) const;
     [[nodiscard]] bool Decide(const ZdbVariable& left, ZdbDatabaseType comparedAs,
                               const ZdbVariable& right, double rightNumber) const;
 

@@ -106,6 +106,18 @@ void ZdbPredicateInterpreter::PrepareTests()
                 test.numberColumn = test.left->IsA(ZdbOperandAttr::StaticType()) &&
                                     (t == ZDB_TYPE_DECIMAL || t == ZDB_TYPE_NUMERIC ||
                                      t == ZDB_TYPE_INTEGER || t == ZDB_TYPE_DOUBLE);
+                test.textColumn = test.left->IsA(ZdbOperandAttr::StaticType()) &&
+                                  (t == ZDB_TYPE_CHAR || t == ZDB_TYPE_VARCHAR) &&
+                                  test.constant->GetType() == ZBX_STRING;
+            }
+            const ZdbDatabaseType lt = test.left->ValueType();
+            if (test.op->IsA(ZdbOp_LIKE::StaticType()) &&
+                test.left->IsA(ZdbOperandAttr::StaticType()) &&
+                (lt == ZDB_TYPE_CHAR || lt == ZDB_TYPE_VARCHAR) &&
+                test.right->IsA(ZdbOperandConst::StaticType()) && test.right->Value() &&
+                test.right->Value()->GetType() == ZBX_STRING) {
+                test.likeText = true;
+                test.notLike = test.op->IsA(ZdbOp_NOTLIKE::StaticType());
             }
             i += 3;
         } else {
@@ -139,6 +151,15 @@ void ZdbPredicateInterpreter::PrepareTests()
 
 bool ZdbPredicateInterpreter::Run(const Test& test) const
 {
+    if (test.likeText) {
+        std::string_view text;
+        bool isNull = false;
+        if (static_cast<const ZdbOperandAttr*>(test.left)->Text(text, isNull)) {
+            const bool like = !isNull && static_cast<const ZdbOp_LIKE*>(test.op)->MatchesText(
+                                             text, *test.right->Value());
+            return test.notLike ? !like : like;
+        }
+    }
     if (test.kind != Test::COMPARE_CONSTANT)
         return test.op->Operate(test.left, test.right);
     // ZdbOp_COMPARE::Operate with the constant's number made once, and a
@@ -148,6 +169,9 @@ bool ZdbPredicateInterpreter::Run(const Test& test) const
     bool isNull = false;
     if (test.numberColumn && static_cast<const ZdbOperandAttr*>(test.left)->Number(number, isNull))
         return !isNull && !test.constant->IsNull() && compare->DecideNumber(number, test.number);
+    std::string_view text;
+    if (test.textColumn && static_cast<const ZdbOperandAttr*>(test.left)->Text(text, isNull))
+        return !isNull && compare->DecideText(text, test.constant->Data().aString);
     const ZdbVariable* l = test.left->Value();
     if (!l)
         return true;

@@ -47,6 +47,13 @@ private:
         // COMPARE_CONSTANT on a number column: its number may be read
         // straight from the record (ZdbOperandAttr::Number).
         bool numberColumn = false;
+        // ... on a text column with a text constant: the column's bytes may
+        // be compared straight from the record (ZdbOperandAttr::Text).
+        bool textColumn = false;
+        // LEAF: [NOT] LIKE on a text column with a text constant pattern,
+        // matched on the column's bytes in place.
+        bool likeText = false;
+        bool notLike = false;
         size_t decidedAt = 0;
         bool decidesWhen = false;
     };

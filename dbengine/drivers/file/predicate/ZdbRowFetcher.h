@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace qk {
 
@@ -25,6 +26,16 @@ public:
     {
         (void)column;
         (void)value;
+        (void)isNull;
+        return false;
+    }
+    // Reads text column `column` of the current row as the bytes
+    // FetchColumn would put into the bound row's text value (NULL for an
+    // empty field), valid until the next fetch. False when it cannot.
+    virtual bool FetchText(uint16_t column, std::string_view& text, bool& isNull)
+    {
+        (void)column;
+        (void)text;
         (void)isNull;
         return false;
     }
