@@ -285,6 +285,23 @@ int main(int argc, char** argv)
     const std::string only = onlyText ? onlyText : "";
     auto runs = [&](const char* section) { return only.empty() || only == section; };
 
+    // QK_BENCH_ONLY=ours: only our empty call on one thread, QK_BENCH_CALLS
+    // times (for counting syscalls and wake-ups per call under strace/perf).
+    if (only == "ours") {
+        const char* callsText = std::getenv("QK_BENCH_CALLS");
+        const int calls = callsText ? std::max(10, std::atoi(callsText)) : 20000;
+        const Latency ours = measure(1, calls, [&](int) -> std::function<void()> {
+            return [&] {
+                int32_t v;
+                vmt.posted(object.object, &v);
+            };
+        });
+        std::printf("ours, empty call, 1 thread: %d calls, p50 %.1f / p99 %.1f us\n", calls,
+                    ours.p50, ours.p99);
+        object.vmt->release(object.object);
+        TARVO_destroy(env);
+        return 0;
+    }
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
     if (runs("roundtrip"))
         std::printf("\nround trip, microseconds (p50 / p99); ratio ours/peer of p50\n");
