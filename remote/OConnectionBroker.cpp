@@ -262,22 +262,34 @@ void OConnectionBroker::releaseReader()
 OConnectionBroker::Read OConnectionBroker::readPacket(std::chrono::milliseconds timeout,
                                                       size_t* calls)
 {
-    OPacket packet;
-    const OChannel::Received got =
-        m_channel->getPacket(packet, m_interruptible ? m_wake[0] : -1, timeout);
-    if (got == OChannel::Received::STOPPED)
-        return Read::NOTHING;
-    if (got == OChannel::Received::PACKET) {
-        const long filed = filePacket(packet, calls != nullptr);
-        if (filed >= 0) {
-            if (calls)
-                *calls = size_t(filed);
-            return Read::FILED;
+    // Frames read ahead are filed too before the read side is let go: the
+    // socket shows nothing for them, so nobody else would read them.
+    size_t queued = 0;
+    bool first = true;
+    do {
+        OPacket packet;
+        const OChannel::Received got =
+            m_channel->getPacket(packet, m_interruptible ? m_wake[0] : -1, timeout);
+        if (got == OChannel::Received::STOPPED && first)
+            return Read::NOTHING;
+        if (got == OChannel::Received::STOPPED)
+            break;
+        if (got == OChannel::Received::LOST) {
+            connectionLost();
+            return Read::LOST;
         }
-        m_channel->disconnect(); // a payload too short for a request header
-    }
-    connectionLost();
-    return Read::LOST;
+        const long filed = filePacket(packet, calls != nullptr && queued == 0);
+        if (filed < 0) {
+            m_channel->disconnect(); // a payload too short for a request header
+            connectionLost();
+            return Read::LOST;
+        }
+        queued += size_t(filed);
+        first = false;
+    } while (m_channel->hasBufferedInput());
+    if (calls)
+        *calls = queued;
+    return Read::FILED;
 }
 
 long OConnectionBroker::filePacket(OPacket& packet, bool keepOne)

@@ -5,7 +5,10 @@
 //   round trip   p50 / p99 of an empty call (no arguments in, one number out)
 //                and of a 100-byte string echoed, with 1, 4 and 16 caller
 //                threads on one connection (raw TCP: one connection per
-//                thread; gRPC: one channel)
+//                thread; gRPC: one channel); with several threads also ours
+//                with a connection (environment) per thread, as raw TCP has
+//                it ("connection each": one connection is read by one thread
+//                at a time at each end, so threads sharing it queue)
 //   oneway       calls/s of a one-number call without and with block mode
 //                (raw: the same frames streamed)
 //   payload      MB/s of octet sequences of 1 KiB - 16 MiB sent and echoed
@@ -327,6 +330,39 @@ int main(int argc, char** argv)
                     vmt.posted(object.object, &v);
                 };
             });
+            // A connection per caller thread, as raw TCP has.
+            Latency own;
+            if (threads > 1) {
+                std::vector<OEnvironment*> envs(threads);
+                std::vector<XInterfaceIfc> objects(threads);
+                for (int t = 0; t < threads; ++t) {
+                    envs[t] = TARVO_initialize(0);
+                    TARVO_registerServer(envs[t], url.c_str());
+                    TARVO_createObject(envs[t], nullptr, "bench", &UIK_XTestService, &objects[t]);
+                }
+                own = measure(threads, n, [&](int t) -> std::function<void()> {
+                    XInterfaceIfc o = objects[t];
+                    const auto& v = *reinterpret_cast<const XTestServiceVmt*>(o.vmt);
+                    if (withText) {
+                        return [o, &v, &text] {
+                            OTarvoString in = TARVO_newConstString(text.c_str());
+                            OTarvoString out = TARVO_newEmptyString();
+                            v.echo(o.object, in, out);
+                            TARVO_deleteString(in);
+                            TARVO_deleteString(out);
+                        };
+                    }
+                    return [o, &v] {
+                        int32_t r;
+                        v.posted(o.object, &r);
+                    };
+                });
+                for (int t = 0; t < threads; ++t) {
+                    if (objects[t].vmt)
+                        objects[t].vmt->release(objects[t].object);
+                    TARVO_destroy(envs[t]);
+                }
+            }
             std::vector<std::unique_ptr<RawClient>> raws;
             for (int t = 0; t < threads; ++t)
                 raws.push_back(std::make_unique<RawClient>(rawServer.port));
@@ -351,6 +387,12 @@ int main(int argc, char** argv)
             std::printf("%-22s %8.1f /%7.1f %8.1f /%7.1f %8.1f /%7.1f %8.2f %8.2f\n", name,
                         ours.p50, ours.p99, raw.p50, raw.p99, peer.p50, peer.p99,
                         ours.p50 / raw.p50, ours.p50 / peer.p50);
+            if (threads > 1) {
+                std::snprintf(name, sizeof name, "  connection each");
+                std::printf("%-22s %8.1f /%7.1f %8.1f /%7.1f %8.1f /%7.1f %8.2f %8.2f\n", name,
+                            own.p50, own.p99, raw.p50, raw.p99, peer.p50, peer.p99,
+                            own.p50 / raw.p50, own.p50 / peer.p50);
+            }
         }
     }
 
