@@ -293,14 +293,27 @@ int main(int argc, char** argv)
     if (only == "ours") {
         const char* callsText = std::getenv("QK_BENCH_CALLS");
         const int calls = callsText ? std::max(10, std::atoi(callsText)) : 20000;
+        // QK_BENCH_SIZE=n: an octet sequence of n bytes echoed instead.
+        const char* sizeText = std::getenv("QK_BENCH_SIZE");
+        const uint32_t size = sizeText ? uint32_t(std::atoi(sizeText)) : 0;
+        std::vector<unsigned char> bytes(size, 0x5A);
+        OTarvoSeqImpl* in = TARVO_newConstSeq(bytes.data(), 1, TARVO_TYPE_OCTET, size, nullptr);
         const Latency ours = measure(1, calls, [&](int) -> std::function<void()> {
+            if (size) {
+                return [&] {
+                    OTarvoSeqImpl* out = TARVO_newEmptySeq(1, TARVO_TYPE_OCTET, nullptr);
+                    vmt.octets(object.object, in, out);
+                    TARVO_deleteSeq(out);
+                };
+            }
             return [&] {
                 int32_t v;
                 vmt.posted(object.object, &v);
             };
         });
-        std::printf("ours, empty call, 1 thread: %d calls, p50 %.1f / p99 %.1f us\n", calls,
-                    ours.p50, ours.p99);
+        TARVO_deleteSeq(in);
+        std::printf("ours, %u bytes echoed, 1 thread: %d calls, p50 %.1f / p99 %.1f us\n", size,
+                    calls, ours.p50, ours.p99);
         object.vmt->release(object.object);
         TARVO_destroy(env);
         return 0;
