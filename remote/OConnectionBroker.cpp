@@ -105,7 +105,6 @@ void OConnectionBroker::stopReceiving()
         m_readStopped = true;
     }
     m_readerFree.notify_all();
-    m_dispatchReaderFree.notify_all();
     m_thread.terminate();
     if (m_wake[1] >= 0) {
         const char byte = 0;
@@ -232,7 +231,6 @@ void OConnectionBroker::releaseReader()
     std::shared_ptr<Waiter> next;
     bool arm = false;
     bool waiting = false;
-    bool handed = false;
     {
         std::lock_guard lock(m_readerMutex);
         if (!m_readStopped && !m_followers.empty()) {
@@ -240,10 +238,6 @@ void OConnectionBroker::releaseReader()
             next = std::move(m_followers.front());
             m_followers.pop_front();
             next->promoted.store(true);
-        } else if (!m_readStopped && m_dispatchWaiters > 0) {
-            // Held for a waiting dispatcher, which claims it.
-            m_handedToDispatcher = true;
-            handed = true;
         } else {
             m_reading = false;
             arm = !m_armed && !m_readStopped;
@@ -257,10 +251,6 @@ void OConnectionBroker::releaseReader()
             std::lock_guard lock(m_replyMutex);
         }
         next->wake.notify_one();
-        return;
-    }
-    if (handed) {
-        m_dispatchReaderFree.notify_one();
         return;
     }
     if (arm)
@@ -331,17 +321,6 @@ long OConnectionBroker::filePacket(OPacket& packet, bool keepOne)
         if (m_environmentSemaphore && count > kept)
             m_environmentSemaphore->release(uint32_t(count - kept));
     }
-    if (count) {
-        // Dispatchers waiting for the read side go to take the calls.
-        int wake;
-        {
-            std::lock_guard lock(m_readerMutex);
-            m_filedCalls += count;
-            wake = std::min<int>(m_dispatchWaiters, int(count - (keepOne ? 1 : 0)));
-        }
-        for (int i = 0; i < wake; ++i)
-            m_dispatchReaderFree.notify_one();
-    }
     return sound ? long(count) : -1;
 }
 
@@ -384,10 +363,6 @@ void OConnectionBroker::connectionLost()
 {
     if (m_lostSignalled.exchange(true))
         return; // once, whichever reader saw it
-    {
-        std::lock_guard lock(m_readerMutex); // a dispatcher checks under it
-    }
-    m_dispatchReaderFree.notify_all();
     failWaiters();
     std::lock_guard lock(m_queueMutex);
     m_queueSemaphore.release();
@@ -577,52 +552,10 @@ int OConnectionBroker::dispatchAll(int wait)
     return calls.empty() ? 0 : 1;
 }
 
-int OConnectionBroker::takeReaderForDispatch(std::chrono::milliseconds slice)
-{
-    bool disarm = false;
-    {
-        std::unique_lock lock(m_readerMutex);
-        if (m_readStopped)
-            return -1;
-        if (m_reading) {
-            const uint64_t seen = m_filedCalls;
-            ++m_dispatchWaiters;
-            m_dispatchReaderFree.wait_for(lock, slice, [&] {
-                return m_handedToDispatcher || !m_reading || m_readStopped ||
-                       m_filedCalls != seen || m_lostSignalled.load();
-            });
-            --m_dispatchWaiters;
-            if (m_handedToDispatcher) {
-                // Ours now (its entry is not armed); with a call queued
-                // meanwhile it is passed on and the call taken instead.
-                m_handedToDispatcher = false;
-                if (m_filedCalls == seen)
-                    return 1;
-                lock.unlock();
-                releaseReader();
-                return 0;
-            }
-            if (m_readStopped)
-                return -1;
-            if (m_reading || m_filedCalls != seen)
-                return 0;
-        }
-        m_reading = true;
-        disarm = m_armed;
-        m_armed = false;
-    }
-    if (disarm)
-        disarmSocket();
-    return 1;
-}
-
 int OConnectionBroker::readForDispatch(std::chrono::milliseconds slice)
 {
-    if (!isConnected())
+    if (!isConnected() || !takeReader())
         return -1;
-    const int took = takeReaderForDispatch(slice);
-    if (took <= 0)
-        return took < 0 || !isConnected() ? -1 : 0;
     size_t calls = 0;
     const Read got = readPacket(slice, &calls);
     releaseReader();

@@ -29,8 +29,7 @@ class OTarvoServer;
 // or a dispatcher waiting for a call takes it when it is free and reads the
 // socket itself, so the usual round trip has no hand-off between threads.
 // Callers that find the read side taken queue up as followers; the holder
-// hands it straight to the first of them when it lets go (or, with no
-// caller waiting, to a dispatcher waiting to read for calls). The receive thread
+// hands it straight to the first of them when it lets go. The receive thread
 // sleeps in epoll on a one-shot entry for the socket that is armed only while
 // nobody holds the read side, so it is not woken for data another thread
 // reads; it reads only what arrives while nobody else reads. Calls still run
@@ -82,11 +81,11 @@ public:
     // Runs every queued call (waits for the first when `wait`); 1 when any ran.
     int dispatchAll(int wait);
     [[nodiscard]] int isRequestPending();
-    // For a dispatcher with nothing to run: reads one packet on this thread,
-    // waiting at most `slice` for the read side and for data. 1 when a call
-    // was queued (one environment count it added is the caller's, not
-    // released), 0 when nothing for a dispatcher came or another thread
-    // queued a call meanwhile, -1 when the connection is lost or handed over.
+    // For a dispatcher with nothing to run: reads one packet on this thread
+    // when no other thread reads, waiting at most `slice`. 1 when a call was
+    // queued (one environment count it added is the caller's, not
+    // released), 0 when nothing for a dispatcher came, -1 when another
+    // thread reads or the connection is lost or handed over.
     int readForDispatch(std::chrono::milliseconds slice);
     // Runs the queued oneway calls and drops the others; 1 when any ran.
     int emptyRequestQueue();
@@ -137,9 +136,6 @@ private:
     bool takeReader();
     // Takes the read side, or enters `waiter` as a follower (false).
     bool takeReaderOrFollow(const std::shared_ptr<Waiter>& waiter);
-    // A dispatcher's take: waits at most `slice` for the read side, leaving
-    // early when another thread queues a call. 1 taken, 0 not, -1 stopped.
-    int takeReaderForDispatch(std::chrono::milliseconds slice);
     // Leaves the followers; true when the read side was handed to `waiter`
     // meanwhile (it then owns it).
     bool leaveFollowers(const std::shared_ptr<Waiter>& waiter);
@@ -179,11 +175,7 @@ private:
     bool m_reading = false;                          // a thread holds the read side
     bool m_armed = false;                            // the socket's epoll entry may be armed
     std::deque<std::shared_ptr<Waiter>> m_followers; // callers waiting for the read side
-    std::condition_variable m_dispatchReaderFree;    // dispatchers waiting for it
-    int m_dispatchWaiters = 0;
-    bool m_handedToDispatcher = false; // held for the next dispatcher to claim
-    uint64_t m_filedCalls = 0;         // calls queued so far
-    bool m_readStopped = false;        // hand-over or close: nobody may start reading
+    bool m_readStopped = false;                      // hand-over or close: nobody may start reading
     int m_readerWaiters = 0;
     std::atomic<bool> m_lostSignalled{false};
 

@@ -413,8 +413,8 @@ void OEnvironment::takeCallCount()
         }
         const int read = only->readForDispatch(READ_SLICE);
         if (read > 0)
-            return;     // the call's count is ours already
-        if (read < 0) { // lost or handed over: whatever brings a count wakes us
+            return; // the call's count is ours already
+        if (read < 0) {
             m_semaphore.acquire();
             return;
         }
