@@ -298,7 +298,10 @@ int main(int argc, char** argv)
         const uint32_t size = sizeText ? uint32_t(std::atoi(sizeText)) : 0;
         std::vector<unsigned char> bytes(size, 0x5A);
         OTarvoSeqImpl* in = TARVO_newConstSeq(bytes.data(), 1, TARVO_TYPE_OCTET, size, nullptr);
-        const Latency ours = measure(1, calls, [&](int) -> std::function<void()> {
+        // QK_BENCH_THREADS=n: n caller threads on the one connection.
+        const char* threadsText = std::getenv("QK_BENCH_THREADS");
+        const int threads = threadsText ? std::max(1, std::atoi(threadsText)) : 1;
+        const Latency ours = measure(threads, calls, [&](int) -> std::function<void()> {
             if (size) {
                 return [&] {
                     OTarvoSeqImpl* out = TARVO_newEmptySeq(1, TARVO_TYPE_OCTET, nullptr);
@@ -312,8 +315,8 @@ int main(int argc, char** argv)
             };
         });
         TARVO_deleteSeq(in);
-        std::printf("ours, %u bytes echoed, 1 thread: %d calls, p50 %.1f / p99 %.1f us\n", size,
-                    calls, ours.p50, ours.p99);
+        std::printf("ours, %u bytes echoed, %d threads x %d calls, p50 %.1f / p99 %.1f us\n", size,
+                    threads, calls, ours.p50, ours.p99);
         object.vmt->release(object.object);
         TARVO_destroy(env);
         return 0;
