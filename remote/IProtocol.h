@@ -24,6 +24,9 @@ public:
     virtual void leaveBlockMode() = 0;
     virtual void flushBlock() = 0;
     virtual void terminateTransport() = 0;
+    // True when bytes of the next frame were read from the socket already
+    // (read ahead) and wait here: the socket may show nothing for them.
+    [[nodiscard]] virtual bool hasBufferedInput() const { return false; }
 };
 
 } // namespace qk::remote

@@ -53,7 +53,7 @@ OChannel::OChannel(OStreamSocket socket) : m_socket(std::move(socket))
 {
     m_condition.set();
     if (m_socket.isValid())
-        makeProtocol();
+        makeProtocol(false); // may be handed over: read frame by frame
 }
 
 OChannel::~OChannel()
@@ -61,11 +61,11 @@ OChannel::~OChannel()
     terminateTransport();
 }
 
-void OChannel::makeProtocol()
+void OChannel::makeProtocol(bool readAhead)
 {
     m_maxFrameSize = OTarvoSettings::current().maxFrameSize;
     m_protocol = std::make_unique<OTarvoProtocol>(
-        std::make_unique<OTcpTransport>(m_socket, m_condition, m_maxFrameSize));
+        std::make_unique<OTcpTransport>(m_socket, m_condition, m_maxFrameSize, readAhead));
     m_connected.store(true, std::memory_order_release);
 }
 
@@ -91,7 +91,7 @@ int OChannel::connect(const OUrl& url)
         return 0; // the socket closes as it goes
     m_socket = std::move(socket);
     m_condition.set();
-    makeProtocol();
+    makeProtocol(true); // our own connection is never handed over
     return 1;
 }
 
@@ -217,6 +217,11 @@ void OChannel::leaveBlockMode()
 void OChannel::flushBlock()
 {
     sending([&] { m_protocol->flushBlock(); });
+}
+
+bool OChannel::hasBufferedInput() const
+{
+    return m_protocol && m_protocol->hasBufferedInput();
 }
 
 std::string OChannel::getLocalHostName() const

@@ -100,9 +100,12 @@ public:
     [[nodiscard]] std::string getLocalHostName() const;
     [[nodiscard]] OStreamSocket& socket() { return m_socket; }
     [[nodiscard]] OCondition& condition() { return m_condition; }
+    // Bytes of a next frame already read from the socket (see OTcpTransport).
+    [[nodiscard]] bool hasBufferedInput() const;
 
 private:
-    void makeProtocol();
+    // `readAhead`: the connection is never handed to another process.
+    void makeProtocol(bool readAhead);
     template <typename Body> bool sending(Body&& body);
 
     OCondition m_condition;

@@ -13,7 +13,10 @@
 #include "remote/OTarvoServer.h"
 #include "remote/OTarvoSettings.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,17 +36,27 @@ std::shared_ptr<OConnectionBroker> OConnectionBroker::create(OTarvoServer& serve
 
 OConnectionBroker::OConnectionBroker(OTarvoServer& server, std::unique_ptr<OChannel> channel,
                                      OSemaphore& environmentSemaphore, bool interruptible)
-    : m_channel(std::move(channel)), m_thread(*this), m_server(&server),
-      m_environmentSemaphore(&environmentSemaphore)
+    : m_channel(std::move(channel)), m_thread(*this), m_interruptible(interruptible),
+      m_server(&server), m_environmentSemaphore(&environmentSemaphore)
 {
-    if (interruptible && ::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         m_wake[0] = m_wake[1] = -1;
+        return;
+    }
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.fd = m_wake[0];
+    if (m_epoll >= 0 && ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake[0], &wake) != 0) {
+        ::close(m_epoll);
+        m_epoll = -1;
+    }
 }
 
 OConnectionBroker::~OConnectionBroker()
 {
     close();
-    for (int fd : m_wake) {
+    for (int fd : {m_wake[0], m_wake[1], m_epoll}) {
         if (fd >= 0)
             ::close(fd);
     }
@@ -51,7 +64,38 @@ OConnectionBroker::~OConnectionBroker()
 
 bool OConnectionBroker::startReceiving()
 {
+    if (m_epoll < 0)
+        return false;
+    {
+        std::lock_guard lock(m_readerMutex);
+        m_armed = true;
+    }
+    armSocket(true);
     return m_thread.create();
+}
+
+void OConnectionBroker::armSocket(bool add)
+{
+    epoll_event socket{};
+    socket.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    socket.data.fd = m_channel->socket().fd();
+    if (add && ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket.data.fd, &socket) == 0)
+        return;
+    // Fails harmlessly once the socket is closed or taken out (hand-over).
+    (void)::epoll_ctl(m_epoll, EPOLL_CTL_MOD, socket.data.fd, &socket);
+}
+
+void OConnectionBroker::disarmSocket()
+{
+    epoll_event socket{};
+    socket.data.fd = m_channel->socket().fd();
+    (void)::epoll_ctl(m_epoll, EPOLL_CTL_MOD, socket.data.fd, &socket);
+}
+
+void OConnectionBroker::removeSocket()
+{
+    if (m_channel->socket().isValid())
+        (void)::epoll_ctl(m_epoll, EPOLL_CTL_DEL, m_channel->socket().fd(), nullptr);
 }
 
 void OConnectionBroker::stopReceiving()
@@ -74,6 +118,9 @@ void OConnectionBroker::stopReceiving()
         --m_readerWaiters;
     }
     m_thread.join();
+    // Out of the set, so that a socket handed to another process (which
+    // keeps it open) reports nothing here; startReceiving adds it again.
+    removeSocket();
     if (m_wake[0] >= 0) {
         char drain[16];
         while (::read(m_wake[0], drain, sizeof drain) > 0) {
@@ -99,17 +146,34 @@ void OConnectionBroker::receiveLoop()
         if (!m_thread.schedule())
             return; // a hand-over or close stopped us at a frame boundary
         // Data is awaited without the read side, which stays free for a
-        // caller or dispatcher that reads for itself.
-        if (m_channel->socket().waitReadable(OStreamSocket::FOREVER, m_wake[0]) < 0) {
+        // caller or dispatcher that reads for itself; the socket's entry is
+        // armed only while nobody holds it (invariant 7).
+        epoll_event events[2];
+        const int n = ::epoll_wait(m_epoll, events, 2, -1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
             if (!m_thread.schedule())
                 return;
-            m_channel->disconnect(); // poll itself failed
+            m_channel->disconnect(); // epoll itself failed
             break;
         }
-        if (!takeReader()) {
-            waitForFreeReader();
-            continue;
+        bool socketReady = false;
+        for (int i = 0; i < n; ++i)
+            socketReady = socketReady || events[i].data.fd != m_wake[0];
+        if (!socketReady)
+            continue; // the wake pipe: schedule() tells why
+        bool took = false;
+        {
+            // The one-shot entry fired and is disarmed: whoever lets the
+            // read side go next arms it again.
+            std::lock_guard lock(m_readerMutex);
+            m_armed = false;
+            if (!m_reading && !m_readStopped)
+                took = m_reading = true;
         }
+        if (!took)
+            continue;
         const Read got = readPacket(std::chrono::milliseconds(0), nullptr);
         releaseReader();
         if (got == Read::LOST)
@@ -120,51 +184,112 @@ void OConnectionBroker::receiveLoop()
 
 bool OConnectionBroker::takeReader()
 {
-    std::lock_guard lock(m_readerMutex);
-    if (m_reading || m_readStopped)
-        return false;
-    m_reading = true;
+    bool disarm;
+    {
+        std::lock_guard lock(m_readerMutex);
+        if (m_reading || m_readStopped)
+            return false;
+        m_reading = true;
+        disarm = m_armed;
+        m_armed = false;
+    }
+    if (disarm)
+        disarmSocket(); // the receive thread is not woken for what we read
     return true;
+}
+
+bool OConnectionBroker::takeReaderOrFollow(const std::shared_ptr<Waiter>& waiter)
+{
+    bool disarm;
+    {
+        std::lock_guard lock(m_readerMutex);
+        if (m_reading || m_readStopped) {
+            if (!m_readStopped)
+                m_followers.push_back(waiter);
+            return false;
+        }
+        m_reading = true;
+        disarm = m_armed;
+        m_armed = false;
+    }
+    if (disarm)
+        disarmSocket();
+    return true;
+}
+
+bool OConnectionBroker::leaveFollowers(const std::shared_ptr<Waiter>& waiter)
+{
+    std::lock_guard lock(m_readerMutex);
+    const auto it = std::find(m_followers.begin(), m_followers.end(), waiter);
+    if (it != m_followers.end())
+        m_followers.erase(it);
+    return waiter->promoted.exchange(false);
 }
 
 void OConnectionBroker::releaseReader()
 {
-    bool waiting;
+    std::shared_ptr<Waiter> next;
+    bool arm = false;
+    bool waiting = false;
     {
         std::lock_guard lock(m_readerMutex);
-        m_reading = false;
-        waiting = m_readerWaiters > 0;
+        if (!m_readStopped && !m_followers.empty()) {
+            // Handed on: m_reading stays set, the follower owns it now.
+            next = std::move(m_followers.front());
+            m_followers.pop_front();
+            next->promoted.store(true);
+        } else {
+            m_reading = false;
+            arm = !m_armed && !m_readStopped;
+            m_armed = m_armed || arm;
+            waiting = m_readerWaiters > 0;
+        }
     }
+    if (next) {
+        {
+            // The follower checks `promoted` under this mutex before it sleeps.
+            std::lock_guard lock(m_replyMutex);
+        }
+        next->wake.notify_one();
+        return;
+    }
+    if (arm)
+        armSocket(false);
     if (waiting)
         m_readerFree.notify_all();
-}
-
-void OConnectionBroker::waitForFreeReader()
-{
-    std::unique_lock lock(m_readerMutex);
-    ++m_readerWaiters;
-    m_readerFree.wait(lock, [this] { return !m_reading || m_readStopped; });
-    --m_readerWaiters;
 }
 
 OConnectionBroker::Read OConnectionBroker::readPacket(std::chrono::milliseconds timeout,
                                                       size_t* calls)
 {
-    OPacket packet;
-    const OChannel::Received got = m_channel->getPacket(packet, m_wake[0], timeout);
-    if (got == OChannel::Received::STOPPED)
-        return Read::NOTHING;
-    if (got == OChannel::Received::PACKET) {
-        const long filed = filePacket(packet, calls != nullptr);
-        if (filed >= 0) {
-            if (calls)
-                *calls = size_t(filed);
-            return Read::FILED;
+    // Frames read ahead are filed too before the read side is let go: the
+    // socket shows nothing for them, so nobody else would read them.
+    size_t queued = 0;
+    bool first = true;
+    do {
+        OPacket packet;
+        const OChannel::Received got =
+            m_channel->getPacket(packet, m_interruptible ? m_wake[0] : -1, timeout);
+        if (got == OChannel::Received::STOPPED && first)
+            return Read::NOTHING;
+        if (got == OChannel::Received::STOPPED)
+            break;
+        if (got == OChannel::Received::LOST) {
+            connectionLost();
+            return Read::LOST;
         }
-        m_channel->disconnect(); // a payload too short for a request header
-    }
-    connectionLost();
-    return Read::LOST;
+        const long filed = filePacket(packet, calls != nullptr && queued == 0);
+        if (filed < 0) {
+            m_channel->disconnect(); // a payload too short for a request header
+            connectionLost();
+            return Read::LOST;
+        }
+        queued += size_t(filed);
+        first = false;
+    } while (m_channel->hasBufferedInput());
+    if (calls)
+        *calls = queued;
+    return Read::FILED;
 }
 
 long OConnectionBroker::filePacket(OPacket& packet, bool keepOne)
@@ -262,30 +387,50 @@ bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<Waiter>&
     auto remaining = [&] {
         return std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now());
     };
+    auto answered = [&] { return waiter->reply || waiter->lost; };
     // While nobody else reads, this thread reads the reply itself (and files
-    // whatever else comes first); otherwise the reader files it for us.
+    // whatever else comes first); otherwise it follows the reader, which
+    // files the reply for us or hands us the read side when it is done.
     bool timedOut = false;
-    while (!waiter->answered.load(std::memory_order_acquire) && takeReader()) {
+    bool owned = takeReaderOrFollow(waiter);
+    bool following = !owned;
+    for (;;) {
+        if (following) {
+            std::unique_lock lock(m_replyMutex);
+            auto woken = [&] { return answered() || waiter->promoted.load(); };
+            if (timeout.count() > 0)
+                timedOut = !waiter->wake.wait_until(lock, deadline, woken);
+            else
+                waiter->wake.wait(lock, woken);
+            lock.unlock();
+            owned = leaveFollowers(waiter);
+            following = false;
+            if (!owned)
+                break; // answered, timed out, or reading stopped
+        }
+        if (waiter->answered.load(std::memory_order_acquire) || timedOut) {
+            releaseReader();
+            break;
+        }
         milliseconds slice = OStreamSocket::FOREVER;
         if (timeout.count() > 0 && (slice = remaining()).count() <= 0) {
             releaseReader();
             timedOut = true;
             break;
         }
-        Read got = Read::FILED;
-        if (!waiter->answered.load(std::memory_order_acquire))
-            got = readPacket(slice, nullptr);
+        const Read got = readPacket(slice, nullptr);
         releaseReader();
         if (got == Read::NOTHING) {
             // The time passed, or a hand-over or close stopped the reading.
             timedOut = timeout.count() > 0 && remaining().count() <= 0;
             break;
         }
-        if (got == Read::LOST)
-            break; // the waiter is marked lost
+        if (got == Read::LOST || waiter->answered.load(std::memory_order_acquire))
+            break; // the waiter is marked lost, or has its reply
+        owned = takeReaderOrFollow(waiter);
+        following = !owned;
     }
     std::unique_lock lock(m_replyMutex);
-    auto answered = [&] { return waiter->reply || waiter->lost; };
     if (timedOut)
         ; // the reply did not come in time
     else if (timeout.count() > 0)
@@ -448,7 +593,7 @@ int OConnectionBroker::emptyRequestQueue()
 
 int OConnectionBroker::setConnectionDelegated()
 {
-    if (m_wake[0] < 0 || !isConnected() || m_delegated.load())
+    if (!m_interruptible || m_wake[0] < 0 || !isConnected() || m_delegated.load())
         return 0;
     stopReceiving();
     if (!m_channel->isConnected())

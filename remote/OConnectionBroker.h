@@ -27,10 +27,13 @@ class OTarvoServer;
 // requests, wait for replies and run queued calls (dispatch, dispatchAll).
 // Whichever thread holds the read side reads: a caller waiting for its reply
 // or a dispatcher waiting for a call takes it when it is free and reads the
-// socket itself, so the usual round trip has no hand-off between threads;
-// the receive thread waits for data without it and reads only what nobody
-// else is reading. Calls still run only on host threads, and never while
-// their thread holds the read side.
+// socket itself, so the usual round trip has no hand-off between threads.
+// Callers that find the read side taken queue up as followers; the holder
+// hands it straight to the first of them when it lets go. The receive thread
+// sleeps in epoll on a one-shot entry for the socket that is armed only while
+// nobody holds the read side, so it is not woken for data another thread
+// reads; it reads only what arrives while nobody else reads. Calls still run
+// only on host threads, and never while their thread holds the read side.
 //
 // Invariants:
 //   1. Locks: m_queueMutex, then m_replyMutex, when both are held; neither
@@ -52,6 +55,10 @@ class OTarvoServer;
 //   6. One thread at a time holds the read side (m_reading); it reads whole
 //      packets and files each before it lets the read side go, so packets
 //      are filed in the order they came. m_readerMutex is a leaf.
+//   7. Whenever nobody holds the read side and reading is not stopped, the
+//      socket's epoll entry is armed (the last one to let go arms it), so
+//      data never waits in the socket unseen. A follower handed the read
+//      side owns it as if it had taken it and lets it go in the same way.
 class OConnectionBroker final : public ORequestBroker {
 public:
     // At most this many retry replies are followed for one call.
@@ -106,6 +113,7 @@ private:
         std::unique_ptr<ORequest> reply;   // under m_replyMutex
         bool lost = false;                 // under m_replyMutex
         std::atomic<bool> answered{false}; // reply or lost is set; read while spinning
+        std::atomic<bool> promoted{false}; // handed the read side (set under m_readerMutex)
     };
     class QueueThread final : public OThread {
     public:
@@ -126,8 +134,17 @@ private:
     void stopReceiving();
     void receiveLoop();
     bool takeReader();
+    // Takes the read side, or enters `waiter` as a follower (false).
+    bool takeReaderOrFollow(const std::shared_ptr<Waiter>& waiter);
+    // Leaves the followers; true when the read side was handed to `waiter`
+    // meanwhile (it then owns it).
+    bool leaveFollowers(const std::shared_ptr<Waiter>& waiter);
+    // Hands the read side to the first follower, or frees it and arms the
+    // socket's epoll entry.
     void releaseReader();
-    void waitForFreeReader();
+    void armSocket(bool add);
+    void disarmSocket();
+    void removeSocket();
     // Reads one packet (the read side is held) and files it; `calls`, when
     // given, receives the count of calls queued, and one environment count
     // of them is then kept for the caller.
@@ -141,7 +158,9 @@ private:
 
     std::unique_ptr<OChannel> m_channel;
     QueueThread m_thread;
-    int m_wake[2] = {-1, -1}; // wakes an interruptible receive thread
+    int m_wake[2] = {-1, -1}; // wakes the receive thread (and interruptible readers)
+    int m_epoll = -1;         // the receive thread's: the socket (one-shot), m_wake[0]
+    bool m_interruptible;     // may be handed over: readers watch m_wake[0]
 
     std::mutex m_queueMutex;
     std::deque<std::unique_ptr<ORequest>> m_queue;
@@ -151,10 +170,12 @@ private:
     std::unordered_map<uint32_t, std::shared_ptr<Waiter>> m_waiters;
     bool m_lost = false; // under m_replyMutex: no reply will come any more
 
-    std::mutex m_readerMutex; // m_reading, m_readStopped, m_readerWaiters
+    std::mutex m_readerMutex; // m_reading, m_readStopped, m_readerWaiters, m_armed, m_followers
     std::condition_variable m_readerFree;
-    bool m_reading = false;     // a thread holds the read side
-    bool m_readStopped = false; // hand-over or close: nobody may start reading
+    bool m_reading = false;                          // a thread holds the read side
+    bool m_armed = false;                            // the socket's epoll entry may be armed
+    std::deque<std::shared_ptr<Waiter>> m_followers; // callers waiting for the read side
+    bool m_readStopped = false;                      // hand-over or close: nobody may start reading
     int m_readerWaiters = 0;
     std::atomic<bool> m_lostSignalled{false};
 

@@ -27,6 +27,7 @@ public:
     void leaveBlockMode() override { m_transport->leaveBlockMode(); }
     void flushBlock() override { m_transport->flushBlock(); }
     void terminateTransport() override { m_transport->terminateTransport(); }
+    [[nodiscard]] bool hasBufferedInput() const override { return m_transport->hasBufferedInput(); }
 
 private:
     std::unique_ptr<IProtocol> m_transport;

@@ -69,9 +69,12 @@ Header parseHeader(BinaryReader& in, uint32_t maxFrameSize)
 
 } // namespace
 
-OTcpTransport::OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize)
+OTcpTransport::OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize,
+                             bool readAhead)
     : m_socket(socket), m_condition(condition), m_maxFrameSize(maxFrameSize)
 {
+    if (readAhead)
+        m_ahead.resize(READ_AHEAD_SIZE);
     m_socket.setTcpNoDelay(true);
     // At least twice the block threshold. Larger kernel sizes are kept: a
     // size set by hand ends the kernel's tuning of the window, which cuts
@@ -213,20 +216,42 @@ bool OTcpTransport::isTerminated() const
 
 void OTcpTransport::readExact(void* p, uint32_t n)
 {
-    if (n && m_socket.read(p, n) != n)
-        throw OTransportException("connection lost");
+    auto* out = static_cast<uint8_t*>(p);
+    for (;;) {
+        const size_t take = std::min<size_t>(n, m_aheadEnd - m_aheadBegin);
+        if (take) {
+            std::memcpy(out, m_ahead.data() + m_aheadBegin, take);
+            m_aheadBegin += take;
+            out += take;
+            n -= uint32_t(take);
+        }
+        if (n == 0)
+            return;
+        if (m_ahead.empty() || n >= READ_AHEAD_SIZE) {
+            if (m_socket.read(out, n) != n)
+                throw OTransportException("connection lost");
+            return;
+        }
+        const size_t got = m_socket.readSome(m_ahead.data(), m_ahead.size());
+        if (got == 0)
+            throw OTransportException("connection lost");
+        m_aheadBegin = 0;
+        m_aheadEnd = got;
+    }
 }
 
 bool OTcpTransport::readFirstHeader(uint8_t* header, int wakeFd, std::chrono::milliseconds timeout)
 {
     uint32_t got = 0;
-    if (wakeFd >= 0 || timeout.count() >= 0) {
+    if (!hasBufferedInput() && (wakeFd >= 0 || timeout.count() >= 0)) {
         // Wait for the frame's first byte where the wake-up or the time can
         // end it, so the connection is left at a frame boundary. The wait
         // comes first: right after a request went out nothing is there yet.
+        uint8_t* into = m_ahead.empty() ? header : m_ahead.data();
+        const size_t room = m_ahead.empty() ? HEADER_SIZE : m_ahead.size();
         long r = OStreamSocket::WOULD_BLOCK;
         if (timeout.count() == 0)
-            r = m_socket.readNoWait(header, HEADER_SIZE);
+            r = m_socket.readNoWait(into, room);
         while (r == OStreamSocket::WOULD_BLOCK) {
             if (timeout.count() == 0)
                 return false;
@@ -235,11 +260,16 @@ bool OTcpTransport::readFirstHeader(uint8_t* header, int wakeFd, std::chrono::mi
                 return false;
             if (ready < 0)
                 throw OTransportException("connection lost");
-            r = m_socket.readNoWait(header, HEADER_SIZE);
+            r = m_socket.readNoWait(into, room);
         }
         if (r <= 0)
             throw OTransportException("connection lost");
-        got = uint32_t(r);
+        if (m_ahead.empty()) {
+            got = uint32_t(r);
+        } else {
+            m_aheadBegin = 0;
+            m_aheadEnd = size_t(r);
+        }
     }
     readExact(header + got, HEADER_SIZE - got);
     return true;

@@ -60,7 +60,11 @@ namespace qk::remote {
 //      nothing is ended by the shutdown that follows it.
 // Receiving is done by one thread at a time (whichever thread holds the
 // connection's read side, OConnectionBroker) and touches no member the
-// senders change.
+// senders change. With read-ahead (connections that are never handed over)
+// one recv brings a frame's header and payload together; bytes past the
+// frame wait in m_ahead for the next read (hasBufferedInput). Without it,
+// nothing past the frame being read is taken from the socket, so another
+// process can go on reading it at a frame boundary.
 class OTcpTransport final : public IProtocol {
 public:
     static constexpr uint32_t HEADER_SIZE = 12;
@@ -73,8 +77,12 @@ public:
     static constexpr int SOCKET_BUFFER_SIZE = 65536;
     // The largest receive block kept for the next large payload.
     static constexpr uint32_t SPARE_LIMIT = 32u << 20;
+    // Read-ahead buffer; reads this large or larger go straight to their
+    // destination.
+    static constexpr uint32_t READ_AHEAD_SIZE = 16384;
 
-    OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize);
+    OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize,
+                  bool readAhead = false);
 
     void sendPacket(const OPacket& packet, bool blockable) override;
     bool recvPacket(OPacket& packet, int wakeFd, std::chrono::milliseconds timeout) override;
@@ -84,6 +92,7 @@ public:
     void terminateTransport() override;
 
     [[nodiscard]] bool isTerminated() const;
+    [[nodiscard]] bool hasBufferedInput() const override { return m_aheadEnd > m_aheadBegin; }
 
 private:
     void flushLocked();
@@ -104,6 +113,9 @@ private:
     // read into again once nobody else holds it (no fresh pages to fault in
     // for every large payload).
     OBuffer m_spare;
+    std::vector<uint8_t> m_ahead; // empty without read-ahead
+    size_t m_aheadBegin = 0;      // unread bytes: [m_aheadBegin, m_aheadEnd)
+    size_t m_aheadEnd = 0;
 };
 
 } // namespace qk::remote

@@ -5,7 +5,10 @@
 //   round trip   p50 / p99 of an empty call (no arguments in, one number out)
 //                and of a 100-byte string echoed, with 1, 4 and 16 caller
 //                threads on one connection (raw TCP: one connection per
-//                thread; gRPC: one channel)
+//                thread; gRPC: one channel); with several threads also ours
+//                with a connection (environment) per thread, as raw TCP has
+//                it ("connection each": one connection is read by one thread
+//                at a time at each end, so threads sharing it queue)
 //   oneway       calls/s of a one-number call without and with block mode
 //                (raw: the same frames streamed)
 //   payload      MB/s of octet sequences of 1 KiB - 16 MiB sent and echoed
@@ -285,6 +288,39 @@ int main(int argc, char** argv)
     const std::string only = onlyText ? onlyText : "";
     auto runs = [&](const char* section) { return only.empty() || only == section; };
 
+    // QK_BENCH_ONLY=ours: only our empty call on one thread, QK_BENCH_CALLS
+    // times (for counting syscalls and wake-ups per call under strace/perf).
+    if (only == "ours") {
+        const char* callsText = std::getenv("QK_BENCH_CALLS");
+        const int calls = callsText ? std::max(10, std::atoi(callsText)) : 20000;
+        // QK_BENCH_SIZE=n: an octet sequence of n bytes echoed instead.
+        const char* sizeText = std::getenv("QK_BENCH_SIZE");
+        const uint32_t size = sizeText ? uint32_t(std::atoi(sizeText)) : 0;
+        std::vector<unsigned char> bytes(size, 0x5A);
+        OTarvoSeqImpl* in = TARVO_newConstSeq(bytes.data(), 1, TARVO_TYPE_OCTET, size, nullptr);
+        // QK_BENCH_THREADS=n: n caller threads on the one connection.
+        const char* threadsText = std::getenv("QK_BENCH_THREADS");
+        const int threads = threadsText ? std::max(1, std::atoi(threadsText)) : 1;
+        const Latency ours = measure(threads, calls, [&](int) -> std::function<void()> {
+            if (size) {
+                return [&] {
+                    OTarvoSeqImpl* out = TARVO_newEmptySeq(1, TARVO_TYPE_OCTET, nullptr);
+                    vmt.octets(object.object, in, out);
+                    TARVO_deleteSeq(out);
+                };
+            }
+            return [&] {
+                int32_t v;
+                vmt.posted(object.object, &v);
+            };
+        });
+        TARVO_deleteSeq(in);
+        std::printf("ours, %u bytes echoed, %d threads x %d calls, p50 %.1f / p99 %.1f us\n", size,
+                    threads, calls, ours.p50, ours.p99);
+        object.vmt->release(object.object);
+        TARVO_destroy(env);
+        return 0;
+    }
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
     if (runs("roundtrip"))
         std::printf("\nround trip, microseconds (p50 / p99); ratio ours/peer of p50\n");
@@ -310,6 +346,39 @@ int main(int argc, char** argv)
                     vmt.posted(object.object, &v);
                 };
             });
+            // A connection per caller thread, as raw TCP has.
+            Latency own;
+            if (threads > 1) {
+                std::vector<OEnvironment*> envs(threads);
+                std::vector<XInterfaceIfc> objects(threads);
+                for (int t = 0; t < threads; ++t) {
+                    envs[t] = TARVO_initialize(0);
+                    TARVO_registerServer(envs[t], url.c_str());
+                    TARVO_createObject(envs[t], nullptr, "bench", &UIK_XTestService, &objects[t]);
+                }
+                own = measure(threads, n, [&](int t) -> std::function<void()> {
+                    XInterfaceIfc o = objects[t];
+                    const auto& v = *reinterpret_cast<const XTestServiceVmt*>(o.vmt);
+                    if (withText) {
+                        return [o, &v, &text] {
+                            OTarvoString in = TARVO_newConstString(text.c_str());
+                            OTarvoString out = TARVO_newEmptyString();
+                            v.echo(o.object, in, out);
+                            TARVO_deleteString(in);
+                            TARVO_deleteString(out);
+                        };
+                    }
+                    return [o, &v] {
+                        int32_t r;
+                        v.posted(o.object, &r);
+                    };
+                });
+                for (int t = 0; t < threads; ++t) {
+                    if (objects[t].vmt)
+                        objects[t].vmt->release(objects[t].object);
+                    TARVO_destroy(envs[t]);
+                }
+            }
             std::vector<std::unique_ptr<RawClient>> raws;
             for (int t = 0; t < threads; ++t)
                 raws.push_back(std::make_unique<RawClient>(rawServer.port));
@@ -334,6 +403,12 @@ int main(int argc, char** argv)
             std::printf("%-22s %8.1f /%7.1f %8.1f /%7.1f %8.1f /%7.1f %8.2f %8.2f\n", name,
                         ours.p50, ours.p99, raw.p50, raw.p99, peer.p50, peer.p99,
                         ours.p50 / raw.p50, ours.p50 / peer.p50);
+            if (threads > 1) {
+                std::snprintf(name, sizeof name, "  connection each");
+                std::printf("%-22s %8.1f /%7.1f %8.1f /%7.1f %8.1f /%7.1f %8.2f %8.2f\n", name,
+                            own.p50, own.p99, raw.p50, raw.p99, peer.p50, peer.p99,
+                            own.p50 / raw.p50, own.p50 / peer.p50);
+            }
         }
     }
 

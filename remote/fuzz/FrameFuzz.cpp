@@ -1,7 +1,8 @@
 // libFuzzer target: frame receiving over a memory socket. The input is what
 // a peer sends after the hello: frames and blocks are read until the stream
 // ends or a frame is refused, and every payload is decoded as a request
-// header, as the receive thread does.
+// header, as the receive thread does; once reading frame by frame, once with
+// read-ahead.
 #include "MemorySocket.h"
 #include "platform/os/OCondition.h"
 #include "platform/os/OStreamSocket.h"
@@ -20,20 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 65536)
         return 0;
-    OStreamSocket peer, ours;
-    fuzz::feed(ours, peer, data, size);
-    OCondition condition;
-    // A small limit, so that the size checks are reached by small inputs too.
-    OTcpTransport transport(ours, condition, /*maxFrameSize=*/4096);
-    try {
-        for (;;) {
-            OPacket packet;
-            transport.recvPacket(packet, -1, OStreamSocket::FOREVER);
-            for (const OBuffer& payload : packet.buffers)
-                (void)ORequest::received(nullptr, payload);
+    for (const bool readAhead : {false, true}) {
+        OStreamSocket peer, ours;
+        fuzz::feed(ours, peer, data, size);
+        OCondition condition;
+        // A small limit, so that the size checks are reached by small inputs too.
+        OTcpTransport transport(ours, condition, /*maxFrameSize=*/4096, readAhead);
+        try {
+            for (;;) {
+                OPacket packet;
+                transport.recvPacket(packet, -1, OStreamSocket::FOREVER);
+                for (const OBuffer& payload : packet.buffers)
+                    (void)ORequest::received(nullptr, payload);
+            }
+        } catch (const OTransportException&) {
+            // refused or ended: what every input comes to
         }
-    } catch (const OTransportException&) {
-        // refused or ended: what every input comes to
     }
     return 0;
 }

@@ -306,6 +306,18 @@ TEST_F(RemoteProcess, ScriptedPeerServerChecksOurBytes)
         caller.join();
         EXPECT_EQ(r, 1005);
     }
+    {
+        // The peer's call comes in the same write as the reply; the socket
+        // shows nothing more, yet the call is queued for the dispatcher.
+        EXPECT_EQ(s.add(7), 1007);
+        int ran = 0;
+        for (int i = 0; i < 200 && !ran; ++i) {
+            ran = TARVO_dispatch(env, 0);
+            if (!ran)
+                std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(ran, 1);
+    }
     TARVO_enterBlockMode(env, remote, 0);
     for (int i = 1; i <= 10; ++i)
         s.vmt().post(s.ref.object, i);

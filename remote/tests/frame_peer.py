@@ -200,6 +200,16 @@ def run_server(portfile):
           "error reply %r" % ((err["id"], err["ctx"], err["flags"]),))
     reply(s, q, write_value(4, long_arg(q) + 1000))
 
+    # The reply and a call of ours in one write: the call, read along with
+    # the reply, still reaches the dispatcher though nothing more arrives.
+    q = read_call(s)
+    s.sendall(frame(request(q["id"], q["ctx"], q["method"], REPLY,
+                            write_value(4, long_arg(q) + 1000)))
+              + frame(request(0x78, 999, 5, 0, write_value(4, 1))))
+    err = read_call(s)
+    check((err["id"], err["flags"]) == (0x78, REPLY | 0x08000000),
+          "error reply %r" % ((err["id"], err["flags"]),))
+
     # Block mode: ten oneway posts in one block, flushed before the two-way call.
     kind, posts = read_unit(s)
     check(kind[0] == "block" and len(posts) == 10, "ten posts in one block: %r" % (kind,))
