@@ -72,19 +72,35 @@ struct ZimPlaneIndex {
     __m512i spread[3];
 };
 
+// The bytes of those permutes, made once when the program is compiled (a
+// kernel called per row only loads them).
+struct ZimPlaneBytes {
+    alignas(64) uint8_t gather[3][64];
+    alignas(64) uint8_t spread[3][64];
+    uint64_t fromThird[3];
+};
+
+constexpr ZimPlaneBytes ZimMakePlaneBytes()
+{
+    ZimPlaneBytes b{};
+    for (unsigned c = 0; c < 3; ++c)
+        for (unsigned k = 0; k < 64; ++k) {
+            b.gather[c][k] = uint8_t(3 * k + c);
+            b.fromThird[c] |= uint64_t(3 * k + c >= 128) << k;
+            b.spread[c][k] = uint8_t((64 * c + k) / 3);
+        }
+    return b;
+}
+
+inline constexpr ZimPlaneBytes ZIM_PLANE_BYTES = ZimMakePlaneBytes();
+
 ZIM_VBMI inline ZimPlaneIndex ZimMakePlaneIndex()
 {
     ZimPlaneIndex ix;
     for (unsigned c = 0; c < 3; ++c) {
-        alignas(64) uint8_t gather[64], spread[64];
-        ix.fromThird[c] = 0;
-        for (unsigned k = 0; k < 64; ++k) {
-            gather[k] = uint8_t(3 * k + c);
-            ix.fromThird[c] |= __mmask64(3 * k + c >= 128) << k;
-            spread[k] = uint8_t((64 * c + k) / 3);
-        }
-        ix.gather[c] = _mm512_load_si512(gather);
-        ix.spread[c] = _mm512_load_si512(spread);
+        ix.gather[c] = _mm512_load_si512(ZIM_PLANE_BYTES.gather[c]);
+        ix.spread[c] = _mm512_load_si512(ZIM_PLANE_BYTES.spread[c]);
+        ix.fromThird[c] = ZIM_PLANE_BYTES.fromThird[c];
     }
     return ix;
 }
