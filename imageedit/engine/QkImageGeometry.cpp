@@ -133,6 +133,9 @@ __attribute__((target("ssse3"))) void FlopPixelsShuffled(const uint8_t* s, uint8
 // sources lie inside its window and no load leaves the 192 bytes.
 constexpr unsigned FLOP_WINDOW[3] = {64, 1, 0};
 
+// Bytes ahead of a step's source that the step prefetches.
+constexpr uintptr_t FLOP_PREFETCH_AHEAD = 1024;
+
 struct FlopBytes {
     alignas(64) uint8_t index[3][64];
 };
@@ -205,6 +208,12 @@ ZIM_VBMI void FlopPixelsPermuted(const uint8_t* s, uint8_t* d, size_t n, bool st
     for (size_t j = steps; j-- > 0;) {
         const size_t x = head + 64 * j;
         const uint8_t* block = s + 3 * (n - 64 - x); // source pixels n - 64 - x .. n - 1 - x
+        // The source lines a few steps on (past the row's end: the next
+        // row's), asked for early: the hardware's prefetcher alone leaves
+        // this walk a tenth slower. A prefetch never faults.
+        const uintptr_t ahead = reinterpret_cast<uintptr_t>(block) + FLOP_PREFETCH_AHEAD;
+        for (unsigned line = 0; line < 3; ++line)
+            _mm_prefetch(reinterpret_cast<const char*>(ahead + 64 * line), _MM_HINT_T0);
         uint8_t* to = d + 3 * x;
         for (unsigned v = 3; v-- > 0;) { // the stores run down too, line by line
             const __m512i r = FlopPart(ix, block, v);
