@@ -13,9 +13,19 @@
 // difference that measures ImageMagick. Every figure is the best of several
 // runs, the one least disturbed (the load average is printed beside the
 // table).
-// Ours: five engine calls (frame, stages and output bitmap included) on a
-// picture whose buffers have been used once, each call undone untimed before
-// the next; memcpy is timed the same way into a used buffer.
+// Ours: engine calls (frame, stages and output bitmap included) on a picture
+// whose buffers have been used once, each call undone untimed before the
+// next. Before each call memcpy copies the picture's buffer into a used
+// buffer, and ours/memcpy is the median of the ratios of each call to the
+// copy made just before it (a pair of runs meets the same load), printed
+// with their middle half: how far one run could stray. memcpy's own figure
+// is the best of all those copies. The point
+// operations, whose goal is a share of memcpy's speed, go in rounds, each
+// round every one of them in turn (on a picture of its own kept for the
+// whole bench): other work on the machine that comes and goes then weighs on
+// them and on memcpy alike, where runs made one operation after another
+// would hand one a busy second and the next a quiet one. The other
+// operations run one after another, OTHER_RUNS calls each.
 // ImageMagick: the operation in memory, as the difference between a process
 // that runs it N times and one that runs it once, both reading the picture
 // from ImageMagick's own cache file (no decoding), with memory limits that
@@ -34,6 +44,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -47,7 +58,9 @@ namespace {
 
 constexpr uint32_t W = 6001, H = 4000;
 constexpr double MP = double(W) * H / 1e6;
-constexpr int OUR_RUNS = 5;
+constexpr int POINT_ROUNDS = 9;
+constexpr int POINT_RUNS_PER_ROUND = 2;
+constexpr int OTHER_RUNS = 7;
 constexpr int MAGICK_RUNS = 2;
 constexpr int PROBE_REPEAT = 5;
 constexpr int MAX_REPEAT = 64;
@@ -95,6 +108,18 @@ std::string Words(std::initializer_list<std::string_view> words)
 double Best(const std::vector<double>& v)
 {
     return *std::min_element(v.begin(), v.end());
+}
+
+// The values at the first quarter, the middle and the third quarter of v
+// (not empty).
+struct Quartiles {
+    double low, median, high;
+};
+Quartiles QuartilesOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    auto at = [&](size_t quarters) { return v[(quarters * (v.size() - 1) + 2) / 4]; };
+    return {at(1), at(2), at(3)};
 }
 
 struct Ppm {
@@ -268,6 +293,7 @@ struct Op {
     std::function<bool(QkImage&)> ours;
     const char* magick;
     Form form;
+    bool point = false; // a point operation, whose goal is set against memcpy
 };
 
 // The machine's one-minute load average, for the reader of the table.
@@ -283,12 +309,16 @@ void PrintLoad(const char* when)
 
 int main(int argc, char** argv)
 {
-    // zimengine_bench [--ours-only] [photograph]
+    // zimengine_bench [--ours-only] [--only TEXT] [photograph]
     std::string photoPath = PHOTO;
+    std::string_view only; // run only the operations whose name holds it
     bool oursOnly = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--ours-only")
+        const std::string_view arg(argv[i]);
+        if (arg == "--ours-only")
             oursOnly = true;
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
         else
             photoPath = argv[i];
     }
@@ -318,24 +348,24 @@ int main(int argc, char** argv)
 
     const Link none;
     const std::vector<Op> ops = {
-        {"Invert", [](QkImage& i) { return i.Invert(nullptr); }, "-negate", Form::CHAIN},
+        {"Invert", [](QkImage& i) { return i.Invert(nullptr); }, "-negate", Form::CHAIN, true},
         // The exact test gives ImageMagick our weights through -color-matrix,
         // a general matrix that runs near 8 MP/s; its own grey of the same
         // recipe (weights 0.299, 0.587, 0.114) is the fair peer for speed. It
         // works in place, so it repeats on the image: on a clone each
         // repetition would first copy the whole pixel cache.
         {"Grayscale 256", [](QkImage& i) { return i.Grayscale(256, nullptr); },
-         "-grayscale Rec601Luma", Form::CHAIN},
+         "-grayscale Rec601Luma", Form::CHAIN, true},
         {"GammaCorrection 2.2",
          [](QkImage& i) { return i.GammaCorrection(2.2f, Rectangle(), nullptr); }, "-gamma 2.2",
-         Form::CHAIN},
+         Form::CHAIN, true},
         {"EnhanceContrast 40",
          [](QkImage& i) { return i.EnhanceContrast(40, Rectangle(), nullptr); },
-         "-brightness-contrast 0x20", Form::CHAIN},
-        {"Mirror left-right", [](QkImage& i) { return i.Mirror(1, nullptr); }, "-flop",
-         Form::CLONE},
-        {"Mirror top-bottom", [](QkImage& i) { return i.Mirror(0, nullptr); }, "-flip",
-         Form::CLONE},
+         "-brightness-contrast 0x20", Form::CHAIN, true},
+        {"Mirror left-right", [](QkImage& i) { return i.Mirror(1, nullptr); }, "-flop", Form::CLONE,
+         true},
+        {"Mirror top-bottom", [](QkImage& i) { return i.Mirror(0, nullptr); }, "-flip", Form::CLONE,
+         true},
         {"DitherRGBTo256", [](QkImage& i) { return i.DitherRGBTo256(nullptr); },
          "-ordered-dither o8x8,6", Form::CHAIN},
         {"Poster 16", [&](QkImage& i) { return i.Poster(16, Rectangle(), none, nullptr); },
@@ -376,36 +406,77 @@ int main(int argc, char** argv)
     QkImage probe(pic, 256, 0, nullptr);
     const ZimBufferView buf = probe.GetCurrentBuffer();
     std::vector<uint8_t> copy(buf.Bytes(), 1);
+    auto timeMemcpy = [&] {
+        return Seconds([&] { std::memcpy(copy.data(), buf.data, buf.Bytes()); });
+    };
+    std::vector<const Op*> chosen;
+    for (const Op& op : ops)
+        if (std::string_view(op.name).find(only) != std::string_view::npos)
+            chosen.push_back(&op);
+    // Per chosen operation: the times of its calls, and of the copy before each.
+    std::vector<std::vector<double>> t(chosen.size()), beside(chosen.size());
     std::vector<double> tm;
-    for (int i = 0; i < OUR_RUNS; ++i)
-        tm.push_back(Seconds([&] { std::memcpy(copy.data(), buf.data, buf.Bytes()); }));
+    auto timeCall = [&](size_t k, QkImage& img) {
+        beside[k].push_back(timeMemcpy());
+        tm.push_back(beside[k].back());
+        t[k].push_back(Seconds([&] { chosen[k]->ours(img); }));
+        img.DoUndo(nullptr);
+    };
+    // A picture per operation: a first call sizes its buffers, then each
+    // timed call starts again from the original through DoUndo (not timed).
+    auto prepared = [&](size_t k) {
+        auto img = std::make_unique<QkImage>(pic, 256, 0, nullptr);
+        chosen[k]->ours(*img);
+        img->DoUndo(nullptr);
+        return img;
+    };
+    std::vector<std::unique_ptr<QkImage>> points(chosen.size());
+    for (size_t k = 0; k < chosen.size(); ++k)
+        if (chosen[k]->point)
+            points[k] = prepared(k);
+    for (int round = 0; round < POINT_ROUNDS; ++round)
+        for (size_t k = 0; k < chosen.size(); ++k)
+            for (int run = 0; points[k] && run < POINT_RUNS_PER_ROUND; ++run)
+                timeCall(k, *points[k]);
+    points.clear();
+    for (size_t k = 0; k < chosen.size(); ++k) {
+        if (chosen[k]->point)
+            continue;
+        const auto img = prepared(k);
+        for (int run = 0; run < OTHER_RUNS; ++run)
+            timeCall(k, *img);
+    }
+    if (tm.empty())
+        tm.push_back(timeMemcpy());
     const double memcpyMp = MP / Best(tm);
-    std::printf("memcpy of the buffer: %.0f MP/s (%.1f GB/s read + write); best of %d runs\n",
-                memcpyMp, 2.0 * double(buf.Bytes()) * memcpyMp / MP / 1e9, OUR_RUNS);
+    std::printf("memcpy of the buffer: %.0f MP/s (%.1f GB/s read + write); best of %zu runs\n",
+                memcpyMp, 2.0 * double(buf.Bytes()) * memcpyMp / MP / 1e9, tm.size());
+    std::printf("ours: best of %d runs (point operations: in %d rounds over all of them), of %d "
+                "for the others; ours/memcpy: median of the runs' ratios to the memcpy just "
+                "before them, and their middle half\n",
+                POINT_ROUNDS * POINT_RUNS_PER_ROUND, POINT_ROUNDS, OTHER_RUNS);
+    PrintLoad("after our runs");
 
     Magick magick(dir);
     const bool haveMagick = !oursOnly && magick.Load(pic, layer, magickMask);
-    std::printf("%-20s %10s %12s %12s %12s\n", "operation", "ours MP/s", "magick MP/s",
-                "ours/magick", "ours/memcpy");
-    for (const Op& op : ops) {
-        // One picture per operation: a first run sizes its buffers, then each
-        // timed run starts again from the original through DoUndo (not timed).
-        QkImage img(pic, 256, 0, nullptr);
-        op.ours(img);
-        img.DoUndo(nullptr);
-        std::vector<double> t;
-        for (int run = 0; run < OUR_RUNS; ++run) {
-            t.push_back(Seconds([&] { op.ours(img); }));
-            img.DoUndo(nullptr);
-        }
-        const double ours = MP / Best(t);
+    std::printf("%-20s %10s %12s %12s %12s %12s\n", "operation", "ours MP/s", "magick MP/s",
+                "ours/magick", "ours/memcpy", "its spread");
+    for (size_t k = 0; k < chosen.size(); ++k) {
+        const Op& op = *chosen[k];
+        std::vector<double> ratios;
+        for (size_t i = 0; i < t[k].size(); ++i)
+            ratios.push_back(beside[k][i] / t[k][i]);
+        const double ours = MP / Best(t[k]);
+        const Quartiles q = QuartilesOf(ratios);
+        char spread[32];
+        std::snprintf(spread, sizeof spread, "%.2f-%.2f", q.low, q.high);
         const double theirs = haveMagick ? magick.PerOperation(op.magick, op.form) : -1;
         if (theirs > 0)
-            std::printf("%-20s %10.0f %12.1f %12.2f %12.2f\n", op.name, ours, MP / theirs,
-                        ours * theirs / MP, ours / memcpyMp);
+            std::printf("%-20s %10.0f %12.1f %12.2f %12.2f %12s\n", op.name, ours, MP / theirs,
+                        ours * theirs / MP, q.median, spread);
         else
-            std::printf("%-20s %10.0f %12s %12s %12.2f\n", op.name, ours, "-", "-",
-                        ours / memcpyMp);
+            std::printf("%-20s %10.0f %12s %12s %12.2f %12s\n", op.name, ours, "-", "-", q.median,
+                        spread);
         std::fflush(stdout);
     }
     PrintLoad("after");

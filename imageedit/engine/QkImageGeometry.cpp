@@ -12,6 +12,7 @@
 #include "imageedit/engine/ZimRegion.h"
 #include "imageedit/engine/ZimRowLoop.h"
 #include "imageedit/engine/ZimStreamStore.h"
+#include "imageedit/engine/ZimVbmi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,78 +126,119 @@ __attribute__((target("ssse3"))) void FlopPixelsShuffled(const uint8_t* s, uint8
     FlopPixelsFrom(s, d, x, n, n);
 }
 
-// The same with 64-byte byte permutes, 21 pixels a step from pixel x on;
-// the rest of the row goes five pixels a step.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
-FlopPixelsPermuted(const uint8_t* s, uint8_t* d, size_t x, size_t n)
-{
-    alignas(64) uint8_t order[64];
-    for (unsigned m = 0; m < 21; ++m)
-        for (unsigned c = 0; c < 3; ++c)
-            order[3 * m + c] = uint8_t(3 * (20 - m) + c + 1);
-    order[63] = 0;
-    const __m512i reverse = _mm512_load_si512(order);
-    for (; x + 22 <= n; x += 21) {
-        const uint8_t* group = s + 3 * (n - 21 - x) - 1; // source pixels n - 21 - x .. n - 1 - x
-        _mm512_storeu_si512(d + 3 * x, _mm512_maskz_permutexvar_epi8(~__mmask64(0), reverse,
-                                                                     _mm512_loadu_si512(group)));
-    }
-    FlopPixelsShuffled(s, d, x, n);
-}
+// 64 pixels a step with 64-byte byte permutes: output byte o of a step is
+// source byte 3 (63 - o / 3) + o % 3 of the step's 192 source bytes. Each of
+// the three output registers is permuted from a 128-byte window of them; the
+// windows start at source bytes 64, 1 and 0, so that each register's
+// sources lie inside its window and no load leaves the 192 bytes.
+constexpr unsigned FLOP_WINDOW[3] = {64, 1, 0};
 
-// For outputs written with streaming stores: 64 pixels a step from the
-// output's first line boundary, the three lines they fill each permuted
-// from a 128-byte window of the 192 source bytes. Output byte o of a step
-// is source byte 3 (63 - o / 3) + o % 3; the windows start at source bytes
-// 64, 1 and 0, so that each line's sources lie inside its window and no
-// load leaves the 192 bytes.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void FlopPixelsStreamed(const uint8_t* s,
-                                                                               uint8_t* d, size_t n)
+// Bytes ahead of a step's source that the step prefetches.
+constexpr uintptr_t FLOP_PREFETCH_AHEAD = 1024;
+
+struct FlopBytes {
+    alignas(64) uint8_t index[3][64];
+};
+
+constexpr FlopBytes MakeFlopBytes()
 {
-    constexpr unsigned WINDOW[3] = {64, 1, 0};
-    __m512i index[3];
-    for (unsigned v = 0; v < 3; ++v) {
-        alignas(64) uint8_t bytes[64];
+    FlopBytes b{};
+    for (unsigned v = 0; v < 3; ++v)
         for (unsigned k = 0; k < 64; ++k) {
             const unsigned o = 64 * v + k;
-            bytes[k] = uint8_t(3 * (63 - o / 3) + o % 3 - WINDOW[v]);
+            b.index[v][k] = uint8_t(3 * (63 - o / 3) + o % 3 - FLOP_WINDOW[v]);
         }
-        index[v] = _mm512_load_si512(bytes);
-    }
-    const size_t head = std::min(n, ZimFirstAlignedPixel(d));
+    return b;
+}
+
+inline constexpr FlopBytes FLOP_BYTES = MakeFlopBytes();
+
+struct FlopIndex {
+    __m512i index[3];
+};
+
+ZIM_VBMI inline FlopIndex LoadFlopIndex()
+{
+    FlopIndex ix;
+    for (unsigned v = 0; v < 3; ++v)
+        ix.index[v] = _mm512_load_si512(FLOP_BYTES.index[v]);
+    return ix;
+}
+
+// Output register v of the step whose 192 source bytes start at block.
+ZIM_VBMI inline __m512i FlopPart(const FlopIndex& ix, const uint8_t* block, unsigned v)
+{
+    const __m512i lo = _mm512_loadu_si512(block + FLOP_WINDOW[v]);
+    const __m512i hi = _mm512_loadu_si512(block + FLOP_WINDOW[v] + 64);
+    return _mm512_permutex2var_epi8(lo, ix.index[v], hi);
+}
+
+// A step of fewer than 64 pixels through a 192-byte staging block: the
+// `pixels` source pixels sit at the block's end when they are the last of
+// the step's source (atEnd), else at its start; the output pixels they give
+// sit at the other end. Copied in and out, so nothing outside the row is
+// read or written.
+ZIM_VBMI void FlopPartialStep(const FlopIndex& ix, const uint8_t* src, uint8_t* dst, size_t pixels,
+                              bool atEnd)
+{
+    alignas(64) uint8_t in[192] = {}, out[192];
+    const size_t bytes = 3 * pixels;
+    std::memcpy(atEnd ? in + 192 - bytes : in, src, bytes);
+    for (unsigned v = 0; v < 3; ++v)
+        _mm512_store_si512(out + 64 * v, FlopPart(ix, in, v));
+    std::memcpy(dst, atEnd ? out : out + 192 - bytes, bytes);
+}
+
+// A row of n pixels mirrored 64 pixels a step. With stream set, the steps
+// start at the output's first line boundary and store streaming. The walk
+// runs from the row's last output pixels to its first, so that the loads
+// run up through the source as the prefetchers expect (loads that run down
+// cost this processor a third of its speed; stores that do, streamed line by
+// line, hardly anything).
+ZIM_VBMI void FlopPixelsPermuted(const uint8_t* s, uint8_t* d, size_t n, bool stream)
+{
+    const FlopIndex ix = LoadFlopIndex();
+    const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
     const size_t steps = (n - head) / 64;
-    FlopPixelsFrom(s, d, 0, head, n);
-    FlopPixelsPermuted(s, d, head + 64 * steps, n);
-    // The steps go from the row's last to its first, so that the loads
-    // run up through the source as the prefetchers expect.
+    const size_t rest = n - head - 64 * steps; // output pixels after the steps
+    // Output pixels n - rest .. n - 1 take source pixels 0 .. rest - 1,
+    // the last of their step's source.
+    if (rest)
+        FlopPartialStep(ix, s, d + 3 * (n - rest), rest, /*atEnd=*/true);
     for (size_t j = steps; j-- > 0;) {
         const size_t x = head + 64 * j;
         const uint8_t* block = s + 3 * (n - 64 - x); // source pixels n - 64 - x .. n - 1 - x
-        for (unsigned v = 0; v < 3; ++v) {
-            const __m512i lo = _mm512_loadu_si512(block + WINDOW[v]);
-            const __m512i hi = _mm512_loadu_si512(block + WINDOW[v] + 64);
-            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + 3 * x + 64 * v),
-                                _mm512_permutex2var_epi8(lo, index[v], hi));
+        // The source lines a few steps on (past the row's end: the next
+        // row's), asked for early: the hardware's prefetcher alone leaves
+        // this walk a tenth slower. A prefetch never faults.
+        const uintptr_t ahead = reinterpret_cast<uintptr_t>(block) + FLOP_PREFETCH_AHEAD;
+        for (unsigned line = 0; line < 3; ++line)
+            _mm_prefetch(reinterpret_cast<const char*>(ahead + 64 * line), _MM_HINT_T0);
+        uint8_t* to = d + 3 * x;
+        for (unsigned v = 3; v-- > 0;) { // the stores run down too, line by line
+            const __m512i r = FlopPart(ix, block, v);
+            if (stream)
+                _mm512_stream_si512(reinterpret_cast<__m512i*>(to + 64 * v), r);
+            else
+                _mm512_storeu_si512(to + 64 * v, r);
         }
     }
+    // Output pixels 0 .. head - 1 take the row's last source pixels, the
+    // first of their step's source.
+    if (head)
+        FlopPartialStep(ix, s + 3 * (n - head), d, head, /*atEnd=*/false);
 }
 #endif
 
 // A row mirrored left to right, with byte permutes where the processor has
 // them (AVX-512 VBMI, else SSSE3); stream: the output is written with
-// streaming stores where the permutes are there.
+// streaming stores where the 64-byte permutes are there.
 void FlopPixels(const uint8_t* s, uint8_t* d, size_t n, bool stream)
 {
 #if defined(__x86_64__)
-    static const bool hasPermute = __builtin_cpu_supports("avx512f") &&
-                                   __builtin_cpu_supports("avx512bw") &&
-                                   __builtin_cpu_supports("avx512vbmi");
     static const bool hasShuffle = __builtin_cpu_supports("ssse3");
-    if (hasPermute) {
-        if (stream)
-            FlopPixelsStreamed(s, d, n);
-        else
-            FlopPixelsPermuted(s, d, 0, n);
+    if (ZimHasVbmi()) {
+        FlopPixelsPermuted(s, d, n, stream);
         return;
     }
     if (hasShuffle) {

@@ -9,6 +9,7 @@
 #include "imageedit/engine/QkImage.h"
 
 #include "imageedit/engine/ZimLookup.h"
+#include "imageedit/engine/ZimLuminanceRows.h"
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimPixelMap.h"
@@ -120,17 +121,6 @@ template <class Fn> void ForChunks(size_t n, Fn fn)
         fn(x, std::min(CHUNK, n - x));
 }
 
-// ForChunks over a row whose output d may be written streaming: a streaming
-// row starts with the pixels before d's first line boundary, so that every
-// later chunk starts on one.
-template <class Fn> void ForOutputChunks(const uint8_t* d, size_t n, bool stream, Fn fn)
-{
-    const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
-    if (head)
-        fn(size_t(0), head);
-    ForChunks(n - head, [&](size_t x, size_t k) { fn(head + x, k); });
-}
-
 ZIM_ROW_KERNEL void LuminanceBytes(const uint8_t* __restrict s, uint8_t* __restrict y, size_t n)
 {
     for (size_t x = 0; x < n; ++x, s += 3)
@@ -144,18 +134,6 @@ ZIM_ROW_KERNEL void InvertRow(const uint8_t* s, uint8_t* d, size_t n)
         q[1] = uint8_t(255 - p[1]);
         q[2] = uint8_t(255 - p[2]);
     });
-}
-
-// A pixel's luminance Y becomes table[Y]: each channel moves by table[Y] - Y.
-void LuminanceShiftRow(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table, bool stream)
-{
-    auto chunk = [&](size_t x, size_t k) {
-        uint8_t y[CHUNK], l[CHUNK];
-        LuminanceBytes(s + 3 * x, y, k);
-        ZimLookupBytes(y, l, k, table);
-        ZimShiftChannels(s + 3 * x, y, l, d + 3 * x, k, stream);
-    };
-    ForOutputChunks(d, n, stream, chunk);
 }
 
 } // namespace
@@ -252,20 +230,6 @@ Table GrayTable(uint16_t levels)
     return t;
 }
 
-// Every pixel becomes the grey t[Y] of its luminance Y, or Y itself when t
-// is null.
-void GreyLevelsRow(const uint8_t* s, uint8_t* d, size_t n, const Table* t, bool stream)
-{
-    auto chunk = [&](size_t x, size_t k) {
-        uint8_t y[CHUNK], l[CHUNK];
-        LuminanceBytes(s + 3 * x, y, k);
-        if (t)
-            ZimLookupBytes(y, l, k, t->v);
-        ZimSpreadGrey(t ? l : y, d + 3 * x, k, stream);
-    };
-    ForOutputChunks(d, n, stream, chunk);
-}
-
 bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewFrame* frame)
 {
     // A count of 0 or above 256 would make the step 0.
@@ -276,7 +240,9 @@ bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewF
     const bool stream = StreamsStage(img);
     return RunPixelMap(
         img, TEXT_GRAYSCALE, rect, frame,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { GreyLevelsRow(s, d, n, table, stream); },
+        [&](const uint8_t* s, uint8_t* d, size_t n) {
+            ZimGreyRow(s, d, n, table ? table->v : nullptr, stream);
+        },
         [](ZimPalette& pal) { pal.count = 0; });
 }
 
@@ -375,9 +341,10 @@ bool QkImage::TransformLuminance(const uint8_t* table, uint32_t base, ZimOpFrame
     if (!in.IsValid() || !out.IsValid())
         return false;
     const bool stream = ZimStreamsOutput(out.Bytes());
-    MapRows(
-        in, out, 0, in.height, 0, in.width, op, base,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table, stream); });
+    MapRows(in, out, 0, in.height, 0, in.width, op, base,
+            [&](const uint8_t* s, uint8_t* d, size_t n) {
+                ZimLuminanceShiftRow(s, d, n, table, stream);
+            });
     ZimStreamFence();
     return true;
 }
@@ -392,9 +359,10 @@ bool QkImage::TransformLuminance(const uint8_t* table, const Rectangle& rect, ui
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
     CopyOutsideRegion(in, out, reg);
     const bool stream = ZimStreamsOutput(out.Bytes());
-    MapRows(
-        in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, base,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { LuminanceShiftRow(s, d, n, table, stream); });
+    MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, base,
+            [&](const uint8_t* s, uint8_t* d, size_t n) {
+                ZimLuminanceShiftRow(s, d, n, table, stream);
+            });
     ZimStreamFence();
     return true;
 }

@@ -12,12 +12,9 @@
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimStreamStore.h"
+#include "imageedit/engine/ZimVbmi.h"
 
 #include <algorithm>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace zim {
 
@@ -51,28 +48,6 @@ void LookupChannelsScalar(const uint8_t* in, uint8_t* out, size_t pixels, const 
 }
 
 #if defined(__x86_64__)
-#define ZIM_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
-
-// A table in four registers of 64 entries each.
-struct VectorTable {
-    __m512i part[4];
-};
-
-ZIM_VBMI VectorTable LoadTable(const uint8_t* table)
-{
-    VectorTable t;
-    for (int i = 0; i < 4; ++i)
-        t.part[i] = _mm512_loadu_si512(table + 64 * i);
-    return t;
-}
-
-ZIM_VBMI inline __m512i Lookup(const VectorTable& t, __m512i index)
-{
-    const __m512i low = _mm512_permutex2var_epi8(t.part[0], index, t.part[1]);
-    const __m512i high = _mm512_permutex2var_epi8(t.part[2], index, t.part[3]);
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
-}
-
 // The first n bytes of a block, n below 64.
 inline __mmask64 TailMask(size_t n)
 {
@@ -109,8 +84,8 @@ ZIM_VBMI inline void MapRun(const uint8_t* in, uint8_t* out, size_t n, bool stre
 ZIM_VBMI void LookupBytesVbmi(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table,
                               bool stream)
 {
-    const VectorTable t = LoadTable(table);
-    MapRun(in, out, n, stream, [&](__m512i v, size_t) ZIM_VBMI { return Lookup(t, v); });
+    const ZimVectorTable t = ZimLoadTable(table);
+    MapRun(in, out, n, stream, [&](__m512i v, size_t) ZIM_VBMI { return ZimLookup(t, v); });
 }
 
 // Byte j of the run belongs to channel j mod 3: a block starting at a byte
@@ -119,7 +94,7 @@ ZIM_VBMI void LookupChannelsVbmi(const uint8_t* in, uint8_t* out, size_t pixels,
                                  const uint8_t* blue, const uint8_t* green, const uint8_t* red,
                                  bool stream)
 {
-    const VectorTable tb = LoadTable(blue), tg = LoadTable(green), tr = LoadTable(red);
+    const ZimVectorTable tb = ZimLoadTable(blue), tg = ZimLoadTable(green), tr = ZimLoadTable(red);
     __mmask64 isGreen[3] = {}, isRed[3] = {};
     for (unsigned phase = 0; phase < 3; ++phase)
         for (unsigned j = 0; j < 64; ++j) {
@@ -128,34 +103,10 @@ ZIM_VBMI void LookupChannelsVbmi(const uint8_t* in, uint8_t* out, size_t pixels,
             isRed[phase] |= __mmask64(channel == 2) << j;
         }
     MapRun(in, out, 3 * pixels, stream, [&](__m512i v, size_t phase) ZIM_VBMI {
-        const __m512i r = _mm512_mask_blend_epi8(isGreen[phase], Lookup(tb, v), Lookup(tg, v));
-        return _mm512_mask_blend_epi8(isRed[phase], r, Lookup(tr, v));
+        const __m512i r =
+            _mm512_mask_blend_epi8(isGreen[phase], ZimLookup(tb, v), ZimLookup(tg, v));
+        return _mm512_mask_blend_epi8(isRed[phase], r, ZimLookup(tr, v));
     });
-}
-
-// Byte k of the result is byte index[k] of v (vpermb; written with an
-// all-ones zero mask, which GCC's unmasked form warns about).
-ZIM_VBMI inline __m512i PermuteBytes(__m512i index, __m512i v)
-{
-    return _mm512_maskz_permutexvar_epi8(~__mmask64(0), index, v);
-}
-
-// The permutes that spread 64 bytes, one per pixel, over the pixels' 192
-// channel bytes: byte k of part v takes byte (64 v + k) / 3.
-struct SpreadIndex {
-    __m512i part[3];
-};
-
-ZIM_VBMI SpreadIndex MakeSpreadIndex()
-{
-    SpreadIndex spread;
-    for (unsigned v = 0; v < 3; ++v) {
-        alignas(64) uint8_t index[64];
-        for (unsigned k = 0; k < 64; ++k)
-            index[k] = uint8_t((64 * v + k) / 3);
-        spread.part[v] = _mm512_load_si512(index);
-    }
-    return spread;
 }
 
 // Stores a part of a 64-pixel step: to lies on a line boundary when stream is set.
@@ -167,26 +118,6 @@ ZIM_VBMI inline void StorePart(uint8_t* to, __m512i v, bool stream)
         _mm512_storeu_si512(to, v);
 }
 
-ZIM_ROW_KERNEL void SpreadGreyScalar(const uint8_t* __restrict g, uint8_t* __restrict d, size_t n)
-{
-    for (size_t x = 0; x < n; ++x, d += 3)
-        d[0] = d[1] = d[2] = g[x];
-}
-
-ZIM_VBMI void SpreadGreyVbmi(const uint8_t* g, uint8_t* d, size_t n, bool stream)
-{
-    const SpreadIndex spread = MakeSpreadIndex();
-    const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
-    SpreadGreyScalar(g, d, head);
-    size_t x = head;
-    for (; x + 64 <= n; x += 64) {
-        const __m512i grey = _mm512_loadu_si512(g + x);
-        for (unsigned v = 0; v < 3; ++v)
-            StorePart(d + 3 * x + 64 * v, PermuteBytes(spread.part[v], grey), stream);
-    }
-    SpreadGreyScalar(g + x, d + 3 * x, n - x);
-}
-
 // 64 pixels a step: the rise l - y and the fall y - l of the 64 pixels, each
 // saturated at 0, are spread over their three channel bytes by byte
 // permutes; adding the rise and taking the fall away, both saturating, is
@@ -195,7 +126,7 @@ ZIM_VBMI void SpreadGreyVbmi(const uint8_t* g, uint8_t* d, size_t n, bool stream
 ZIM_VBMI void ShiftChannelsVbmi(const uint8_t* s, const uint8_t* y, const uint8_t* l, uint8_t* d,
                                 size_t n, bool stream)
 {
-    const SpreadIndex spread = MakeSpreadIndex();
+    const ZimPlaneIndex ix = ZimMakePlaneIndex();
     const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
     ShiftChannelsScalar(s, y, l, d, head);
     size_t x = head;
@@ -205,21 +136,14 @@ ZIM_VBMI void ShiftChannelsVbmi(const uint8_t* s, const uint8_t* y, const uint8_
         for (unsigned v = 0; v < 3; ++v) {
             const __m512i p = _mm512_loadu_si512(s + 3 * x + 64 * v);
             const __m512i r =
-                _mm512_subs_epu8(_mm512_adds_epu8(p, PermuteBytes(spread.part[v], rise)),
-                                 PermuteBytes(spread.part[v], fall));
+                _mm512_subs_epu8(_mm512_adds_epu8(p, ZimPermuteBytes(ix.spread[v], rise)),
+                                 ZimPermuteBytes(ix.spread[v], fall));
             StorePart(d + 3 * x + 64 * v, r, stream);
         }
     }
     ShiftChannelsScalar(s + 3 * x, y + x, l + x, d + 3 * x, n - x);
 }
 
-bool HasByteLookup()
-{
-    static const bool has = __builtin_cpu_supports("avx512f") &&
-                            __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
-    return has;
-}
 #endif
 
 } // namespace
@@ -227,7 +151,7 @@ bool HasByteLookup()
 void ZimLookupBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table, bool stream)
 {
 #if defined(__x86_64__)
-    if (HasByteLookup()) {
+    if (ZimHasVbmi()) {
         LookupBytesVbmi(in, out, n, table, stream);
         return;
     }
@@ -239,7 +163,7 @@ void ZimLookupChannels(const uint8_t* in, uint8_t* out, size_t pixels, const uin
                        const uint8_t* green, const uint8_t* red, bool stream)
 {
 #if defined(__x86_64__)
-    if (HasByteLookup()) {
+    if (ZimHasVbmi()) {
         LookupChannelsVbmi(in, out, pixels, blue, green, red, stream);
         return;
     }
@@ -251,23 +175,12 @@ void ZimShiftChannels(const uint8_t* in, const uint8_t* y, const uint8_t* l, uin
                       size_t pixels, bool stream)
 {
 #if defined(__x86_64__)
-    if (HasByteLookup()) {
+    if (ZimHasVbmi()) {
         ShiftChannelsVbmi(in, y, l, out, pixels, stream);
         return;
     }
 #endif
     ShiftChannelsScalar(in, y, l, out, pixels);
-}
-
-void ZimSpreadGrey(const uint8_t* grey, uint8_t* out, size_t pixels, bool stream)
-{
-#if defined(__x86_64__)
-    if (HasByteLookup()) {
-        SpreadGreyVbmi(grey, out, pixels, stream);
-        return;
-    }
-#endif
-    SpreadGreyScalar(grey, out, pixels);
 }
 
 } // namespace zim

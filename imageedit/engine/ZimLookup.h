@@ -28,8 +28,4 @@ void ZimLookupChannels(const uint8_t* in, uint8_t* out, size_t pixels, const uin
 void ZimShiftChannels(const uint8_t* in, const uint8_t* y, const uint8_t* l, uint8_t* out,
                       size_t pixels, bool stream = false);
 
-// Grey pixels: all three channels of pixel x of out take grey[x]. stream as
-// for ZimLookupBytes.
-void ZimSpreadGrey(const uint8_t* grey, uint8_t* out, size_t pixels, bool stream = false);
-
 } // namespace zim

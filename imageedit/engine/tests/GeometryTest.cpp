@@ -36,9 +36,10 @@ Rows Transform(const Rows& in, int w2, int h2, std::function<Rgb(int x, int y)> 
 TEST(Geometry, ExactTurnsAndMirrors)
 {
     // Widths 1 to 5 cover the row padding; the larger sizes the turns' tiles
-    // (partial ones too) and the mirror's five-pixel steps with their tail.
-    const std::pair<int, int> sizes[] = {{1, 3}, {2, 3}, {3, 3},   {4, 3},   {5, 3},
-                                         {6, 2}, {7, 3}, {11, 19}, {17, 33}, {40, 5}};
+    // (partial ones too) and the mirror's steps of 5 and 64 pixels with their
+    // rest.
+    const std::pair<int, int> sizes[] = {{1, 3}, {2, 3},   {3, 3},   {4, 3},  {5, 3},  {6, 2},
+                                         {7, 3}, {11, 19}, {17, 33}, {40, 5}, {64, 2}, {133, 3}};
     for (const auto& [w, h] : sizes) {
         const Rows in = Numbered(w, h);
         const Rows left = Transform(in, h, w, [&](int x, int y) { return in[x][w - 1 - y]; });

@@ -1,0 +1,120 @@
+// The luminance row kernels: one pass of 64-pixel steps on AVX-512 VBMI,
+// chunks of pixels elsewhere.
+//
+// The vector step keeps the rule of the scalar one bit for bit: the weighed
+// sum is formed exactly in 16 bits (at most 256 x 255), and a channel moved
+// by table[Y] - Y is clamped as the sum of the rise max(table[Y] - Y, 0) and
+// the fall max(Y - table[Y], 0) taken away, both saturating at 0 and 255.
+#include "imageedit/engine/ZimLuminanceRows.h"
+
+#include "imageedit/engine/ZimPixel.h"
+#include "imageedit/engine/ZimRowKernel.h"
+#include "imageedit/engine/ZimVbmi.h"
+
+#include <algorithm>
+
+namespace zim {
+
+namespace {
+
+// Pixels per chunk of the scalar path: its luminances and table values are
+// rows of bytes on the stack.
+constexpr size_t CHUNK = 512;
+
+ZIM_ROW_KERNEL void ShiftChunk(const uint8_t* __restrict s, uint8_t* __restrict d, size_t n,
+                               const uint8_t* __restrict table)
+{
+    uint8_t y[CHUNK], l[CHUNK];
+    for (size_t x = 0; x < n; ++x)
+        y[x] = Luminance(s + 3 * x);
+    for (size_t x = 0; x < n; ++x)
+        l[x] = table[y[x]];
+    for (size_t x = 0; x < n; ++x) {
+        const int dy = l[x] - y[x];
+        for (size_t c = 0; c < 3; ++c)
+            d[3 * x + c] = ClampByte(s[3 * x + c] + dy);
+    }
+}
+
+ZIM_ROW_KERNEL void GreyChunk(const uint8_t* __restrict s, uint8_t* __restrict d, size_t n,
+                              const uint8_t* __restrict table)
+{
+    uint8_t y[CHUNK];
+    for (size_t x = 0; x < n; ++x)
+        y[x] = Luminance(s + 3 * x);
+    if (table)
+        for (size_t x = 0; x < n; ++x)
+            y[x] = table[y[x]];
+    for (size_t x = 0; x < n; ++x)
+        d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = y[x];
+}
+
+template <class Chunk>
+void ForChunks(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table, Chunk chunk)
+{
+    for (size_t x = 0; x < n; x += CHUNK)
+        chunk(s + 3 * x, d + 3 * x, std::min(CHUNK, n - x), table);
+}
+
+#if defined(__x86_64__)
+ZIM_VBMI void ShiftRowVbmi(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table,
+                           bool stream)
+{
+    const ZimPlaneIndex ix = ZimMakePlaneIndex();
+    const ZimVectorTable t = ZimLoadTable(table);
+    ZimMapPixels64(s, d, n, stream, [&](const ZimPixels64& p) ZIM_VBMI {
+        const __m512i y = ZimLuminance(ix, p);
+        const __m512i l = ZimLookup(t, y);
+        const ZimPixels64 rise = ZimSpread(ix, _mm512_subs_epu8(l, y));
+        const ZimPixels64 fall = ZimSpread(ix, _mm512_subs_epu8(y, l));
+        ZimPixels64 q;
+        for (unsigned v = 0; v < 3; ++v)
+            q.part[v] = _mm512_subs_epu8(_mm512_adds_epu8(p.part[v], rise.part[v]), fall.part[v]);
+        return q;
+    });
+}
+
+ZIM_VBMI void GreyRowVbmi(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table, bool stream)
+{
+    const ZimPlaneIndex ix = ZimMakePlaneIndex();
+    if (!table) {
+        ZimMapPixels64(s, d, n, stream, [&](const ZimPixels64& p) ZIM_VBMI {
+            return ZimSpread(ix, ZimLuminance(ix, p));
+        });
+        return;
+    }
+    const ZimVectorTable t = ZimLoadTable(table);
+    ZimMapPixels64(s, d, n, stream, [&](const ZimPixels64& p) ZIM_VBMI {
+        return ZimSpread(ix, ZimLookup(t, ZimLuminance(ix, p)));
+    });
+}
+#endif
+
+} // namespace
+
+void ZimLuminanceShiftRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* table,
+                          bool stream)
+{
+#if defined(__x86_64__)
+    if (ZimHasVbmi()) {
+        ShiftRowVbmi(in, out, pixels, table, stream);
+        return;
+    }
+#endif
+    (void)stream;
+    ForChunks(in, out, pixels, table, ShiftChunk);
+}
+
+void ZimGreyRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* table, bool stream)
+{
+#if defined(__x86_64__)
+    if (ZimHasVbmi()) {
+        GreyRowVbmi(in, out, pixels, table, stream);
+        return;
+    }
+#endif
+    (void)stream;
+    ForChunks(in, out, pixels, table, GreyChunk);
+}
+
+} // namespace zim
