@@ -33,7 +33,7 @@ namespace {
 int Zip(const std::string& folder, std::vector<std::string> args)
 {
     args.insert(args.begin(), {"zip", "-q"});
-    return test::RunProgram(args, std::nullopt, {.folder = folder}).exitCode;
+    return test::RunProgram(args, std::nullopt, {.folder = folder, .env = {}}).exitCode;
 }
 
 // The lines of `text` in byte order, each ended by a line feed.

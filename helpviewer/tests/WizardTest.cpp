@@ -100,7 +100,7 @@ protected:
         fs::create_directories(src);
         test::WriteFile(src + "/" + page, text);
         ASSERT_EQ(test::RunProgram({"zip", "-q", "-P", "word", Server(name), page}, std::nullopt,
-                                   {.folder = src})
+                                   {.folder = src, .env = {}})
                       .exitCode,
                   0);
     }

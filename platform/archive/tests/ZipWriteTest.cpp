@@ -76,7 +76,7 @@ TEST(ZipWrite, ReadOnlyArchiveAndDestructorWrite)
     test::TempDir dir;
     const std::string src = dir.Write("src/a.htm", "aaa");
     ASSERT_EQ(test::RunProgram({"zip", "-q", "../z.zip", "a.htm"}, std::nullopt,
-                               {.folder = dir.File("src")})
+                               {.folder = dir.File("src"), .env = {}})
                   .exitCode,
               0);
     const std::string zip = dir / "z.zip";
@@ -104,7 +104,7 @@ TEST(ZipExtract, PasswordArchiveFromZipCommand)
     dir.Write("src/help/page.htm", "<p>page</p>");
     dir.Write("src/update.inf", "[Archive]\nDEL=.gif\n");
     ASSERT_EQ(test::RunProgram({"zip", "-q", "-r", "-P", "word", "../p.zip", "help", "update.inf"},
-                               std::nullopt, {.folder = dir.File("src")})
+                               std::nullopt, {.folder = dir.File("src"), .env = {}})
                   .exitCode,
               0);
     ZipExtractor good(String(dir / "p.zip"), "word");
