@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace qk::docmgr::test {
@@ -67,8 +68,11 @@ public:
 TEST(DocDirBoxTest, ExpandsCollapsesAndFindsFolders)
 {
     qk::test::TempDir tree("dmgtree");
-    for (const char* d : {"beta", "Alpha", "alpha2", "gamma ", "Alpha/inner/deep", "beta/x"})
-        ASSERT_EQ(::system(("mkdir -p '" + tree.File(d) + "'").c_str()), 0);
+    for (const char* d : {"beta", "Alpha", "alpha2", "gamma ", "Alpha/inner/deep", "beta/x"}) {
+        std::error_code error;
+        std::filesystem::create_directories(tree.File(d), error);
+        ASSERT_FALSE(error) << d;
+    }
     tree.Write("Alpha/file.txt", "not a folder");
 
     DocDirBox box(nullptr);

@@ -29,9 +29,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Shell(const std::string& command)
+// Runs zip -q with `args` in `folder`; its exit status.
+int Zip(const std::string& folder, std::vector<std::string> args)
 {
-    return std::system(command.c_str());
+    args.insert(args.begin(), {"zip", "-q"});
+    return test::RunProgram(args, std::nullopt, {.folder = folder, .env = {}}).exitCode;
 }
 
 // The lines of `text` in byte order, each ended by a line feed.
@@ -106,10 +108,10 @@ TEST(HelpUpdater, ArchiveInstructions)
         test::TempDir dir;
         for (const char* f : {"a.gif", "b.GIF", "OLDFILE.HTM", "newold.htm", "x.htm"})
             dir.Write(std::string("src/") + f, f);
-        ASSERT_EQ(Shell("cd '" + dir.File("src") +
-                        "' && zip -q ../zhelp.zip a.gif b.GIF OLDFILE.HTM newold.htm x.htm"
-                        " && mv ../zhelp.zip ../zhelp"),
+        ASSERT_EQ(Zip(dir.File("src"),
+                      {"../zhelp.zip", "a.gif", "b.GIF", "OLDFILE.HTM", "newold.htm", "x.htm"}),
                   0);
+        fs::rename(dir.File("zhelp.zip"), dir.File("zhelp"));
         const std::string inf = dir.Write("update.inf", c.inf);
         {
             SimpleFileArchive archive(String(dir / "zhelp"), STREAM_READWRITE);
@@ -137,10 +139,9 @@ protected:
         viewer_test::InstallHelp(m_dir.File("root"));
         m_dir.Write("more/a.gif", "GIF89a");
         m_dir.Write("more/OLDFILE.HTM", "<p>old</p>");
-        ASSERT_EQ(Shell("cd '" + m_dir.File("more") +
-                        "' && cp ../root/help/zhelp z.zip && zip -q z.zip a.gif OLDFILE.HTM"
-                        " && mv z.zip ../root/help/zhelp"),
-                  0);
+        fs::copy_file(m_dir.File("root/help/zhelp"), m_dir.File("more/z.zip"));
+        ASSERT_EQ(Zip(m_dir.File("more"), {"z.zip", "a.gif", "OLDFILE.HTM"}), 0);
+        fs::rename(m_dir.File("more/z.zip"), m_dir.File("root/help/zhelp"));
         fs::create_directories(m_dir.File("tmp"));
     }
     void TearDown() override { InteractionSink::Set(nullptr); }
@@ -149,9 +150,8 @@ protected:
     // password (zip -P; it names its output *.zip).
     void Archive(int i, const std::string& src, const std::string& password = "word")
     {
-        ASSERT_EQ(Shell("cd '" + m_dir.File(src) + "' && zip -q -r -P " + password + " '" +
-                        Fetched(i) + ".zip' . && mv '" + Fetched(i) + ".zip' '" + Fetched(i) + "'"),
-                  0);
+        ASSERT_EQ(Zip(m_dir.File(src), {"-r", "-P", password, Fetched(i) + ".zip", "."}), 0);
+        fs::rename(Fetched(i) + ".zip", Fetched(i));
     }
     [[nodiscard]] std::string Fetched(int i) const
     {
@@ -178,9 +178,12 @@ TEST_F(UpdaterTest, UnpacksInNameOrderAndCompilesTheNewestOfEachHelpFile)
 {
     ASSERT_EQ(Version(m_dir.File("root/help/main.qkh")), 1);
     // help_common_3: plain zipfile archive with hostile names beside a page.
-    ASSERT_EQ(Shell("/usr/bin/python3 -c \"import zipfile; z = zipfile.ZipFile('" + Fetched(0) +
-                    "', 'w'); z.writestr('../evil.qkh', 'x'); z.writestr('/abs.htm', 'y'); "
-                    "z.writestr('common.htm', '<p>common</p>'); z.close()\""),
+    ASSERT_EQ(test::RunProgram({"/usr/bin/python3", "-c",
+                                "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
+                                "z.writestr('../evil.qkh', 'x'); z.writestr('/abs.htm', 'y'); "
+                                "z.writestr('common.htm', '<p>common</p>'); z.close()",
+                                Fetched(0)})
+                  .exitCode,
               0);
     // help_main_3 and help_main_10: new pages, instructions, extra infos.
     m_dir.Write("v3/welcome.htm", "<html><body>version three</body></html>");

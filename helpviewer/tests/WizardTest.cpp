@@ -69,11 +69,6 @@ bool SpinUntil(const std::function<bool()>& done)
     return done();
 }
 
-int Shell(const std::string& command)
-{
-    return std::system(command.c_str());
-}
-
 class WizardTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -104,7 +99,10 @@ protected:
         const std::string src = m_dir.File("src/" + name);
         fs::create_directories(src);
         test::WriteFile(src + "/" + page, text);
-        ASSERT_EQ(Shell("cd '" + src + "' && zip -q -P word '" + Server(name) + "' " + page), 0);
+        ASSERT_EQ(test::RunProgram({"zip", "-q", "-P", "word", Server(name), page}, std::nullopt,
+                                   {.folder = src, .env = {}})
+                      .exitCode,
+                  0);
     }
     void StartServer()
     {

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -126,52 +127,64 @@ bool HasAsciiContractions(const icu::Collator& collator)
     return false;
 }
 
-// The ASCII table of a locale's case-ignoring collator, made once per
-// process; null when the collator's order is no per-character one.
-const AsciiCollation* AsciiTableFor(const std::string& locale, const icu::Collator& ignoreCase)
+// The three-way result of `collator` on two UTF-8 texts.
+int CompareUtf8(const icu::Collator& collator, std::string_view a, std::string_view b)
 {
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<const AsciiCollation>> tables;
-    const std::lock_guard<std::mutex> lock(mutex);
-    const auto found = tables.find(locale);
-    if (found != tables.end())
-        return found->second.get();
-    std::unique_ptr<const AsciiCollation> table;
-    if (!HasAsciiContractions(ignoreCase)) {
-        table = AsciiCollation::Make([&](std::string_view a, std::string_view b) {
-            UErrorCode status = U_ZERO_ERROR;
-            const UCollationResult r =
-                ignoreCase.compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
-                                       icu::StringPiece(b.data(), int32_t(b.size())), status);
-            return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
-        });
-    }
-    return tables.emplace(locale, std::move(table)).first->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r =
+        collator.compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
+                             icu::StringPiece(b.data(), int32_t(b.size())), status);
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
-// The full-order ASCII table of a locale, made once per process from its
-// case-blind table; null when there is none.
+// The ASCII tables of a locale: the case-blind one and the full order.
+enum class AsciiTable { IGNORING_CASE, FULL };
+
+// The table `kind` of `locale`, made by `make` once per process (null kept
+// too: the collator's order is no per-character one).
+const AsciiCollation*
+CachedAsciiTable(const std::string& locale, AsciiTable kind,
+                 const std::function<std::unique_ptr<const AsciiCollation>()>& make)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, AsciiTable>, std::unique_ptr<const AsciiCollation>>
+        tables;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto key = std::make_pair(locale, kind);
+    const auto found = tables.find(key);
+    if (found != tables.end())
+        return found->second.get();
+    return tables.emplace(std::move(key), make()).first->second.get();
+}
+
+// The table of a locale's case-ignoring collator; null when its order is no
+// per-character one.
+const AsciiCollation* AsciiTableFor(const std::string& locale, const icu::Collator& ignoreCase)
+{
+    return CachedAsciiTable(
+        locale, AsciiTable::IGNORING_CASE, [&]() -> std::unique_ptr<const AsciiCollation> {
+            if (HasAsciiContractions(ignoreCase))
+                return nullptr;
+            return AsciiCollation::Make([&](std::string_view a, std::string_view b) {
+                return CompareUtf8(ignoreCase, a, b);
+            });
+        });
+}
+
+// The full-order table of a locale, made from its case-blind table
+// `ignoring`; null when there is none.
 const AsciiCollation* AsciiFullTableFor(const std::string& locale, const AsciiCollation* ignoring,
                                         const icu::Collator& caseSensitive)
 {
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<const AsciiCollation>> tables;
-    const std::lock_guard<std::mutex> lock(mutex);
-    const auto found = tables.find(locale);
-    if (found != tables.end())
-        return found->second.get();
-    std::unique_ptr<const AsciiCollation> table;
-    if (ignoring && !HasAsciiContractions(caseSensitive)) {
-        table =
-            AsciiCollation::MakeWithCase(*ignoring, [&](std::string_view a, std::string_view b) {
-                UErrorCode status = U_ZERO_ERROR;
-                const UCollationResult r = caseSensitive.compareUTF8(
-                    icu::StringPiece(a.data(), int32_t(a.size())),
-                    icu::StringPiece(b.data(), int32_t(b.size())), status);
-                return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
-            });
-    }
-    return tables.emplace(locale, std::move(table)).first->second.get();
+    return CachedAsciiTable(locale, AsciiTable::FULL,
+                            [&]() -> std::unique_ptr<const AsciiCollation> {
+                                if (!ignoring || HasAsciiContractions(caseSensitive))
+                                    return nullptr;
+                                return AsciiCollation::MakeWithCase(
+                                    *ignoring, [&](std::string_view a, std::string_view b) {
+                                        return CompareUtf8(caseSensitive, a, b);
+                                    });
+                            });
 }
 
 } // namespace
@@ -328,17 +341,14 @@ int International::Compare(std::string_view a, std::string_view b, uint16_t flag
     }
     const icu::Collator* c =
         ignoreCase ? m_collators->ignoreCase.get() : m_collators->caseSensitive.get();
+    if (IsUtf8(charSet))
+        return CompareUtf8(*c, a, b);
+    thread_local std::u16string ua, ub;
+    ToUtf16(a, charSet, ua);
+    ToUtf16(b, charSet, ub);
     UErrorCode status = U_ZERO_ERROR;
-    UCollationResult r;
-    if (IsUtf8(charSet)) {
-        r = c->compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
-                           icu::StringPiece(b.data(), int32_t(b.size())), status);
-    } else {
-        thread_local std::u16string ua, ub;
-        ToUtf16(a, charSet, ua);
-        ToUtf16(b, charSet, ub);
-        r = c->compare(ua.data(), int32_t(ua.size()), ub.data(), int32_t(ub.size()), status);
-    }
+    const UCollationResult r =
+        c->compare(ua.data(), int32_t(ua.size()), ub.data(), int32_t(ub.size()), status);
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 

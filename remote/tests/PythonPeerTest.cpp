@@ -4,6 +4,7 @@
 // both directions are data: tests/data/cdr_values.json.
 #include "CdrTestSupport.h"
 
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 #include "remote/OTarvoSeqImpl.h"
 #include "remote/OTarvoStringImpl.h"
@@ -11,9 +12,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,21 +240,7 @@ json expectedValues(const json& spec)
     return out;
 }
 
-// Runs the peer; its exit status, with what it printed in `output`.
-int runPeer(const std::string& arguments, std::string& output)
-{
-    const std::string command =
-        "/usr/bin/python3 " QK_TEST_SRC_DIR "/cdr_peer.py " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    char chunk[512];
-    size_t n = 0;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        output.append(chunk, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+const char* const CDR_PEER = QK_TEST_SRC_DIR "/cdr_peer.py";
 
 } // namespace
 
@@ -272,10 +256,9 @@ TEST(PythonPeer, ReadsOursAndWritesWhatWeRead)
     const std::string oursBytes = argumentBytes(*request);
     ASSERT_TRUE(qk::test::WriteFile(dir.File("ours.bin"), oursBytes));
 
-    std::string output;
-    EXPECT_EQ(runPeer(specPath + " " + dir.File("ours.bin") + " " + dir.File("theirs.bin"), output),
-              0)
-        << output;
+    const qk::test::ProgramResult peer = qk::test::RunProgram(
+        {"/usr/bin/python3", CDR_PEER, specPath, dir.File("ours.bin"), dir.File("theirs.bin")});
+    EXPECT_EQ(peer.exitCode, 0) << peer.output << peer.error;
 
     // Our own decoder agrees with what we wrote...
     ArgSet back(spec["ours"], false);
@@ -301,7 +284,9 @@ TEST(PythonPeer, NoticesADamagedTag)
     const std::string spec = dir.Write("spec.json", R"({"ours": [{"code": 4, "value": 3}],
                                                         "theirs": []})");
     dir.Write("ours.bin", unhex("05 00 00 00 03"));
-    std::string output;
-    EXPECT_EQ(runPeer(spec + " " + dir.File("ours.bin") + " " + dir.File("theirs.bin"), output), 1);
+    const qk::test::ProgramResult peer = qk::test::RunProgram(
+        {"/usr/bin/python3", CDR_PEER, spec, dir.File("ours.bin"), dir.File("theirs.bin")});
+    EXPECT_EQ(peer.exitCode, 1);
+    const std::string output = peer.output + peer.error;
     EXPECT_NE(output.find("tag 05 where 02 belongs"), std::string::npos) << output;
 }

@@ -7,6 +7,7 @@
 #include "TestService.h"
 #include "platform/os/OInetSocketAddr.h"
 #include "platform/os/OStreamSocket.h"
+#include "platform/tools/testing/RunSelf.h"
 #include "platform/tools/testing/TempDir.h"
 #include "remote/OBroker.h"
 #include "remote/OChannel.h"
@@ -362,34 +363,27 @@ TEST_F(RemoteProcess, InheritedSocketIsServedWithoutHello)
     EXPECT_EQ(runPython({"inherited", testServerPath()}), 0);
 }
 
+// Run by the test below in a network namespace of its own, where nothing
+// else can hold port 8125.
+TEST_F(RemoteProcess, DISABLED_DefaultPortInNamespace)
+{
+    ASSERT_EQ(qk::test::RunProgram({"ip", "link", "set", "lo", "up"}).exitCode, 0);
+    const std::pair<std::string, int> servers[] = {{"tarvo://", 8125}, {"tarvo://:9000", 9000}};
+    for (const auto& [url, port] : servers) {
+        ServerProcess server({"--url", url});
+        ASSERT_NE(server.port(), 0) << url;
+        EXPECT_EQ(runPython({"hello", "127.0.0.1", std::to_string(port)}), 0) << url;
+    }
+}
+
 TEST_F(RemoteProcess, DefaultPortInsideNetworkNamespace)
 {
-    if (std::system("unshare -n true 2>/dev/null") != 0)
+    if (qk::test::RunProgram({"unshare", "-n", "true"}).exitCode != 0)
         GTEST_SKIP() << "no network namespaces here";
-    qk::test::TempDir dir("netns");
-    // In a fresh namespace nothing else can hold port 8125.
-    const std::string script = "ip link set lo up || exit 1\n"
-                               "check() {\n"
-                               "  rm -f " +
-                               dir.File("port") +
-                               "\n"
-                               "  " +
-                               testServerPath() + " --url \"$1\" --portfile " + dir.File("port") +
-                               " &\n"
-                               "  pid=$!\n"
-                               "  i=0; while [ ! -s " +
-                               dir.File("port") +
-                               " ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
-                               "  /usr/bin/python3 " +
-                               std::string(QK_TEST_SRC_DIR) +
-                               "/frame_peer.py hello 127.0.0.1 $2\n"
-                               "  rc=$?; kill $pid; wait $pid; return $rc\n"
-                               "}\n"
-                               "check tarvo:// 8125 && check tarvo://:9000 9000\n";
-    OProcess run("unshare", {"-n", "/bin/sh", "-c", script});
-    ASSERT_TRUE(run.execute());
-    const int status = run.join();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const qk::test::ProgramResult run =
+        qk::test::RunSelf({}, {"unshare", "-n"}, "RemoteProcess.DISABLED_DefaultPortInNamespace");
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.error;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
 }
 
 TEST_F(RemoteProcess, StartsServerOnDemandThroughProfile)

@@ -9,12 +9,11 @@
 #include "dbengine/core/ZdbStorage.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,14 +151,9 @@ print("rootdir", dirs("Dir"))
 print("tabledir", dirs("2349/Dir"))
 print("sql", ole.openstream("2505/" + dirs("2505/Dir").split("=")[0] + "/SQL").read()[:1].hex())
 )PY");
-    const String cmd = "/usr/bin/python3 " + script + " " + file + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    String out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p))
-        out += buf;
-    ASSERT_EQ(pclose(p), 0) << out;
+    const ProgramResult run = RunProgram({"/usr/bin/python3", script, file});
+    const String out = run.output + run.error;
+    ASSERT_EQ(run.exitCode, 0) << out;
 
     EXPECT_NE(out.find("clsid 91B54A60-C097-11D0-AA75-00A0248AA7BC"), String::npos) << out;
     for (const char* e :

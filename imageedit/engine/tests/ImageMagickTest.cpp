@@ -11,12 +11,11 @@
 // its sum, and our median equals its 3 x 3 median; on the picture's inside
 // only, since the borders are defined differently.
 #include "imageedit/engine/tests/ZimTestSupport.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +52,9 @@ bool ReadPpm(const std::string& path, Rows& rows)
 
 const char* PHOTO = "/usr/share/wallpapers/Path/contents/images/2560x1600.jpg";
 
+// Arguments of convert, one word each.
+using Args = std::vector<std::string>;
+
 // A source picture: its file and the file of its grey version.
 struct Picture {
     std::string name, colour, grey;
@@ -66,14 +68,16 @@ protected:
             return;
         tmp = std::make_unique<qk::test::TempDir>("zimmagick");
         dir = tmp->Path();
-        auto add = [](const std::string& name, const std::string& make, const std::string& in) {
+        auto add = [](const std::string& name, const Args& make, const std::string& in) {
             const Picture p{name, File(name + ".ppm"), File(name + "-grey.ppm")};
-            if (Run(make, p.colour, in) && Run(make + " -colorspace gray", p.grey, in))
+            Args grey = make;
+            grey.insert(grey.end(), {"-colorspace", "gray"});
+            if (Run(make, p.colour, in) && Run(grey, p.grey, in))
                 pictures.push_back(p);
         };
-        add("plasma", "-seed 7 -size 641x479 plasma:fractal", "");
+        add("plasma", {"-seed", "7", "-size", "641x479", "plasma:fractal"}, "");
         if (std::filesystem::exists(PHOTO))
-            add("photo", "-crop 641x479+1100+600 +repage -strip", PHOTO);
+            add("photo", {"-crop", "641x479+1100+600", "+repage", "-strip"}, PHOTO);
     }
     static void TearDownTestSuite() { tmp.reset(); }
     void SetUp() override
@@ -82,15 +86,15 @@ protected:
             GTEST_SKIP() << "ImageMagick is not installed";
     }
     static std::string File(const std::string& name) { return (dir / name).string(); }
-    // convert [input] args ppm:out; paths are ours, nothing comes from outside.
-    static bool Run(const std::string& args, const std::string& out, const std::string& in = "")
+    // convert [input] args -depth 8 ppm:out.
+    static bool Run(const Args& args, const std::string& out, const std::string& in = "")
     {
-        std::string cmd(CONVERT);
-        for (const std::string& part :
-             {in, args, std::string("-depth 8 ppm:") + out, std::string("2>/dev/null")})
-            if (!part.empty())
-                cmd += " " + part;
-        return std::system(cmd.c_str()) == 0;
+        Args argv{CONVERT};
+        if (!in.empty())
+            argv.push_back(in);
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), {"-depth", "8", "ppm:" + out});
+        return qk::test::RunProgram(argv).exitCode == 0;
     }
     static inline std::unique_ptr<qk::test::TempDir> tmp;
     static inline std::filesystem::path dir;
@@ -105,40 +109,57 @@ TEST_F(ImageMagick, OperationsAgreeExactly)
         const char* name;
         bool grey; // start from the grey picture
         std::function<bool(QkImage&)> ours;
-        std::string theirs;
+        Args theirs;
         bool insideOnly; // compare all but the outermost rows and columns
     };
     // ImageMagick's convolution with the kernel divided by the sum of its weights.
     auto convolve = [](const char* kernel) {
-        std::string args("-define convolve:scale=! -morphology Convolve 3x3:");
-        args += kernel;
-        return args;
+        return Args{"-define", "convolve:scale=!", "-morphology", "Convolve",
+                    std::string("3x3:") + kernel};
     };
     const std::vector<Case> cases = {
-        {"negate", false, [](QkImage& i) { return i.Invert(nullptr); }, "-negate", false},
-        {"flop", false, [](QkImage& i) { return i.Mirror(1, nullptr); }, "-flop", false},
-        {"flip", false, [](QkImage& i) { return i.Mirror(0, nullptr); }, "-flip", false},
-        {"rotate left", false, [](QkImage& i) { return i.Rotate(90, Color(), nullptr); },
-         "-rotate -90", false},
-        {"rotate right", false, [](QkImage& i) { return i.Rotate(270, Color(), nullptr); },
-         "-rotate 90", false},
-        {"rotate half", false, [](QkImage& i) { return i.Rotate(180, Color(), nullptr); },
-         "-rotate 180", false},
-        {"crop", false,
+        {"negate", false, [](QkImage& i) { return i.Invert(nullptr); }, {"-negate"}, false},
+        {"flop", false, [](QkImage& i) { return i.Mirror(1, nullptr); }, {"-flop"}, false},
+        {"flip", false, [](QkImage& i) { return i.Mirror(0, nullptr); }, {"-flip"}, false},
+        {"rotate left",
+         false,
+         [](QkImage& i) { return i.Rotate(90, Color(), nullptr); },
+         {"-rotate", "-90"},
+         false},
+        {"rotate right",
+         false,
+         [](QkImage& i) { return i.Rotate(270, Color(), nullptr); },
+         {"-rotate", "90"},
+         false},
+        {"rotate half",
+         false,
+         [](QkImage& i) { return i.Rotate(180, Color(), nullptr); },
+         {"-rotate", "180"},
+         false},
+        {"crop",
+         false,
          [](QkImage& i) {
              return i.Crop({10, 20}, {101, 53}, nullptr);
          },
-         "-crop 101x53+10+20 +repage", false},
-        {"crop at the edge", false,
+         {"-crop", "101x53+10+20", "+repage"},
+         false},
+        {"crop at the edge",
+         false,
          [](QkImage& i) {
              return i.Crop({600, 450}, {100, 100}, nullptr);
          },
-         "-crop 100x100+600+450 +repage", false},
-        {"grey by our weights", false, [](QkImage& i) { return i.Grayscale(256, nullptr); },
-         "-color-matrix '0.30078125 0.58984375 0.109375 0.30078125 0.58984375 0.109375 "
-         "0.30078125 0.58984375 0.109375'",
+         {"-crop", "100x100+600+450", "+repage"},
          false},
-        {"solarize", true, [](QkImage& i) { return i.Solarize(50, 1, nullptr); }, "-solarize 49.8%",
+        {"grey by our weights",
+         false,
+         [](QkImage& i) { return i.Grayscale(256, nullptr); },
+         {"-color-matrix", "0.30078125 0.58984375 0.109375 0.30078125 0.58984375 0.109375 "
+                           "0.30078125 0.58984375 0.109375"},
+         false},
+        {"solarize",
+         true,
+         [](QkImage& i) { return i.Solarize(50, 1, nullptr); },
+         {"-solarize", "49.8%"},
          false},
         {"smooth", false, [](QkImage& i) { return i.Smooth(1, Rectangle(), nullptr); },
          convolve("1,2,1,2,5,2,1,2,1"), true},
@@ -147,8 +168,11 @@ TEST_F(ImageMagick, OperationsAgreeExactly)
         {"sharpen 13 (the mosaic's kernel)", false,
          [](QkImage& i) { return i.Sharpen(13, Rectangle(), nullptr); },
          convolve("-1,-1,-1,-1,13,-1,-1,-1,-1"), true},
-        {"median", false, [](QkImage& i) { return i.RemoveNoise(Rectangle(), nullptr); },
-         "-statistic Median 3x3", true},
+        {"median",
+         false,
+         [](QkImage& i) { return i.RemoveNoise(Rectangle(), nullptr); },
+         {"-statistic", "Median", "3x3"},
+         true},
     };
     ASSERT_FALSE(pictures.empty());
     for (const Picture& pic : pictures) {

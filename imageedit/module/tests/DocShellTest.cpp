@@ -10,6 +10,7 @@
 #include "platform/framework/ZfxUndoManager.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InteractionSink.h"
 #include "platform/ui/MessBox.h"
@@ -17,7 +18,6 @@
 
 #include <QWidget>
 
-#include <cstdio>
 #include <vector>
 
 namespace zim::test {
@@ -25,32 +25,26 @@ namespace {
 
 using namespace qk;
 
-// Runs a command and answers its output (stdout and stderr).
-std::string Shell(const std::string& command)
+// What a program wrote: its standard output, then its standard error.
+std::string Said(const std::vector<std::string>& argv)
 {
-    std::string out;
-    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    const qk::test::ProgramResult r = qk::test::RunProgram(argv);
+    return r.output + r.error;
 }
 
 // The streams and the root class id of a compound file, as olefile reads them.
 std::string OleListing(const std::string& path)
 {
-    return Shell("/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
-                 "print(o.root.clsid); print(sorted('/'.join(e) for e in o.listdir()))\" '" +
-                 path + "'");
+    return Said({"/usr/bin/python3", "-c",
+                 "import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
+                 "print(o.root.clsid); print(sorted('/'.join(e) for e in o.listdir()))",
+                 path});
 }
 
 // Differing pixels between two pictures (ImageMagick); -1 when it could not compare.
 long Differences(const std::string& a, const std::string& b)
 {
-    const std::string out = Shell("/usr/bin/compare -metric AE '" + a + "' '" + b + "' null:");
+    const std::string out = Said({"/usr/bin/compare", "-metric", "AE", a, b, "null:"});
     try {
         return std::stol(out);
     } catch (...) {
@@ -90,11 +84,12 @@ protected:
         ZimFixture::TearDown();
     }
     // A picture file made by ImageMagick.
-    std::string MakePicture(const std::string& name, const std::string& args)
+    std::string MakePicture(const std::string& name, std::vector<std::string> args)
     {
         const std::string path = Tmp(name);
-        const std::string out = Shell("/usr/bin/convert " + args + " '" + path + "'");
-        EXPECT_EQ(out, "") << args;
+        args.insert(args.begin(), "/usr/bin/convert");
+        args.push_back(path);
+        EXPECT_EQ(Said(args), "") << name;
         return path;
     }
     std::vector<String>& BoxTexts() { return m_sink->texts; }
@@ -183,15 +178,16 @@ TEST_F(DocShell, ImportSaveReopenExportKeepsEveryPixel)
 {
     const struct {
         const char* name;
-        std::string args;
+        std::vector<std::string> args;
         bool transparent;
     } cases[] = {
-        {"ramp.png", "-size 23x17 gradient:red-blue -depth 8", false},
-        {"ramp.gif", "-size 23x17 gradient:yellow-navy -colors 32", false},
-        {"ramp.jpg", "-size 23x17 plasma:fractal -seed 7 -quality 85", false},
+        {"ramp.png", {"-size", "23x17", "gradient:red-blue", "-depth", "8"}, false},
+        {"ramp.gif", {"-size", "23x17", "gradient:yellow-navy", "-colors", "32"}, false},
+        {"ramp.jpg", {"-size", "23x17", "plasma:fractal", "-seed", "7", "-quality", "85"}, false},
         {"hole.png",
-         "-size 23x17 gradient:red-blue \\( -size 23x17 xc:white -fill black -draw "
-         "'rectangle 4,3 11,9' \\) -alpha off -compose copy_opacity -composite -depth 8",
+         {"-size", "23x17", "gradient:red-blue", "(", "-size", "23x17", "xc:white", "-fill",
+          "black", "-draw", "rectangle 4,3 11,9", ")", "-alpha", "off", "-compose", "copy_opacity",
+          "-composite", "-depth", "8"},
          true},
     };
     for (const auto& c : cases) {
@@ -209,10 +205,11 @@ TEST_F(DocShell, ImportSaveReopenExportKeepsEveryPixel)
         ASSERT_TRUE(reopened->DoExport(exported, String("PNG")));
         EXPECT_EQ(Differences(source, exported), 0);
         if (c.transparent) {
-            EXPECT_EQ(Shell("/usr/bin/convert '" + exported +
-                            "' -alpha extract -format '%[fx:mean]' info:"),
-                      Shell("/usr/bin/convert '" + source +
-                            "' -alpha extract -format '%[fx:mean]' info:"));
+            auto alphaMean = [](const std::string& path) {
+                return Said({"/usr/bin/convert", path, "-alpha", "extract", "-format", "%[fx:mean]",
+                             "info:"});
+            };
+            EXPECT_EQ(alphaMean(exported), alphaMean(source));
         }
     }
     EXPECT_TRUE(errors.empty());

@@ -9,13 +9,10 @@
 #include "platform/framework/ZfxIntegerItem.h"
 #include "platform/framework/ZfxProgress.h"
 #include "platform/framework/visual/MetricField.h"
-#include "platform/tools/testing/TempDir.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Printer.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace zim::test {
 namespace {
@@ -136,15 +133,15 @@ TEST_F(Print, FitToPagePrintsThePictureIntoAPdf)
     view->Print(progress, nullptr);
 
     // pdfimages lists one 300 x 150 picture.
-    const std::string list = Tmp("images.txt");
-    ASSERT_EQ(std::system(("pdfimages -list '" + pdf + "' > '" + list + "'").c_str()), 0);
-    const std::string listed = qk::test::ReadFile(list);
-    EXPECT_NE(listed.find("   300   150 "), std::string::npos) << listed;
+    const qk::test::ProgramResult list = qk::test::RunProgram({"pdfimages", "-list", pdf});
+    ASSERT_EQ(list.exitCode, 0) << list.error;
+    EXPECT_NE(list.output.find("   300   150 "), std::string::npos) << list.output;
 
     // Rendered at 10 dpi the picture fills the width and sits in the middle.
     const std::string png = Tmp("page");
-    ASSERT_EQ(std::system(("pdftoppm -r 10 -png -singlefile '" + pdf + "' '" + png + "'").c_str()),
-              0);
+    ASSERT_EQ(
+        qk::test::RunProgram({"pdftoppm", "-r", "10", "-png", "-singlefile", pdf, png}).exitCode,
+        0);
     QImage page(QString::fromStdString(png + ".png"));
     ASSERT_FALSE(page.isNull());
     const int cx = page.width() / 2;

@@ -12,12 +12,11 @@
 #include "platform/framework/ZfxStringItem.h"
 #include "platform/framework/ZfxUndoManager.h"
 #include "platform/framework/visual/ZfxStatusBar.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Splitter.h"
 
 #include <QWidget>
-
-#include <cstdlib>
 
 namespace zim::test {
 namespace {
@@ -109,13 +108,13 @@ TEST_F(Scenario, ZoomSplitSelectCopyPastePaintUndoPrint)
     secondView->GetPrinter(true)->SetOutputFileName(String(pdf));
     ZfxProgress progress(second, String("print"), 1);
     secondView->Print(progress, nullptr);
-    const std::string list = Tmp("images.txt");
-    ASSERT_EQ(std::system(("pdfimages -list '" + pdf + "' > '" + list + "'").c_str()), 0);
-    EXPECT_NE(qk::test::ReadFile(list).find("    40    20 "), std::string::npos)
-        << qk::test::ReadFile(list);
+    const qk::test::ProgramResult list = qk::test::RunProgram({"pdfimages", "-list", pdf});
+    ASSERT_EQ(list.exitCode, 0) << list.error;
+    EXPECT_NE(list.output.find("    40    20 "), std::string::npos) << list.output;
     const std::string png = std::string(QK_TEST_BIN_DIR) + "/zim_scenario_print";
-    EXPECT_EQ(std::system(("pdftoppm -r 20 -png -singlefile '" + pdf + "' '" + png + "'").c_str()),
-              0);
+    EXPECT_EQ(
+        qk::test::RunProgram({"pdftoppm", "-r", "20", "-png", "-singlefile", pdf, png}).exitCode,
+        0);
 }
 
 } // namespace

@@ -15,7 +15,6 @@ using namespace qk;
 
 namespace {
 
-// The standard output of a command (paths below are test folders, quoted).
 // Entry names as unzip -Z1 lists them, one per line.
 std::string Listed(const std::string& zip)
 {
@@ -76,7 +75,10 @@ TEST(ZipWrite, ReadOnlyArchiveAndDestructorWrite)
 {
     test::TempDir dir;
     const std::string src = dir.Write("src/a.htm", "aaa");
-    ASSERT_EQ(std::system(("cd '" + dir.File("src") + "' && zip -q ../z.zip a.htm").c_str()), 0);
+    ASSERT_EQ(test::RunProgram({"zip", "-q", "../z.zip", "a.htm"}, std::nullopt,
+                               {.folder = dir.File("src"), .env = {}})
+                  .exitCode,
+              0);
     const std::string zip = dir / "z.zip";
     {
         SimpleFileArchive ro(String(zip), STREAM_READ);
@@ -101,10 +103,10 @@ TEST(ZipExtract, PasswordArchiveFromZipCommand)
     test::TempDir dir;
     dir.Write("src/help/page.htm", "<p>page</p>");
     dir.Write("src/update.inf", "[Archive]\nDEL=.gif\n");
-    ASSERT_EQ(
-        std::system(
-            ("cd '" + dir.File("src") + "' && zip -q -r -P word ../p.zip help update.inf").c_str()),
-        0);
+    ASSERT_EQ(test::RunProgram({"zip", "-q", "-r", "-P", "word", "../p.zip", "help", "update.inf"},
+                               std::nullopt, {.folder = dir.File("src"), .env = {}})
+                  .exitCode,
+              0);
     ZipExtractor good(String(dir / "p.zip"), "word");
     ASSERT_TRUE(good.IsOpen());
     const std::vector<String> names = good.GetEntryNames();
@@ -127,11 +129,12 @@ TEST(ZipExtract, PasswordArchiveFromZipCommand)
 TEST(ZipExtract, HostileNamesAndDamage)
 {
     test::TempDir dir;
-    ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import zipfile; z = zipfile.ZipFile('" +
-                           dir.File("h.zip") +
-                           "', 'w'); z.writestr('../evil.htm', 'x'); z.writestr('/abs.htm', "
-                           "'y'); z.writestr('ok.htm', 'z' * 1000); z.close()\"")
-                              .c_str()),
+    ASSERT_EQ(test::RunProgram({"/usr/bin/python3", "-c",
+                                "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
+                                "z.writestr('../evil.htm', 'x'); z.writestr('/abs.htm', 'y'); "
+                                "z.writestr('ok.htm', 'z' * 1000); z.close()",
+                                dir.File("h.zip")})
+                  .exitCode,
               0);
     ZipExtractor z(String(dir / "h.zip"), "");
     EXPECT_EQ(z.Extract("../evil.htm", String(dir / "e")), ZipExtractResult::NOT_FOUND);

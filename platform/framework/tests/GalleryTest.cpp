@@ -2,27 +2,14 @@
 // plain INI that Python's configparser reads.
 #include "platform/framework/GalleryTheme.h"
 #include "platform/framework/ZfxExplorer.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 using namespace qk;
 
 namespace {
-
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[256];
-        while (size_t n = std::fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 class FixedExplorer : public ZfxExplorer {
 public:
@@ -83,11 +70,13 @@ TEST(Gallery, SavedThemeIsPlainIniAndRoundTrips)
     EXPECT_FALSE(theme.RemoveEntry(2));
     const std::string path = dir / "flowers.gallery";
     ASSERT_TRUE(theme.Save(String(path)));
-    EXPECT_EQ(Capture("/usr/bin/python3 -c \"import configparser; c = configparser.ConfigParser(); "
-                      "c.read('" +
-                      path +
-                      "'); print(c['Theme']['Name'], *[c[s]['File'] + '=' + c[s]['Title'] "
-                      "for s in c.sections() if s.startswith('Picture')], sep='|')\""),
+    EXPECT_EQ(test::RunProgram({"/usr/bin/python3", "-c",
+                                "import configparser, sys; c = configparser.ConfigParser(); "
+                                "c.read(sys.argv[1]); "
+                                "print(c['Theme']['Name'], *[c[s]['File'] + '=' + c[s]['Title'] "
+                                "for s in c.sections() if s.startswith('Picture')], sep='|')",
+                                path})
+                  .output,
               "Flowers|rose.png=Red rose|tulip.png=tulip.png\n");
     GalleryTheme read;
     ASSERT_TRUE(read.Load(String(path)));

@@ -38,10 +38,14 @@ constexpr uint32_t STR_PROTECT = 36;
 
 String Grouped(uint64_t n)
 {
-    std::string digits = std::to_string(n);
-    for (long i = long(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(size_t(i), ",");
-    return String(digits);
+    const std::string digits = std::to_string(n);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return String(grouped);
 }
 
 String TimeText(const timespec& t)

@@ -8,6 +8,7 @@
 #include "platform/framework/visual/MetricField.h"
 #include "platform/framework/visual/QkxRectCtl.h"
 #include "platform/framework/visual/QkxZoomDialog.h"
+#include "platform/framework/visual/ZfxFileInfoDialog.h"
 #include "platform/framework/visual/ZfxFrameWindow.h"
 #include "platform/framework/visual/ZfxTabDialog.h"
 #include "platform/framework/visual/ZfxTabPage.h"
@@ -195,6 +196,24 @@ TEST(QkxRectCtls, AClickPicksTheNearestPoint)
         EXPECT_EQ(reported, c.expected);
     }
     EXPECT_EQ(ctl.GetRPFromPoint(ctl.GetPointFromRP(RP_RM)), RP_RM);
+}
+
+TEST(FileInfoDialogs, SizeTextGroupsTheExactCountByThousands)
+{
+    const struct {
+        uint64_t bytes;
+        const char* text;
+    } cases[] = {
+        {0, "0 bytes"},
+        {1, "1 byte"},
+        {999, "999 bytes"},
+        {1000, "1,000 bytes"},
+        {1048576, "1.0 MB (1,048,576 bytes)"},
+        {123456789, "117.7 MB (123,456,789 bytes)"},
+        {UINT64_MAX, "16777216.0 TB (18,446,744,073,709,551,615 bytes)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZfxFileInfoDialog::SizeText(c.bytes), c.text) << c.bytes;
 }
 
 } // namespace
