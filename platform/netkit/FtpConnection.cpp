@@ -436,9 +436,10 @@ gboolean FtpConnection::OnWatchdog(gpointer selfPtr)
 void FtpConnection::ResumeLater()
 {
     if (!m_resume) {
-        // Below the default priority: whatever else the host has to do
-        // (input, painting) comes first.
+        // At the default priority, like the host's own events: they take
+        // turns, and neither can hold the other up for long.
         m_resume = g_idle_source_new();
+        g_source_set_priority(m_resume, G_PRIORITY_DEFAULT);
         g_source_set_callback(m_resume, &FtpConnection::OnResume, this, nullptr);
         g_source_attach(m_resume, m_pump->Context());
     }

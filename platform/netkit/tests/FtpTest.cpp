@@ -189,8 +189,9 @@ TEST_F(FtpTest, ALargeRetrieveKeepsEveryByteAndLetsTheLoopTurn)
     QkRef<INetFTPRetrieveRequest> get = c->NewRetrieveRequest();
     get->SetPath(std::string(UPDATES) + "big.bin");
 
-    // An idle source runs in every turn of the loop and notes how far the
-    // retrieve came since the last.
+    // A source of the default priority (as a host's events have) runs in
+    // every turn of the loop and notes how far the retrieve came since the
+    // last.
     struct Turns {
         uint64_t heard = 0; // bytes so far, from the last progress hint
         uint64_t seen = 0;
@@ -200,17 +201,22 @@ TEST_F(FtpTest, ALargeRetrieveKeepsEveryByteAndLetsTheLoopTurn)
         if (h.nRequestId == get->GetId() && h.nCode == INETHINT_DATA)
             turns.heard = h.nDatum;
     };
-    const guint idle = g_idle_add(
+    GSource* idle = g_idle_source_new();
+    g_source_set_priority(idle, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        idle,
         [](gpointer p) {
             auto* t = static_cast<Turns*>(p);
             t->largestStep = std::max(t->largestStep, t->heard - t->seen);
             t->seen = t->heard;
             return gboolean(G_SOURCE_CONTINUE);
         },
-        &turns);
+        &turns, nullptr);
+    g_source_attach(idle, nullptr);
     ASSERT_TRUE(get->Start());
     const bool finished = m_listener.WaitFinal(get->GetId(), 60);
-    g_source_remove(idle);
+    g_source_destroy(idle);
+    g_source_unref(idle);
     ASSERT_TRUE(finished);
     ASSERT_EQ(m_listener.Final(get->GetId())->code, INETHINT_DONE) << c->GetErrorText();
     EXPECT_EQ(m_listener.Final(get->GetId())->datum, big.size());
