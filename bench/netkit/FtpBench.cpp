@@ -1,7 +1,9 @@
 // FTP benchmark: a 100 MB file retrieved from pyftpdlib into memory through
-// an FTP connection of libnetkit (loaded as hosts load it) and through
-// python3 ftplib and the curl command-line tool (to /dev/null), alternately,
-// median of three runs each; prints MB/s of each and the ratios.
+// an FTP connection of libnetkit (loaded as hosts load it), through python3
+// ftplib, and through the curl command-line tool twice: discarding the bytes
+// (to /dev/null) and keeping them (a file beside the served one, in memory
+// where /dev/shm is there), alternately after one untimed retrieve, median
+// of three runs each; prints MB/s of each and the ratios.
 #include "BenchSupport.h"
 
 #include "platform/netkit/tests/LocalServer.h"
@@ -67,16 +69,23 @@ double Ours(INetSession& session, uint16_t port)
 }
 
 // The curl command-line tool's seconds for the same file, written to
-// /dev/null; 0 when it failed.
-double CurlSeconds(uint16_t port)
+// `output` (removed afterwards unless it is /dev/null); 0 when it failed.
+double CurlSeconds(uint16_t port, const std::string& output)
 {
     const auto start = std::chrono::steady_clock::now();
     const std::string url = "ftp://127.0.0.1:" + std::to_string(port) + "/big.bin";
-    if (LocalServer::RunToEnd(
-            {"/usr/bin/curl", "-s", "-f", "-u", "qk:secret", "-o", "/dev/null", url}, "/dev/null",
-            "") != 0)
-        return 0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int status = LocalServer::RunToEnd(
+        {"/usr/bin/curl", "-s", "-f", "-u", "qk:secret", "-o", output, url}, "/dev/null", "");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (output != "/dev/null")
+        std::filesystem::remove(output);
+    return status == 0 ? seconds : 0;
+}
+
+double Rate(double mb, double seconds)
+{
+    return seconds > 0 ? mb / seconds : 0;
 }
 
 } // namespace
@@ -113,26 +122,36 @@ int main()
         std::fprintf(stderr, "pyftpdlib did not start\n");
         return 1;
     }
-    std::vector<double> ours, peer, curl;
+    // An untimed retrieve first: the server's first transfer is no one's.
+    if (Ours(Session(), server->Port()) <= 0)
+        return 1;
+    std::vector<double> ours, peer, curl, curlKept;
     for (int run = 0; run < RUNS; ++run) {
         ours.push_back(Ours(Session(), server->Port()));
         peer.push_back(PeerSeconds({FTPLIB_PEER, std::to_string(server->Port()), "big.bin"}));
-        curl.push_back(CurlSeconds(server->Port()));
+        curl.push_back(CurlSeconds(server->Port(), "/dev/null"));
+        curlKept.push_back(CurlSeconds(server->Port(), dir + "/kept.bin"));
     }
     server.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 
     const double mb = static_cast<double>(SIZE) / (1024 * 1024);
-    const double oursRate = mb / Median(ours);
-    const double peerRate = mb / Median(peer);
-    const double curlRate = Median(curl) > 0 ? mb / Median(curl) : 0;
+    const double oursRate = Rate(mb, Median(ours));
+    const double peerRate = Rate(mb, Median(peer));
+    const double curlRate = Rate(mb, Median(curl));
+    const double keptRate = Rate(mb, Median(curlKept));
     std::printf("FTP, a %.0f MB file from pyftpdlib into memory (median of %d)\n", mb, RUNS);
-    std::printf("  FTP connection  %8.1f MB/s\n", oursRate);
-    std::printf("  python ftplib   %8.1f MB/s\n", peerRate);
-    std::printf("  curl (to null)  %8.1f MB/s\n", curlRate);
-    std::printf("  ratio ours/peer %8.2f (ftplib)\n", oursRate / peerRate);
+    std::printf("  FTP connection     %8.1f MB/s\n", oursRate);
+    std::printf("  python ftplib      %8.1f MB/s\n", peerRate);
+    std::printf("  curl (to null)     %8.1f MB/s\n", curlRate);
+    std::printf("  curl (to %-8s) %8.1f MB/s\n", dir.starts_with("/dev/shm") ? "/dev/shm" : "/tmp",
+                keptRate);
+    if (peerRate > 0)
+        std::printf("  ratio ours/ftplib  %8.2f\n", oursRate / peerRate);
     if (curlRate > 0)
-        std::printf("  ratio ours/curl %8.2f\n", oursRate / curlRate);
+        std::printf("  ratio ours/curl    %8.2f (curl discarding)\n", oursRate / curlRate);
+    if (keptRate > 0)
+        std::printf("  ratio ours/curl    %8.2f (curl keeping the file)\n", oursRate / keptRate);
     return 0;
 }

@@ -1,7 +1,7 @@
 // POP3 benchmark: 100 messages of 100 KB from dovecot, listed and retrieved
 // over one connection through the core mailer (libnetkit loaded as hosts
 // load it) and through python3 poplib, alternately, median of three runs
-// each; prints messages/s of both and the ratio.
+// each, after one untimed pass; prints messages/s of both and the ratio.
 #include "BenchSupport.h"
 
 #include "platform/netkit/tests/Dovecot.h"
@@ -70,6 +70,12 @@ int main()
             std::fprintf(stderr, "dovecot-lda failed\n");
             return 1;
         }
+    }
+    // dovecot builds its index of the mailbox on the first session: an
+    // untimed pass first, so that no timed run pays for it.
+    if (Ours(Session(), dovecot.Address()) <= 0) {
+        std::fprintf(stderr, "the first pass failed\n");
+        return 1;
     }
     std::vector<double> ours, peer;
     for (int run = 0; run < RUNS; ++run) {

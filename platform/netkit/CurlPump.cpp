@@ -6,10 +6,13 @@
 // waiting is the main loop's.
 //
 // libcurl 7.88 can leave a transfer waiting without a socket or a timer to
-// wake it (an FTP transfer on a reused connection whose passive-mode reply
-// is read in the same step that sends the command: the data connection is
-// never begun). While transfers run, a kick every KICK_MS runs every
-// transfer once, so such a transfer goes on at most KICK_MS later.
+// wake it: after the passive-mode reply of an FTP transfer it stops watching
+// the control connection but begins the data connection only when run
+// again. So a step in which curl gave up a socket while transfers still run
+// is followed at once by one run of every transfer. Where a transfer still
+// stalls (a reused connection whose passive-mode reply is read in the same
+// step that sends the command), a kick every KICK_MS while transfers run
+// runs every transfer once, so it goes on at most KICK_MS later.
 //
 // Invariants:
 //  1. A `done` runs only from a source dispatched by the context, never from
@@ -106,8 +109,10 @@ int CurlPump::OnSocket(CURL*, curl_socket_t fd, int what, void* pumpPtr, void*)
         g_source_unref(it->second);
         pump->m_watches.erase(it);
     }
-    if (what == CURL_POLL_REMOVE)
+    if (what == CURL_POLL_REMOVE) {
+        pump->m_socketRemoved = true;
         return 0;
+    }
     int cond = G_IO_ERR | G_IO_HUP;
     if (what & CURL_POLL_IN)
         cond |= G_IO_IN;
@@ -165,7 +170,16 @@ void CurlPump::RemoveTimer()
 void CurlPump::Act(curl_socket_t fd, int flags)
 {
     int running = 0;
+    ++m_turn;
+    m_socketRemoved = false;
     curl_multi_socket_action(m_multi, fd, flags, &running);
+    if (m_socketRemoved && running > 0) {
+        // A transfer may have moved on to a socket curl did not ask for yet
+        // (the stall described above): run every transfer once more now
+        // rather than at the next kick.
+        m_socketRemoved = false;
+        RunAll(&running);
+    }
     auto alive = m_alive;
     Collect();
     if (*alive)
@@ -190,11 +204,8 @@ gboolean CurlPump::OnKick(gpointer pumpPtr)
     auto* pump = static_cast<CurlPump*>(pumpPtr);
     GSource* self = pump->m_kick;
     int running = 0;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    // The one call that runs every transfer of the multi handle.
-    curl_multi_socket_all(pump->m_multi, &running);
-#pragma GCC diagnostic pop
+    ++pump->m_turn;
+    pump->RunAll(&running);
     auto alive = pump->m_alive;
     pump->Collect();
     if (!*alive || pump->m_kick != self)
@@ -204,6 +215,15 @@ gboolean CurlPump::OnKick(gpointer pumpPtr)
     g_source_unref(pump->m_kick);
     pump->m_kick = nullptr;
     return G_SOURCE_REMOVE;
+}
+
+void CurlPump::RunAll(int* running)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    // The one call that runs every transfer of the multi handle.
+    curl_multi_socket_all(m_multi, running);
+#pragma GCC diagnostic pop
 }
 
 void CurlPump::Collect()

@@ -35,6 +35,8 @@ public:
 
     [[nodiscard]] bool Busy() const { return !m_done.empty(); }
     [[nodiscard]] GMainContext* Context() const { return m_context; }
+    // Counts the pump's turns: the times the context ran its transfers.
+    [[nodiscard]] uint64_t Turn() const { return m_turn; }
 
     // Runs the context until no transfer is left (synchronous callers
     // on a private context).
@@ -47,6 +49,8 @@ private:
     static gboolean OnTimeout(gpointer pump);
 
     void Act(curl_socket_t fd, int flags);
+    // Runs every transfer once (whatever its sockets and timer).
+    void RunAll(int* running);
     void Collect();
     // Keeps the kick running while transfers are in the pump.
     void UpdateKick();
@@ -57,6 +61,8 @@ private:
     CURLM* m_multi;
     GSource* m_timer = nullptr;
     GSource* m_kick = nullptr;
+    bool m_socketRemoved = false; // curl gave up a socket in the running step
+    uint64_t m_turn = 0;
     std::map<curl_socket_t, GSource*> m_watches;
     std::map<CURL*, DoneFn> m_done;
     std::map<CURL*, bool> m_kept;

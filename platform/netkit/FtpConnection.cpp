@@ -90,6 +90,9 @@ struct FtpConnection::Transfer {
     std::string lastReply;
     int lastCode = 0;
     bool tooLarge = false;
+    uint64_t turn = 0;      // the pump's turn that turnBytes counts
+    uint64_t turnBytes = 0; // stored in that turn
+    bool paused = false;
     gint64 lastHeard = 0; // monotonic time of the server's last reply or data
 };
 
@@ -141,7 +144,7 @@ void FtpConnection::Abort()
     m_pump = std::make_unique<CurlPump>();
     m_hints.clear();
     m_retries.clear();
-    for (GSource** source : {&m_deliver, &m_retry, &m_watchdog}) {
+    for (GSource** source : {&m_deliver, &m_retry, &m_watchdog, &m_resume}) {
         if (*source) {
             g_source_destroy(*source);
             g_source_unref(*source);
@@ -238,6 +241,7 @@ bool FtpConnection::StartTransfer(INetFTPRequest& request, FtpListRequest* list,
 size_t FtpConnection::OnWrite(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
+    FtpConnection& c = *t->connection;
     const size_t n = size * count;
     t->lastHeard = g_get_monotonic_time();
     if (t->list) {
@@ -247,6 +251,16 @@ size_t FtpConnection::OnWrite(char* data, size_t size, size_t count, void* user)
         }
         t->listing.append(data, n);
         return n;
+    }
+    if (t->turn != c.m_pump->Turn()) {
+        t->turn = c.m_pump->Turn();
+        t->turnBytes = 0;
+    }
+    if (t->turnBytes >= TURN_BYTES) {
+        // curl keeps the bytes and hands them over again when resumed.
+        t->paused = true;
+        c.ResumeLater();
+        return CURL_WRITEFUNC_PAUSE;
     }
     QkLockBytes* target = t->fetch->GetData();
     curl_off_t announced = 0;
@@ -260,9 +274,10 @@ size_t FtpConnection::OnWrite(char* data, size_t size, size_t count, void* user)
         return 0;
     }
     t->bytes += written;
+    t->turnBytes += written;
     if (t->bytes - t->reported >= PROGRESS_STEP) {
         t->reported = t->bytes;
-        t->connection->Queue(t->request->GetId(), INETHINT_DATA, t->bytes);
+        c.Queue(t->request->GetId(), INETHINT_DATA, t->bytes);
     }
     return n;
 }
@@ -416,6 +431,39 @@ gboolean FtpConnection::OnWatchdog(gpointer selfPtr)
     if (self->m_watchdog != source)
         return G_SOURCE_REMOVE; // UpdateWatchdog ended this source
     return G_SOURCE_CONTINUE;
+}
+
+void FtpConnection::ResumeLater()
+{
+    if (!m_resume) {
+        // At the default priority, like the host's own events: they take
+        // turns, and neither can hold the other up for long.
+        m_resume = g_idle_source_new();
+        g_source_set_priority(m_resume, G_PRIORITY_DEFAULT);
+        g_source_set_callback(m_resume, &FtpConnection::OnResume, this, nullptr);
+        g_source_attach(m_resume, m_pump->Context());
+    }
+}
+
+gboolean FtpConnection::OnResume(gpointer selfPtr)
+{
+    auto* self = static_cast<FtpConnection*>(selfPtr);
+    g_source_unref(self->m_resume);
+    self->m_resume = nullptr;
+    std::vector<CURL*> paused;
+    for (auto& [easy, t] : self->m_transfers) {
+        if (t->paused)
+            paused.push_back(easy);
+    }
+    // Resuming hands the kept bytes to OnWrite at once; the rest comes
+    // through the pump. Nothing here can end a transfer or the connection.
+    for (CURL* easy : paused) {
+        Transfer& t = *self->m_transfers[easy];
+        t.paused = false;
+        t.turnBytes = 0;
+        curl_easy_pause(easy, CURLPAUSE_CONT);
+    }
+    return G_SOURCE_REMOVE;
 }
 
 gboolean FtpConnection::OnDeliver(gpointer self)

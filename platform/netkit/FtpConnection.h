@@ -53,6 +53,10 @@ public:
     static constexpr size_t MAX_LISTING = 16 * 1024 * 1024;
     // A progress hint at most every this many bytes.
     static constexpr uint64_t PROGRESS_STEP = 64 * 1024;
+    // Bytes a retrieve stores in one turn of the event loop at most: past
+    // them it pauses until the next turn, so that a fast server cannot keep
+    // the loop (and the host's windows) busy for long.
+    static constexpr uint64_t TURN_BYTES = 4 * 1024 * 1024;
 
 private:
     struct Transfer;
@@ -69,8 +73,11 @@ private:
     static gboolean OnDeliver(gpointer self);
     static gboolean OnRetry(gpointer self);
     static gboolean OnWatchdog(gpointer self);
+    static gboolean OnResume(gpointer self);
     // Runs the watchdog while transfers run.
     void UpdateWatchdog();
+    // Goes on with paused retrieves from the next turn of the loop.
+    void ResumeLater();
     void Deliver();
     static size_t OnWrite(char* data, size_t size, size_t count, void* transfer);
     // One server reply line.
@@ -92,6 +99,7 @@ private:
     std::vector<QkRef<FtpListRequest>> m_retries; // listings to ask again with LIST
     GSource* m_retry = nullptr;
     GSource* m_watchdog = nullptr;
+    GSource* m_resume = nullptr; // goes on with paused retrieves
     bool m_loggedIn = false;
     uint64_t m_serial = 0; // changes on Abort: hints being delivered stop
 };

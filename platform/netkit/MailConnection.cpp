@@ -23,6 +23,7 @@
 #include "platform/netkit/HostName.h"
 
 #include <glib-unix.h>
+#include <utility>
 
 namespace qk::netkit {
 
@@ -62,6 +63,8 @@ bool MailConnection::Connect(const std::string& server, uint16_t defaultPort)
         return false;
     curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(m_easy, CURLOPT_CONNECT_ONLY, 1L);
+    // curl_easy_recv takes at most this much at once.
+    curl_easy_setopt(m_easy, CURLOPT_BUFFERSIZE, static_cast<long>(READ_CHUNK));
     ApplyProxies(m_easy, m_proxies, true); // the session's only, never the environment's
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeoutMs));
@@ -106,6 +109,7 @@ void MailConnection::Close()
     m_in.clear();
     m_out.clear();
     m_outSent = 0;
+    m_unreported = 0;
 }
 
 void MailConnection::Send(std::string bytes)
@@ -118,7 +122,27 @@ void MailConnection::Send(std::string bytes)
     } else {
         m_out += bytes;
     }
+    WriteNow();
     Watch();
+}
+
+void MailConnection::WriteNow()
+{
+    if (m_handshaking)
+        return;
+    size_t total = 0;
+    while (m_outSent < m_out.size()) {
+        size_t sent = 0;
+        std::string why;
+        // A failure shows on the socket and is reported from the context.
+        if (RawSend(m_out.data() + m_outSent, m_out.size() - m_outSent, sent, why) != Io::OK)
+            break;
+        m_outSent += sent;
+        total += sent;
+    }
+    if (total > 0)
+        m_lastHeard = g_get_monotonic_time();
+    m_unreported += total; // told from the context (invariant 1)
 }
 
 void MailConnection::StartTls()
@@ -220,7 +244,7 @@ gboolean MailConnection::OnReady(gint, GIOCondition cond, gpointer selfPtr)
         self->Watch();
         return G_SOURCE_CONTINUE;
     }
-    if ((cond & G_IO_OUT) && !self->Flush())
+    if (((cond & G_IO_OUT) || self->m_unreported > 0) && !self->Flush())
         return G_SOURCE_REMOVE;
     if ((cond & (G_IO_IN | G_IO_HUP | G_IO_ERR)) && !self->Receive())
         return G_SOURCE_REMOVE;
@@ -230,7 +254,7 @@ gboolean MailConnection::OnReady(gint, GIOCondition cond, gpointer selfPtr)
 
 bool MailConnection::Flush()
 {
-    size_t total = 0;
+    uint64_t total = std::exchange(m_unreported, 0); // written by Send, before this reply
     while (m_outSent < m_out.size()) {
         size_t sent = 0;
         std::string why;

@@ -62,6 +62,8 @@ private:
     void ArmTimer();
     void DisarmTimer();
     void StartTimer(unsigned ms);
+    // Writes what the socket takes at once, from Send (no event).
+    void WriteNow();
     bool Flush();               // false when the connection failed (events may be gone)
     bool Receive();             // same
     bool Shake();               // same
@@ -96,7 +98,8 @@ private:
     gint64 m_lastHeard = 0; // monotonic µs: the silence limit counts from here
     std::string m_in;
     std::string m_out;
-    size_t m_outSent = 0; // of m_out: written bytes are dropped all at once
+    size_t m_outSent = 0;      // of m_out: written bytes are dropped all at once
+    uint64_t m_unreported = 0; // written by Send, not yet told through `wrote`
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -16,11 +16,15 @@
 
 #include "platform/netkit/NetkitGlobal.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace qk::netkit {
 
 namespace {
+
+// Bytes reserved at most for a part's decoded content before it is written.
+constexpr gint64 MAX_ROOM = 64 * 1024 * 1024;
 
 struct GObjectDeleter {
     void operator()(void* p) const
@@ -199,9 +203,15 @@ void NetkitMessage::LoadContent(GMimeObject* object)
 {
     if (!m_stream)
         return;
-    GPtr<GMimeStream> out(g_mime_stream_mem_new());
+    GMimeDataWrapper* content =
+        GMIME_IS_PART(object) ? g_mime_part_get_content(GMIME_PART(object)) : nullptr;
+    // Room for the content at once: decoded, it is at most about as long as
+    // it is on the wire.
+    const gint64 wire =
+        content ? g_mime_stream_length(g_mime_data_wrapper_get_stream(content)) : gint64{-1};
+    GPtr<GMimeStream> out(g_mime_stream_mem_new_with_byte_array(
+        g_byte_array_sized_new(static_cast<guint>(std::clamp<gint64>(wire, 0, MAX_ROOM)))));
     if (GMIME_IS_PART(object)) {
-        GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(object));
         if (content && IsLocalText(GMIME_PART(object))) {
             GPtr<GMimeStream> filtered(g_mime_stream_filter_new(out.get()));
             GPtr<GMimeFilter> toLf(g_mime_filter_dos2unix_new(FALSE));
@@ -217,9 +227,9 @@ void NetkitMessage::LoadContent(GMimeObject* object)
     } else {
         g_mime_object_write_content_to_stream(object, nullptr, out.get());
     }
-    const std::string bytes = StreamBytes(out.get());
+    const GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
     const uint64_t start = m_stream->Tell();
-    m_stream->Write(bytes.data(), bytes.size());
+    m_stream->Write(bytes->data, bytes->len);
     m_stream->Seek(start); // invariant 3
 }
 

@@ -16,8 +16,14 @@ class QkLockBytes : public QkRefBase {
 public:
     // The most bytes one object holds.
     static constexpr uint64_t MAX_SIZE = uint64_t{1} << 31;
+    // Bytes kept in the process's heap; beyond this they move to an
+    // anonymous memory file (see the source).
+    static constexpr uint64_t HEAP_LIMIT = uint64_t{1} << 20;
 
     QkLockBytes() = default;
+    ~QkLockBytes() override;
+    QkLockBytes(const QkLockBytes&) = delete;
+    QkLockBytes& operator=(const QkLockBytes&) = delete;
 
     // Copies up to `count` bytes from `pos` into `buffer`; `read` gets how
     // many came (fewer at the end, none past it).
@@ -30,12 +36,21 @@ public:
     // Makes room for `size` bytes in advance (a hint: false when there is no
     // memory for it, which a later write may still find).
     bool Reserve(uint64_t size);
-    [[nodiscard]] uint64_t GetSize() const { return m_bytes.size(); }
+    [[nodiscard]] uint64_t GetSize() const { return m_file >= 0 ? m_fileSize : m_bytes.size(); }
     // Nothing to flush in memory; kept for the interface's callers.
     ErrCode Flush() const { return ERRCODE_NONE; }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    // Moves the bytes into a memory file with room for `room` bytes; false
+    // (and the heap kept) when no file can be had.
+    bool MoveToFile(uint64_t room);
+    // Room in the file for `end` bytes; false without memory.
+    bool FileRoom(uint64_t end);
+
+    std::vector<uint8_t> m_bytes; // the bytes while there is no file
+    int m_file = -1;              // the memory file, or -1
+    uint64_t m_fileSize = 0;      // bytes held in the file
+    uint64_t m_fileRoom = 0;      // bytes of the file backed by memory
 };
 
 } // namespace qk

@@ -8,8 +8,10 @@
 #include "platform/netkit/INetFTPConnection.h"
 #include "platform/tools/testing/TempDir.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -169,6 +171,59 @@ TEST_F(FtpTest, ListsThenRetrievesOverOneLogin)
     // The login was kept: no second connect or login.
     EXPECT_EQ(m_listener.Count(0, INETHINT_CONNECTING), 1u);
     EXPECT_EQ(m_listener.Count(0, INETHINT_LOGGED_IN), 1u);
+}
+
+// A file of many turns' worth of bytes: the retrieve pauses and goes on
+// again, stores every byte once, and the loop keeps turning meanwhile.
+TEST_F(FtpTest, ALargeRetrieveKeepsEveryByteAndLetsTheLoopTurn)
+{
+    std::string big(32 * 1024 * 1024 + 5, '\0');
+    uint64_t state = 12345;
+    for (size_t i = 0; i + 8 <= big.size(); i += 8) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        std::memcpy(big.data() + i, &state, 8);
+    }
+    test::WriteFile(m_root.Path() + UPDATES + "big.bin", big);
+    StartServer();
+    QkRef<INetFTPConnection> c = Connect();
+    QkRef<INetFTPRetrieveRequest> get = c->NewRetrieveRequest();
+    get->SetPath(std::string(UPDATES) + "big.bin");
+
+    // A source of the default priority (as a host's events have) runs in
+    // every turn of the loop and notes how far the retrieve came since the
+    // last.
+    struct Turns {
+        uint64_t heard = 0; // bytes so far, from the last progress hint
+        uint64_t seen = 0;
+        uint64_t largestStep = 0;
+    } turns;
+    m_listener.onHint = [&](const INetTransferHint& h) {
+        if (h.nRequestId == get->GetId() && h.nCode == INETHINT_DATA)
+            turns.heard = h.nDatum;
+    };
+    GSource* idle = g_idle_source_new();
+    g_source_set_priority(idle, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        idle,
+        [](gpointer p) {
+            auto* t = static_cast<Turns*>(p);
+            t->largestStep = std::max(t->largestStep, t->heard - t->seen);
+            t->seen = t->heard;
+            return gboolean(G_SOURCE_CONTINUE);
+        },
+        &turns, nullptr);
+    g_source_attach(idle, nullptr);
+    ASSERT_TRUE(get->Start());
+    const bool finished = m_listener.WaitFinal(get->GetId(), 60);
+    g_source_destroy(idle);
+    g_source_unref(idle);
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(m_listener.Final(get->GetId())->code, INETHINT_DONE) << c->GetErrorText();
+    EXPECT_EQ(m_listener.Final(get->GetId())->datum, big.size());
+    EXPECT_TRUE(Bytes(*get) == big);
+    // A turn of the loop stores a few megabytes at most (one share for each
+    // of the pump's sources that ran in it), never the whole file.
+    EXPECT_LE(turns.largestStep, 12u * 1024 * 1024);
 }
 
 TEST_F(FtpTest, PatternAndListFallbackForServersWithoutMlsd)

@@ -172,3 +172,66 @@ TEST(QkLockBytes, WritesAppendOverwriteAndFillGapsWithZeros)
     EXPECT_FALSE(bytes.Reserve(QkLockBytes::MAX_SIZE + 1));
     EXPECT_EQ(bytes.GetSize(), 12u);
 }
+
+// Contents that grow past the heap limit move to a memory file: every step
+// is checked against a plain string doing the same.
+TEST(QkLockBytes, LargeContentsKeepEveryByteAcrossTheMove)
+{
+    constexpr size_t KB = 1024;
+    std::string pattern(3 * QkLockBytes::HEAP_LIMIT, '\0');
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<char>((i * 2654435761u) >> 11);
+    QkLockBytes bytes;
+    std::string model;
+    auto write = [&](size_t pos, size_t from, size_t count) {
+        size_t written = 0;
+        ASSERT_EQ(bytes.WriteAt(pos, pattern.data() + from, count, &written), ERRCODE_NONE);
+        ASSERT_EQ(written, count);
+        if (model.size() < pos + count)
+            model.resize(pos + count, '\0');
+        model.replace(pos, count, pattern, from, count);
+    };
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(bytes.GetSize(), model.size());
+        std::string got(model.size() + 10, '?');
+        size_t read = 0;
+        ASSERT_EQ(bytes.ReadAt(0, got.data(), got.size(), &read), ERRCODE_NONE);
+        ASSERT_EQ(read, model.size());
+        got.resize(read);
+        EXPECT_TRUE(got == model);
+        char tail[8];
+        EXPECT_EQ(bytes.ReadAt(model.size() - 3, tail, sizeof tail, &read), ERRCODE_NONE);
+        EXPECT_EQ(read, 3u);
+        EXPECT_EQ(bytes.ReadAt(model.size() + 1, tail, sizeof tail, &read), ERRCODE_NONE);
+        EXPECT_EQ(read, 0u);
+    };
+    write(0, 0, 600 * KB);
+    check("in the heap");
+    write(500 * KB, 7, 700 * KB); // over the end and past the limit
+    check("moved");
+    write(3 * QkLockBytes::HEAP_LIMIT, 99, 10); // a gap of zeros
+    write(1000, 5, 100);                        // inside
+    check("gap and overwrite");
+    ASSERT_EQ(bytes.SetSize(2 * QkLockBytes::HEAP_LIMIT), ERRCODE_NONE);
+    model.resize(2 * QkLockBytes::HEAP_LIMIT);
+    ASSERT_EQ(bytes.SetSize(2 * QkLockBytes::HEAP_LIMIT + 300 * KB), ERRCODE_NONE);
+    model.resize(2 * QkLockBytes::HEAP_LIMIT + 300 * KB, '\0'); // no old bytes come back
+    check("shrunk and grown");
+    write(model.size() + 5, 1, 3);
+    EXPECT_TRUE(bytes.Reserve(8 * QkLockBytes::HEAP_LIMIT));
+    size_t written = 1;
+    EXPECT_EQ(bytes.WriteAt(QkLockBytes::MAX_SIZE - 1, "xy", 2, &written), ERRCODE_IO_CANTWRITE);
+    EXPECT_EQ(written, 0u);
+    check("reserved and refused");
+
+    // Room asked for in advance moves an empty store at once.
+    QkLockBytes reserved;
+    EXPECT_TRUE(reserved.Reserve(4 * QkLockBytes::HEAP_LIMIT));
+    EXPECT_EQ(reserved.GetSize(), 0u);
+    ASSERT_EQ(reserved.WriteAt(0, pattern.data(), pattern.size(), &written), ERRCODE_NONE);
+    std::string got(pattern.size(), '?');
+    size_t read = 0;
+    reserved.ReadAt(0, got.data(), got.size(), &read);
+    EXPECT_TRUE(got == pattern);
+}
