@@ -184,18 +184,7 @@ void OConnectionBroker::receiveLoop()
 
 bool OConnectionBroker::takeReader()
 {
-    bool disarm;
-    {
-        std::lock_guard lock(m_readerMutex);
-        if (m_reading || m_readStopped)
-            return false;
-        m_reading = true;
-        disarm = m_armed;
-        m_armed = false;
-    }
-    if (disarm)
-        disarmSocket(); // the receive thread is not woken for what we read
-    return true;
+    return takeReaderOrFollow(nullptr);
 }
 
 bool OConnectionBroker::takeReaderOrFollow(const std::shared_ptr<Waiter>& waiter)
@@ -204,7 +193,7 @@ bool OConnectionBroker::takeReaderOrFollow(const std::shared_ptr<Waiter>& waiter
     {
         std::lock_guard lock(m_readerMutex);
         if (m_reading || m_readStopped) {
-            if (!m_readStopped)
+            if (waiter && !m_readStopped)
                 m_followers.push_back(waiter);
             return false;
         }

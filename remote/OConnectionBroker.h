@@ -134,7 +134,8 @@ private:
     void stopReceiving();
     void receiveLoop();
     bool takeReader();
-    // Takes the read side, or enters `waiter` as a follower (false).
+    // Takes the read side, or enters `waiter` (when given) as a follower
+    // (false). Taking it disarms the socket's epoll entry.
     bool takeReaderOrFollow(const std::shared_ptr<Waiter>& waiter);
     // Leaves the followers; true when the read side was handed to `waiter`
     // meanwhile (it then owns it).
