@@ -101,12 +101,18 @@ private:
     // the table, so that moves read nothing from the file.
     void KeepListedRows();
     void ScanLoop(bool counting);
-    void ExecuteRow(ZdbCursorPosition position, long n, bool scan);
+    // `resultIndex`: where record n stands in the result, when known.
+    void ExecuteRow(ZdbCursorPosition position, long n, bool scan, long resultIndex = -1);
     void MoveSelect(ZdbCursorPosition pos, long n);
     void MoveCount(ZdbCursorPosition pos, long n);
     void CorrectIndexAfterNoData(ZdbCursorPosition pos, long n, long saved);
     // The ORDER BY keys of `row` into `entry` (whose storage is reused).
     void GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry) const;
+    enum class KeysAdded { ADDED, FULL, FAILED };
+    // The current record's ORDER BY keys into the sort index: read from the
+    // table as numbers and texts while it gives them so, else through
+    // m_keyRow and GetOrderbyKeyValue.
+    KeysAdded AddOrderbyKeys(uint32_t record);
     void Progress(int& counter);
     // The WHERE operands' values of the current record, read when first
     // needed (ZdbRowFetcher).
@@ -122,6 +128,7 @@ private:
     std::unique_ptr<ZdbFILESortIndex> m_sortIndex;
     ZdbFILEKeptRows m_keptRows;                    // the sorted result's rows, while it lasts
     std::unique_ptr<ZdbFILEKeyValue> m_orderEntry; // reused for each row's keys
+    bool m_directKeys = true; // the table gives this statement's keys without a row
     std::unique_ptr<ZdbKeySet> m_resultKeys;
     std::unique_ptr<ZdbKeySet> m_preselection;
     size_t m_preselectPos = 0; // next element of the pre-selection to read

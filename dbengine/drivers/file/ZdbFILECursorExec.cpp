@@ -16,8 +16,9 @@
 //
 // Scan (scan = true) reads each record's number and deletion mark into
 // m_markRow; the WHERE operands fetch their values into m_searchRow,
-// unconverted, when the clause first reads them; a sorted SELECT fetches the ORDER BY keys into
-// m_keyRow only for the rows the clause takes; rows that are taken are
+// unconverted, when the clause first reads them; a sorted SELECT reads the ORDER BY keys only
+// for the rows the clause takes, as numbers and texts straight from the table (through m_keyRow
+// when the table does not give them so); rows that are taken are
 // fetched whole, converted, into m_tableRow (which shares its values with
 // the result row).
 #include "dbengine/drivers/file/ZdbFILECursor.h"
@@ -251,6 +252,7 @@ void ZdbFILECursor::SelectOpen()
         m_sortIndex = std::make_unique<ZdbFILESortIndex>(types, m_keyDirections, capacity,
                                                          m_connection.GetCharSet());
     connection.TakeSpareRows(m_keptRows);
+    m_directKeys = true;
     ScanLoop(false);
     m_preselection.reset();
     if (m_status.eCode == ZDB_ERROR) {
@@ -258,8 +260,8 @@ void ZdbFILECursor::SelectOpen()
         return;
     }
     m_resultKeys = m_sortIndex->CreateKeySet();
+    m_keptRows.Finish(&m_sortIndex->SortedEntries());
     connection.PutSpareSortIndex(std::move(m_sortIndex));
-    m_keptRows.Finish();
     SetRowCount(long(m_resultKeys->Count()));
 }
 
@@ -428,7 +430,45 @@ void ZdbFILECursor::GetOrderbyKeyValue(const ZdbRow& row, ZdbFILEKeyValue& entry
     }
 }
 
-void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
+ZdbFILECursor::KeysAdded ZdbFILECursor::AddOrderbyKeys(uint32_t record)
+{
+    if (m_directKeys) {
+        if (!m_sortIndex->StartEntry(record))
+            return KeysAdded::FULL;
+        bool direct = true;
+        for (size_t i = 0; direct && i < m_sortIndex->KeyCount(); ++i) {
+            const uint16_t column = m_keyColumns[i];
+            bool isNull = false;
+            if (m_sortIndex->KeyType(i) == ZDB_KEY_NUMBER) {
+                double value = 0;
+                direct = m_table->FetchNumber(column, *m_tableColumns, value, isNull);
+                if (direct)
+                    m_sortIndex->AddNumber(isNull ? std::numeric_limits<double>::lowest() : value);
+            } else {
+                std::string_view text;
+                direct = m_table->FetchText(column, *m_tableColumns, text, isNull);
+                if (direct)
+                    m_sortIndex->AddText(isNull ? std::string_view() : text);
+            }
+        }
+        if (direct) {
+            m_sortIndex->FinishEntry();
+            return KeysAdded::ADDED;
+        }
+        // The table does not give these keys so: the rows give them, for
+        // the rest of the statement.
+        m_sortIndex->CancelEntry();
+        m_directKeys = false;
+    }
+    if (!m_table->FetchRow(*m_keyRow, *m_tableColumns, false))
+        return KeysAdded::FAILED;
+    if (!m_orderEntry)
+        m_orderEntry = std::make_unique<ZdbFILEKeyValue>();
+    GetOrderbyKeyValue(*m_keyRow, *m_orderEntry);
+    return m_sortIndex->AddKeyValue(*m_orderEntry) ? KeysAdded::ADDED : KeysAdded::FULL;
+}
+
+void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan, long resultIndex)
 {
     m_status.eCode = ZDB_SUCCESS;
     int progress = 0;
@@ -438,7 +478,7 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
         // A sorted result's rows come back from their kept bytes.
         std::string_view kept;
         const bool restored = position == ZDB_POS_BOOKMARK && !scan && n >= 0 &&
-                              m_keptRows.Find(uint32_t(n), kept) &&
+                              m_keptRows.Find(uint32_t(n), kept, resultIndex) &&
                               m_table->RestoreRecord(uint32_t(n), kept);
         if (!restored && !m_table->SeekRow(position, n)) {
             TakeTableStatus();
@@ -499,19 +539,15 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan)
             if (m_resultKeys)
                 m_resultKeys->Append(RecordOf(*m_markRow));
         } else {
-            if (!m_table->FetchRow(*m_keyRow, *m_tableColumns, false)) {
-                TakeTableStatus();
-                return;
-            }
-            if (!m_orderEntry)
-                m_orderEntry = std::make_unique<ZdbFILEKeyValue>();
-            GetOrderbyKeyValue(*m_keyRow, *m_orderEntry);
-            if (!m_sortIndex->AddKeyValue(*m_orderEntry)) {
+            const uint32_t record = RecordOf(*m_markRow);
+            switch (AddOrderbyKeys(record)) {
+            case KeysAdded::ADDED: m_keptRows.Keep(record, m_table->RecordBytes()); break;
+            case KeysAdded::FULL:
                 m_status.Set(ZDB_ERROR, "S1C00",
                              ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0,
                              String());
-            } else {
-                m_keptRows.Keep(RecordOf(*m_markRow), m_table->RecordBytes());
+                break;
+            case KeysAdded::FAILED: TakeTableStatus(); return;
             }
         }
         break;
@@ -574,7 +610,8 @@ void ZdbFILECursor::MoveSelect(ZdbCursorPosition pos, long n)
     } else if (m_currentIndex < 0) {
         m_status.eCode = ZDB_NO_DATA;
     } else if (m_currentIndex < long(m_resultKeys->Count())) {
-        ExecuteRow(ZDB_POS_BOOKMARK, long(m_resultKeys->At(size_t(m_currentIndex))), false);
+        ExecuteRow(ZDB_POS_BOOKMARK, long(m_resultKeys->At(size_t(m_currentIndex))), false,
+                   m_currentIndex);
     } else if (m_resultKeys->IsComplete()) {
         m_status.eCode = ZDB_NO_DATA;
     } else {

@@ -3,7 +3,8 @@
 // Invariants: every row's bytes lie in one of m_blocks[0..m_current], whose
 // memory never moves while rows are kept; m_capacity is the blocks' total
 // size; when keeping has stopped, no row is held (a result is delivered
-// either wholly from kept bytes or wholly from the file).
+// either wholly from kept bytes or wholly from the file); m_inOrder, when not
+// empty, holds the same rows as m_rows in the order Finish was given.
 #include "dbengine/drivers/file/ZdbFILEKeptRows.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ void ZdbFILEKeptRows::Reset()
     m_current = 0;
     m_total = 0;
     m_rows.clear();
+    m_inOrder.clear();
     m_keeping = true;
 }
 
@@ -33,12 +35,14 @@ void ZdbFILEKeptRows::Swap(ZdbFILEKeptRows& other) noexcept
     std::swap(m_capacity, other.m_capacity);
     std::swap(m_total, other.m_total);
     m_rows.swap(other.m_rows);
+    m_inOrder.swap(other.m_inOrder);
     std::swap(m_keeping, other.m_keeping);
 }
 
 void ZdbFILEKeptRows::Drop()
 {
     m_rows.clear();
+    m_inOrder.clear();
     m_keeping = false;
 }
 
@@ -73,15 +77,30 @@ void ZdbFILEKeptRows::Keep(uint32_t record, std::string_view bytes)
     m_rows.push_back(Row{record, uint32_t(bytes.size()), at});
 }
 
-void ZdbFILEKeptRows::Finish()
+void ZdbFILEKeptRows::Finish(const std::vector<uint32_t>* order)
 {
+    m_inOrder.clear();
+    if (order && order->size() == m_rows.size()) {
+        m_inOrder.resize(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_inOrder[i] = m_rows[(*order)[i]];
+    }
     const auto byRecord = [](const Row& a, const Row& b) { return a.record < b.record; };
     if (!std::is_sorted(m_rows.begin(), m_rows.end(), byRecord))
         std::stable_sort(m_rows.begin(), m_rows.end(), byRecord);
 }
 
-bool ZdbFILEKeptRows::Find(uint32_t record, std::string_view& bytes) const
+bool ZdbFILEKeptRows::Find(uint32_t record, std::string_view& bytes, long position) const
 {
+    if (position >= 0 && size_t(position) < m_inOrder.size() &&
+        m_inOrder[size_t(position)].record == record) {
+        const Row& row = m_inOrder[size_t(position)];
+        // The next row asked for is most likely the next one in order.
+        if (size_t(position) + 1 < m_inOrder.size())
+            __builtin_prefetch(m_inOrder[size_t(position) + 1].bytes);
+        bytes = std::string_view(row.bytes, row.length);
+        return true;
+    }
     const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), record,
                                      [](const Row& r, uint32_t n) { return r.record < n; });
     if (it == m_rows.end() || it->record != record)

@@ -27,10 +27,14 @@ public:
     // Keeps `bytes` as record `record`'s; stops keeping (and forgets all)
     // when the bytes are empty or would pass MAX_BYTES.
     void Keep(uint32_t record, std::string_view bytes);
-    // Makes the rows findable; call once after the last Keep.
-    void Finish();
-    // The bytes kept for `record`; nullopt-like false when there are none.
-    [[nodiscard]] bool Find(uint32_t record, std::string_view& bytes) const;
+    // Makes the rows findable; call once after the last Keep. `order`, when
+    // given, lists the rows (numbered from 0 in keeping order) in the order
+    // they will be asked for, so that Find with a position finds them
+    // without a search.
+    void Finish(const std::vector<uint32_t>* order = nullptr);
+    // The bytes kept for `record`; false when there are none. `position`
+    // is where the record stands in Finish's order, when known.
+    [[nodiscard]] bool Find(uint32_t record, std::string_view& bytes, long position = -1) const;
     [[nodiscard]] bool IsKeeping() const { return m_keeping; }
     // The bytes of its blocks.
     [[nodiscard]] size_t Capacity() const { return m_capacity; }
@@ -51,10 +55,11 @@ private:
         size_t used = 0;
     };
     std::vector<Block> m_blocks;
-    size_t m_current = 0;    // the block being filled, when there are blocks
-    size_t m_capacity = 0;   // bytes of m_blocks
-    size_t m_total = 0;      // bytes kept
-    std::vector<Row> m_rows; // ascending record numbers once finished
+    size_t m_current = 0;       // the block being filled, when there are blocks
+    size_t m_capacity = 0;      // bytes of m_blocks
+    size_t m_total = 0;         // bytes kept
+    std::vector<Row> m_rows;    // ascending record numbers once finished
+    std::vector<Row> m_inOrder; // the rows in Finish's order, when given
     bool m_keeping = true;
 };
 

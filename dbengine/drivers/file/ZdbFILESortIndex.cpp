@@ -1,13 +1,14 @@
 // ZdbFILESortIndex: in-memory ORDER BY.
 //
 // Invariants: m_count <= m_capacity and m_records holds m_count records;
-// while collecting, m_keys holds m_keyCount keys per entry, whose texts lie
-// in m_texts; once frozen only m_records (sorted) is in use. A text key
-// column holds only ASCII keys while m_asciiKeys says so, and only
-// collation keys after. The
-// sort is a stable sort over entry numbers with the comparison bound to
-// this index, so it is 64-bit clean and needs no process-wide state; rows
-// equal in every key keep the order in which they were read.
+// while collecting, m_keyAt holds m_count + 1 offsets into m_keys: entry e's
+// bytes are [m_keyAt[e], m_keyAt[e + 1]), and an entry being made
+// (m_making) has the bytes from m_keyAt[m_count] to the end, its first
+// m_nextKey keys. Once frozen only m_records (sorted) and m_order are in
+// use. A text key column holds only ASCII keys while m_asciiKeys says so,
+// and only collation keys after. Entries equal in every key are ordered by
+// their entry number, so the order is that of a stable sort: rows equal in
+// every key keep the order in which they were read.
 #include "dbengine/drivers/file/ZdbFILESortIndex.h"
 
 #include "dbengine/core/ZdbCollator.h"
@@ -15,10 +16,31 @@
 #include "platform/tools/Assert.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
 namespace qk {
+
+namespace {
+
+constexpr uint64_t SIGN = uint64_t(1) << 63;
+
+// The first 16 bytes of `key` (zero-padded) as two big-endian numbers.
+void Prefix(const char* key, size_t length, uint64_t& high, uint64_t& low)
+{
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, key, std::min<size_t>(length, 16));
+    std::memcpy(&high, bytes, 8);
+    std::memcpy(&low, bytes + 8, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        high = __builtin_bswap64(high);
+        low = __builtin_bswap64(low);
+    }
+}
+
+} // namespace
 
 ZdbFILESortIndex::ZdbFILESortIndex(const std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS>& types,
                                    const std::array<uint8_t, ZDB_MAX_SORT_KEYS>& directions,
@@ -42,24 +64,54 @@ void ZdbFILESortIndex::Restart(const std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS>& 
     m_keyCount = 0;
     while (m_keyCount < ZDB_MAX_SORT_KEYS && m_types[m_keyCount] != ZDB_KEY_NONE)
         ++m_keyCount;
+    m_nextKey = 0;
+    m_making = false;
     m_records.clear();
     m_keys.clear();
-    m_texts.clear();
+    m_keyAt.assign(1, 0);
+    m_order.clear();
     m_frozen = false;
     m_asciiKeys.fill(true);
-    if (m_records.capacity() == 0)
+    if (m_records.capacity() == 0) {
         m_records.reserve(std::min<uint32_t>(capacity, 4096));
+        m_keyAt.reserve(std::min<uint32_t>(capacity, 4096) + 1);
+    }
 }
 
-void ZdbFILESortIndex::StoreText(StoredKey& key, std::string_view text)
+void ZdbFILESortIndex::PutNumber(size_t i, double value)
 {
-    key.textAt = m_texts.size();
-    key.textLength = uint32_t(text.size());
-    key.prefix = 0;
-    for (size_t b = 0; b < 8; ++b)
-        key.prefix =
-            (key.prefix << 8) | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
-    m_texts.append(text);
+    if (value == 0)
+        value = 0; // -0 sorts as 0
+    uint64_t bits = std::bit_cast<uint64_t>(value);
+    bits = (bits & SIGN) ? ~bits : bits | SIGN;
+    if (!m_directions[i])
+        bits = ~bits;
+    char bytes[8];
+    for (int b = 7; b >= 0; --b, bits >>= 8)
+        bytes[b] = char(bits & 0xFF);
+    m_keys.append(bytes, 8);
+}
+
+void ZdbFILESortIndex::PutKeyText(size_t i, std::string_view key)
+{
+    // Only an ascending last key may hold 0 bytes: nothing follows its end.
+    QK_ASSERT((m_directions[i] && i + 1 == m_keyCount) || key.find('\0') == key.npos,
+              "ZdbFILESortIndex::PutKeyText", "sort keys hold no 0 byte");
+    const size_t at = m_keys.size();
+    m_keys.append(key);
+    m_keys.push_back('\0');
+    if (!m_directions[i])
+        for (size_t b = at; b < m_keys.size(); ++b)
+            m_keys[b] = char(~static_cast<unsigned char>(m_keys[b]));
+}
+
+size_t ZdbFILESortIndex::KeyEnd(std::string_view bytes, size_t at, size_t i) const
+{
+    if (m_types[i] == ZDB_KEY_NUMBER)
+        return at + 8;
+    const size_t end = bytes.find(m_directions[i] ? '\0' : '\xFF', at);
+    QK_ASSERT(end != bytes.npos, "ZdbFILESortIndex::KeyEnd", "every text key is ended");
+    return end == bytes.npos ? bytes.size() : end + 1;
 }
 
 void ZdbFILESortIndex::LeaveAsciiKeys(size_t i)
@@ -67,26 +119,117 @@ void ZdbFILESortIndex::LeaveAsciiKeys(size_t i)
     m_asciiKeys[i] = false;
     if (m_keys.empty())
         return;
-    // Rebuild the key texts (those of the entry being added too) with
+    // Rebuild the key bytes (those of the entry being made too) with
     // column i's keys made by the collator.
     std::string old;
-    old.swap(m_texts);
-    m_texts.reserve(old.size() + old.size() / 2);
-    std::string full;
-    for (size_t j = 0; j < m_keys.size(); ++j) {
-        StoredKey& key = m_keys[j];
-        const std::string_view text(old.data() + key.textAt, key.textLength);
-        if (j % m_keyCount == i) {
-            // A key left out of an entry is stored empty, and stays so.
-            const bool made = text.empty() || ZdbCollator::SortKeyOfAscii(text, m_charSet, full);
-            QK_ASSERT(made, "ZdbFILESortIndex::LeaveAsciiKeys", "ASCII keys turn back");
-            if (!made || text.empty())
-                full.clear();
-            StoreText(key, full);
-        } else {
-            StoreText(key, text);
+    old.swap(m_keys);
+    m_keys.reserve(old.size() + old.size() / 2);
+    std::string text, full;
+    const uint32_t entries = m_count + (m_making ? 1 : 0);
+    size_t begin = m_keyAt[0];
+    for (uint32_t e = 0; e < entries; ++e) {
+        const size_t end = e < m_count ? m_keyAt[e + 1] : old.size();
+        m_keyAt[e] = m_keys.size();
+        size_t at = begin;
+        for (size_t k = 0; k < m_keyCount && at < end; ++k) {
+            const size_t keyEnd = k + 1 == m_keyCount ? end : KeyEnd(old, at, k);
+            if (k != i) {
+                m_keys.append(old, at, keyEnd - at);
+            } else {
+                // The key's own bytes without their end, ascending again.
+                text.assign(old, at, keyEnd - at - 1);
+                if (!m_directions[i])
+                    for (char& c : text)
+                        c = char(~static_cast<unsigned char>(c));
+                // A key left out of an entry is stored empty, and stays so.
+                const bool made =
+                    text.empty() || ZdbCollator::SortKeyOfAscii(text, m_charSet, full);
+                QK_ASSERT(made, "ZdbFILESortIndex::LeaveAsciiKeys", "ASCII keys turn back");
+                if (!made || text.empty())
+                    full.clear();
+                PutKeyText(i, full);
+            }
+            at = keyEnd;
         }
+        begin = end;
     }
+    m_keyAt[m_count] = m_count < entries ? m_keyAt[m_count] : m_keys.size();
+}
+
+bool ZdbFILESortIndex::StartEntry(uint32_t record)
+{
+    QK_ASSERT(!m_making, "ZdbFILESortIndex::StartEntry", "one entry is made at a time");
+    if (m_count >= m_capacity)
+        return false;
+    if (m_frozen) {
+        // Added after the sort: in adding order after the sorted entries.
+        m_order.push_back(m_count);
+        m_records.push_back(record);
+        ++m_count;
+        return true;
+    }
+    m_records.push_back(record);
+    m_making = true;
+    m_nextKey = 0;
+    return true;
+}
+
+void ZdbFILESortIndex::AddNumber(double value)
+{
+    if (!m_making || m_nextKey >= m_keyCount)
+        return;
+    const size_t i = m_nextKey++;
+    if (m_types[i] == ZDB_KEY_NUMBER)
+        PutNumber(i, value);
+    else
+        PutKeyText(i, {});
+}
+
+void ZdbFILESortIndex::AddText(std::string_view text)
+{
+    if (!m_making || m_nextKey >= m_keyCount)
+        return;
+    const size_t i = m_nextKey;
+    if (m_types[i] == ZDB_KEY_NUMBER) {
+        ++m_nextKey;
+        PutNumber(i, std::numeric_limits<double>::lowest());
+        return;
+    }
+    if (!m_asciiKeys[i] || !ZdbCollator::AsciiSortKey(text, m_scratch)) {
+        if (m_asciiKeys[i])
+            LeaveAsciiKeys(i);
+        ZdbCollator::SortKey(text, m_charSet, m_scratch);
+    }
+    ++m_nextKey;
+    PutKeyText(i, m_scratch);
+}
+
+void ZdbFILESortIndex::FinishEntry()
+{
+    if (!m_making)
+        return;
+    // Keys not given are stored as a NULL would be (lowest number, "").
+    while (m_nextKey < m_keyCount) {
+        const size_t i = m_nextKey++;
+        if (m_types[i] == ZDB_KEY_NUMBER)
+            PutNumber(i, std::numeric_limits<double>::lowest());
+        else
+            PutKeyText(i, {});
+    }
+    m_making = false;
+    ++m_count;
+    m_keyAt.push_back(m_keys.size());
+    QK_ASSERT(m_records.size() == m_count && m_keyAt.size() == size_t(m_count) + 1,
+              "ZdbFILESortIndex::FinishEntry", "every entry added is held");
+}
+
+void ZdbFILESortIndex::CancelEntry()
+{
+    if (!m_making)
+        return;
+    m_keys.resize(m_keyAt[m_count]);
+    m_records.pop_back();
+    m_making = false;
 }
 
 bool ZdbFILESortIndex::AddKeyValue(std::unique_ptr<ZdbFILEKeyValue>& entry)
@@ -99,92 +242,86 @@ bool ZdbFILESortIndex::AddKeyValue(std::unique_ptr<ZdbFILEKeyValue>& entry)
 
 bool ZdbFILESortIndex::AddKeyValue(const ZdbFILEKeyValue& entry)
 {
-    if (m_count >= m_capacity)
+    if (!StartEntry(entry.record))
         return false;
-    m_records.push_back(entry.record);
-    if (!m_frozen) {
-        // A missing key is stored as a NULL would be (lowest number, "").
-        for (size_t i = 0; i < m_keyCount; ++i) {
-            StoredKey key;
-            key.number = std::numeric_limits<double>::lowest();
-            if (i < entry.keys.size()) {
-                const ZdbFILEKeyValue::Key& k = entry.keys[i];
-                key.number = k.number;
-                if (m_types[i] == ZDB_KEY_TEXT && k.ascii != m_asciiKeys[i]) {
-                    // A collation key ends the column's ASCII keys; an ASCII
-                    // key after that is made a collation key.
-                    if (!k.ascii) {
-                        LeaveAsciiKeys(i);
-                    } else {
-                        thread_local std::string full;
-                        if (!ZdbCollator::SortKeyOfAscii(k.text, m_charSet, full))
-                            full.clear();
-                        StoreText(key, full);
-                        m_keys.push_back(key);
-                        continue;
-                    }
-                }
-                StoreText(key, k.text);
-            }
-            m_keys.push_back(key);
-        }
-    }
-    ++m_count;
-    QK_ASSERT(m_records.size() == m_count, "ZdbFILESortIndex::AddKeyValue",
-              "every entry added is held");
-    return true;
-}
-
-int ZdbFILESortIndex::Compare(uint32_t a, uint32_t b) const
-{
-    const StoredKey* ka = m_keys.data() + size_t(a) * m_keyCount;
-    const StoredKey* kb = m_keys.data() + size_t(b) * m_keyCount;
-    for (size_t i = 0; i < m_keyCount; ++i) {
-        const int sign = m_directions[i] ? 1 : -1;
+    if (!m_making)
+        return true; // frozen: the record alone
+    for (size_t i = 0; i < m_keyCount && i < entry.keys.size(); ++i) {
+        const ZdbFILEKeyValue::Key& k = entry.keys[i];
+        m_nextKey = i + 1;
         if (m_types[i] == ZDB_KEY_NUMBER) {
-            const double x = ka[i].number;
-            const double y = kb[i].number;
-            if (x < y)
-                return -sign;
-            if (x > y)
-                return sign;
-        } else if (m_types[i] == ZDB_KEY_TEXT) {
-            if (ka[i].prefix != kb[i].prefix)
-                return ka[i].prefix < kb[i].prefix ? -sign : sign;
-            const std::string_view x(m_texts.data() + ka[i].textAt, ka[i].textLength);
-            const std::string_view y(m_texts.data() + kb[i].textAt, kb[i].textLength);
-            const int c = x.compare(y);
-            if (c != 0)
-                return c < 0 ? -sign : sign;
+            PutNumber(i, k.number);
+        } else if (k.ascii == m_asciiKeys[i]) {
+            PutKeyText(i, k.text);
+        } else if (!k.ascii) {
+            // A collation key ends the column's ASCII keys.
+            LeaveAsciiKeys(i);
+            PutKeyText(i, k.text);
+        } else {
+            // An ASCII key after that is made a collation key.
+            if (!ZdbCollator::SortKeyOfAscii(k.text, m_charSet, m_scratch))
+                m_scratch.clear();
+            PutKeyText(i, m_scratch);
         }
     }
-    return 0;
+    FinishEntry();
+    return true;
 }
 
 void ZdbFILESortIndex::Sort()
 {
-    if (m_frozen || m_keyCount == 0)
+    if (m_frozen)
         return;
-    std::vector<uint32_t>& order = m_order;
-    order.resize(m_records.size());
-    for (uint32_t e = 0; e < order.size(); ++e)
-        order[e] = e;
-    std::stable_sort(order.begin(), order.end(),
-                     [this](uint32_t a, uint32_t b) { return Compare(a, b) < 0; });
-    // The sorted records go into the order array, which then swaps places
+    m_order.resize(m_count);
+    for (uint32_t e = 0; e < m_count; ++e)
+        m_order[e] = e;
+    if (m_keyCount == 0)
+        return;
+    // Entries by their first 16 key bytes, the rest compared only on a tie.
+    std::vector<Item>& items = m_items;
+    items.resize(m_count);
+    const char* keys = m_keys.data();
+    for (uint32_t e = 0; e < m_count; ++e) {
+        items[e].entry = e;
+        Prefix(keys + m_keyAt[e], m_keyAt[e + 1] - m_keyAt[e], items[e].high, items[e].low);
+    }
+    const size_t* at = m_keyAt.data();
+    std::sort(items.begin(), items.end(), [keys, at](const Item& a, const Item& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        const size_t la = at[a.entry + 1] - at[a.entry];
+        const size_t lb = at[b.entry + 1] - at[b.entry];
+        if (la > 16 && lb > 16) {
+            const int c = std::memcmp(keys + at[a.entry] + 16, keys + at[b.entry] + 16,
+                                      std::min(la, lb) - 16);
+            if (c != 0)
+                return c < 0;
+        }
+        if (la != lb)
+            return la < lb;
+        return a.entry < b.entry;
+    });
+    for (uint32_t k = 0; k < m_count; ++k)
+        m_order[k] = items[k].entry;
+    // The sorted records go into a spare array, which then swaps places
     // with the records (both keep their memory for the next read).
-    for (size_t k = 0; k < order.size(); ++k)
-        order[k] = m_records[order[k]];
-    m_records.swap(order);
+    std::vector<uint32_t>& sorted = m_sorted;
+    sorted.resize(m_count);
+    for (uint32_t k = 0; k < m_count; ++k)
+        sorted[k] = m_records[m_order[k]];
+    m_records.swap(sorted);
 }
 
 void ZdbFILESortIndex::Freeze()
 {
     if (m_frozen)
         return;
+    CancelEntry();
     Sort();
     m_keys.clear();
-    m_texts.clear();
+    m_keyAt.assign(1, 0);
     m_frozen = true;
 }
 

@@ -2,13 +2,22 @@
 // (up to ten keys, numbers as doubles, texts by the engine's collation, each
 // ascending or descending), sorts them in memory and hands out the record
 // numbers. Text keys are collation sort keys (ZdbCollator::SortKey), made
-// once per row, so the sort compares bytes; a text key column takes keys of
-// printable ASCII texts made without the collator (ZdbCollator::AsciiSortKey)
-// until its first other text, whose arrival turns the keys taken so far
-// into collation keys. The entries are stored flat (one array of records,
-// one of keys, one block of key texts), so collecting allocates nothing per
-// row and the sort moves only entry numbers; Restart keeps that memory for
-// the next sorted read.
+// once per row; a text key column takes keys of printable ASCII texts made
+// without the collator (ZdbCollator::AsciiSortKey) until its first other
+// text, whose arrival turns the keys taken so far into collation keys.
+//
+// Each entry's keys are stored as one string of bytes whose byte order is
+// the ORDER BY order (layout below), all entries in one block of memory, so
+// collecting allocates nothing per row and the sort compares the first 16
+// bytes of two entries as two integers, and the rest (rarely) with memcmp.
+// Restart keeps that memory for the next sorted read.
+//
+// Entry layout, key after key:
+//   number key: 8 bytes, the double's bits made to sort as unsigned
+//               big-endian (negative numbers inverted, others with the sign
+//               bit set; -0 as 0);
+//   text key:   the sort key's bytes (none of them 0), then a 0 byte;
+//   descending keys have every byte inverted (so the 0 ends as 0xFF).
 #pragma once
 
 #include "platform/tools/CharSet.h"
@@ -61,17 +70,36 @@ public:
     // True while text key i takes ASCII keys (Key::ascii); once false, only
     // collation keys.
     [[nodiscard]] bool TakesAsciiKeys(size_t i) const { return m_asciiKeys[i]; }
+    // The keys an entry has (the used key types) and the type of key i.
+    [[nodiscard]] size_t KeyCount() const { return m_keyCount; }
+    [[nodiscard]] ZdbKeyType KeyType(size_t i) const { return m_types[i]; }
 
     // False (entry untouched) when the index is full.
     bool AddKeyValue(std::unique_ptr<ZdbFILEKeyValue>& entry);
     // The same from an entry the caller keeps (and may reuse for the next
     // row): its record and keys are copied.
     bool AddKeyValue(const ZdbFILEKeyValue& entry);
+
+    // An entry made key by key from the row's values: StartEntry (false
+    // when the index is full), then AddNumber or AddText for each of the
+    // KeyCount() keys in order, then FinishEntry; CancelEntry forgets an
+    // entry started and not finished.
+    bool StartEntry(uint32_t record);
+    // Number key: NULL as the lowest double.
+    void AddNumber(double value);
+    // Text key of `text` as held in the index's character set; NULL as "".
+    void AddText(std::string_view text);
+    void FinishEntry();
+    void CancelEntry();
+
     // Sorts and keeps only the record numbers.
     void Freeze();
     // Record number n (from 1) once frozen, or in collecting order when
     // the first key type is 0; otherwise 0.
     [[nodiscard]] uint32_t GetValue(uint32_t n) const;
+    // Once frozen: the entries (numbered from 0 in adding order) in the
+    // sorted order.
+    [[nodiscard]] const std::vector<uint32_t>& SortedEntries() const { return m_order; }
     // Sorts and returns the record numbers as a complete key set.
     std::unique_ptr<ZdbKeySet> CreateKeySet();
 
@@ -82,31 +110,36 @@ public:
 
 private:
     void Sort();
-    // <0, 0, >0 by the keys of entries a and b.
-    [[nodiscard]] int Compare(uint32_t a, uint32_t b) const;
-
-    // Entry e's key i: its number, or its text as a range of m_texts.
-    // A text key's first 8 bytes are also held as a number (big-endian,
-    // zero-padded): two keys whose prefixes differ compare as the prefixes
-    // do, without reading their texts.
-    struct StoredKey {
-        double number = 0;
-        uint64_t prefix = 0;
-        uint64_t textAt = 0;
-        uint32_t textLength = 0;
-    };
-    // Turns the ASCII keys of text key i into collation keys.
+    // Appends key i's encoded bytes for a number, or for the sort key
+    // `key` (ASCII or collation as column i takes them now).
+    void PutNumber(size_t i, double value);
+    void PutKeyText(size_t i, std::string_view key);
+    // Turns the ASCII keys of text key i into collation keys (those of the
+    // entry being made too).
     void LeaveAsciiKeys(size_t i);
-    // Stores `text` as `key`'s text at the end of m_texts.
-    void StoreText(StoredKey& key, std::string_view text);
+    // Where the next key of the bytes `bytes` from `at` ends (past its
+    // last byte) when it is key i.
+    [[nodiscard]] size_t KeyEnd(std::string_view bytes, size_t at, size_t i) const;
 
     uint32_t m_capacity;
     uint32_t m_count = 0;
     size_t m_keyCount = 0;           // keys per entry (the used key types)
+    size_t m_nextKey = 0;            // the next key of the entry being made
+    bool m_making = false;           // an entry is started and not finished
     std::vector<uint32_t> m_records; // entry e's record; sorted once frozen
-    std::vector<StoredKey> m_keys;   // m_keyCount per entry while collecting
-    std::string m_texts;             // the text keys' bytes, one after another
-    std::vector<uint32_t> m_order;   // the sort's entry numbers
+    std::string m_keys;              // every entry's key bytes, one after another
+    std::vector<size_t> m_keyAt;     // where entry e's bytes start; one more at the end
+    std::vector<uint32_t> m_order;   // the sorted entry numbers once frozen
+    // What the sort moves: an entry's first 16 key bytes (zero-padded) as
+    // two big-endian numbers, and its number.
+    struct Item {
+        uint64_t high;
+        uint64_t low;
+        uint32_t entry;
+    };
+    std::vector<Item> m_items;      // kept for the next sort
+    std::vector<uint32_t> m_sorted; // kept for the next sort
+    std::string m_scratch;          // a key being made
     std::array<bool, ZDB_MAX_SORT_KEYS> m_asciiKeys{};
     bool m_frozen = false;
     CharSet m_charSet;

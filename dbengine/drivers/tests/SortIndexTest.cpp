@@ -143,6 +143,65 @@ TEST(SortIndex, AsciiKeysTurnIntoCollationKeysWhenOtherTextsCome)
     EXPECT_EQ(index.Count(), 0u);
 }
 
+// Entries made key by key from row values (as a sorted scan makes them):
+// a descending text key meeting accented texts after ASCII ones (its keys
+// are remade while entries hold keys after it), numbers with signs and
+// fractions, texts equal in their first 16 key bytes and texts that are
+// the start of others, and rows equal in every key, which keep their
+// adding order. The reference is a stable sort by the collation and by
+// number.
+TEST(SortIndex, EntriesFromValuesSortAsTheCollationAndNumbers)
+{
+    struct Row {
+        std::string a; // descending
+        double n;      // ascending
+        std::string b; // descending
+    };
+    const double null = std::numeric_limits<double>::lowest();
+    const std::string longA = "abcdefghijklmnopqrstuvwxyz";
+    const Row rows[] = {
+        {"b", 1.5, "x"},       {"b", -1.5, "x"},       {longA + "b", 0, "x"},
+        {longA + "a", 0, "x"}, {longA, 0, "x"},        {"B", 2, "y"},
+        {"b", 1.5, "x"},       {"", 3, "z"},           {"b", -0.0, "x"},
+        {"b", 0.0, "w"},       {"b", 0.25, "x"},       {"Zo\xc3\xa9", 1, "x"},
+        {"zoe", 1, "x"},       {"b", null, ""},        {"b", -1e300, "x"},
+        {"b", 1e300, "X"},     {longA + "a", 0, "xy"}, {"\xc3\xa9t\xc3\xa9", 1, "x"},
+        {"b", 1.5, "x"},       {"b", -2, "x"},
+    };
+    const std::array<uint8_t, ZDB_MAX_SORT_KEYS> dirs{0, 1, 0};
+    ZdbFILESortIndex index({ZDB_KEY_TEXT, ZDB_KEY_NUMBER, ZDB_KEY_TEXT}, dirs, 100, CHARSET_SYSTEM);
+    for (uint32_t r = 0; r < std::size(rows); ++r) {
+        ASSERT_TRUE(index.StartEntry(r + 1));
+        index.AddText(rows[r].a);
+        index.AddNumber(rows[r].n);
+        index.AddText(rows[r].b);
+        index.FinishEntry();
+    }
+    EXPECT_FALSE(index.TakesAsciiKeys(0));
+    EXPECT_TRUE(index.TakesAsciiKeys(2));
+    std::vector<uint32_t> expected;
+    for (uint32_t r = 1; r <= std::size(rows); ++r)
+        expected.push_back(r);
+    const auto text = [](const std::string& x, const std::string& y) {
+        return ZdbCollator::Compare(x, y, CHARSET_SYSTEM, false);
+    };
+    std::stable_sort(expected.begin(), expected.end(), [&](uint32_t p, uint32_t q) {
+        const Row& x = rows[p - 1];
+        const Row& y = rows[q - 1];
+        if (const int c = text(x.a, y.a))
+            return c > 0;
+        if (x.n != y.n)
+            return x.n < y.n;
+        return text(x.b, y.b) > 0;
+    });
+    EXPECT_EQ(Sorted(index), expected);
+    // The entries in sorted order, as the kept rows are handed out.
+    std::vector<uint32_t> entries;
+    for (uint32_t e : index.SortedEntries())
+        entries.push_back(e + 1);
+    EXPECT_EQ(entries, expected);
+}
+
 TEST(SortIndex, SortedReadBeyondCapacityFails)
 {
     test::TempDir dir;
