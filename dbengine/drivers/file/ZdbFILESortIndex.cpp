@@ -42,6 +42,37 @@ void Prefix(const char* key, size_t length, uint64_t& high, uint64_t& low)
 
 } // namespace
 
+void ZdbFILESortIndex::RadixSort(Item* begin, Item* end, Item* spare, bool low)
+{
+    // Least significant byte first; a byte all items share is skipped.
+    const size_t n = size_t(end - begin);
+    const auto byteOf = [low](const Item& item, unsigned d) {
+        return unsigned((low ? item.low : item.high) >> (56 - 8 * d)) & 0xFF;
+    };
+    std::array<std::array<uint32_t, 256>, 8> counts{};
+    for (const Item* item = begin; item != end; ++item)
+        for (unsigned d = 0; d < 8; ++d)
+            ++counts[d][byteOf(*item, d)];
+    Item* from = begin;
+    Item* to = spare;
+    for (unsigned d = 8; d-- > 0;) {
+        std::array<uint32_t, 256>& count = counts[d];
+        if (count[byteOf(*begin, d)] == n)
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t& c : count) {
+            const uint32_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (const Item* item = from; item != from + n; ++item)
+            to[count[byteOf(*item, d)]++] = *item;
+        std::swap(from, to);
+    }
+    if (from != begin)
+        std::copy(from, from + n, begin);
+}
+
 ZdbFILESortIndex::ZdbFILESortIndex(const std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS>& types,
                                    const std::array<uint8_t, ZDB_MAX_SORT_KEYS>& directions,
                                    uint32_t capacity, CharSet charSet)
@@ -286,11 +317,9 @@ void ZdbFILESortIndex::Sort()
         Prefix(keys + m_keyAt[e], m_keyAt[e + 1] - m_keyAt[e], items[e].high, items[e].low);
     }
     const size_t* at = m_keyAt.data();
-    std::sort(items.begin(), items.end(), [keys, at](const Item& a, const Item& b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
+    // Two entries equal in their first 16 bytes: by the rest, the shorter
+    // first on a common start, then by entry number.
+    const auto byRest = [keys, at](const Item& a, const Item& b) {
         const size_t la = at[a.entry + 1] - at[a.entry];
         const size_t lb = at[b.entry + 1] - at[b.entry];
         if (la > 16 && lb > 16) {
@@ -302,7 +331,41 @@ void ZdbFILESortIndex::Sort()
         if (la != lb)
             return la < lb;
         return a.entry < b.entry;
-    });
+    };
+    const auto byLow = [&byRest](const Item& a, const Item& b) {
+        return a.low != b.low ? a.low < b.low : byRest(a, b);
+    };
+    if (m_count < RADIX_MIN) {
+        std::sort(items.begin(), items.end(), [&byLow](const Item& a, const Item& b) {
+            return a.high != b.high ? a.high < b.high : byLow(a, b);
+        });
+    } else {
+        // By the first 8 bytes, keeping entry order among equal ones; then
+        // each run of equal first bytes by the next 8 (a long run the same
+        // way) and the rest.
+        m_itemsSpare.resize(m_count);
+        Item* const spare = m_itemsSpare.data();
+        RadixSort(items.data(), items.data() + m_count, spare, false);
+        for (size_t run = 0; run < m_count;) {
+            size_t end = run + 1;
+            while (end < m_count && items[end].high == items[run].high)
+                ++end;
+            if (end - run >= RADIX_MIN) {
+                RadixSort(items.data() + run, items.data() + end, spare, true);
+                for (size_t same = run; same < end;) {
+                    size_t next = same + 1;
+                    while (next < end && items[next].low == items[same].low)
+                        ++next;
+                    if (next - same > 1)
+                        std::sort(items.begin() + long(same), items.begin() + long(next), byRest);
+                    same = next;
+                }
+            } else if (end - run > 1) {
+                std::sort(items.begin() + long(run), items.begin() + long(end), byLow);
+            }
+            run = end;
+        }
+    }
     for (uint32_t k = 0; k < m_count; ++k)
         m_order[k] = items[k].entry;
     // The sorted records go into a spare array, which then swaps places

@@ -137,7 +137,14 @@ private:
         uint64_t low;
         uint32_t entry;
     };
+    // Fewer entries than this (in all, or equal in their first 8 bytes)
+    // are sorted by comparison alone.
+    static constexpr uint32_t RADIX_MIN = 256;
+    // Sorts [begin, end) by their first (`low` false) or second 8 bytes,
+    // keeping the order of equal ones; `spare` has room for as many items.
+    static void RadixSort(Item* begin, Item* end, Item* spare, bool low);
     std::vector<Item> m_items;      // kept for the next sort
+    std::vector<Item> m_itemsSpare; // kept for the next sort
     std::vector<uint32_t> m_sorted; // kept for the next sort
     std::string m_scratch;          // a key being made
     std::array<bool, ZDB_MAX_SORT_KEYS> m_asciiKeys{};

@@ -202,6 +202,57 @@ TEST(SortIndex, EntriesFromValuesSortAsTheCollationAndNumbers)
     EXPECT_EQ(entries, expected);
 }
 
+// Thousands of entries go through the byte-wise sort: texts sharing their
+// first 8 and 16 key bytes (long runs of them), differing only past them or
+// in case, short texts, numbers with ties; each text key ascending and
+// descending. The reference is a stable sort by the collation and number.
+TEST(SortIndex, LargeSortsAgreeWithAStableSort)
+{
+    const char* const texts[] = {"package-library-tools",
+                                 "package-library-toolz",
+                                 "package-library",
+                                 "Package-library-tools",
+                                 "package-lib",
+                                 "package-",
+                                 "package-library-tools-extra",
+                                 "a",
+                                 "B",
+                                 "package-Library"};
+    struct Row {
+        std::string a;
+        double n;
+    };
+    std::vector<Row> rows;
+    uint32_t seed = 7;
+    for (int r = 0; r < 3000; ++r) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t x = seed >> 8;
+        rows.push_back({texts[x % std::size(texts)], double(int(x / 16 % 7) - 3) / 4});
+    }
+    for (const uint8_t textUp : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(textUp ? "ascending" : "descending");
+        const std::array<uint8_t, ZDB_MAX_SORT_KEYS> dirs{textUp, 0};
+        ZdbFILESortIndex index({ZDB_KEY_TEXT, ZDB_KEY_NUMBER}, dirs, 5000, CHARSET_SYSTEM);
+        for (uint32_t r = 0; r < rows.size(); ++r) {
+            ASSERT_TRUE(index.StartEntry(r + 1));
+            index.AddText(rows[r].a);
+            index.AddNumber(rows[r].n);
+            index.FinishEntry();
+        }
+        std::vector<uint32_t> expected;
+        for (uint32_t r = 1; r <= rows.size(); ++r)
+            expected.push_back(r);
+        std::stable_sort(expected.begin(), expected.end(), [&](uint32_t p, uint32_t q) {
+            const Row& x = rows[p - 1];
+            const Row& y = rows[q - 1];
+            if (const int c = ZdbCollator::Compare(x.a, y.a, CHARSET_SYSTEM, false))
+                return textUp ? c < 0 : c > 0;
+            return x.n > y.n;
+        });
+        EXPECT_EQ(Sorted(index), expected);
+    }
+}
+
 TEST(SortIndex, SortedReadBeyondCapacityFails)
 {
     test::TempDir dir;
