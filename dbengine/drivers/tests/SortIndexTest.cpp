@@ -253,6 +253,63 @@ TEST(SortIndex, LargeSortsAgreeWithAStableSort)
     }
 }
 
+// A sorted read of a text table of more rows than the comparison sort
+// takes: a descending text key meeting accented texts part-way through,
+// then a number key with signs, fractions, -0 and empty (NULL) fields;
+// rows equal in both keep the file's order.
+TEST(SortIndex, SortedTextTableFollowsTheCollationAndKeepsTies)
+{
+    const char* const names[] = {"abc",
+                                 "Zoe",
+                                 "zoe",
+                                 "Zo\xc3\xa9",
+                                 "\xc3\xa9t\xc3\xa9",
+                                 "Abc",
+                                 "abd",
+                                 "ab",
+                                 "",
+                                 "package-library-tools",
+                                 "package-library-toolz"};
+    const char* const scores[] = {"-1.5", "-0", "0", "0.25", "2", "-10", "", "10.5"};
+    struct Row {
+        std::string name;
+        double score;
+    };
+    std::vector<Row> rows;
+    std::string content = "id;name;score\n";
+    uint32_t seed = 11;
+    for (int id = 1; id <= 1000; ++id) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t x = seed >> 8;
+        // The first rows set the column types; accents come after 300 rows.
+        size_t n = id == 1 ? 0 : x % std::size(names);
+        if (id < 300 && (n == 3 || n == 4))
+            n = 1;
+        const char* score = id == 1 ? "0.5" : scores[x / 16 % std::size(scores)];
+        content += std::to_string(id) + ";" + names[n] + ";" + score + "\n";
+        rows.push_back(
+            {names[n], *score ? std::stod(score) : std::numeric_limits<double>::lowest()});
+    }
+    test::TempDir dir;
+    dir.Write("t.txt", content);
+    test::Connection c("TYP=TXT;HDR=1;DECDEL=.;DSN=" + dir.Path());
+    const test::QueryResult sorted =
+        test::RunQuery(*c.Get(), "SELECT id FROM t ORDER BY name DESC, score");
+    ASSERT_EQ(sorted.code, ZDB_SUCCESS) << sorted.message;
+    std::vector<size_t> expected(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](size_t p, size_t q) {
+        if (const int c = ZdbCollator::Compare(rows[p].name, rows[q].name, CHARSET_SYSTEM, false))
+            return c > 0;
+        return rows[p].score < rows[q].score;
+    });
+    test::Rows want;
+    for (size_t i : expected)
+        want.push_back({std::to_string(i + 1)});
+    EXPECT_EQ(sorted.rows, want);
+}
+
 TEST(SortIndex, SortedReadBeyondCapacityFails)
 {
     test::TempDir dir;
