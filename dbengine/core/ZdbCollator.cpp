@@ -22,6 +22,11 @@ bool ZdbCollator::AsciiSortKey(std::string_view text, std::string& key)
     return ZdbTools::GetInternational().GetAsciiSortKey(text, key);
 }
 
+const AsciiCollation* ZdbCollator::AsciiOrder()
+{
+    return ZdbTools::GetInternational().GetAsciiCollation();
+}
+
 bool ZdbCollator::SortKeyOfAscii(std::string_view asciiKey, CharSet charSet, std::string& key)
 {
     return ZdbTools::GetInternational().GetSortKeyOfAscii(asciiKey, key, charSet);

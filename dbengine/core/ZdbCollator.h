@@ -16,6 +16,8 @@
 
 namespace qk {
 
+class AsciiCollation;
+
 class QK_EXPORT ZdbCollator {
 public:
     // -1, 0 or 1 for two texts held in `charSet`.
@@ -30,6 +32,9 @@ public:
     // allows; false (key untouched) otherwise. These keys order only among
     // themselves: SortKeyOfAscii gives SortKey's key for one.
     [[nodiscard]] static bool AsciiSortKey(std::string_view text, std::string& key);
+    // The table AsciiSortKey makes its keys with (its AppendSortKey gives
+    // the same keys); null when it makes none.
+    [[nodiscard]] static const AsciiCollation* AsciiOrder();
     // SortKey's key (ignoreCase false) of the text `asciiKey` was made of;
     // false when it is no AsciiSortKey key.
     [[nodiscard]] static bool SortKeyOfAscii(std::string_view asciiKey, CharSet charSet,

@@ -125,13 +125,29 @@ AsciiCollation::MakeWithCase(const AsciiCollation& ignoringCase, const CompareFn
 
 void AsciiCollation::SortKey(std::string_view text, std::string& key) const
 {
-    key.resize(2 * text.size() + 1);
-    char* out = key.data();
-    for (const char c : text)
-        *out++ = char(m_rank[static_cast<unsigned char>(c)] + 1);
-    *out++ = 1;
-    for (const char c : text)
-        *out++ = char(m_caseRank[static_cast<unsigned char>(c)] + 1);
+    key.clear();
+    static_cast<void>(AppendSortKey(text, key));
+}
+
+bool AsciiCollation::AppendSortKey(std::string_view text, std::string& out) const
+{
+    const size_t at = out.size();
+    const size_t n = text.size();
+    out.resize(at + 2 * n + 1);
+    char* key = out.data() + at;
+    unsigned outside = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        outside |= unsigned(c - 0x20u >= 0x5Fu);
+        key[i] = char(m_rank[c & 0x7F] + 1);
+        key[n + 1 + i] = char(m_caseRank[c & 0x7F] + 1);
+    }
+    key[n] = 1;
+    if (outside) {
+        out.resize(at);
+        return false;
+    }
+    return true;
 }
 
 bool AsciiCollation::TextOfKey(std::string_view key, std::string& text) const

@@ -67,6 +67,9 @@ public:
     // first on a common prefix) is the full order of printable texts: each
     // character's rank + 1, then a 1, then each one's case rank + 1.
     void SortKey(std::string_view text, std::string& key) const;
+    // SortKey's key of `text` appended to `out`; false (`out` as it was)
+    // when `text` is not all printable.
+    bool AppendSortKey(std::string_view text, std::string& out) const;
     // A printable text whose SortKey is `key` (a text the collator holds
     // equal to the one the key was made of); false when no text has it.
     [[nodiscard]] bool TextOfKey(std::string_view key, std::string& text) const;

@@ -386,6 +386,11 @@ bool International::GetAsciiSortKey(std::string_view text, std::string& key) con
     return true;
 }
 
+const AsciiCollation* International::GetAsciiCollation() const
+{
+    return m_collators ? m_collators->AsciiFull() : nullptr;
+}
+
 bool International::GetSortKeyOfAscii(std::string_view asciiKey, std::string& key,
                                       CharSet charSet) const
 {

@@ -11,6 +11,7 @@
 
 namespace qk {
 
+class AsciiCollation;
 class Date;
 class Time;
 
@@ -75,6 +76,8 @@ public:
     // (key untouched) otherwise. Such keys order only among themselves:
     // GetSortKeyOfAscii turns one into GetSortKey's key of its text.
     [[nodiscard]] bool GetAsciiSortKey(std::string_view text, std::string& key) const;
+    // The table GetAsciiSortKey makes its keys with; null when it makes none.
+    [[nodiscard]] const AsciiCollation* GetAsciiCollation() const;
     // GetSortKey's key (without flags) of the text an ASCII key was made
     // of; false when `asciiKey` is no such key.
     [[nodiscard]] bool GetSortKeyOfAscii(std::string_view asciiKey, std::string& key,

@@ -13,6 +13,7 @@
 
 #include "dbengine/core/ZdbCollator.h"
 #include "dbengine/drivers/file/ZdbKeySet.h"
+#include "platform/tools/AsciiCollation.h"
 #include "platform/tools/Assert.h"
 
 #include <algorithm>
@@ -103,6 +104,7 @@ void ZdbFILESortIndex::Restart(const std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS>& 
     m_order.clear();
     m_frozen = false;
     m_asciiKeys.fill(true);
+    m_ascii = ZdbCollator::AsciiOrder();
     if (m_records.capacity() == 0) {
         m_records.reserve(std::min<uint32_t>(capacity, 4096));
         m_keyAt.reserve(std::min<uint32_t>(capacity, 4096) + 1);
@@ -226,12 +228,19 @@ void ZdbFILESortIndex::AddText(std::string_view text)
         PutNumber(i, std::numeric_limits<double>::lowest());
         return;
     }
-    if (!m_asciiKeys[i] || !ZdbCollator::AsciiSortKey(text, m_scratch)) {
-        if (m_asciiKeys[i])
-            LeaveAsciiKeys(i);
-        ZdbCollator::SortKey(text, m_charSet, m_scratch);
-    }
     ++m_nextKey;
+    const size_t at = m_keys.size();
+    if (m_asciiKeys[i] && m_ascii && m_ascii->AppendSortKey(text, m_keys)) {
+        // Written in place: its end, and the inversion of a descending key.
+        m_keys.push_back('\0');
+        if (!m_directions[i])
+            for (size_t b = at; b < m_keys.size(); ++b)
+                m_keys[b] = char(~static_cast<unsigned char>(m_keys[b]));
+        return;
+    }
+    if (m_asciiKeys[i])
+        LeaveAsciiKeys(i);
+    ZdbCollator::SortKey(text, m_charSet, m_scratch);
     PutKeyText(i, m_scratch);
 }
 

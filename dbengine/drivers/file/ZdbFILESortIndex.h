@@ -33,6 +33,7 @@
 
 namespace qk {
 
+class AsciiCollation;
 class ZdbKeySet;
 
 inline constexpr int ZDB_MAX_SORT_KEYS = 10;
@@ -148,6 +149,7 @@ private:
     std::vector<uint32_t> m_sorted; // kept for the next sort
     std::string m_scratch;          // a key being made
     std::array<bool, ZDB_MAX_SORT_KEYS> m_asciiKeys{};
+    const AsciiCollation* m_ascii = nullptr; // ZdbCollator::AsciiOrder() at Restart
     bool m_frozen = false;
     CharSet m_charSet;
     std::array<ZdbKeyType, ZDB_MAX_SORT_KEYS> m_types;
