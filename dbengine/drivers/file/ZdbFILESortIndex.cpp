@@ -127,11 +127,13 @@ void ZdbFILESortIndex::PutNumber(size_t i, double value)
 
 void ZdbFILESortIndex::PutKeyText(size_t i, std::string_view key)
 {
-    // Only an ascending last key may hold 0 bytes: nothing follows its end.
-    QK_ASSERT((m_directions[i] && i + 1 == m_keyCount) || key.find('\0') == key.npos,
-              "ZdbFILESortIndex::PutKeyText", "sort keys hold no 0 byte");
     const size_t at = m_keys.size();
     m_keys.append(key);
+    // Collation keys hold no 0 byte; should one come (a text taken as its
+    // own key), it is stored as 1 unless nothing follows it in the entry
+    // (an ascending last key), so that the key's end stays findable.
+    if ((!m_directions[i] || i + 1 < m_keyCount) && key.find('\0') != key.npos)
+        std::replace(m_keys.begin() + long(at), m_keys.end(), '\0', '\1');
     m_keys.push_back('\0');
     if (!m_directions[i])
         for (size_t b = at; b < m_keys.size(); ++b)

@@ -16,7 +16,8 @@
 //   number key: 8 bytes, the double's bits made to sort as unsigned
 //               big-endian (negative numbers inverted, others with the sign
 //               bit set; -0 as 0);
-//   text key:   the sort key's bytes (none of them 0), then a 0 byte;
+//   text key:   the sort key's bytes (a 0 among them stored as 1 unless
+//               the key is last and ascending), then a 0 byte;
 //   descending keys have every byte inverted (so the 0 ends as 0xFF).
 #pragma once
 

@@ -97,6 +97,26 @@ TEST(SortIndex, TextKeysSortByTheirBytesAroundTheirFirstEight)
     EXPECT_EQ(Sorted(index), expected);
 }
 
+// A key text with a 0 byte (a text taken as its own key when there is no
+// collator) in a descending first key: the keys after it still count.
+TEST(SortIndex, KeyTextsWithZeroBytesKeepTheKeysAfterThem)
+{
+    const std::array<uint8_t, ZDB_MAX_SORT_KEYS> dirs{0, 1};
+    ZdbFILESortIndex index({ZDB_KEY_TEXT, ZDB_KEY_NUMBER}, dirs, 10, CHARSET_SYSTEM);
+    const std::pair<std::string, double> rows[] = {
+        {std::string("a\0b", 3), 2}, {std::string("a\0b", 3), 1}, {"a", 5}, {"b", 0}};
+    for (uint32_t r = 0; r < std::size(rows); ++r) {
+        ZdbFILEKeyValue e;
+        e.record = r + 1;
+        e.keys.resize(2);
+        e.keys[0].text = rows[r].first;
+        e.keys[0].ascii = index.TakesAsciiKeys(0);
+        e.keys[1].number = rows[r].second;
+        ASSERT_TRUE(index.AddKeyValue(e));
+    }
+    EXPECT_EQ(Sorted(index), (std::vector<uint32_t>{4, 2, 1, 3}));
+}
+
 // Two text key columns whose keys start as ASCII keys; a text with an
 // accent in the second column (while the entry's first key is already
 // stored), then ASCII texts again: the order is the collation's, as if
