@@ -272,46 +272,81 @@ size_t ZdbFLATTable::FindLineEndAndSplit(const char* begin, size_t avail)
 {
     // One pass over the line finds its end and its field delimiters; the
     // fields before the first string delimiter (or the first ones, as many
-    // as there are columns) become spans, the rest is split on demand.
+    // as there are columns) become spans, the rest is split on demand. The
+    // spans are written in place: a line has at most `most` of them here.
     const ZdbFLATConnection& c = FlatConnection();
     const char del = c.FieldDelimiter(), str = c.StringDelimiter();
     const size_t most = size_t(xStoredColumns->Count() - 1);
     m_fields.Reset({});
+    ZdbFILEFields::Span* spans = m_fields.Room(most);
     size_t from = 0, count = 0;
     bool done = false;
-    const auto delimiter = [&](size_t at) {
-        m_fields.Add(uint32_t(from), uint32_t(at), false);
-        from = at + 1;
-        done = ++count >= most;
+    // The delimiters in `mask` (bit k: byte `base` + k), up to `most`.
+    const auto delimiters = [&](uint64_t mask, size_t base) {
+        for (; mask && count < most; mask &= mask - 1) {
+            const size_t at = base + size_t(__builtin_ctzll(mask));
+            spans[count++] = ZdbFILEFields::Span{uint32_t(from), uint32_t(at), false};
+            from = at + 1;
+        }
+        done = count >= most;
     };
     size_t i = 0;
     size_t end = avail;
+    bool found = false;
 #if defined(__SSE2__)
     const __m128i nlBytes = _mm_set1_epi8('\n');
     const __m128i delBytes = _mm_set1_epi8(del);
     const __m128i strBytes = _mm_set1_epi8(str);
-    for (; i + 16 <= avail; i += 16) {
+    // 64 bytes a step: a bit mask of each byte wanted.
+    const auto mask64 = [](const __m128i* v, __m128i want) {
+        uint64_t m = 0;
+        for (int k = 0; k < 4; ++k)
+            m |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v[k], want)))) << (16 * k);
+        return m;
+    };
+    for (; !found && i + 64 <= avail; i += 64) {
+        __m128i v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 16 * k));
+        const uint64_t nlMask = mask64(v, nlBytes);
+        if (!done) {
+            // Only the bytes before the line end, and before a string delimiter.
+            uint64_t before = nlMask ? (nlMask & -nlMask) - 1 : ~uint64_t(0);
+            const uint64_t strMask = str ? mask64(v, strBytes) & before : 0;
+            if (strMask)
+                before = (strMask & -strMask) - 1;
+            delimiters(mask64(v, delBytes) & before, i);
+            done = done || strMask;
+        }
+        if (nlMask) {
+            end = i + size_t(__builtin_ctzll(nlMask));
+            found = true;
+        } else if (done) {
+            // Nothing more to split: only the line end is looked for.
+            const void* nl = std::memchr(begin + i + 64, '\n', avail - i - 64);
+            end = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
+            found = true;
+        }
+    }
+    for (; !found && i + 16 <= avail; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
         const unsigned nlMask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nlBytes)));
         if (!done) {
-            // Only the bytes before the line end, and before a string delimiter.
             unsigned before = nlMask ? (nlMask & -nlMask) - 1 : 0xFFFFu;
             const unsigned strMask =
                 str ? unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, strBytes))) & before : 0;
             if (strMask)
                 before = (strMask & -strMask) - 1;
-            for (unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, delBytes))) & before;
-                 m && !done; m &= m - 1)
-                delimiter(i + size_t(__builtin_ctz(m)));
+            delimiters(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, delBytes))) & before, i);
             done = done || strMask;
         }
         if (nlMask) {
             end = i + size_t(__builtin_ctz(nlMask));
-            i = avail;
+            found = true;
         }
     }
 #endif
-    for (; i < avail; ++i) {
+    for (; !found && i < avail; ++i) {
         const char ch = begin[i];
         if (ch == '\n') {
             end = i;
@@ -322,8 +357,9 @@ size_t ZdbFLATTable::FindLineEndAndSplit(const char* begin, size_t avail)
         if (str && ch == str)
             done = true;
         else if (ch == del)
-            delimiter(i);
+            delimiters(1, i);
     }
+    m_fields.SetCount(count);
     m_splitFrom = from;
     m_splitDone = done;
     return end;
@@ -567,7 +603,9 @@ bool ZdbFLATTable::ReadNumber(std::string_view text, double& d, int64_t& i, bool
         number = m_number;
     }
     // "  12 " -> "12": surrounding blanks do not make a number unreadable.
-    const std::string_view s = Trim(number, " ");
+    const std::string_view s = !number.empty() && (number.front() == ' ' || number.back() == ' ')
+                                   ? Trim(number, " ")
+                                   : number;
     const char* end = s.data() + s.size();
     // Text that is no number in a number column reads as NULL rather than
     // as a made-up 0.

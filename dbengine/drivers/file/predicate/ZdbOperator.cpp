@@ -210,6 +210,8 @@ bool ZdbOp_COMPARE::DecideNumber(double left, double rightNumber) const
 
 bool ZdbOp_COMPARE::DecideText(std::string_view left, std::string_view right) const
 {
+    if (m_kind == ZDB_PRED_EQUAL || m_kind == ZDB_PRED_NOTEQUAL)
+        return ZdbCollator::Equal(left, right, m_charSet) == (m_kind == ZDB_PRED_EQUAL);
     return Holds(m_kind, ZdbCollator::Compare(left, right, m_charSet, true));
 }
 
