@@ -42,6 +42,7 @@ public:
     bool SeekRow(ZdbCursorPosition position, long n) override;
     bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) override;
     bool FetchMark(ZdbRow& row, const ZdbColumns& columns) override;
+    [[nodiscard]] bool MarksDeleted() const override { return false; }
     bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert) override;
     bool FetchNumber(uint16_t column, const ZdbColumns& columns, double& value,
                      bool& isNull) override;
