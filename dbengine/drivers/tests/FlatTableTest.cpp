@@ -331,6 +331,103 @@ TEST(FlatTable, TextComparisonsReadQuotedAndEmptyFields)
     }
 }
 
+// The ids a prepared statement takes with `texts` or `numbers` (whichever
+// is given) as its parameter values.
+std::vector<std::string> IdsWithParameters(ZdbConnection& c, const std::string& sql,
+                                           const std::vector<std::string>& texts,
+                                           const std::vector<double>& numbers)
+{
+    std::vector<std::string> ids;
+    ZdbCursor* cur = c.CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    if (cur->Prepare(sql)) {
+        ZdbRow& row = *cur->ParameterRow();
+        for (size_t i = 0; i < texts.size(); ++i)
+            row.Variable(uint16_t(i + 1))->PutString(texts[i]);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            row.Variable(uint16_t(i + 1))->PutDouble(numbers[i]);
+        if (cur->Open())
+            for (bool on = cur->CurrentRow() != nullptr; on; on = cur->Move(ZDB_POS_NEXT, 1))
+                ids.push_back(cur->Variable(1)->GetString());
+    }
+    EXPECT_TRUE(cur->Status().IsOk() || cur->Status().eCode == ZDB_NO_DATA)
+        << sql << ": " << cur->Status().aMessage;
+    cur->Delete();
+    return ids;
+}
+
+// "column op constant" reads numbers and texts straight from the field; the
+// same test with a parameter goes through the column's value and the
+// collator. Both must take the same rows, on fields with blanks, signs,
+// exponents, garbage and digits beyond a short decimal, and on texts that
+// differ in case, accents, width, trailing blanks or an ignorable control.
+TEST(FlatTable, InPlaceTestsAgreeWithTheValueTests)
+{
+    TempDir dir;
+    const char* const numbers[] = {
+        "12",    " 12 ", "+12",        "-0",   "1e1", "12x", "",    "  ",  "0012",
+        "-5",    "12.5", " 12.50",     "+1.5", ".5",  "5.",  "-.5", "1,5", "1234567890123456.5",
+        "1.2.3", "-",    "99999999999"};
+    const char* const texts[] = {"Berlin",
+                                 "BERLIN",
+                                 "berlin ",
+                                 "Ber\x01lin",
+                                 "Z\xc3\xbcrich",
+                                 "Z\xc3\x9cRICH",
+                                 "Zurich",
+                                 "",
+                                 "\"Berlin\"",
+                                 "\xef\xbc\xa2"
+                                 "erlin",
+                                 "Berlin\xc3\xa9",
+                                 "B"};
+    for (const char* decimal : {"", "DECDEL=.;"}) {
+        // The first data line decides the types: an integer column, or a
+        // decimal one with DECDEL.
+        std::string file = std::string("id;n;city\n0;") + (*decimal ? "1.5" : "1") + ";x\n";
+        int id = 1;
+        for (const char* n : numbers) {
+            file +=
+                std::to_string(id) + ";" + n + ";" + texts[size_t(id) % std::size(texts)] + "\n";
+            ++id;
+        }
+        for (const char* t : texts)
+            file += std::to_string(id++) + ";;" + t + "\n";
+        dir.Write("t.txt", file);
+        Connection c(std::string("TYP=TXT;HDR=1;") + decimal + "DSN=" + dir.Path());
+        ASSERT_NE(c.Get(), nullptr) << c.Error();
+        const struct {
+            const char* constants;
+            const char* parameters;
+            std::vector<std::string> texts;
+            std::vector<double> numbers;
+        } cases[] = {
+            {"n = 12", "n = ?", {}, {12}},
+            {"n <> 12", "n <> ?", {}, {12}},
+            {"n < 5", "n < ?", {}, {5}},
+            {"n >= 0", "n >= ?", {}, {0}},
+            {"n < 12.5", "n < ?", {}, {12.5}},
+            {"n > 1000", "n > ?", {}, {1000}},
+            {"n >= 0 AND n < 13", "n >= ? AND n < ?", {}, {0, 13}},
+            {"city = 'berlin'", "city = ?", {"berlin"}, {}},
+            {"city <> 'BERLIN'", "city <> ?", {"BERLIN"}, {}},
+            {"city = 'berlin '", "city = ?", {"berlin "}, {}},
+            {"city = 'z\xc3\xbcrich'", "city = ?", {"z\xc3\xbcrich"}, {}},
+            {"city = 'zurich'", "city = ?", {"zurich"}, {}},
+            {"city < 'c'", "city < ?", {"c"}, {}},
+            {"city = 'b'", "city = ?", {"b"}, {}},
+        };
+        for (const auto& k : cases) {
+            const std::string select = "SELECT id FROM t WHERE ";
+            const std::vector<std::string> a =
+                IdsWithParameters(*c.Get(), select + k.constants, {}, {});
+            const std::vector<std::string> b =
+                IdsWithParameters(*c.Get(), select + k.parameters, k.texts, k.numbers);
+            EXPECT_EQ(a, b) << decimal << k.constants;
+            EXPECT_FALSE(a.empty()) << decimal << k.constants;
+        }
+    }
+}
+
 // COUNT(*) without WHERE counts lines a block at a time; it must agree with
 // the rows a scan reads (COUNT(*) with a WHERE that every row passes reads
 // them one by one) on every line layout, and fail where the scan fails.
