@@ -331,6 +331,43 @@ TEST(FlatTable, TextComparisonsReadQuotedAndEmptyFields)
     }
 }
 
+// A forward read splits a line with masks of 64-byte chunks of the read
+// block, shared by the lines in a chunk: lines of every length and fields
+// of every width, quoted ones (whose delimiters belong to the field) and
+// empty ones, CRLF ends, delimiters on each side of chunk edges.
+TEST(FlatTable, LinesSplitAcrossChunksOfEveryLayout)
+{
+    TempDir dir;
+    std::string file = "a;b;c;d\n";
+    Rows want;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string b((size_t(i) * 7) % 90 + 1, char('a' + i % 26));
+        const std::string d((size_t(i) * 13) % 150, 'z');
+        const bool quoted = i % 5 == 0;
+        const std::string c = i % 3 == 0 ? "" : "c" + std::to_string(i);
+        file += std::to_string(i) + ";" + (quoted ? "\"" + b + ";\"\"q\"" : b) + ";" + c + ";" + d +
+                (i % 4 == 0 ? "\r\n" : "\n");
+        want.push_back({std::to_string(i), quoted ? b + ";\"q" : b, c.empty() ? "NULL" : c,
+                        d.empty() ? "NULL" : d});
+    }
+    dir.Write("t.txt", file);
+    Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    ASSERT_NE(c.Get(), nullptr) << c.Error();
+    const QueryResult all = RunQuery(*c.Get(), "SELECT a, b, c, d FROM t WHERE a >= 0");
+    ASSERT_EQ(all.code, ZDB_SUCCESS) << all.message;
+    EXPECT_EQ(all.rows, want);
+    // The last field read in place by a test of each row.
+    const QueryResult some =
+        RunQuery(*c.Get(), "SELECT a FROM t WHERE d = '" + std::string(13, 'z') + "'");
+    ASSERT_EQ(some.code, ZDB_SUCCESS) << some.message;
+    Rows ids;
+    for (const auto& row : want)
+        if (row[3] == std::string(13, 'z'))
+            ids.push_back({row[0]});
+    EXPECT_EQ(some.rows, ids);
+    EXPECT_FALSE(ids.empty());
+}
+
 // The ids a prepared statement takes with `texts` or `numbers` (whichever
 // is given) as its parameter values.
 std::vector<std::string> IdsWithParameters(ZdbConnection& c, const std::string& sql,
