@@ -13,10 +13,8 @@
 
 namespace qk {
 
-void ZdbPredicateInterpreter::Prepare(const ZdbCodeList& list)
+void ZdbPredicateInterpreter::PrepareAnew(const ZdbCodeList& list)
 {
-    if (m_preparedFor == &list && m_preparedGeneration == list.Generation())
-        return;
     m_steps.clear();
     const ZdbCodeType operandType = ZdbOperand::StaticType();
     for (size_t i = 0; i < list.Count(); ++i) {
@@ -72,6 +70,7 @@ void ZdbPredicateInterpreter::FindShortcuts(std::vector<S>& steps, Take take, Jo
 void ZdbPredicateInterpreter::PrepareTests()
 {
     m_tests.clear();
+    m_shape = Shape::ANY;
     const ZdbCodeType boolType = ZdbBoolOperator::StaticType();
     const ZdbCodeType resultType = ZdbOperandResult::StaticType();
     const auto plain = [&](const Step& s) { return s.operand && !s.operand->IsA(resultType); };
@@ -147,6 +146,11 @@ void ZdbPredicateInterpreter::PrepareTests()
                                    : t.kind == Test::OR ? 2
                                                         : 0; });
     m_truths.reserve(m_tests.size());
+    const auto leaf = [](const Test& t) { return t.kind != Test::AND && t.kind != Test::OR; };
+    if (m_tests.size() == 1)
+        m_shape = Shape::ONE;
+    else if (m_tests.size() == 3 && leaf(m_tests[0]) && leaf(m_tests[1]))
+        m_shape = m_tests[2].kind == Test::AND ? Shape::AND : Shape::OR;
 }
 
 bool ZdbPredicateInterpreter::Run(const Test& test) const
@@ -182,6 +186,12 @@ bool ZdbPredicateInterpreter::Run(const Test& test) const
 
 bool ZdbPredicateInterpreter::EvaluateTests()
 {
+    switch (m_shape) {
+    case Shape::ONE: return Run(m_tests[0]);
+    case Shape::AND: return Run(m_tests[0]) && Run(m_tests[1]);
+    case Shape::OR: return Run(m_tests[0]) || Run(m_tests[1]);
+    case Shape::ANY: break;
+    }
     m_truths.clear();
     for (size_t i = 0; i < m_tests.size(); ++i) {
         const Test& test = m_tests[i];

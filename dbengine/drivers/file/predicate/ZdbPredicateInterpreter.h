@@ -58,7 +58,12 @@ private:
         bool decidesWhen = false;
     };
     // m_steps (and m_tests when the list allows) for `list` as it is now.
-    void Prepare(const ZdbCodeList& list);
+    void Prepare(const ZdbCodeList& list)
+    {
+        if (m_preparedFor != &list || m_preparedGeneration != list.Generation())
+            PrepareAnew(list);
+    }
+    void PrepareAnew(const ZdbCodeList& list);
     // Sets the AND/OR shortcuts of `steps` when the list is well formed;
     // `take(step)` is the number of values a step takes (0 for a value)
     // and `join(step)` 1 for AND, 2 for OR, 0 otherwise.
@@ -71,6 +76,10 @@ private:
 
     std::vector<Step> m_steps;
     std::vector<Test> m_tests;
+    // The usual shapes of m_tests, run without the truth stack: one test,
+    // or two joined by AND or OR.
+    enum class Shape : uint8_t { ANY, ONE, AND, OR };
+    Shape m_shape = Shape::ANY;
     std::vector<uint8_t> m_truths; // the truth value stack of EvaluateTests
     const ZdbCodeList* m_preparedFor = nullptr;
     uint64_t m_preparedGeneration = 0;
