@@ -156,7 +156,6 @@ void ZdbFLATTable::FileClose()
     m_split = false;
     m_fields.Reset({});
     m_buffer.reset();
-    m_masksAt = SIZE_MAX;
     m_bufferCapacity = 0;
     m_bufferSize = 0;
     m_bufferAtEnd = false;
@@ -196,7 +195,6 @@ bool ZdbFLATTable::FillBuffer(uint64_t pos, size_t want)
         m_bufferCapacity = want;
     }
     m_bufferSize = 0;
-    m_masksAt = SIZE_MAX;
     m_stream.Seek(pos);
     const size_t got = m_stream.Read(m_buffer.get(), want);
     if (m_stream.GetError()) {
@@ -270,46 +268,12 @@ size_t ZdbFLATTable::FindLineEnd(const char* begin, size_t avail)
     return nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
 }
 
-const ZdbFLATTable::ChunkMasks& ZdbFLATTable::MasksAt(size_t at, char del, char str)
-{
-    if (m_masksAt == at)
-        return m_masks;
-    const char* p = m_buffer.get() + at;
-    uint64_t nl = 0, dl = 0, st = 0;
-#if defined(__SSE2__)
-    const __m128i nlBytes = _mm_set1_epi8('\n');
-    const __m128i delBytes = _mm_set1_epi8(del);
-    const __m128i strBytes = _mm_set1_epi8(str);
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        const auto bits = [&](__m128i want) {
-            return uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, want)))) << (16 * k);
-        };
-        nl |= bits(nlBytes);
-        dl |= bits(delBytes);
-        if (str)
-            st |= bits(strBytes);
-    }
-#else
-    for (int k = 0; k < 64; ++k) {
-        nl |= uint64_t(p[k] == '\n') << k;
-        dl |= uint64_t(p[k] == del) << k;
-        st |= uint64_t(str && p[k] == str) << k;
-    }
-#endif
-    m_masksAt = at;
-    m_masks = ChunkMasks{nl, dl, st};
-    return m_masks;
-}
-
 size_t ZdbFLATTable::FindLineEndAndSplit(const char* begin, size_t avail)
 {
     // One pass over the line finds its end and its field delimiters; the
     // fields before the first string delimiter (or the first ones, as many
     // as there are columns) become spans, the rest is split on demand. The
     // spans are written in place: a line has at most `most` of them here.
-    // The bytes are looked at in 64-byte chunks of the buffer, each chunk's
-    // masks made once for all the lines in it.
     const ZdbFLATConnection& c = FlatConnection();
     const char del = c.FieldDelimiter(), str = c.StringDelimiter();
     const size_t most = size_t(xStoredColumns->Count() - 1);
@@ -317,7 +281,7 @@ size_t ZdbFLATTable::FindLineEndAndSplit(const char* begin, size_t avail)
     ZdbFILEFields::Span* spans = m_fields.Room(most);
     size_t from = 0, count = 0;
     bool done = false;
-    // The delimiters in `mask` (bit k: line byte `base` + k), up to `most`.
+    // The delimiters in `mask` (bit k: byte `base` + k), up to `most`.
     const auto delimiters = [&](uint64_t mask, size_t base) {
         for (; mask && count < most; mask &= mask - 1) {
             const size_t at = base + size_t(__builtin_ctzll(mask));
@@ -326,33 +290,74 @@ size_t ZdbFLATTable::FindLineEndAndSplit(const char* begin, size_t avail)
         }
         done = count >= most;
     };
-    const size_t offset = size_t(begin - m_buffer.get()); // of the line in the buffer
-    const size_t loaded = offset + avail;
-    size_t i = 0; // line bytes looked at
+    size_t i = 0;
     size_t end = avail;
     bool found = false;
-    for (size_t chunk = offset & ~size_t(63); !found && chunk + 64 <= loaded; chunk += 64) {
-        const ChunkMasks& m = MasksAt(chunk, del, str);
-        // Bit k is line byte `base` + k; the bits before the line are dropped.
-        const size_t skip = offset > chunk ? offset - chunk : 0;
-        const size_t base = chunk + skip - offset;
-        const uint64_t nlMask = m.lineEnds >> skip;
+#if defined(__SSE2__)
+    const __m128i nlBytes = _mm_set1_epi8('\n');
+    const __m128i delBytes = _mm_set1_epi8(del);
+    const __m128i strBytes = _mm_set1_epi8(str);
+    // 64 bytes a step: a bit mask of each byte wanted.
+    const auto mask64 = [](const __m128i* v, __m128i want) {
+        uint64_t m = 0;
+        for (int k = 0; k < 4; ++k)
+            m |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v[k], want)))) << (16 * k);
+        return m;
+    };
+    for (; !found && i + 64 <= avail; i += 64) {
+        __m128i v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 16 * k));
+        const uint64_t nlMask = mask64(v, nlBytes);
         if (!done) {
             // Only the bytes before the line end, and before a string delimiter.
             uint64_t before = nlMask ? (nlMask & -nlMask) - 1 : ~uint64_t(0);
-            const uint64_t strMask = (m.strings >> skip) & before;
+            const uint64_t strMask = str ? mask64(v, strBytes) & before : 0;
             if (strMask)
                 before = (strMask & -strMask) - 1;
-            delimiters((m.fields >> skip) & before, base);
+            delimiters(mask64(v, delBytes) & before, i);
             done = done || strMask;
         }
         if (nlMask) {
-            end = base + size_t(__builtin_ctzll(nlMask));
+            end = i + size_t(__builtin_ctzll(nlMask));
+            found = true;
+        } else if (done) {
+            // Nothing more to split: only the line end is looked for, in
+            // the same steps (most lines end within the next one).
+            for (i += 64; !found && i + 64 <= avail; i += 64) {
+                for (int k = 0; k < 4; ++k)
+                    v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 16 * k));
+                if (const uint64_t m = mask64(v, nlBytes)) {
+                    end = i + size_t(__builtin_ctzll(m));
+                    found = true;
+                }
+            }
+            if (!found) {
+                const void* nl = std::memchr(begin + i, '\n', avail - i);
+                end = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
+                found = true;
+            }
+            break;
+        }
+    }
+    for (; !found && i + 16 <= avail; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
+        const unsigned nlMask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nlBytes)));
+        if (!done) {
+            unsigned before = nlMask ? (nlMask & -nlMask) - 1 : 0xFFFFu;
+            const unsigned strMask =
+                str ? unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, strBytes))) & before : 0;
+            if (strMask)
+                before = (strMask & -strMask) - 1;
+            delimiters(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, delBytes))) & before, i);
+            done = done || strMask;
+        }
+        if (nlMask) {
+            end = i + size_t(__builtin_ctz(nlMask));
             found = true;
         }
-        i = base + (64 - skip);
     }
-    // The last bytes of the buffer, short of a chunk.
+#endif
     for (; !found && i < avail; ++i) {
         const char ch = begin[i];
         if (ch == '\n') {

@@ -73,16 +73,6 @@ private:
     // m_fields, which FinishSplit completes once the line is m_line.
     static size_t FindLineEnd(const char* begin, size_t avail);
     size_t FindLineEndAndSplit(const char* begin, size_t avail);
-    // Bit masks of the 64 buffer bytes from a chunk's start: line ends,
-    // field delimiters, string delimiters (none when quoting is off).
-    struct ChunkMasks {
-        uint64_t lineEnds = 0;
-        uint64_t fields = 0;
-        uint64_t strings = 0;
-    };
-    // The masks of the chunk at buffer offset `at` (a multiple of 64 with
-    // 64 loaded bytes), kept until the next chunk or the next load.
-    const ChunkMasks& MasksAt(size_t at, char del, char str);
     void FinishSplit();
     // The current line's fields, split as far as field `need` (from 0).
     const ZdbFILEFields& Fields(size_t need);
@@ -121,9 +111,7 @@ private:
     size_t m_bufferCapacity = 0;
     size_t m_bufferSize = 0;
     uint64_t m_bufferStart = 0;
-    bool m_bufferAtEnd = false;  // the last load reached the file's end
-    size_t m_masksAt = SIZE_MAX; // the buffer offset m_masks describe
-    ChunkMasks m_masks;
+    bool m_bufferAtEnd = false;    // the last load reached the file's end
     QkNumberFormatter m_formatter; // the engine's format language
 };
 
