@@ -84,8 +84,15 @@ TEST(ZdbTools, Like)
         {"%qt", "qt\xc3\xa9", false},
         {"%qt", "\xc3qt", true},
         {"qt%", "\xc3qt", false},
-        {"a%b", "a\xc3\xa9\xe9\x99\xb3" "B", true},
-        {"%a%b%", "\xe9\x99\xb3" "b\xc3\xa9" "a", false},
+        {"a%b",
+         "a\xc3\xa9\xe9\x99\xb3"
+         "B",
+         true},
+        {"%a%b%",
+         "\xe9\x99\xb3"
+         "b\xc3\xa9"
+         "a",
+         false},
         {"%ok", "o\xe2\x84\xaa", true},
         {"%S", "\xc5\xbf", true},
         {"%sk%", "x\xc5\xbf\xe2\x84\xaay", true},

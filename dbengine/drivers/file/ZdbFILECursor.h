@@ -141,7 +141,7 @@ private:
         bool isNull = false;
     };
     std::vector<FetchedNumber> m_numberFetched;
-    ZdbRowRef m_keyRow;                    // the ORDER BY keys of a row the WHERE clause took
+    ZdbRowRef m_keyRow; // the ORDER BY keys of a row the WHERE clause took
     ZdbRowRef m_tableRow;
     long m_countedRows = -1;
     long m_currentIndex = -1;
