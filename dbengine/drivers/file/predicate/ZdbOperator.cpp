@@ -58,19 +58,6 @@ double NumberOf(const ZdbVariable& v, ZdbDatabaseType comparedAs)
     return d;
 }
 
-bool HoldsDouble(ZdbPredicateType kind, double l, double r)
-{
-    switch (kind) {
-    case ZDB_PRED_EQUAL: return l == r;
-    case ZDB_PRED_NOTEQUAL: return l != r;
-    case ZDB_PRED_LESS: return l < r;
-    case ZDB_PRED_LESSOREQUAL: return l <= r;
-    case ZDB_PRED_GREATER: return l > r;
-    case ZDB_PRED_GREATEROREQUAL: return l >= r;
-    default: return false;
-    }
-}
-
 } // namespace
 
 void ZdbBoolOperator::Exec(ZdbCodeStack& stack) const
@@ -203,11 +190,6 @@ double ZdbOp_COMPARE::RightNumber(const ZdbVariable& right, ZdbDatabaseType comp
     }
 }
 
-bool ZdbOp_COMPARE::DecideNumber(double left, double rightNumber) const
-{
-    return HoldsDouble(m_kind, left, rightNumber);
-}
-
 bool ZdbOp_COMPARE::DecideText(std::string_view left, std::string_view right) const
 {
     if (m_kind == ZDB_PRED_EQUAL || m_kind == ZDB_PRED_NOTEQUAL)
@@ -221,10 +203,10 @@ bool ZdbOp_COMPARE::Decide(const ZdbVariable& l, ZdbDatabaseType lt, const ZdbVa
     switch (lt) {
     case ZDB_TYPE_CHAR:
     case ZDB_TYPE_VARCHAR: return Holds(m_kind, l.ICompare(r, m_charSet));
-    case ZDB_TYPE_BIT: return HoldsDouble(m_kind, l.GetBool() ? 1.0 : 0.0, r.GetBool() ? 1.0 : 0.0);
+    case ZDB_TYPE_BIT: return DecideNumber(l.GetBool() ? 1.0 : 0.0, r.GetBool() ? 1.0 : 0.0);
     default:
         // LONGVARCHAR, BIGINT, binary and currency values do not compare.
-        return ZdbTools::IsNumberType(lt) && HoldsDouble(m_kind, NumberOf(l, lt), rightNumber);
+        return ZdbTools::IsNumberType(lt) && DecideNumber(NumberOf(l, lt), rightNumber);
     }
 }
 

@@ -99,6 +99,7 @@ void ZdbPredicateInterpreter::PrepareTests()
                 test.right->IsA(ZdbOperandConst::StaticType()) && test.right->Value()) {
                 test.kind = Test::COMPARE_CONSTANT;
                 test.constant = test.right->Value();
+                test.constantNull = test.constant->IsNull();
                 test.comparedAs = test.left->ValueType();
                 test.number = ZdbOp_COMPARE::RightNumber(*test.constant, test.comparedAs);
                 const ZdbDatabaseType t = test.comparedAs;
@@ -172,14 +173,14 @@ bool ZdbPredicateInterpreter::Run(const Test& test) const
     double number = 0;
     bool isNull = false;
     if (test.numberColumn && static_cast<const ZdbOperandAttr*>(test.left)->Number(number, isNull))
-        return !isNull && !test.constant->IsNull() && compare->DecideNumber(number, test.number);
+        return !isNull && !test.constantNull && compare->DecideNumber(number, test.number);
     std::string_view text;
     if (test.textColumn && static_cast<const ZdbOperandAttr*>(test.left)->Text(text, isNull))
         return !isNull && compare->DecideText(text, test.constant->Data().aString);
     const ZdbVariable* l = test.left->Value();
     if (!l)
         return true;
-    if (l->IsNull() || test.constant->IsNull())
+    if (l->IsNull() || test.constantNull)
         return false;
     return compare->Decide(*l, test.comparedAs, *test.constant, test.number);
 }

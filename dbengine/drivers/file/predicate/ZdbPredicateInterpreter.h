@@ -42,7 +42,8 @@ private:
         const ZdbOperand* left = nullptr;
         const ZdbOperand* right = nullptr; // null for the NULL tests
         const ZdbVariable* constant = nullptr;
-        double number = 0; // COMPARE_CONSTANT: the constant as compared
+        bool constantNull = false; // the constant is NULL (it never changes)
+        double number = 0;         // COMPARE_CONSTANT: the constant as compared
         ZdbDatabaseType comparedAs = ZDB_TYPE_OTHER;
         // COMPARE_CONSTANT on a number column: its number may be read
         // straight from the record (ZdbOperandAttr::Number).
