@@ -154,13 +154,6 @@ bool ZdbOp_LIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
     }
 }
 
-bool ZdbOp_LIKE::MatchesText(std::string_view text, const ZdbVariable& pattern) const
-{
-    const ZdbLikePattern& p = pattern.GetType() == ZBX_STRING ? Pattern(pattern.Data().aString)
-                                                              : Pattern(pattern.GetString());
-    return p.Matches(text);
-}
-
 bool ZdbOp_NOTLIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
 {
     if (!ValueOf(left) || !ValueOf(right))

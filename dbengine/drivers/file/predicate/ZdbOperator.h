@@ -73,8 +73,6 @@ public:
     }
     // The right operand is the pattern.
     [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
-    // LIKE for a text's bytes (not NULL) and a pattern value.
-    [[nodiscard]] bool MatchesText(std::string_view text, const ZdbVariable& pattern) const;
     [[nodiscard]] char Escape() const { return m_escape; }
     [[nodiscard]] CharSet GetCharSet() const { return m_charSet; }
 

@@ -118,6 +118,9 @@ void ZdbPredicateInterpreter::PrepareTests()
                 test.right->Value()->GetType() == ZBX_STRING) {
                 test.likeText = true;
                 test.notLike = test.op->IsA(ZdbOp_NOTLIKE::StaticType());
+                const auto* like = static_cast<const ZdbOp_LIKE*>(test.op);
+                test.like = std::make_shared<const ZdbLikePattern>(
+                    test.right->Value()->Data().aString, like->Escape(), like->GetCharSet());
             }
             i += 3;
         } else {
@@ -160,8 +163,7 @@ bool ZdbPredicateInterpreter::Run(const Test& test) const
         std::string_view text;
         bool isNull = false;
         if (static_cast<const ZdbOperandAttr*>(test.left)->Text(text, isNull)) {
-            const bool like = !isNull && static_cast<const ZdbOp_LIKE*>(test.op)->MatchesText(
-                                             text, *test.right->Value());
+            const bool like = !isNull && test.like->Matches(text);
             return test.notLike ? !like : like;
         }
     }

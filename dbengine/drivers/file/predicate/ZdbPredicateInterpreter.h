@@ -5,11 +5,13 @@
 #include "dbengine/drivers/file/predicate/ZdbCode.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qk {
 
 class ZdbBoolOperator;
+class ZdbLikePattern;
 class ZdbOp_COMPARE;
 class ZdbOperator;
 class ZdbVariable;
@@ -55,6 +57,8 @@ private:
         // matched on the column's bytes in place.
         bool likeText = false;
         bool notLike = false;
+        // ... its pattern, compiled once (the constant never changes).
+        std::shared_ptr<const ZdbLikePattern> like;
         size_t decidedAt = 0;
         bool decidesWhen = false;
     };
