@@ -153,6 +153,7 @@ void ZdbFLATTable::FileClose()
     if (m_stream.IsOpen())
         m_stream.Close();
     m_line = {};
+    m_lineIsRecord = false;
     m_split = false;
     m_fields.Reset({});
     m_buffer.reset();
@@ -179,6 +180,7 @@ bool ZdbFLATTable::Lock(uint16_t mode)
     // A new access starts without a current row (a restored one may point
     // at bytes its cursor has let go).
     m_line = {};
+    m_lineIsRecord = false;
     m_split = false;
     m_lineStart = 0;
     m_nextLine = 0;
@@ -188,6 +190,7 @@ bool ZdbFLATTable::Lock(uint16_t mode)
 bool ZdbFLATTable::FillBuffer(uint64_t pos, size_t want)
 {
     m_line = {};
+    m_lineIsRecord = false;
     m_split = false;
     if (m_bufferCapacity < want) {
         // Not a vector: growing one would clear bytes the read overwrites.
@@ -210,6 +213,7 @@ bool ZdbFLATTable::FillBuffer(uint64_t pos, size_t want)
 ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next, bool forward)
 {
     m_line = {};
+    m_lineIsRecord = false;
     m_split = false;
     if (pos >= m_fileSize)
         return ReadResult::END;
@@ -421,7 +425,10 @@ bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next, bool forward)
         return false;
     }
     switch (ReadLineAt(pos, next, forward)) {
-    case ReadResult::LINE: m_lineStart = uint32_t(pos); return true;
+    case ReadResult::LINE:
+        m_lineStart = uint32_t(pos);
+        m_lineIsRecord = true;
+        return true;
     case ReadResult::END: m_status.eCode = ZDB_NO_DATA; return false;
     default: return false;
     }
@@ -434,6 +441,7 @@ bool ZdbFLATTable::RestoreRecord(uint32_t record, std::string_view bytes)
         return false;
     }
     m_line = bytes;
+    m_lineIsRecord = false;
     m_split = false;
     m_lineStart = record;
     return true;
@@ -470,6 +478,13 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
             m_status.eCode = ZDB_NO_DATA;
             return false;
         }
+        // The current line read from the loaded bytes (a scan resuming
+        // after the last row it found comes here for every row): reading
+        // it again would give the same bytes.
+        const char* loaded = m_buffer.get();
+        if (m_lineIsRecord && uint64_t(n) == m_lineStart && m_line.data() >= loaded &&
+            m_line.data() < loaded + m_bufferSize)
+            return true;
         uint64_t next = 0;
         return ReadCurrent(uint64_t(n), next, false);
     }
@@ -535,6 +550,7 @@ bool ZdbFLATTable::CountRecords(long& count, const std::function<void()>& progre
             progress();
     }
     m_line = {};
+    m_lineIsRecord = false;
     m_split = false;
     m_nextLine = pos;
     return true;

@@ -99,7 +99,10 @@ private:
     uint64_t m_nextLine = 0;  // where the next forward read starts
     uint64_t m_fileSize = 0;
     std::string_view m_line; // the current line: in m_buffer, or restored
-    ZdbFILEFields m_fields;  // m_line's first fields once m_split
+    // m_line is record m_lineStart as read from m_buffer (not restored, not
+    // the header or a line read for the column descriptions).
+    bool m_lineIsRecord = false;
+    ZdbFILEFields m_fields; // m_line's first fields once m_split
     bool m_split = false;
     size_t m_splitNext = 0;   // where m_line's next unsplit field starts; npos at the end
     size_t m_splitFrom = 0;   // while a read splits: where the field being read starts
