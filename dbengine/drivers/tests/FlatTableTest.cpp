@@ -377,11 +377,11 @@ std::vector<std::string> IdsWithParameters(ZdbConnection& c, const std::string& 
     std::vector<std::string> ids;
     ZdbCursor* cur = c.CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
     if (cur->Prepare(sql)) {
-        ZdbRow& row = *cur->ParameterRow();
+        // A statement without parameters has no parameter row.
         for (size_t i = 0; i < texts.size(); ++i)
-            row.Variable(uint16_t(i + 1))->PutString(texts[i]);
+            cur->ParameterRow()->Variable(uint16_t(i + 1))->PutString(texts[i]);
         for (size_t i = 0; i < numbers.size(); ++i)
-            row.Variable(uint16_t(i + 1))->PutDouble(numbers[i]);
+            cur->ParameterRow()->Variable(uint16_t(i + 1))->PutDouble(numbers[i]);
         if (cur->Open())
             for (bool on = cur->CurrentRow() != nullptr; on; on = cur->Move(ZDB_POS_NEXT, 1))
                 ids.push_back(cur->Variable(1)->GetString());
