@@ -591,9 +591,16 @@ bool ZdbFLATTable::FetchNumber(uint16_t column, const ZdbColumns& columns, doubl
     if (type != ZDB_TYPE_DECIMAL && type != ZDB_TYPE_NUMERIC && type != ZDB_TYPE_INTEGER &&
         type != ZDB_TYPE_DOUBLE)
         return false;
-    const std::string_view text = ZdbFLATString::Field(
-        Fields(column - 1u), column - 1u, FlatConnection().StringDelimiter(), m_scratch);
+    const ZdbFLATConnection& c = FlatConnection();
+    const std::string_view text =
+        ZdbFLATString::Field(Fields(column - 1u), column - 1u, c.StringDelimiter(), m_scratch);
     double d = 0;
+    // The C form, the usual case, as ReadNumber reads it.
+    if (c.DecimalDelimiter() == '.' && !c.ThousandsDelimiter() && ReadShortDecimal(text, d)) {
+        isNull = false;
+        value = d;
+        return true;
+    }
     int64_t i = 0;
     bool integral = false;
     isNull = text.empty() || !ReadNumber(text, d, i, integral);
