@@ -29,6 +29,7 @@
 #include "docmanager/DocRecord.h"
 #include "platform/tools/BinaryReader.h"
 #include "platform/tools/DebugLog.h"
+#include "platform/tools/FdIo.h"
 #include "platform/tools/WildCard.h"
 
 #include <dirent.h>
@@ -82,20 +83,6 @@ uint32_t Size32(off_t size)
     return size < 0                             ? 0
            : uint64_t(size) >= DOC_SIZE_UNKNOWN ? DOC_SIZE_UNKNOWN - 1
                                                 : uint32_t(size);
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 void Append(std::string& out, const DocRecord::Bytes& rec)
@@ -194,14 +181,7 @@ DocCollector::FolderScan::ReadCache(int dirFd, std::string& bytes, timespec& mti
     mtime = st.st_mtim;
     bytes.resize(size_t(st.st_size));
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
+    ReadAll(fd.get(), bytes.data(), bytes.size(), &done);
     bytes.resize(done);
 
     BinaryReader r(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
@@ -241,7 +221,7 @@ void DocCollector::FolderScan::WriteCache(int dirFd, const String& dir, const st
         return;
     }
     const timespec times[2] = {stamp, stamp};
-    if (!WriteAll(fd.get(), content) || ::futimens(fd.get(), times) != 0 ||
+    if (!WriteAll(fd.get(), content.data(), content.size()) || ::futimens(fd.get(), times) != 0 ||
         ::renameat(dirFd, tmp.c_str(), dirFd, m_owner.m_cacheName.c_str()) != 0) {
         DebugLog("docmanager", "cache not written in " + dir + ": " + std::strerror(errno));
         ::unlinkat(dirFd, tmp.c_str(), 0);

@@ -9,6 +9,7 @@
 
 #include "platform/storage/CompoundDirectory.h"
 #include "platform/tools/DebugLog.h"
+#include "platform/tools/FdIo.h"
 #include "platform/tools/OfdShareLock.h"
 
 #include <fcntl.h>
@@ -30,20 +31,6 @@ namespace fs = std::filesystem;
 
 // mkostemp's six characters.
 constexpr size_t TEMP_SUFFIX_LEN = 6;
-
-bool writeAll(int fd, const std::vector<uint8_t>& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
 
 // The temporary files of `target` are ".<name>.XXXXXX" beside it.
 String tempPrefix(const String& target)
@@ -121,7 +108,8 @@ ErrCode TempFile::Write(const String& target, const std::vector<uint8_t>& bytes,
         close(m_fd);
     }
     m_path = templ;
-    if (fchmod(m_fd, mode) != 0 || !writeAll(m_fd, bytes) || fsync(m_fd) != 0) {
+    if (fchmod(m_fd, mode) != 0 || !WriteAll(m_fd, bytes.data(), bytes.size()) ||
+        fsync(m_fd) != 0) {
         const int err = errno;
         discard();
         return err ? ErrCodeFromErrno(err, true) : ERRCODE_IO_CANTWRITE;

@@ -10,6 +10,8 @@
 //     and no source, or with the source untouched and no target.
 #include "platform/tools/FileCopier.h"
 
+#include "platform/tools/FdIo.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -79,14 +81,8 @@ bool CopyBytes(int in, int out, off_t size)
             return false;
         if (n == 0)
             return true;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return false;
-            done += w;
-        }
+        if (!WriteAll(out, buffer.data(), size_t(n)))
+            return false;
     }
 }
 

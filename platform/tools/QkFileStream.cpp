@@ -24,6 +24,7 @@
 #include "platform/tools/QkFileStream.h"
 
 #include "platform/tools/Assert.h"
+#include "platform/tools/FdIo.h"
 #include "platform/tools/OfdShareLock.h"
 
 #include <cerrno>
@@ -131,21 +132,11 @@ size_t QkFileStream::bufferLimit() const
 
 bool QkFileStream::flushWrites()
 {
-    size_t done = 0;
-    while (done < m_writeBuf.size()) {
-        const ssize_t w = ::pwrite(m_fd, m_writeBuf.data() + done, m_writeBuf.size() - done,
-                                   off_t(m_writeStart + done));
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            SetError(ErrCodeFromErrno(errno, /*writing=*/true));
-            m_writeBuf.clear();
-            return false;
-        }
-        done += size_t(w);
-    }
+    const bool ok = WriteAllAt(m_fd, m_writeBuf.data(), m_writeBuf.size(), m_writeStart);
+    if (!ok)
+        SetError(ErrCodeFromErrno(errno, /*writing=*/true));
     m_writeBuf.clear();
-    return true;
+    return ok;
 }
 
 size_t QkFileStream::GetData(void* p, size_t n)

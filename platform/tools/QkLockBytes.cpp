@@ -15,8 +15,9 @@
 //     the size, and shrinking truncates the pages beyond it.
 #include "platform/tools/QkLockBytes.h"
 
+#include "platform/tools/FdIo.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -34,22 +35,6 @@ constexpr uint64_t ROOM_STEP = uint64_t{1} << 20;
 uint64_t RoundUp(uint64_t n)
 {
     return (n + ROOM_STEP - 1) / ROOM_STEP * ROOM_STEP;
-}
-
-// Writes all `count` bytes at `pos`; false on an error.
-bool WriteAll(int fd, uint64_t pos, const uint8_t* bytes, size_t count)
-{
-    while (count > 0) {
-        const ssize_t n = pwrite(fd, bytes, count, static_cast<off_t>(pos));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        pos += static_cast<uint64_t>(n);
-        count -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -71,17 +56,11 @@ ErrCode QkLockBytes::ReadAt(uint64_t pos, void* buffer, size_t count, size_t* re
         if (n > 0)
             std::memcpy(buffer, m_bytes.data() + pos, n);
     } else {
-        auto* out = static_cast<uint8_t*>(buffer);
-        for (size_t done = 0; done < n;) {
-            const ssize_t got = pread(m_file, out + done, n - done, static_cast<off_t>(pos + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                if (read)
-                    *read = done;
-                return ERRCODE_IO_GENERAL;
-            }
-            done += static_cast<size_t>(got);
+        size_t got = 0;
+        if (!ReadAllAt(m_file, buffer, n, pos, &got) || got < n) {
+            if (read)
+                *read = got;
+            return ERRCODE_IO_GENERAL;
         }
     }
     if (read)
@@ -102,7 +81,7 @@ ErrCode QkLockBytes::WriteAt(uint64_t pos, const void* buffer, size_t count, siz
     if (m_file >= 0) {
         if (!FileRoom(end))
             return ERRCODE_IO_CANTWRITE;
-        if (!WriteAll(m_file, pos, bytes, count)) {
+        if (!WriteAllAt(m_file, bytes, count, pos)) {
             if (pos >= m_fileSize && ftruncate(m_file, static_cast<off_t>(m_fileSize)) == 0)
                 return ERRCODE_IO_CANTWRITE; // nothing of it is left
             return ERRCODE_IO_GENERAL;
@@ -189,7 +168,7 @@ bool QkLockBytes::MoveToFile(uint64_t room)
     m_fileSize = 0;
     m_fileRoom = 0;
     if (FileRoom(std::max<uint64_t>(room, m_bytes.size())) &&
-        WriteAll(fd, 0, m_bytes.data(), m_bytes.size())) {
+        WriteAllAt(fd, m_bytes.data(), m_bytes.size(), 0)) {
         m_fileSize = m_bytes.size();
         std::vector<uint8_t>().swap(m_bytes);
         return true;

@@ -1,7 +1,8 @@
 // ReplaceFile: mkstemp beside the target, write, fsync, rename, fsync the folder.
 #include "platform/tools/ReplaceFile.h"
 
-#include <cerrno>
+#include "platform/tools/FdIo.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,21 +12,6 @@
 namespace qk {
 
 namespace {
-
-bool writeAll(int fd, std::string_view data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += size_t(w);
-    }
-    return true;
-}
 
 std::string folderOf(const std::string& path)
 {
@@ -45,7 +31,8 @@ bool ReplaceFile(const std::string& path, std::string_view content)
         return false;
     struct stat st {};
     const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    const bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
+    const bool ok =
+        ::fchmod(fd, mode) == 0 && WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return false;

@@ -2,6 +2,8 @@
 // the descriptor stays open (so the path stays valid) until the object goes.
 #include "platform/tools/testing/MemoryFile.h"
 
+#include "platform/tools/FdIo.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,14 +25,7 @@ bool MemoryFile::Assign(const uint8_t* data, size_t size)
 {
     if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
         return false;
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(m_fd, data + done, size - done, off_t(done));
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    return WriteAllAt(m_fd, data, size, 0);
 }
 
 } // namespace qk::test
