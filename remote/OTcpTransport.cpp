@@ -129,26 +129,27 @@ void OTcpTransport::appendFrame(std::vector<uint8_t>& out, const OPacket& packet
     }
 }
 
-void OTcpTransport::writeHandoff()
+bool OTcpTransport::writeHandedOver(bool lastRound)
 {
     std::vector<uint8_t> frames;
-    for (;;) {
-        {
-            std::lock_guard handoff(m_handoffMutex);
-            if (m_handoff.empty()) {
-                m_writing = false;
-                frames.clear();
-                if (frames.capacity() <= HANDOFF_LIMIT * 4)
-                    m_handoff.swap(frames); // kept for the next frames handed over
-                return;
-            }
-            frames.clear();
-            frames.swap(m_handoff);
+    {
+        std::lock_guard handoff(m_handoffMutex);
+        if (m_handoff.empty()) {
+            m_writing = m_writing && !lastRound;
+            return false;
         }
-        if (m_terminated || !m_socket.write(frames.data(), frames.size())) {
-            dropHandoff();
-            throw OTransportException(m_terminated ? "connection closed" : "write failed");
-        }
+        frames.swap(m_handoff);
+    }
+    if (m_terminated || !m_socket.write(frames.data(), frames.size())) {
+        dropHandoff();
+        throw OTransportException(m_terminated ? "connection closed" : "write failed");
+    }
+    return true;
+}
+
+void OTcpTransport::writeHandoff()
+{
+    while (writeHandedOver(true)) {
     }
 }
 
@@ -164,6 +165,8 @@ void OTcpTransport::sendLocked(const OPacket& packet, bool blockable)
     const uint64_t payload = packet.getLength();
     if (!m_socket.isValid() || m_terminated)
         throw OTransportException("connection closed");
+    // Frames handed over go first: their sender's next frame may be this.
+    writeHandedOver(false);
     const uint8_t type = uint8_t(packet.type);
     if (m_blockLevel > 0 && blockable) {
         QK_ASSERT(m_block.size() < BLOCK_THRESHOLD, "OTcpTransport::sendPacket",
@@ -216,6 +219,7 @@ void OTcpTransport::sendLocked(const OPacket& packet, bool blockable)
 
 void OTcpTransport::flushLocked()
 {
+    writeHandedOver(false); // sent before the block that may follow them
     if (m_block.empty())
         return;
     QK_ASSERT(m_block.size() >= BLOCK_HEADER_SIZE, "OTcpTransport::flushLocked",

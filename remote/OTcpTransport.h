@@ -61,9 +61,10 @@ namespace qk::remote {
 //   4. While m_writing is set, a sender of a call or reply holds (or is
 //      about to take) m_sendMutex and writes every frame in m_handoff before
 //      it clears m_writing; other senders of small calls and replies append
-//      their whole frame to m_handoff instead of sleeping on the lock. A
-//      thread's frames leave in the order it sent them; if the write fails,
-//      the frames handed over go with the connection.
+//      their whole frame to m_handoff instead of sleeping on the lock.
+//      Whoever holds m_sendMutex writes m_handoff before any frame or block
+//      of its own, so a thread's frames leave in the order it sent them; if
+//      a write fails, the frames handed over go with the connection.
 // Receiving is done by one thread at a time (whichever thread holds the
 // connection's read side, OConnectionBroker) and touches no member the
 // senders change. One recv brings a frame's header and payload together, and
@@ -111,6 +112,9 @@ public:
 private:
     void sendLocked(const OPacket& packet, bool blockable);
     void appendFrame(std::vector<uint8_t>& out, const OPacket& packet) const;
+    // Writes the frames handed over (m_sendMutex held); false when there
+    // were none, and then on the `lastRound` m_writing is cleared.
+    bool writeHandedOver(bool lastRound);
     void writeHandoff();
     void dropHandoff();
     void flushLocked();
