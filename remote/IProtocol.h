@@ -14,7 +14,8 @@ class IProtocol {
 public:
     virtual ~IProtocol() = default;
     // Sends the packet as one frame; `blockable` lets it join the block
-    // while block mode is on.
+    // while block mode is on. A frame sent on its own goes after whatever
+    // the block holds.
     virtual void sendPacket(const OPacket& packet, bool blockable) = 0;
     // Reads one frame or block; false when `wakeFd` (>= 0) woke the wait
     // for the next frame, or `timeout` passed, before any of it arrived

@@ -53,7 +53,7 @@ OChannel::OChannel(OStreamSocket socket) : m_socket(std::move(socket))
 {
     m_condition.set();
     if (m_socket.isValid())
-        makeProtocol(false); // may be handed over: read frame by frame
+        makeProtocol(false); // may be handed over: stop at frame boundaries
 }
 
 OChannel::~OChannel()
@@ -61,9 +61,11 @@ OChannel::~OChannel()
     terminateTransport();
 }
 
-void OChannel::makeProtocol(bool readAhead)
+void OChannel::makeProtocol(bool ownConnection)
 {
     m_maxFrameSize = OTarvoSettings::current().maxFrameSize;
+    const auto readAhead =
+        ownConnection ? OTcpTransport::ReadAhead::ALWAYS : OTcpTransport::ReadAhead::FRAME_START;
     m_protocol = std::make_unique<OTarvoProtocol>(
         std::make_unique<OTcpTransport>(m_socket, m_condition, m_maxFrameSize, readAhead));
     m_connected.store(true, std::memory_order_release);
@@ -182,11 +184,9 @@ bool OChannel::putRequest(ORequest& request)
         packet.type = OTcpTransport::TYPE_CALL;
         packet.buffers.push_back(request.headerBuffer());
         packet.buffers.push_back(request.argumentBuffer());
-        const bool oneway = request.getFlags() & TARVO_FLAG_ONEWAY;
-        // A two-way call or a reply never waits behind a block.
-        if (!oneway)
-            m_protocol->flushBlock();
-        m_protocol->sendPacket(packet, oneway);
+        // A two-way call or a reply is not blockable: the transport sends
+        // the block first, under the same lock.
+        m_protocol->sendPacket(packet, request.getFlags() & TARVO_FLAG_ONEWAY);
     });
 }
 

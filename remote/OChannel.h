@@ -104,8 +104,9 @@ public:
     [[nodiscard]] bool hasBufferedInput() const;
 
 private:
-    // `readAhead`: the connection is never handed to another process.
-    void makeProtocol(bool readAhead);
+    // `ownConnection`: we opened it, so it is never handed to another
+    // process and reads ahead freely.
+    void makeProtocol(bool ownConnection);
     template <typename Body> bool sending(Body&& body);
 
     OCondition m_condition;

@@ -222,6 +222,10 @@ void OConnectionBroker::releaseReader()
     bool waiting = false;
     {
         std::lock_guard lock(m_readerMutex);
+        // Followers whose reply is filed are woken by it; they need not read.
+        while (!m_followers.empty() &&
+               m_followers.front()->answered.load(std::memory_order_acquire))
+            m_followers.pop_front();
         if (!m_readStopped && !m_followers.empty()) {
             // Handed on: m_reading stays set, the follower owns it now.
             next = std::move(m_followers.front());
@@ -407,17 +411,18 @@ bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<Waiter>&
             timedOut = true;
             break;
         }
+        // Holding the read side until our own reply comes, filing the
+        // others' replies as they come: each of them is woken once, and the
+        // read side is not handed around for every packet.
         const Read got = readPacket(slice, nullptr);
+        if (got == Read::FILED && !waiter->answered.load(std::memory_order_acquire))
+            continue;
         releaseReader();
         if (got == Read::NOTHING) {
             // The time passed, or a hand-over or close stopped the reading.
             timedOut = timeout.count() > 0 && remaining().count() <= 0;
-            break;
         }
-        if (got == Read::LOST || waiter->answered.load(std::memory_order_acquire))
-            break; // the waiter is marked lost, or has its reply
-        owned = takeReaderOrFollow(waiter);
-        following = !owned;
+        break; // the waiter has its reply or is marked lost, or reading ended
     }
     std::unique_lock lock(m_replyMutex);
     if (timedOut)
@@ -587,6 +592,8 @@ int OConnectionBroker::setConnectionDelegated()
     stopReceiving();
     if (!m_channel->isConnected())
         return 0; // the connection ended meanwhile
+    QK_ASSERT(!m_channel->hasBufferedInput(), "OConnectionBroker::setConnectionDelegated",
+              "invariant 5: the socket is left at a frame boundary");
     m_delegated.store(true);
     return 1;
 }

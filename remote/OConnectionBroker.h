@@ -28,8 +28,10 @@ class OTarvoServer;
 // Whichever thread holds the read side reads: a caller waiting for its reply
 // or a dispatcher waiting for a call takes it when it is free and reads the
 // socket itself, so the usual round trip has no hand-off between threads.
-// Callers that find the read side taken queue up as followers; the holder
-// hands it straight to the first of them when it lets go. The receive thread
+// Callers that find the read side taken queue up as followers; a caller
+// holding it reads until its own reply comes (filing the others' replies,
+// each owner woken once) and then hands it straight to the first follower
+// still waiting. The receive thread
 // sleeps in epoll on a one-shot entry for the socket that is armed only while
 // nobody holds the read side, so it is not woken for data another thread
 // reads; it reads only what arrives while nobody else reads. Calls still run

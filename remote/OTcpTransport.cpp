@@ -70,11 +70,10 @@ Header parseHeader(BinaryReader& in, uint32_t maxFrameSize)
 } // namespace
 
 OTcpTransport::OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize,
-                             bool readAhead)
-    : m_socket(socket), m_condition(condition), m_maxFrameSize(maxFrameSize)
+                             ReadAhead readAhead)
+    : m_socket(socket), m_condition(condition), m_maxFrameSize(maxFrameSize),
+      m_ahead(READ_AHEAD_SIZE), m_readAhead(readAhead)
 {
-    if (readAhead)
-        m_ahead.resize(READ_AHEAD_SIZE);
     m_socket.setTcpNoDelay(true);
     // At least twice the block threshold. Larger kernel sizes are kept: a
     // size set by hand ends the kernel's tuning of the window, which cuts
@@ -90,9 +89,84 @@ OTcpTransport::OTcpTransport(OStreamSocket& socket, OCondition& condition, uint3
 void OTcpTransport::sendPacket(const OPacket& packet, bool blockable)
 {
     const uint64_t payload = packet.getLength();
+    if (!blockable && payload + HEADER_SIZE <= HANDOFF_LIMIT) {
+        std::unique_lock handoff(m_handoffMutex);
+        if (m_writing) {
+            // Another sender holds the socket: it writes this frame after
+            // its own, before it lets go (invariant 4).
+            appendFrame(m_handoff, packet);
+            return;
+        }
+        m_writing = true;
+        handoff.unlock();
+        std::lock_guard lock(m_sendMutex);
+        try {
+            sendLocked(packet, blockable);
+        } catch (const OTransportException&) {
+            dropHandoff();
+            throw;
+        }
+        writeHandoff();
+        return;
+    }
     std::lock_guard lock(m_sendMutex);
+    sendLocked(packet, blockable);
+}
+
+void OTcpTransport::appendFrame(std::vector<uint8_t>& out, const OPacket& packet) const
+{
+    const uint64_t payload = packet.getLength();
+    if (payload + HEADER_SIZE > m_maxFrameSize)
+        throw OTransportException("frame larger than the limit");
+    size_t at = out.size();
+    out.resize(at + HEADER_SIZE + payload);
+    putHeader(out.data() + at, uint32_t(payload + HEADER_SIZE), HEADER_SIZE, uint8_t(packet.type));
+    at += HEADER_SIZE;
+    for (const OBuffer& b : packet.buffers) {
+        if (b.getLength())
+            std::memcpy(out.data() + at, b.data(), b.getLength());
+        at += b.getLength();
+    }
+}
+
+bool OTcpTransport::writeHandedOver(bool lastRound)
+{
+    std::vector<uint8_t> frames;
+    {
+        std::lock_guard handoff(m_handoffMutex);
+        if (m_handoff.empty()) {
+            m_writing = m_writing && !lastRound;
+            return false;
+        }
+        frames.swap(m_handoff);
+    }
+    if (m_terminated || !m_socket.write(frames.data(), frames.size())) {
+        dropHandoff();
+        throw OTransportException(m_terminated ? "connection closed" : "write failed");
+    }
+    return true;
+}
+
+void OTcpTransport::writeHandoff()
+{
+    while (writeHandedOver(true)) {
+    }
+}
+
+void OTcpTransport::dropHandoff()
+{
+    std::lock_guard handoff(m_handoffMutex);
+    m_handoff.clear();
+    m_writing = false;
+}
+
+void OTcpTransport::sendLocked(const OPacket& packet, bool blockable)
+{
+    const uint64_t payload = packet.getLength();
     if (!m_socket.isValid() || m_terminated)
         throw OTransportException("connection closed");
+    // Frames handed over go first: their sender's next frame may be this.
+    writeHandedOver(false);
     const uint8_t type = uint8_t(packet.type);
     if (m_blockLevel > 0 && blockable) {
         QK_ASSERT(m_block.size() < BLOCK_THRESHOLD, "OTcpTransport::sendPacket",
@@ -117,6 +191,7 @@ void OTcpTransport::sendPacket(const OPacket& packet, bool blockable)
     }
     if (payload + HEADER_SIZE > m_maxFrameSize)
         throw OTransportException("frame larger than the limit");
+    flushLocked(); // what was blocked goes first
     uint8_t header[HEADER_SIZE];
     putHeader(header, uint32_t(payload + HEADER_SIZE), HEADER_SIZE, type);
     iovec vectors[8];
@@ -144,6 +219,7 @@ void OTcpTransport::sendPacket(const OPacket& packet, bool blockable)
 
 void OTcpTransport::flushLocked()
 {
+    writeHandedOver(false); // sent before the block that may follow them
     if (m_block.empty())
         return;
     QK_ASSERT(m_block.size() >= BLOCK_HEADER_SIZE, "OTcpTransport::flushLocked",
@@ -227,7 +303,7 @@ void OTcpTransport::readExact(void* p, uint32_t n)
         }
         if (n == 0)
             return;
-        if (m_ahead.empty() || n >= READ_AHEAD_SIZE) {
+        if (m_readAhead == ReadAhead::FRAME_START || n >= READ_AHEAD_SIZE) {
             if (m_socket.read(out, n) != n)
                 throw OTransportException("connection lost");
             return;
@@ -242,16 +318,13 @@ void OTcpTransport::readExact(void* p, uint32_t n)
 
 bool OTcpTransport::readFirstHeader(uint8_t* header, int wakeFd, std::chrono::milliseconds timeout)
 {
-    uint32_t got = 0;
     if (!hasBufferedInput() && (wakeFd >= 0 || timeout.count() >= 0)) {
         // Wait for the frame's first byte where the wake-up or the time can
         // end it, so the connection is left at a frame boundary. The wait
         // comes first: right after a request went out nothing is there yet.
-        uint8_t* into = m_ahead.empty() ? header : m_ahead.data();
-        const size_t room = m_ahead.empty() ? HEADER_SIZE : m_ahead.size();
         long r = OStreamSocket::WOULD_BLOCK;
         if (timeout.count() == 0)
-            r = m_socket.readNoWait(into, room);
+            r = m_socket.readNoWait(m_ahead.data(), m_ahead.size());
         while (r == OStreamSocket::WOULD_BLOCK) {
             if (timeout.count() == 0)
                 return false;
@@ -260,18 +333,21 @@ bool OTcpTransport::readFirstHeader(uint8_t* header, int wakeFd, std::chrono::mi
                 return false;
             if (ready < 0)
                 throw OTransportException("connection lost");
-            r = m_socket.readNoWait(into, room);
+            r = m_socket.readNoWait(m_ahead.data(), m_ahead.size());
         }
         if (r <= 0)
             throw OTransportException("connection lost");
-        if (m_ahead.empty()) {
-            got = uint32_t(r);
-        } else {
-            m_aheadBegin = 0;
-            m_aheadEnd = size_t(r);
-        }
+        m_aheadBegin = 0;
+        m_aheadEnd = size_t(r);
+    } else if (!hasBufferedInput() && m_readAhead == ReadAhead::FRAME_START) {
+        // Nothing to wait for: fill the buffer where the frame starts.
+        const size_t got = m_socket.readSome(m_ahead.data(), m_ahead.size());
+        if (got == 0)
+            throw OTransportException("connection lost");
+        m_aheadBegin = 0;
+        m_aheadEnd = got;
     }
-    readExact(header + got, HEADER_SIZE - got);
+    readExact(header, HEADER_SIZE);
     return true;
 }
 

@@ -58,13 +58,22 @@ namespace qk::remote {
 //   3. Nothing is sent after the terminate frame. The terminate frame waits
 //      a moment at most for a sender: one blocked by a peer that reads
 //      nothing is ended by the shutdown that follows it.
+//   4. While m_writing is set, a sender of a call or reply holds (or is
+//      about to take) m_sendMutex and writes every frame in m_handoff before
+//      it clears m_writing; other senders of small calls and replies append
+//      their whole frame to m_handoff instead of sleeping on the lock.
+//      Whoever holds m_sendMutex writes m_handoff before any frame or block
+//      of its own, so a thread's frames leave in the order it sent them; if
+//      a write fails, the frames handed over go with the connection.
 // Receiving is done by one thread at a time (whichever thread holds the
 // connection's read side, OConnectionBroker) and touches no member the
-// senders change. With read-ahead (connections that are never handed over)
-// one recv brings a frame's header and payload together; bytes past the
-// frame wait in m_ahead for the next read (hasBufferedInput). Without it,
-// nothing past the frame being read is taken from the socket, so another
-// process can go on reading it at a frame boundary.
+// senders change. One recv brings a frame's header and payload together, and
+// whatever else has arrived; bytes past the frame wait in m_ahead for the
+// next read (hasBufferedInput). On a connection that may be handed to
+// another process (ReadAhead::FRAME_START) the buffer is filled only where a
+// frame starts: the rest of a frame that was read in part is read exactly, so
+// once the buffered frames are read the socket is at a frame boundary again.
+// Readers file every buffered frame before they let the read side go.
 class OTcpTransport final : public IProtocol {
 public:
     static constexpr uint32_t HEADER_SIZE = 12;
@@ -77,12 +86,18 @@ public:
     static constexpr int SOCKET_BUFFER_SIZE = 65536;
     // The largest receive block kept for the next large payload.
     static constexpr uint32_t SPARE_LIMIT = 32u << 20;
+    // Calls and replies up to this size may be handed to the sender that
+    // holds the socket (invariant 4).
+    static constexpr uint32_t HANDOFF_LIMIT = 4096;
     // Read-ahead buffer; reads this large or larger go straight to their
     // destination.
     static constexpr uint32_t READ_AHEAD_SIZE = 16384;
 
+    // ALWAYS: connections we opened; FRAME_START: accepted connections.
+    enum class ReadAhead { FRAME_START, ALWAYS };
+
     OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize,
-                  bool readAhead = false);
+                  ReadAhead readAhead);
 
     void sendPacket(const OPacket& packet, bool blockable) override;
     bool recvPacket(OPacket& packet, int wakeFd, std::chrono::milliseconds timeout) override;
@@ -95,6 +110,13 @@ public:
     [[nodiscard]] bool hasBufferedInput() const override { return m_aheadEnd > m_aheadBegin; }
 
 private:
+    void sendLocked(const OPacket& packet, bool blockable);
+    void appendFrame(std::vector<uint8_t>& out, const OPacket& packet) const;
+    // Writes the frames handed over (m_sendMutex held); false when there
+    // were none, and then on the `lastRound` m_writing is cleared.
+    bool writeHandedOver(bool lastRound);
+    void writeHandoff();
+    void dropHandoff();
     void flushLocked();
     void readExact(void* p, uint32_t n);
     bool readFirstHeader(uint8_t* header, int wakeFd, std::chrono::milliseconds timeout);
@@ -109,12 +131,16 @@ private:
     int m_blockLevel = 0;
     bool m_terminated = false;
     std::vector<uint8_t> m_block;
+    std::mutex m_handoffMutex;      // a leaf: m_writing, m_handoff
+    bool m_writing = false;         // invariant 4
+    std::vector<uint8_t> m_handoff; // whole frames for the sender that writes
     // Receiving side: the block of the last payload too large for the pool,
     // read into again once nobody else holds it (no fresh pages to fault in
     // for every large payload).
     OBuffer m_spare;
-    std::vector<uint8_t> m_ahead; // empty without read-ahead
-    size_t m_aheadBegin = 0;      // unread bytes: [m_aheadBegin, m_aheadEnd)
+    std::vector<uint8_t> m_ahead;
+    const ReadAhead m_readAhead;
+    size_t m_aheadBegin = 0; // unread bytes: [m_aheadBegin, m_aheadEnd)
     size_t m_aheadEnd = 0;
 };
 

@@ -26,7 +26,12 @@ using namespace qk;
 
 namespace {
 
-constexpr int ROWS = 1000000;
+// QK_BENCH_ROWS makes the big table smaller (for counting instructions under
+// valgrind, where writing a million rows takes minutes).
+const int ROWS = [] {
+    const char* rows = std::getenv("QK_BENCH_ROWS");
+    return rows && std::atoi(rows) > 0 ? std::atoi(rows) : 1000000;
+}();
 constexpr int WIDE_COLUMNS = 1000;
 constexpr int WIDE_ROWS = 2000;
 constexpr int RUNS = 3; // the best of these is reported

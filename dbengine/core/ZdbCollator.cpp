@@ -11,6 +11,11 @@ int ZdbCollator::Compare(std::string_view a, std::string_view b, CharSet charSet
                                                 charSet);
 }
 
+bool ZdbCollator::Equal(std::string_view a, std::string_view b, CharSet charSet)
+{
+    return ZdbTools::GetInternational().EqualsIgnoringCase(a, b, charSet);
+}
+
 void ZdbCollator::SortKey(std::string_view text, CharSet charSet, std::string& key, bool ignoreCase)
 {
     ZdbTools::GetInternational().GetSortKey(text, key, ignoreCase ? INTN_COMPARE_IGNORECASE : 0,

@@ -23,6 +23,9 @@ public:
     // -1, 0 or 1 for two texts held in `charSet`.
     [[nodiscard]] static int Compare(std::string_view a, std::string_view b, CharSet charSet,
                                      bool ignoreCase = true);
+    // Compare(a, b, charSet) == 0 (case ignored), quicker where the bytes
+    // decide it.
+    [[nodiscard]] static bool Equal(std::string_view a, std::string_view b, CharSet charSet);
     // A key whose byte order (memcmp, the shorter first on a common prefix)
     // is Compare's order with the same `ignoreCase`; replaces `key`.
     static void SortKey(std::string_view text, CharSet charSet, std::string& key,

@@ -99,6 +99,23 @@ size_t FindFolded(std::string_view text, size_t from, std::string_view folded)
                 return at;
         }
     }
+    if (i <= last && text.size() >= 16) {
+        // The last places: the text's last sixteen bytes, without those
+        // already looked at.
+        const size_t base = text.size() - 16;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base));
+        unsigned m = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, lowerBytes), _mm_cmpeq_epi8(v, upperBytes))));
+        m &= ~0u << (i - base);
+        for (; m; m &= m - 1) {
+            const size_t at = base + size_t(__builtin_ctz(m));
+            if (at > last)
+                return std::string_view::npos;
+            if (EqualFolded(text.data() + at, folded.data(), folded.size()))
+                return at;
+        }
+        return std::string_view::npos;
+    }
 #endif
     for (; i <= last; ++i) {
         if (FoldAscii(text[i]) == first &&
@@ -148,6 +165,17 @@ ZdbLikePattern::ZdbLikePattern(std::string_view pattern, char escape, CharSet ch
     }
     endPiece();
     m_parts.push_back(std::move(part));
+    // Every other character folds to itself or to a character outside
+    // ASCII, except KELVIN SIGN (to "k") and LONG S (to "s"); a character
+    // folds to one character, and an undecodable byte stands for one, so
+    // the ASCII bytes of a text keep their order and neighbours when it is
+    // folded. Without "_", which counts characters, the fixed parts then
+    // match the text where they match its folded form.
+    m_asciiOnly = true;
+    for (const Part& p : m_parts)
+        for (const Piece& piece : p.pieces)
+            m_asciiOnly &= piece.skip == 0 && IsAscii(piece.literal) &&
+                           piece.literal.find_first_of("ks") == std::string::npos;
 }
 
 std::string_view ZdbLikePattern::Fold(std::string_view text) const
@@ -216,7 +244,7 @@ bool ZdbLikePattern::Matches(std::string_view text) const
 {
     if (m_parts.empty())
         return text.empty();
-    if (IsAscii(text))
+    if (m_asciiOnly || IsAscii(text))
         return MatchParts<true>(text);
     return MatchParts<false>(Fold(text));
 }

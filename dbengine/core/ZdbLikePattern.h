@@ -7,8 +7,9 @@
 //
 // The pattern is kept as its fixed parts between "%" runs, case-folded;
 // matching finds each fixed part with memmem in the case-folded text, or,
-// for a text that is all ASCII, in the text itself (memmem for a part
-// without letters, else a case-blind search), with no copy.
+// for a text that is all ASCII (or any text, for a pattern of ASCII
+// literals that no other character folds to), in the text itself (memmem
+// for a part without letters, else a case-blind search), with no copy.
 #pragma once
 
 #include "platform/tools/CharSet.h"
@@ -67,6 +68,11 @@ private:
     CharSet m_charSet = CHARSET_SYSTEM;
     std::vector<Part> m_parts; // one more than the "%" runs
     bool m_open = false;       // at least one "%"
+    // No "_" and only ASCII literals without "k" or "s": the only letters
+    // other characters fold to (KELVIN SIGN, LONG S). Such a pattern
+    // matches any text as it matches the text's ASCII characters in place,
+    // so the text need not be checked or folded.
+    bool m_asciiOnly = false;
     mutable std::string m_folded;
 };
 

@@ -9,6 +9,7 @@
 //      releaser sees the sleeper and notifies under the mutex.
 #include "platform/os/OSemaphore.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace qk {
@@ -79,10 +80,10 @@ void OSemaphore::release(uint32_t n)
     {
         std::lock_guard lock(m_mutex); // a sleeper is checking or waiting
     }
-    if (n == 1)
+    // One sleeper per count: the others would wake only to find none left.
+    const uint32_t wake = std::min(n, m_sleepers.load());
+    for (uint32_t i = 0; i < wake; ++i)
         m_available.notify_one();
-    else
-        m_available.notify_all();
 }
 
 } // namespace qk

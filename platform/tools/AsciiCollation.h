@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,10 +42,35 @@ public:
     // True when every byte of `text` is a printable ASCII character.
     [[nodiscard]] static bool IsPrintable(std::string_view text)
     {
-        bool ok = true;
-        for (const char c : text)
-            ok &= static_cast<unsigned char>(c) - 0x20u < 0x5Fu;
-        return ok;
+        // Eight bytes at a time (the short rest in overlapping or repeated
+        // loads): a byte below 0x80 is printable when adding 0x60 sets its
+        // high bit and adding 1 does not; neither sum carries into the next
+        // byte, and any byte from 0x80 up is caught by its own high bit.
+        constexpr uint64_t HIGH = 0x8080808080808080u, ONES = 0x0101010101010101u;
+        uint64_t bad = 0;
+        const auto check = [&bad](uint64_t w) {
+            bad |= (w | (w + ONES) | ~(w + 0x60 * ONES)) & HIGH;
+        };
+        const char* p = text.data();
+        const size_t n = text.size();
+        const auto load = [](const char* at, size_t bytes) {
+            uint64_t w = 0;
+            std::memcpy(&w, at, bytes);
+            return w;
+        };
+        if (n >= 8) {
+            for (size_t i = 0; i + 8 <= n; i += 8)
+                check(load(p + i, 8));
+            check(load(p + n - 8, 8));
+        } else if (n >= 4) {
+            check(load(p, 4) | load(p + n - 4, 4) << 32);
+        } else if (n > 0) {
+            // Bytes 0, n/2 and n-1 cover a text of one to three.
+            check(uint64_t(static_cast<unsigned char>(p[0])) |
+                  uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
+                  uint64_t(static_cast<unsigned char>(p[n - 1])) << 16 | 0x2020202020000000u);
+        }
+        return bad == 0;
     }
 
     // -1, 0 or 1, as the collator answers; both texts must be printable.

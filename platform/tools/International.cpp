@@ -26,6 +26,7 @@
 #include <unicode/usetiter.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -195,12 +196,18 @@ struct International::Collators {
     std::string locale;                           // the name the ASCII table is kept under
     mutable std::once_flag asciiOnce;
     mutable const AsciiCollation* ascii = nullptr; // set through asciiOnce
+    mutable std::atomic<bool> asciiReady{false};   // ... and set
     mutable std::once_flag asciiFullOnce;
     mutable const AsciiCollation* asciiFull = nullptr; // set through asciiFullOnce
 
+    // Once made, the table is read without call_once, which costs as much
+    // as a comparison of two short texts.
     [[nodiscard]] const AsciiCollation* Ascii() const
     {
-        std::call_once(asciiOnce, [this] { ascii = AsciiTableFor(locale, *ignoreCase); });
+        if (!asciiReady.load(std::memory_order_acquire)) {
+            std::call_once(asciiOnce, [this] { ascii = AsciiTableFor(locale, *ignoreCase); });
+            asciiReady.store(true, std::memory_order_release);
+        }
         return ascii;
     }
 
@@ -350,6 +357,21 @@ int International::Compare(std::string_view a, std::string_view b, uint16_t flag
     const UCollationResult r =
         c->compare(ua.data(), int32_t(ua.size()), ub.data(), int32_t(ub.size()), status);
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+bool International::EqualsIgnoringCase(std::string_view a, std::string_view b,
+                                       CharSet charSet) const
+{
+    // Any order holds a text equal to itself.
+    if (a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0)
+        return true;
+    if (!m_collators)
+        return false; // byte order
+    if (AsciiCollation::IsPrintable(a) && AsciiCollation::IsPrintable(b)) {
+        if (const AsciiCollation* ascii = m_collators->Ascii())
+            return a.size() == b.size() && ascii->Compare(a, b) == 0;
+    }
+    return Compare(a, b, INTN_COMPARE_IGNORECASE, charSet) == 0;
 }
 
 void International::GetSortKey(std::string_view text, std::string& key, uint16_t flags,

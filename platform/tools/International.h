@@ -64,6 +64,11 @@ public:
     // case decides only between texts that are equal without it.
     [[nodiscard]] int Compare(std::string_view a, std::string_view b, uint16_t flags = 0,
                               CharSet charSet = CHARSET_SYSTEM) const;
+    // Compare(a, b, INTN_COMPARE_IGNORECASE, charSet) == 0, answered from
+    // the bytes where they decide: the same bytes are equal texts, and two
+    // printable ASCII texts of different lengths are not.
+    [[nodiscard]] bool EqualsIgnoringCase(std::string_view a, std::string_view b,
+                                          CharSet charSet = CHARSET_SYSTEM) const;
     // A key for `text` (held in `charSet`) whose byte order is Compare's
     // order with the same flags: comparing two keys with memcmp, the shorter
     // first on a common prefix, answers as Compare on the texts. Replaces

@@ -1,8 +1,9 @@
 // libFuzzer target: frame receiving over a memory socket. The input is what
 // a peer sends after the hello: frames and blocks are read until the stream
 // ends or a frame is refused, and every payload is decoded as a request
-// header, as the receive thread does; once reading frame by frame, once with
-// read-ahead.
+// header, as the receive thread does; once as an accepted connection (the
+// buffer filled only where a frame starts), once as our own (read-ahead
+// everywhere).
 #include "MemorySocket.h"
 #include "platform/os/OCondition.h"
 #include "platform/os/OStreamSocket.h"
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 65536)
         return 0;
-    for (const bool readAhead : {false, true}) {
+    for (const auto readAhead :
+         {OTcpTransport::ReadAhead::FRAME_START, OTcpTransport::ReadAhead::ALWAYS}) {
         OStreamSocket peer, ours;
         fuzz::feed(ours, peer, data, size);
         OCondition condition;

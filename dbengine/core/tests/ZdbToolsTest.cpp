@@ -75,6 +75,27 @@ TEST(ZdbTools, Like)
         {"%\xc3\xa9%", "e", false},     // a non-ASCII part never matches ASCII text
         {"%\xe2\x84\xaa%", "ok", true}, // the Kelvin sign folds to k
         {"%\xe2\x84\xaa%", "o\xc3\xa9k", true},
+        // A pattern of ASCII parts without "_" matches any text in place:
+        // around, between and next to other characters, undecodable bytes
+        // included; "k" and "s" still meet the characters that fold to them.
+        {"%qt%", "Gr\xc3\xbc\xc3\x9f qT5", true},
+        {"%QT%", "\xc3\xa9q\xc3\xa9t", false},
+        {"qt%", "\xc3\xa9qt", false},
+        {"%qt", "qt\xc3\xa9", false},
+        {"%qt", "\xc3qt", true},
+        {"qt%", "\xc3qt", false},
+        {"a%b",
+         "a\xc3\xa9\xe9\x99\xb3"
+         "B",
+         true},
+        {"%a%b%",
+         "\xe9\x99\xb3"
+         "b\xc3\xa9"
+         "a",
+         false},
+        {"%ok", "o\xe2\x84\xaa", true},
+        {"%S", "\xc5\xbf", true},
+        {"%sk%", "x\xc5\xbf\xe2\x84\xaay", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZdbTools::Match(c.pattern, c.text, '\\'), c.match)
@@ -86,6 +107,8 @@ TEST(ZdbTools, Like)
     EXPECT_TRUE(ansi.Matches("M\xdcLLER"));
     EXPECT_FALSE(ansi.Matches("M\xc3\xbcller"));
     EXPECT_TRUE(ZdbLikePattern("M\xdc%", 0, CHARSET_ANSI).Matches("m\xfcller"));
+    EXPECT_TRUE(ZdbLikePattern("%LLER", 0, CHARSET_ANSI).Matches("M\xfcller"));
+    EXPECT_FALSE(ZdbLikePattern("%LLER", 0, CHARSET_ANSI).Matches("M\xfcllerx"));
 }
 
 // A fixed part with letters is searched sixteen places at a time: found at

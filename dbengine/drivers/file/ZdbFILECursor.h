@@ -141,7 +141,14 @@ private:
     ZdbRowRef m_markRow;                   // a scanned record's number and deletion mark
     bool m_fetchFailed = false;            // a WHERE value could not be read for this record
     std::vector<uint64_t> m_columnFetched; // per search-row column: the generation it was read at
-    ZdbRowRef m_keyRow;                    // the ORDER BY keys of a row the WHERE clause took
+    // Per column: the number FetchNumber read and the generation it was read at.
+    struct FetchedNumber {
+        uint64_t generation = 0;
+        double value = 0;
+        bool isNull = false;
+    };
+    std::vector<FetchedNumber> m_numberFetched;
+    ZdbRowRef m_keyRow; // the ORDER BY keys of a row the WHERE clause took
     ZdbRowRef m_tableRow;
     long m_countedRows = -1;
     long m_currentIndex = -1;

@@ -385,7 +385,18 @@ void ZdbFILECursor::FetchColumn(uint16_t column)
 
 bool ZdbFILECursor::FetchNumber(uint16_t column, double& value, bool& isNull)
 {
-    return !m_fetchFailed && m_table->FetchNumber(column, *m_tableColumns, value, isNull);
+    // Two tests of one column (age >= 30 AND age < 40) read its number once.
+    if (column < m_numberFetched.size() && m_numberFetched[column].generation == Generation()) {
+        value = m_numberFetched[column].value;
+        isNull = m_numberFetched[column].isNull;
+        return true;
+    }
+    if (m_fetchFailed || !m_table->FetchNumber(column, *m_tableColumns, value, isNull))
+        return false;
+    if (column >= m_numberFetched.size())
+        m_numberFetched.resize(size_t(column) + 1);
+    m_numberFetched[column] = FetchedNumber{Generation(), value, isNull};
+    return true;
 }
 
 bool ZdbFILECursor::FetchText(uint16_t column, std::string_view& text, bool& isNull)
@@ -494,14 +505,19 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan, lo
                 m_tableRow->bDeleted = false;
             taken = true;
         } else {
-            if (!m_table->FetchMark(*m_markRow, *m_tableColumns)) {
+            const bool marked = m_table->MarksDeleted();
+            if (marked && !m_table->FetchMark(*m_markRow, *m_tableColumns)) {
                 TakeTableStatus();
                 return;
             }
             NextRow();
             m_fetchFailed = false;
-            taken = (m_showDeleted || !m_markRow->bDeleted) && m_analyzer->Evaluate();
+            taken = (m_showDeleted || !marked || !m_markRow->bDeleted) && m_analyzer->Evaluate();
             if (m_fetchFailed) {
+                TakeTableStatus();
+                return;
+            }
+            if (taken && !marked && !m_table->FetchMark(*m_markRow, *m_tableColumns)) {
                 TakeTableStatus();
                 return;
             }

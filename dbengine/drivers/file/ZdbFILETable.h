@@ -44,6 +44,9 @@ public:
     {
         return FetchRow(row, columns, false);
     }
+    // False when no record is ever marked deleted: a scan then fetches
+    // the mark only for the records it takes.
+    [[nodiscard]] virtual bool MarksDeleted() const { return true; }
     // The same for column `column` of `row` alone (when `row` has a value
     // for it). By default the whole row is fetched.
     virtual bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert);

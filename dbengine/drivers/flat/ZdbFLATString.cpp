@@ -61,12 +61,9 @@ size_t ZdbFLATString::SplitFrom(std::string_view line, char fieldDelimiter, char
     }
 }
 
-std::string_view ZdbFLATString::Field(const ZdbFILEFields& fields, size_t i, char stringDelimiter,
-                                      std::string& scratch)
+std::string_view ZdbFLATString::Unquote(std::string_view raw, char stringDelimiter,
+                                        std::string& scratch)
 {
-    const std::string_view raw = fields.Raw(i);
-    if (!fields.IsEncoded(i))
-        return raw;
     scratch.clear();
     bool inQuotes = true;
     for (size_t k = 0; k < raw.size(); ++k) {

@@ -41,7 +41,17 @@ public:
     // Field i's text: the bytes themselves, or for a quoted field its text
     // with quoting removed, made in `scratch` (valid until scratch changes).
     [[nodiscard]] static std::string_view Field(const ZdbFILEFields& fields, size_t i,
-                                                char stringDelimiter, std::string& scratch);
+                                                char stringDelimiter, std::string& scratch)
+    {
+        return fields.IsEncoded(i) ? Unquote(fields.Raw(i), stringDelimiter, scratch)
+                                   : fields.Raw(i);
+    }
+
+private:
+    // A quoted field's bytes (after the opening delimiter) with quoting
+    // removed, in `scratch`.
+    static std::string_view Unquote(std::string_view raw, char stringDelimiter,
+                                    std::string& scratch);
 };
 
 } // namespace qk

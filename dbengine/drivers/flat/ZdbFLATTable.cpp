@@ -153,6 +153,7 @@ void ZdbFLATTable::FileClose()
     if (m_stream.IsOpen())
         m_stream.Close();
     m_line = {};
+    m_lineIsRecord = false;
     m_split = false;
     m_fields.Reset({});
     m_buffer.reset();
@@ -179,6 +180,7 @@ bool ZdbFLATTable::Lock(uint16_t mode)
     // A new access starts without a current row (a restored one may point
     // at bytes its cursor has let go).
     m_line = {};
+    m_lineIsRecord = false;
     m_split = false;
     m_lineStart = 0;
     m_nextLine = 0;
@@ -188,6 +190,7 @@ bool ZdbFLATTable::Lock(uint16_t mode)
 bool ZdbFLATTable::FillBuffer(uint64_t pos, size_t want)
 {
     m_line = {};
+    m_lineIsRecord = false;
     m_split = false;
     if (m_bufferCapacity < want) {
         // Not a vector: growing one would clear bytes the read overwrites.
@@ -210,6 +213,7 @@ bool ZdbFLATTable::FillBuffer(uint64_t pos, size_t want)
 ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next, bool forward)
 {
     m_line = {};
+    m_lineIsRecord = false;
     m_split = false;
     if (pos >= m_fileSize)
         return ReadResult::END;
@@ -272,46 +276,93 @@ size_t ZdbFLATTable::FindLineEndAndSplit(const char* begin, size_t avail)
 {
     // One pass over the line finds its end and its field delimiters; the
     // fields before the first string delimiter (or the first ones, as many
-    // as there are columns) become spans, the rest is split on demand.
+    // as there are columns) become spans, the rest is split on demand. The
+    // spans are written in place: a line has at most `most` of them here.
     const ZdbFLATConnection& c = FlatConnection();
     const char del = c.FieldDelimiter(), str = c.StringDelimiter();
     const size_t most = size_t(xStoredColumns->Count() - 1);
     m_fields.Reset({});
+    ZdbFILEFields::Span* spans = m_fields.Room(most);
     size_t from = 0, count = 0;
     bool done = false;
-    const auto delimiter = [&](size_t at) {
-        m_fields.Add(uint32_t(from), uint32_t(at), false);
-        from = at + 1;
-        done = ++count >= most;
+    // The delimiters in `mask` (bit k: byte `base` + k), up to `most`.
+    const auto delimiters = [&](uint64_t mask, size_t base) {
+        for (; mask && count < most; mask &= mask - 1) {
+            const size_t at = base + size_t(__builtin_ctzll(mask));
+            spans[count++] = ZdbFILEFields::Span{uint32_t(from), uint32_t(at), false};
+            from = at + 1;
+        }
+        done = count >= most;
     };
     size_t i = 0;
     size_t end = avail;
+    bool found = false;
 #if defined(__SSE2__)
     const __m128i nlBytes = _mm_set1_epi8('\n');
     const __m128i delBytes = _mm_set1_epi8(del);
     const __m128i strBytes = _mm_set1_epi8(str);
-    for (; i + 16 <= avail; i += 16) {
+    // 64 bytes a step: a bit mask of each byte wanted.
+    const auto mask64 = [](const __m128i* v, __m128i want) {
+        uint64_t m = 0;
+        for (int k = 0; k < 4; ++k)
+            m |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v[k], want)))) << (16 * k);
+        return m;
+    };
+    for (; !found && i + 64 <= avail; i += 64) {
+        __m128i v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 16 * k));
+        const uint64_t nlMask = mask64(v, nlBytes);
+        if (!done) {
+            // Only the bytes before the line end, and before a string delimiter.
+            uint64_t before = nlMask ? (nlMask & -nlMask) - 1 : ~uint64_t(0);
+            const uint64_t strMask = str ? mask64(v, strBytes) & before : 0;
+            if (strMask)
+                before = (strMask & -strMask) - 1;
+            delimiters(mask64(v, delBytes) & before, i);
+            done = done || strMask;
+        }
+        if (nlMask) {
+            end = i + size_t(__builtin_ctzll(nlMask));
+            found = true;
+        } else if (done) {
+            // Nothing more to split: only the line end is looked for, in
+            // the same steps (most lines end within the next one).
+            for (i += 64; !found && i + 64 <= avail; i += 64) {
+                for (int k = 0; k < 4; ++k)
+                    v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 16 * k));
+                if (const uint64_t m = mask64(v, nlBytes)) {
+                    end = i + size_t(__builtin_ctzll(m));
+                    found = true;
+                }
+            }
+            if (!found) {
+                const void* nl = std::memchr(begin + i, '\n', avail - i);
+                end = nl ? size_t(static_cast<const char*>(nl) - begin) : avail;
+                found = true;
+            }
+            break;
+        }
+    }
+    for (; !found && i + 16 <= avail; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
         const unsigned nlMask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nlBytes)));
         if (!done) {
-            // Only the bytes before the line end, and before a string delimiter.
             unsigned before = nlMask ? (nlMask & -nlMask) - 1 : 0xFFFFu;
             const unsigned strMask =
                 str ? unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, strBytes))) & before : 0;
             if (strMask)
                 before = (strMask & -strMask) - 1;
-            for (unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, delBytes))) & before;
-                 m && !done; m &= m - 1)
-                delimiter(i + size_t(__builtin_ctz(m)));
+            delimiters(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, delBytes))) & before, i);
             done = done || strMask;
         }
         if (nlMask) {
             end = i + size_t(__builtin_ctz(nlMask));
-            i = avail;
+            found = true;
         }
     }
 #endif
-    for (; i < avail; ++i) {
+    for (; !found && i < avail; ++i) {
         const char ch = begin[i];
         if (ch == '\n') {
             end = i;
@@ -322,8 +373,9 @@ size_t ZdbFLATTable::FindLineEndAndSplit(const char* begin, size_t avail)
         if (str && ch == str)
             done = true;
         else if (ch == del)
-            delimiter(i);
+            delimiters(1, i);
     }
+    m_fields.SetCount(count);
     m_splitFrom = from;
     m_splitDone = done;
     return end;
@@ -373,7 +425,10 @@ bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next, bool forward)
         return false;
     }
     switch (ReadLineAt(pos, next, forward)) {
-    case ReadResult::LINE: m_lineStart = uint32_t(pos); return true;
+    case ReadResult::LINE:
+        m_lineStart = uint32_t(pos);
+        m_lineIsRecord = true;
+        return true;
     case ReadResult::END: m_status.eCode = ZDB_NO_DATA; return false;
     default: return false;
     }
@@ -386,6 +441,7 @@ bool ZdbFLATTable::RestoreRecord(uint32_t record, std::string_view bytes)
         return false;
     }
     m_line = bytes;
+    m_lineIsRecord = false;
     m_split = false;
     m_lineStart = record;
     return true;
@@ -422,6 +478,13 @@ bool ZdbFLATTable::SeekRow(ZdbCursorPosition position, long n)
             m_status.eCode = ZDB_NO_DATA;
             return false;
         }
+        // The current line read from the loaded bytes (a scan resuming
+        // after the last row it found comes here for every row): reading
+        // it again would give the same bytes.
+        const char* loaded = m_buffer.get();
+        if (m_lineIsRecord && uint64_t(n) == m_lineStart && m_line.data() >= loaded &&
+            m_line.data() < loaded + m_bufferSize)
+            return true;
         uint64_t next = 0;
         return ReadCurrent(uint64_t(n), next, false);
     }
@@ -487,6 +550,7 @@ bool ZdbFLATTable::CountRecords(long& count, const std::function<void()>& progre
             progress();
     }
     m_line = {};
+    m_lineIsRecord = false;
     m_split = false;
     m_nextLine = pos;
     return true;
@@ -527,9 +591,16 @@ bool ZdbFLATTable::FetchNumber(uint16_t column, const ZdbColumns& columns, doubl
     if (type != ZDB_TYPE_DECIMAL && type != ZDB_TYPE_NUMERIC && type != ZDB_TYPE_INTEGER &&
         type != ZDB_TYPE_DOUBLE)
         return false;
-    const std::string_view text = ZdbFLATString::Field(
-        Fields(column - 1u), column - 1u, FlatConnection().StringDelimiter(), m_scratch);
+    const ZdbFLATConnection& c = FlatConnection();
+    const std::string_view text =
+        ZdbFLATString::Field(Fields(column - 1u), column - 1u, c.StringDelimiter(), m_scratch);
     double d = 0;
+    // The C form, the usual case, as ReadNumber reads it.
+    if (c.DecimalDelimiter() == '.' && !c.ThousandsDelimiter() && ReadShortDecimal(text, d)) {
+        isNull = false;
+        value = d;
+        return true;
+    }
     int64_t i = 0;
     bool integral = false;
     isNull = text.empty() || !ReadNumber(text, d, i, integral);
@@ -567,7 +638,9 @@ bool ZdbFLATTable::ReadNumber(std::string_view text, double& d, int64_t& i, bool
         number = m_number;
     }
     // "  12 " -> "12": surrounding blanks do not make a number unreadable.
-    const std::string_view s = Trim(number, " ");
+    const std::string_view s = !number.empty() && (number.front() == ' ' || number.back() == ' ')
+                                   ? Trim(number, " ")
+                                   : number;
     const char* end = s.data() + s.size();
     // Text that is no number in a number column reads as NULL rather than
     // as a made-up 0.

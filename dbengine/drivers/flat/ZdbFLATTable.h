@@ -42,6 +42,7 @@ public:
     bool SeekRow(ZdbCursorPosition position, long n) override;
     bool FetchRow(ZdbRow& row, const ZdbColumns& columns, bool convert) override;
     bool FetchMark(ZdbRow& row, const ZdbColumns& columns) override;
+    [[nodiscard]] bool MarksDeleted() const override { return false; }
     bool FetchValue(ZdbRow& row, uint16_t column, const ZdbColumns& columns, bool convert) override;
     bool FetchNumber(uint16_t column, const ZdbColumns& columns, double& value,
                      bool& isNull) override;
@@ -98,7 +99,10 @@ private:
     uint64_t m_nextLine = 0;  // where the next forward read starts
     uint64_t m_fileSize = 0;
     std::string_view m_line; // the current line: in m_buffer, or restored
-    ZdbFILEFields m_fields;  // m_line's first fields once m_split
+    // m_line is record m_lineStart as read from m_buffer (not restored, not
+    // the header or a line read for the column descriptions).
+    bool m_lineIsRecord = false;
+    ZdbFILEFields m_fields; // m_line's first fields once m_split
     bool m_split = false;
     size_t m_splitNext = 0;   // where m_line's next unsplit field starts; npos at the end
     size_t m_splitFrom = 0;   // while a read splits: where the field being read starts

@@ -331,6 +331,140 @@ TEST(FlatTable, TextComparisonsReadQuotedAndEmptyFields)
     }
 }
 
+// A forward read splits a line with masks of 64-byte chunks of the read
+// block, shared by the lines in a chunk: lines of every length and fields
+// of every width, quoted ones (whose delimiters belong to the field) and
+// empty ones, CRLF ends, delimiters on each side of chunk edges.
+TEST(FlatTable, LinesSplitAcrossChunksOfEveryLayout)
+{
+    TempDir dir;
+    std::string file = "a;b;c;d\n";
+    Rows want;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string b((size_t(i) * 7) % 90 + 1, char('a' + i % 26));
+        const std::string d((size_t(i) * 13) % 150, 'z');
+        const bool quoted = i % 5 == 0;
+        const std::string c = i % 3 == 0 ? "" : "c" + std::to_string(i);
+        file += std::to_string(i) + ";" + (quoted ? "\"" + b + ";\"\"q\"" : b) + ";" + c + ";" + d +
+                (i % 4 == 0 ? "\r\n" : "\n");
+        want.push_back({std::to_string(i), quoted ? b + ";\"q" : b, c.empty() ? "NULL" : c,
+                        d.empty() ? "NULL" : d});
+    }
+    dir.Write("t.txt", file);
+    Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    ASSERT_NE(c.Get(), nullptr) << c.Error();
+    const QueryResult all = RunQuery(*c.Get(), "SELECT a, b, c, d FROM t WHERE a >= 0");
+    ASSERT_EQ(all.code, ZDB_SUCCESS) << all.message;
+    EXPECT_EQ(all.rows, want);
+    // The last field read in place by a test of each row.
+    const QueryResult some =
+        RunQuery(*c.Get(), "SELECT a FROM t WHERE d = '" + std::string(13, 'z') + "'");
+    ASSERT_EQ(some.code, ZDB_SUCCESS) << some.message;
+    Rows ids;
+    for (const auto& row : want)
+        if (row[3] == std::string(13, 'z'))
+            ids.push_back({row[0]});
+    EXPECT_EQ(some.rows, ids);
+    EXPECT_FALSE(ids.empty());
+}
+
+// The ids a prepared statement takes with `texts` or `numbers` (whichever
+// is given) as its parameter values.
+std::vector<std::string> IdsWithParameters(ZdbConnection& c, const std::string& sql,
+                                           const std::vector<std::string>& texts,
+                                           const std::vector<double>& numbers)
+{
+    std::vector<std::string> ids;
+    ZdbCursor* cur = c.CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    if (cur->Prepare(sql)) {
+        // A statement without parameters has no parameter row.
+        for (size_t i = 0; i < texts.size(); ++i)
+            cur->ParameterRow()->Variable(uint16_t(i + 1))->PutString(texts[i]);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            cur->ParameterRow()->Variable(uint16_t(i + 1))->PutDouble(numbers[i]);
+        if (cur->Open())
+            for (bool on = cur->CurrentRow() != nullptr; on; on = cur->Move(ZDB_POS_NEXT, 1))
+                ids.push_back(cur->Variable(1)->GetString());
+    }
+    EXPECT_TRUE(cur->Status().IsOk() || cur->Status().eCode == ZDB_NO_DATA)
+        << sql << ": " << cur->Status().aMessage;
+    cur->Delete();
+    return ids;
+}
+
+// "column op constant" reads numbers and texts straight from the field; the
+// same test with a parameter goes through the column's value and the
+// collator. Both must take the same rows, on fields with blanks, signs,
+// exponents, garbage and digits beyond a short decimal, and on texts that
+// differ in case, accents, width, trailing blanks or an ignorable control.
+TEST(FlatTable, InPlaceTestsAgreeWithTheValueTests)
+{
+    TempDir dir;
+    const char* const numbers[] = {
+        "12",    " 12 ", "+12",        "-0",   "1e1", "12x", "",    "  ",  "0012",
+        "-5",    "12.5", " 12.50",     "+1.5", ".5",  "5.",  "-.5", "1,5", "1234567890123456.5",
+        "1.2.3", "-",    "99999999999"};
+    const char* const texts[] = {"Berlin",
+                                 "BERLIN",
+                                 "berlin ",
+                                 "Ber\x01lin",
+                                 "Z\xc3\xbcrich",
+                                 "Z\xc3\x9cRICH",
+                                 "Zurich",
+                                 "",
+                                 "\"Berlin\"",
+                                 "\xef\xbc\xa2"
+                                 "erlin",
+                                 "Berlin\xc3\xa9",
+                                 "B"};
+    for (const char* decimal : {"", "DECDEL=.;"}) {
+        // The first data line decides the types: an integer column, or a
+        // decimal one with DECDEL.
+        std::string file = std::string("id;n;city\n0;") + (*decimal ? "1.5" : "1") + ";x\n";
+        int id = 1;
+        for (const char* n : numbers) {
+            file +=
+                std::to_string(id) + ";" + n + ";" + texts[size_t(id) % std::size(texts)] + "\n";
+            ++id;
+        }
+        for (const char* t : texts)
+            file += std::to_string(id++) + ";;" + t + "\n";
+        dir.Write("t.txt", file);
+        Connection c(std::string("TYP=TXT;HDR=1;") + decimal + "DSN=" + dir.Path());
+        ASSERT_NE(c.Get(), nullptr) << c.Error();
+        const struct {
+            const char* constants;
+            const char* parameters;
+            std::vector<std::string> texts;
+            std::vector<double> numbers;
+        } cases[] = {
+            {"n = 12", "n = ?", {}, {12}},
+            {"n <> 12", "n <> ?", {}, {12}},
+            {"n < 5", "n < ?", {}, {5}},
+            {"n >= 0", "n >= ?", {}, {0}},
+            {"n < 12.5", "n < ?", {}, {12.5}},
+            {"n > 1000", "n > ?", {}, {1000}},
+            {"n >= 0 AND n < 13", "n >= ? AND n < ?", {}, {0, 13}},
+            {"city = 'berlin'", "city = ?", {"berlin"}, {}},
+            {"city <> 'BERLIN'", "city <> ?", {"BERLIN"}, {}},
+            {"city = 'berlin '", "city = ?", {"berlin "}, {}},
+            {"city = 'z\xc3\xbcrich'", "city = ?", {"z\xc3\xbcrich"}, {}},
+            {"city = 'zurich'", "city = ?", {"zurich"}, {}},
+            {"city < 'c'", "city < ?", {"c"}, {}},
+            {"city = 'b'", "city = ?", {"b"}, {}},
+        };
+        for (const auto& k : cases) {
+            const std::string select = "SELECT id FROM t WHERE ";
+            const std::vector<std::string> a =
+                IdsWithParameters(*c.Get(), select + k.constants, {}, {});
+            const std::vector<std::string> b =
+                IdsWithParameters(*c.Get(), select + k.parameters, k.texts, k.numbers);
+            EXPECT_EQ(a, b) << decimal << k.constants;
+            EXPECT_FALSE(a.empty()) << decimal << k.constants;
+        }
+    }
+}
+
 // COUNT(*) without WHERE counts lines a block at a time; it must agree with
 // the rows a scan reads (COUNT(*) with a WHERE that every row passes reads
 // them one by one) on every line layout, and fail where the scan fails.

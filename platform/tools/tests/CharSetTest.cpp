@@ -1,6 +1,7 @@
 // Tests of the character-set tables and conversions, checked against
 // Python's codecs as an independent reading of the same code pages.
 #include "platform/tools/CharSet.h"
+#include "platform/tools/AsciiCollation.h"
 #include "platform/tools/testing/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +124,22 @@ TEST(CharSet, NamesAndUnknownNumbers)
     EXPECT_FALSE(IsKnownCharSet(10));
     // An unknown number converts like the system set instead of failing.
     EXPECT_EQ(ConvertFromUtf8("ü\xFF", CharSet(77)), "ü?");
+}
+
+// IsPrintable looks at eight bytes at a time with overlapping loads: every
+// byte value at every place of texts of 0 to 20 bytes must count.
+TEST(CharSet, PrintableAsciiCheckSeesEveryByte)
+{
+    for (size_t length = 0; length <= 20; ++length) {
+        const std::string plain(length, 'a');
+        EXPECT_TRUE(AsciiCollation::IsPrintable(plain)) << length;
+        for (size_t at = 0; at < length; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text = plain;
+                text[at] = char(byte);
+                EXPECT_EQ(AsciiCollation::IsPrintable(text), byte >= 0x20 && byte <= 0x7E)
+                    << length << " " << at << " " << byte;
+            }
+        }
+    }
 }

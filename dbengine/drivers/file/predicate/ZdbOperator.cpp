@@ -58,19 +58,6 @@ double NumberOf(const ZdbVariable& v, ZdbDatabaseType comparedAs)
     return d;
 }
 
-bool HoldsDouble(ZdbPredicateType kind, double l, double r)
-{
-    switch (kind) {
-    case ZDB_PRED_EQUAL: return l == r;
-    case ZDB_PRED_NOTEQUAL: return l != r;
-    case ZDB_PRED_LESS: return l < r;
-    case ZDB_PRED_LESSOREQUAL: return l <= r;
-    case ZDB_PRED_GREATER: return l > r;
-    case ZDB_PRED_GREATEROREQUAL: return l >= r;
-    default: return false;
-    }
-}
-
 } // namespace
 
 void ZdbBoolOperator::Exec(ZdbCodeStack& stack) const
@@ -167,13 +154,6 @@ bool ZdbOp_LIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
     }
 }
 
-bool ZdbOp_LIKE::MatchesText(std::string_view text, const ZdbVariable& pattern) const
-{
-    const ZdbLikePattern& p = pattern.GetType() == ZBX_STRING ? Pattern(pattern.Data().aString)
-                                                              : Pattern(pattern.GetString());
-    return p.Matches(text);
-}
-
 bool ZdbOp_NOTLIKE::Operate(const ZdbOperand* left, const ZdbOperand* right) const
 {
     if (!ValueOf(left) || !ValueOf(right))
@@ -203,13 +183,10 @@ double ZdbOp_COMPARE::RightNumber(const ZdbVariable& right, ZdbDatabaseType comp
     }
 }
 
-bool ZdbOp_COMPARE::DecideNumber(double left, double rightNumber) const
-{
-    return HoldsDouble(m_kind, left, rightNumber);
-}
-
 bool ZdbOp_COMPARE::DecideText(std::string_view left, std::string_view right) const
 {
+    if (m_kind == ZDB_PRED_EQUAL || m_kind == ZDB_PRED_NOTEQUAL)
+        return ZdbCollator::Equal(left, right, m_charSet) == (m_kind == ZDB_PRED_EQUAL);
     return Holds(m_kind, ZdbCollator::Compare(left, right, m_charSet, true));
 }
 
@@ -219,10 +196,10 @@ bool ZdbOp_COMPARE::Decide(const ZdbVariable& l, ZdbDatabaseType lt, const ZdbVa
     switch (lt) {
     case ZDB_TYPE_CHAR:
     case ZDB_TYPE_VARCHAR: return Holds(m_kind, l.ICompare(r, m_charSet));
-    case ZDB_TYPE_BIT: return HoldsDouble(m_kind, l.GetBool() ? 1.0 : 0.0, r.GetBool() ? 1.0 : 0.0);
+    case ZDB_TYPE_BIT: return DecideNumber(l.GetBool() ? 1.0 : 0.0, r.GetBool() ? 1.0 : 0.0);
     default:
         // LONGVARCHAR, BIGINT, binary and currency values do not compare.
-        return ZdbTools::IsNumberType(lt) && HoldsDouble(m_kind, NumberOf(l, lt), rightNumber);
+        return ZdbTools::IsNumberType(lt) && DecideNumber(NumberOf(l, lt), rightNumber);
     }
 }
 

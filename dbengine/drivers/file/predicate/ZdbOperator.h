@@ -73,8 +73,6 @@ public:
     }
     // The right operand is the pattern.
     [[nodiscard]] bool Operate(const ZdbOperand* left, const ZdbOperand* right) const override;
-    // LIKE for a text's bytes (not NULL) and a pattern value.
-    [[nodiscard]] bool MatchesText(std::string_view text, const ZdbVariable& pattern) const;
     [[nodiscard]] char Escape() const { return m_escape; }
     [[nodiscard]] CharSet GetCharSet() const { return m_charSet; }
 
@@ -107,7 +105,18 @@ public:
     // Operate for non-NULL values, the left operand of type `comparedAs`,
     // `rightNumber` being RightNumber(right, comparedAs).
     // Decide for two numbers (a number column's, the right side's).
-    [[nodiscard]] bool DecideNumber(double left, double rightNumber) const;
+    [[nodiscard]] bool DecideNumber(double left, double rightNumber) const
+    {
+        switch (m_kind) {
+        case ZDB_PRED_EQUAL: return left == rightNumber;
+        case ZDB_PRED_NOTEQUAL: return left != rightNumber;
+        case ZDB_PRED_LESS: return left < rightNumber;
+        case ZDB_PRED_LESSOREQUAL: return left <= rightNumber;
+        case ZDB_PRED_GREATER: return left > rightNumber;
+        case ZDB_PRED_GREATEROREQUAL: return left >= rightNumber;
+        default: return false;
+        }
+    }
     // Decide for two texts compared as CHAR/VARCHAR values holding them.
     [[nodiscard]] bool DecideText(std::string_view left, std::string_view right) const;
     [[nodiscard]] bool Decide(const ZdbVariable& left, ZdbDatabaseType comparedAs,

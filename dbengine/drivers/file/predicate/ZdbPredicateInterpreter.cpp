@@ -13,10 +13,8 @@
 
 namespace qk {
 
-void ZdbPredicateInterpreter::Prepare(const ZdbCodeList& list)
+void ZdbPredicateInterpreter::PrepareAnew(const ZdbCodeList& list)
 {
-    if (m_preparedFor == &list && m_preparedGeneration == list.Generation())
-        return;
     m_steps.clear();
     const ZdbCodeType operandType = ZdbOperand::StaticType();
     for (size_t i = 0; i < list.Count(); ++i) {
@@ -72,6 +70,7 @@ void ZdbPredicateInterpreter::FindShortcuts(std::vector<S>& steps, Take take, Jo
 void ZdbPredicateInterpreter::PrepareTests()
 {
     m_tests.clear();
+    m_shape = Shape::ANY;
     const ZdbCodeType boolType = ZdbBoolOperator::StaticType();
     const ZdbCodeType resultType = ZdbOperandResult::StaticType();
     const auto plain = [&](const Step& s) { return s.operand && !s.operand->IsA(resultType); };
@@ -100,6 +99,7 @@ void ZdbPredicateInterpreter::PrepareTests()
                 test.right->IsA(ZdbOperandConst::StaticType()) && test.right->Value()) {
                 test.kind = Test::COMPARE_CONSTANT;
                 test.constant = test.right->Value();
+                test.constantNull = test.constant->IsNull();
                 test.comparedAs = test.left->ValueType();
                 test.number = ZdbOp_COMPARE::RightNumber(*test.constant, test.comparedAs);
                 const ZdbDatabaseType t = test.comparedAs;
@@ -118,6 +118,9 @@ void ZdbPredicateInterpreter::PrepareTests()
                 test.right->Value()->GetType() == ZBX_STRING) {
                 test.likeText = true;
                 test.notLike = test.op->IsA(ZdbOp_NOTLIKE::StaticType());
+                const auto* like = static_cast<const ZdbOp_LIKE*>(test.op);
+                test.like = std::make_shared<const ZdbLikePattern>(
+                    test.right->Value()->Data().aString, like->Escape(), like->GetCharSet());
             }
             i += 3;
         } else {
@@ -147,6 +150,11 @@ void ZdbPredicateInterpreter::PrepareTests()
                                    : t.kind == Test::OR ? 2
                                                         : 0; });
     m_truths.reserve(m_tests.size());
+    const auto leaf = [](const Test& t) { return t.kind != Test::AND && t.kind != Test::OR; };
+    if (m_tests.size() == 1)
+        m_shape = Shape::ONE;
+    else if (m_tests.size() == 3 && leaf(m_tests[0]) && leaf(m_tests[1]))
+        m_shape = m_tests[2].kind == Test::AND ? Shape::AND : Shape::OR;
 }
 
 bool ZdbPredicateInterpreter::Run(const Test& test) const
@@ -155,8 +163,7 @@ bool ZdbPredicateInterpreter::Run(const Test& test) const
         std::string_view text;
         bool isNull = false;
         if (static_cast<const ZdbOperandAttr*>(test.left)->Text(text, isNull)) {
-            const bool like = !isNull && static_cast<const ZdbOp_LIKE*>(test.op)->MatchesText(
-                                             text, *test.right->Value());
+            const bool like = !isNull && test.like->Matches(text);
             return test.notLike ? !like : like;
         }
     }
@@ -168,20 +175,26 @@ bool ZdbPredicateInterpreter::Run(const Test& test) const
     double number = 0;
     bool isNull = false;
     if (test.numberColumn && static_cast<const ZdbOperandAttr*>(test.left)->Number(number, isNull))
-        return !isNull && !test.constant->IsNull() && compare->DecideNumber(number, test.number);
+        return !isNull && !test.constantNull && compare->DecideNumber(number, test.number);
     std::string_view text;
     if (test.textColumn && static_cast<const ZdbOperandAttr*>(test.left)->Text(text, isNull))
         return !isNull && compare->DecideText(text, test.constant->Data().aString);
     const ZdbVariable* l = test.left->Value();
     if (!l)
         return true;
-    if (l->IsNull() || test.constant->IsNull())
+    if (l->IsNull() || test.constantNull)
         return false;
     return compare->Decide(*l, test.comparedAs, *test.constant, test.number);
 }
 
 bool ZdbPredicateInterpreter::EvaluateTests()
 {
+    switch (m_shape) {
+    case Shape::ONE: return Run(m_tests[0]);
+    case Shape::AND: return Run(m_tests[0]) && Run(m_tests[1]);
+    case Shape::OR: return Run(m_tests[0]) || Run(m_tests[1]);
+    case Shape::ANY: break;
+    }
     m_truths.clear();
     for (size_t i = 0; i < m_tests.size(); ++i) {
         const Test& test = m_tests[i];

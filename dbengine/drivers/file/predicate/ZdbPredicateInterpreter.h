@@ -5,11 +5,13 @@
 #include "dbengine/drivers/file/predicate/ZdbCode.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qk {
 
 class ZdbBoolOperator;
+class ZdbLikePattern;
 class ZdbOp_COMPARE;
 class ZdbOperator;
 class ZdbVariable;
@@ -42,7 +44,8 @@ private:
         const ZdbOperand* left = nullptr;
         const ZdbOperand* right = nullptr; // null for the NULL tests
         const ZdbVariable* constant = nullptr;
-        double number = 0; // COMPARE_CONSTANT: the constant as compared
+        bool constantNull = false; // the constant is NULL (it never changes)
+        double number = 0;         // COMPARE_CONSTANT: the constant as compared
         ZdbDatabaseType comparedAs = ZDB_TYPE_OTHER;
         // COMPARE_CONSTANT on a number column: its number may be read
         // straight from the record (ZdbOperandAttr::Number).
@@ -54,11 +57,18 @@ private:
         // matched on the column's bytes in place.
         bool likeText = false;
         bool notLike = false;
+        // ... its pattern, compiled once (the constant never changes).
+        std::shared_ptr<const ZdbLikePattern> like;
         size_t decidedAt = 0;
         bool decidesWhen = false;
     };
     // m_steps (and m_tests when the list allows) for `list` as it is now.
-    void Prepare(const ZdbCodeList& list);
+    void Prepare(const ZdbCodeList& list)
+    {
+        if (m_preparedFor != &list || m_preparedGeneration != list.Generation())
+            PrepareAnew(list);
+    }
+    void PrepareAnew(const ZdbCodeList& list);
     // Sets the AND/OR shortcuts of `steps` when the list is well formed;
     // `take(step)` is the number of values a step takes (0 for a value)
     // and `join(step)` 1 for AND, 2 for OR, 0 otherwise.
@@ -71,6 +81,10 @@ private:
 
     std::vector<Step> m_steps;
     std::vector<Test> m_tests;
+    // The usual shapes of m_tests, run without the truth stack: one test,
+    // or two joined by AND or OR.
+    enum class Shape : uint8_t { ANY, ONE, AND, OR };
+    Shape m_shape = Shape::ANY;
     std::vector<uint8_t> m_truths; // the truth value stack of EvaluateTests
     const ZdbCodeList* m_preparedFor = nullptr;
     uint64_t m_preparedGeneration = 0;
