@@ -59,24 +59,6 @@ void announce(int port)
 
 // ------------------------------------------------------------------ servers
 
-// Dispatching threads for one accepted connection. The benchmark's first
-// connection is shared by up to 16 caller threads and gets one dispatcher per
-// caller; each later one serves one caller thread ("connection each") and gets
-// one: more would only take turns with it (a dispatcher descheduled after its
-// reply finds the next call handed to an idle one).
-void serveConnection(OEnvironment* env, int dispatchers)
-{
-    std::vector<std::thread> threads;
-    for (int i = 0; i < dispatchers; ++i)
-        threads.emplace_back([env] {
-            while (TARVO_hasAnyConnection(env))
-                TARVO_dispatch(env, 1);
-        });
-    for (auto& t : threads)
-        t.join();
-    TARVO_destroy(env);
-}
-
 int serveTarvo()
 {
     registerTestService();
@@ -89,6 +71,11 @@ int serveTarvo()
     announce(broker->getPort());
     for (int accepted = 0; OEnvironment* env = TARVO_waitForRequest(nullptr, broker, 0);
          ++accepted) {
+        // The first connection is shared by up to 16 caller threads and gets
+        // one dispatcher per caller; each later one serves one caller thread
+        // ("connection each") and gets one: more would only take turns with
+        // it (a dispatcher descheduled after its reply finds the next call
+        // handed to an idle one).
         const int dispatchers = accepted == 0 ? 16 : 1;
         std::thread([env, dispatchers] { serveConnection(env, dispatchers); }).detach();
     }

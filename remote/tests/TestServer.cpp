@@ -86,20 +86,6 @@ uint32_t countContexts()
     return uint32_t(OContextTable::instance().contextCount());
 }
 
-void serve(OEnvironment* environment, int dispatchers)
-{
-    std::vector<std::thread> threads;
-    for (int i = 0; i < dispatchers; ++i) {
-        threads.emplace_back([environment] {
-            while (TARVO_hasAnyConnection(environment))
-                TARVO_dispatch(environment, 1);
-        });
-    }
-    for (auto& t : threads)
-        t.join();
-    TARVO_destroy(environment);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,10 +119,10 @@ int main(int argc, char** argv)
     std::vector<std::thread> connections;
     while (OEnvironment* environment = TARVO_waitForRequest(nullptr, broker, 0)) {
         if (options.inherited) {
-            serve(environment, options.dispatchers); // one connection in all
+            serveConnection(environment, options.dispatchers); // one connection in all
             continue;
         }
-        connections.emplace_back(serve, environment, options.dispatchers);
+        connections.emplace_back(serveConnection, environment, options.dispatchers);
     }
     for (auto& t : connections)
         t.join();

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace qk::remote::test {
 
@@ -275,6 +277,22 @@ inline void registerTestService()
 {
     TARVO_registerInterface(&UIK_XTestService, &service::PROXY_VMT.base, nullptr);
     TARVO_registerInterface(&UIK_XTestService, &TestService::vmt().base, service::dispatch);
+}
+
+// Serves an accepted connection's calls on `dispatchers` threads until the
+// connection ends, then destroys its environment.
+inline void serveConnection(OEnvironment* environment, int dispatchers)
+{
+    std::vector<std::thread> threads;
+    for (int i = 0; i < dispatchers; ++i) {
+        threads.emplace_back([environment] {
+            while (TARVO_hasAnyConnection(environment))
+                TARVO_dispatch(environment, 1);
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    TARVO_destroy(environment);
 }
 
 } // namespace qk::remote::test
