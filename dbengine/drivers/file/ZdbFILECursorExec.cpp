@@ -452,12 +452,12 @@ ZdbFILECursor::KeysAdded ZdbFILECursor::AddOrderbyKeys(uint32_t record)
             bool isNull = false;
             if (m_sortIndex->KeyType(i) == ZDB_KEY_NUMBER) {
                 double value = 0;
-                direct = m_table->FetchNumber(column, *m_tableColumns, value, isNull);
+                direct = FetchNumber(column, value, isNull); // as the WHERE read it
                 if (direct)
                     m_sortIndex->AddNumber(isNull ? std::numeric_limits<double>::lowest() : value);
             } else {
                 std::string_view text;
-                direct = m_table->FetchText(column, *m_tableColumns, text, isNull);
+                direct = FetchText(column, text, isNull);
                 if (direct)
                     m_sortIndex->AddText(isNull ? std::string_view() : text);
             }
