@@ -220,7 +220,8 @@ bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<OReplyWa
     auto remaining = [&] {
         return std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now());
     };
-    auto answered = [&] { return waiter->reply || waiter->lost; };
+    const bool forever = timeout.count() <= 0;
+    auto answered = [&] { return waiter->isAnswered(); };
     // While nobody else reads, this thread reads the reply itself (and files
     // whatever else comes first); otherwise it follows the reader, which
     // files the reply for us or hands us the read side when it is done.
@@ -229,13 +230,8 @@ bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<OReplyWa
     bool following = !owned;
     for (;;) {
         if (following) {
-            std::unique_lock lock(waiter->lock);
             auto woken = [&] { return answered() || waiter->promoted.load(); };
-            if (timeout.count() > 0)
-                timedOut = !waiter->wake.wait_until(lock, deadline, woken);
-            else
-                waiter->wake.wait(lock, woken);
-            lock.unlock();
+            timedOut = !waiter->waitUntil(woken, deadline, forever);
             owned = m_readSide.leaveFollowers(waiter);
             following = false;
             if (!owned)
@@ -264,17 +260,10 @@ bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<OReplyWa
         }
         break; // the waiter has its reply or is marked lost, or reading ended
     }
-    {
-        std::unique_lock lock(waiter->lock);
-        if (timedOut)
-            ; // the reply did not come in time
-        else if (timeout.count() > 0)
-            waiter->wake.wait_until(lock, deadline, answered);
-        else
-            waiter->wake.wait(lock, answered);
-        if (waiter->reply)
-            return true;
-    }
+    if (!timedOut)
+        waiter->waitUntil(answered, deadline, forever);
+    if (answered() && waiter->reply)
+        return true;
     std::lock_guard lock(m_replyMutex);
     auto it = m_waiters.find(id);
     if (it != m_waiters.end() && it->second == waiter)
@@ -310,12 +299,8 @@ int OConnectionBroker::putRequest(ORequest& request)
                 m_waiters.erase(it);
             return 0;
         }
-        std::unique_ptr<ORequest> reply;
-        {
-            std::lock_guard lock(waiter->lock);
-            reply = std::move(waiter->reply);
-            waiter->answered.store(false);
-        }
+        std::unique_ptr<ORequest> reply = std::move(waiter->reply);
+        waiter->answered.store(false);
         if ((reply->getFlags() & TARVO_FLAG_RETRY) && retries < MAX_RETRIES)
             continue; // the callee handed its connection over: ask again
         if (reply->getFlags() & (ORequest::FLAG_ERROR | TARVO_FLAG_RETRY))

@@ -5,46 +5,57 @@
 #include "remote/ORequest.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <memory>
-#include <mutex>
+#include <semaphore>
 
 namespace qk::remote {
 
-// Each waiter has its own lock, so the thread that files a reply and the
-// callers waking up do not queue on one mutex of the connection.
+// The reply (or the loss) is written once, by the one thread that took the
+// waiter out of the connection's table, before `answered` is set; the waiter
+// reads it after seeing `answered`. Wake-ups go through a semaphore of its
+// own: no lock is shared with the thread that files replies, and a wake-up
+// given before the waiter sleeps is not lost. A count left over (answered
+// and handed the read side) only makes a later wait look again.
 struct OReplyWaiter {
-    std::mutex lock; // reply, lost, and the wait on `wake`
-    std::condition_variable wake;
-    std::unique_ptr<ORequest> reply;   // under lock
-    bool lost = false;                 // under lock
-    std::atomic<bool> answered{false}; // reply or lost is set; read without the lock
+    std::unique_ptr<ORequest> reply;   // see above
+    bool lost = false;                 // see above
+    std::atomic<bool> answered{false}; // reply or lost is set
     std::atomic<bool> promoted{false}; // handed the read side (set by OReadSide)
 
     // Files the reply, or the loss of the connection when `r` is null, and
     // wakes the waiter.
     void answer(std::unique_ptr<ORequest> r)
     {
-        {
-            std::lock_guard guard(lock);
-            if (r)
-                reply = std::move(r);
-            else
-                lost = true;
-            answered.store(true, std::memory_order_release);
-        }
-        wake.notify_one();
+        if (r)
+            reply = std::move(r);
+        else
+            lost = true;
+        answered.store(true, std::memory_order_release);
+        m_wake.release();
     }
 
-    // Wakes the waiter after `promoted` was set: it looks at the flag under
-    // `lock` before it sleeps, so passing through the lock loses no wake-up.
-    void wakeUp()
+    // Wakes the waiter after `promoted` was set.
+    void wakeUp() { m_wake.release(); }
+
+    [[nodiscard]] bool isAnswered() const { return answered.load(std::memory_order_acquire); }
+
+    // Sleeps until `done()` holds; false when `deadline` passed first
+    // (`forever`: no deadline).
+    template <typename Done>
+    bool waitUntil(Done done, std::chrono::steady_clock::time_point deadline, bool forever)
     {
-        {
-            std::lock_guard guard(lock);
+        while (!done()) {
+            if (forever)
+                m_wake.acquire();
+            else if (!m_wake.try_acquire_until(deadline))
+                return done();
         }
-        wake.notify_one();
+        return true;
     }
+
+private:
+    std::counting_semaphore<> m_wake{0};
 };
 
 } // namespace qk::remote
