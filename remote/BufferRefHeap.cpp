@@ -9,8 +9,11 @@
 //      up to m_largeBytes <= LARGE_KEEP_BYTES.
 #include "remote/BufferRefHeap.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace qk::remote {
 
@@ -33,7 +36,21 @@ BufferRef* BufferRefHeap::newBlock(uint32_t capacity)
         return nullptr;
     }
     block->capacity = capacity;
+    adviseLargePages(block->data, capacity);
     return block;
+}
+
+void BufferRefHeap::adviseLargePages(void* p, size_t n)
+{
+    if (!p || n < LARGE_PAGES_MIN)
+        return;
+    static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    // Every page the block touches, its first and last in part: a large
+    // malloc block is a mapping of its own, which advice on only a part of
+    // it would split in two (and realloc could then no longer move it whole).
+    const uintptr_t begin = uintptr_t(p) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(p) + n + page - 1) & ~(page - 1);
+    (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void BufferRefHeap::deleteBlock(BufferRef* block)

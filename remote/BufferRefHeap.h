@@ -47,6 +47,11 @@ public:
 
     // A new block of capacity c (length 0), or null without memory.
     static BufferRef* newBlock(uint32_t capacity);
+    // Fresh memory of LARGE_PAGES_MIN bytes or more that is about to be
+    // written whole: asks the kernel for large pages behind it, so that it
+    // costs a fault per 2 MiB rather than per 4 KiB page. Advice only.
+    static void adviseLargePages(void* p, size_t n);
+    static constexpr size_t LARGE_PAGES_MIN = 2u << 20;
     static void deleteBlock(BufferRef* block);
 
 private:

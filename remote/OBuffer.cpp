@@ -206,6 +206,8 @@ bool OBuffer::implSetSize(uint32_t c)
     auto* data = static_cast<uint8_t*>(std::realloc(m_block->data, c ? c : 1));
     if (!data)
         return false;
+    if (c > m_block->capacity)
+        BufferRefHeap::adviseLargePages(data, c);
     m_block->data = data;
     m_block->capacity = c;
     return true;

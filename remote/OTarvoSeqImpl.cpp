@@ -7,6 +7,8 @@
 // when an owned block is reallocated.
 #include "remote/OTarvoSeqImpl.h"
 
+#include "remote/BufferRefHeap.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@ void* OTarvoSeqImpl::makeBlock(const void* source, uint32_t size, uint32_t n,
     auto* out = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
     if (!out)
         return nullptr;
+    BufferRefHeap::adviseLargePages(out, bytes);
     auto* in = static_cast<const uint8_t*>(source);
     if (!in)
         fromSource = 0;
@@ -145,6 +148,7 @@ bool OTarvoSeqImpl::setLength(uint32_t newLength)
     void* block = std::realloc(data, bytes ? bytes : 1);
     if (!block)
         return false;
+    BufferRefHeap::adviseLargePages(block, bytes);
     data = block;
     length = newLength;
     makeFresh(old, newLength);
