@@ -99,30 +99,37 @@ void BufferRefHeap::give(BufferRef* block)
         deleteBlock(block);
         return;
     }
+    // Blocks dropped to make room are freed after the lock: unmapping a
+    // large one takes a while, and every request takes small blocks here.
+    BufferRef* dropped[LARGE_KEEP_COUNT + 1] = {};
+    size_t droppedCount = 0;
+    bool kept = false;
     try {
         std::lock_guard lock(m_mutex);
         if (block->capacity <= POOL_BLOCK_LIMIT) {
             m_free.push_back(block);
-            return;
-        }
-        if (block->capacity <= LARGE_BLOCK_LIMIT) {
+            kept = true;
+        } else if (block->capacity <= LARGE_BLOCK_LIMIT) {
             // Room is made by dropping the blocks given longest ago.
             while (!m_large.empty() && (m_large.size() >= LARGE_KEEP_COUNT ||
                                         m_largeBytes + block->capacity > LARGE_KEEP_BYTES)) {
                 m_largeBytes -= m_large.front()->capacity;
-                deleteBlock(m_large.front());
+                dropped[droppedCount++] = m_large.front();
                 m_large.erase(m_large.begin());
             }
             if (m_largeBytes + block->capacity <= LARGE_KEEP_BYTES) {
                 m_large.push_back(block);
                 m_largeBytes += block->capacity;
-                return;
+                kept = true;
             }
         }
     } catch (...) {
         // no room in a pool: the block is simply freed
     }
-    deleteBlock(block);
+    for (size_t i = 0; i < droppedCount; ++i)
+        deleteBlock(dropped[i]);
+    if (!kept)
+        deleteBlock(block);
 }
 
 size_t BufferRefHeap::size() const
