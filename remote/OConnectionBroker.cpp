@@ -13,11 +13,6 @@
 #include "remote/OTarvoServer.h"
 #include "remote/OTarvoSettings.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/epoll.h>
-#include <unistd.h>
 #include <vector>
 
 namespace qk::remote {
@@ -36,96 +31,33 @@ std::shared_ptr<OConnectionBroker> OConnectionBroker::create(OTarvoServer& serve
 
 OConnectionBroker::OConnectionBroker(OTarvoServer& server, std::unique_ptr<OChannel> channel,
                                      OSemaphore& environmentSemaphore, bool interruptible)
-    : m_channel(std::move(channel)), m_thread(*this), m_interruptible(interruptible),
-      m_server(&server), m_environmentSemaphore(&environmentSemaphore)
+    : m_channel(std::move(channel)), m_readSide(m_channel->socket()), m_thread(*this),
+      m_interruptible(interruptible), m_server(&server),
+      m_environmentSemaphore(&environmentSemaphore)
 {
-    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        m_wake[0] = m_wake[1] = -1;
-        return;
-    }
-    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
-    epoll_event wake{};
-    wake.events = EPOLLIN;
-    wake.data.fd = m_wake[0];
-    if (m_epoll >= 0 && ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake[0], &wake) != 0) {
-        ::close(m_epoll);
-        m_epoll = -1;
-    }
 }
 
 OConnectionBroker::~OConnectionBroker()
 {
     close();
-    for (int fd : {m_wake[0], m_wake[1], m_epoll}) {
-        if (fd >= 0)
-            ::close(fd);
-    }
 }
 
 bool OConnectionBroker::startReceiving()
 {
-    if (m_epoll < 0)
+    if (!m_readSide.isOpen())
         return false;
-    {
-        std::lock_guard lock(m_readerMutex);
-        m_armed = true;
-    }
-    armSocket(true);
+    if (m_interruptible)
+        m_channel->socket().setReceivePeriod(STOP_PERIOD);
+    m_readSide.start();
     return m_thread.create();
-}
-
-void OConnectionBroker::armSocket(bool add)
-{
-    epoll_event socket{};
-    socket.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-    socket.data.fd = m_channel->socket().fd();
-    if (add && ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket.data.fd, &socket) == 0)
-        return;
-    // Fails harmlessly once the socket is closed or taken out (hand-over).
-    (void)::epoll_ctl(m_epoll, EPOLL_CTL_MOD, socket.data.fd, &socket);
-}
-
-void OConnectionBroker::disarmSocket()
-{
-    epoll_event socket{};
-    socket.data.fd = m_channel->socket().fd();
-    (void)::epoll_ctl(m_epoll, EPOLL_CTL_MOD, socket.data.fd, &socket);
-}
-
-void OConnectionBroker::removeSocket()
-{
-    if (m_channel->socket().isValid())
-        (void)::epoll_ctl(m_epoll, EPOLL_CTL_DEL, m_channel->socket().fd(), nullptr);
 }
 
 void OConnectionBroker::stopReceiving()
 {
-    {
-        std::lock_guard lock(m_readerMutex);
-        m_readStopped = true;
-    }
-    m_readerFree.notify_all();
     m_thread.terminate();
-    if (m_wake[1] >= 0) {
-        const char byte = 0;
-        [[maybe_unused]] ssize_t w = ::write(m_wake[1], &byte, 1);
-    }
-    {
-        // A caller or dispatcher reading stops at the frame boundary too.
-        std::unique_lock lock(m_readerMutex);
-        ++m_readerWaiters;
-        m_readerFree.wait(lock, [this] { return !m_reading; });
-        --m_readerWaiters;
-    }
+    m_readSide.stop();
     m_thread.join();
-    // Out of the set, so that a socket handed to another process (which
-    // keeps it open) reports nothing here; startReceiving adds it again.
-    removeSocket();
-    if (m_wake[0] >= 0) {
-        char drain[16];
-        while (::read(m_wake[0], drain, sizeof drain) > 0) {
-        }
-    }
+    m_readSide.finishStop();
 }
 
 bool OConnectionBroker::isConnected() const
@@ -145,111 +77,23 @@ void OConnectionBroker::receiveLoop()
     for (;;) {
         if (!m_thread.schedule())
             return; // a hand-over or close stopped us at a frame boundary
-        // Data is awaited without the read side, which stays free for a
-        // caller or dispatcher that reads for itself; the socket's entry is
-        // armed only while nobody holds it (invariant 7).
-        epoll_event events[2];
-        const int n = ::epoll_wait(m_epoll, events, 2, -1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
+        const OReadSide::Ready ready = m_readSide.waitForData();
+        if (ready == OReadSide::Ready::FAILED) {
             if (!m_thread.schedule())
                 return;
             m_channel->disconnect(); // epoll itself failed
             break;
         }
-        bool socketReady = false;
-        for (int i = 0; i < n; ++i)
-            socketReady = socketReady || events[i].data.fd != m_wake[0];
-        if (!socketReady)
-            continue; // the wake pipe: schedule() tells why
-        bool took = false;
-        {
-            // The one-shot entry fired and is disarmed: whoever lets the
-            // read side go next arms it again.
-            std::lock_guard lock(m_readerMutex);
-            m_armed = false;
-            if (!m_reading && !m_readStopped)
-                took = m_reading = true;
-        }
-        if (!took)
+        // A time-out or kick is looked at by the next wait; the wake pipe by
+        // schedule().
+        if (ready != OReadSide::Ready::SOCKET || !m_readSide.takeFired())
             continue;
         const Read got = readPacket(std::chrono::milliseconds(0), nullptr);
-        releaseReader();
+        m_readSide.release();
         if (got == Read::LOST)
             return; // readPacket reported the loss
     }
     connectionLost();
-}
-
-bool OConnectionBroker::takeReader()
-{
-    return takeReaderOrFollow(nullptr);
-}
-
-bool OConnectionBroker::takeReaderOrFollow(const std::shared_ptr<Waiter>& waiter)
-{
-    bool disarm;
-    {
-        std::lock_guard lock(m_readerMutex);
-        if (m_reading || m_readStopped) {
-            if (waiter && !m_readStopped)
-                m_followers.push_back(waiter);
-            return false;
-        }
-        m_reading = true;
-        disarm = m_armed;
-        m_armed = false;
-    }
-    if (disarm)
-        disarmSocket();
-    return true;
-}
-
-bool OConnectionBroker::leaveFollowers(const std::shared_ptr<Waiter>& waiter)
-{
-    std::lock_guard lock(m_readerMutex);
-    const auto it = std::find(m_followers.begin(), m_followers.end(), waiter);
-    if (it != m_followers.end())
-        m_followers.erase(it);
-    return waiter->promoted.exchange(false);
-}
-
-void OConnectionBroker::releaseReader()
-{
-    std::shared_ptr<Waiter> next;
-    bool arm = false;
-    bool waiting = false;
-    {
-        std::lock_guard lock(m_readerMutex);
-        // Followers whose reply is filed are woken by it; they need not read.
-        while (!m_followers.empty() &&
-               m_followers.front()->answered.load(std::memory_order_acquire))
-            m_followers.pop_front();
-        if (!m_readStopped && !m_followers.empty()) {
-            // Handed on: m_reading stays set, the follower owns it now.
-            next = std::move(m_followers.front());
-            m_followers.pop_front();
-            next->promoted.store(true);
-        } else {
-            m_reading = false;
-            arm = !m_armed && !m_readStopped;
-            m_armed = m_armed || arm;
-            waiting = m_readerWaiters > 0;
-        }
-    }
-    if (next) {
-        {
-            // The follower checks `promoted` under this mutex before it sleeps.
-            std::lock_guard lock(m_replyMutex);
-        }
-        next->wake.notify_one();
-        return;
-    }
-    if (arm)
-        armSocket(false);
-    if (waiting)
-        m_readerFree.notify_all();
 }
 
 OConnectionBroker::Read OConnectionBroker::readPacket(std::chrono::milliseconds timeout,
@@ -262,7 +106,7 @@ OConnectionBroker::Read OConnectionBroker::readPacket(std::chrono::milliseconds 
     do {
         OPacket packet;
         const OChannel::Received got =
-            m_channel->getPacket(packet, m_interruptible ? m_wake[0] : -1, timeout);
+            m_channel->getPacket(packet, m_interruptible ? m_readSide.wakeFd() : -1, timeout);
         if (got == OChannel::Received::STOPPED && first)
             return Read::NOTHING;
         if (got == OChannel::Received::STOPPED)
@@ -303,6 +147,7 @@ long OConnectionBroker::filePacket(OPacket& packet, bool keepOne)
         }
     }
     const size_t count = calls.size();
+    const size_t kept = keepOne ? 1 : 0;
     if (count) {
         // A block's calls are queued together, before any of them runs.
         std::lock_guard lock(m_queueMutex);
@@ -310,16 +155,17 @@ long OConnectionBroker::filePacket(OPacket& packet, bool keepOne)
             m_queue.push_back(std::move(call));
         m_queueSemaphore.release(uint32_t(count));
         std::lock_guard owner(m_ownerMutex);
-        const uint32_t kept = keepOne ? 1 : 0;
         if (m_environmentSemaphore && count > kept)
             m_environmentSemaphore->release(uint32_t(count - kept));
     }
+    if (count > kept)
+        m_readSide.wakeIdle(count - kept, false);
     return sound ? long(count) : -1;
 }
 
 void OConnectionBroker::fileReply(std::unique_ptr<ORequest> reply)
 {
-    std::shared_ptr<Waiter> waiter; // kept alive until it is woken
+    std::shared_ptr<OReplyWaiter> waiter; // kept alive until it is woken
     {
         std::lock_guard lock(m_replyMutex);
         auto it = m_waiters.find(reply->getId());
@@ -327,29 +173,22 @@ void OConnectionBroker::fileReply(std::unique_ptr<ORequest> reply)
             return; // late, duplicate or forged: nobody waits for it
         waiter = std::move(it->second);
         m_waiters.erase(it);
-        waiter->reply = std::move(reply);
-        waiter->answered.store(true, std::memory_order_release);
     }
-    // Woken after the lock is left, so the waiter does not wake into it.
-    waiter->wake.notify_one();
+    waiter->answer(std::move(reply));
 }
 
 void OConnectionBroker::failWaiters()
 {
-    std::unordered_map<uint32_t, std::shared_ptr<Waiter>> waiters;
+    std::unordered_map<uint32_t, std::shared_ptr<OReplyWaiter>> waiters;
     {
         std::lock_guard lock(m_replyMutex);
         if (m_lost)
             return;
         m_lost = true;
         waiters.swap(m_waiters);
-        for (auto& [id, waiter] : waiters) {
-            waiter->lost = true;
-            waiter->answered.store(true, std::memory_order_release);
-        }
     }
     for (auto& [id, waiter] : waiters)
-        waiter->wake.notify_one();
+        waiter->answer(nullptr);
 }
 
 void OConnectionBroker::connectionLost()
@@ -357,6 +196,7 @@ void OConnectionBroker::connectionLost()
     if (m_lostSignalled.exchange(true))
         return; // once, whichever reader saw it
     failWaiters();
+    m_readSide.wakeIdle(0, true);
     std::lock_guard lock(m_queueMutex);
     m_queueSemaphore.release();
     std::lock_guard owner(m_ownerMutex);
@@ -372,7 +212,7 @@ void OConnectionBroker::releaseIfDelegated()
         m_channel->releaseConnection();
 }
 
-bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<Waiter>& waiter)
+bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<OReplyWaiter>& waiter)
 {
     using std::chrono::milliseconds;
     const auto timeout = OTarvoSettings::current().replyTimeout;
@@ -385,29 +225,29 @@ bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<Waiter>&
     // whatever else comes first); otherwise it follows the reader, which
     // files the reply for us or hands us the read side when it is done.
     bool timedOut = false;
-    bool owned = takeReaderOrFollow(waiter);
+    bool owned = m_readSide.takeOrFollow(waiter);
     bool following = !owned;
     for (;;) {
         if (following) {
-            std::unique_lock lock(m_replyMutex);
+            std::unique_lock lock(waiter->lock);
             auto woken = [&] { return answered() || waiter->promoted.load(); };
             if (timeout.count() > 0)
                 timedOut = !waiter->wake.wait_until(lock, deadline, woken);
             else
                 waiter->wake.wait(lock, woken);
             lock.unlock();
-            owned = leaveFollowers(waiter);
+            owned = m_readSide.leaveFollowers(waiter);
             following = false;
             if (!owned)
                 break; // answered, timed out, or reading stopped
         }
         if (waiter->answered.load(std::memory_order_acquire) || timedOut) {
-            releaseReader();
+            m_readSide.release();
             break;
         }
         milliseconds slice = OStreamSocket::FOREVER;
         if (timeout.count() > 0 && (slice = remaining()).count() <= 0) {
-            releaseReader();
+            m_readSide.release();
             timedOut = true;
             break;
         }
@@ -417,27 +257,29 @@ bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<Waiter>&
         const Read got = readPacket(slice, nullptr);
         if (got == Read::FILED && !waiter->answered.load(std::memory_order_acquire))
             continue;
-        releaseReader();
+        m_readSide.release();
         if (got == Read::NOTHING) {
             // The time passed, or a hand-over or close stopped the reading.
             timedOut = timeout.count() > 0 && remaining().count() <= 0;
         }
         break; // the waiter has its reply or is marked lost, or reading ended
     }
-    std::unique_lock lock(m_replyMutex);
-    if (timedOut)
-        ; // the reply did not come in time
-    else if (timeout.count() > 0)
-        waiter->wake.wait_until(lock, deadline, answered);
-    else
-        waiter->wake.wait(lock, answered);
-    if (!waiter->reply) {
-        auto it = m_waiters.find(id);
-        if (it != m_waiters.end() && it->second == waiter)
-            m_waiters.erase(it);
-        return false;
+    {
+        std::unique_lock lock(waiter->lock);
+        if (timedOut)
+            ; // the reply did not come in time
+        else if (timeout.count() > 0)
+            waiter->wake.wait_until(lock, deadline, answered);
+        else
+            waiter->wake.wait(lock, answered);
+        if (waiter->reply)
+            return true;
     }
-    return true;
+    std::lock_guard lock(m_replyMutex);
+    auto it = m_waiters.find(id);
+    if (it != m_waiters.end() && it->second == waiter)
+        m_waiters.erase(it);
+    return false;
 }
 
 int OConnectionBroker::putRequest(ORequest& request)
@@ -453,7 +295,7 @@ int OConnectionBroker::putRequest(ORequest& request)
     if (m_delegated.load())
         return 0; // no receive thread is left to bring a reply
     const uint32_t id = request.getId();
-    const auto waiter = std::make_shared<Waiter>();
+    const auto waiter = std::make_shared<OReplyWaiter>();
     for (int retries = 0;; ++retries) {
         {
             std::lock_guard lock(m_replyMutex);
@@ -470,7 +312,7 @@ int OConnectionBroker::putRequest(ORequest& request)
         }
         std::unique_ptr<ORequest> reply;
         {
-            std::lock_guard lock(m_replyMutex);
+            std::lock_guard lock(waiter->lock);
             reply = std::move(waiter->reply);
             waiter->answered.store(false);
         }
@@ -511,7 +353,7 @@ int OConnectionBroker::dispatch(int wait)
         call = std::move(m_queue.front());
         m_queue.pop_front();
     }
-    call->execute();
+    runCall(*call);
     return 1;
 }
 
@@ -539,20 +381,36 @@ int OConnectionBroker::dispatchAll(int wait)
             if (m_environmentSemaphore)
                 m_environmentSemaphore->tryAcquire();
         }
-        calls[i]->execute();
+        runCall(*calls[i]);
         calls[i].reset();
     }
     m_channel->condition().set();
     return calls.empty() ? 0 : 1;
 }
 
+void OConnectionBroker::runCall(ORequest& call)
+{
+    m_running.fetch_add(1, std::memory_order_relaxed);
+    call.execute();
+    m_running.fetch_sub(1, std::memory_order_relaxed);
+}
+
 int OConnectionBroker::readForDispatch(std::chrono::milliseconds slice)
 {
-    if (!isConnected() || !takeReader())
+    if (!isConnected())
         return -1;
+    if (!m_readSide.take()) {
+        const auto idle = std::make_shared<OReadSide::IdleDispatcher>();
+        if (!m_readSide.takeOrIdle(idle) && !m_readSide.waitWhileIdle(idle, slice))
+            return idle->state == OReadSide::IdleDispatcher::STOPPED ? -1 : 0;
+    }
     size_t calls = 0;
     const Read got = readPacket(slice, &calls);
-    releaseReader();
+    // While calls overlap, another dispatcher takes over the reading now, so
+    // the next call finds a reader; a lone caller's next call comes only
+    // after this reply, when this thread is back to read it without a
+    // wake-up.
+    m_readSide.release(calls > 1 || m_running.load(std::memory_order_relaxed) > 0);
     if (got == Read::LOST)
         return -1; // the loss released a count for the dispatcher
     return calls > 0 ? 1 : 0;
@@ -587,13 +445,14 @@ int OConnectionBroker::emptyRequestQueue()
 
 int OConnectionBroker::setConnectionDelegated()
 {
-    if (!m_interruptible || m_wake[0] < 0 || !isConnected() || m_delegated.load())
+    if (!m_interruptible || m_readSide.wakeFd() < 0 || !isConnected() || m_delegated.load())
         return 0;
     stopReceiving();
     if (!m_channel->isConnected())
         return 0; // the connection ended meanwhile
     QK_ASSERT(!m_channel->hasBufferedInput(), "OConnectionBroker::setConnectionDelegated",
               "invariant 5: the socket is left at a frame boundary");
+    m_channel->socket().setReceivePeriod(std::chrono::milliseconds(0)); // theirs now
     m_delegated.store(true);
     return 1;
 }
@@ -601,11 +460,9 @@ int OConnectionBroker::setConnectionDelegated()
 void OConnectionBroker::cancelDelegation()
 {
     if (m_delegated.exchange(false) && m_channel->isConnected()) {
-        {
-            std::lock_guard lock(m_readerMutex);
-            m_readStopped = false;
-        }
-        startReceiving();
+        m_channel->socket().setReceivePeriod(STOP_PERIOD);
+        m_readSide.resume();
+        m_thread.create();
     }
 }
 

@@ -40,9 +40,11 @@ template <typename Ifc> class OwnedReference;
 //   4. m_semaphore counts received calls not yet run (plus wake-ups for
 //      lost connections); it outlives every server.
 //   5. A waiting dispatcher of an environment with one connection reads
-//      that connection itself while no other thread does, so a call that
-//      arrives runs on the thread that read it; it reads in slices, so a
-//      count brought by another server is taken within READ_SLICE.
+//      that connection itself while no other thread does (otherwise it
+//      waits on the connection for a call or for the read side), so a call
+//      that arrives runs on the thread that read it; it reads and waits in
+//      slices, so a count brought by another server is taken within
+//      READ_SLICE.
 class OEnvironment {
 public:
     // TARVO_initialize flags: dispatch runs one call per invocation.

@@ -325,8 +325,22 @@ bool OTcpTransport::readFirstHeader(uint8_t* header, int wakeFd, std::chrono::mi
         // end it, so the connection is left at a frame boundary. The wait
         // comes first: right after a request went out nothing is there yet.
         long r = OStreamSocket::WOULD_BLOCK;
-        if (timeout.count() == 0)
+        const std::chrono::milliseconds period = m_socket.receivePeriod();
+        if (timeout.count() == 0) {
             r = m_socket.readNoWait(m_ahead.data(), m_ahead.size());
+        } else if (period.count() > 0 && (timeout.count() < 0 || timeout >= period)) {
+            // A socket with a receive period wakes a blocked read now and
+            // then to look at the wake-up and the time (a wait may run past
+            // its time by less than a period): one system call per frame
+            // rather than a poll before each read.
+            const auto deadline = std::chrono::steady_clock::now() + timeout;
+            while ((r = m_socket.readInPeriod(m_ahead.data(), m_ahead.size())) ==
+                   OStreamSocket::WOULD_BLOCK) {
+                if (m_socket.waitReadable(std::chrono::milliseconds(0), wakeFd) < 0 ||
+                    (timeout.count() > 0 && std::chrono::steady_clock::now() >= deadline))
+                    return false;
+            }
+        }
         while (r == OStreamSocket::WOULD_BLOCK) {
             if (timeout.count() == 0)
                 return false;

@@ -12,6 +12,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -50,7 +51,9 @@ int socketOption(int fd, int name)
 
 } // namespace
 
-OStreamSocket::OStreamSocket(OStreamSocket&& other) noexcept : m_fd(std::exchange(other.m_fd, -1))
+OStreamSocket::OStreamSocket(OStreamSocket&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)),
+      m_receivePeriod(std::exchange(other.m_receivePeriod, std::chrono::milliseconds(0)))
 {
 }
 
@@ -59,6 +62,7 @@ OStreamSocket& OStreamSocket::operator=(OStreamSocket&& other) noexcept
     if (this != &other) {
         close();
         m_fd = std::exchange(other.m_fd, -1);
+        m_receivePeriod = std::exchange(other.m_receivePeriod, std::chrono::milliseconds(0));
     }
     return *this;
 }
@@ -130,7 +134,7 @@ size_t OStreamSocket::read(void* buffer, size_t n, std::chrono::milliseconds tim
         const ssize_t r = ::recv(m_fd, p + done, n - done, 0);
         if (r > 0)
             done += size_t(r);
-        else if (r == 0 || errno != EINTR)
+        else if (r == 0 || !retries(errno))
             break;
     }
     return done;
@@ -142,10 +146,41 @@ size_t OStreamSocket::readSome(void* buffer, size_t n)
         const ssize_t r = ::recv(m_fd, buffer, n, 0);
         if (r >= 0)
             return size_t(r);
-        if (errno != EINTR)
+        if (!retries(errno))
             break;
     }
     return 0;
+}
+
+long OStreamSocket::readInPeriod(void* buffer, size_t n)
+{
+    for (;;) {
+        const ssize_t r = ::recv(m_fd, buffer, n, 0);
+        if (r >= 0)
+            return long(r);
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return WOULD_BLOCK;
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+bool OStreamSocket::retries(int error) const
+{
+    // A blocking socket answers EAGAIN only when its receive period passed.
+    return error == EINTR ||
+           (m_receivePeriod.count() > 0 && (error == EAGAIN || error == EWOULDBLOCK));
+}
+
+bool OStreamSocket::setReceivePeriod(std::chrono::milliseconds period)
+{
+    timeval v{};
+    v.tv_sec = time_t(period.count() / 1000);
+    v.tv_usec = suseconds_t(period.count() % 1000 * 1000);
+    if (m_fd < 0 || ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &v, sizeof v) != 0)
+        return false;
+    m_receivePeriod = period;
+    return true;
 }
 
 long OStreamSocket::readNoWait(void* buffer, size_t n)

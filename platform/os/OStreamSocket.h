@@ -54,6 +54,9 @@ public:
     // at end of stream, WOULD_BLOCK when nothing is there yet, -1 on an error.
     static constexpr long WOULD_BLOCK = -2;
     long readNoWait(void* buffer, size_t n);
+    // Up to n bytes, waiting at most the receive period: the count (> 0), 0
+    // at end of stream, WOULD_BLOCK when the period passed, -1 on an error.
+    long readInPeriod(void* buffer, size_t n);
     // Writes exactly n bytes; false when the connection failed.
     bool write(const void* buffer, size_t n);
     // Writes every byte of the vectors in order (one call when the kernel
@@ -63,6 +66,12 @@ public:
     // Waits until the socket is readable (1), `timeout` passed (0), or
     // `wakeFd` became readable or an error occurred (-1).
     int waitReadable(std::chrono::milliseconds timeout, int wakeFd = -1) const;
+
+    // Makes a blocking read give up after `period` (0: never), so a reader
+    // can look between periods whether it should stop; read() and
+    // readSome() go on waiting across periods.
+    bool setReceivePeriod(std::chrono::milliseconds period);
+    [[nodiscard]] std::chrono::milliseconds receivePeriod() const { return m_receivePeriod; }
 
     bool setTcpNoDelay(bool on);
     bool setSendBufferSize(int bytes);
@@ -77,7 +86,11 @@ public:
     [[nodiscard]] std::string getLocalHostName() const;
 
 private:
+    // A read that failed with `error` should be tried again.
+    [[nodiscard]] bool retries(int error) const;
+
     int m_fd = -1;
+    std::chrono::milliseconds m_receivePeriod{0};
 };
 
 } // namespace qk

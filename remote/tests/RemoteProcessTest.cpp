@@ -342,17 +342,18 @@ TEST_F(RemoteProcess, ScriptedPeerServerChecksOurBytes)
         caller.join();
         EXPECT_EQ(r, 1005);
     }
-    {
-        // The peer's call comes in the same write as the reply; the socket
+    for (const int32_t value : {7, 8}) {
+        // 7: the peer's call comes in the same write as the reply; the socket
         // shows nothing more, yet the call is queued for the dispatcher.
-        EXPECT_EQ(s.add(7), 1007);
+        // 8: it comes a moment after the reply, when nobody reads any more.
+        EXPECT_EQ(s.add(value), 1000 + value);
         int ran = 0;
         for (int i = 0; i < 200 && !ran; ++i) {
             ran = TARVO_dispatch(env, 0);
             if (!ran)
                 std::this_thread::sleep_for(10ms);
         }
-        EXPECT_EQ(ran, 1);
+        EXPECT_EQ(ran, 1) << value;
     }
     TARVO_enterBlockMode(env, remote, 0);
     for (int i = 1; i <= 10; ++i)

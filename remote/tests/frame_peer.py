@@ -24,6 +24,7 @@ import socket
 import struct
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdr_peer import Reader, write_value, read_value  # noqa: E402
@@ -208,6 +209,16 @@ def run_server(portfile):
               + frame(request(0x78, 999, 5, 0, write_value(4, 1))))
     err = read_call(s)
     check((err["id"], err["flags"]) == (0x78, REPLY | 0x08000000),
+          "error reply %r" % ((err["id"], err["flags"]),))
+
+    # The reply, and a call of ours a moment later, when the caller has its
+    # reply and nobody reads: it still reaches the dispatcher.
+    q = read_call(s)
+    reply(s, q, write_value(4, long_arg(q) + 1000))
+    time.sleep(0.05)
+    s.sendall(frame(request(0x79, 999, 5, 0, write_value(4, 1))))
+    err = read_call(s)
+    check((err["id"], err["flags"]) == (0x79, REPLY | 0x08000000),
           "error reply %r" % ((err["id"], err["flags"]),))
 
     # Block mode: ten oneway posts in one block, flushed before the two-way call.

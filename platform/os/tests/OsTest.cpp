@@ -1,5 +1,5 @@
 // The operating-system layer against the real kernel: exact-count transfers
-// over socket pairs, a write to a closed peer, the acceptor's stop with a
+// over socket pairs, reads across a receive period, a write to a closed peer, the acceptor's stop with a
 // blocked handler, a started program's environment and inherited socket, and
 // the profile search path.
 #include "platform/os/OAcceptor.h"
@@ -58,6 +58,32 @@ TEST(OsSocket, ExactCountTransfersLargerThanTheSocketBuffer)
     EXPECT_EQ(y.read(&c, 1, 50ms), 0u);
     x.close();
     EXPECT_EQ(y.read(&c, 1), 0u);
+}
+
+TEST(OsSocket, ReceivePeriodEndsOnlyThePeriodicRead)
+{
+    OStreamSocket a, b;
+    ASSERT_TRUE(OStreamSocket::makePair(a, b));
+    ASSERT_TRUE(b.setReceivePeriod(20ms));
+    char buffer[8];
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(b.readInPeriod(buffer, sizeof buffer), OStreamSocket::WOULD_BLOCK);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 15ms);
+    // Exact and partial reads wait across periods for bytes that come late.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(70ms);
+        a.write("ab", 2);
+        std::this_thread::sleep_for(70ms);
+        a.write("cd", 2);
+        std::this_thread::sleep_for(70ms);
+        a.write("e", 1);
+    });
+    EXPECT_EQ(b.read(buffer, 4), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "abcd");
+    EXPECT_EQ(b.readSome(buffer, sizeof buffer), 1u);
+    writer.join();
+    a.close();
+    EXPECT_EQ(b.readInPeriod(buffer, sizeof buffer), 0); // end of stream
 }
 
 TEST(OsSocket, WriteToClosedPeerFailsWithoutSignal)
