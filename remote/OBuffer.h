@@ -108,8 +108,8 @@ public:
 
 private:
     uint8_t* extendSlow(uint32_t n);
-    // Moves the bytes into a kept large block of capacity c or a little
-    // more; false (nothing changed) when the heap has none.
+    // Moves the bytes into a large block the heap kept, of capacity c up to
+    // twice that; false (nothing changed) when it has none.
     bool growIntoKept(uint32_t c);
     void attach(BufferRef* block);
     bool ensureBlock();
