@@ -1,12 +1,19 @@
-// BufferRefHeap: the pool of free buffer blocks.
+// BufferRefHeap: the pools of free buffer blocks.
 //
-// Blocks are plain malloc'ed memory with a BufferRef header object; the pool
-// is a deque under one mutex. Invariant: every block in the pool has a
-// capacity of at most POOL_BLOCK_LIMIT and no OBuffer refers to it.
+// Blocks are plain malloc'ed memory with a BufferRef header object; both
+// pools live under one mutex. Invariants:
+//   1. No OBuffer refers to a pooled block, and no pooled block is borrowed.
+//   2. Every block in m_free has a capacity of at most POOL_BLOCK_LIMIT.
+//   3. m_large holds at most LARGE_KEEP_COUNT blocks, each above
+//      POOL_BLOCK_LIMIT and at most LARGE_BLOCK_LIMIT, whose capacities add
+//      up to m_largeBytes <= LARGE_KEEP_BYTES.
 #include "remote/BufferRefHeap.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace qk::remote {
 
@@ -29,14 +36,29 @@ BufferRef* BufferRefHeap::newBlock(uint32_t capacity)
         return nullptr;
     }
     block->capacity = capacity;
+    adviseLargePages(block->data, capacity);
     return block;
+}
+
+void BufferRefHeap::adviseLargePages(void* p, size_t n)
+{
+    if (!p || n < LARGE_PAGES_MIN)
+        return;
+    static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    // Every page the block touches, its first and last in part: a large
+    // malloc block is a mapping of its own, which advice on only a part of
+    // it would split in two (and realloc could then no longer move it whole).
+    const uintptr_t begin = uintptr_t(p) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(p) + n + page - 1) & ~(page - 1);
+    (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void BufferRefHeap::deleteBlock(BufferRef* block)
 {
     if (!block)
         return;
-    std::free(block->data);
+    if (!block->borrowed)
+        std::free(block->data);
     delete block;
 }
 
@@ -51,26 +73,75 @@ BufferRef* BufferRefHeap::take()
     return block;
 }
 
+BufferRef* BufferRefHeap::takeLarge(uint32_t n)
+{
+    std::lock_guard lock(m_mutex);
+    size_t best = m_large.size();
+    for (size_t i = 0; i < m_large.size(); ++i) {
+        const uint32_t c = m_large[i]->capacity;
+        if (c >= n && c / 2 <= n && (best == m_large.size() || c < m_large[best]->capacity))
+            best = i;
+    }
+    if (best == m_large.size())
+        return nullptr;
+    BufferRef* block = m_large[best];
+    m_large.erase(m_large.begin() + std::ptrdiff_t(best));
+    m_largeBytes -= block->capacity;
+    block->length = 0;
+    return block;
+}
+
 void BufferRefHeap::give(BufferRef* block)
 {
     if (!block)
         return;
-    if (block->capacity > POOL_BLOCK_LIMIT) {
+    if (block->borrowed) {
         deleteBlock(block);
         return;
     }
+    // Blocks dropped to make room are freed after the lock: unmapping a
+    // large one takes a while, and every request takes small blocks here.
+    BufferRef* dropped[LARGE_KEEP_COUNT + 1] = {};
+    size_t droppedCount = 0;
+    bool kept = false;
     try {
         std::lock_guard lock(m_mutex);
-        m_free.push_back(block);
+        if (block->capacity <= POOL_BLOCK_LIMIT) {
+            m_free.push_back(block);
+            kept = true;
+        } else if (block->capacity <= LARGE_BLOCK_LIMIT) {
+            // Room is made by dropping the blocks given longest ago.
+            while (!m_large.empty() && (m_large.size() >= LARGE_KEEP_COUNT ||
+                                        m_largeBytes + block->capacity > LARGE_KEEP_BYTES)) {
+                m_largeBytes -= m_large.front()->capacity;
+                dropped[droppedCount++] = m_large.front();
+                m_large.erase(m_large.begin());
+            }
+            if (m_largeBytes + block->capacity <= LARGE_KEEP_BYTES) {
+                m_large.push_back(block);
+                m_largeBytes += block->capacity;
+                kept = true;
+            }
+        }
     } catch (...) {
-        deleteBlock(block); // no room in the pool: the block is simply freed
+        // no room in a pool: the block is simply freed
     }
+    for (size_t i = 0; i < droppedCount; ++i)
+        deleteBlock(dropped[i]);
+    if (!kept)
+        deleteBlock(block);
 }
 
 size_t BufferRefHeap::size() const
 {
     std::lock_guard lock(m_mutex);
     return m_free.size();
+}
+
+size_t BufferRefHeap::largeCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_large.size();
 }
 
 } // namespace qk::remote

@@ -12,23 +12,26 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace qk::remote {
 
 namespace {
 
-// A block for n bytes: from the pool when small enough and one is there,
-// else a new one of capacity max(n, MIN_CAPACITY). Null without memory.
+// A block for n bytes: a pooled one when one fits (small, or large of about
+// n bytes), else a new one of capacity max(n, MIN_CAPACITY). Null without
+// memory.
 BufferRef* blockFor(uint32_t n)
 {
+    BufferRefHeap& heap = BufferRefHeap::instance();
     const uint32_t wanted = std::max(n, OBuffer::MIN_CAPACITY);
     if (wanted <= BufferRefHeap::POOL_BLOCK_LIMIT) {
-        if (BufferRef* block = BufferRefHeap::instance().take()) {
+        if (BufferRef* block = heap.take()) {
             if (block->capacity < n) {
                 auto* data = static_cast<uint8_t*>(std::realloc(block->data, n));
                 if (!data) {
-                    BufferRefHeap::instance().give(block);
+                    heap.give(block);
                     return nullptr;
                 }
                 block->data = data;
@@ -36,6 +39,8 @@ BufferRef* blockFor(uint32_t n)
             }
             return block;
         }
+    } else if (BufferRef* block = heap.takeLarge(wanted)) {
+        return block;
     }
     return BufferRefHeap::newBlock(wanted);
 }
@@ -66,6 +71,36 @@ OBuffer::OBuffer(const void* p, uint32_t n)
         std::memcpy(m_block->data, p, n);
     m_block->length = n;
     m_position = n;
+}
+
+OBuffer OBuffer::borrowing(const void* p, uint32_t n)
+{
+    OBuffer b;
+    if (n > MAX_LENGTH || (n && !p))
+        return b;
+    auto* block = new (std::nothrow) BufferRef;
+    if (!block)
+        return b;
+    // Read-only: position, length and capacity all n, so every write needs
+    // growth, which a borrowed block refuses.
+    block->data = static_cast<uint8_t*>(const_cast<void*>(p));
+    block->length = n;
+    block->capacity = n;
+    block->borrowed = true;
+    b.attach(block);
+    b.m_position = n;
+    return b;
+}
+
+OBuffer OBuffer::reused(uint32_t n)
+{
+    OBuffer b;
+    if (n <= BufferRefHeap::POOL_BLOCK_LIMIT)
+        return b;
+    b.attach(BufferRefHeap::instance().takeLarge(n));
+    if (b.m_block)
+        b.m_block->length = n;
+    return b;
 }
 
 OBuffer::OBuffer(const OBuffer& other) : m_position(other.m_position)
@@ -166,11 +201,13 @@ uint8_t* OBuffer::data()
 
 bool OBuffer::implSetSize(uint32_t c)
 {
-    if (!ensureBlock() || c < m_block->length || c > MAX_LENGTH)
+    if (!ensureBlock() || m_block->borrowed || c < m_block->length || c > MAX_LENGTH)
         return false;
     auto* data = static_cast<uint8_t*>(std::realloc(m_block->data, c ? c : 1));
     if (!data)
         return false;
+    if (c > m_block->capacity)
+        BufferRefHeap::adviseLargePages(data, c);
     m_block->data = data;
     m_block->capacity = c;
     return true;
@@ -186,7 +223,8 @@ uint8_t* OBuffer::extendSlow(uint32_t n)
     if (need > m_block->capacity) {
         const uint64_t doubled = uint64_t(m_block->capacity) * 2;
         const uint64_t capacity = need <= doubled ? std::min<uint64_t>(doubled, MAX_LENGTH) : need;
-        if (!implSetSize(static_cast<uint32_t>(capacity)))
+        if (!growIntoKept(static_cast<uint32_t>(capacity)) &&
+            !implSetSize(static_cast<uint32_t>(capacity)))
             return nullptr;
     }
     uint8_t* p = m_block->data + m_position;
@@ -195,6 +233,24 @@ uint8_t* OBuffer::extendSlow(uint32_t n)
     QK_ASSERT(m_block->length <= m_block->capacity && m_block->length <= MAX_LENGTH,
               "OBuffer::extendSlow", "invariants 1 and 2: length within capacity and limit");
     return p;
+}
+
+bool OBuffer::growIntoKept(uint32_t c)
+{
+    if (m_block->borrowed || c <= BufferRefHeap::POOL_BLOCK_LIMIT)
+        return false;
+    BufferRef* kept = BufferRefHeap::instance().takeLarge(c);
+    if (!kept)
+        return false;
+    // The block stays (copies sharing it follow); only its bytes move, and
+    // the old ones go back to the heap under the kept block's header.
+    if (m_block->length)
+        std::memcpy(kept->data, m_block->data, m_block->length);
+    std::swap(m_block->data, kept->data);
+    std::swap(m_block->capacity, kept->capacity);
+    kept->length = 0;
+    BufferRefHeap::instance().give(kept);
+    return true;
 }
 
 bool OBuffer::write(const void* p, uint32_t n)

@@ -7,14 +7,15 @@
 
 namespace qk::remote {
 
-// One block of bytes shared by the OBuffers that copy each other. Blocks with
-// a capacity up to BufferRefHeap::POOL_BLOCK_LIMIT go back to the pool when
-// their last OBuffer goes; larger ones are freed.
+// One block of bytes shared by the OBuffers that copy each other. When its
+// last OBuffer goes it returns to BufferRefHeap, which keeps small blocks and
+// a few large ones for reuse and frees the rest.
 struct BufferRef {
     uint8_t* data = nullptr;
     uint32_t length = 0;          // bytes in use
     uint32_t capacity = 0;        // bytes allocated
     std::atomic<int> refCount{0}; // OBuffers sharing the block
+    bool borrowed = false;        // data is someone else's: never written, grown or freed
 };
 
 // Invariants:
@@ -38,6 +39,13 @@ public:
     OBuffer(const void* p, uint32_t n);
     OBuffer(const OBuffer& other);
     OBuffer(OBuffer&& other) noexcept;
+    // A read-only view of n bytes that stay the caller's and must outlive
+    // every copy of the view; length and position n. Nothing is ever written
+    // through it (writes and growth are refused). Empty without memory.
+    static OBuffer borrowing(const void* p, uint32_t n);
+    // Length n over a block kept from an earlier large buffer, holding that
+    // buffer's old bytes; empty when the heap keeps no block of about n bytes.
+    static OBuffer reused(uint32_t n);
     OBuffer& operator=(const OBuffer& other);
     OBuffer& operator=(OBuffer&& other) noexcept;
     ~OBuffer();
@@ -59,8 +67,10 @@ public:
 
     // Writes n bytes at the position and moves past them. Growth: when
     // position + n exceeds the capacity, the capacity becomes twice as large,
-    // or position + n when that is more; the length becomes at least
-    // position + n. False (nothing written) beyond MAX_LENGTH or without memory.
+    // or position + n when that is more (a large block kept by the heap, of
+    // up to twice that, may be taken instead); the length becomes at least
+    // position + n. False (nothing written) beyond MAX_LENGTH, without memory
+    // or on a borrowed buffer.
     bool write(const void* p, uint32_t n);
     // As write, but hands out the n bytes for the caller to fill; null when
     // write would fail.
@@ -87,7 +97,8 @@ public:
         m_position += n;
         return p;
     }
-    // Reallocates to capacity c (at least the length); false without memory.
+    // Reallocates to capacity c (at least the length); false without memory
+    // or for a borrowed block.
     bool implSetSize(uint32_t c);
     // Gives the block back (pool or free) and leaves this buffer without one.
     void freeBufferRef();
@@ -97,6 +108,9 @@ public:
 
 private:
     uint8_t* extendSlow(uint32_t n);
+    // Moves the bytes into a large block the heap kept, of capacity c up to
+    // twice that; false (nothing changed) when it has none.
+    bool growIntoKept(uint32_t c);
     void attach(BufferRef* block);
     bool ensureBlock();
 

@@ -53,6 +53,9 @@ public:
     bool encodeEnumArray(OBuffer& b, const int* p, uint32_t count) const;
     bool encodeOctetArray(OBuffer& b, const unsigned char* p, uint32_t count) const;
     bool encodeOctetSequence(OBuffer& b, const unsigned char* p, uint32_t length) const;
+    // Only the head of an array of `count` elements of `code`; the elements
+    // are the caller's to send after it.
+    bool encodeArrayHead(OBuffer& b, uint16_t code, uint32_t count) const;
 
 private:
     template <typename T> bool encodeTagged(OBuffer& b, uint8_t tag, T v) const;
@@ -65,7 +68,6 @@ private:
     template <typename T, typename Write>
     bool encodeConvertedArray(OBuffer& b, uint16_t code, const T* p, uint32_t count,
                               uint32_t wireSize, Write write) const;
-    bool encodeArrayHead(OBuffer& b, uint16_t code, uint32_t count) const;
 
     CdrByteOrder m_byteOrder = CDR_BIG_ENDIAN;
 };

@@ -175,14 +175,18 @@ template <typename Body> bool OChannel::sending(Body&& body)
 bool OChannel::putRequest(ORequest& request)
 {
     // A request too large to send fails alone; the connection stays.
-    const uint64_t size = uint64_t(request.headerBuffer().getLength()) +
-                          request.argumentBuffer().getLength() + OTcpTransport::BLOCK_HEADER_SIZE;
+    const uint64_t size = uint64_t(request.headerBuffer().getLength()) + request.argumentLength() +
+                          OTcpTransport::BLOCK_HEADER_SIZE;
     if (size > m_maxFrameSize)
         return false;
     return sending([&] {
+        // One frame of several buffers: octets the request borrowed are
+        // written from where they lie.
         OPacket packet;
         packet.type = OTcpTransport::TYPE_CALL;
         packet.buffers.push_back(request.headerBuffer());
+        for (const OBuffer& b : request.leadingArguments())
+            packet.buffers.push_back(b);
         packet.buffers.push_back(request.argumentBuffer());
         // A two-way call or a reply is not blockable: the transport sends
         // the block first, under the same lock.

@@ -53,6 +53,26 @@ void ORequest::setBroker(ORequestBroker* broker)
     m_keepBroker = ORequestBroker::keepAlive(broker);
 }
 
+void ORequest::setArgumentBuffer(const OBuffer& buffer)
+{
+    m_args = buffer;
+    m_leading.clear();
+}
+
+void ORequest::resetArguments()
+{
+    m_args = OBuffer();
+    m_leading.clear();
+}
+
+uint64_t ORequest::argumentLength() const
+{
+    uint64_t n = m_args.getLength();
+    for (const OBuffer& b : m_leading)
+        n += b.getLength();
+    return n;
+}
+
 bool ORequest::encodeHeader()
 {
     m_header = OBuffer();
@@ -99,7 +119,7 @@ int ORequest::executeReceived()
 void ORequest::sendErrorReply()
 {
     m_flags = (m_flags & ~TARVO_FLAG_RETRY) | TARVO_FLAG_REPLY | FLAG_ERROR;
-    m_args = OBuffer();
+    resetArguments();
     execute();
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Request header: the first 18 bytes of every call or reply frame's payload,
 // followed by the encoded arguments (CdrFormat.h). Big-endian.
@@ -59,6 +60,10 @@ struct OTarvoSeqImpl;
 //      position 0.
 //   3. Marshal and unmarshal nest (through marshal functions and sequences)
 //      at most cdr::MAX_NESTING deep.
+//   4. The encoded arguments are the buffers of leadingArguments() and then
+//      the argument buffer. Leading buffers exist only while an outgoing
+//      request that borrows is marshalled and sent; they go whenever the
+//      argument buffer is replaced or reset.
 // A request is used by one thread at a time.
 class ORequest {
 public:
@@ -91,6 +96,14 @@ public:
     // Octet sequences of this many bytes or more are decoded where they lie
     // in the received buffer when they make up most of it.
     static constexpr uint32_t IN_PLACE_MIN = 65536;
+    // Octet sequences of this many bytes or more are sent from the caller's
+    // own bytes by a request that borrows.
+    static constexpr uint32_t BORROW_MIN = 65536;
+    // Borrowing: marshalArgs leaves large octet sequences where they are and
+    // the send writes them from there. Only for a request that is marshalled
+    // and executed before its caller can change or free the sequences
+    // (TARVO_request does both in one call).
+    void setBorrowing(bool on) { m_borrowing = on; }
 
     // Received request: becomes its own reply and runs (context 0: the
     // environment's creation service; else the context's dispatch function,
@@ -119,8 +132,15 @@ public:
     // The 18-byte header written by the last execute of an outgoing request.
     [[nodiscard]] OBuffer& headerBuffer() { return m_header; }
     [[nodiscard]] OBuffer& argumentBuffer() { return m_args; }
+    [[nodiscard]] const OBuffer& argumentBuffer() const { return m_args; }
+    // What goes before the argument buffer (invariant 4): buffers cut off at
+    // borrowed octets, and read-only views of those octets.
+    [[nodiscard]] const std::vector<OBuffer>& leadingArguments() const { return m_leading; }
+    // Bytes of the encoded arguments: the leading buffers and the argument
+    // buffer's length.
+    [[nodiscard]] uint64_t argumentLength() const;
     // A reply's arguments for a waiting call (positioned after the header).
-    void setArgumentBuffer(const OBuffer& buffer) { m_args = buffer; }
+    void setArgumentBuffer(const OBuffer& buffer);
 
 private:
     ORequest() = default;
@@ -133,6 +153,9 @@ private:
     void zeroEntry(void* value, const TARVO_ArgType& entry);
     bool decodeStructElements(OTarvoSeqImpl& seq, TARVO_MarshalFunction function, uint32_t length);
     bool decodeOctetsInPlace(OTarvoSeqImpl& seq, uint32_t length);
+    bool encodeBorrowedOctets(const void* bytes, uint32_t length);
+    // A new empty argument buffer, and no leading buffers.
+    void resetArguments();
 
     uint32_t m_id = 0;
     uint32_t m_contextId = 0;
@@ -145,6 +168,8 @@ private:
     OCdrEncoder m_encoder;
     OBuffer m_header;
     OBuffer m_args;
+    std::vector<OBuffer> m_leading; // invariant 4
+    bool m_borrowing = false;
     int m_unmarshalDepth = 0;
     int m_marshalDepth = 0;
     bool m_answered = false; // a reply was handed to the broker

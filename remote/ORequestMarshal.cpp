@@ -84,7 +84,7 @@ int ORequest::unmarshalArgs(void** args, const TARVO_ArgType* table, int count, 
     // Also after an empty table: a call without arguments must not answer
     // with its own received bytes.
     if (m_unmarshalDepth == 0)
-        m_args = OBuffer(); // the received data goes; a reply starts afresh
+        resetArguments(); // the received data goes; a reply starts afresh
     return ok;
 }
 
@@ -125,7 +125,7 @@ void ORequest::zeroArgs(void** args, const TARVO_ArgType* table, int count, int 
         return;
     // Marshal functions zero their values by failing to decode from an
     // exhausted buffer.
-    m_args = OBuffer();
+    resetArguments();
     for (int i = first < 0 ? 0 : first; i < count; ++i) {
         if ((table[i].direction & mask) && args[i])
             zeroEntry(args[i], table[i]);

@@ -7,7 +7,9 @@
 // the sequence grows. Struct and interface elements are decoded while the
 // sequence grows in steps, so memory follows the data actually received;
 // elements of the built-in reference kinds need room for a reference, and
-// references decoded before a failure are released again.
+// references decoded before a failure are released again. A request that
+// borrows sends large octet sequences from the caller's bytes (ORequest.h,
+// invariant 4) rather than copying them into its buffer.
 #include "remote/ORequest.h"
 
 #include "remote/BuiltinInterfaces.h"
@@ -70,6 +72,8 @@ bool ORequest::encodeSequence(const OTarvoSeqImpl& seq, TARVO_MarshalFunction fu
     if (seq.length && !seq.data)
         return false;
     const uint32_t n = seq.length;
+    if (m_borrowing && type == TARVO_TYPE_OCTET && seq.elementSize == 1 && n >= BORROW_MIN)
+        return encodeBorrowedOctets(seq.data, n);
     if (const std::optional<bool> done = cdr::visitArray(type, [&](auto kind) {
             using T = typename decltype(kind)::Type;
             return seq.elementSize == sizeof(T) && kind.encode(e, b, seq.data, n);
@@ -98,6 +102,21 @@ bool ORequest::encodeSequence(const OTarvoSeqImpl& seq, TARVO_MarshalFunction fu
         if (!ok)
             return false;
     }
+    return true;
+}
+
+bool ORequest::encodeBorrowedOctets(const void* bytes, uint32_t length)
+{
+    // The array head ends the argument buffer, which then leads; the octets
+    // follow as a view, and encoding goes on in a new buffer.
+    m_leading.reserve(m_leading.size() + 2); // the moves below cannot fail
+    OBuffer view = OBuffer::borrowing(bytes, length);
+    if (view.getLength() != length || !m_encoder.encodeArrayHead(m_args, cdr::ARRAY_OCTET, length))
+        return false;
+    m_args.truncate(m_args.getPosition());
+    m_leading.push_back(std::move(m_args));
+    m_leading.push_back(std::move(view));
+    m_args = OBuffer();
     return true;
 }
 

@@ -1,11 +1,14 @@
 // OTarvoSeqImpl: owned and borrowed element arrays of sequence handles.
 //
-// Memory is malloc'ed. Every replacement builds the new block completely
+// Memory is malloc'ed, except for large plain owned blocks, which are the
+// buffer heap's (invariant 2). Every replacement builds the new block completely
 // before the old one is released, so a sequence can be set from its own data,
 // and a failure leaves either the old contents (setLength) or an empty
 // sequence (setCopy) - never half-made elements. Elements are moved bitwise
 // when an owned block is reallocated.
 #include "remote/OTarvoSeqImpl.h"
+
+#include "remote/BufferRefHeap.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,15 +17,25 @@
 
 namespace qk::remote {
 
-void* OTarvoSeqImpl::makeBlock(const void* source, uint32_t size, uint32_t n,
-                               uint32_t fromSource) const
+void* OTarvoSeqImpl::makeBlock(const void* source, uint32_t size, uint32_t n, uint32_t fromSource,
+                               OBuffer& owner) const
 {
     const uint64_t bytes = uint64_t(size) * n;
     if (bytes > MAX_BYTES)
         return nullptr;
-    auto* out = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
-    if (!out)
-        return nullptr;
+    uint8_t* out = nullptr;
+    if (!init && bytes >= HEAP_BYTES_MIN && bytes <= OBuffer::MAX_LENGTH) {
+        owner = OBuffer(uint32_t(bytes)); // a kept block when one fits
+        out = owner.getLength() == bytes ? owner.data() : nullptr;
+        if (!out)
+            owner.freeBufferRef();
+    }
+    if (!out) {
+        out = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
+        if (!out)
+            return nullptr;
+        BufferRefHeap::adviseLargePages(out, bytes);
+    }
     auto* in = static_cast<const uint8_t*>(source);
     if (!in)
         fromSource = 0;
@@ -68,7 +81,8 @@ void OTarvoSeqImpl::clear()
 {
     if (!constFlag) {
         releaseElements(0, length);
-        std::free(data);
+        if (!ownsHeldBlock())
+            std::free(data);
     }
     data = nullptr;
     length = 0;
@@ -78,13 +92,15 @@ void OTarvoSeqImpl::clear()
 
 bool OTarvoSeqImpl::setCopy(const void* source, uint32_t size, uint32_t newLength)
 {
-    void* block = makeBlock(source, size, newLength, newLength);
+    OBuffer owner;
+    void* block = makeBlock(source, size, newLength, newLength, owner);
     clear();
     elementSize = size;
     if (!block)
         return false;
     data = block;
     length = newLength;
+    holder = std::move(owner);
     return true;
 }
 
@@ -121,16 +137,19 @@ bool OTarvoSeqImpl::setLength(uint32_t newLength)
         return true;
     if (uint64_t(elementSize) * newLength > MAX_BYTES)
         return false;
-    if (constFlag) {
-        // Copies of the kept elements in a block of our own; the borrowed
-        // elements are left alone.
-        void* block = makeBlock(data, elementSize, newLength, std::min(newLength, length));
+    if (constFlag || ownsHeldBlock()) {
+        // Copies of the kept elements in a new block of our own; borrowed
+        // elements are left alone, owned ones move bitwise.
+        OBuffer owner;
+        void* block = makeBlock(data, elementSize, newLength, std::min(newLength, length), owner);
         if (!block)
             return false;
+        if (!constFlag)
+            releaseElements(std::min(newLength, length), length);
         data = block;
         length = newLength;
         constFlag = 0;
-        holder.freeBufferRef();
+        holder = std::move(owner);
         return true;
     }
     const uint32_t old = length;
@@ -145,6 +164,7 @@ bool OTarvoSeqImpl::setLength(uint32_t newLength)
     void* block = std::realloc(data, bytes ? bytes : 1);
     if (!block)
         return false;
+    BufferRefHeap::adviseLargePages(block, bytes);
     data = block;
     length = newLength;
     makeFresh(old, newLength);

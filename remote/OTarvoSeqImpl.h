@@ -17,14 +17,20 @@ namespace qk::remote {
 // Invariants:
 //   1. constFlag != 0: data is borrowed; neither it nor its elements are ever
 //      released or freed here.
-//   2. constFlag == 0: data is null (length 0) or a malloc'ed block of
+//   2. constFlag == 0: data is null (length 0), or a block of at least
 //      length x elementSize bytes whose elements were made (init function or
-//      bytes) and are released before it is freed.
+//      bytes) and are released before it goes: holder's block when data is
+//      its start (large plain elements, memory of the buffer heap that goes
+//      back to it), else a malloc'ed block that is freed.
 //   3. length x elementSize <= MAX_BYTES.
-//   4. holder is empty unless the borrowed data lies in a received buffer's
-//      block, which it keeps alive; it goes with the data (clear, setLength).
+//   4. holder is empty unless data lies in its block: a received buffer's
+//      block the borrowed data lies in, or the owned block of invariant 2.
+//      It goes with the data (clear, setLength).
 struct OTarvoSeqImpl {
     static constexpr uint64_t MAX_BYTES = 0x7FFFFFFF;
+    // Owned plain elements of this many bytes or more are kept in the buffer
+    // heap's memory: a large sequence made again finds its pages warm.
+    static constexpr uint64_t HEAP_BYTES_MIN = 1u << 20;
 
     TARVO_TypeCodes type = 0;
     int constFlag = 0;
@@ -71,8 +77,11 @@ struct OTarvoSeqImpl {
 private:
     // A new block of n elements: the first `fromSource` made from the same
     // elements of `source`, the rest fresh. Null without memory or beyond
-    // MAX_BYTES.
-    void* makeBlock(const void* source, uint32_t size, uint32_t n, uint32_t fromSource) const;
+    // MAX_BYTES. Large plain blocks are heap memory that `owner` then holds.
+    void* makeBlock(const void* source, uint32_t size, uint32_t n, uint32_t fromSource,
+                    OBuffer& owner) const;
+    // Invariant 2: owned data in holder's block.
+    [[nodiscard]] bool ownsHeldBlock() const { return !constFlag && data && data == holder.data(); }
     void makeFresh(uint32_t first, uint32_t last);
     void releaseElements(uint32_t first, uint32_t last);
 };

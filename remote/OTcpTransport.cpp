@@ -2,8 +2,10 @@
 // or block, and bounds-checked receiving (layout in OTcpTransport.h).
 //
 // Payloads are read into buffers of their own, position 0. A large payload
-// is read in steps whose buffer grows with what actually arrived, so a peer
-// that announces a big frame and sends little makes us hold little.
+// goes into memory this process holds already when it can (the connection's
+// spare block, or a large block the buffer heap kept); otherwise it is read
+// in steps whose buffer grows with what actually arrived, so a peer that
+// announces a big frame and sends little makes us take little new memory.
 #include "remote/OTcpTransport.h"
 
 #include "platform/os/OCondition.h"
@@ -367,19 +369,30 @@ bool OTcpTransport::readFirstHeader(uint8_t* header, int wakeFd, std::chrono::mi
 
 OBuffer OTcpTransport::readPayload(uint32_t n)
 {
-    if (n > BufferRefHeap::POOL_BLOCK_LIMIT && n <= m_spare.getCapacity() &&
-        m_spare.shareCount() == 1) {
+    if (n <= BufferRefHeap::POOL_BLOCK_LIMIT)
+        return readFresh(n);
+    OBuffer b;
+    if (n <= m_spare.getCapacity() && m_spare.getCapacity() / 2 <= n && m_spare.shareCount() == 1) {
         // The spare block is ours alone again: read into it.
-        OBuffer b = m_spare;
+        b = m_spare;
         b.truncate(0);
-        uint8_t* p = b.extend(n);
-        QK_ASSERT(p != nullptr, "OTcpTransport::readPayload", "the spare block holds n bytes");
-        readExact(p, n);
         b.setPosition(0);
-        return b;
+        const bool fits = b.extend(n) != nullptr;
+        QK_ASSERT(fits, "OTcpTransport::readPayload", "the spare block holds n bytes");
+    } else {
+        // A large block kept from earlier, or one grown as the bytes come.
+        b = OBuffer::reused(n);
+        if (b.getLength() != n)
+            return keepSpare(readFresh(n));
     }
-    OBuffer b = readFresh(n);
-    if (n > BufferRefHeap::POOL_BLOCK_LIMIT && n <= SPARE_LIMIT)
+    readExact(b.data(), n);
+    b.setPosition(0);
+    return keepSpare(std::move(b));
+}
+
+OBuffer OTcpTransport::keepSpare(OBuffer b)
+{
+    if (b.getLength() <= SPARE_LIMIT)
         m_spare = b;
     return b;
 }
@@ -394,7 +407,9 @@ OBuffer OTcpTransport::readFresh(uint32_t n)
     b.setPosition(got);
     while (got < n) {
         const uint32_t step = std::min(n - got, got); // doubles what arrived
-        uint8_t* p = b.extend(step);
+        // Grown to the size needed, never past n: the payload may be decoded
+        // where it lies only while it fills most of its block.
+        uint8_t* p = b.implSetSize(got + step) ? b.extend(step) : nullptr;
         if (!p)
             throw OTransportException("out of memory");
         readExact(p, step);

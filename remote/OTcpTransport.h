@@ -122,6 +122,8 @@ private:
     bool readFirstHeader(uint8_t* header, int wakeFd, std::chrono::milliseconds timeout);
     OBuffer readPayload(uint32_t n);
     OBuffer readFresh(uint32_t n);
+    // Keeps a large payload's block as the spare; returns the payload.
+    OBuffer keepSpare(OBuffer b);
 
     OStreamSocket& m_socket;
     OCondition& m_condition;

@@ -51,6 +51,8 @@ int TARVO_request(OContext* context, uint16_t method, uint32_t flags, void** arg
         if (!context)
             return 0;
         request.reset(new ORequest(*context, method, flags));
+        // Marshalled and sent before the caller gets its sequences back.
+        request->setBorrowing(true);
         if (!request->marshalArgs(args, table, count, TARVO_DIR_IN) || !request->execute())
             return 0;
         // A oneway call has no reply to decode.

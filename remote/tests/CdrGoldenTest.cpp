@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace qk::remote;
 using namespace qk::remote::test;
@@ -260,4 +261,46 @@ TEST(CdrGolden, LittleEndianEncoderMirrorsTheBytes)
     uint32_t v = 0;
     ASSERT_TRUE(OCdrDecoder(CDR_LITTLE_ENDIAN).decodeULong(b, v));
     EXPECT_EQ(v, 0x01020304u);
+}
+
+TEST(CdrGolden, BorrowedOctetsEncodeAsCopiedOnes)
+{
+    // Large octet sequences, alone and inside a nested sequence, between
+    // other values: a borrowing request sends them from where they lie, in
+    // the very bytes of a copying one.
+    std::vector<unsigned char> big(ORequest::BORROW_MIN + 3), small(40, 0x11);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<unsigned char>(i * 5);
+    OTarvoSeqImpl* first =
+        TARVO_newConstSeq(big.data(), 1, TARVO_TYPE_OCTET, uint32_t(big.size()), nullptr);
+    OTarvoSeqImpl* inner[] = {
+        TARVO_newConstSeq(small.data(), 1, TARVO_TYPE_OCTET, uint32_t(small.size()), nullptr),
+        TARVO_newConstSeq(big.data(), 1, TARVO_TYPE_OCTET, uint32_t(big.size()), nullptr)};
+    OTarvoSeqImpl* nested =
+        TARVO_newConstSeq(inner, sizeof(OTarvoSeqImpl*), TARVO_TYPE_SEQUENCE, 2, nullptr);
+    int32_t number = -2;
+    const TARVO_ArgType table[] = {{TARVO_TYPE_LONG, TARVO_DIR_IN, nullptr},
+                                   {TARVO_TYPE_SEQUENCE, TARVO_DIR_IN, nullptr},
+                                   {TARVO_TYPE_SEQUENCE, TARVO_DIR_IN, nullptr},
+                                   {TARVO_TYPE_LONG, TARVO_DIR_IN, nullptr}};
+    void* args[] = {&number, first, nested, &number};
+
+    auto copying = outgoing();
+    ASSERT_EQ(copying->marshalArgs(args, table, 4, TARVO_DIR_IN), 1);
+    EXPECT_TRUE(copying->leadingArguments().empty());
+    auto borrowing = outgoing();
+    borrowing->setBorrowing(true);
+    ASSERT_EQ(borrowing->marshalArgs(args, table, 4, TARVO_DIR_IN), 1);
+    ASSERT_EQ(borrowing->leadingArguments().size(), 4u);
+    EXPECT_EQ(borrowing->leadingArguments()[1].data(), big.data());
+    EXPECT_EQ(borrowing->argumentLength(), copying->argumentBuffer().getLength());
+    EXPECT_EQ(argumentBytes(*borrowing), argumentBytes(*copying));
+
+    // A reply replaces the arguments: nothing borrowed is left to send.
+    borrowing->setArgumentBuffer(OBuffer());
+    EXPECT_TRUE(borrowing->leadingArguments().empty());
+    TARVO_deleteSeq(nested);
+    for (OTarvoSeqImpl* s : inner)
+        TARVO_deleteSeq(s);
+    TARVO_deleteSeq(first);
 }

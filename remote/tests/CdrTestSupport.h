@@ -34,7 +34,7 @@ inline std::unique_ptr<ORequest> receivedWith(const std::string& args)
 
 inline std::string argumentBytes(ORequest& request)
 {
-    return LoopbackBroker::bytes(request.argumentBuffer());
+    return LoopbackBroker::argumentBytes(request);
 }
 
 // The hex of `count` entries encoded, or "refused".

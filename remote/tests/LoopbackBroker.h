@@ -36,7 +36,7 @@ public:
     {
         if (disconnected || !m_peer)
             return 0;
-        const std::string payload = bytes(request.headerBuffer()) + bytes(request.argumentBuffer());
+        const std::string payload = bytes(request.headerBuffer()) + argumentBytes(request);
         sent.push_back(payload);
         if (request.getFlags() & TARVO_FLAG_REPLY) {
             m_peer->m_replies[request.getId()] = payload;
@@ -70,6 +70,14 @@ public:
     static std::string bytes(const OBuffer& b)
     {
         return std::string(reinterpret_cast<const char*>(b.data()), b.getLength());
+    }
+    // Every encoded argument byte, borrowed octets included.
+    static std::string argumentBytes(const ORequest& request)
+    {
+        std::string out;
+        for (const OBuffer& b : request.leadingArguments())
+            out += bytes(b);
+        return out + bytes(request.argumentBuffer());
     }
 
 private:

@@ -235,6 +235,41 @@ TEST_F(RemoteProcess, ConnectionsKeepTheirContextsAndOversizeCallsFailAlone)
     TARVO_destroy(two);
 }
 
+TEST_F(RemoteProcess, OctetsSentFromTheCallersBytesUpToTheFrameLimit)
+{
+    ServerProcess server({});
+    ASSERT_NE(server.port(), 0);
+    OTarvoSettings limited;
+    limited.maxFrameSize = 256 * 1024;
+    OTarvoSettings::setCurrent(limited);
+    OEnvironment* env = TARVO_initialize(0);
+    ASSERT_NE(TARVO_registerServer(env, server.url().c_str()), nullptr);
+    Service s;
+    ASSERT_EQ(TARVO_createObject(env, nullptr, "test.service", &UIK_XTestService, &s.ref), 1);
+    // The request header (18 bytes), the sequence's enum, type, length and
+    // array head (19), and the block header every send leaves room for (22).
+    const uint32_t most = limited.maxFrameSize - 18 - 19 - 22;
+    std::vector<unsigned char> bytes(most + 1);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 11 + 3);
+    for (const uint32_t size : {most, most + 1}) {
+        SCOPED_TRACE(size);
+        OTarvoSeqImpl* in = TARVO_newConstSeq(bytes.data(), 1, TARVO_TYPE_OCTET, size, nullptr);
+        OTarvoSeqImpl* out = TARVO_newEmptySeq(1, TARVO_TYPE_OCTET, nullptr);
+        const int ok = s.vmt().octets(s.ref.object, in, out);
+        EXPECT_EQ(ok, size == most ? 1 : 0);
+        if (ok) {
+            ASSERT_EQ(TARVO_getLengthSeq(out), size);
+            EXPECT_EQ(std::memcmp(TARVO_getPointerSeq(out), bytes.data(), size), 0);
+        }
+        TARVO_deleteSeq(in);
+        TARVO_deleteSeq(out);
+        EXPECT_EQ(s.add(3), 3); // a call too large fails alone
+    }
+    s.release();
+    TARVO_destroy(env);
+}
+
 TEST_F(RemoteProcess, SixteenThreadsShareOneConnection)
 {
     ServerProcess server({"--dispatchers", "4", "--base", "7"});

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,36 @@ TEST(SequenceHandle, NumbersGrowZeroFilledAndKeepTheirLength)
     EXPECT_EQ(TARVO_getTypeSeq(seq), uint32_t(TARVO_TYPE_LONG));
     EXPECT_EQ(TARVO_getEntrySizeSeq(seq), 4u);
     TARVO_deleteSeq(seq);
+}
+
+TEST(SequenceHandle, LargeNumbersInReusedMemoryShowNoOldBytes)
+{
+    // Large plain sequences live in memory that earlier ones gave back: what
+    // they show is their own copy, zeros where they grew, and a copy outlives
+    // the original.
+    const uint32_t count = (1u << 20) / 4 + 5;
+    std::vector<int32_t> old(count + 3, -1), values(count);
+    for (uint32_t i = 0; i < count; ++i)
+        values[i] = int32_t(i);
+    OTarvoSeqImpl* gone[] = {TARVO_newSeq(old.data(), 4, TARVO_TYPE_LONG, count + 3, nullptr),
+                             TARVO_newSeq(old.data(), 4, TARVO_TYPE_LONG, count + 3, nullptr)};
+    for (OTarvoSeqImpl* g : gone)
+        TARVO_deleteSeq(g);
+    OTarvoSeqImpl* seq = TARVO_newSeq(values.data(), 4, TARVO_TYPE_LONG, count - 2, nullptr);
+    TARVO_setLengthSeq(seq, count + 3);
+    ASSERT_EQ(TARVO_getLengthSeq(seq), count + 3);
+    const auto* grown = static_cast<const int32_t*>(TARVO_getPointerSeq(seq));
+    EXPECT_EQ(std::memcmp(grown, values.data(), (count - 2) * 4), 0);
+    for (uint32_t i = count - 2; i < count + 3; ++i)
+        ASSERT_EQ(grown[i], 0) << i;
+    OTarvoSeqImpl* copy = TARVO_duplicateSeq(seq);
+    TARVO_setSeq(seq, old.data(), 4, 3);
+    TARVO_deleteSeq(seq);
+    ASSERT_EQ(TARVO_getLengthSeq(copy), count + 3);
+    EXPECT_EQ(std::memcmp(TARVO_getPointerSeq(copy), values.data(), (count - 2) * 4), 0);
+    TARVO_setLengthSeq(copy, 2);
+    EXPECT_EQ(static_cast<const int32_t*>(TARVO_getPointerSeq(copy))[1], 1);
+    TARVO_deleteSeq(copy);
 }
 
 TEST(SequenceHandle, BorrowedDataIsCopiedOnLengthChangeAndNeverReleased)
