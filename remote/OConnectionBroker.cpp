@@ -89,7 +89,7 @@ void OConnectionBroker::receiveLoop()
         if (ready != OReadSide::Ready::SOCKET || !m_readSide.takeFired())
             continue;
         const Read got = readPacket(std::chrono::milliseconds(0), nullptr);
-        m_readSide.release();
+        m_readSide.release(OReadSide::Next::MORE);
         if (got == Read::LOST)
             return; // readPacket reported the loss
     }
@@ -124,6 +124,10 @@ OConnectionBroker::Read OConnectionBroker::readPacket(std::chrono::milliseconds 
         queued += size_t(filed);
         first = false;
     } while (m_channel->hasBufferedInput());
+    // Idle dispatchers are woken once for all the calls read here.
+    const size_t kept = calls != nullptr && queued > 0 ? 1 : 0;
+    if (queued > kept)
+        m_readSide.wakeIdle(queued - kept, false);
     if (calls)
         *calls = queued;
     return Read::FILED;
@@ -158,8 +162,6 @@ long OConnectionBroker::filePacket(OPacket& packet, bool keepOne)
         if (m_environmentSemaphore && count > kept)
             m_environmentSemaphore->release(uint32_t(count - kept));
     }
-    if (count > kept)
-        m_readSide.wakeIdle(count - kept, false);
     return sound ? long(count) : -1;
 }
 
@@ -238,12 +240,12 @@ bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<OReplyWa
                 break; // answered, timed out, or reading stopped
         }
         if (waiter->answered.load(std::memory_order_acquire) || timedOut) {
-            m_readSide.release();
+            m_readSide.release(OReadSide::Next::CALLER_DONE);
             break;
         }
         milliseconds slice = OStreamSocket::FOREVER;
         if (timeout.count() > 0 && (slice = remaining()).count() <= 0) {
-            m_readSide.release();
+            m_readSide.release(OReadSide::Next::CALLER_DONE);
             timedOut = true;
             break;
         }
@@ -253,7 +255,7 @@ bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<OReplyWa
         const Read got = readPacket(slice, nullptr);
         if (got == Read::FILED && !waiter->answered.load(std::memory_order_acquire))
             continue;
-        m_readSide.release();
+        m_readSide.release(OReadSide::Next::CALLER_DONE);
         if (got == Read::NOTHING) {
             // The time passed, or a hand-over or close stopped the reading.
             timedOut = timeout.count() > 0 && remaining().count() <= 0;
@@ -386,8 +388,13 @@ int OConnectionBroker::readForDispatch(std::chrono::milliseconds slice)
         return -1;
     if (!m_readSide.take()) {
         const auto idle = std::make_shared<OReadSide::IdleDispatcher>();
-        if (!m_readSide.takeOrIdle(idle) && !m_readSide.waitWhileIdle(idle, slice))
-            return idle->state == OReadSide::IdleDispatcher::STOPPED ? -1 : 0;
+        if (!m_readSide.takeOrIdle(idle)) {
+            // A count released before we entered the list woke nobody: take
+            // it now rather than after the slice.
+            const auto wait = hasEnvironmentCount() ? std::chrono::milliseconds(0) : slice;
+            if (!m_readSide.waitWhileIdle(idle, wait))
+                return idle->state == OReadSide::IdleDispatcher::STOPPED ? -1 : 0;
+        }
     }
     size_t calls = 0;
     const Read got = readPacket(slice, &calls);
@@ -395,10 +402,17 @@ int OConnectionBroker::readForDispatch(std::chrono::milliseconds slice)
     // the next call finds a reader; a lone caller's next call comes only
     // after this reply, when this thread is back to read it without a
     // wake-up.
-    m_readSide.release(calls > 1 || m_running.load(std::memory_order_relaxed) > 0);
+    const bool overlap = calls > 1 || m_running.load(std::memory_order_relaxed) > 0;
+    m_readSide.release(overlap ? OReadSide::Next::MORE : OReadSide::Next::RETURN);
     if (got == Read::LOST)
         return -1; // the loss released a count for the dispatcher
     return calls > 0 ? 1 : 0;
+}
+
+bool OConnectionBroker::hasEnvironmentCount()
+{
+    std::lock_guard owner(m_ownerMutex);
+    return m_environmentSemaphore && m_environmentSemaphore->count() > 0;
 }
 
 int OConnectionBroker::isRequestPending()

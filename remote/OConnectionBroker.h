@@ -132,6 +132,8 @@ private:
     void fileReply(std::unique_ptr<ORequest> reply);
     bool waitForReply(uint32_t id, const std::shared_ptr<OReplyWaiter>& waiter);
     void releaseIfDelegated();
+    // A received call's count waits in the environment semaphore.
+    bool hasEnvironmentCount();
     // Runs a queued call, counted in m_running while it runs.
     void runCall(ORequest& call);
 

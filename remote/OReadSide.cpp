@@ -178,8 +178,10 @@ bool OReadSide::takeOrQueue(const std::shared_ptr<OReplyWaiter>& waiter,
         if (m_reading) {
             if (waiter)
                 m_followers.push_back(waiter);
-            if (idle)
+            if (idle) {
                 m_idle.push_back(idle);
+                m_idleCount.store(m_idle.size());
+            }
             return false;
         }
         m_reading = true;
@@ -210,12 +212,18 @@ bool OReadSide::waitWhileIdle(const std::shared_ptr<IdleDispatcher>& idle,
     if (idle->state == IdleDispatcher::WAITING) {
         // The slice passed: leave the list (nobody else removes it now).
         m_idle.erase(std::find(m_idle.begin(), m_idle.end(), idle));
+        m_idleCount.store(m_idle.size());
     }
     return idle->state == IdleDispatcher::READ;
 }
 
 void OReadSide::wakeIdle(size_t n, bool stop)
 {
+    // Nobody idle (the usual case while calls stream in): no lock taken. A
+    // dispatcher entering the list after this look sees the calls' counts
+    // (both sides are sequentially consistent, see waitWhileIdle).
+    if (!stop && m_idleCount.load() == 0)
+        return;
     std::vector<std::shared_ptr<IdleDispatcher>> woken;
     {
         std::lock_guard lock(m_mutex);
@@ -224,17 +232,20 @@ void OReadSide::wakeIdle(size_t n, bool stop)
             m_idle.pop_front();
             woken.back()->state = stop ? IdleDispatcher::STOPPED : IdleDispatcher::CALL;
         }
+        m_idleCount.store(m_idle.size());
     }
     // Woken after the lock is left; each is kept alive by `woken` till then.
     for (const auto& idle : woken)
         idle->wake.notify_one();
 }
 
-void OReadSide::release(bool toIdle)
+void OReadSide::release(Next nextReader)
 {
+    const bool toIdle = nextReader != Next::RETURN;
     std::shared_ptr<OReplyWaiter> next;
     std::shared_ptr<IdleDispatcher> dispatcher;
     bool kick = false;
+    bool armNow = false;
     bool stopWaiting = false;
     {
         std::lock_guard lock(m_mutex);
@@ -254,11 +265,16 @@ void OReadSide::release(bool toIdle)
             // warm, and the others keep sleeping.
             dispatcher = std::move(m_idle.back());
             m_idle.pop_back();
+            m_idleCount.store(m_idle.size());
             dispatcher->state = IdleDispatcher::READ;
             ++m_activity;
         } else {
             m_reading = false;
-            if (!m_armed && !m_stopped) {
+            if (!m_armed && !m_stopped && nextReader == Next::MORE) {
+                // More is coming and nobody is there to read it.
+                m_armed = armNow = true;
+                m_parked = false;
+            } else if (!m_armed && !m_stopped) {
                 // Parked rather than armed: the usual next reader is this
                 // thread or its peer coming back within microseconds, which
                 // then takes it without arming and disarming the socket's
@@ -275,6 +291,8 @@ void OReadSide::release(bool toIdle)
         next->wakeUp();
     } else if (dispatcher) {
         dispatcher->wake.notify_one();
+    } else if (armNow) {
+        arm(false);
     } else if (kick) {
         // The receive thread sleeps without a time limit: it must plan again.
         const uint64_t one = 1;

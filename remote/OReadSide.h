@@ -3,6 +3,7 @@
 // thread - and the receive thread's wait for data that nobody else reads.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -29,7 +30,8 @@ struct OReplyWaiter;
 // the one it keeps, and a reader letting go hands the read side to one of
 // them when no caller follows (a dispatcher going to run a call does so only
 // while calls overlap: a lone caller's next call finds it back), so a call
-// finds a reader and the receive thread sleeps.
+// finds a reader and the receive thread sleeps. While calls overlap and no
+// dispatcher is idle, the receive thread reads what comes next.
 //
 // The receive thread sleeps in epoll on a one-shot entry for the socket that
 // is armed only while nobody holds the read side, and not at once when it is
@@ -101,15 +103,29 @@ public:
     bool leaveFollowers(const std::shared_ptr<OReplyWaiter>& waiter);
     // Waits at most `slice` as an idle dispatcher; true when handed the read
     // side (it then owns it), false when woken for a call, stopped, or the
-    // slice passed (it has then left the list).
+    // slice passed (it has then left the list). A dispatcher that entered
+    // the list looks at the calls' counts before it waits (a zero slice when
+    // one is there): a call filed just before it entered woke nobody.
     bool waitWhileIdle(const std::shared_ptr<IdleDispatcher>& idle,
                        std::chrono::milliseconds slice);
     // Wakes up to `n` idle dispatchers for queued calls (all of them, and as
     // stopped, when `stop`).
     void wakeIdle(size_t n, bool stop);
-    // Hands the read side to the first follower or else (when `toIdle`) to
-    // an idle dispatcher, or frees and parks it.
-    void release(bool toIdle = true);
+    // What a reader letting go expects next.
+    enum class Next {
+        // Its own return: the read side goes to a follower, else it is parked
+        // (a lone caller's or dispatcher's next read comes from itself).
+        RETURN,
+        // A caller done: to a follower or an idle dispatcher, else parked.
+        CALLER_DONE,
+        // More traffic (calls overlap, or the receive thread read what
+        // nobody else was reading): to a follower or an idle dispatcher,
+        // else the socket's entry is armed at once so the receive thread
+        // reads what comes next while the calls run.
+        MORE,
+    };
+    // Hands the read side on or frees it, as `next` says.
+    void release(Next next);
 
     // Stops every reader at a frame boundary (invariant 5) and returns when
     // nobody holds the read side.
@@ -143,6 +159,7 @@ private:
     uint64_t m_activity = 0;      // counts takes, hand-overs and parks
     uint64_t m_activitySeen = 0;  // m_activity at the receive thread's last look
     int m_stopWaiters = 0;
+    std::atomic<size_t> m_idleCount{0}; // m_idle's size, read without the lock (seq_cst)
     std::deque<std::shared_ptr<OReplyWaiter>> m_followers; // callers waiting for the read side
     std::deque<std::shared_ptr<IdleDispatcher>> m_idle;    // dispatchers waiting for work
 };
