@@ -154,8 +154,13 @@ size_t OStreamSocket::readSome(void* buffer, size_t n)
 
 long OStreamSocket::readInPeriod(void* buffer, size_t n)
 {
+    return readOnce(buffer, n, 0);
+}
+
+long OStreamSocket::readOnce(void* buffer, size_t n, int flags)
+{
     for (;;) {
-        const ssize_t r = ::recv(m_fd, buffer, n, 0);
+        const ssize_t r = ::recv(m_fd, buffer, n, flags);
         if (r >= 0)
             return long(r);
         if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -185,15 +190,7 @@ bool OStreamSocket::setReceivePeriod(std::chrono::milliseconds period)
 
 long OStreamSocket::readNoWait(void* buffer, size_t n)
 {
-    for (;;) {
-        const ssize_t r = ::recv(m_fd, buffer, n, MSG_DONTWAIT);
-        if (r >= 0)
-            return long(r);
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return WOULD_BLOCK;
-        if (errno != EINTR)
-            return -1;
-    }
+    return readOnce(buffer, n, MSG_DONTWAIT);
 }
 
 bool OStreamSocket::write(const void* buffer, size_t n)

@@ -86,6 +86,9 @@ public:
     [[nodiscard]] std::string getLocalHostName() const;
 
 private:
+    // One recv with `flags`, again after EINTR: the count, 0 at end of
+    // stream, WOULD_BLOCK on EAGAIN, -1 on an error.
+    long readOnce(void* buffer, size_t n, int flags);
     // A read that failed with `error` should be tried again.
     [[nodiscard]] bool retries(int error) const;
 
