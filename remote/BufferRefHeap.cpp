@@ -1,9 +1,11 @@
 // BufferRefHeap: the pools of free buffer blocks.
 //
 // Blocks are plain malloc'ed memory with a BufferRef header object; both
-// pools live under one mutex. Invariants:
+// shared pools live under one mutex, a thread's own blocks need none.
+// Invariants:
 //   1. No OBuffer refers to a pooled block, and no pooled block is borrowed.
-//   2. Every block in m_free has a capacity of at most POOL_BLOCK_LIMIT.
+//   2. Every block in m_free or a thread's own has a capacity of at most
+//      POOL_BLOCK_LIMIT.
 //   3. m_large holds at most LARGE_KEEP_COUNT blocks, each above
 //      POOL_BLOCK_LIMIT and at most LARGE_BLOCK_LIMIT, whose capacities add
 //      up to m_largeBytes <= LARGE_KEEP_BYTES.
@@ -16,6 +18,37 @@
 #include <unistd.h>
 
 namespace qk::remote {
+
+namespace {
+
+// The small blocks one thread keeps for itself, most recently given last.
+// Plain data, so that it stays usable by whatever runs last on the thread.
+struct ThreadBlocks {
+    BufferRef* blocks[BufferRefHeap::THREAD_KEEP_COUNT];
+    size_t count;
+    bool ended; // the thread is ending: its blocks went to the shared pool
+};
+constinit thread_local ThreadBlocks t_blocks{};
+
+} // namespace
+
+// Made on a thread's first kept block; gives the blocks to the shared pool
+// when the thread ends.
+struct BufferRefHeap::ThreadEnd {
+    void arm() const {}
+    ThreadEnd() = default;
+    ThreadEnd(const ThreadEnd&) = delete;
+    ThreadEnd& operator=(const ThreadEnd&) = delete;
+    ~ThreadEnd()
+    {
+        t_blocks.ended = true;
+        for (size_t i = 0; i < t_blocks.count; ++i)
+            instance().pool(t_blocks.blocks[i]);
+        t_blocks.count = 0;
+    }
+};
+
+thread_local const BufferRefHeap::ThreadEnd BufferRefHeap::s_threadEnd;
 
 BufferRefHeap& BufferRefHeap::instance()
 {
@@ -64,6 +97,11 @@ void BufferRefHeap::deleteBlock(BufferRef* block)
 
 BufferRef* BufferRefHeap::take()
 {
+    if (t_blocks.count) {
+        BufferRef* block = t_blocks.blocks[--t_blocks.count]; // the warmest
+        block->length = 0;
+        return block;
+    }
     std::lock_guard lock(m_mutex);
     if (m_free.empty())
         return nullptr;
@@ -99,6 +137,15 @@ void BufferRefHeap::give(BufferRef* block)
         deleteBlock(block);
         return;
     }
+    if (block->capacity <= POOL_BLOCK_LIMIT) {
+        if (t_blocks.count < THREAD_KEEP_COUNT && !t_blocks.ended) {
+            s_threadEnd.arm();
+            t_blocks.blocks[t_blocks.count++] = block;
+        } else {
+            pool(block);
+        }
+        return;
+    }
     // Blocks dropped to make room are freed after the lock: unmapping a
     // large one takes a while, and every request takes small blocks here.
     BufferRef* dropped[LARGE_KEEP_COUNT + 1] = {};
@@ -106,10 +153,7 @@ void BufferRefHeap::give(BufferRef* block)
     bool kept = false;
     try {
         std::lock_guard lock(m_mutex);
-        if (block->capacity <= POOL_BLOCK_LIMIT) {
-            m_free.push_back(block);
-            kept = true;
-        } else if (block->capacity <= LARGE_BLOCK_LIMIT) {
+        if (block->capacity <= LARGE_BLOCK_LIMIT) {
             // Room is made by dropping the blocks given longest ago.
             while (!m_large.empty() && (m_large.size() >= LARGE_KEEP_COUNT ||
                                         m_largeBytes + block->capacity > LARGE_KEEP_BYTES)) {
@@ -132,10 +176,16 @@ void BufferRefHeap::give(BufferRef* block)
         deleteBlock(block);
 }
 
-size_t BufferRefHeap::size() const
+void BufferRefHeap::pool(BufferRef* block)
 {
-    std::lock_guard lock(m_mutex);
-    return m_free.size();
+    try {
+        std::lock_guard lock(m_mutex);
+        m_free.push_back(block);
+        return;
+    } catch (...) {
+        // no room in the pool: the block is simply freed
+    }
+    deleteBlock(block);
 }
 
 size_t BufferRefHeap::largeCount() const

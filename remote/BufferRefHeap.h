@@ -14,7 +14,11 @@ namespace qk::remote {
 
 // Two pools:
 //   small  blocks whose capacity is at most POOL_BLOCK_LIMIT; no size limit,
-//          kept for the life of the process.
+//          kept for the life of the process. Each thread first keeps up to
+//          THREAD_KEEP_COUNT of them for itself: a call's buffers are mostly
+//          taken and given back on one thread, and that pair then takes no
+//          lock that every other calling thread takes too. A thread that ends
+//          gives its blocks to the shared pool.
 //   large  up to LARGE_KEEP_COUNT blocks of more than POOL_BLOCK_LIMIT and at
 //          most LARGE_BLOCK_LIMIT bytes, LARGE_KEEP_BYTES together; a block
 //          that does not fit is freed. Fresh memory of that size costs a page
@@ -28,10 +32,12 @@ public:
     static constexpr uint32_t LARGE_BLOCK_LIMIT = 32u << 20;
     static constexpr uint64_t LARGE_KEEP_BYTES = 64u << 20;
     static constexpr size_t LARGE_KEEP_COUNT = 4;
+    static constexpr size_t THREAD_KEEP_COUNT = 4;
 
     static BufferRefHeap& instance();
 
-    // A pooled small block with length 0, or null when the pool is empty.
+    // A pooled small block with length 0 (the thread's own first), or null
+    // when there is none.
     BufferRef* take();
     // A kept large block with length 0 whose capacity is at least n and at
     // most twice n (the smallest such), or null.
@@ -39,7 +45,6 @@ public:
     // Takes a block whose last OBuffer went: pooled when it fits a pool, else
     // freed. A borrowed block loses only its header.
     void give(BufferRef* block);
-    [[nodiscard]] size_t size() const;
     [[nodiscard]] size_t largeCount() const;
 
     BufferRefHeap(const BufferRefHeap&) = delete;
@@ -55,8 +60,13 @@ public:
     static void deleteBlock(BufferRef* block);
 
 private:
+    struct ThreadEnd;
+    static thread_local const ThreadEnd s_threadEnd;
+
     BufferRefHeap() = default;
     ~BufferRefHeap() = default;
+    // Into the shared small pool (a block the thread keeps no room for).
+    void pool(BufferRef* block);
 
     mutable std::mutex m_mutex;
     std::deque<BufferRef*> m_free;

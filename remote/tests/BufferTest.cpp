@@ -1,5 +1,5 @@
-// Buffers over bytes that are not ours, and the large blocks the buffer heap
-// keeps for reuse.
+// Buffers over bytes that are not ours, and the blocks the buffer heap keeps
+// for reuse.
 #include "remote/BufferRefHeap.h"
 #include "remote/OBuffer.h"
 
@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <thread>
 #include <vector>
 
 using namespace qk::remote;
@@ -58,6 +60,40 @@ TEST(BufferHeap, KeepsAFewLargeBlocksAndHandsOutOnlyCloseFits)
     // Beyond the block limit nothing is kept.
     heap.give(BufferRefHeap::newBlock(BufferRefHeap::LARGE_BLOCK_LIMIT + 1));
     EXPECT_EQ(heap.largeCount(), 0u);
+}
+
+TEST(BufferHeap, AThreadsOwnSmallBlocksGoToTheSharedPoolWhenItEnds)
+{
+    // Blocks of a capacity no other user of the heap has.
+    constexpr uint32_t ODD = 1237;
+    std::set<BufferRef*> given;
+    std::thread([&] {
+        BufferRefHeap& heap = BufferRefHeap::instance();
+        for (size_t i = 0; i < BufferRefHeap::THREAD_KEEP_COUNT; ++i) {
+            BufferRef* block = BufferRefHeap::newBlock(ODD);
+            given.insert(block);
+            heap.give(block);
+        }
+        // Taken back on the same thread: its own, most recent first.
+        BufferRef* again = heap.take();
+        EXPECT_TRUE(given.count(again));
+        heap.give(again);
+    }).join();
+    // A new thread has none of its own yet: it takes from the shared pool,
+    // where the ended thread's blocks went, each once.
+    std::set<BufferRef*> taken;
+    std::thread([&] {
+        for (size_t i = 0; i < given.size(); ++i) {
+            BufferRef* block = BufferRefHeap::instance().take();
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(block->capacity, ODD);
+            EXPECT_EQ(block->length, 0u);
+            taken.insert(block);
+        }
+        for (BufferRef* block : taken)
+            BufferRefHeap::deleteBlock(block);
+    }).join();
+    EXPECT_EQ(taken, given);
 }
 
 TEST(Buffer, GrowthMovesIntoAKeptBlockThatCopiesSee)
