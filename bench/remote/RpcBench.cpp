@@ -284,6 +284,66 @@ int main(int argc, char** argv)
     const std::string only = onlyText ? onlyText : "";
     auto runs = [&](const char* section) { return only.empty() || only == section; };
 
+    // Ours with a connection (environment) per caller thread.
+    auto connectionEach = [&](int threads, int n, bool withText) {
+        std::vector<OEnvironment*> envs(threads);
+        std::vector<XInterfaceIfc> objects(threads);
+        for (int t = 0; t < threads; ++t) {
+            envs[t] = TARVO_initialize(0);
+            TARVO_registerServer(envs[t], url.c_str());
+            TARVO_createObject(envs[t], nullptr, "bench", &UIK_XTestService, &objects[t]);
+        }
+        const Latency own = measure(threads, n, [&](int t) -> std::function<void()> {
+            XInterfaceIfc o = objects[t];
+            const auto& v = *reinterpret_cast<const XTestServiceVmt*>(o.vmt);
+            if (withText) {
+                return [o, &v, &text] {
+                    OTarvoString in = TARVO_newConstString(text.c_str());
+                    OTarvoString out = TARVO_newEmptyString();
+                    v.echo(o.object, in, out);
+                    TARVO_deleteString(in);
+                    TARVO_deleteString(out);
+                };
+            }
+            return [o, &v] {
+                int32_t r;
+                v.posted(o.object, &r);
+            };
+        });
+        for (int t = 0; t < threads; ++t) {
+            if (objects[t].vmt)
+                objects[t].vmt->release(objects[t].object);
+            TARVO_destroy(envs[t]);
+        }
+        return own;
+    };
+    // The raw TCP ping-pong with a connection per caller thread.
+    auto rawEach = [&](int threads, int n, bool withText) {
+        std::vector<std::unique_ptr<RawClient>> raws;
+        for (int t = 0; t < threads; ++t)
+            raws.push_back(std::make_unique<RawClient>(rawServer.port));
+        return measure(threads, n, [&](int t) -> std::function<void()> {
+            RawClient* c = raws[t].get();
+            const uint32_t size = withText ? 100 : 4;
+            return [c, size, &text] { c->pingPong(text.data(), size); };
+        });
+    };
+    // QK_BENCH_ONLY=each: ours with a connection per thread beside raw TCP,
+    // QK_BENCH_THREADS threads (default 16), alternating three times.
+    if (only == "each") {
+        const char* threadsText = std::getenv("QK_BENCH_THREADS");
+        const int threads = threadsText ? std::max(1, std::atoi(threadsText)) : 16;
+        for (int round = 0; round < 3; ++round) {
+            const Latency own = connectionEach(threads, 40000 / threads, false);
+            const Latency raw = rawEach(threads, 40000 / threads, false);
+            std::printf("empty call, %d threads, connection each: ours %.1f / %.1f, raw %.1f / "
+                        "%.1f us, ratio %.2f\n",
+                        threads, own.p50, own.p99, raw.p50, raw.p99, own.p50 / raw.p50);
+        }
+        object.vmt->release(object.object);
+        TARVO_destroy(env);
+        return 0;
+    }
     // QK_BENCH_ONLY=ours: only our empty call on one thread, QK_BENCH_CALLS
     // times (for counting syscalls and wake-ups per call under strace/perf).
     if (only == "ours") {
@@ -343,46 +403,8 @@ int main(int argc, char** argv)
                 };
             });
             // A connection per caller thread, as raw TCP has.
-            Latency own;
-            if (threads > 1) {
-                std::vector<OEnvironment*> envs(threads);
-                std::vector<XInterfaceIfc> objects(threads);
-                for (int t = 0; t < threads; ++t) {
-                    envs[t] = TARVO_initialize(0);
-                    TARVO_registerServer(envs[t], url.c_str());
-                    TARVO_createObject(envs[t], nullptr, "bench", &UIK_XTestService, &objects[t]);
-                }
-                own = measure(threads, n, [&](int t) -> std::function<void()> {
-                    XInterfaceIfc o = objects[t];
-                    const auto& v = *reinterpret_cast<const XTestServiceVmt*>(o.vmt);
-                    if (withText) {
-                        return [o, &v, &text] {
-                            OTarvoString in = TARVO_newConstString(text.c_str());
-                            OTarvoString out = TARVO_newEmptyString();
-                            v.echo(o.object, in, out);
-                            TARVO_deleteString(in);
-                            TARVO_deleteString(out);
-                        };
-                    }
-                    return [o, &v] {
-                        int32_t r;
-                        v.posted(o.object, &r);
-                    };
-                });
-                for (int t = 0; t < threads; ++t) {
-                    if (objects[t].vmt)
-                        objects[t].vmt->release(objects[t].object);
-                    TARVO_destroy(envs[t]);
-                }
-            }
-            std::vector<std::unique_ptr<RawClient>> raws;
-            for (int t = 0; t < threads; ++t)
-                raws.push_back(std::make_unique<RawClient>(rawServer.port));
-            const Latency raw = measure(threads, n, [&](int t) -> std::function<void()> {
-                RawClient* c = raws[t].get();
-                const uint32_t size = withText ? 100 : 4;
-                return [c, size, &text] { c->pingPong(text.data(), size); };
-            });
+            const Latency own = threads > 1 ? connectionEach(threads, n, withText) : Latency{};
+            const Latency raw = rawEach(threads, n, withText);
             const Latency peer = measure(threads, n, [&](int) -> std::function<void()> {
                 return [&] {
                     grpc::ClientContext context;
