@@ -207,9 +207,10 @@ bool OReadSide::leaveFollowers(const std::shared_ptr<OReplyWaiter>& waiter)
 bool OReadSide::waitWhileIdle(const std::shared_ptr<IdleDispatcher>& idle,
                               std::chrono::milliseconds slice)
 {
-    std::unique_lock lock(m_mutex);
-    idle->wake.wait_for(lock, slice, [&] { return idle->state != IdleDispatcher::WAITING; });
-    if (idle->state == IdleDispatcher::WAITING) {
+    if (idle->state.load() == IdleDispatcher::WAITING)
+        (void)idle->wake.try_acquire_for(slice);
+    std::lock_guard lock(m_mutex);
+    if (idle->state.load() == IdleDispatcher::WAITING) {
         // The slice passed: leave the list (nobody else removes it now).
         m_idle.erase(std::find(m_idle.begin(), m_idle.end(), idle));
         m_idleCount.store(m_idle.size());
@@ -236,7 +237,7 @@ void OReadSide::wakeIdle(size_t n, bool stop)
     }
     // Woken after the lock is left; each is kept alive by `woken` till then.
     for (const auto& idle : woken)
-        idle->wake.notify_one();
+        idle->wake.release();
 }
 
 void OReadSide::release(Next nextReader)
@@ -290,7 +291,7 @@ void OReadSide::release(Next nextReader)
     if (next) {
         next->wakeUp();
     } else if (dispatcher) {
-        dispatcher->wake.notify_one();
+        dispatcher->wake.release();
     } else if (armNow) {
         arm(false);
     } else if (kick) {

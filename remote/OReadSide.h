@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 
 namespace qk {
 class OStreamSocket;
@@ -50,9 +51,12 @@ struct OReplyWaiter;
 //      never waits in the socket unseen for more than about 2 x PARK_LIMIT.
 //   3. A follower or idle dispatcher handed the read side owns it as if it
 //      had taken it and lets it go in the same way.
-//   4. An idle dispatcher waits on its own wake-up, entered under m_mutex;
-//      it leaves the list woken for a call (a count waits for it), handed
-//      the read side, or stopped, or when its slice passes.
+//   4. An idle dispatcher waits on a wake-up of its own, outside m_mutex;
+//      its entry in the list and its state change only under m_mutex, and
+//      the wake-up is given after the lock is left. It leaves the list woken
+//      for a call (a count waits for it), handed the read side, or stopped,
+//      or when its slice passes (it then looks at its state under m_mutex,
+//      so a wake-up that came meanwhile is not lost).
 //   5. After stop() nobody holds the read side and nobody can take it until
 //      resume(); readers blocked in the socket are interrupted through the
 //      wake pipe at a frame boundary.
@@ -65,8 +69,8 @@ public:
 
     struct IdleDispatcher {
         enum State { WAITING, CALL, READ, STOPPED };
-        std::condition_variable wake;
-        State state = WAITING; // under m_mutex
+        std::binary_semaphore wake{0};
+        std::atomic<State> state{WAITING}; // changed only under m_mutex
     };
     enum class Ready { SOCKET, OTHER, FAILED };
 
