@@ -226,7 +226,8 @@ private:
     }
     static int octets(void*, OTarvoSeqImpl* in, OTarvoSeqImpl* out)
     {
-        TARVO_setSeq(out, TARVO_getPointerSeq(in), 1, TARVO_getLengthSeq(in));
+        // Borrowed: the dispatcher sends the reply while `in` still lives.
+        TARVO_setConstSeq(out, TARVO_getPointerSeq(in), 1, TARVO_getLengthSeq(in));
         return 1;
     }
     static int info(void*, uint32_t* contexts, int32_t* pid)
