@@ -480,29 +480,32 @@ int main(int argc, char** argv)
         if (!runs("payload"))
             break;
         std::vector<unsigned char> payload(size, 0x5A);
-        const int rounds = std::max(4, int((256u << 20) / size / 4));
+        const int rounds = std::max(8, int((256u << 20) / size / 4));
+        // Each peer's first round (memory touched for the first time) is
+        // not timed.
+        auto timed = [rounds](const std::function<void()>& round) {
+            round();
+            return seconds([&] {
+                for (int i = 0; i < rounds; ++i)
+                    round();
+            });
+        };
         OTarvoSeqImpl* in = TARVO_newConstSeq(payload.data(), 1, TARVO_TYPE_OCTET, size, nullptr);
-        const double ours = seconds([&] {
-            for (int i = 0; i < rounds; ++i) {
-                OTarvoSeqImpl* out = TARVO_newEmptySeq(1, TARVO_TYPE_OCTET, nullptr);
-                vmt.octets(object.object, in, out);
-                TARVO_deleteSeq(out);
-            }
+        const double ours = timed([&] {
+            OTarvoSeqImpl* out = TARVO_newEmptySeq(1, TARVO_TYPE_OCTET, nullptr);
+            vmt.octets(object.object, in, out);
+            TARVO_deleteSeq(out);
         });
         TARVO_deleteSeq(in);
         RawClient raw(rawServer.port);
-        const double rawTime = seconds([&] {
-            for (int i = 0; i < rounds; ++i)
-                raw.pingPong(reinterpret_cast<const char*>(payload.data()), size);
-        });
+        const double rawTime =
+            timed([&] { raw.pingPong(reinterpret_cast<const char*>(payload.data()), size); });
         qkbench::Msg msg;
         msg.set_data(std::string(payload.begin(), payload.end()));
-        const double grpcTime = seconds([&] {
-            for (int i = 0; i < rounds; ++i) {
-                grpc::ClientContext context;
-                qkbench::Msg out;
-                stub->Call(&context, msg, &out);
-            }
+        const double grpcTime = timed([&] {
+            grpc::ClientContext context;
+            qkbench::Msg out;
+            stub->Call(&context, msg, &out);
         });
         const double mb = 2.0 * size * rounds / 1e6;
         std::printf("%-10u %10.0f %10.0f %10.0f %8.2f %8.2f\n", size, mb / ours, mb / rawTime,
