@@ -12,6 +12,7 @@
 //   oneway       calls/s of a one-number call without and with block mode
 //                (raw: the same frames streamed)
 //   payload      MB/s of octet sequences of 1 KiB - 16 MiB sent and echoed
+//                (the median round; the peers take turns round by round)
 //
 // The program starts its own servers: itself with --serve-tarvo,
 // --serve-raw or --serve-grpc. Ratios are ours/peer (latency: below 1 is
@@ -481,35 +482,44 @@ int main(int argc, char** argv)
             break;
         std::vector<unsigned char> payload(size, 0x5A);
         const int rounds = std::max(8, int((256u << 20) / size / 4));
-        // Each peer's first round (memory touched for the first time) is
-        // not timed.
-        auto timed = [rounds](const std::function<void()>& round) {
-            round();
-            return seconds([&] {
-                for (int i = 0; i < rounds; ++i)
-                    round();
-            });
-        };
         OTarvoSeqImpl* in = TARVO_newConstSeq(payload.data(), 1, TARVO_TYPE_OCTET, size, nullptr);
-        const double ours = timed([&] {
+        RawClient raw(rawServer.port);
+        qkbench::Msg msg;
+        msg.set_data(std::string(payload.begin(), payload.end()));
+        auto ourRound = [&] {
             OTarvoSeqImpl* out = TARVO_newEmptySeq(1, TARVO_TYPE_OCTET, nullptr);
             vmt.octets(object.object, in, out);
             TARVO_deleteSeq(out);
-        });
-        TARVO_deleteSeq(in);
-        RawClient raw(rawServer.port);
-        const double rawTime =
-            timed([&] { raw.pingPong(reinterpret_cast<const char*>(payload.data()), size); });
-        qkbench::Msg msg;
-        msg.set_data(std::string(payload.begin(), payload.end()));
-        const double grpcTime = timed([&] {
+        };
+        auto rawRound = [&] { raw.pingPong(reinterpret_cast<const char*>(payload.data()), size); };
+        auto grpcRound = [&] {
             grpc::ClientContext context;
             qkbench::Msg out;
             stub->Call(&context, msg, &out);
-        });
-        const double mb = 2.0 * size * rounds / 1e6;
-        std::printf("%-10u %10.0f %10.0f %10.0f %8.2f %8.2f\n", size, mb / ours, mb / rawTime,
-                    mb / grpcTime, rawTime / ours, grpcTime / ours);
+        };
+        // The peers take turns round by round, so that a change in the
+        // machine's state during the run touches all three alike, and each
+        // figure comes from its median round. The first turn (memory touched
+        // for the first time) is not counted.
+        std::vector<double> ours, rawTimes, grpcTimes;
+        for (int i = 0; i <= rounds; ++i) {
+            const double o = seconds(ourRound), r = seconds(rawRound), g = seconds(grpcRound);
+            if (i == 0)
+                continue;
+            ours.push_back(o);
+            rawTimes.push_back(r);
+            grpcTimes.push_back(g);
+        }
+        TARVO_deleteSeq(in);
+        auto median = [](std::vector<double>& v) {
+            std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        const double ourTime = median(ours), rawTime = median(rawTimes),
+                     grpcTime = median(grpcTimes);
+        const double mb = 2.0 * size / 1e6;
+        std::printf("%-10u %10.0f %10.0f %10.0f %8.2f %8.2f\n", size, mb / ourTime, mb / rawTime,
+                    mb / grpcTime, rawTime / ourTime, grpcTime / ourTime);
     }
     object.vmt->release(object.object);
     TARVO_destroy(env);
