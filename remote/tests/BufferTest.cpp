@@ -64,7 +64,6 @@ TEST(BufferHeap, KeepsAFewLargeBlocksAndHandsOutOnlyCloseFits)
 
 TEST(BufferHeap, AThreadsOwnSmallBlocksGoToTheSharedPoolWhenItEnds)
 {
-    // Blocks of a capacity no other user of the heap has.
     constexpr uint32_t ODD = 1237;
     std::set<BufferRef*> given;
     std::thread([&] {
@@ -83,15 +82,21 @@ TEST(BufferHeap, AThreadsOwnSmallBlocksGoToTheSharedPoolWhenItEnds)
     // where the ended thread's blocks went, each once.
     std::set<BufferRef*> taken;
     std::thread([&] {
-        for (size_t i = 0; i < given.size(); ++i) {
-            BufferRef* block = BufferRefHeap::instance().take();
-            ASSERT_NE(block, nullptr);
-            EXPECT_EQ(block->capacity, ODD);
+        BufferRefHeap& heap = BufferRefHeap::instance();
+        std::vector<BufferRef*> others; // pooled by other threads meanwhile
+        while (taken.size() < given.size()) {
+            BufferRef* block = heap.take();
+            ASSERT_NE(block, nullptr) << "the pool ran dry before all came back";
             EXPECT_EQ(block->length, 0u);
-            taken.insert(block);
+            if (given.count(block))
+                EXPECT_TRUE(taken.insert(block).second);
+            else
+                others.push_back(block);
         }
         for (BufferRef* block : taken)
             BufferRefHeap::deleteBlock(block);
+        for (BufferRef* block : others)
+            heap.give(block);
     }).join();
     EXPECT_EQ(taken, given);
 }
