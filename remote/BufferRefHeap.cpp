@@ -117,7 +117,7 @@ BufferRef* BufferRefHeap::takeLarge(uint32_t n)
     size_t best = m_large.size();
     for (size_t i = 0; i < m_large.size(); ++i) {
         const uint32_t c = m_large[i]->capacity;
-        if (c >= n && c / 2 <= n && (best == m_large.size() || c < m_large[best]->capacity))
+        if (closelyFits(c, n) && (best == m_large.size() || c < m_large[best]->capacity))
             best = i;
     }
     if (best == m_large.size())

@@ -39,9 +39,16 @@ public:
     // A pooled small block with length 0 (the thread's own first), or null
     // when there is none.
     BufferRef* take();
-    // A kept large block with length 0 whose capacity is at least n and at
-    // most twice n (the smallest such), or null.
+    // A kept large block with length 0 that closely fits n (the smallest
+    // such), or null.
     BufferRef* takeLarge(uint32_t n);
+    // A block of `capacity` bytes holds n bytes and no more than twice as
+    // many: a payload read into it fills most of it, so it may be decoded
+    // where it lies.
+    static bool closelyFits(uint32_t capacity, uint32_t n)
+    {
+        return n <= capacity && capacity / 2 <= n;
+    }
     // Takes a block whose last OBuffer went: pooled when it fits a pool, else
     // freed. A borrowed block loses only its header.
     void give(BufferRef* block);

@@ -239,7 +239,7 @@ bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<OReplyWa
             if (!owned)
                 break; // answered, timed out, or reading stopped
         }
-        if (waiter->answered.load(std::memory_order_acquire) || timedOut) {
+        if (answered() || timedOut) {
             m_readSide.release(OReadSide::Next::CALLER_DONE);
             break;
         }
@@ -253,7 +253,7 @@ bool OConnectionBroker::waitForReply(uint32_t id, const std::shared_ptr<OReplyWa
         // others' replies as they come: each of them is woken once, and the
         // read side is not handed around for every packet.
         const Read got = readPacket(slice, nullptr);
-        if (got == Read::FILED && !waiter->answered.load(std::memory_order_acquire))
+        if (got == Read::FILED && !answered())
             continue;
         m_readSide.release(OReadSide::Next::CALLER_DONE);
         if (got == Read::NOTHING) {

@@ -372,7 +372,7 @@ OBuffer OTcpTransport::readPayload(uint32_t n)
     if (n <= BufferRefHeap::POOL_BLOCK_LIMIT)
         return readFresh(n);
     OBuffer b;
-    if (n <= m_spare.getCapacity() && m_spare.getCapacity() / 2 <= n && m_spare.shareCount() == 1) {
+    if (BufferRefHeap::closelyFits(m_spare.getCapacity(), n) && m_spare.shareCount() == 1) {
         // The spare block is ours alone again: read into it.
         b = m_spare;
         b.truncate(0);

@@ -134,10 +134,23 @@ void ZdbFILESortIndex::PutKeyText(size_t i, std::string_view key)
     // (an ascending last key), so that the key's end stays findable.
     if ((!m_directions[i] || i + 1 < m_keyCount) && key.find('\0') != key.npos)
         std::replace(m_keys.begin() + long(at), m_keys.end(), '\0', '\1');
+    EndKeyText(i, at);
+}
+
+void ZdbFILESortIndex::EndKeyText(size_t i, size_t at)
+{
     m_keys.push_back('\0');
     if (!m_directions[i])
         for (size_t b = at; b < m_keys.size(); ++b)
             m_keys[b] = char(~static_cast<unsigned char>(m_keys[b]));
+}
+
+void ZdbFILESortIndex::PutNull(size_t i)
+{
+    if (m_types[i] == ZDB_KEY_NUMBER)
+        PutNumber(i, std::numeric_limits<double>::lowest());
+    else
+        PutKeyText(i, {});
 }
 
 size_t ZdbFILESortIndex::KeyEnd(std::string_view bytes, size_t at, size_t i) const
@@ -217,27 +230,21 @@ void ZdbFILESortIndex::AddNumber(double value)
     if (m_types[i] == ZDB_KEY_NUMBER)
         PutNumber(i, value);
     else
-        PutKeyText(i, {});
+        PutNull(i);
 }
 
 void ZdbFILESortIndex::AddText(std::string_view text)
 {
     if (!m_making || m_nextKey >= m_keyCount)
         return;
-    const size_t i = m_nextKey;
+    const size_t i = m_nextKey++;
     if (m_types[i] == ZDB_KEY_NUMBER) {
-        ++m_nextKey;
-        PutNumber(i, std::numeric_limits<double>::lowest());
+        PutNull(i);
         return;
     }
-    ++m_nextKey;
     const size_t at = m_keys.size();
     if (m_asciiKeys[i] && m_ascii && m_ascii->AppendSortKey(text, m_keys)) {
-        // Written in place: its end, and the inversion of a descending key.
-        m_keys.push_back('\0');
-        if (!m_directions[i])
-            for (size_t b = at; b < m_keys.size(); ++b)
-                m_keys[b] = char(~static_cast<unsigned char>(m_keys[b]));
+        EndKeyText(i, at); // written in place (an ASCII key holds no 0 byte)
         return;
     }
     if (m_asciiKeys[i])
@@ -251,13 +258,8 @@ void ZdbFILESortIndex::FinishEntry()
     if (!m_making)
         return;
     // Keys not given are stored as a NULL would be (lowest number, "").
-    while (m_nextKey < m_keyCount) {
-        const size_t i = m_nextKey++;
-        if (m_types[i] == ZDB_KEY_NUMBER)
-            PutNumber(i, std::numeric_limits<double>::lowest());
-        else
-            PutKeyText(i, {});
-    }
+    while (m_nextKey < m_keyCount)
+        PutNull(m_nextKey++);
     m_making = false;
     ++m_count;
     m_keyAt.push_back(m_keys.size());

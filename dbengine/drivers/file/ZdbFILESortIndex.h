@@ -116,6 +116,11 @@ private:
     // `key` (ASCII or collation as column i takes them now).
     void PutNumber(size_t i, double value);
     void PutKeyText(size_t i, std::string_view key);
+    // Ends text key i, whose bytes start at `at`: its 0 byte, and every byte
+    // inverted when it is descending.
+    void EndKeyText(size_t i, size_t at);
+    // Key i of a NULL: the lowest number, or the empty text.
+    void PutNull(size_t i);
     // Turns the ASCII keys of text key i into collation keys (those of the
     // entry being made too).
     void LeaveAsciiKeys(size_t i);
