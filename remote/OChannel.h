@@ -37,7 +37,7 @@ class OUrl;
 // hello first; the accepting side answers a good hello with its own and
 // closes the socket on a bad one without answering.
 //
-// States (see docs/ARCHITECTURE.md for the whole connection):
+// States (see remote/README.md for the whole connection):
 //   not connected --connect() / accepted hello / skipHello--> connected
 //   connected --receive failure, send failure, disconnect()--> not connected
 //   connected --releaseConnection() (hand-over)--> not connected, socket
