@@ -12,6 +12,13 @@ function(qk_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qktesting GTest::gtest GTest::gtest_main)
+  # The common test headers come precompiled from qktesting (C++ only).
+  set(_c_sources ${ARG_SOURCES})
+  list(FILTER _c_sources INCLUDE REGEX "\\.c$")
+  if(NOT _c_sources)
+    target_compile_options(${name} PRIVATE -fPIC)
+    target_precompile_headers(${name} REUSE_FROM qktesting)
+  endif()
   target_compile_definitions(${name} PRIVATE QK_TEST_BIN_DIR="${CMAKE_BINARY_DIR}"
     QK_TEST_SRC_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   gtest_discover_tests(${name}

@@ -18,6 +18,7 @@
 #include "docmanager/DocPathsDialog.h"
 #include "docmanager/DocSortDialog.h"
 #include "docmanager/ImplDocConfig.h"
+#include "platform/tools/Assert.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/FixedText.h"
@@ -108,6 +109,20 @@ DocGroupsDialog::DocGroupsDialog(Window* parent, ImplDocConfig* config)
     const auto at = std::find(m_groupOfPos.begin(), m_groupOfPos.end(), cur);
     m_groups->SelectEntryPos(at == m_groupOfPos.end() ? 0 : uint16_t(at - m_groupOfPos.begin()));
     GroupsHdl(m_groups);
+    CheckInvariants();
+}
+
+void DocGroupsDialog::CheckInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    QK_ASSERT(m_groupOfPos.size() == m_groups->GetEntryCount(), "DocGroupsDialog",
+              "one saved group per list entry (1)");
+    for (uint16_t pos = 0; pos < m_groupOfPos.size(); ++pos) {
+        const DocGroupConfig* g = m_config->GetGroup(m_groupOfPos[pos]);
+        QK_ASSERT(g && g->name == m_groups->GetEntry(pos), "DocGroupsDialog",
+                  "each list entry shows the saved group it stands for (1)");
+    }
+#endif
 }
 
 DocGroupsDialog::~DocGroupsDialog() = default;
@@ -198,6 +213,7 @@ long DocGroupsDialog::NewHdl(Button*)
     if (m_section->GetEntryPos(g->section) == 0xFFFF)
         m_section->InsertEntry(g->section);
     GroupsHdl(m_groups);
+    CheckInvariants();
     return 0;
 }
 
@@ -232,6 +248,7 @@ void DocGroupsDialog::Modify()
             m_groupOfPos.insert(m_groupOfPos.begin() + pos, group);
             m_groups->SelectEntryPos(pos);
             m_curPos = pos;
+            CheckInvariants();
         }
     }
     if (m_section->IsModified()) {
@@ -271,6 +288,7 @@ long DocGroupsDialog::DeleteHdl(Button*)
         m_groups->SelectEntryPos(std::min<uint16_t>(pos, uint16_t(m_groups->GetEntryCount() - 1)));
     FillSections();
     GroupsHdl(m_groups);
+    CheckInvariants();
     return 0;
 }
 

@@ -57,6 +57,8 @@ private:
     void Modify();
     void Touch(uint16_t group);
     [[nodiscard]] uint16_t SelectedGroup() const;
+    // Checks the invariants listed in the source (debug and sanitizer builds).
+    void CheckInvariants() const;
 
     ImplDocConfig* m_config;
     ListBox* m_groups;

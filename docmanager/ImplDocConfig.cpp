@@ -1,6 +1,7 @@
 // ImplDocConfig: the group list, the general section and the export string.
 #include "docmanager/ImplDocConfig.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/tools/Config.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ ImplDocConfig::ImplDocConfig(Config* config, const String& pattern, const String
     } else {
         SetCurGroup(uint16_t(current - 1)); // 0 gives WORKING_GROUP: none current
     }
+    CheckInvariants();
 }
 
 ImplDocConfig::~ImplDocConfig() = default;
@@ -79,6 +81,7 @@ void ImplDocConfig::SetCurGroup(unsigned short index)
     m_curGroup = uint16_t(e);
     if (e != 0)
         *m_groups[0] = *m_groups[e];
+    CheckInvariants();
 }
 
 void ImplDocConfig::SetCurGroup(const String& name)
@@ -109,6 +112,7 @@ void ImplDocConfig::InsertGroup(unsigned short index)
                     std::make_unique<DocGroupConfig>(*m_groups[0]));
     if (m_curGroup != 0 && m_curGroup >= e)
         ++m_curGroup;
+    CheckInvariants();
 }
 
 void ImplDocConfig::RemoveGroup(unsigned short index)
@@ -127,6 +131,7 @@ void ImplDocConfig::RemoveGroup(unsigned short index)
         --m_curGroup;
     SaveConfig();
     Flush();
+    CheckInvariants();
 }
 
 void ImplDocConfig::MoveGroup(unsigned short from, unsigned short to)
@@ -143,6 +148,7 @@ void ImplDocConfig::MoveGroup(unsigned short from, unsigned short to)
         --m_curGroup;
     else if (t <= m_curGroup && m_curGroup < f)
         ++m_curGroup;
+    CheckInvariants();
 }
 
 void ImplDocConfig::SaveConfig()
@@ -186,6 +192,14 @@ String ImplDocConfig::Export() const
         s.append("[").append(g->Export()).append("}");
     s.append("!");
     return s;
+}
+
+void ImplDocConfig::CheckInvariants() const
+{
+    QK_ASSERT(!m_groups.empty() && m_groups[0], "ImplDocConfig",
+              "the list always holds the working group (1)");
+    QK_ASSERT(m_curGroup < m_groups.size(), "ImplDocConfig",
+              "the current element is 0 or one of the saved groups (2)");
 }
 
 void ImplDocConfig::Flush()

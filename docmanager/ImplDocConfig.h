@@ -99,6 +99,8 @@ private:
         return index == WORKING_GROUP ? 0 : size_t(index) + 1;
     }
     void Flush();
+    // Checks the invariants listed above (debug and sanitizer builds).
+    void CheckInvariants() const;
 
     unsigned char m_viewMode = 0;
     uint16_t m_curGroup = 0;

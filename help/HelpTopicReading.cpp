@@ -10,33 +10,11 @@
 #include "help/Topic.h"
 #include "help/parser/HelpGraphic.h"
 #include "help/parser/HelpHTMLParser.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <optional>
 
 namespace qk {
-
-namespace {
-
-// Shows the wait cursor for its lifetime when asked to.
-class WaitCursor {
-public:
-    explicit WaitCursor(bool on) : m_on(on)
-    {
-        if (m_on)
-            Application::EnterWait();
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            Application::LeaveWait();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_on;
-};
-
-} // namespace
 
 String HelpDocReader::TopicCacheKey(const String& url, uint16_t mode)
 {
@@ -83,7 +61,9 @@ std::unique_ptr<HelpTokenList> HelpDocReader::ReadHTMLTpc(int& error, Topic* top
         error = 1;
         return nullptr;
     }
-    const WaitCursor wait(!doc->HasFlag(HelpDocInfo::FLAG_NO_WAIT_CURSOR));
+    std::optional<WaitCursor> wait;
+    if (!doc->HasFlag(HelpDocInfo::FLAG_NO_WAIT_CURSOR))
+        wait.emplace();
     int result = PARSER_ERROR;
     {
         HelpHTMLParser parser(*stream, 1);

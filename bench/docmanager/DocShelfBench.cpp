@@ -6,6 +6,7 @@
 //   docshelf_bench [--docs N] [--folders N]
 #include "docmanager/DocCollector.h"
 #include "docmanager/DocGroupConfig.h"
+#include "platform/tools/testing/RunProgram.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -118,11 +120,11 @@ int main(int argc, char** argv)
         for (int f = 0; f < folders; ++f)
             unlink((root + "/f" + std::to_string(f) + "/" + CACHE).c_str());
     };
-    const std::string findCmd =
-        "find '" + root + "' -type f -newer '" + ref + "' -printf '%s %T@ %p\\n' > /dev/null";
+    const std::vector<std::string> findArgs = {"find",   root, "-type",   "f",
+                                               "-newer", ref,  "-printf", "%s %T@ %p\\n"};
     auto find = [&] {
         const auto t0 = Clock::now();
-        if (std::system(findCmd.c_str()) != 0)
+        if (qk::test::RunProgram(findArgs).exitCode != 0)
             std::fprintf(stderr, "docshelf_bench: find failed\n");
         return Seconds(t0, Clock::now());
     };
@@ -155,6 +157,8 @@ int main(int argc, char** argv)
     std::printf("  find -newer + stat (the floor)   %9.0f docs/s  %8.2f ms\n", docs / f, f * 1e3);
     std::printf("  warm / floor time ratio          %9.2f\n", w / f);
     std::fflush(stdout);
-    std::system(("rm -rf '" + root + "' '" + ref + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    std::filesystem::remove(ref, ignored);
     return 0;
 }

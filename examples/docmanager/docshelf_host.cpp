@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -222,7 +223,9 @@ int main(int argc, char** argv)
         for (DirEntry* e = manager.GetFirstDoc(); e; e = manager.GetNextDoc())
             std::printf("chosen %s\n", e->GetFull().c_str());
     }
-    if (!sample.empty())
-        std::system(("rm -rf '" + sample + "'").c_str());
+    if (!sample.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(sample, ignored);
+    }
     return rc;
 }

@@ -1,6 +1,7 @@
 // ZipExtractor over libzip's read side.
 //
-// Invariants:
+// What it guarantees about the files it writes (kept by construction and
+// checked by the archive tests, not asserted: the bytes come from outside):
 //  1. Only names SimpleFileArchive::IsValidEntryName accepts are extracted,
 //     and the target is named by the caller, never by the entry: an entry
 //     cannot choose where its bytes land.

@@ -2,12 +2,14 @@
 // the check button (hidden while check buttons are off), columns 1.. the
 // row's tab-separated texts; tab stops become column widths.
 //
-// Invariants:
+// Invariants (1 checked by ByCode; 2 is where DATA_ROLE is read and written):
 //  1. Handlers run only for what the user does (clicks, keys, or
 //     ClickCheckButton standing in for a click); while code changes items,
 //     m_byCode is above 0 and item signals are ignored.
 //  2. A row's user data lives in column 0 under Qt::UserRole.
 #include "platform/controls/QkTabListBox.h"
+
+#include "platform/tools/Assert.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -22,7 +24,11 @@ constexpr int DATA_ROLE = Qt::UserRole;
 
 struct ByCode {
     explicit ByCode(int& n) : m_n(n) { ++m_n; }
-    ~ByCode() { --m_n; }
+    ~ByCode()
+    {
+        --m_n;
+        QK_ASSERT(m_n >= 0, "QkTabListBox", "changes by code nest (1)");
+    }
     ByCode(const ByCode&) = delete;
     ByCode& operator=(const ByCode&) = delete;
     int& m_n;

@@ -15,6 +15,7 @@
 #include "platform/framework/ZfxSlot.h"
 #include "platform/framework/ZfxSlotIds.h"
 #include "platform/framework/ZfxValueText.h"
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 
@@ -31,6 +32,8 @@ void ZfxDispatcher::Push(ZfxShell& shell)
 {
     m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), &shell), m_stack.end());
     m_stack.push_back(&shell);
+    QK_ASSERT(std::count(m_stack.begin(), m_stack.end(), &shell) == 1, "ZfxDispatcher::Push",
+              "a shell appears on the stack at most once (1)");
     Flush();
 }
 
@@ -118,6 +121,8 @@ bool ZfxDispatcher::Execute(ZfxRequest& request)
     const bool posted = m_app.GetEventQueue().Post([this, alive, copy]() mutable {
         if (alive.expired())
             return;
+        QK_ASSERT(m_pending > 0, "ZfxDispatcher::Execute",
+                  "a posted request is counted until it runs (2)");
         --m_pending;
         RunNow(copy);
     });

@@ -9,6 +9,8 @@
 //      releaser sees the sleeper and notifies under the mutex.
 #include "platform/os/OSemaphore.h"
 
+#include "platform/tools/Assert.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -58,7 +60,8 @@ void OSemaphore::acquire()
     std::unique_lock lock(m_mutex);
     m_sleepers.fetch_add(1);
     m_available.wait(lock, [this] { return tryAcquire(); });
-    m_sleepers.fetch_sub(1);
+    [[maybe_unused]] const uint32_t sleepers = m_sleepers.fetch_sub(1);
+    QK_ASSERT(sleepers > 0, "OSemaphore::acquire", "a sleeper registered before it slept (2)");
 }
 
 bool OSemaphore::acquireFor(std::chrono::milliseconds timeout)
@@ -68,13 +71,15 @@ bool OSemaphore::acquireFor(std::chrono::milliseconds timeout)
     std::unique_lock lock(m_mutex);
     m_sleepers.fetch_add(1);
     const bool taken = m_available.wait_for(lock, timeout, [this] { return tryAcquire(); });
-    m_sleepers.fetch_sub(1);
+    [[maybe_unused]] const uint32_t sleepers = m_sleepers.fetch_sub(1);
+    QK_ASSERT(sleepers > 0, "OSemaphore::acquireFor", "a sleeper registered before it slept (2)");
     return taken;
 }
 
 void OSemaphore::release(uint32_t n)
 {
-    m_count.fetch_add(n);
+    [[maybe_unused]] const uint32_t before = m_count.fetch_add(n);
+    QK_ASSERT(before + n >= before, "OSemaphore::release", "the count of releases never wraps (1)");
     if (m_sleepers.load() == 0)
         return;
     {

@@ -1,17 +1,20 @@
 // CompoundDirectory: reads the directory of a compound file from its bytes
 // and patches entry fields into written files.
 //
-// Invariants:
-//  1. Every number taken from the file (sector numbers, FAT size, entry
-//     numbers) is checked against the bytes there are before it is used; a
-//     chain is followed at most as many steps as the FAT has entries.
-//  2. Each directory entry is visited at most once, so a looping sibling tree
+// Every number taken from the file (sector numbers, FAT size, entry numbers)
+// is checked against the bytes there are before it is used, and a chain is
+// followed at most as many steps as the FAT has entries (the storage fuzz
+// target holds it to that).
+//
+// Invariants (checked at the end of walk):
+//  1. Each directory entry is visited at most once, so a looping sibling tree
 //     ends the walk (and marks the directory incomplete).
-//  3. m_entries lists a storage before everything below it, so a caller can
+//  2. m_entries lists a storage before everything below it, so a caller can
 //     resolve parents in one pass.
 #include "platform/storage/CompoundDirectory.h"
 
 #include "platform/storage/ElementName.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/BinaryReader.h"
 
 #include <utility>
@@ -201,6 +204,13 @@ void CompoundDirectory::walk(std::span<const uint8_t> bytes)
         if (type == TYPE_STORAGE)
             pending.emplace_back(link(number, 0x4C), self);
     }
+#ifdef QK_ENABLE_ASSERTS
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        QK_ASSERT(m_entries[i].parent < int(i), "CompoundDirectory::walk",
+                  "a storage is listed before everything below it (2)");
+    QK_ASSERT(m_entries.size() <= m_dirOffsets.size(), "CompoundDirectory::walk",
+              "each directory entry is listed at most once (1)");
+#endif
 }
 
 int CompoundDirectory::Find(int parent, std::string_view name) const

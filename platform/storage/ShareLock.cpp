@@ -8,7 +8,8 @@
 // access. Two opens racing may both see each other and both fail, but can
 // never both succeed.
 //
-// Invariants:
+// The lock protocol it keeps with other processes (outside state, kept by
+// construction and checked by tests/ShareModeTest.cpp, not asserted):
 //  1. A held lock is on the inode the lock path names: after locking, the
 //     path is checked to still name the descriptor's inode, else the open is
 //     retried on the new file (the last holder may have removed the old one).

@@ -1,6 +1,7 @@
 // TempFile: writing, locking and clean-up of commit temporaries.
 //
-// Invariants:
+// The lock protocol it keeps with other writers (outside state, kept by
+// construction and checked by the commit tests, not asserted):
 //  1. While a TempFile has a file, it holds an OFD write lock on it, so
 //     RemoveStale never takes a file whose writer is alive.
 //  2. RemoveStale removes a file only after taking its lock itself and

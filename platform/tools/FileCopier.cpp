@@ -1,6 +1,7 @@
 // FileCopier: file copies through a temporary file beside the target.
 //
-// Invariants:
+// What it guarantees about the files it touches (outside state, so kept by
+// construction and checked by tests/FileCopierTest.cpp, not asserted):
 //  1. The target name appears only for a complete copy: data, mode and
 //     times are written into an O_EXCL temporary ".<name>.XXXXXX" in the
 //     target folder, which is then linked (no replace) or renamed (replace)

@@ -15,6 +15,7 @@
 //     the size, and shrinking truncates the pages beyond it.
 #include "platform/tools/QkLockBytes.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/tools/FdIo.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qk {
@@ -102,6 +104,7 @@ ErrCode QkLockBytes::WriteAt(uint64_t pos, const void* buffer, size_t count, siz
     }
     if (written)
         *written = count;
+    CheckInvariants();
     return ERRCODE_NONE;
 }
 
@@ -133,6 +136,7 @@ ErrCode QkLockBytes::SetSize(uint64_t size)
         if (size < m_fileSize)
             m_fileRoom = size; // the pages beyond went with the truncation
         m_fileSize = size;
+        CheckInvariants();
         return ERRCODE_NONE;
     }
     try {
@@ -140,7 +144,22 @@ ErrCode QkLockBytes::SetSize(uint64_t size)
     } catch (const std::bad_alloc&) {
         return ERRCODE_IO_CANTWRITE;
     }
+    CheckInvariants();
     return ERRCODE_NONE;
+}
+
+void QkLockBytes::CheckInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    QK_ASSERT(GetSize() <= MAX_SIZE, "QkLockBytes", "the size never exceeds MAX_SIZE (1)");
+    if (m_file >= 0) {
+        QK_ASSERT(m_bytes.empty(), "QkLockBytes", "the bytes live in one place");
+        QK_ASSERT(m_fileSize <= m_fileRoom, "QkLockBytes", "every byte is backed by memory (2)");
+        struct stat st {};
+        QK_ASSERT(fstat(m_file, &st) == 0 && uint64_t(st.st_size) == m_fileSize, "QkLockBytes",
+                  "the file's length is the size (3)");
+    }
+#endif
 }
 
 bool QkLockBytes::FileRoom(uint64_t end)

@@ -46,6 +46,8 @@ private:
     bool MoveToFile(uint64_t room);
     // Room in the file for `end` bytes; false without memory.
     bool FileRoom(uint64_t end);
+    // Checks the invariants listed in the source (debug and sanitizer builds).
+    void CheckInvariants() const;
 
     std::vector<uint8_t> m_bytes; // the bytes while there is no file
     int m_file = -1;              // the memory file, or -1

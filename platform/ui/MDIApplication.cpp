@@ -8,6 +8,7 @@
 //     are rebuilt each time the menu opens and never touch its Menu items.
 #include "platform/ui/MDIApplication.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/WorkWindow.h"
 
@@ -109,6 +110,15 @@ void FillMenu()
                 target->ToTop();
         });
     }
+#ifdef QK_ENABLE_ASSERTS
+    bool ours = false;
+    for (QAction* a : q->actions()) {
+        const bool entry = a->property(MENU_ENTRY).toBool();
+        QK_ASSERT(entry || !ours, "MDIApplication::FillMenu",
+                  "the window entries follow the menu's own items (2)");
+        ours = ours || entry;
+    }
+#endif
 }
 
 } // namespace
@@ -238,6 +248,8 @@ size_t MDIApplication::GetMenuWindowEntries()
 void MDIApplication::Add(MDIWindow* w)
 {
     MdiState& s = State();
+    QK_ASSERT(std::find(s.windows.begin(), s.windows.end(), w) == s.windows.end(),
+              "MDIApplication::Add", "a window is listed once, from its birth (1)");
     s.windows.push_back(w);
     if (s.area)
         s.area->addSubWindow(w->GetFrame());
@@ -246,7 +258,8 @@ void MDIApplication::Add(MDIWindow* w)
 void MDIApplication::Remove(MDIWindow* w)
 {
     MdiState& s = State();
-    std::erase(s.windows, w);
+    [[maybe_unused]] const size_t removed = std::erase(s.windows, w);
+    QK_ASSERT(removed == 1, "MDIApplication::Remove", "the list holds every live window once (1)");
     if (s.active == w)
         s.active = nullptr;
     if (s.area)

@@ -1,6 +1,7 @@
 // MDIWindow: the window's widget lives in a QMdiSubWindow frame.
 //
-// Invariants:
+// Ownership rules (the list's side is checked in MDIApplication::Add and
+// Remove; the close path by the MDI tests):
 //  1. The sub-window frame is owned by the Window (Window::SetFrame) and
 //     goes with it; the MDI list never holds a destroyed window.
 //  2. The close box never closes the frame inside its own close event: the

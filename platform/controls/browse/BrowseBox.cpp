@@ -8,6 +8,7 @@
 //  3. Painting happens only while updating is on; switching it on repaints.
 #include "platform/controls/browse/BrowseBox.h"
 
+#include "platform/tools/Assert.h"
 #include "platform/ui/ScrollBar.h"
 
 #include <algorithm>
@@ -116,12 +117,17 @@ void BrowseBox::RowInserted(long row, long count)
     if (m_curRow >= row)
         m_curRow += count;
     m_knownRows += count;
+    CheckRows();
     Repaint();
 }
 
 void BrowseBox::RowRemoved(long row, long count)
 {
     if (count <= 0)
+        return;
+    // Only rows the box knows can go (a host may name more).
+    count = std::min(count, m_knownRows - row);
+    if (row < 0 || count <= 0)
         return;
     std::set<long> moved;
     for (long r : m_selected)
@@ -132,15 +138,22 @@ void BrowseBox::RowRemoved(long row, long count)
     const bool selectionChanged = moved.size() != m_selected.size();
     m_selected = std::move(moved);
     m_selIter = m_selected.end();
-    m_knownRows = std::max(0L, m_knownRows - count);
+    m_knownRows -= count;
     if (m_curRow >= row + count)
         m_curRow -= count;
     else if (m_curRow >= row)
         m_curRow = std::min(row, m_knownRows - 1);
     m_topRow = std::max(0L, std::min(m_topRow, m_knownRows - VisibleRows()));
+    CheckRows();
     Repaint();
     if (selectionChanged)
         Select();
+}
+
+void BrowseBox::CheckRows() const
+{
+    QK_ASSERT(m_curRow < m_knownRows && (m_selected.empty() || *m_selected.rbegin() < m_knownRows),
+              "BrowseBox", "the current and the selected rows are rows the box knows (1)");
 }
 
 void BrowseBox::RowModified(long row)

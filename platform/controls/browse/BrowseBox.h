@@ -112,6 +112,8 @@ public:
     void Resize() override;
 
 private:
+    // Checks invariant 1 of the source (debug and sanitizer builds).
+    void CheckRows() const;
     struct Column {
         uint16_t id;
         String title;

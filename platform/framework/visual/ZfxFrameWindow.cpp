@@ -122,6 +122,9 @@ ZfxViewFrame* ZfxFrameWindow::OpenView(ZfxObjectShell& doc)
 
 void ZfxFrameWindow::ActivateFrame(ZfxViewFrame* frame)
 {
+    QK_ASSERT(!frame || std::any_of(m_frames.begin(), m_frames.end(),
+                                    [frame](const auto& f) { return f.get() == frame; }),
+              "ZfxFrameWindow::ActivateFrame", "the active frame is one of the frames (1)");
     if (m_active && m_active != frame) {
         if (ZfxViewShell* view = m_active->GetViewShell())
             view->Deactivate(true);
