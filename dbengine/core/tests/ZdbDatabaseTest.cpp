@@ -298,6 +298,10 @@ TEST_F(DocFixture, TablesOfTheDocument)
     EXPECT_FALSE(t->Rename("Q1")); // a stored query's name
     EXPECT_EQ(t->Status().aSqlState, "42001");
     EXPECT_TRUE(t->Rename("x"));
+    // A call that succeeds leaves nothing of the earlier error.
+    EXPECT_EQ(t->Status().eCode, ZDB_SUCCESS);
+    EXPECT_EQ(t->Status().aSqlState, "");
+    EXPECT_EQ(t->Status().aMessage, "");
     t->Delete();
 
     EXPECT_EQ(db->OpenTable("w"), nullptr);
