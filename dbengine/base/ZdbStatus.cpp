@@ -134,6 +134,15 @@ void ZdbStatus::Set(ZdbStatusCode code)
     aErrorLink.Call(this);
 }
 
+void ZdbStatus::Clear()
+{
+    eCode = ZDB_SUCCESS;
+    aSqlState.clear();
+    aMessage.clear();
+    nNativeError = 0;
+    aContext.clear();
+}
+
 String ZdbStatus::CreateErrorMessage(const char* text, const char* prefix)
 {
     String out;

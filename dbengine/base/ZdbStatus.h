@@ -43,6 +43,9 @@ public:
     // Stores the code; 11, 12 and 13 also get their standard SQLSTATE and
     // text (10 and 14 leave the texts of an earlier failure in place).
     void Set(ZdbStatusCode code);
+    // Success with no state, message, native code or context left from an
+    // earlier call; the error link is not called.
+    void Clear();
 
     // "[prefix] text" when a prefix is given, else the text.
     static String CreateErrorMessage(const char* text, const char* prefix = nullptr);

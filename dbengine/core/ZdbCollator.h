@@ -1,7 +1,9 @@
 // ZdbCollator: the engine's one text order. Every comparison of texts in the
 // engine (WHERE, ORDER BY, index keys) goes through it, so they all agree:
-// the application's collation (the language of ZdbTools::GetInternational),
-// applied to texts as they are held in a connection's character set.
+// the application's collation (the language of ZdbTools::GetInternational,
+// taken from the process locale), or code-point order in the C and POSIX
+// locales, applied to texts as they are held in a connection's character
+// set.
 //
 // WHERE compares without regard to case; ORDER BY and index keys use the
 // full order, in which case only decides between texts that are otherwise

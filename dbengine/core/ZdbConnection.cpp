@@ -43,7 +43,7 @@ ZdbSqlParser* ZdbConnection::SqlParser() const
 
 bool ZdbConnection::SetCharacterSet(const String& name)
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     struct Entry {
         const char* name;
         CharSet set;
@@ -124,7 +124,7 @@ bool ZdbConnection::Open(const String& connect)
     if (m_parser.Exists("CHARSET"))
         SetCharacterSet(m_parser.OptionString("CHARSET"));
     else
-        m_status.eCode = ZDB_SUCCESS;
+        m_status.Clear();
     return Open();
 }
 
@@ -191,7 +191,7 @@ void ZdbConnection::Delete()
 
 bool ZdbConnection::ExecuteSQL(const String& sql)
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     ZdbCursor* cursor = CreateCursor(ZDB_CURSOR_ON_STATEMENT, 2, ZDB_CURSOR_READONLY);
     if (!cursor || !StatusOk()) {
         if (cursor)
@@ -232,7 +232,7 @@ ZdbColumnsRef ZdbConnection::DescribeResult(const String& sql, ZdbCursorObject k
             }
         }
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     ZdbCursor* cursor = CreateCursor(kind, 2, ZDB_CURSOR_READONLY | ZDB_CURSOR_NOEMULATION);
     if (!cursor || !StatusOk()) {
         if (cursor)
@@ -252,7 +252,7 @@ ZdbColumnsRef ZdbConnection::DescribeResult(const String& sql, ZdbCursorObject k
 
 bool ZdbConnection::BeginTrans()
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     // A counter left below 0 by unpaired commits is taken as no transaction:
     // the new one must switch auto-commit off.
     if (nTransactions < 0)
@@ -266,7 +266,7 @@ bool ZdbConnection::BeginTrans()
 
 bool ZdbConnection::CommitTrans()
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (nTransactions <= 0) {
         // Nothing to commit: an unpaired call is a sequence error.
         nTransactions = 0;
@@ -282,7 +282,7 @@ bool ZdbConnection::CommitTrans()
 
 bool ZdbConnection::RollbackTrans()
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     nTransactions = 0;
     RollbackImpl();
     SetAutoCommit(true);

@@ -88,7 +88,7 @@ bool ZdbCursor::Close()
     bPrepared = false;
     bBOF = bEOF = true;
     eEditMode = eSavedEditMode = MODE_NO_ROW;
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     return true;
 }
 
@@ -145,7 +145,7 @@ bool ZdbCursor::Open()
     }
     if (bOpen)
         ResetForReopen();
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     BeginLinks(true);
     nRowCount = 0;
     bRowCountKnown = false;
@@ -176,6 +176,7 @@ void ZdbCursor::ResetForReopen()
     xSavedRow.reset();
     nPosition = -2;
     bBOF = bEOF = true;
+    bCacheBOF = bCacheEOF = true;
     eEditMode = eSavedEditMode = MODE_NO_ROW;
 }
 
@@ -186,6 +187,7 @@ bool ZdbCursor::OnOpen()
     QK_ASSERT(!pCursorSet, "ZdbCursor::OnOpen", "a cursor that was closed holds no emulation (4)");
     nPosition = -1;
     bBOF = bEOF = false;
+    bCacheBOF = bCacheEOF = false;
     eEditMode = MODE_NO_ROW;
     bOpen = true;
     InitResultRow();
@@ -202,14 +204,16 @@ bool ZdbCursor::OnOpen()
         bUpdatable = false;
         SetUpdatable(true);
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
 
     const uint16_t saved = nOptions;
     nOptions &= uint16_t(~ZDB_CURSOR_STRUCTURE);
     if (hasColumns)
         Move(ZDB_POS_NEXT, 1);
-    if (nRowCount == 0)
+    if (nRowCount == 0) {
         bBOF = bEOF;
+        bCacheBOF = bCacheEOF;
+    }
     nOptions = saved;
     return bOpen;
 }
@@ -222,7 +226,7 @@ void ZdbCursor::Translate()
                      String());
         return;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     aParameterNames.clear();
     if (nOptions & ZDB_CURSOR_PARSE) {
         pParseTree.reset();
@@ -322,6 +326,10 @@ void ZdbCursor::SetCacheSize(uint16_t n)
         n = 0;
     if (pRowCache && bOpen)
         pRowCache->Refresh();
+    if (!pRowCache) {
+        bCacheBOF = bBOF;
+        bCacheEOF = bEOF;
+    }
     std::unique_ptr<ZdbRowCache> cache;
     if (n > 2)
         cache = std::make_unique<ZdbRowCache>(*this, n);
@@ -410,7 +418,7 @@ bool ZdbCursor::SetUpdatable(bool b)
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (b != bUpdatable) {
         if (m_connection.IsCapable(5)) {
             SetUpdatableImpl(b);
@@ -437,6 +445,14 @@ bool ZdbCursor::Move(ZdbCursorPosition pos, long n)
     CancelRow();
     bool ok = false;
     if (pRowCache) {
+        // Moves on past an end are refused as they are without the cache.
+        if ((bCacheEOF && (pos == ZDB_POS_NEXT || (pos == ZDB_POS_RELATIVE && n > 0))) ||
+            (!bCacheEOF && bCacheBOF &&
+             (pos == ZDB_POS_PRIOR || (pos == ZDB_POS_RELATIVE && n <= 0)))) {
+            m_status.SetSequenceError();
+            EndLinks();
+            return false;
+        }
         switch (pos) {
         case ZDB_POS_NEXT: ok = pRowCache->PositionRelative(ZdbRowCache::FORWARD, 1); break;
         case ZDB_POS_PRIOR: ok = pRowCache->PositionRelative(ZdbRowCache::BACKWARD, 1); break;
@@ -458,6 +474,12 @@ bool ZdbCursor::Move(ZdbCursorPosition pos, long n)
             break;
         case ZDB_POS_BOOKMARK: ok = false; break;
         }
+        // The end flags a move without the cache would leave.
+        const bool edge = pos == ZDB_POS_FIRST || pos == ZDB_POS_LAST || pos == ZDB_POS_BOOKMARK;
+        const bool forward =
+            pos == ZDB_POS_NEXT || ((pos == ZDB_POS_RELATIVE || pos == ZDB_POS_ABSOLUTE) && n >= 0);
+        bCacheEOF = !ok && (edge || forward);
+        bCacheBOF = !ok && (edge || !forward);
     } else {
         ok = DoMove(pos, n, true, true);
     }
@@ -662,7 +684,7 @@ bool ZdbCursor::DetermineRowCount()
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     BeginLinks(true);
     InitResultRow();
     long count = 0;
@@ -708,7 +730,7 @@ bool ZdbCursor::DetermineRowCount()
         Bind();
     xCurrentRow = held;
     if (m_status.eCode == ZDB_NO_DATA)
-        m_status.eCode = ZDB_SUCCESS;
+        m_status.Clear();
     EndLinks();
     return StatusOk();
 }
@@ -746,7 +768,7 @@ bool ZdbCursor::AppendRow()
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (eEditMode == MODE_APPEND || eEditMode == MODE_EDIT)
         RestoreStatus();
     SaveStatus();
@@ -764,7 +786,7 @@ bool ZdbCursor::EditRow()
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (pRowCache && !pRowCache->AlignForUpdate()) {
         m_status.eCode = ZDB_NO_DATA;
         eEditMode = MODE_NO_ROW;
@@ -861,7 +883,7 @@ bool ZdbCursor::DeleteRow()
     if (!ok && StatusOk())
         m_status.Set(ZDB_ERROR);
     if (ok) {
-        m_status.eCode = ZDB_SUCCESS;
+        m_status.Clear();
         if (xCurrentRow)
             xCurrentRow->bDeleted = true;
         if (pRowCache)

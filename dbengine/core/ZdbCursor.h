@@ -68,8 +68,10 @@ public:
     virtual bool DescribeResult() = 0;
     virtual bool DescribeParameter() = 0;
 
-    [[nodiscard]] bool IsBOF() const { return bBOF; }
-    [[nodiscard]] bool IsEOF() const { return bEOF; }
+    // The end flags of the current position; with a row cache those of the
+    // cache's position, the same as without a cache.
+    [[nodiscard]] bool IsBOF() const { return pRowCache ? bCacheBOF : bBOF; }
+    [[nodiscard]] bool IsEOF() const { return pRowCache ? bCacheEOF : bEOF; }
     [[nodiscard]] long GetPosition() const { return nPosition; }
     [[nodiscard]] bool IsRowCountKnown() const { return bRowCountKnown; }
     [[nodiscard]] long GetRowCount() const { return nRowCount; }
@@ -130,8 +132,10 @@ protected:
     friend class ZdbRowCache;
     friend class ZdbCursorSet;
 
-    bool bBOF = true;
+    bool bBOF = true; // the driver's position (the cache's driver slot)
     bool bEOF = true;
+    bool bCacheBOF = true; // the row cache's position
+    bool bCacheEOF = true;
     std::unique_ptr<ZdbRowCache> pRowCache;
     uint16_t nCacheSize = 0;
     ZdbCursorMode eEditMode = MODE_NO_ROW;

@@ -281,7 +281,7 @@ bool ZdbCursorSet::ReadUpTo(long target)
 
 bool ZdbCursorSet::FetchPositioned()
 {
-    m_cursor.m_status.eCode = ZDB_SUCCESS;
+    m_cursor.m_status.Clear();
     const Record& record = m_records[size_t(nCurrent)];
     ZdbRow& row = *m_cursor.ResultRow();
     GetRow(record, row);
@@ -362,7 +362,7 @@ bool ZdbCursorSet::Fetch(ZdbCursorPosition pos, long n, ZdbCursor::ZdbCursorMode
             nCurrent = forward ? RecordCount() : -1;
         return false;
     }
-    m_cursor.m_status.eCode = ZDB_SUCCESS;
+    m_cursor.m_status.Clear();
     nCurrent = target;
     QK_ASSERT(nCurrent >= 0 && nCurrent < RecordCount(), "ZdbCursorSet::Fetch",
               "a row moved to is a record read (1)");

@@ -168,7 +168,7 @@ bool ZdbDatabaseImpl::BeginTrans(bool write, bool wait)
         ++m_transDepth;
         return true;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     const auto start = std::chrono::steady_clock::now();
     // Retries must not run the host's error link each time: it runs once,
     // for the failure that is finally reported.
@@ -341,7 +341,7 @@ bool ZdbDatabaseImpl::ReadList(DBObject kind)
 
 bool ZdbDatabaseImpl::Read(QkStream& stream, String& text)
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     stream.SetCharSet(CHARSET_ANSI);
     stream >> text;
     return !m_status.IsFileError(stream, ZDB_FILE_DATABASE, aName);
@@ -349,7 +349,7 @@ bool ZdbDatabaseImpl::Read(QkStream& stream, String& text)
 
 bool ZdbDatabaseImpl::Write(QkStream& stream, const String& text)
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     stream.SetCharSet(CHARSET_ANSI);
     stream << text;
     stream.Flush();
@@ -358,7 +358,7 @@ bool ZdbDatabaseImpl::Write(QkStream& stream, const String& text)
 
 bool ZdbDatabaseImpl::ReadDocInfo(QkStream* stream)
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     String line;
     if (stream && stream->ReadLine(line)) {
         line = ConvertToUtf8(line, CHARSET_ANSI);
@@ -373,7 +373,7 @@ bool ZdbDatabaseImpl::ReadDocInfo(QkStream* stream)
 
 bool ZdbDatabaseImpl::WriteDocInfo(QkStream& stream)
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     stream.WriteLine(ConvertFromUtf8(String(DOC_INFO_PREFIX) + aTitle, CHARSET_ANSI));
     stream.Flush();
     return !m_status.IsFileError(stream, ZDB_FILE_DATABASE, aName);
@@ -403,7 +403,7 @@ bool ZdbDatabaseImpl::TakeDocumentName(bool busy, const String& name)
         m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_DATABASE, name);
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     aName = DocumentFileName(name);
     return true;
 }
@@ -422,7 +422,7 @@ bool ZdbDatabaseImpl::Load(const String& name)
 
 bool ZdbDatabaseImpl::LoadImpl()
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (bOpen) {
         m_status.SetSequenceError();
         return false;
@@ -455,7 +455,7 @@ bool ZdbDatabaseImpl::LoadImpl()
         if (auto format = xRoot->OpenStream(ZDB_FILE_DATABASE, FORMAT_STREAM, MODE_READ_TRANS))
             aFormatter.Load(*format);
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     bLoaded = true;
     return true;
 }
@@ -469,7 +469,7 @@ bool ZdbDatabaseImpl::Open(const String& name)
 
 bool ZdbDatabaseImpl::Open()
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (bOpen)
         return true;
     CallLinks(true);
@@ -516,7 +516,7 @@ bool ZdbDatabaseImpl::Open()
             ReadList(DBOBJECT_TABLE);
             EndTrans(false);
         }
-        m_status.eCode = ZDB_SUCCESS;
+        m_status.Clear();
     } else {
         EndTrans(false);
     }
@@ -526,7 +526,7 @@ bool ZdbDatabaseImpl::Open()
 
 bool ZdbDatabaseImpl::Close()
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     while (!aQueries.empty())
         aQueries.back()->Delete();
     aTableNames.Clear();
@@ -551,7 +551,7 @@ bool ZdbDatabaseImpl::Create(const String& name, const String& title, const Stri
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     CallLinks(true);
     const String file = DocumentFileName(name);
     const bool existed = FileExists(file);
@@ -609,7 +609,7 @@ bool ZdbDatabaseImpl::BeginChange()
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     return BeginTrans(true, true);
 }
 
@@ -711,7 +711,7 @@ bool ZdbDatabaseImpl::Rename(const String& newName)
         return false;
     }
     CallLinks(true);
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     aFile.Close();
     const String target = DocumentFileName(newName);
     // The move never replaces an existing file.
@@ -737,7 +737,7 @@ bool ZdbDatabaseImpl::Drop()
 bool ZdbDatabaseImpl::Drop(const String& name)
 {
     CallLinks(true);
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     aFile.Close();
     const String file = name.empty() ? aName : DocumentFileName(name);
     if (unlink(file.c_str()) != 0 && errno != ENOENT) {
@@ -773,7 +773,7 @@ bool ZdbDatabaseImpl::UpdateTables(const String* tables)
         return false;
     }
     CallLinks(true);
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (!tables && !bOpen && !Open()) {
         EndLink();
         return false;
@@ -955,7 +955,7 @@ ZdbCursor* ZdbDatabaseImpl::OpenCursor(const String& name, ZdbCursorType type, u
         m_status.SetSequenceError();
         return nullptr;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     ZdbCursor* cursor = nullptr;
     bool opened = false;
     if (HasObject(DBOBJECT_TABLE, name)) {
@@ -1007,7 +1007,7 @@ ZdbTable* ZdbDatabaseImpl::OpenTable(const String& name)
         m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, name);
         return nullptr;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     ZdbTable* table = CreateTable();
     if (!table)
         return nullptr;
@@ -1030,7 +1030,7 @@ ZdbQuery* ZdbDatabaseImpl::CreateQuery()
         m_status.SetSequenceError();
         return nullptr;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     return new ZdbQuery(*this);
 }
 

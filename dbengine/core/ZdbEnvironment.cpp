@@ -64,7 +64,7 @@ void ZdbEnvironment::RegisterDriver(const String& type, DriverFactory factory, S
 ZdbConnection* ZdbEnvironment::CreateConnection(const String& connect,
                                                 const ZdbDatabaseImpl* database)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    aStatus.Clear();
     const CommandParser parser(connect, ';', '=', true);
     const String type = parser.OptionString("TYP");
     ZdbConnection* connection = nullptr;
@@ -89,13 +89,13 @@ ZdbConnection* ZdbEnvironment::CreateConnection(const ZdbConnection& other)
 
 String ZdbEnvironment::ServerTypes()
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    aStatus.Clear();
     return String("DBF;TXT;ODBC");
 }
 
 String ZdbEnvironment::ServerNames(const String& type)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    aStatus.Clear();
     for (const Driver& d : m_drivers)
         if (d.servers && d.type.EqualsIgnoreCase(type))
             return d.servers(aStatus);
@@ -148,7 +148,7 @@ ZdbDatabase* ZdbEnvironment::LoadDB(const String& name)
 
 ZdbDatabase* ZdbEnvironment::GetDatabase(const String& name)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    aStatus.Clear();
     ZdbDatabase* db = LoadDB(name);
     if (db)
         db->AddRef();
@@ -157,7 +157,7 @@ ZdbDatabase* ZdbEnvironment::GetDatabase(const String& name)
 
 ZdbDatabase* ZdbEnvironment::OpenDatabase(const String& name)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    aStatus.Clear();
     ZdbDatabase* db = LoadDB(name);
     if (!db)
         return nullptr;
@@ -172,7 +172,7 @@ ZdbDatabase* ZdbEnvironment::OpenDatabase(const String& name)
 
 bool ZdbEnvironment::CreateDatabase(const String& name, const String& title, const String& connect)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    aStatus.Clear();
     ZdbDatabase* db = CreateDB();
     db->Create(name, title, connect);
     aStatus = db->Status();
@@ -182,7 +182,7 @@ bool ZdbEnvironment::CreateDatabase(const String& name, const String& title, con
 
 template <typename Op> bool ZdbEnvironment::WithDatabase(const String& name, Op op)
 {
-    aStatus.eCode = ZDB_SUCCESS;
+    aStatus.Clear();
     ZdbDatabase* db = LoadDB(name);
     if (!db)
         return false;

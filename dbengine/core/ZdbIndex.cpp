@@ -32,7 +32,7 @@ bool ZdbIndex::Create(const String& name)
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     SetNames(name);
     bOpen = true;
     return true;
@@ -54,7 +54,7 @@ bool ZdbIndex::Open()
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     bOpen = OpenImpl();
     return bOpen;
 }
@@ -66,7 +66,7 @@ bool ZdbIndex::Close()
     bOpen = false;
     xColumns = std::make_shared<ZdbColumns>();
     xStoredColumns = std::make_shared<ZdbColumns>();
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     return true;
 }
 

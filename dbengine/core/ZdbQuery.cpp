@@ -33,7 +33,7 @@ bool ZdbQuery::Close()
 {
     if (bOpen) {
         bOpen = false;
-        m_status.eCode = ZDB_SUCCESS;
+        m_status.Clear();
         aQueryName.clear();
         aStatement.clear();
     }
@@ -56,7 +56,7 @@ bool ZdbQuery::Open()
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     ZdbStorage* queries = m_database.OpenStorage(DBOBJECT_QUERY, true);
     if (!queries) {
         m_status = m_database.Status();
@@ -121,7 +121,7 @@ bool ZdbQuery::Create(const String& name, const String& statement, uint8_t flag)
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (!Store(name, statement, flag, true))
         return false;
     aStatement = statement;
@@ -138,7 +138,7 @@ bool ZdbQuery::Alter(const String& statement, uint8_t flag)
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (!Store(aQueryName, statement, flag, false))
         return false;
     aStatement = statement;
@@ -148,7 +148,7 @@ bool ZdbQuery::Alter(const String& statement, uint8_t flag)
 
 bool ZdbQuery::Rename(const String& newName)
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (!bOpen) {
         m_status.SetSequenceError();
         return false;
@@ -175,7 +175,7 @@ bool ZdbQuery::Drop()
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     const bool ok = m_database.RemoveStorage(aQueryName, DBOBJECT_QUERY);
     m_status = m_database.Status();
     if (ok)

@@ -110,7 +110,7 @@ bool ZdbRowCache::Fetch(ZdbCursorPosition pos, long n)
         Clear(true, uint16_t(nDriverSlot + 1));
         break;
     }
-    m_cursor.m_status.eCode = ZDB_SUCCESS;
+    m_cursor.m_status.Clear();
     return false;
 }
 
@@ -121,12 +121,12 @@ void ZdbRowCache::Shift(ZdbDirection dir, uint16_t n)
     n = std::min<uint16_t>(n, uint16_t(nSize - 1));
     if (dir == FORWARD) {
         if (nDriverSlot < n) {
-            if (m_cursor.IsBOF() && aSlots[nDriverSlot] == m_beforeFirst) {
+            if (m_cursor.bBOF && aSlots[nDriverSlot] == m_beforeFirst) {
                 ++nDriverSlot;
                 if (!Fetch(ZDB_POS_FIRST, 1))
                     return;
             }
-            while (nDriverSlot < n && !m_cursor.IsBOF() && !m_cursor.IsEOF()) {
+            while (nDriverSlot < n && !m_cursor.bBOF && !m_cursor.bEOF) {
                 ++nDriverSlot;
                 Fetch(ZDB_POS_NEXT, 1);
             }
@@ -137,12 +137,12 @@ void ZdbRowCache::Shift(ZdbDirection dir, uint16_t n)
         nDriverSlot = uint16_t(nDriverSlot >= n ? nDriverSlot - n : 0);
     } else {
         if (nDriverSlot >= nSize - n) {
-            if (m_cursor.IsEOF() && aSlots[nDriverSlot] == m_afterLast) {
+            if (m_cursor.bEOF && aSlots[nDriverSlot] == m_afterLast) {
                 --nDriverSlot;
                 if (!Fetch(ZDB_POS_LAST, 1))
                     return;
             }
-            while (nDriverSlot >= nSize - n && !m_cursor.IsBOF() && !m_cursor.IsEOF()) {
+            while (nDriverSlot >= nSize - n && !m_cursor.bBOF && !m_cursor.bEOF) {
                 --nDriverSlot;
                 Fetch(ZDB_POS_PRIOR, 1);
             }
@@ -169,10 +169,10 @@ void ZdbRowCache::Fill(ZdbDirection dir, uint16_t n)
         if (d != 0 && !Fetch(ZDB_POS_RELATIVE, d))
             return;
     } else if (d == 0) {
-        if (m_cursor.IsBOF() && !m_cursor.IsEOF()) {
+        if (m_cursor.bBOF && !m_cursor.bEOF) {
             if (!Fetch(ZDB_POS_FIRST, 1))
                 return;
-        } else if (m_cursor.IsEOF() && !m_cursor.IsBOF()) {
+        } else if (m_cursor.bEOF && !m_cursor.bBOF) {
             if (!Fetch(ZDB_POS_LAST, 1))
                 return;
         } else if (!aSlots[nCurrent]) {

@@ -29,6 +29,7 @@ namespace {
 constexpr const char* DIR_STREAM = "Dir";
 constexpr const char* DOC_INFO_STREAM = "KolbiDocument";
 constexpr size_t STREAM_BUFFER = 1024;
+constexpr uint16_t TEXT_NOT_READABLE = 10076;
 
 int32_t VersionOfUserType(const String& userType)
 {
@@ -56,8 +57,18 @@ ZdbStorage::ZdbStorage(ZdbStatus& status, const String& file, uint16_t mode, uin
     std::error_code ec;
     const bool existed = std::filesystem::exists(static_cast<const std::string&>(file), ec);
     m_storage = QkRef<QkStorage>(new QkStorage(file, mode, storageMode));
+    // A file that is there but no readable document (cut short, damaged,
+    // another kind of file) says so with its name: it is not a failure to
+    // write.
+    const auto notReadable = [&] {
+        m_status.Set(ZDB_ERROR, "S1000",
+                     ZdbStatus::FileText(TEXT_NOT_READABLE, ZDB_FILE_DATABASE, file), 0, String());
+    };
     if (m_storage->GetError() != ERRCODE_NONE) {
-        m_status.IsFileError(*m_storage, ZDB_FILE_DATABASE, file);
+        if (existed && ErrClass(m_storage->GetError()) == ERRCODE_IO_GENERAL)
+            notReadable();
+        else
+            m_status.IsFileError(*m_storage, ZDB_FILE_DATABASE, file);
         return;
     }
     if (!existed) {
@@ -68,7 +79,7 @@ ZdbStorage::ZdbStorage(ZdbStatus& status, const String& file, uint16_t mode, uin
     } else if (m_storage->IsContained(DOC_INFO_STREAM)) {
         m_version = 0;
     } else {
-        m_status.Set(ZDB_ERROR);
+        notReadable();
         return;
     }
     m_storage->SetVersion(m_version);

@@ -137,7 +137,7 @@ bool ZdbTable::Create(const String& name, const String& catalog)
     }
     if (!CheckNameLength(name))
         return false;
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     SetNames(name, catalog);
     // An owner written in the name is kept; only a missing one is filled.
     if (aOwner.empty() && (m_connection.IsCapable(19) || m_connection.IsCapable(18)))
@@ -162,7 +162,7 @@ bool ZdbTable::Open()
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (m_database && !m_database->HasObject(DBOBJECT_TABLE, QualifiedName())) {
         m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, QualifiedName());
         return false;
@@ -186,7 +186,7 @@ bool ZdbTable::Close()
     bOpen = false;
     xColumns = std::make_shared<ZdbColumns>();
     xStoredColumns = std::make_shared<ZdbColumns>();
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     return true;
 }
 
@@ -200,7 +200,7 @@ void ZdbTable::Delete()
 
 bool ZdbTable::Update()
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     bool result = true;
     ZdbEnvironment& env = m_connection.Environment();
     env.aBeginLink.Call(this);
@@ -226,7 +226,7 @@ bool ZdbTable::Update()
 
 bool ZdbTable::Rename(const String& newName)
 {
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     if (!bOpen) {
         m_status.SetSequenceError();
         return false;
@@ -267,7 +267,7 @@ bool ZdbTable::Drop()
         m_status.SetSequenceError();
         return false;
     }
-    m_status.eCode = ZDB_SUCCESS;
+    m_status.Clear();
     ZdbEnvironment& env = m_connection.Environment();
     env.aBeginLink.Call(this);
     const bool ok = DropImpl();

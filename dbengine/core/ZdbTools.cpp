@@ -13,6 +13,8 @@
 #include "dbengine/core/ZdbVariable.h"
 #include "platform/numberformat/QkNumberFormatter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,10 +24,24 @@ namespace qk {
 
 namespace {
 
-// The conventions in force; US English until a host sets its own.
+std::atomic<bool> gCodePointOrder{false};
+
+// The collation language of the process locale (gCodePointOrder set for C
+// and POSIX).
+LanguageType ProcessCollationLanguage()
+{
+    bool codePoint = false;
+    const LanguageType language = ZdbTools::CollationLanguageOf(
+        std::getenv("LC_ALL"), std::getenv("LC_COLLATE"), std::getenv("LANG"), codePoint);
+    gCodePointOrder = codePoint;
+    return language;
+}
+
+// The conventions in force: the text order of the process locale, dates and
+// numbers in US English, until a host sets its own.
 International& Intl()
 {
-    static International intl(LANGUAGE_ENGLISH_US);
+    static International intl(ProcessCollationLanguage(), LANGUAGE_ENGLISH_US);
     return intl;
 }
 
@@ -97,10 +113,32 @@ const International& ZdbTools::GetInternational()
 {
     return Intl();
 }
-void ZdbTools::SetInternational(const International& intl)
+void ZdbTools::SetInternational(const International& intl, bool codePointOrder)
 {
     Intl() = intl;
+    gCodePointOrder = codePointOrder;
     Formatter() = QkNumberFormatter(intl.GetFormatLanguage());
+}
+
+bool ZdbTools::IsCodePointOrder()
+{
+    Intl(); // reads the process locale once
+    return gCodePointOrder;
+}
+
+LanguageType ZdbTools::CollationLanguageOf(const char* lcAll, const char* lcCollate,
+                                           const char* lang, bool& codePoint)
+{
+    std::string_view name;
+    for (const char* v : {lcAll, lcCollate, lang}) {
+        if (v && *v) {
+            name = v;
+            break;
+        }
+    }
+    const std::string_view base = name.substr(0, std::min(name.find('.'), name.find('@')));
+    codePoint = base.empty() || base == "C" || base == "POSIX";
+    return codePoint ? LANGUAGE_ENGLISH_US : International::GetLanguageOfLocale(name);
 }
 
 String ZdbTools::SetQuotation(const String& text, const String& quote, const String& replacement)

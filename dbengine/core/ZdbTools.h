@@ -19,8 +19,21 @@ public:
     // The application's international settings the conversions follow
     // (date order and separator, number separators); US English until a
     // host sets its own.
+    //
+    // The text order (collation) is the language of the process locale:
+    // LC_ALL, else LC_COLLATE, else LANG; C and POSIX (and no locale at
+    // all) order texts by code point. A host that sets its own settings
+    // sets the order too.
     static const International& GetInternational();
-    static void SetInternational(const International& intl);
+    // `codePointOrder`: texts ordered by code point, not by the language.
+    static void SetInternational(const International& intl, bool codePointOrder = false);
+    // True when texts are ordered by code point (the C and POSIX locales)
+    // rather than by the collation of GetInternational's language.
+    [[nodiscard]] static bool IsCodePointOrder();
+    // The collation language the locale variables name (the first of them
+    // that is set and not empty); `codePoint` set for C and POSIX.
+    [[nodiscard]] static LanguageType CollationLanguageOf(const char* lcAll, const char* lcCollate,
+                                                          const char* lang, bool& codePoint);
 
     // quote + text + quote, every inner `quote` replaced by `replacement`.
     static String SetQuotation(const String& text, const String& quote, const String& replacement);

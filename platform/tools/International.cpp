@@ -232,20 +232,46 @@ String International::GetLocaleName(LanguageType language)
     return String();
 }
 
-LanguageType International::GetSystemLanguage()
+namespace {
+
+// The table entry of `language` and `country`, else the first of
+// `language`; LANGUAGE_DONTKNOW when the table has none.
+LanguageType LanguageOf(const std::string& language, const std::string& country)
 {
-    const icu::Locale& def = icu::Locale::getDefault();
-    const std::string full = std::string(def.getLanguage()) + "_" + def.getCountry();
+    const std::string full = language + "_" + country;
     for (const LcidLocale& l : LCID_LOCALES) {
         if (full == l.locale)
             return l.lcid;
     }
-    const std::string language = std::string(def.getLanguage()) + "_";
+    const std::string prefix = language + "_";
     for (const LcidLocale& l : LCID_LOCALES) {
-        if (std::strncmp(l.locale, language.c_str(), language.size()) == 0)
+        if (!language.empty() && std::strncmp(l.locale, prefix.c_str(), prefix.size()) == 0)
             return l.lcid;
     }
-    return LANGUAGE_ENGLISH_US;
+    return LANGUAGE_DONTKNOW;
+}
+
+} // namespace
+
+LanguageType International::GetSystemLanguage()
+{
+    const icu::Locale& def = icu::Locale::getDefault();
+    const LanguageType l = LanguageOf(def.getLanguage(), def.getCountry());
+    return l == LANGUAGE_DONTKNOW ? LANGUAGE_ENGLISH_US : l;
+}
+
+LanguageType International::GetLanguageOfLocale(std::string_view name)
+{
+    // language[_COUNTRY][.codeset][@modifier], "-" as ICU writes it too.
+    name = name.substr(0, std::min(name.find('.'), name.find('@')));
+    const size_t sep = name.find_first_of("_-");
+    std::string language(name.substr(0, sep));
+    std::string country(sep == std::string_view::npos ? std::string_view() : name.substr(sep + 1));
+    for (char& c : language)
+        c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (char& c : country)
+        c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return LanguageOf(language, country);
 }
 
 International::International(LanguageType language) : International(language, language) {}

@@ -45,6 +45,11 @@ public:
     // table entry of its language and country, else the first of its
     // language, else LANGUAGE_ENGLISH_US.
     [[nodiscard]] static LanguageType GetSystemLanguage();
+    // The language id of a POSIX or ICU locale name ("sv_SE.UTF-8",
+    // "de_DE@euro", "pt-BR"): the table entry of its language and country,
+    // else the first of its language; LANGUAGE_DONTKNOW for a language the
+    // table lacks.
+    [[nodiscard]] static LanguageType GetLanguageOfLocale(std::string_view name);
 
     [[nodiscard]] DateOrder GetDateFormat() const { return m_dateOrder; }
     [[nodiscard]] const String& GetDateSep() const { return m_dateSep; }

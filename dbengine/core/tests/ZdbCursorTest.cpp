@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace qk;
 using namespace qk::test;
 
@@ -177,6 +180,40 @@ TEST(ZdbCursor, PreparedCursorRunsAgainWhileOpen)
         EXPECT_EQ(Value(c), 200);
         EXPECT_EQ(c->GetRowCount(), 20);
         c->Delete();
+    }
+}
+
+// The end flags after every move, and whether it moved, are the same with
+// and without a row cache, on an empty, a one-row and a longer result.
+TEST(ZdbRowCache, EndFlagsAreTheSameAsWithoutTheCache)
+{
+    const std::pair<ZdbCursorPosition, long> script[] = {
+        {ZDB_POS_PRIOR, 1},    {ZDB_POS_NEXT, 1},     {ZDB_POS_NEXT, 1},     {ZDB_POS_NEXT, 1},
+        {ZDB_POS_LAST, 1},     {ZDB_POS_NEXT, 1},     {ZDB_POS_PRIOR, 1},    {ZDB_POS_FIRST, 1},
+        {ZDB_POS_PRIOR, 1},    {ZDB_POS_NEXT, 1},     {ZDB_POS_RELATIVE, 5}, {ZDB_POS_RELATIVE, -9},
+        {ZDB_POS_ABSOLUTE, 2}, {ZDB_POS_ABSOLUTE, 9}, {ZDB_POS_LAST, 1},
+    };
+    // "ok BOF EOF" after opening and after each move.
+    const auto trace = [&](long rows, uint16_t cache) {
+        Fixture f(rows);
+        MemCursor* c = f.Cursor(0, cache);
+        EXPECT_EQ(c->RowCache() != nullptr, cache != 0);
+        std::vector<std::string> out{"open " + std::to_string(c->IsBOF()) +
+                                     std::to_string(c->IsEOF())};
+        for (const auto& [pos, n] : script) {
+            const bool ok = c->Move(pos, n);
+            out.push_back(std::to_string(pos) + ":" + std::to_string(n) + " " + std::to_string(ok) +
+                          std::to_string(c->IsBOF()) + std::to_string(c->IsEOF()));
+        }
+        c->Delete();
+        return out;
+    };
+    for (long rows : {0L, 1L, 4L}) {
+        const std::vector<std::string> plain = trace(rows, 0);
+        for (uint16_t cache : {3, 10}) {
+            SCOPED_TRACE("rows " + std::to_string(rows) + ", cache " + std::to_string(cache));
+            EXPECT_EQ(trace(rows, cache), plain);
+        }
     }
 }
 

@@ -298,6 +298,10 @@ TEST_F(DocFixture, TablesOfTheDocument)
     EXPECT_FALSE(t->Rename("Q1")); // a stored query's name
     EXPECT_EQ(t->Status().aSqlState, "42001");
     EXPECT_TRUE(t->Rename("x"));
+    // A call that succeeds leaves nothing of the earlier error.
+    EXPECT_EQ(t->Status().eCode, ZDB_SUCCESS);
+    EXPECT_EQ(t->Status().aSqlState, "");
+    EXPECT_EQ(t->Status().aMessage, "");
     t->Delete();
 
     EXPECT_EQ(db->OpenTable("w"), nullptr);
@@ -374,6 +378,45 @@ TEST_F(DocFixture, HandlesAndFileOperations)
 
 // A second process holding the document (open for writing, or in a read
 // transaction) keeps our writers out: ours opens read-only at once.
+// A file that is no readable document is reported as such, with its name,
+// never as a failure to write, and stays as it was.
+TEST_F(DocFixture, DamagedDocumentsAreReportedAsNotReadable)
+{
+    const std::string good = ReadFile(MakeDocument());
+    ASSERT_GT(good.size(), 2048u);
+    // The start of a PNG file.
+    static const char PNG[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02"
+                              "\0\0\0\x90wS\xde\0\0\0\0IEND\xae"
+                              "B`\x82";
+    // Flipped bytes in the header's sector numbers of the directory and
+    // of the allocation table.
+    std::string flipped = good;
+    for (size_t i : {48, 49, 76, 77})
+        flipped[i] = char(~flipped[i]);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut.zdb", good.substr(0, good.size() / 2)},
+        {"header.zdb", good.substr(0, 100)},
+        {"flipped.zdb", flipped},
+        {"picture.zdb", std::string(PNG, sizeof PNG - 1)},
+        {"empty.zdb", ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const String file = File(k.name);
+        ASSERT_TRUE(WriteFile(file, k.bytes));
+        EXPECT_EQ(env->OpenDatabase(file), nullptr);
+        const ZdbStatus& status = env->aStatus;
+        EXPECT_EQ(status.eCode, ZDB_ERROR);
+        EXPECT_NE(status.aMessage.find(file), String::npos) << status.aMessage;
+        EXPECT_NE(status.aMessage.find("cannot be read"), String::npos) << status.aMessage;
+        EXPECT_NE(std::string(status.aSqlState), "42000");
+        EXPECT_TRUE(ReadFile(file) == k.bytes) << "the file was changed";
+    }
+}
+
 TEST_F(DocFixture, SecondProcessMakesOpenReadOnly)
 {
     const String file = MakeDocument();

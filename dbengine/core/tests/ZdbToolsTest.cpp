@@ -162,6 +162,7 @@ TEST(ZdbTools, Literals)
 TEST(ZdbTools, DatesAndNumbersFollowTheLocale)
 {
     const International saved = ZdbTools::GetInternational();
+    const bool savedOrder = ZdbTools::IsCodePointOrder();
     ZdbTools::SetInternational(International(LANGUAGE_GERMAN));
 
     ZdbVariable v;
@@ -186,7 +187,7 @@ TEST(ZdbTools, DatesAndNumbersFollowTheLocale)
     EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_DOUBLE, v, true), "1234.5");
     v.PutString("1.234,5");
     EXPECT_EQ(ZdbTools::DBString(ZDB_TYPE_DOUBLE, v, true), "1234.5");
-    ZdbTools::SetInternational(saved);
+    ZdbTools::SetInternational(saved, savedOrder);
 
     v.PutString("12:30:15");
     EXPECT_FALSE(ZdbTools::DBTime(d, ZDB_TYPE_CHAR, v));

@@ -30,6 +30,7 @@ namespace {
 
 // Write buffer of a table and its memo file under a deferred-flush lock.
 constexpr size_t DEFERRED_BUFFER = size_t(256) << 10;
+constexpr uint16_t TEXT_OTHER_ORDER_NO_WRITE = 10078;
 
 size_t BufferFor(uint64_t size)
 {
@@ -266,6 +267,13 @@ void ZdbDBFTable::ExtDescribeColumns()
 bool ZdbDBFTable::Lock(uint16_t mode)
 {
     const bool readOnly = (mode & ZDB_LOCK_READONLY) != 0;
+    if (!readOnly && !m_otherOrderIndexes.empty()) {
+        // Changes would leave out an index this table does not use.
+        String text = ZdbResId(TEXT_OTHER_ORDER_NO_WRITE);
+        text.SearchAndReplace("#", m_otherOrderIndexes);
+        m_status.Set(ZDB_ERROR, "42000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, String());
+        return false;
+    }
     if (!IsFileOpen() || m_writable == readOnly) {
         if (!FileOpen(readOnly))
             return false;

@@ -176,6 +176,7 @@ private:
     int64_t m_current = 0;               // 0 before the first, count + 1 after the last
     String m_indexList;                  // names not handed out yet, each with ";"
     std::vector<ZdbNDXIndex*> m_indexes; // attached to their columns, owned
+    String m_otherOrderIndexes;          // indexes left out: their keys are in another text order
 };
 
 } // namespace qk

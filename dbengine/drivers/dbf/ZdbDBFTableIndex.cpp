@@ -11,12 +11,19 @@
 //     index that cannot be locked keeps the table from opening for writing.
 #include "dbengine/drivers/dbf/ZdbDBFTable.h"
 
+#include "dbengine/base/ZdbResId.h"
 #include "dbengine/drivers/dbf/ZdbDBFConnection.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/ndx/ZdbNDXIndex.h"
 #include "dbengine/drivers/ndx/ZdbNDXList.h"
 
 namespace qk {
+
+namespace {
+
+constexpr uint16_t TEXT_OTHER_ORDER = 10077;
+
+} // namespace
 
 std::optional<DirEntry> ZdbDBFTable::ListEntry() const
 {
@@ -64,8 +71,9 @@ void ZdbDBFTable::ReattachIndexes()
 
 void ZdbDBFTable::AttachIndexes()
 {
-    const ZdbStatus kept = m_status; // a warning of the open stays
+    ZdbStatus kept = m_status; // a warning of the open stays
     DetachIndexes();
+    m_otherOrderIndexes.clear();
     String name;
     for (bool first = true; GetIndexName(name, first); first = false) {
         auto* index = new ZdbNDXIndex(*this);
@@ -80,10 +88,24 @@ void ZdbDBFTable::AttachIndexes()
             index->Delete(); // damaged, or a second index on one column
             continue;
         }
+        if (!index->KeysInEngineOrder()) {
+            // Made under another text order: searching it would miss
+            // rows, so the table is read without it (and not changed:
+            // the index would go stale).
+            m_otherOrderIndexes += (m_otherOrderIndexes.empty() ? "" : ", ") + name;
+            index->Delete();
+            continue;
+        }
         column->SetIndex(index);
         if (index->IsUnique())
             column->SetFlags(column->GetFlags() | ZDB_COLUMN_KEY);
         m_indexes.push_back(index);
+    }
+    if (!m_otherOrderIndexes.empty() && kept.eCode == ZDB_SUCCESS) {
+        String text = ZdbResId(TEXT_OTHER_ORDER);
+        text.SearchAndReplace("#", m_otherOrderIndexes);
+        kept.Set(ZDB_SUCCESS_WITH_INFO, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
+                 String());
     }
     m_status = kept;
 }

@@ -6,12 +6,14 @@
 //     record first and the record count after it, so a crash in between
 //     leaves the old count and the next insert overwrites the stray bytes.
 //  2. A value that the field or the memo file cannot give back unchanged
-//     (a number too wide, a date outside 0001-9999, binary data in a memo
-//     style that ends texts at NUL) is refused with status 13; nothing is
-//     cut silently.
+//     (a text longer than the field, a number that needs more digits or
+//     fewer decimals than the field has, a date outside 0001-9999, binary
+//     data in a memo style that ends texts at NUL) is refused with status
+//     13; nothing is cut silently.
 //  3. When a record write fails, the files are cut back to their sizes
 //     before the change and keys entered for it are removed again.
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/dbf/ZdbDBFConnection.h"
 #include "dbengine/drivers/dbf/ZdbDBFTable.h"
 #include "dbengine/drivers/dbf/ZdbDBFValue.h"
@@ -42,14 +44,11 @@ ZdbFILEIndex* IndexOf(const ZdbColumn* column)
     return c ? c->GetIndex() : nullptr;
 }
 
-// Cuts UTF-8 text to at most `n` bytes without splitting a character.
-size_t Utf8Cut(std::string_view text, size_t n)
+// True when `text` fits a field of `width` bytes: what lies beyond the
+// width is blanks only.
+bool FitsField(std::string_view text, size_t width)
 {
-    if (text.size() <= n)
-        return text.size();
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    return n;
+    return text.size() <= width || text.find_first_not_of(' ', width) == std::string_view::npos;
 }
 
 } // namespace
@@ -285,9 +284,19 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
     v.ResetError();
     switch (f.type) {
     case 'D': {
-        const double day = v.GetDate();
-        if (v.GetError()) {
-            SetColumnError(TEXT_NOT_DATE, "22018", name);
+        // A text is read as a date (as a literal is); one that is no date is
+        // refused.
+        double day = 0;
+        bool read = true;
+        if (v.GetType() == ZBX_STRING) {
+            const ZdbTools::TextKind kind = ZdbTools::ReadText(v.GetString(), day);
+            read = kind == ZdbTools::TEXT_DATE || kind == ZdbTools::TEXT_DATETIME;
+        } else {
+            day = v.GetDate();
+            read = !v.GetError();
+        }
+        if (!read) {
+            SetColumnError(TEXT_NOT_DATE, "22007", name);
             return false;
         }
         const std::optional<std::string> text = ZdbDBFValue::FormatDate(day);
@@ -345,19 +354,21 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
         if (v.GetType() == ZBX_DATE && (iso = ZdbDBFValue::FormatDate(v.GetDate())))
             iso = iso->substr(0, 4) + "-" + iso->substr(4, 2) + "-" + iso->substr(6, 2);
         std::memset(field, ' ', f.width);
-        if (!iso && v.GetType() == ZBX_STRING && AsciiCollation::IsPrintable(v.Data().aString)) {
-            // The same bytes in every set: copied as they are.
-            const std::string_view text = v.Data().aString;
-            std::memcpy(field, text.data(), std::min<size_t>(text.size(), f.width));
-            return true;
-        }
+        // A text longer than the field is refused, not cut; only trailing
+        // blanks, which a reader drops anyway, may be left out.
+        const auto put = [&](std::string_view text) {
+            if (FitsField(text, f.width)) {
+                std::memcpy(field, text.data(), std::min<size_t>(text.size(), f.width));
+                return true;
+            }
+            SetColumnError(TEXT_DOES_NOT_FIT, "22001", name);
+            return false;
+        };
+        if (!iso && v.GetType() == ZBX_STRING && AsciiCollation::IsPrintable(v.Data().aString))
+            return put(v.Data().aString); // the same bytes in every set
         const String text =
             ConvertFromUtf8(iso ? String(*iso) : v.GetString(), m_connection.GetCharSet());
-        const size_t n = m_connection.GetCharSet() == CHARSET_SYSTEM
-                             ? Utf8Cut(text, f.width)
-                             : std::min<size_t>(text.size(), f.width);
-        std::memcpy(field, text.data(), n);
-        return true;
+        return put(text);
     }
     }
 }

@@ -57,19 +57,16 @@ std::optional<std::string> ZdbDBFValue::FormatNumber(double value, uint8_t lengt
     if (!std::isfinite(value) || length == 0)
         return std::nullopt;
     // to_chars, not printf: the host's locale must not change the point.
+    // The number keeps the field's decimals: one that needs more width is
+    // refused rather than rounded to fewer decimals.
     char buf[400];
-    for (int precision = decimals;; --precision) {
-        const auto r =
-            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
-        const size_t n = r.ec == std::errc() ? size_t(r.ptr - buf) : sizeof buf;
-        if (n <= length) {
-            std::string out(length, ' ');
-            std::memcpy(out.data() + (length - n), buf, n);
-            return out;
-        }
-        if (precision == 0)
-            return std::nullopt;
-    }
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    const size_t n = r.ec == std::errc() ? size_t(r.ptr - buf) : sizeof buf;
+    if (n > length)
+        return std::nullopt;
+    std::string out(length, ' ');
+    std::memcpy(out.data() + (length - n), buf, n);
+    return out;
 }
 
 std::optional<double> ZdbDBFValue::ReadDate(std::string_view trimmed)

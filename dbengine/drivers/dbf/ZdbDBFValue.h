@@ -22,9 +22,9 @@ public:
     // 0 when there is none.
     [[nodiscard]] static double ReadNumber(std::string_view text);
     // The field text of `value`, right-aligned in `length` characters with
-    // `decimals` digits after the point. When the text is too long, fewer
-    // decimals are written (the value rounded to what fits); none when even
-    // the integer part does not fit or the value is no finite number.
+    // `decimals` digits after the point (the value rounded to them); none
+    // when that text is longer than the field or the value is no finite
+    // number.
     [[nodiscard]] static std::optional<std::string> FormatNumber(double value, uint8_t length,
                                                                  uint8_t decimals);
     // The day number of an 8-digit date; none for anything else.

@@ -26,8 +26,8 @@
 #include "platform/tools/Assert.h"
 
 #include <atomic>
-#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -47,6 +47,27 @@ bool IsLiteralNode(const ZdbSqlParseNode& n)
 {
     const ZdbSqlNodeType t = n.GetNodeType();
     return t == SQL_NODE_STRING || t == SQL_NODE_INTNUM || t == SQL_NODE_APPROXNUM;
+}
+
+constexpr uint16_t TEXT_NOT_DATE = 10064;
+constexpr uint16_t TEXT_NOT_NUMBER = 10065;
+constexpr uint16_t TEXT_OUT_OF_RANGE = 10070;
+
+// A number literal (C form), or a text the engine reads as a number (the
+// language's form); false for anything else, with `d` infinite when the
+// text is a number too large for a double.
+bool ReadLiteralNumber(const String& text, double& d)
+{
+    d = 0;
+    if (ZdbTools::ReadNumberLiteral(text, d))
+        return true;
+    double probe = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), probe);
+    if (r.ec == std::errc::result_out_of_range && r.ptr == text.data() + text.size()) {
+        d = HUGE_VAL;
+        return false;
+    }
+    return ZdbTools::ReadText(text, d) == ZdbTools::TEXT_NUMBER && std::isfinite(d);
 }
 
 std::atomic<uint32_t> gCursorNumber{0};
@@ -368,7 +389,8 @@ void ZdbFILECursor::AssignValue(const String& column, const ZdbSqlParseNode& val
 {
     static const uint16_t TOKEN_NULL = ZdbSqlParser::StrToTokenID("NULL");
     if (IsLiteralNode(value)) {
-        SetAssignValue(column, value.GetText(), false, NO_PARAMETER);
+        SetAssignValue(column, value.GetText(), false, NO_PARAMETER,
+                       value.GetNodeType() == SQL_NODE_STRING);
     } else if (value.IsToken(TOKEN_NULL)) {
         SetAssignValue(column, String(), true, NO_PARAMETER);
     } else if (value.IsRule(Rule::parameter)) {
@@ -382,7 +404,7 @@ void ZdbFILECursor::AssignValue(const String& column, const ZdbSqlParseNode& val
 }
 
 void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bool noValue,
-                                   uint32_t parameter)
+                                   uint32_t parameter, bool quoted)
 {
     const uint16_t k = m_tableColumns->ColumnNumber(column);
     ZdbVariable* v = k != ZdbColumns::NOT_FOUND ? m_assignRow->Variable(k) : nullptr;
@@ -395,22 +417,27 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         v->PutNull();
         return;
     }
-    // A number that the column cannot hold is refused, never stored cut.
-    const auto outOfRange = [&] {
-        m_status.Set(ZDB_ERROR, "22003",
-                     ZdbStatus::CreateErrorMessage(ZdbResId(10070).ToString().c_str()), 0, value);
+    // A literal is checked as a parameter's value is: a text that is no
+    // number, no date or too large for the column is refused (nothing is
+    // written), never stored as 0, day 0 or cut.
+    const auto refuse = [&](const char* state, uint16_t text) {
+        m_status.Set(ZDB_ERROR, state,
+                     ZdbStatus::CreateErrorMessage(ZdbResId(text).ToString().c_str()), 0, value);
     };
-    switch (m_tableColumns->GetObject(k)->GetType()) {
+    const ZdbDatabaseType type = m_tableColumns->GetObject(k)->GetType();
+    switch (type) {
     case ZDB_TYPE_LONG:
     case ZDB_TYPE_TINYINT:
     case ZDB_TYPE_SMALLINT:
     case ZDB_TYPE_INTEGER: {
-        errno = 0;
-        const long long n = std::strtoll(value.c_str(), nullptr, 10);
-        if (errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
-            outOfRange();
+        double d = 0;
+        if (!ReadLiteralNumber(value, d))
+            refuse(std::isinf(d) ? "22003" : "22018",
+                   std::isinf(d) ? TEXT_OUT_OF_RANGE : TEXT_NOT_NUMBER);
+        else if (d < INT32_MIN || d > INT32_MAX || d != std::trunc(d))
+            refuse("22003", TEXT_OUT_OF_RANGE);
         else
-            v->PutLong(static_cast<int32_t>(n));
+            v->PutLong(static_cast<int32_t>(d));
         break;
     }
     case ZDB_TYPE_CHAR:
@@ -422,21 +449,28 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
     case ZDB_TYPE_FLOAT:
     case ZDB_TYPE_DOUBLE: {
         double d = 0;
-        const auto r = std::from_chars(value.data(), value.data() + value.size(), d);
-        if (r.ec == std::errc::result_out_of_range && !ZdbTools::ReadNumberLiteral(value, d))
-            outOfRange();
+        if (ReadLiteralNumber(value, d))
+            v->PutDouble(d);
         else
-            v->PutDouble(r.ec == std::errc() ? d : 0.0);
+            refuse(std::isinf(d) ? "22003" : "22018",
+                   std::isinf(d) ? TEXT_OUT_OF_RANGE : TEXT_NOT_NUMBER);
         break;
     }
     case ZDB_TYPE_DATE:
     case ZDB_TYPE_TIME:
     case ZDB_TYPE_TIMESTAMP: {
-        // The literal is read as a date (or time) text rather than stored
-        // as day 0.
-        ZdbVariable text;
-        text.PutString(value);
-        v->PutDate(ZdbTools::ToDouble(ZDB_TYPE_VARCHAR, text));
+        // A date text (a time text for a time column) read as the text
+        // driver reads its files; a number literal is a day number.
+        double d = 0;
+        const ZdbTools::TextKind kind = ZdbTools::ReadText(value, d);
+        const bool fits = kind == ZdbTools::TEXT_DATETIME ||
+                          (kind == ZdbTools::TEXT_NUMBER && !quoted) ||
+                          (kind == ZdbTools::TEXT_DATE && type != ZDB_TYPE_TIME) ||
+                          (kind == ZdbTools::TEXT_TIME && type != ZDB_TYPE_DATE);
+        if (fits && std::isfinite(d))
+            v->PutDate(d);
+        else
+            refuse("22007", TEXT_NOT_DATE);
         break;
     }
     case ZDB_TYPE_BIT:
@@ -445,7 +479,7 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         else if (value == "FALSE" || value == "false" || value == "0")
             v->PutBool(false);
         else
-            m_status.Set(ZDB_ERROR);
+            refuse("22018", TEXT_NOT_NUMBER);
         break;
     default: m_status.SetDriverNotCapableError(); break;
     }

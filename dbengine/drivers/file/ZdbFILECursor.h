@@ -84,8 +84,9 @@ private:
                           const ZdbSqlParseNode* direction);
     void GetAssignValues();
     void AssignValue(const String& column, const ZdbSqlParseNode& value);
-    void SetAssignValue(const String& column, const String& value, bool noValue,
-                        uint32_t parameter);
+    // `quoted`: the literal was a string, not a number.
+    void SetAssignValue(const String& column, const String& value, bool noValue, uint32_t parameter,
+                        bool quoted = false);
     uint32_t AddParameter(const ZdbSqlParseNode& parameter, const ZdbColumn* column);
     // The table column called `name` (qualifier checked against the
     // correlation name); NO_KEY with the status set when there is none.

@@ -127,6 +127,30 @@ void ZdbNDXIndex::SetTreeError()
         m_status.Set(ZDB_ERROR);
 }
 
+bool ZdbNDXIndex::KeysInEngineOrder()
+{
+    // A tree that cannot be read is left to the searches, which report it.
+    if (!IsText() || !OpenTree(true))
+        return true;
+    // Adjacent leaf entries decide it: the tree is searched by the same
+    // comparison.
+    ZdbNDXTree::Cursor c;
+    bool ok = true;
+    std::string last;
+    bool first = true;
+    for (bool walk = m_tree.First(c); walk && ok;) {
+        const ZdbNDXNode* e = m_tree.Next(c);
+        if (!e)
+            break;
+        ok = first || m_tree.CompareKeys(last, e->key) <= 0;
+        last = e->key;
+        first = false;
+    }
+    m_tree.Close();
+    m_status.Clear();
+    return ok;
+}
+
 bool ZdbNDXIndex::OpenTree(bool readOnly)
 {
     const std::optional<DirEntry> file = File();

@@ -66,6 +66,11 @@ public:
     // The indexed column's type; its key is text for CHAR and VARCHAR.
     [[nodiscard]] ZdbDatabaseType KeyType() const { return m_keyType; }
     [[nodiscard]] bool IsText() const;
+    // Whether the keys are in the engine's text order: false for text keys
+    // that another locale's order (or another program) wrote; number keys
+    // always are, and so is a tree that cannot be read (its searches
+    // report it).
+    bool KeysInEngineOrder();
     // Whether the keys hold the column's whole values (not cut shorter).
     [[nodiscard]] bool KeysWhole() const { return m_keysWhole; }
     [[nodiscard]] std::optional<DirEntry> File() const;

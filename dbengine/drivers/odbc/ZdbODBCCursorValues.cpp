@@ -22,6 +22,7 @@
 #include "dbengine/drivers/odbc/ZdbODBCValue.h"
 #include "platform/values/ZbxMemoryStream.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace qk {
@@ -50,7 +51,10 @@ Binding BindingOf(const ZdbColumn& column)
     switch (column.GetType()) {
     case ZDB_TYPE_BOOKMARK: return {SQL_C_BOOKMARK, 8};
     case ZDB_TYPE_LONG:
-    case ZDB_TYPE_INTEGER: return {SQL_C_LONG, 4};
+    case ZDB_TYPE_INTEGER:
+        // Read as 64 bits: a source may hold more in a column it reports
+        // INTEGER (SQLite does), and a 32-bit read would wrap it.
+        return {SQL_C_SBIGINT, 8};
     case ZDB_TYPE_CHAR:
     case ZDB_TYPE_VARCHAR: return sized(SQL_C_CHAR, length > 0 ? length + 1 : 0);
     case ZDB_TYPE_DECIMAL:
@@ -118,9 +122,12 @@ bool PutFixedValue(ZdbVariable& value, ZdbDatabaseType type, const unsigned char
     }
     case ZDB_TYPE_LONG:
     case ZDB_TYPE_INTEGER: {
-        int32_t n = 0;
+        int64_t n = 0;
         std::memcpy(&n, data, sizeof(n));
-        value.PutLong(n);
+        if (n >= INT32_MIN && n <= INT32_MAX)
+            value.PutLong(int32_t(n));
+        else
+            value.PutInt64(n);
         break;
     }
     case ZDB_TYPE_TINYINT:

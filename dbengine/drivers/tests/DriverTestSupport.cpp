@@ -1,6 +1,8 @@
 // Helpers for the driver tests.
 #include "DriverTestSupport.h"
 
+#include "dbengine/core/ZdbTools.h"
+
 #include "platform/tools/DirEntry.h"
 #include "platform/tools/testing/RunProgram.h"
 
@@ -13,6 +15,17 @@
 #include <sstream>
 
 namespace qk::test {
+
+EngineLanguage::EngineLanguage(LanguageType language, bool codePoint)
+    : m_saved(ZdbTools::GetInternational()), m_savedCodePoint(ZdbTools::IsCodePointOrder())
+{
+    ZdbTools::SetInternational(International(language), codePoint);
+}
+
+EngineLanguage::~EngineLanguage()
+{
+    ZdbTools::SetInternational(m_saved, m_savedCodePoint);
+}
 
 std::string Normalize(const std::string& text)
 {

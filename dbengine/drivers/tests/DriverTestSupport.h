@@ -7,6 +7,7 @@
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
+#include "platform/tools/International.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <string>
@@ -26,6 +27,21 @@ struct QueryResult {
 
 // A number as "%.15g", any other text as it is; NULL as "NULL".
 std::string Normalize(const std::string& text);
+
+// The engine's settings (text order, dates, numbers) of `language` while
+// the object lives, the earlier ones after it; `codePoint` for the order of
+// the C locale.
+class EngineLanguage {
+public:
+    explicit EngineLanguage(LanguageType language, bool codePoint = false);
+    ~EngineLanguage();
+    EngineLanguage(const EngineLanguage&) = delete;
+    EngineLanguage& operator=(const EngineLanguage&) = delete;
+
+private:
+    International m_saved;
+    bool m_savedCodePoint;
+};
 
 // An open connection, deleted with the holder.
 class Connection {

@@ -85,6 +85,7 @@ TEST(FlatTable, DatesAndTimesAreReadInTheEngineLanguage)
     const double feb1 = ZdbTools::DayNumber(1997, 2, 1), jan2 = ZdbTools::DayNumber(1997, 1, 2),
                  jan3 = ZdbTools::DayNumber(1997, 1, 3), mar1 = ZdbTools::DayNumber(1997, 3, 1);
     const International saved = ZdbTools::GetInternational();
+    const bool savedOrder = ZdbTools::IsCodePointOrder();
     const struct {
         LanguageType language;
         double first; // "01.02.1997"
@@ -108,7 +109,7 @@ TEST(FlatTable, DatesAndTimesAreReadInTheEngineLanguage)
                      {-1, 30.0 / 86400, k.third}}))
             << k.language;
     }
-    ZdbTools::SetInternational(saved);
+    ZdbTools::SetInternational(saved, savedOrder);
 }
 
 TEST(FlatTable, DelimiterOptionsAndShortHeader)

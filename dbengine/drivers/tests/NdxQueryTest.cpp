@@ -393,6 +393,61 @@ TEST_F(NdxQuery, DamagedLeafFallsBackToTheScan)
     }
 }
 
+// An index whose text keys were made under another text order (here the
+// collation, read under code-point order, where "+", "-" and "_" sort
+// otherwise) is not searched: the table says so, answers as a scan of an
+// unindexed copy, and refuses changes that would leave the index behind.
+TEST_F(NdxQuery, IndexOfAnotherTextOrderIsNotSearched)
+{
+    const char* keys[] = {"a+b", "a-b", "a_b", "a+c", "b", "a-a", "a_c", "A+B"};
+    {
+        const EngineLanguage collation(LANGUAGE_ENGLISH_US);
+        auto t = Table("");
+        ASSERT_TRUE(t->Create("t"));
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("K", ZDB_TYPE_CHAR, 6));
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("V", ZDB_TYPE_CHAR, 7));
+        ASSERT_TRUE(t->Update()) << t->Status().aMessage;
+        for (int r = 1; r <= 80; ++r)
+            Exec(std::string("INSERT INTO t (K, V) VALUES ('") + keys[r % std::size(keys)] +
+                 "', '" + Rec(r) + "')");
+        CopyTable("t", "u");
+        ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+        EXPECT_EQ(Table("t")->Status().eCode, ZDB_SUCCESS);
+    }
+    const std::string dbf = ReadFile(m_dir.File("t.dbf"));
+    const std::string ndx = ReadFile(m_dir.File("tk.ndx"));
+    {
+        const EngineLanguage codePoints(LANGUAGE_ENGLISH_US, true);
+        auto t = Table("t");
+        EXPECT_EQ(t->Status().eCode, ZDB_SUCCESS_WITH_INFO);
+        EXPECT_NE(t->Status().aMessage.find("tk"), String::npos) << t->Status().aMessage;
+        EXPECT_NE(t->Status().aMessage.find("another text order"), String::npos);
+        for (const char* query :
+             {"SELECT V FROM t WHERE K = 'a-b'", "SELECT V FROM t WHERE K < 'a_' ORDER BY V",
+              "SELECT V FROM t WHERE K >= 'a-a' AND K <= 'a_b' ORDER BY V",
+              "SELECT K, V FROM t ORDER BY K, V", "SELECT K FROM t ORDER BY K"}) {
+            SCOPED_TRACE(query);
+            std::string copy = query;
+            copy.replace(copy.find(" t "), 3, " u ");
+            const QueryResult ours = RunQuery(*m_c->Get(), query);
+            EXPECT_TRUE(ours.code == ZDB_SUCCESS || ours.code == ZDB_SUCCESS_WITH_INFO)
+                << ours.message;
+            EXPECT_FALSE(ours.rows.empty());
+            EXPECT_EQ(ours.rows, RunQuery(*m_c->Get(), copy).rows);
+        }
+        const QueryResult insert = RunQuery(*m_c->Get(), "INSERT INTO t (K, V) VALUES ('x', 'r0')");
+        EXPECT_EQ(insert.code, ZDB_ERROR);
+        EXPECT_EQ(insert.sqlState, "42000") << insert.message;
+    }
+    EXPECT_TRUE(ReadFile(m_dir.File("t.dbf")) == dbf);
+    EXPECT_TRUE(ReadFile(m_dir.File("tk.ndx")) == ndx);
+    // Under the order it was made in, it is used and kept up again.
+    const EngineLanguage collation(LANGUAGE_ENGLISH_US);
+    EXPECT_EQ(Table("t")->Status().eCode, ZDB_SUCCESS);
+    Exec("INSERT INTO t (K, V) VALUES ('x', 'r0')");
+    EXPECT_EQ(Select("t", "K = 'x'"), std::vector<std::string>{"r0"});
+}
+
 // The iterators themselves: for each operator the records yielded are the
 // records the row test takes (text keys), or those plus the NULL rows whose
 // key reads as 0 (number keys, re-tested on the row by the engine).

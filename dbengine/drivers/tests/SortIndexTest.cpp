@@ -123,6 +123,7 @@ TEST(SortIndex, KeyTextsWithZeroBytesKeepTheKeysAfterThem)
 // every key had been a collation key.
 TEST(SortIndex, AsciiKeysTurnIntoCollationKeysWhenOtherTextsCome)
 {
+    const test::EngineLanguage english(LANGUAGE_ENGLISH_US); // a collation with ASCII keys
     const std::array<uint8_t, ZDB_MAX_SORT_KEYS> up{1, 1};
     const std::pair<std::string, std::string> rows[] = {
         {"b", "Zoe"}, {"a", "zoe"},         {"a", "Zo\xc3\xa9"}, {"a", "zoe "}, {"a", "ZOE"},
@@ -172,6 +173,7 @@ TEST(SortIndex, AsciiKeysTurnIntoCollationKeysWhenOtherTextsCome)
 // number.
 TEST(SortIndex, EntriesFromValuesSortAsTheCollationAndNumbers)
 {
+    const test::EngineLanguage english(LANGUAGE_ENGLISH_US); // a collation with ASCII keys
     struct Row {
         std::string a; // descending
         double n;      // ascending

@@ -65,11 +65,15 @@ TEST(DbfValue, NumberTextsRoundToTheFieldOrAreRefused)
         uint8_t length, decimals;
         std::optional<std::string> text;
     } cases[] = {
-        {1234.5, 6, 2, "1234.5"}, // fewer decimals where the field is short
-        {12.5, 8, 2, "   12.50"},        {-3.25, 6, 2, " -3.25"},
-        {123456.7, 6, 2, "123457"},      // rounded, the integer part kept
+        {12.5, 8, 2, "   12.50"},
+        {-3.25, 6, 2, " -3.25"},
+        {1.234, 6, 2, "  1.23"},          // rounded to the field's decimals
+        {1234.5, 6, 2, std::nullopt},     // fewer decimals would be needed
+        {12345678.9, 8, 2, std::nullopt}, // not rounded to 12345679
+        {123456.7, 6, 2, std::nullopt},
         {1234567.0, 6, 0, std::nullopt}, // the integer part does not fit
-        {1e300, 20, 0, std::nullopt},    {0.0 / 0.0, 10, 2, std::nullopt},
+        {1e300, 20, 0, std::nullopt},
+        {0.0 / 0.0, 10, 2, std::nullopt},
     };
     for (const auto& k : cases)
         EXPECT_EQ(ZdbDBFValue::FormatNumber(k.value, k.length, k.decimals), k.text) << k.value;

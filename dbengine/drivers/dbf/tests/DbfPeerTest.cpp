@@ -5,6 +5,7 @@
 #include "DbfTestSupport.h"
 
 #include "dbengine/core/ZdbColumn.h"
+#include "dbengine/core/ZdbCursor.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,89 @@ TEST(DbfPeers, RowsWrittenHereReadBackInDbfreadAndXBase)
     EXPECT_EQ(XbaseView(dir.File("people.dbf")), "Smith|12.5|19980101|1|first note, now longer\n"
                                                  "M\x81ller|7|NULL|NULL|second note\n"
                                                  "Brown|1234567.89|NULL|0|NULL\n");
+}
+
+// Statement `sql` with one parameter holding `text`: "" when it runs, else
+// its SQLSTATE.
+std::string StateWithParameter(const DbfConnection& c, const std::string& sql,
+                               const std::string& text)
+{
+    ZdbCursor* cur = c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+    std::string state;
+    if (cur->Prepare(sql)) {
+        cur->ParameterRow()->Variable(1)->PutString(text);
+        if (!cur->Open())
+            state = cur->Status().aSqlState;
+    } else {
+        state = "prepare: " + std::string(cur->Status().aSqlState);
+    }
+    cur->Delete();
+    return state;
+}
+
+// Every value is stored as given or refused, as a literal and as a
+// parameter alike: a refused row leaves the file as python3-dbfread read it
+// before, a stored one reads back in python3-dbfread as given.
+TEST(DbfPeers, ValuesAreStoredAsGivenOrRefusedLiteralOrParameter)
+{
+    TempDir dir;
+    DbfConnection c(dir.Path());
+    ASSERT_NE(c.Get(), nullptr) << c.Error();
+    ASSERT_EQ(
+        CreateTable(c, "good",
+                    {ZdbColumn("NAME", ZDB_TYPE_CHAR, 12), ZdbColumn("N", ZDB_TYPE_DECIMAL, 8, 2),
+                     ZdbColumn("D", ZDB_TYPE_DATE), ZdbColumn("I", ZDB_TYPE_DECIMAL, 4, 0)}),
+        "");
+    ASSERT_EQ(c.Execute("INSERT INTO good VALUES ('first', 1.5, '2024-02-29', 7)"), "");
+    const struct {
+        const char* column; // the column the value goes to
+        const char* value;  // as a quoted literal and as a parameter text
+        const char* state;  // "" when it is stored
+        const char* stored; // python3-dbfread's view of the stored row
+    } cases[] = {
+        {"N", "abc", "22018", nullptr},
+        {"N", "textnum", "22018", nullptr},
+        {"N", "12345678.9", "22003", nullptr}, // would need rounding to 12345679
+        {"N", "123456789", "22003", nullptr},
+        {"N", "1.234", "", " x|1.23|NULL|NULL\n"}, // rounded to the field's decimals
+        {"N", "-9999.99", "", " x|-9999.99|NULL|NULL\n"},
+        {"I", "12345", "22003", nullptr},
+        {"D", "2024-13-45", "22007", nullptr},
+        {"D", "2/30/2024", "22007", nullptr},
+        {"D", "99999-01-01", "22007", nullptr},
+        {"D", "abc", "22007", nullptr},
+        {"D", "2024-02-29", "", " x|NULL|2024-02-29|NULL\n"},
+        {"NAME", "longname_abcdefghijkl", "22001", nullptr},
+        {"NAME", "M\xc3\xbcller_abcdef", "22001", nullptr}, // 14 bytes
+        {"NAME", "exactly12chr", "", " exactly12chr|NULL|NULL|NULL\n"},
+        {"NAME", "blanks        ", "", " blanks|NULL|NULL|NULL\n"},
+    };
+    const std::string before = DbfreadView(dir.File("good.dbf"), false);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.column) + " = " + k.value);
+        const std::string name = std::string(k.column) == "NAME" ? "" : "'x', ";
+        const std::string columns = std::string(k.column) == "NAME" ? "" : "NAME, ";
+        const std::string insert = "INSERT INTO good (" + columns + k.column + ") VALUES (" + name;
+        for (bool parameter : {false, true}) {
+            SCOPED_TRACE(parameter ? "parameter" : "literal");
+            const std::string state = parameter
+                                          ? StateWithParameter(c, insert + "?)", k.value)
+                                          : c.Execute(insert + "'" + k.value + "')").substr(0, 5);
+            EXPECT_EQ(state, k.state);
+            const std::string after = DbfreadView(dir.File("good.dbf"), false);
+            EXPECT_EQ(after, before + (k.stored ? k.stored : ""));
+            if (after != before) {
+                ASSERT_EQ(c.Execute("DELETE FROM good WHERE NAME <> 'first'"), "");
+            }
+        }
+    }
+    // Number literals too: a number that needs more digits, or a wider
+    // one for an update.
+    EXPECT_EQ(c.Execute("INSERT INTO good (N) VALUES (12345678.9)").substr(0, 5), "22003");
+    EXPECT_EQ(c.Execute("UPDATE good SET N = 'abc'").substr(0, 5), "22018");
+    EXPECT_EQ(c.Execute("UPDATE good SET D = '2024-13-45'").substr(0, 5), "22007");
+    EXPECT_EQ(c.Execute("UPDATE good SET NAME = 'longname_abcdefghijkl'").substr(0, 5), "22001");
+    EXPECT_EQ(DbfreadView(dir.File("good.dbf"), false), before);
 }
 
 // Inserts under a deferred-flush lock (large buffers, the memo header's

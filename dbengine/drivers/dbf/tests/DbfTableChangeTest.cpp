@@ -150,7 +150,7 @@ TEST_F(DbfChange, AlterKeepsRecordsAndMapsColumns)
               "");
     Run({"INSERT INTO t (A, D, T, N, M) VALUES ('one', '1998-01-01', '19990202', 1.5, 'm1')",
          "INSERT INTO t (A, D, T, N, M) VALUES ('two', '2000-12-31', 'x', 2, 'm2')",
-         "INSERT INTO t (A, N) VALUES ('three', 3)", "INSERT INTO t (A, N) VALUES ('four', 1234)",
+         "INSERT INTO t (A, N) VALUES ('three', 3)", "INSERT INTO t (A, N) VALUES ('four', 123)",
          "DELETE FROM t WHERE A = 'two'"});
     // B takes A's place (same type as described, same position); D
     // becomes text; T

@@ -109,6 +109,39 @@ TEST_F(SqliteBridge, ValuesOfEveryTypeTravelBothWays)
     EXPECT_EQ(test::Show(read->Variable(11)), bytes);
 }
 
+// A column declared INTEGER holds 64-bit values in SQLite: they are read
+// as sqlite3 shows them, never wrapped to 32 bits.
+TEST_F(SqliteBridge, IntegerColumnsKeepValuesBeyond32Bits)
+{
+    const char* values[] = {"0",
+                            "-1",
+                            "2147483647",
+                            "-2147483648",
+                            "2147483648",
+                            "5000000000",
+                            "9007199254740993",
+                            "-9223372036854775808",
+                            "9223372036854775807"};
+    std::string insert = "CREATE TABLE n (k INTEGER, v INTEGER);";
+    for (size_t i = 0; i < std::size(values); ++i)
+        insert += "INSERT INTO n VALUES (" + std::to_string(i) + ", " + values[i] + ");";
+    Sqlite(insert);
+    std::string expected;
+    for (size_t i = 0; i < std::size(values); ++i)
+        expected += std::to_string(i) + "|" + values[i] + "\n";
+    ASSERT_EQ(Sqlite("SELECT k, v FROM n ORDER BY k;"), expected);
+
+    auto c = Connect();
+    ASSERT_NE(c->Get(), nullptr) << c->Error();
+    CursorPtr read((*c)->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY));
+    ASSERT_TRUE(read->Open("SELECT k, v FROM n ORDER BY k")) << read->Status().aMessage;
+    EXPECT_EQ(read->ResultColumns()->GetObject(2)->GetType(), ZDB_TYPE_INTEGER);
+    std::string ours;
+    for (bool on = read->CurrentRow() != nullptr; on; on = read->Move(ZDB_POS_NEXT, 1))
+        ours += read->Variable(1)->GetString() + "|" + read->Variable(2)->GetString() + "\n";
+    EXPECT_EQ(ours, expected);
+}
+
 TEST_F(SqliteBridge, LongDataCrossesThePieceBoundaries)
 {
     // Texts up to 65529 bytes arrive as strings, longer ones as streams;
