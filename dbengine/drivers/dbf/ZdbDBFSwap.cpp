@@ -4,6 +4,7 @@
 // when no intent file exists; with one, Recover makes them so.
 #include "dbengine/drivers/dbf/ZdbDBFSwap.h"
 
+#include "dbengine/drivers/file/ZdbRegularFile.h"
 #include "platform/tools/ReplaceFile.h"
 
 #include <cstdio>
@@ -40,6 +41,8 @@ DirEntry WithExtension(DirEntry entry, const char* ext)
 // Version byte of a table file; 0 when it cannot be read.
 unsigned char VersionOf(const DirEntry& table)
 {
+    if (!ZdbRegularFile::Allowed(table.GetFull()))
+        return 0;
     std::ifstream in(table.GetFull(), std::ios::binary);
     char c = 0;
     return in.get(c) ? static_cast<unsigned char>(c) : 0;
@@ -103,6 +106,8 @@ bool ZdbDBFSwap::Commit(const DirEntry& table, const DirEntry& temp)
 void ZdbDBFSwap::Recover(const DirEntry& table)
 {
     const DirEntry intent = IntentFile(table);
+    if (!ZdbRegularFile::Allowed(intent.GetFull()))
+        return; // no intent of ours, and a FIFO would block the read
     std::ifstream in(intent.GetFull(), std::ios::binary);
     if (!in)
         return;

@@ -9,6 +9,8 @@
 //     after the last; -1 after a failed move backward.
 //  4. The memo file is open only when its header was read; otherwise memo
 //     columns read as NULL and are not updatable.
+//  5. m_damage is set exactly while the open table file is shorter than its
+//     header says; the file is then open read-only (m_writable false).
 #include "dbengine/drivers/dbf/ZdbDBFTable.h"
 
 #include "dbengine/base/ZdbResId.h"
@@ -17,6 +19,7 @@
 #include "dbengine/drivers/dbf/ZdbDBFValue.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
+#include "dbengine/drivers/file/ZdbRegularFile.h"
 #include "dbengine/drivers/ndx/ZdbNDXIndex.h"
 #include "platform/tools/CharSet.h"
 #include "platform/values/ZbxMemoryStream.h"
@@ -27,6 +30,9 @@
 namespace qk {
 
 namespace {
+
+// "The table # is damaged: its header counts # records, the file holds #."
+constexpr uint16_t TEXT_DAMAGED = 10080;
 
 // Write buffer of a table and its memo file under a deferred-flush lock.
 constexpr size_t DEFERRED_BUFFER = size_t(256) << 10;
@@ -140,6 +146,10 @@ bool ZdbDBFTable::FileOpen(bool readOnly)
     const std::optional<DirEntry> entry = TableEntry();
     if (!entry)
         return false;
+    if (!ZdbRegularFile::Allowed(entry->GetFull())) {
+        ZdbRegularFile::SetStatus(m_status, ZDB_FILE_TABLE, entry->GetName());
+        return false;
+    }
     const uint16_t mode = readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
                                    : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE;
     if (!m_stream.Open(entry->GetFull(), mode)) {
@@ -149,16 +159,33 @@ bool ZdbDBFTable::FileOpen(bool readOnly)
     }
     m_writable = !readOnly;
     m_stream.SetBufferSize(1024);
-    if (!ReadHeader()) {
+    if (!ReadHeader() || !CheckExtent()) {
         FileClose();
         return false;
     }
+    if (!m_damage.empty() && m_writable) {
+        // Nothing is written over damage: the file is read as it is.
+        m_stream.Close();
+        m_writable = false;
+        if (!m_stream.Open(entry->GetFull(),
+                           STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE)) {
+            SetFileError(m_stream.GetError(), ZDB_FILE_TABLE);
+            FileClose();
+            return false;
+        }
+        m_stream.SetBufferSize(1024);
+    }
     if (m_header.HasMemoFile()) {
         const std::optional<DirEntry> memo = MemoEntry(m_header.version);
-        if (!memo || !m_memo.Open(memo->GetFull(), readOnly))
+        if (memo && !ZdbRegularFile::Allowed(memo->GetFull())) {
+            // Kept as the warning: it says more than "does not exist".
+            ZdbRegularFile::SetStatus(m_status, ZDB_FILE_MEMO, memo->GetName());
+            m_status.eCode = ZDB_SUCCESS_WITH_INFO;
+        } else if (!memo || !m_memo.Open(memo->GetFull(), !m_writable)) {
             SetFileError(m_memo.TakeError(), ZDB_FILE_MEMO);
-        else
+        } else {
             ReadMemoHeader();
+        }
         if (m_status.eCode == ZDB_ERROR) {
             m_memo.Close();
             const String name = memo ? memo->GetName() : aName;
@@ -168,6 +195,8 @@ bool ZdbDBFTable::FileOpen(bool readOnly)
                          0, String());
         }
     }
+    if (!m_damage.empty())
+        SetDamage(ZDB_SUCCESS_WITH_INFO); // before a memo warning: the graver one
     if (m_status.eCode != ZDB_ERROR && m_writable && !LockIndexes(false))
         m_status.eCode = ZDB_ERROR;
     if (m_status.eCode == ZDB_ERROR)
@@ -192,6 +221,7 @@ void ZdbDBFTable::FileClose()
     }
     m_countPending = false;
     m_writable = false;
+    m_damage.clear();
     m_record.clear();
     m_record.shrink_to_fit();
     DropBlock();
@@ -220,6 +250,35 @@ bool ZdbDBFTable::ReadHeader()
         return false;
     }
     return StatusOk();
+}
+
+bool ZdbDBFTable::CheckExtent()
+{
+    m_damage.clear();
+    const uint64_t size = m_stream.GetSize();
+    if (m_stream.GetError())
+        return TableStreamError();
+    // Bytes after the last record (an end mark, or a record whose insert a
+    // crash cut before its count was written) are no damage.
+    const uint64_t end = m_header.RecordPosition(uint64_t(m_header.recordCount) + 1);
+    if (size >= end)
+        return true;
+    const uint64_t held =
+        size <= m_header.headerLength ? 0 : (size - m_header.headerLength) / m_header.recordLength;
+    const std::optional<DirEntry> entry = FileConnection().FileEntry(aName);
+    // The numbers go in before the name, which may hold a "#" itself.
+    m_damage = ZdbResId(TEXT_DAMAGED).ToString();
+    m_damage.SearchAndReplace("#", String::CreateFromInt64(int64_t(m_header.recordCount)));
+    m_damage.SearchAndReplace("#", String::CreateFromInt64(int64_t(held)));
+    m_damage.SearchAndReplace("%%t", ZdbStatus::TypeToString(ZDB_FILE_TABLE));
+    m_damage.SearchAndReplace("%%d", entry ? entry->GetName() : aName);
+    return true;
+}
+
+bool ZdbDBFTable::SetDamage(ZdbStatusCode code)
+{
+    m_status.Set(code, "01000", ZdbStatus::CreateErrorMessage(m_damage.c_str()), 0, String());
+    return false;
 }
 
 bool ZdbDBFTable::ReadMemoHeader()
@@ -278,6 +337,9 @@ bool ZdbDBFTable::Lock(uint16_t mode)
         if (!FileOpen(readOnly))
             return false;
     }
+    // A damaged file is read, never written: a write lock is refused.
+    if (!readOnly && !m_damage.empty())
+        return SetDamage(ZDB_ERROR);
     if (!m_writable)
         mode |= ZDB_LOCK_READONLY;
     const uint64_t size = m_stream.GetSize();

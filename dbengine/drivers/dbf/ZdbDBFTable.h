@@ -11,7 +11,13 @@
 //   open   --Release/FileClose-------> closed (pending writes flushed)
 //
 // A table whose memo file is missing or damaged opens without it (warning
-// 11); its memo columns then read as NULL and are not updatable.
+// 11); its memo columns then read as NULL and are not updatable, and a
+// value written to one is refused.
+//
+// A table file shorter than its header says (records cut off, a record
+// length that the file cannot hold) opens read-only whatever the access
+// asked for, with warning 11 naming the damage; every row change is then
+// refused with that text, so nothing is ever written over the damage.
 //
 // Reading: a forward move loads the records that follow in one block of
 // about SCAN_BLOCK bytes and later moves inside it read nothing but the
@@ -139,6 +145,11 @@ private:
     void SetFileError(ErrCode e, ZdbFileType type);
     // Status 13, "01000", text 10020 naming the file of `type`.
     void SetDamaged(ZdbFileType type);
+    // Whether the open file holds every record its header counts; when not,
+    // m_damage describes the shortfall.
+    bool CheckExtent();
+    // Status `code`, "01000", with m_damage; false.
+    bool SetDamage(ZdbStatusCode code);
     // Status 13 with text `text` ("#" = column name) and SQLSTATE `state`.
     void SetColumnError(uint16_t text, const char* state, const String& column);
     // The table stream's error into the status; false.
@@ -169,6 +180,7 @@ private:
     ZdbDBFMemo m_memo;
     QkFileStream m_stream;
     bool m_writable = false;
+    String m_damage;                     // the open file's shortfall, as a status text
     bool m_foxProMemo = false;           // create the memo file as ".fpt" (binary-safe)
     bool m_countPending = false;         // deferred inserts: the header count is written on close
     uint64_t m_tableSize = 0;            // the table file's size while locked

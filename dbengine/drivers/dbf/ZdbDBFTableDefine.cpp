@@ -278,6 +278,10 @@ bool ZdbDBFTable::Rebuild(const std::vector<uint16_t>& map, bool keepDeleted)
         return fail(temp->Status());
     if (!temp->Lock(ZDB_LOCK_DEFERFLUSH) || !Lock(ZDB_LOCK_READONLY))
         return fail(temp->Status().IsOk() ? m_status : temp->Status());
+    if (!m_damage.empty()) {
+        SetDamage(ZDB_ERROR); // the table is kept as it is
+        return fail(m_status);
+    }
     if (!CopyRecords(*temp, map, keepDeleted))
         return fail(m_status.IsOk() ? temp->Status() : m_status);
     if (!temp->SyncFiles())

@@ -8,8 +8,9 @@
 //  2. A value that the field or the memo file cannot give back unchanged
 //     (a text longer than the field, a number that needs more digits or
 //     fewer decimals than the field has, a date outside 0001-9999, binary
-//     data in a memo style that ends texts at NUL) is refused with status
-//     13; nothing is cut silently.
+//     data in a memo style that ends texts at NUL, any value of a memo
+//     column whose memo file is not open) is refused with status 13;
+//     nothing is cut or dropped silently.
 //  3. When a record write fails, the files are cut back to their sizes
 //     before the change and keys entered for it are removed again.
 #include "dbengine/base/ZdbResId.h"
@@ -37,6 +38,7 @@ constexpr uint16_t TEXT_NOT_DATE = 10064;
 constexpr uint16_t TEXT_DOES_NOT_FIT = 10075;
 constexpr uint16_t TEXT_MEMO_CANNOT_HOLD = 10074;
 constexpr uint16_t TEXT_KEY_NOT_UNIQUE = 10054;
+constexpr uint16_t TEXT_NO_MEMO_FILE = 10081;
 
 ZdbFILEIndex* IndexOf(const ZdbColumn* column)
 {
@@ -110,6 +112,8 @@ ZdbVariable* ZdbDBFTable::ValueOf(const ZdbRow& row, uint16_t column) const
 
 bool ZdbDBFTable::InsertRow(ZdbRow& row)
 {
+    if (!m_damage.empty())
+        return SetDamage(ZDB_ERROR);
     if (!m_writable) {
         SetFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE);
         return false;
@@ -180,6 +184,8 @@ bool ZdbDBFTable::WriteRecordCount()
 
 bool ZdbDBFTable::UpdateRow(const ZdbRow& row, ZdbRow* oldRow)
 {
+    if (!m_damage.empty())
+        return SetDamage(ZDB_ERROR);
     if (!m_writable || m_current < 1 || m_current > int64_t(m_header.recordCount)) {
         m_status.SetSequenceError();
         return false;
@@ -215,6 +221,8 @@ bool ZdbDBFTable::UpdateRow(const ZdbRow& row, ZdbRow* oldRow)
 
 bool ZdbDBFTable::DeleteRow()
 {
+    if (!m_damage.empty())
+        return SetDamage(ZDB_ERROR);
     if (!m_writable || m_current < 1 || m_current > int64_t(m_header.recordCount) ||
         m_record.empty()) {
         m_status.SetSequenceError();
@@ -277,8 +285,13 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
 {
     char* field = m_record.data() + f.offset;
     if (v.IsNull() || v.IsEmpty()) {
-        if (f.type != 'M' || m_memo.IsOpen())
+        if (f.type != 'M' || m_memo.IsOpen()) {
             std::memset(field, ' ', f.width);
+        } else if (ZdbDBFValue::ReadBlock(std::string_view(field, f.width)) != 0) {
+            // The memo file that holds the old value is not open.
+            SetColumnError(TEXT_NO_MEMO_FILE, "S1000", name);
+            return false;
+        }
         return true;
     }
     v.ResetError();
@@ -333,8 +346,11 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
         return true;
     }
     case 'M': {
-        if (!m_memo.IsOpen())
-            return true; // not updatable: the field keeps its bytes
+        if (!m_memo.IsOpen()) {
+            // Not updatable: refused rather than lost.
+            SetColumnError(TEXT_NO_MEMO_FILE, "S1000", name);
+            return false;
+        }
         uint32_t block = ZdbDBFValue::ReadBlock(std::string_view(field, f.width));
         if (!WriteMemo(v, block)) {
             if (m_status.eCode != ZDB_ERROR)

@@ -94,6 +94,9 @@ private:
 
     // Execution.
     void CopyParameters();
+    // Status 13 when the statement assigns a column whose flags say it
+    // cannot be written.
+    void CheckAssignedColumns();
     void SelectOpen();
     // The result of ORDER BY one indexed column, read from `it` (every key
     // in ascending order); false when the index or a record cannot be read.

@@ -42,6 +42,8 @@ namespace qk {
 
 namespace {
 
+constexpr uint16_t TEXT_NOT_WRITABLE = 10082;
+
 uint32_t RecordOf(const ZdbRow& row)
 {
     const ZdbVariable* v = row.Variable(0);
@@ -132,6 +134,11 @@ bool ZdbFILECursor::OpenImpl()
     }
     if (!locked)
         TakeTableStatus();
+    // A written table takes no value for a column it cannot write (a memo
+    // column without its memo file): refused, never dropped.
+    if (locked && (m_kind == KIND_INSERT || m_kind == KIND_UPDATE) &&
+        !(m_table->LockMode() & ZDB_LOCK_READONLY))
+        CheckAssignedColumns();
     if (!StatusOk())
         return false;
 
@@ -176,6 +183,21 @@ bool ZdbFILECursor::OpenImpl()
     QK_ASSERT(!StatusOk() || m_kind == KIND_SELECT || IsRowCountKnown(), "ZdbFILECursor::OpenImpl",
               "a change or count reports its row count (5)");
     return StatusOk();
+}
+
+void ZdbFILECursor::CheckAssignedColumns()
+{
+    for (uint16_t k = 1; k < m_assignRow->Count() && k < m_tableColumns->Count(); ++k) {
+        const ZdbVariable* v = m_assignRow->Variable(k);
+        const ZdbColumn* column = m_tableColumns->GetObject(k);
+        if (v && v->IsModified() && column && !(column->GetFlags() & ZDB_COLUMN_UPDATABLE)) {
+            String text = ZdbResId(TEXT_NOT_WRITABLE).ToString();
+            text.SearchAndReplace("#", column->GetName());
+            m_status.Set(ZDB_ERROR, "S1000", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
+                         String());
+            return;
+        }
+    }
 }
 
 void ZdbFILECursor::CopyParameters()

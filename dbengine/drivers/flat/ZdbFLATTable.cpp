@@ -9,9 +9,9 @@
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
+#include "dbengine/drivers/file/ZdbRegularFile.h"
 #include "dbengine/drivers/flat/ZdbFLATConnection.h"
 #include "platform/tools/DecimalText.h"
-#include "platform/tools/FileStat.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -89,29 +90,46 @@ void ZdbFLATTable::SetFormatError(uint16_t text)
         aName);
 }
 
-String ZdbFLATTable::ColumnName(const std::vector<String>& header, uint16_t i) const
+std::vector<String> ZdbFLATTable::ColumnNames(const std::vector<String>& header, size_t n)
 {
     // Every column must be reachable by its name (names compare without
     // regard to case). A header name is kept unless an earlier column has
     // it; an empty one is named as in a file without header (C1, C2, ...),
     // a repeated one gets the column's number appended; a made-up name
     // also stays clear of every name the header gives, and takes further
-    // numbers until it is free.
-    const auto taken = [&](const String& name, bool made) {
-        if (xStoredColumns->ColumnNumber(name) != ZdbColumns::NOT_FOUND)
-            return true;
-        return made && std::any_of(header.begin(), header.end(),
-                                   [&](const String& h) { return h.EqualsIgnoreCase(name); });
+    // numbers until it is free. Names are looked up folded to lower case,
+    // as column names compare.
+    const auto fold = [](std::string_view name) {
+        std::string folded(name);
+        for (char& ch : folded)
+            ch = AsciiToLower(ch);
+        return folded;
     };
-    const String own = i < header.size() ? header[i] : String();
-    if (!own.empty() && !taken(own, false))
-        return own;
-    const String number = String::CreateFromInt64(i + 1);
-    const String base = own.empty() ? String("C" + number) : String(own + "_" + number);
-    String name = base;
-    for (int64_t extra = 1; taken(name, true); ++extra)
-        name = base + "_" + String::CreateFromInt64(extra);
-    return name;
+    std::unordered_set<std::string> given;
+    for (const String& h : header)
+        given.insert(fold(h));
+    std::unordered_set<std::string> used;
+    const auto taken = [&](const std::string& folded, bool made) {
+        return used.count(folded) != 0 || (made && given.count(folded) != 0);
+    };
+    std::vector<String> names;
+    names.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const String own = i < header.size() ? header[i] : String();
+        if (!own.empty() && !taken(fold(own), false)) {
+            used.insert(fold(own));
+            names.push_back(own);
+            continue;
+        }
+        const String number = String::CreateFromInt64(int64_t(i) + 1);
+        const String base = own.empty() ? String("C" + number) : String(own + "_" + number);
+        String name = base;
+        for (int64_t extra = 1; taken(fold(name), true); ++extra)
+            name = base + "_" + String::CreateFromInt64(extra);
+        used.insert(fold(name));
+        names.push_back(name);
+    }
+    return names;
 }
 
 void ZdbFLATTable::SetStreamError()
@@ -131,9 +149,9 @@ bool ZdbFLATTable::FileOpen(bool)
         m_status.IsFileError(ERRCODE_IO_ACCESSDENIED, ZDB_FILE_TABLE, aName);
         return false;
     }
-    const FileStat stat(*entry);
-    if (stat.Exists() && !stat.IsFile()) {
-        m_status.IsFileError(ERRCODE_IO_NOTEXISTS, ZDB_FILE_TABLE, aName);
+    // A FIFO or device named as a table would block the open or never end.
+    if (!ZdbRegularFile::Allowed(entry->GetFull())) {
+        ZdbRegularFile::SetStatus(m_status, ZDB_FILE_TABLE, entry->GetName());
         return false;
     }
     if (!m_stream.Open(entry->GetFull(), STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE)) {
@@ -759,8 +777,9 @@ bool ZdbFLATTable::DescribeColumns()
     std::vector<String> names;
     for (size_t i = 0; c.HasHeader() && i < n; ++i)
         names.push_back(ConvertText(ZdbFLATString::Field(headerFields, i, str, scratch), true));
+    const std::vector<String> columnNames = ColumnNames(names, n);
     for (uint16_t i = 0; i < n; ++i) {
-        const String name = ColumnName(names, i);
+        const String& name = columnNames[i];
         const String raw(rawFields.Raw(i));
         const String text(ZdbFLATString::Field(dataFields, i, str, scratch));
         ZdbDatabaseType type = ZDB_TYPE_VARCHAR;

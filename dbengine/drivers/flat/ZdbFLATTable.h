@@ -85,9 +85,10 @@ private:
     void SetStreamError();
     // Status 13 with text `text` naming this table file.
     void SetFormatError(uint16_t text);
-    // The name of column i (from 0): the header's field i (`header` is
-    // empty without a header line) made unique.
-    [[nodiscard]] String ColumnName(const std::vector<String>& header, uint16_t i) const;
+    // The names of the `n` columns: the header's fields (`header` is empty
+    // without a header line) made unique, in one pass over them.
+    [[nodiscard]] static std::vector<String> ColumnNames(const std::vector<String>& header,
+                                                         size_t n);
     [[nodiscard]] ZdbFLATConnection& FlatConnection() const;
     [[nodiscard]] String ConvertText(std::string_view raw, bool convert) const;
     // ZDB_TYPE_DATE, _TIME or _TIMESTAMP with the day number when the

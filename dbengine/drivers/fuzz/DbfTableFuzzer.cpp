@@ -10,7 +10,8 @@
 //             the table file's length (little-endian), the memo file the rest
 //   bit 3     also update record 1 with its own values and append a record
 // Beyond "no crash, no leak", it checks that a clean scan meets every record
-// the header counts.
+// the header counts and that a file shorter than its header says is left
+// as it was by the writes.
 #include "DriverFuzzSupport.h"
 
 #include "dbengine/drivers/file/ZdbFILETable.h"
@@ -19,6 +20,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -61,6 +65,27 @@ void WriteTable(qk::ZdbFILETable& table)
     table.Release();
 }
 
+// Whether the table file holds fewer bytes than its header's record count
+// and lengths ask for (little-endian hosts only).
+bool Short(const uint8_t* file, size_t size)
+{
+    if (size < 12)
+        return false;
+    uint32_t count = 0;
+    uint16_t header = 0;
+    uint16_t record = 0;
+    std::memcpy(&count, file + 4, 4);
+    std::memcpy(&header, file + 8, 2);
+    std::memcpy(&record, file + 10, 2);
+    return size < header + uint64_t(count) * record;
+}
+
+std::string ReadBack(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -94,8 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!table)
         std::abort();
     ReadTable(*table, file, fileSize);
-    if (options & 8)
+    if (options & 8) {
         WriteTable(*table);
+        // A file shorter than its header says is never written.
+        if (Short(file, fileSize) &&
+            ReadBack(folder.Path() + "/t.dbf") !=
+                std::string_view(reinterpret_cast<const char*>(file), fileSize))
+            std::abort();
+    }
     table->Delete();
     return 0;
 }

@@ -50,7 +50,7 @@ bool ZdbNDXHeader::Init(uint16_t type, uint16_t length, bool isUnique, std::stri
     return maxEntries >= 2;
 }
 
-bool ZdbNDXHeader::Read(const uint8_t* block)
+bool ZdbNDXHeader::Read(const uint8_t* block, uint64_t fileSize)
 {
     root = Get32(block);
     nextFree = Get32(block + 4);
@@ -65,10 +65,18 @@ bool ZdbNDXHeader::Read(const uint8_t* block)
         return false;
     if (keyLength < 1 || keyLength > LONGEST_KEY || (keyType == KEY_NUMBER && keyLength != 8))
         return false;
-    entrySize = size == Stride(keyLength) ? size : uint16_t(keyLength + 8);
+    // Any other entry size would walk the entries at a stride they were
+    // not written at: the answers would be wrong, not refused.
+    if (size != Stride(keyLength) && size != keyLength + 8)
+        return false;
+    entrySize = size;
     if (maxEntries < 2 || maxEntries > PAGE_ROOM / entrySize)
         return false;
-    return root >= 1 && root < nextFree;
+    // Pages 0 .. next free - 1 lie in the file (a last page cut short is
+    // damage found when it is read); a larger number would put new pages
+    // far past the file's end.
+    const uint64_t pages = (fileSize + BLOCK - 1) / BLOCK;
+    return root >= 1 && root < nextFree && nextFree <= pages;
 }
 
 void ZdbNDXHeader::Write(uint8_t* block) const

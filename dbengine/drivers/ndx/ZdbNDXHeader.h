@@ -9,7 +9,7 @@
 // Entries are laid out at the entry size: record number (4), key, padding,
 // right child (4). We write the entry size rounded up to 4, the stride other
 // readers step by; a file whose entry size is exactly key length + 8 is read
-// at that stride.
+// at that stride, and a file with any other entry size is not read.
 #pragma once
 
 #include "platform/tools/String.h"
@@ -36,8 +36,11 @@ struct ZdbNDXHeader {
 
     // A header for a new index; false when the key cannot fit two entries.
     bool Init(uint16_t type, uint16_t length, bool isUnique, std::string_view expression);
-    // Reads and checks block 0; false when it cannot describe a usable tree.
-    bool Read(const uint8_t* block);
+    // Reads and checks block 0 of a file of `fileSize` bytes; false when it
+    // cannot describe a usable tree in that file: an entry size other than
+    // the two strides, a page capacity the entries do not fit, a root or
+    // next free page number the file does not hold.
+    bool Read(const uint8_t* block, uint64_t fileSize);
     void Write(uint8_t* block) const;
 };
 

@@ -1,6 +1,7 @@
 // ZdbNDXList: reading and changing the index list file.
 #include "dbengine/drivers/ndx/ZdbNDXList.h"
 
+#include "dbengine/drivers/file/ZdbRegularFile.h"
 #include "platform/tools/Config.h"
 
 #include <optional>
@@ -33,6 +34,8 @@ std::optional<DirEntry> Named(const DirEntry& inf, const String& value)
 std::vector<DirEntry> ZdbNDXList::Files(const DirEntry& inf)
 {
     std::vector<DirEntry> out;
+    if (!ZdbRegularFile::Allowed(inf.GetFull()))
+        return out; // a FIFO would block the read
     Config config(inf.GetFull().c_str());
     config.SetGroup(GROUP);
     for (uint16_t k = 0; k < config.GetKeyCount(); ++k) {
@@ -46,6 +49,8 @@ std::vector<DirEntry> ZdbNDXList::Files(const DirEntry& inf)
 
 bool ZdbNDXList::Add(const DirEntry& inf, const DirEntry& ndx)
 {
+    if (!ZdbRegularFile::Allowed(inf.GetFull()))
+        return false;
     Config config(inf.GetFull().c_str());
     config.SetGroup(GROUP);
     const uint16_t count = config.GetKeyCount();
@@ -61,6 +66,8 @@ bool ZdbNDXList::Add(const DirEntry& inf, const DirEntry& ndx)
 
 bool ZdbNDXList::Remove(const DirEntry& inf, const DirEntry& ndx)
 {
+    if (!ZdbRegularFile::Allowed(inf.GetFull()))
+        return false;
     Config config(inf.GetFull().c_str());
     config.SetGroup(GROUP);
     for (uint16_t k = 0; k < config.GetKeyCount(); ++k) {

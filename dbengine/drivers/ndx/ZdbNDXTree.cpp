@@ -12,6 +12,7 @@
 #include "dbengine/drivers/ndx/ZdbNDXTree.h"
 
 #include "dbengine/core/ZdbCollator.h"
+#include "dbengine/drivers/file/ZdbRegularFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,6 +99,10 @@ bool ZdbNDXTree::Open(const std::string& path, bool readOnly)
     Close();
     m_damaged = false;
     m_fileError = ERRCODE_NONE;
+    // Whatever is not a regular file (a FIFO would block the open) can
+    // hold no index.
+    if (!ZdbRegularFile::Allowed(path))
+        return Fail(true);
     const uint16_t mode = readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
                                    : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE;
     if (!m_file.Open(path, mode))
@@ -107,9 +112,10 @@ bool ZdbNDXTree::Open(const std::string& path, bool readOnly)
     m_readOnly = readOnly;
     uint8_t block[ZdbNDXHeader::BLOCK];
     const size_t got = m_file.Read(block, sizeof block);
+    const uint64_t size = m_file.GetSize();
     if (m_file.GetError())
         return Fail(false);
-    if (got != sizeof block || !m_header.Read(block)) {
+    if (got != sizeof block || !m_header.Read(block, size)) {
         m_file.Close();
         return Fail(true);
     }

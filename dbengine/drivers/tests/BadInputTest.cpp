@@ -87,17 +87,56 @@ TEST(BadInput, EveryColumnOfAHeaderIsReachable)
     }
 }
 
+TEST(BadInput, WideHeadersOfRepeatedOrDistinctNames)
+{
+    // 60,000 columns named alike or each its own: every one is named in one
+    // pass and reachable by its name.
+    constexpr int WIDE = 60000;
+    TempDir dir;
+    std::string same, distinct, row;
+    for (int i = 1; i <= WIDE; ++i) {
+        same += "n;";
+        distinct += "n" + std::to_string(i) + ";";
+        row += std::to_string(i) + ";";
+    }
+    same.back() = distinct.back() = row.back() = '\n';
+    dir.Write("same.txt", same + row);
+    dir.Write("names.txt", distinct + row);
+    Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
+    ASSERT_NE(c.Get(), nullptr) << c.Error();
+    const struct {
+        const char* sql;
+        Rows rows;
+    } cases[] = {
+        {"SELECT COUNT(*) FROM same", {{"1"}}},
+        {"SELECT COUNT(*) FROM names", {{"1"}}},
+        {"SELECT n, n_2, N_60000 FROM same", {{"1", "2", "60000"}}},
+        {"SELECT n1, n59999 FROM names WHERE n60000 = 60000", {{"1", "59999"}}},
+    };
+    for (const auto& k : cases) {
+        const QueryResult r = RunQuery(*c.Get(), k.sql);
+        EXPECT_EQ(r.code, ZDB_SUCCESS) << k.sql << ": " << r.message;
+        EXPECT_EQ(r.rows, k.rows) << k.sql;
+    }
+}
+
 TEST(BadInput, EmptyFilesAndFolders)
 {
     TempDir dir;
     dir.Write("empty.txt", "");
     ASSERT_EQ(mkdir((dir.Path() + "/folder.txt").c_str(), 0700), 0);
+    // A FIFO without a writer would block a plain open for good.
+    ASSERT_EQ(mkfifo((dir.Path() + "/pipe.txt").c_str(), 0600), 0);
     Connection c("TYP=TXT;HDR=1;DSN=" + dir.Path());
-    for (const char* sql : {"SELECT * FROM empty", "SELECT * FROM folder"}) {
+    for (const char* sql :
+         {"SELECT * FROM empty", "SELECT * FROM folder", "SELECT COUNT(*) FROM pipe"}) {
         const QueryResult r = RunQuery(*c.Get(), sql);
         EXPECT_EQ(r.code, ZDB_ERROR) << sql;
         EXPECT_FALSE(r.message.empty()) << sql;
     }
+    EXPECT_NE(
+        RunQuery(*c.Get(), "SELECT * FROM pipe").message.find("pipe.txt is not a regular file"),
+        String::npos);
 }
 
 } // namespace

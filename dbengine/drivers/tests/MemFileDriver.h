@@ -124,10 +124,13 @@ public:
     {
         if (xStoredColumns->Count() > 1)
             return true;
-        auto k = std::make_unique<ZdbFILEColumn>("k", ZDB_TYPE_INTEGER, 10, 0, ZDB_COLUMN_KEY);
+        // Both columns are written (updatable), as a writable table's are.
+        auto k = std::make_unique<ZdbFILEColumn>("k", ZDB_TYPE_INTEGER, 10, 0,
+                                                 ZDB_COLUMN_KEY | ZDB_COLUMN_UPDATABLE);
         k->SetPosition(1);
         xStoredColumns->Insert(std::move(k));
-        auto v = std::make_unique<ZdbFILEColumn>("v", ZDB_TYPE_VARCHAR, 20, 0, ZDB_COLUMN_NULLABLE);
+        auto v = std::make_unique<ZdbFILEColumn>("v", ZDB_TYPE_VARCHAR, 20, 0,
+                                                 ZDB_COLUMN_NULLABLE | ZDB_COLUMN_UPDATABLE);
         v->SetPosition(2);
         xStoredColumns->Insert(std::move(v));
         return true;

@@ -448,6 +448,39 @@ TEST_F(NdxQuery, IndexOfAnotherTextOrderIsNotSearched)
     EXPECT_EQ(Select("t", "K = 'x'"), std::vector<std::string>{"r0"});
 }
 
+// Header fields that do not fit the file (an entry size neither stride, a
+// next free page far past its end): the index is not used, so queries answer
+// as the scan does and inserts neither read nor grow it.
+TEST_F(NdxQuery, DamagedHeaderFieldsFallBackToTheScan)
+{
+    MakeTable("t", 300);
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    const std::string good = ReadFile(m_dir.File("tk.ndx"));
+    const std::string table = ReadFile(m_dir.File("t.dbf"));
+    const struct {
+        const char* what;
+        size_t offset;
+        std::string bytes;
+    } cases[] = {
+        {"entry size 0", 18, std::string("\0\0", 2)},
+        {"next free page 0x7FFFFFF0", 4, std::string("\xf0\xff\xff\x7f", 4)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        WriteFile(m_dir.File("t.dbf"), table);
+        CopyTable("t", "u");
+        std::string bad = good;
+        bad.replace(k.offset, k.bytes.size(), k.bytes);
+        WriteFile(m_dir.File("tk.ndx"), bad);
+        for (const char* where : {"K > 'a' AND K < 'm'", "K = 'ab'", "K >= 'k'"})
+            EXPECT_EQ(Select("t", where), Select("u", where)) << where;
+        for (int r = 1; r <= 40; ++r)
+            Exec("INSERT INTO t (K, N, V) VALUES ('ka', 1, 'n" + std::to_string(r) + "')");
+        EXPECT_EQ(Select("t", "K = 'ka'").size(), Select("u", "K = 'ka'").size() + 40);
+        EXPECT_EQ(ReadFile(m_dir.File("tk.ndx")), bad);
+    }
+}
+
 // The iterators themselves: for each operator the records yielded are the
 // records the row test takes (text keys), or those plus the NULL rows whose
 // key reads as 0 (number keys, re-tested on the row by the engine).

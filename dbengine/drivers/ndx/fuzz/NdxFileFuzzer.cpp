@@ -1,12 +1,15 @@
 // libFuzzer harness for NDX index files and index list files: the input is
 // read as a list file, then as an index that is opened, searched, walked,
 // checked and changed (insert and delete), which must end without a crash
-// or a loop whatever the bytes.
+// or a loop whatever the bytes, and without growing the file by more than
+// the insert needs.
 #include "dbengine/drivers/ndx/ZdbNDXList.h"
 #include "dbengine/drivers/ndx/ZdbNDXTree.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -41,5 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tree.Insert(key);
     tree.Delete(key, found);
     tree.Close();
+    // One insert adds at most a page per level and a root: the file never
+    // grows by more, whatever its header claims.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && uint64_t(st.st_size) > size + 34 * 512)
+        std::abort();
     return 0;
 }

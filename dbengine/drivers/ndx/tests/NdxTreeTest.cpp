@@ -277,6 +277,28 @@ TEST(NdxTree, DamagedFilesFailCleanly)
         EXPECT_LT(n, 1000u);
         EXPECT_NE(tree.Check(nullptr, true), "");
     }
+    // Header fields the file cannot back are refused before any page is
+    // read, allocated or written.
+    const Case header[] = {
+        {"entry size 0", 18, std::string("\0\0", 2)},
+        {"entry size between the strides", 18, std::string("\x11\0", 2)},
+        {"next free page far past the end", 4, std::string("\xf0\xff\xff\x7f", 4)},
+        {"next free page one past the end", 4, std::string(1, char(good.size() / 512 + 1))},
+    };
+    for (const Case& c : header) {
+        SCOPED_TRACE(c.what);
+        std::string bad = good;
+        bad.replace(c.offset, c.bytes.size(), c.bytes);
+        WriteFile(path, bad);
+        ZdbNDXTree tree(CHARSET_IBMPC_437);
+        EXPECT_FALSE(tree.Open(path, false));
+        EXPECT_TRUE(tree.Damaged());
+        EXPECT_EQ(ReadFile(path), bad);
+    }
+    // The file's own next free page number is sound.
+    WriteFile(path, good);
+    ZdbNDXTree tree(CHARSET_IBMPC_437);
+    EXPECT_TRUE(tree.Open(path, false));
 }
 
 } // namespace
