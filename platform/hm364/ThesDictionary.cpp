@@ -1,7 +1,6 @@
 // ThesDictionary: the registry maps the thesaurus base path to a weak
 // reference (at most one live MyThes per path); every MyThes call holds
-// m_mutex. Texts cross MyThes in its own encoding and leave in the engine set;
-// a text with a character the engine set lacks keeps '?' for it.
+// m_mutex. Texts cross MyThes in its own encoding and leave in the engine set.
 #include "platform/hm364/ThesDictionary.h"
 
 #include <cstdio> // mythes.hxx uses FILE without including it
@@ -24,11 +23,9 @@ bool isFile(const std::string& path)
 
 std::string toEngine(std::string_view text, DictEncoding enc)
 {
+    // A part its encoding does not allow reads as U+FFFD; the rest stays readable.
     std::string out;
-    if (!DictToEngine(text, enc, out)) {
-        // Keep the text readable: characters without an engine form become '?'.
-        out = enc == DictEncoding::Utf8 ? Utf8ToEngine(text) : std::string(text);
-    }
+    DictToEngine(text, enc, out);
     return out;
 }
 
