@@ -7,6 +7,8 @@
 //                 program (its run on the corpus minus its run on no text)
 //   hyphenation:  HyphenateWord, hnj_hyphen_hyphenate3 directly, and pyphen
 //                 (its run minus its start-up)
+//   start:        a new checker's first German word beside hunspell's run
+//                 on no text, and the hyphenation patterns' first use
 // Each figure is the median of five runs, in words per second; the ratio is
 // ours / peer.
 #include "lingu/SpellCheck.h"
@@ -102,9 +104,23 @@ int main()
     char dics[] = "/tmp/lingubench-XXXXXX";
     if (!::mkdtemp(dics))
         return 1;
+    // Start: a new checker's first German word (the engine loads the spelling
+    // dictionary only), beside the hunspell program's run on no text.
+    const auto started = Clock::now();
     qk::SpellCheck sc{qk::DirEntry(data), qk::DirEntry(dics)};
     sc.SetActualLanguage(1031);
     sc.SpellQuick(qk::String("Haus"), true); // load the language
+    const double spellStart = std::chrono::duration<double>(Clock::now() - started).count();
+    std::ofstream(std::string(dics) + "/empty.txt") << "";
+    const double cliStart =
+        seconds([&] { run(std::string("hunspell -l -d de_DE < ") + dics + "/empty.txt"); });
+    std::printf("%-34s %10.3f s          %-26s %10.3f s          ratio %.2f\n",
+                "German spelling start", spellStart, "hunspell -d de_DE -l", cliStart,
+                cliStart / spellStart);
+    const auto hyphStarted = Clock::now();
+    sc.HyphenateWord(qk::String("Silbentrennung"), 2); // the patterns load here
+    std::printf("%-34s %10.3f s\n\n", "German hyphenation start (patterns)",
+                std::chrono::duration<double>(Clock::now() - hyphStarted).count());
     Hunspell hun("/usr/share/hunspell/de_DE.aff", "/usr/share/hunspell/de_DE.dic");
 
     const double cached = seconds([&] {
@@ -121,7 +137,6 @@ int main()
             hun.spell(c);
     });
     std::ofstream(std::string(dics) + "/corpus.txt") << run(corpusCmd);
-    std::ofstream(std::string(dics) + "/empty.txt") << "";
     const double cli =
         seconds([&] {
             run(std::string("hunspell -l -d de_DE < ") + dics + "/corpus.txt > /dev/null");

@@ -7,8 +7,9 @@
 // (offset 562) is dropped from the word, leading and trailing characters that
 // are no word characters of the dictionary go to offsets 637 and 648, and the
 // core is read the way Hunspell's tokenizer reads text: runs of word
-// characters, an apostrophe between two of them joining them. Runs without a
-// letter (numbers, dates, versions) are left alone. An active user word
+// characters, an apostrophe between two of them joining them; so numbers,
+// dates and versions reach Hunspell in the pieces its tokenizer gives it
+// (which its number rule accepts). An active user word
 // equal to the whole word, the core or a run decides for it (negative: wrong);
 // else Hunspell decides each run. Answers 10 correct, 11 wrong (suggestions
 // for the core on request with code 100), 4 when nothing is left to check.
@@ -257,17 +258,12 @@ int16_t EngineLanguage::Verify(void* block, const char* word)
                (dict->IsWordChar(s.chars[b]) || (apostropheJoins && IsApostrophe(s.chars[b]) &&
                                                  b + 1 < end && dict->IsWordChar(s.chars[b + 1]))))
             ++b;
-        const bool hasLetter =
-            std::any_of(s.chars.begin() + static_cast<std::ptrdiff_t>(a),
-                        s.chars.begin() + static_cast<std::ptrdiff_t>(b), IsLetter);
-        if (hasLetter) {
-            checked = true;
-            const std::string run = FromCodePoints(s.chars, a, b);
-            const int v = run == core ? 0 : userVerdict(block, run);
-            if (v < 0 || (v == 0 && !dict->Spell(run))) {
-                m_lastWrong = core;
-                return HM_SUGGEST;
-            }
+        checked = true;
+        const std::string run = FromCodePoints(s.chars, a, b);
+        const int v = run == core ? 0 : userVerdict(block, run);
+        if (v < 0 || (v == 0 && !dict->Spell(run))) {
+            m_lastWrong = core;
+            return HM_SUGGEST;
         }
         a = b;
     }

@@ -90,9 +90,21 @@ bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
     const std::vector<char32_t> chars = CodePoints(word);
     const size_t n = chars.size();
     out.breaks.assign(n, false);
-    std::string text;
-    if (n == 0 || !EngineToDict(EngineLower(word), m_encoding, text))
+    if (n == 0)
         return false;
+    // A character the file's one-byte set lacks matches no pattern: it
+    // stands there as '?' (one byte, so positions still count characters).
+    std::string text;
+    const std::string lower = EngineLower(word);
+    if (!EngineToDict(lower, m_encoding, text)) {
+        if (m_encoding == DictEncoding::Utf8)
+            return false;
+        text.clear();
+        for (char32_t c : CodePoints(lower)) {
+            std::string one;
+            text += EngineToDict(FromCodePoints({c}), m_encoding, one) ? one : std::string("?");
+        }
+    }
     const int size = static_cast<int>(text.size());
     std::vector<char> hyphens(text.size() + 5, '0');
     NonStandard ns;

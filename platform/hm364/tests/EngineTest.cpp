@@ -210,7 +210,8 @@ TEST(Engine, ConversionIsBoundedAndKeepsWholeCharacters)
 }
 
 // Words as Hunspell's tokenizer sees them, on the fixture (UTF-8, WORDCHARS
-// "-."): runs without letters are left alone, an apostrophe between letters
+// "-."): a number reaches Hunspell in the pieces the tokenizer cuts (here
+// "." runs, which its number rule accepts), an apostrophe between letters
 // neither joins nor splits what the dictionary decides, a character the
 // dictionary cannot hold never makes a word correct.
 TEST(Engine, VerifyReadsWordsAsHunspellsTokenizer)
@@ -221,10 +222,11 @@ TEST(Engine, VerifyReadsWordsAsHunspellsTokenizer)
         const char* word;
         int result;
     } cases[] = {
-        {"2.6.8", HM_NOT_CHECKED},
-        {"07.04.2025", HM_NOT_CHECKED},
-        {"\"1.1.1970,\"", HM_NOT_CHECKED},
-        {"1.21.22", HM_NOT_CHECKED},
+        {"2.6.8", HM_OK},
+        {"07.04.2025", HM_OK},
+        {"\"1.1.1970,\"", HM_OK},
+        {"1.21.22", HM_OK},
+        {"2002-2020", HM_SUGGEST}, // the tokenizer checks the "-", which Hunspell rejects
         {"Haus1", HM_OK},
         {"Haus’Garten", HM_OK},
         {"Hasu’Garten", HM_SUGGEST},
