@@ -44,6 +44,9 @@ std::shared_ptr<ThesDictionary> ThesDictionary::Open(const std::string& base, st
         return nullptr;
     }
     std::shared_ptr<ThesDictionary> d(new ThesDictionary);
+    struct stat st {};
+    if (::stat(dat.c_str(), &st) == 0)
+        d->m_datSize = static_cast<uint64_t>(st.st_size);
     d->m_thes = std::make_unique<MyThes>(idx.c_str(), dat.c_str());
     const char* enc = d->m_thes->get_th_encoding();
     d->m_encoding = ParseEncoding(enc ? enc : "");
@@ -82,6 +85,12 @@ std::vector<ThesDictionary::Meaning> ThesDictionary::Lookup(std::string_view wor
     std::lock_guard lock(m_mutex);
     mentry* meanings = nullptr;
     const int count = m_thes->Lookup(text.c_str(), static_cast<int>(text.size()), &meanings);
+    // Each meaning is a line of the data file (two bytes at least): a larger
+    // count comes from a damaged entry and is not walked.
+    if (count > 0 && static_cast<uint64_t>(count) > m_datSize / 2) {
+        m_thes->CleanUpAfterLookup(&meanings, count);
+        return {};
+    }
     for (int i = 0; i < count; ++i) {
         Meaning m;
         m.text = toEngine(meanings[i].defn ? meanings[i].defn : "", m_encoding);
