@@ -119,7 +119,8 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
         } else {
             result = none;
         }
-        if (pass > 0 || mask[0] || mask[1] || alternative)
+        // Without active user lists a second answer would be the same.
+        if (pass > 0 || mask[0] || mask[1] || alternative || !GetImpl()->GetTable()[0])
             break;
         TurnDicOff(true);
         secondPass = true;

@@ -166,7 +166,8 @@ template <typename Fn> void EngineLanguage::forEachUserList(const void* block, F
 int EngineLanguage::userVerdict(const void* block, const std::string& word) const
 {
     int verdict = 0;
-    if (word.empty())
+    auto* const* table = Get<void* const*>(block, CB_USER_TABLE);
+    if (word.empty() || !table || !table[0])
         return verdict;
     forEachUserList(block, [&](const UserList& list) {
         if (const UserWord* u = list.Find(word, m_code))
@@ -237,8 +238,11 @@ int16_t EngineLanguage::Verify(void* block, const char* word)
     std::string bare = core;
     while (bare.size() > 1 && bare.back() == '.')
         bare.pop_back();
-    for (const std::string& form : {FromCodePoints(s.chars), core, bare}) {
-        if (const int v = userVerdict(block, form); v != 0) {
+    const std::string whole =
+        lead == 0 && end == s.chars.size() ? std::string() : FromCodePoints(s.chars);
+    const std::string none;
+    for (const std::string* form : {&whole, &core, bare == core ? &none : &bare}) {
+        if (const int v = userVerdict(block, *form); v != 0) {
             if (v > 0)
                 return HM_OK;
             m_lastWrong = core;

@@ -47,6 +47,7 @@ int codePointToLatin9(char32_t cp)
     return cp <= 0xFF ? static_cast<int>(cp) : -1;
 }
 
+// ASCII text: in NFC already, the same in every encoding the engine reads.
 bool isNfcQuick(std::string_view utf8)
 {
     for (unsigned char c : utf8) {
@@ -135,6 +136,8 @@ size_t CharLength(std::string_view engine)
 
 std::string Utf8ToEngine(std::string_view utf8)
 {
+    if (isNfcQuick(utf8))
+        return std::string(utf8); // ASCII: valid, composed, no marker
     // Invalid sequences become U+FFFD first, so that NFC sees valid text; the
     // marker character keeps its byte.
     std::string valid;
@@ -174,6 +177,8 @@ std::string UserWordToEngine(std::string_view word)
 
 std::string EngineToUtf8(std::string_view engine)
 {
+    if (isNfcQuick(engine))
+        return std::string(engine);
     std::string out;
     out.reserve(engine.size());
     for (char32_t cp : CodePoints(engine))
@@ -183,6 +188,10 @@ std::string EngineToUtf8(std::string_view engine)
 
 bool EngineToDict(std::string_view engine, DictEncoding enc, std::string& out)
 {
+    if (isNfcQuick(engine)) {
+        out.assign(engine); // ASCII reads the same in every encoding here
+        return true;
+    }
     out.clear();
     const std::vector<char32_t> cps = CodePoints(engine);
     for (char32_t cp : cps) {
@@ -254,6 +263,12 @@ char32_t ToUpper(char32_t c)
 
 std::string EngineLower(std::string_view s)
 {
+    if (isNfcQuick(s)) {
+        std::string out(s);
+        for (char& c : out)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    }
     std::vector<char32_t> cps = CodePoints(s);
     for (char32_t& c : cps)
         c = ToLower(c);

@@ -50,6 +50,8 @@ const UserWord* UserList::findExact(const std::string& word, uint8_t language) c
 
 const UserWord* UserList::Find(std::string_view word, uint8_t language) const
 {
+    if (m_words.empty())
+        return nullptr;
     const std::string w(word);
     if (const UserWord* u = findExact(w, language))
         return u;
