@@ -70,13 +70,10 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
     d.m_aWord = String(word.substr(0, CharOffset(word, WORD_MAX)));
     if (!NewLanguage(GetActualLanguage()))
         return 0;
-    {
-        // Positions count characters of the engine's normal form (NFC).
-        HMImpl& hm = GetImpl()->GetHM();
-        const std::string engine = Convert(d.m_aWord.c_str(), HM_TO_ENGINE, hm);
-        if (hm.IsLoaded())
-            d.m_aWord = String(Convert(engine.c_str(), HM_TO_PLATFORM, hm));
-    }
+    // Positions count characters of the engine's normal form (NFC).
+    const std::string engineWord = Convert(d.m_aWord.c_str(), HM_TO_ENGINE, GetImpl()->GetHM());
+    if (GetImpl()->GetHM().IsLoaded())
+        d.m_aWord = String(Convert(engineWord.c_str(), HM_TO_PLATFORM, GetImpl()->GetHM()));
     void* block = currentBlock();
     if (!block || HasError() || Get<uint32_t>(block, CB_ACTIVE) == 0)
         return 0;
@@ -98,7 +95,7 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
     bool secondPass = false;
     for (int pass = 0; pass < 2; ++pass) {
         HMImpl& hm = GetImpl()->GetHM();
-        const int16_t rc = hm.ICspl(Convert(d.m_aWord.c_str(), HM_TO_ENGINE, hm), block);
+        const int16_t rc = hm.ICspl(engineWord.c_str(), block);
         uint32_t mask[2];
         maskAt(block, CB_MASK, mask);
         const bool alternative = Get<int16_t>(block, CB_FLAGS) & HM_FLAG_ALTERNATIVE;

@@ -12,6 +12,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace qk::hm {
@@ -142,12 +143,18 @@ std::string Utf8ToEngine(std::string_view utf8)
     // marker character keeps its byte.
     std::string valid;
     valid.reserve(utf8.size());
+    char32_t highest = 0;
     for (size_t i = 0; i < utf8.size();) {
-        const std::optional<char32_t> cp = DecodeUtf8(utf8, i);
-        AppendUtf8(valid, cp ? *cp : REPLACEMENT_CHAR);
+        const char32_t cp = DecodeUtf8(utf8, i).value_or(REPLACEMENT_CHAR);
+        highest = std::max(highest, cp);
+        AppendUtf8(valid, cp);
     }
+    // Every character below U+0300 (where the combining marks start) is in
+    // NFC and composes with nothing before it.
+    std::string nfc = highest < 0x300 ? std::move(valid) : toNfc(valid);
+    if (nfc.find("\xC3\xBF") == std::string::npos)
+        return nfc;
     std::string out;
-    const std::string nfc = toNfc(valid);
     out.reserve(nfc.size());
     for (size_t i = 0; i < nfc.size(); ++i) {
         if (static_cast<unsigned char>(nfc[i]) == 0xC3 && i + 1 < nfc.size() &&
@@ -177,7 +184,11 @@ std::string UserWordToEngine(std::string_view word)
 
 std::string EngineToUtf8(std::string_view engine)
 {
-    if (isNfcQuick(engine))
+    bool plain = true; // valid UTF-8 without the marker byte reads as it is
+    for (size_t i = 0; plain && i < engine.size();)
+        plain = static_cast<unsigned char>(engine[i]) != ENGINE_MARKER_BYTE &&
+                DecodeUtf8(engine, i).has_value();
+    if (plain)
         return std::string(engine);
     std::string out;
     out.reserve(engine.size());

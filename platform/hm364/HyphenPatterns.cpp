@@ -4,9 +4,12 @@
 // engine's masks count.
 #include "platform/hm364/HyphenPatterns.h"
 
+#include "platform/tools/CharSet.h"
+
 #include <hyphen.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -92,26 +95,32 @@ bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
     out.breaks.assign(n, false);
     if (n == 0)
         return false;
-    // A character the file's one-byte set lacks matches no pattern: it
-    // stands there as '?' (one byte, so positions still count characters).
+    // The word in lower case in the file's encoding. A character a one-byte
+    // file lacks matches no pattern: it stands there as '?' (one byte, so
+    // positions still count characters).
     std::string text;
-    const std::string lower = EngineLower(word);
-    if (!EngineToDict(lower, m_encoding, text)) {
-        if (m_encoding == DictEncoding::Utf8)
-            return false;
-        text.clear();
-        for (char32_t c : CodePoints(lower)) {
+    text.reserve(word.size());
+    for (char32_t c : chars) {
+        c = c < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(c))) : ToLower(c);
+        if (m_encoding == DictEncoding::Utf8) {
+            if (c == 0xFFFD)
+                return false;
+            AppendUtf8(text, c);
+        } else if (c < 0x80 || (m_encoding == DictEncoding::Latin1 && c <= 0xFF)) {
+            text += static_cast<char>(c);
+        } else {
             std::string one;
             text += EngineToDict(FromCodePoints({c}), m_encoding, one) ? one : std::string("?");
         }
     }
     const int size = static_cast<int>(text.size());
-    std::vector<char> hyphens(text.size() + 5, '0');
     NonStandard ns;
     ns.size = size;
     int rc;
+    std::lock_guard lock(m_mutex);
+    std::vector<char>& hyphens = m_hyphens; // kept between calls: no allocation per word
+    hyphens.assign(text.size() + 5, '0');
     {
-        std::lock_guard lock(m_mutex);
         // Minimums of 1 let the file's own LEFTHYPHENMIN/RIGHTHYPHENMIN
         // (and the compound ones) decide; the wrapper adds its own.
         rc = hnj_hyphen_hyphenate3(m_dict, text.c_str(), size, hyphens.data(), nullptr, &ns.rep,

@@ -48,6 +48,7 @@ private:
 
     std::mutex m_mutex;
     _HyphenDict* m_dict = nullptr; // owned: hnj_hyphen_free
+    std::vector<char> m_hyphens;   // Hyphen's break vector, under m_mutex
     DictEncoding m_encoding = DictEncoding::Latin1;
 };
 
