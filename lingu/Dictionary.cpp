@@ -54,6 +54,19 @@ Record readRecord(BinaryReader& in, WordBuffer& buf, size_t& length)
     return Record::Ok;
 }
 
+// Ends `text` (NUL-terminated) after at most `max` bytes, at a whole
+// character: the engine's text is UTF-8, whose marker byte 0xFF stands alone.
+void cutWhole(char* text, size_t max)
+{
+    size_t n = std::strlen(text);
+    if (n <= max)
+        return;
+    n = max;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    text[n] = '\0';
+}
+
 bool openForReading(QkFileStream& s, const DirEntry& file)
 {
     if (!s.Open(file.GetFull(), STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE) ||
@@ -191,7 +204,7 @@ String Dictionary::deliveredWord(bool toPlatform)
     if (marks[0] || marks[1])
         m_linguImpl->GetHM().IPinsert(buf.data(), marks, Get<char>(block, UL_MARKER));
     // A word never grows past a record: longer ones are cut at DIC_RECORD_MAX.
-    buf[DIC_RECORD_MAX] = '\0';
+    cutWhole(buf.data(), DIC_RECORD_MAX);
     if (!toPlatform)
         return String(buf.data());
     return String(Convert(buf.data(), HM_TO_PLATFORM, m_linguImpl->GetHM()));
@@ -201,10 +214,11 @@ bool Dictionary::AddWord(const String& word, uint8_t convert)
 {
     void* block = m_impl->GetBlock();
     Put<uint32_t>(block, UL_NEGATIVE, IsNegative() ? 1 : 0);
-    WordBuffer text{};
+    std::array<char, HMImpl::CONVERT_BUFFER_SIZE> text{};
     const char* src =
         convert ? Convert(word.c_str(), HM_TO_ENGINE, m_linguImpl->GetHM()) : word.c_str();
-    std::strncpy(text.data(), src, DIC_RECORD_MAX);
+    std::strncpy(text.data(), src, text.size() - 1);
+    cutWhole(text.data(), DIC_RECORD_MAX);
     m_linguImpl->GetHM().IPstrip(
         text.data(),
         static_cast<uint32_t*>(static_cast<void*>(static_cast<char*>(block) + UL_MARKS)),
@@ -220,9 +234,10 @@ bool Dictionary::AddWord(const String& word, uint8_t convert)
 bool Dictionary::DelWord(const String& word)
 {
     void* block = m_impl->GetBlock();
-    WordBuffer text{};
+    std::array<char, HMImpl::CONVERT_BUFFER_SIZE> text{};
     std::strncpy(text.data(), Convert(word.c_str(), HM_TO_ENGINE, m_linguImpl->GetHM()),
-                 DIC_RECORD_MAX);
+                 text.size() - 1);
+    cutWhole(text.data(), DIC_RECORD_MAX);
     m_linguImpl->GetHM().IPstrip(
         text.data(),
         static_cast<uint32_t*>(static_cast<void*>(static_cast<char*>(block) + UL_MARKS)),

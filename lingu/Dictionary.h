@@ -8,8 +8,10 @@
 //   2      6    magic "WBDKG2" (no NUL)
 //   8      2    language id; 1024 is read as 255 (no language)
 //   10     1    negative: bit 0 set for an exclusion dictionary (written 0 or 1)
-//   11     ...  records to the end: u16 length (at most 64), then the word in
-//               the engine character set (ISO-8859-15), '=' hyphen marks in place
+//   11     ...  records to the end: u16 length (at most 64 bytes), then the word
+//               in the engine character set (UTF-8, cut at a whole character;
+//               a record that is no UTF-8 is ISO-8859-15, the set of earlier
+//               files), '=' hyphen marks in place
 //
 // Example, a positive German dictionary holding "Haus" and "Gar=ten":
 //   00 06 57 42 44 4b 47 32 04 07 00 00 04 48 61 75 73 00 07 47 61 72 3d 74 65 6e

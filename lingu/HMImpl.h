@@ -16,8 +16,8 @@ namespace qk {
 
 class HMImpl {
 public:
-    // Conversion buffer: 64 engine characters become at most 3 UTF-8 bytes
-    // each; 64 platform characters take at most 4 bytes each before conversion.
+    // Conversion buffer: 64 characters take at most 4 UTF-8 bytes each on
+    // either side (a longer normal form is cut at a whole character).
     static constexpr size_t CONVERT_BUFFER_SIZE = 4 * hm::HM_WORD_MAX + 1;
 
     HMImpl();

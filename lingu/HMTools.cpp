@@ -56,10 +56,8 @@ const char* Convert(const char* text, uint16_t direction, HMImpl& binding)
 {
     char* buf = binding.GetConvertBuffer();
     const size_t len = text ? strnlen(text, HMImpl::CONVERT_BUFFER_SIZE) : 0;
-    // Direction 1 takes 64 characters of UTF-8; direction 0 takes 64 engine bytes.
-    const size_t n = direction == hm::HM_TO_ENGINE
-                         ? CharOffset(std::string_view(text ? text : "", len), hm::HM_WORD_MAX)
-                         : std::min(len, hm::HM_WORD_MAX);
+    // Both directions take 64 characters (the engine set is UTF-8 as well).
+    const size_t n = CharOffset(std::string_view(text ? text : "", len), hm::HM_WORD_MAX);
     if (text != buf)
         std::memmove(buf, text ? text : "", n);
     buf[n] = '\0';

@@ -2,9 +2,9 @@
 // engine: character-set conversion through the binding, the splitting of
 // markup off a word, and the turning of hyphenation masks into positions.
 //
-// Texts on the platform side are UTF-8 and these functions count characters
-// (code points), not bytes: on the engine side one character is one byte, so
-// a position in a mask or a 64-character limit means the same on both sides.
+// Texts on both sides are UTF-8 (the engine's in NFC) and these functions
+// count characters (code points), not bytes, as the engine's masks and
+// 64-character limit do.
 #pragma once
 
 #include "platform/tools/Export.h"
@@ -23,7 +23,7 @@ inline constexpr uint16_t HYPH_NONE = 0xFFFF;
 
 // Converts the first 64 characters of `text` in the binding's buffer and
 // answers the buffer: direction 1 (HM_TO_ENGINE) from UTF-8 to the engine set,
-// 0 (HM_TO_PLATFORM) back (`text` then holds engine bytes). Without the engine
+// 0 (HM_TO_PLATFORM) back (`text` then holds engine text). Without the engine
 // the text stays as copied. Each call overwrites the previous result.
 const char* Convert(const char* text, uint16_t direction, HMImpl& binding);
 

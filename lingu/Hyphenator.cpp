@@ -1,7 +1,9 @@
 // Hyphenator: the engine path asks the engine twice at most: first with the
 // active user dictionaries, and again without them when the first answer had
 // no position at all (a user word without hyphen marks), so that the
-// patterns supply the positions. Positions count characters (see HMTools.h).
+// patterns supply the positions. Positions count characters (see HMTools.h)
+// and the minimum lengths count letters: the engine leaves leading and
+// trailing non-letters out of the part it hyphenates.
 #include "lingu/Hyphenator.h"
 
 #include "lingu/HMTools.h"
@@ -22,6 +24,23 @@ void maskAt(const void* block, size_t offset, uint32_t mask[2])
 {
     mask[0] = Get<uint32_t>(block, offset);
     mask[1] = Get<uint32_t>(block, offset + 4);
+}
+
+// The engine hyphenates the word without its leading and trailing
+// non-letters (the lead and trail fields), so that minimums count letters:
+// the first letter's position, and the position after the last letter.
+uint16_t fieldChars(const void* block, size_t offset, size_t size)
+{
+    return static_cast<uint16_t>(
+        CharCount(std::string_view(TextAt(block, offset), TextLength(block, offset, size))));
+}
+uint16_t leadChars(const void* block)
+{
+    return fieldChars(block, CB_LEAD, CB_LEAD_SIZE);
+}
+uint16_t lettersEnd(const void* block, int length)
+{
+    return static_cast<uint16_t>(std::max(0, length - fieldChars(block, CB_TRAIL, CB_TRAIL_SIZE)));
 }
 
 String substrChars(const String& s, size_t from, size_t count)
@@ -51,6 +70,10 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
     d.m_aWord = String(word.substr(0, CharOffset(word, WORD_MAX)));
     if (!NewLanguage(GetActualLanguage()))
         return 0;
+    // Positions count characters of the engine's normal form (NFC).
+    const std::string engineWord = Convert(d.m_aWord.c_str(), HM_TO_ENGINE, GetImpl()->GetHM());
+    if (GetImpl()->GetHM().IsLoaded())
+        d.m_aWord = String(Convert(engineWord.c_str(), HM_TO_PLATFORM, GetImpl()->GetHM()));
     void* block = currentBlock();
     if (!block || HasError() || Get<uint32_t>(block, CB_ACTIVE) == 0)
         return 0;
@@ -72,21 +95,20 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
     bool secondPass = false;
     for (int pass = 0; pass < 2; ++pass) {
         HMImpl& hm = GetImpl()->GetHM();
-        const int16_t rc = hm.ICspl(Convert(d.m_aWord.c_str(), HM_TO_ENGINE, hm), block);
+        const int16_t rc = hm.ICspl(engineWord.c_str(), block);
         uint32_t mask[2];
         maskAt(block, CB_MASK, mask);
         const bool alternative = Get<int16_t>(block, CB_FLAGS) & HM_FLAG_ALTERNATIVE;
         if (rc == HM_OK) {
-            const auto start = static_cast<uint16_t>(TextLength(block, CB_LEAD, CB_LEAD_SIZE));
-            d.m_nHyphenPos = GetIdx(mask, mask, start, static_cast<uint16_t>(length),
-                                    d.m_nLeadingMin, d.m_nTrailingRequired, nullptr);
+            const uint16_t start = leadChars(block);
+            d.m_nHyphenPos = GetIdx(mask, mask, start, lettersEnd(block, length), d.m_nLeadingMin,
+                                    d.m_nTrailingRequired, nullptr);
             d.m_nFlags = static_cast<uint8_t>(alternative ? d.m_nFlags | HYPH_HAS_ALTERNATIVE
                                                           : d.m_nFlags & ~HYPH_HAS_ALTERNATIVE);
             if (alternative) {
                 uint32_t alt[2];
                 maskAt(block, CB_ALT_MASK, alt);
-                const auto altLength =
-                    static_cast<uint16_t>(TextLength(block, CB_ALT, CB_ALT_SIZE));
+                const uint16_t altLength = fieldChars(block, CB_ALT, CB_ALT_SIZE);
                 d.m_nAlternativePos = GetIdx(alt, alt, start, altLength, d.m_nLeadingMin,
                                              d.m_nTrailingRequired, nullptr);
             }
@@ -94,7 +116,8 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
         } else {
             result = none;
         }
-        if (pass > 0 || mask[0] || mask[1] || alternative)
+        // Without active user lists a second answer would be the same.
+        if (pass > 0 || mask[0] || mask[1] || alternative || !GetImpl()->GetTable()[0])
             break;
         TurnDicOff(true);
         secondPass = true;
@@ -123,11 +146,11 @@ String Hyphenator::GetExpAlternativeWord()
     if (!block)
         return String();
     const HyphData& d = *m_pCurrent;
-    const auto altLength = static_cast<uint16_t>(TextLength(block, CB_ALT, CB_ALT_SIZE));
+    const uint16_t altLength = fieldChars(block, CB_ALT, CB_ALT_SIZE);
     String text(Convert(TextAt(block, CB_ALT), HM_TO_PLATFORM, GetImpl()->GetHM()));
     uint32_t alt[2];
     maskAt(block, CB_ALT_MASK, alt);
-    const auto start = static_cast<uint16_t>(TextLength(block, CB_LEAD, CB_LEAD_SIZE));
+    const uint16_t start = leadChars(block);
     // The engine's alternative mask holds every break of the alternative
     // spelling; the word's own mask counts positions of the other spelling.
     GetIdx(alt, alt, start, altLength, d.m_nLeadingMin, d.m_nTrailingRequired, &text);
@@ -145,9 +168,8 @@ String Hyphenator::GetExpHyphenatedWord()
         return text;
     uint32_t mask[2];
     maskAt(block, CB_MASK, mask);
-    const auto start = static_cast<uint16_t>(TextLength(block, CB_LEAD, CB_LEAD_SIZE));
-    GetIdx(mask, mask, start, static_cast<uint16_t>(CharCount(text)), d.m_nLeadingMin,
-           d.m_nTrailingRequired, &text);
+    GetIdx(mask, mask, leadChars(block), lettersEnd(block, static_cast<int>(CharCount(text))),
+           d.m_nLeadingMin, d.m_nTrailingRequired, &text);
     return text;
 }
 

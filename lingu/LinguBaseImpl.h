@@ -18,7 +18,7 @@
 
 namespace qk {
 
-class HyphData;
+struct HyphData;
 class DirEntry;
 
 // Flag bits of LinguBaseImpl's first flag byte.

@@ -54,6 +54,12 @@ bool isCapitals(const String& word)
     return upper;
 }
 
+// Characters of an engine text field (its parts are counted in characters).
+size_t fieldChars(const void* block, size_t offset, size_t size)
+{
+    return CharCount(std::string_view(TextAt(block, offset), TextLength(block, offset, size)));
+}
+
 String charRange(const String& s, size_t from, size_t to)
 {
     const size_t a = CharOffset(s, from), b = CharOffset(s, to);
@@ -175,10 +181,18 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
     const auto savedActive = static_cast<uint8_t>(Get<uint32_t>(block, CB_ACTIVE) & 0xFF);
     InitializeDics();
 
+    // The engine checks the core in its normal form (NFC) without marker
+    // characters; its parts count characters of that form, so the checked
+    // word is taken from it.
+    std::array<char, HMImpl::CONVERT_BUFFER_SIZE> converted{};
+    std::strncpy(converted.data(), Convert(givenCore.c_str(), HM_TO_ENGINE, hm),
+                 converted.size() - 1);
     String core = givenCore;
+    if (hm.IsLoaded()) {
+        core = String(Convert(converted.data(), HM_TO_PLATFORM, hm));
+        core.SearchAndReplaceAll(PLATFORM_MARKER, "");
+    }
     Put<uint8_t>(block, CB_DOT, core.find('.') != std::string::npos ? 1 : 0);
-    std::array<char, HM_WORD_MAX + 1> converted{};
-    std::strncpy(converted.data(), Convert(core.c_str(), HM_TO_ENGINE, hm), HM_WORD_MAX);
     char marker[sizeof PLATFORM_MARKER] = {};
     if (!hm.SLfchcnv(PLATFORM_MARKER, 2, marker, HM_TO_ENGINE, sizeof marker))
         marker[0] = '\xFF';
@@ -197,12 +211,10 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
         SetErrorDetail(static_cast<int16_t>(blockDetail & 0xFFFF));
         Put<uint32_t>(block, CB_ACTIVE, savedActive);
         if (pass == 0) {
-            // The engine's parts are counted in characters of the core; they are
-            // taken from the core itself, which keeps characters the engine set
-            // cannot hold (typographic quotes) as they were.
+            // The engine's parts are counted in characters of the core.
             const size_t n = CharCount(core);
-            const size_t nLead = std::min(TextLength(block, CB_LEAD, CB_LEAD_SIZE), n);
-            const size_t nTrail = std::min(TextLength(block, CB_TRAIL, CB_TRAIL_SIZE), n - nLead);
+            const size_t nLead = std::min(fieldChars(block, CB_LEAD, CB_LEAD_SIZE), n);
+            const size_t nTrail = std::min(fieldChars(block, CB_TRAIL, CB_TRAIL_SIZE), n - nLead);
             m_aCheckedWord = charRange(core, nLead, n - nTrail);
             if (strip) {
                 m_aLead += charRange(core, 0, nLead);
@@ -256,7 +268,7 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
                 }
             }
             std::strncpy(converted.data(), Convert(m_aCheckedWord.c_str(), HM_TO_ENGINE, hm),
-                         HM_WORD_MAX);
+                         converted.size() - 1);
             m_nDetail = 2;
             break;
         default: m_nDetail = 2; return wrongWord(full);

@@ -7,8 +7,11 @@
 //                 program (its run on the corpus minus its run on no text)
 //   hyphenation:  HyphenateWord, hnj_hyphen_hyphenate3 directly, and pyphen
 //                 (its run minus its start-up)
-// Each figure is the median of five runs, in words per second; the ratio is
-// ours / peer.
+//   start:        a new checker's first German word beside hunspell's run
+//                 on no text, and the hyphenation patterns' first use
+// Each figure is the median of five runs (seven, taken in turns with the
+// direct call, where the wrapper is set beside a library), in words per
+// second; the ratio is ours / peer.
 #include "lingu/SpellCheck.h"
 
 #include <hunspell/hunspell.hxx>
@@ -51,6 +54,30 @@ double seconds(const std::function<void()>& f)
     }
     std::sort(t.begin(), t.end());
     return t[2];
+}
+
+// Two candidates timed in turns (the order swapped each round, seven
+// rounds), so that a busy machine slows both alike; their medians.
+std::pair<double, double> race(const std::function<void()>& a, const std::function<void()>& b)
+{
+    std::vector<double> ta, tb;
+    auto time = [](const std::function<void()>& f, std::vector<double>& into) {
+        const auto t0 = Clock::now();
+        f();
+        into.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    };
+    for (int i = 0; i < 7; ++i) {
+        if (i % 2 == 0) {
+            time(a, ta);
+            time(b, tb);
+        } else {
+            time(b, tb);
+            time(a, ta);
+        }
+    }
+    std::sort(ta.begin(), ta.end());
+    std::sort(tb.begin(), tb.end());
+    return {ta[3], tb[3]};
 }
 
 void row(const char* what, size_t words, double ours, double peer, const char* peerName)
@@ -102,9 +129,23 @@ int main()
     char dics[] = "/tmp/lingubench-XXXXXX";
     if (!::mkdtemp(dics))
         return 1;
+    // Start: a new checker's first German word (the engine loads the spelling
+    // dictionary only), beside the hunspell program's run on no text.
+    const auto started = Clock::now();
     qk::SpellCheck sc{qk::DirEntry(data), qk::DirEntry(dics)};
     sc.SetActualLanguage(1031);
     sc.SpellQuick(qk::String("Haus"), true); // load the language
+    const double spellStart = std::chrono::duration<double>(Clock::now() - started).count();
+    std::ofstream(std::string(dics) + "/empty.txt") << "";
+    const double cliStart =
+        seconds([&] { run(std::string("hunspell -l -d de_DE < ") + dics + "/empty.txt"); });
+    std::printf("%-34s %10.3f s          %-26s %10.3f s          ratio %.2f\n",
+                "German spelling start", spellStart, "hunspell -d de_DE -l", cliStart,
+                cliStart / spellStart);
+    const auto hyphStarted = Clock::now();
+    sc.HyphenateWord(qk::String("Silbentrennung"), 2); // the patterns load here
+    std::printf("%-34s %10.3f s\n\n", "German hyphenation start (patterns)",
+                std::chrono::duration<double>(Clock::now() - hyphStarted).count());
     Hunspell hun("/usr/share/hunspell/de_DE.aff", "/usr/share/hunspell/de_DE.dic");
 
     const double cached = seconds([&] {
@@ -112,16 +153,16 @@ int main()
             sc.SpellQuick(qk::String(t), true);
     });
     sc.SetSpellCache(false);
-    const double uncached = seconds([&] {
-        for (const std::string& t : tokens)
-            sc.SpellQuick(qk::String(t), true);
-    });
-    const double direct = seconds([&] {
-        for (const std::string& c : cores)
-            hun.spell(c);
-    });
+    const auto [uncached, direct] = race(
+        [&] {
+            for (const std::string& t : tokens)
+                sc.SpellQuick(qk::String(t), true);
+        },
+        [&] {
+            for (const std::string& c : cores)
+                hun.spell(c);
+        });
     std::ofstream(std::string(dics) + "/corpus.txt") << run(corpusCmd);
-    std::ofstream(std::string(dics) + "/empty.txt") << "";
     const double cli =
         seconds([&] {
             run(std::string("hunspell -l -d de_DE < ") + dics + "/corpus.txt > /dev/null");
@@ -145,30 +186,30 @@ int main()
         }
         latin1.push_back(l);
     }
-    const double hyphOurs = seconds([&] {
-        for (const std::string& w : words) {
-            sc.HyphenateWord(qk::String(w), 2);
-        }
-    });
-    const double hyphDirect = seconds([&] {
-        std::vector<char> h(128);
-        for (const std::string& w : latin1) {
-            char** rep = nullptr;
-            int* pos = nullptr;
-            int* cut = nullptr;
-            if (w.size() + 5 > h.size())
-                h.resize(w.size() + 5);
-            hnj_hyphen_hyphenate3(dict, w.c_str(), static_cast<int>(w.size()), h.data(), nullptr,
-                                  &rep, &pos, &cut, 2, 2, 2, 2);
-            if (rep) {
-                for (size_t i = 0; i < w.size(); ++i)
-                    std::free(rep[i]);
-                std::free(rep);
-                std::free(pos);
-                std::free(cut);
+    const auto [hyphOurs, hyphDirect] = race(
+        [&] {
+            for (const std::string& w : words)
+                sc.HyphenateWord(qk::String(w), 2);
+        },
+        [&] {
+            std::vector<char> h(128);
+            for (const std::string& w : latin1) {
+                char** rep = nullptr;
+                int* pos = nullptr;
+                int* cut = nullptr;
+                if (w.size() + 5 > h.size())
+                    h.resize(w.size() + 5);
+                hnj_hyphen_hyphenate3(dict, w.c_str(), static_cast<int>(w.size()), h.data(),
+                                      nullptr, &rep, &pos, &cut, 2, 2, 2, 2);
+                if (rep) {
+                    for (size_t i = 0; i < w.size(); ++i)
+                        std::free(rep[i]);
+                    std::free(rep);
+                    std::free(pos);
+                    std::free(cut);
+                }
             }
-        }
-    });
+        });
     std::string list;
     for (const std::string& w : words)
         list += w + "\n";

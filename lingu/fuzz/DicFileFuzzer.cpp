@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -40,6 +41,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::string dir(exe);
         dir = dir.substr(0, dir.rfind('/'));
         ::setenv("LD_LIBRARY_PATH", (dir + "/../lib").c_str(), 1);
+        // Loaded once for the whole run and never unmapped: each input's
+        // binding loads and releases it, and libFuzzer keeps the coverage
+        // counters of every instrumented library it has seen.
+        ::dlopen((dir + "/../lib/libhm364.so").c_str(), RTLD_NOW | RTLD_NODELETE);
     }
     char tmpl[] = "/tmp/dicfuzz-XXXXXX";
     if (::mkdtemp(tmpl))

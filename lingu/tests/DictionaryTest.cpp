@@ -115,10 +115,10 @@ TEST_F(DictionaryTest, AddedWordIsCorrectAfterRestartAndTheFileIsReadable)
     } // saved here
     EXPECT_EQ(runReader(m_dics.File("standard.dic")),
               "language 255 negative 0\nGar=ten=zwerg\nGrüße\nQuxlbrmf\n");
-    // Words in the engine set (ü = fc, ß = df), marks in place, sorted.
+    // Words in the engine set (UTF-8: ü = c3 bc, ß = c3 9f), marks in place, sorted.
     EXPECT_EQ(hexDump(m_dics.Read("standard.dic")), "00 06 57 42 44 4b 47 32 00 ff 00 "
                                                     "00 0d 47 61 72 3d 74 65 6e 3d 7a 77 65 72 67 "
-                                                    "00 05 47 72 fc df 65 "
+                                                    "00 07 47 72 c3 bc c3 9f 65 "
                                                     "00 08 51 75 78 6c 62 72 6d 66");
     auto sc = make();
     EXPECT_EQ(sc->SpellWord(String("Quxlbrmf"), true), SPELL_OK);
@@ -169,6 +169,35 @@ TEST_F(DictionaryTest, ScanListsLegacyFilesAndLanguageAlias)
     sc->InitializeDics();
     EXPECT_EQ(sc->GetDic(0)->GetCount(), 2);
     EXPECT_EQ(sc->SpellWord(String("Garten"), true), SPELL_WRONG);
+}
+
+TEST_F(DictionaryTest, EarlierOneByteRecordsReadAndAddedWordsCheckAsAdded)
+{
+    // A file of the earlier engine set: "Qxüßz" in ISO-8859-15 (fc df).
+    m_dics.Write("alt.dic", std::string("\x00\x06WBDKG2\x04\x07\x00\x00\x05Qx\xFC\xDFz", 18));
+    auto sc = make();
+    sc->ScanDics();
+    ASSERT_EQ(sc->GetDicCount(), 1);
+    sc->SetActiveDic(0);
+    sc->InitializeDics();
+    EXPECT_EQ(sc->SpellWord(String("Qxüßz"), true), SPELL_OK);
+    ASSERT_TRUE(sc->OpenRead(0));
+    EXPECT_EQ(std::string(sc->GetNextWord(0)), "Qxüßz");
+    EXPECT_TRUE(sc->CloseRead(0));
+    // A word is checked as it was added: with a trailing symbol, with either
+    // apostrophe, composed or decomposed, in scripts outside ISO-8859-15.
+    const struct {
+        const char* added;
+        const char* checked;
+    } cases[] = {{"Zqxwv€", "Zqxwv€"},
+                 {"Qxwlz's", "Qxwlz’s"},
+                 {"Qxwlzé", "Qxwlze\xCC\x81"},
+                 {"Ωqxwλ", "Ωqxwλ"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(sc->SpellWord(String(c.checked), true), SPELL_WRONG) << c.checked;
+        EXPECT_TRUE(sc->AddWord(0, String(c.added))) << c.added;
+        EXPECT_EQ(sc->SpellWord(String(c.checked), true), SPELL_OK) << c.checked;
+    }
 }
 
 TEST_F(DictionaryTest, CorruptRecordsAreReadAsFarAsTheyGo)

@@ -100,16 +100,22 @@ TEST(Convert, CutsAtSixtyFourCharactersAndRoundTrips)
     const std::string engine = Convert(text.c_str(), hm::HM_TO_ENGINE, hm);
     EXPECT_EQ(engine, std::string(64, 'x'));
 
-    // UTF-8 to the one-byte engine set and back; a character it lacks is '?'.
-    const char* word = "Grüße œuvre € ĳ";
-    const std::string e = Convert(word, hm::HM_TO_ENGINE, hm);
-    EXPECT_EQ(e.size(), CharCount(word));
-    EXPECT_EQ(e[2], '\xFC');
-    EXPECT_STREQ(Convert(e.c_str(), hm::HM_TO_PLATFORM, hm), "Grüße œuvre € ?");
+    // The engine set is UTF-8 in NFC: every character passes, a decomposed
+    // letter is composed, the marker U+00FF is the byte 0xFF, and an invalid
+    // sequence is U+FFFD.
+    const char* word = "Grüße œuvre € ĳ λόγος";
+    EXPECT_EQ(std::string(Convert(word, hm::HM_TO_ENGINE, hm)), word);
+    EXPECT_EQ(std::string(Convert("cafe\xCC\x81", hm::HM_TO_ENGINE, hm)), "café");
+    EXPECT_EQ(std::string(Convert("Haÿ", hm::HM_TO_ENGINE, hm)), "Ha\xFF");
+    EXPECT_STREQ(Convert("Ha\xFF", hm::HM_TO_PLATFORM, hm), "Haÿ");
+    EXPECT_EQ(std::string(Convert("a\xC3", hm::HM_TO_ENGINE, hm)), "a\xEF\xBF\xBD");
 
-    // 64 engine characters that each take three UTF-8 bytes still fit.
-    const std::string euros(64, '\xA4');
-    EXPECT_EQ(CharCount(Convert(euros.c_str(), hm::HM_TO_PLATFORM, hm)), 64u);
+    // 64 characters that each take four UTF-8 bytes still fit.
+    std::string wide;
+    for (int i = 0; i < 70; ++i)
+        wide += "\xF0\x9D\x94\xB8";
+    EXPECT_EQ(CharCount(Convert(wide.c_str(), hm::HM_TO_ENGINE, hm)), 64u);
+    EXPECT_EQ(CharCount(Convert(wide.c_str(), hm::HM_TO_PLATFORM, hm)), 64u);
 
     // Loading twice keeps the first library.
     EXPECT_TRUE(hm.LoadDll());

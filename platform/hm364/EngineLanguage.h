@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qk::hm {
 
@@ -18,7 +19,9 @@ class UserList;
 class EngineLanguage {
 public:
     // Function code 1: reads the block's data directory, file names, language
-    // code and dialect; loads (or shares) the dictionaries. Answers the result
+    // code and dialect and finds the dictionaries, which are loaded (or
+    // shared) when a call first needs them: the spelling dictionary at the
+    // first check, the patterns at the first hyphenation. Answers the result
     // and, on HM_ERROR, stores the detail in the block.
     static int16_t Initialise(void* block);
     // Function code 2: releases the block's state.
@@ -35,16 +38,33 @@ public:
 private:
     EngineLanguage() = default;
 
-    // Removes the marker byte and splits leading and trailing non-word
-    // characters into the block's fields; answers the core.
-    std::string split(void* block, const char* word) const;
+    // The word of a call as characters (marker bytes removed), with its core:
+    // [lead, end) after leading and trailing characters that are no word
+    // characters of the dictionary.
+    struct Split {
+        std::vector<char32_t> chars;
+        size_t lead = 0;
+        size_t end = 0;
+    };
+    Split split(const void* block, const char* word) const;
+    // Writes chars[0, from) and chars[to, size) to the lead and trail fields;
+    // false (fields untouched) when either does not fit its field.
+    static bool putParts(void* block, const std::vector<char32_t>& chars, size_t from, size_t to);
     // The active user lists of the block in table order (up to the first null).
     template <typename Fn> void forEachUserList(const void* block, Fn fn) const;
+    // -1 excluded by a negative user word, 1 accepted by a positive one, else 0.
+    [[nodiscard]] int userVerdict(const void* block, const std::string& word) const;
+    // The dictionaries, loaded at their first use; null (and the block's
+    // detail set) when they cannot be loaded.
+    SpellDictionary* spell(void* block);
+    HyphenPatterns* hyphenation(void* block);
 
     uint8_t m_code = 0;
+    std::string m_spellPath;
+    std::string m_hyphPath; // empty when the language has no patterns
     std::shared_ptr<SpellDictionary> m_spell;
-    std::shared_ptr<HyphenPatterns> m_hyph; // null when the language has no patterns
-    std::string m_lastWrong;                // the core of the last wrong verify
+    std::shared_ptr<HyphenPatterns> m_hyph;
+    std::string m_lastWrong; // the word of the last wrong verify
 };
 
 } // namespace qk::hm

@@ -1,12 +1,18 @@
-// EngineText: ISO-8859-15 is ISO-8859-1 with eight positions replaced
+// EngineText: the engine set is UTF-8 in normalisation form C, so that a word
+// composed of base letters and combining accents reaches the dictionaries in
+// the form they list it. Lengths, masks and word limits count characters
+// (code points). ISO-8859-15 is ISO-8859-1 with eight positions replaced
 // (0xA4 euro, 0xA6/0xA8 S/s caron, 0xB4/0xB8 Z/z caron, 0xBC/0xBD OE/oe
-// ligature, 0xBE Y diaeresis); everything else maps a byte to the code point
-// of the same value. Case mapping covers ASCII, the Latin-1 letters and those
-// eight; ß and ÿ keep their form when upper-cased unless a pair exists in the set.
+// ligature, 0xBE Y diaeresis).
 #include "platform/hm364/EngineText.h"
 
 #include "platform/tools/CharSet.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
 #include <cctype>
 
 namespace qk::hm {
@@ -21,17 +27,55 @@ constexpr Special LATIN9_SPECIALS[] = {{0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x
                                        {0xB4, 0x017D}, {0xB8, 0x017E}, {0xBC, 0x0152},
                                        {0xBD, 0x0153}, {0xBE, 0x0178}};
 
-// Upper/lower pairs among the specials (ÿ 0xFF pairs with Ÿ 0xBE).
-constexpr unsigned char PAIRS[][2] = {{0xA6, 0xA8}, {0xB4, 0xB8}, {0xBC, 0xBD}, {0xBE, 0xFF}};
-
-template <typename Put> bool decodeEach(std::string_view utf8, Put put)
+char32_t latin9ToCodePoint(unsigned char c)
 {
-    bool all = true;
-    for (size_t i = 0; i < utf8.size();) {
-        const std::optional<char32_t> cp = DecodeUtf8(utf8, i);
-        all = put(cp ? *cp : U'?') && all;
+    for (const Special& s : LATIN9_SPECIALS) {
+        if (s.byte == c)
+            return s.cp;
     }
-    return all;
+    return c;
+}
+
+// The Latin-9 byte of a code point, or -1.
+int codePointToLatin9(char32_t cp)
+{
+    for (const Special& s : LATIN9_SPECIALS) {
+        if (s.cp == cp)
+            return s.byte;
+        if (s.byte == cp)
+            return -1; // a Latin-1 character that ISO-8859-15 replaced
+    }
+    return cp <= 0xFF ? static_cast<int>(cp) : -1;
+}
+
+// ASCII text: in NFC already, the same in every encoding the engine reads.
+bool isNfcQuick(std::string_view utf8)
+{
+    for (unsigned char c : utf8) {
+        if (c >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+std::string toNfc(const std::string& utf8)
+{
+    if (isNfcQuick(utf8))
+        return utf8;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return utf8;
+    const icu::UnicodeString in = icu::UnicodeString::fromUTF8(utf8);
+    if (nfc->isNormalized(in, status) && U_SUCCESS(status))
+        return utf8;
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString out = nfc->normalize(in, status);
+    if (U_FAILURE(status))
+        return utf8;
+    std::string result;
+    out.toUTF8String(result);
+    return result;
 }
 
 } // namespace
@@ -52,146 +96,220 @@ DictEncoding ParseEncoding(std::string_view name)
     return DictEncoding::Unsupported;
 }
 
-char32_t EngineToCodePoint(unsigned char c)
+std::vector<char32_t> CodePoints(std::string_view engine)
 {
-    for (const Special& s : LATIN9_SPECIALS) {
-        if (s.byte == c)
-            return s.cp;
+    std::vector<char32_t> cps;
+    cps.reserve(engine.size());
+    for (size_t i = 0; i < engine.size();) {
+        if (static_cast<unsigned char>(engine[i]) == ENGINE_MARKER_BYTE) {
+            cps.push_back(0xFF);
+            ++i;
+            continue;
+        }
+        const std::optional<char32_t> cp = DecodeUtf8(engine, i);
+        cps.push_back(cp ? *cp : REPLACEMENT_CHAR);
     }
-    return c;
+    return cps;
 }
 
-unsigned char CodePointToEngine(char32_t cp)
+std::string FromCodePoints(const std::vector<char32_t>& cps, size_t from, size_t to)
 {
-    for (const Special& s : LATIN9_SPECIALS) {
-        if (s.cp == cp)
-            return s.byte;
-        if (s.byte == cp)
-            return '?'; // a Latin-1 character that ISO-8859-15 replaced
+    std::string out;
+    to = std::min(to, cps.size());
+    for (size_t i = from; i < to; ++i) {
+        if (cps[i] == 0xFF)
+            out += static_cast<char>(ENGINE_MARKER_BYTE);
+        else
+            AppendUtf8(out, cps[i]);
     }
-    return cp <= 0xFF ? static_cast<unsigned char>(cp) : '?';
+    return out;
+}
+
+size_t CharLength(std::string_view engine)
+{
+    size_t n = 0;
+    for (unsigned char c : engine) {
+        if ((c & 0xC0) != 0x80 || c == ENGINE_MARKER_BYTE)
+            ++n;
+    }
+    return n;
 }
 
 std::string Utf8ToEngine(std::string_view utf8)
 {
+    if (isNfcQuick(utf8))
+        return std::string(utf8); // ASCII: valid, composed, no marker
+    // Invalid sequences become U+FFFD first, so that NFC sees valid text; the
+    // marker character keeps its byte.
+    std::string valid;
+    valid.reserve(utf8.size());
+    char32_t highest = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t cp = DecodeUtf8(utf8, i).value_or(REPLACEMENT_CHAR);
+        highest = std::max(highest, cp);
+        AppendUtf8(valid, cp);
+    }
+    // Every character below U+0300 (where the combining marks start) is in
+    // NFC and composes with nothing before it.
+    std::string nfc = highest < 0x300 ? std::move(valid) : toNfc(valid);
+    if (nfc.find("\xC3\xBF") == std::string::npos)
+        return nfc;
     std::string out;
-    out.reserve(utf8.size());
-    decodeEach(utf8, [&](char32_t cp) {
-        out += static_cast<char>(CodePointToEngine(cp));
-        return true;
-    });
+    out.reserve(nfc.size());
+    for (size_t i = 0; i < nfc.size(); ++i) {
+        if (static_cast<unsigned char>(nfc[i]) == 0xC3 && i + 1 < nfc.size() &&
+            static_cast<unsigned char>(nfc[i + 1]) == 0xBF) {
+            out += static_cast<char>(ENGINE_MARKER_BYTE);
+            ++i;
+        } else {
+            out += nfc[i];
+        }
+    }
     return out;
+}
+
+std::string UserWordToEngine(std::string_view word)
+{
+    for (size_t i = 0; i < word.size();) {
+        if (static_cast<unsigned char>(word[i]) == ENGINE_MARKER_BYTE) {
+            ++i;
+        } else if (!DecodeUtf8(word, i)) {
+            std::string out;
+            DictToEngine(word, DictEncoding::Latin9, out);
+            return out;
+        }
+    }
+    return Utf8ToEngine(EngineToUtf8(word));
 }
 
 std::string EngineToUtf8(std::string_view engine)
 {
+    bool plain = true; // valid UTF-8 without the marker byte reads as it is
+    for (size_t i = 0; plain && i < engine.size();)
+        plain = static_cast<unsigned char>(engine[i]) != ENGINE_MARKER_BYTE &&
+                DecodeUtf8(engine, i).has_value();
+    if (plain)
+        return std::string(engine);
     std::string out;
-    out.reserve(engine.size() * 2);
-    for (unsigned char c : engine)
-        AppendUtf8(out, EngineToCodePoint(c));
+    out.reserve(engine.size());
+    for (char32_t cp : CodePoints(engine))
+        AppendUtf8(out, cp);
     return out;
 }
 
 bool EngineToDict(std::string_view engine, DictEncoding enc, std::string& out)
 {
+    if (isNfcQuick(engine)) {
+        out.assign(engine); // ASCII reads the same in every encoding here
+        return true;
+    }
     out.clear();
-    switch (enc) {
-    case DictEncoding::Latin9: out.assign(engine); return true;
-    case DictEncoding::Utf8: out = EngineToUtf8(engine); return true;
-    case DictEncoding::Latin1:
-        for (unsigned char c : engine) {
-            const char32_t cp = EngineToCodePoint(c);
+    const std::vector<char32_t> cps = CodePoints(engine);
+    for (char32_t cp : cps) {
+        switch (enc) {
+        case DictEncoding::Utf8:
+            if (cp == REPLACEMENT_CHAR)
+                return false;
+            AppendUtf8(out, cp);
+            break;
+        case DictEncoding::Latin1:
             if (cp > 0xFF)
                 return false;
             out += static_cast<char>(cp);
+            break;
+        case DictEncoding::Latin9: {
+            const int b = codePointToLatin9(cp);
+            if (b < 0)
+                return false;
+            out += static_cast<char>(b);
+            break;
         }
-        return true;
-    case DictEncoding::Unsupported: break;
+        case DictEncoding::Unsupported: return false;
+        }
     }
-    return false;
+    return true;
 }
 
 bool DictToEngine(std::string_view text, DictEncoding enc, std::string& out)
 {
     out.clear();
-    auto put = [&](char32_t cp) {
-        const unsigned char b = CodePointToEngine(cp);
-        out += static_cast<char>(b);
-        return b != '?' || cp == U'?';
-    };
+    std::string utf8;
+    bool valid = true;
     switch (enc) {
-    case DictEncoding::Latin9: out.assign(text); return true;
-    case DictEncoding::Utf8: return decodeEach(text, put);
-    case DictEncoding::Latin1: {
-        bool all = true;
+    case DictEncoding::Utf8:
+        for (size_t i = 0; i < text.size();) {
+            const std::optional<char32_t> cp = DecodeUtf8(text, i);
+            valid = valid && cp.has_value();
+            AppendUtf8(utf8, cp ? *cp : REPLACEMENT_CHAR);
+        }
+        break;
+    case DictEncoding::Latin1:
         for (unsigned char c : text)
-            all = put(c) && all;
-        return all;
+            AppendUtf8(utf8, c);
+        break;
+    case DictEncoding::Latin9:
+        for (unsigned char c : text)
+            AppendUtf8(utf8, latin9ToCodePoint(c));
+        break;
+    case DictEncoding::Unsupported: return false;
     }
-    case DictEncoding::Unsupported: break;
-    }
-    return false;
+    out = Utf8ToEngine(utf8);
+    return valid;
 }
 
-bool IsEngineLetter(unsigned char c)
+bool IsLetter(char32_t c)
 {
-    if (std::isalpha(c) && c < 0x80)
-        return true;
-    switch (c) {
-    case 0xA6:
-    case 0xA8:
-    case 0xAA:
-    case 0xB4:
-    case 0xB5:
-    case 0xB8:
-    case 0xBA:
-    case 0xBC:
-    case 0xBD:
-    case 0xBE: return true;
-    default: return c >= 0xC0 && c != 0xD7 && c != 0xF7;
-    }
+    return u_isalpha(static_cast<UChar32>(c));
 }
 
-unsigned char EngineToLower(unsigned char c)
+char32_t ToLower(char32_t c)
 {
-    if (c < 0x80)
-        return static_cast<unsigned char>(std::tolower(c));
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return static_cast<unsigned char>(c + 0x20);
-    for (const auto& p : PAIRS) {
-        if (p[0] == c)
-            return p[1];
-    }
-    return c;
+    return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
 }
 
-unsigned char EngineToUpper(unsigned char c)
+char32_t ToUpper(char32_t c)
 {
-    if (c < 0x80)
-        return static_cast<unsigned char>(std::toupper(c));
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return static_cast<unsigned char>(c - 0x20);
-    for (const auto& p : PAIRS) {
-        if (p[1] == c)
-            return p[0];
-    }
-    return c;
+    return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
 }
 
 std::string EngineLower(std::string_view s)
 {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(EngineToLower(static_cast<unsigned char>(c)));
-    return out;
+    if (isNfcQuick(s)) {
+        std::string out(s);
+        for (char& c : out)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    }
+    std::vector<char32_t> cps = CodePoints(s);
+    for (char32_t& c : cps)
+        c = ToLower(c);
+    return FromCodePoints(cps);
 }
 
 std::string EngineUpper(std::string_view s)
 {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(EngineToUpper(static_cast<unsigned char>(c)));
-    return out;
+    std::vector<char32_t> cps = CodePoints(s);
+    for (char32_t& c : cps)
+        c = ToUpper(c);
+    return FromCodePoints(cps);
+}
+
+bool IsApostrophe(char32_t c)
+{
+    return c == U'\'' || c == 0x2019 || c == 0x02BC;
+}
+
+std::string FoldApostrophes(std::string_view engine)
+{
+    if (engine.find("\xE2\x80\x99") == std::string_view::npos &&
+        engine.find("\xCA\xBC") == std::string_view::npos)
+        return std::string(engine);
+    std::vector<char32_t> cps = CodePoints(engine);
+    for (char32_t& c : cps) {
+        if (IsApostrophe(c))
+            c = U'\'';
+    }
+    return FromCodePoints(cps);
 }
 
 } // namespace qk::hm

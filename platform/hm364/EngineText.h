@@ -1,10 +1,11 @@
-// EngineText: the engine's character set (ISO-8859-15) and its conversions to
+// EngineText: the engine's character set (UTF-8 in NFC) and its conversions to
 // the platform's UTF-8 and to the encodings of the dictionaries it loads.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qk::hm {
 
@@ -14,27 +15,48 @@ enum class DictEncoding { Utf8, Latin1, Latin9, Unsupported };
 // "UTF-8", "ISO8859-1", "ISO-8859-15", ... (case and dashes ignored).
 [[nodiscard]] DictEncoding ParseEncoding(std::string_view name);
 
-// Engine byte -> code point, and back ('?' for a character the set lacks).
-[[nodiscard]] char32_t EngineToCodePoint(unsigned char c);
-[[nodiscard]] unsigned char CodePointToEngine(char32_t cp);
+// The engine byte that stands for the platform's marker character U+00FF
+// (never part of a UTF-8 sequence); it reads as U+00FF everywhere else.
+inline constexpr unsigned char ENGINE_MARKER_BYTE = 0xFF;
 
-// UTF-8 -> engine set; invalid sequences and characters the set lacks become '?'.
+// Platform text -> engine text: UTF-8 in NFC; U+00FF becomes
+// ENGINE_MARKER_BYTE and an invalid sequence U+FFFD, which no dictionary holds.
 [[nodiscard]] std::string Utf8ToEngine(std::string_view utf8);
-// Engine set -> UTF-8.
+// A user-list word as the engine keeps it: engine text (UTF-8, marker bytes
+// allowed) in NFC; anything else is a record of the earlier ISO-8859-15
+// engine set and is converted from it.
+[[nodiscard]] std::string UserWordToEngine(std::string_view word);
+// Engine text -> platform UTF-8 (ENGINE_MARKER_BYTE back to U+00FF).
 [[nodiscard]] std::string EngineToUtf8(std::string_view engine);
 
-// Engine set -> a dictionary's encoding. False when a character has no form
+// The characters of an engine text (ENGINE_MARKER_BYTE is U+00FF, any other
+// invalid byte U+FFFD), and back.
+[[nodiscard]] std::vector<char32_t> CodePoints(std::string_view engine);
+[[nodiscard]] std::string FromCodePoints(const std::vector<char32_t>& cps, size_t from = 0,
+                                         size_t to = SIZE_MAX);
+// Number of characters of an engine text.
+[[nodiscard]] size_t CharLength(std::string_view engine);
+
+// Engine text -> a dictionary's encoding. False when a character has no form
 // there (such a word can be neither in the dictionary nor hyphenated by it).
 bool EngineToDict(std::string_view engine, DictEncoding enc, std::string& out);
-// A dictionary's text -> engine set. False when a character has no engine form.
+// A dictionary's text -> engine text. False when the text is not valid in
+// its encoding (invalid parts become U+FFFD).
 bool DictToEngine(std::string_view text, DictEncoding enc, std::string& out);
 
-// Letters as the engine sees them (ISO-8859-15 letters, including the ones
-// at 0xA6..0xBE).
-[[nodiscard]] bool IsEngineLetter(unsigned char c);
-[[nodiscard]] unsigned char EngineToLower(unsigned char c);
-[[nodiscard]] unsigned char EngineToUpper(unsigned char c);
+// Letters as the engine sees them (Unicode letters).
+[[nodiscard]] bool IsLetter(char32_t c);
+// Case mapping of single characters and of engine texts.
+[[nodiscard]] char32_t ToLower(char32_t c);
+[[nodiscard]] char32_t ToUpper(char32_t c);
 [[nodiscard]] std::string EngineLower(std::string_view s);
 [[nodiscard]] std::string EngineUpper(std::string_view s);
+
+// The apostrophes Hunspell's tokenizer takes for one another: U+2019 and
+// U+02BC stand for '\''.
+[[nodiscard]] bool IsApostrophe(char32_t c);
+// The text with every apostrophe written as '\'' (the form user words are
+// kept and looked up in).
+[[nodiscard]] std::string FoldApostrophes(std::string_view engine);
 
 } // namespace qk::hm

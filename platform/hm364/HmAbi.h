@@ -17,8 +17,8 @@
 //      last one is always null, so the engine's scan up to the first null
 //      entry ends inside the table even with every slot in use.
 //   4. SLfchcnv's fifth argument is the size of the destination buffer
-//      (0 means "as long as the source plus its NUL"); converting to the
-//      platform set can make a text longer, so the engine needs the bound.
+//      (0 means "as long as the source plus its NUL"); normalising a text
+//      can make it longer, so the engine needs the bound.
 //   5. The reference (thesaurus) records are the C structs at the end of
 //      this file rather than byte offsets into 32-bit records: pointers are
 //      8 bytes, so every offset moved. The fields keep the classic order and
@@ -26,10 +26,19 @@
 //      dialect (a data file may serve two codes), and each record ends with
 //      an engine-owned handle.
 //
-// Character sets: the platform side is UTF-8 (every String); the engine side
-// is ISO-8859-15, one byte per character, so that word lengths, masks and the
-// 64-byte word fields count characters. A character ISO-8859-15 cannot hold
-// becomes '?'. User dictionary files keep their words in the engine set.
+// Character sets: the platform side is UTF-8 (every String). The engine side
+// is UTF-8 too, in normalisation form C, so that every character reaches the
+// dictionaries (which are read in their own encoding, UTF-8 or their SET);
+// an earlier engine set was ISO-8859-15, where a character outside it became
+// '?' and a word made only of such characters had nothing left to check.
+// Word lengths, masks, marker positions and the 64-character word limit
+// count characters (code points), not bytes; text fields hold whole
+// characters. The one exception to UTF-8 is the platform's marker character
+// U+00FF, whose engine form is the single byte 0xFF (CB_MARKER). A character
+// no dictionary can hold (an invalid sequence reads as U+FFFD) makes its word
+// wrong, never correct. User dictionary files written by this engine keep
+// their words in UTF-8; a record that is no valid UTF-8 is an ISO-8859-15
+// record of the earlier set.
 #pragma once
 
 #include <array>
@@ -156,8 +165,10 @@ inline constexpr uint32_t HM_FN_SUGGEST = 100;
 // Result flags (CB_FLAGS).
 inline constexpr int16_t HM_FLAG_ALTERNATIVE = 0x40;
 
-// Words handed to the engine: at most this many characters (engine bytes).
+// Words handed to the engine: at most this many characters, which take at
+// most HM_WORD_BYTES bytes (the engine reads no further).
 inline constexpr size_t HM_WORD_MAX = 64;
+inline constexpr size_t HM_WORD_BYTES = 4 * HM_WORD_MAX;
 
 // --- User-list block (one per open user dictionary) -----------------------
 inline constexpr size_t HM_UL_SIZE = 1124;

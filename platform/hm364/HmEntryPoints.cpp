@@ -48,7 +48,8 @@ int16_t userList(const char* word, int16_t length, uint8_t language, void* block
     case HM_UL_DELETE: {
         if (!word || length <= 0)
             return ulFail(block, HM_ERR_BAD_CALL);
-        const std::string_view w(word, strnlen(word, static_cast<size_t>(length)));
+        const std::string w =
+            UserWordToEngine(std::string_view(word, strnlen(word, static_cast<size_t>(length))));
         if (fn == HM_UL_DELETE)
             return list->Remove(w, language) ? HM_USR_DONE : ulFail(block, HM_ERR_BAD_CALL);
         uint32_t marks[2] = {Get<uint32_t>(block, UL_MARKS), Get<uint32_t>(block, UL_MARKS + 4)};
@@ -120,7 +121,7 @@ QK_EXTERN_C int32_t IPusr(const char* word, int16_t length, uint8_t language, vo
 }
 
 // Removes every `marker` from `word` and records, for each stripped character
-// position k, whether a marker stood before it (mask bit k, at most 64).
+// position k (characters, at most 64), whether a marker stood before it.
 QK_EXTERN_C void IPstrip(char* word, uint32_t* markerBits, char marker)
 {
     if (!word || !markerBits)
@@ -129,11 +130,16 @@ QK_EXTERN_C void IPstrip(char* word, uint32_t* markerBits, char marker)
     if (marker == '\0')
         return;
     size_t out = 0;
+    unsigned chars = 0;
     for (size_t in = 0; word[in] != '\0'; ++in) {
-        if (word[in] == marker)
-            SetMaskBit(markerBits, static_cast<unsigned>(out));
-        else
-            word[out++] = word[in];
+        const auto c = static_cast<unsigned char>(word[in]);
+        if (word[in] == marker) {
+            SetMaskBit(markerBits, chars);
+            continue;
+        }
+        if ((c & 0xC0) != 0x80 || c == ENGINE_MARKER_BYTE)
+            ++chars; // the first byte of a character
+        word[out++] = word[in];
     }
     word[out] = '\0';
 }
@@ -146,18 +152,22 @@ QK_EXTERN_C void IPinsert(char* word, const uint32_t* markerBits, char marker)
         return;
     const std::string w(word);
     std::string out;
-    for (size_t k = 0; k <= w.size(); ++k) {
-        if (MaskBit(markerBits, static_cast<unsigned>(k)))
+    unsigned k = 0;
+    for (size_t i = 0; i <= w.size(); ++i) {
+        const auto c = i < w.size() ? static_cast<unsigned char>(w[i]) : 0;
+        const bool starts = i == w.size() || (c & 0xC0) != 0x80 || c == ENGINE_MARKER_BYTE;
+        if (starts && MaskBit(markerBits, k++))
             out += marker;
-        if (k < w.size())
-            out += w[k];
+        if (i < w.size())
+            out += w[i];
     }
     std::memcpy(word, out.c_str(), out.size() + 1);
 }
 
-// Converts `length` bytes of `source` (1: UTF-8 to ISO-8859-15; 0: back) into
-// `destination`, which may be `source` itself, NUL-terminated and cut at a
-// whole character to fit `destinationSize` (0: length + 1).
+// Converts `length` bytes of `source` (1: platform UTF-8 to the engine's
+// UTF-8 in NFC; 0: back) into `destination`, which may be `source` itself,
+// NUL-terminated and cut at a whole character to fit `destinationSize`
+// (0: length + 1).
 QK_EXTERN_C void SLfchcnv(const char* source, uint16_t length, char* destination,
                           uint16_t direction, uint16_t destinationSize)
 {
@@ -168,10 +178,9 @@ QK_EXTERN_C void SLfchcnv(const char* source, uint16_t length, char* destination
     std::string out = direction == HM_TO_ENGINE ? Utf8ToEngine(in) : EngineToUtf8(in);
     if (out.size() >= cap) {
         size_t n = cap - 1;
-        if (direction != HM_TO_ENGINE) {
-            while (n > 0 && (static_cast<unsigned char>(out[n]) & 0xC0) == 0x80)
-                --n; // do not split a UTF-8 sequence
-        }
+        while (n > 0 && (static_cast<unsigned char>(out[n]) & 0xC0) == 0x80 &&
+               static_cast<unsigned char>(out[n]) != ENGINE_MARKER_BYTE)
+            --n; // do not split a UTF-8 sequence
         out.resize(n);
     }
     std::memcpy(destination, out.c_str(), out.size() + 1);

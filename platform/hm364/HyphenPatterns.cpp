@@ -4,8 +4,12 @@
 // engine's masks count.
 #include "platform/hm364/HyphenPatterns.h"
 
+#include "platform/tools/CharSet.h"
+
 #include <hyphen.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -45,8 +49,7 @@ std::shared_ptr<HyphenPatterns> HyphenPatterns::Open(const std::string& path, st
         if (std::shared_ptr<HyphenPatterns> live = it->second.lock())
             return live;
     }
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!Exists(path)) {
         error = "no hyphenation patterns " + path;
         return nullptr;
     }
@@ -66,6 +69,12 @@ std::shared_ptr<HyphenPatterns> HyphenPatterns::Open(const std::string& path, st
     return p;
 }
 
+bool HyphenPatterns::Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 unsigned HyphenPatterns::LoadCount()
 {
     std::lock_guard lock(g_registryMutex);
@@ -81,17 +90,37 @@ HyphenPatterns::~HyphenPatterns()
 bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
 {
     out = Hyphenation();
-    out.breaks.assign(word.size(), false);
-    std::string text;
-    if (word.empty() || !EngineToDict(EngineLower(word), m_encoding, text))
+    const std::vector<char32_t> chars = CodePoints(word);
+    const size_t n = chars.size();
+    out.breaks.assign(n, false);
+    if (n == 0)
         return false;
+    // The word in lower case in the file's encoding. A character a one-byte
+    // file lacks matches no pattern: it stands there as '?' (one byte, so
+    // positions still count characters).
+    std::string text;
+    text.reserve(word.size());
+    for (char32_t c : chars) {
+        c = c < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(c))) : ToLower(c);
+        if (m_encoding == DictEncoding::Utf8) {
+            if (c == 0xFFFD)
+                return false;
+            AppendUtf8(text, c);
+        } else if (c < 0x80 || (m_encoding == DictEncoding::Latin1 && c <= 0xFF)) {
+            text += static_cast<char>(c);
+        } else {
+            std::string one;
+            text += EngineToDict(FromCodePoints({c}), m_encoding, one) ? one : std::string("?");
+        }
+    }
     const int size = static_cast<int>(text.size());
-    std::vector<char> hyphens(text.size() + 5, '0');
     NonStandard ns;
     ns.size = size;
     int rc;
+    std::lock_guard lock(m_mutex);
+    std::vector<char>& hyphens = m_hyphens; // kept between calls: no allocation per word
+    hyphens.assign(text.size() + 5, '0');
     {
-        std::lock_guard lock(m_mutex);
         // Minimums of 1 let the file's own LEFTHYPHENMIN/RIGHTHYPHENMIN
         // (and the compound ones) decide; the wrapper adds its own.
         rc = hnj_hyphen_hyphenate3(m_dict, text.c_str(), size, hyphens.data(), nullptr, &ns.rep,
@@ -101,7 +130,6 @@ bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
         return false;
     // hyphens[] (and rep/pos/cut) count characters; for a one-byte file a
     // character is a byte, for UTF-8 Hyphen has already folded them.
-    const size_t n = word.size();
     int lastAlt = -1;
     for (size_t i = 0; i + 1 < n; ++i) {
         if (hyphens[i] & 1) {
@@ -115,31 +143,34 @@ bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
     // Non-standard break after character i: characters [i + 1 - pos, + cut)
     // are replaced by rep, whose '=' marks the break.
     const int i = lastAlt;
-    std::string rep;
-    if (!DictToEngine(ns.rep[i], m_encoding, rep))
+    std::string repText;
+    if (!DictToEngine(ns.rep[i], m_encoding, repText))
         return true;
-    const size_t eq = rep.find('=');
+    std::vector<char32_t> rep = CodePoints(repText);
+    const auto eqAt = std::find(rep.begin(), rep.end(), U'=');
     const int start = i + 1 - ns.pos[i];
     const int cut = ns.cut[i];
-    if (eq == std::string::npos || start < 0 || cut < 0 || static_cast<size_t>(start + cut) > n)
+    if (eqAt == rep.end() || start < 0 || cut < 0 || static_cast<size_t>(start + cut) > n)
         return true;
-    rep.erase(eq, 1);
+    const auto eq = static_cast<size_t>(eqAt - rep.begin());
+    rep.erase(eqAt);
     // Keep the letter case of the word where the replacement repeats it.
     for (size_t k = 0; k < rep.size() && start + k < n; ++k) {
-        if (EngineToLower(static_cast<unsigned char>(word[start + k])) ==
-            static_cast<unsigned char>(rep[k]))
-            rep[k] = word[start + k];
+        if (ToLower(chars[start + k]) == rep[k])
+            rep[k] = chars[start + k];
     }
-    out.alternative =
-        std::string(word.substr(0, start)) + rep + std::string(word.substr(start + cut));
-    out.alternativeBreaks.assign(out.alternative.size(), false);
+    std::vector<char32_t> alt(chars.begin(), chars.begin() + start);
+    alt.insert(alt.end(), rep.begin(), rep.end());
+    alt.insert(alt.end(), chars.begin() + start + cut, chars.end());
+    out.alternative = FromCodePoints(alt);
+    out.alternativeBreaks.assign(alt.size(), false);
     const int delta = static_cast<int>(rep.size()) - cut;
     for (int k = 0; k + 1 < static_cast<int>(n); ++k) {
         if (!out.breaks[k] || k == i)
             continue;
         if (k < start)
             out.alternativeBreaks[k] = true;
-        else if (k >= start + cut && k + delta + 1 < static_cast<int>(out.alternative.size()))
+        else if (k >= start + cut && k + delta + 1 < static_cast<int>(alt.size()))
             out.alternativeBreaks[k + delta] = true;
     }
     if (eq > 0)

@@ -29,13 +29,16 @@ class HyphenPatterns {
 public:
     [[nodiscard]] static std::shared_ptr<HyphenPatterns> Open(const std::string& path,
                                                               std::string& error);
+    // Whether `path` is a regular file (nothing is read).
+    [[nodiscard]] static bool Exists(const std::string& path);
+    // How many pattern files were read from disk since the process started.
     [[nodiscard]] static unsigned LoadCount();
 
     HyphenPatterns(const HyphenPatterns&) = delete;
     HyphenPatterns& operator=(const HyphenPatterns&) = delete;
     ~HyphenPatterns();
 
-    // Hyphenates `word` (engine set, any case) with the pattern file's own
+    // Hyphenates `word` (engine set, any case; breaks count its characters) with the pattern file's own
     // minimum lengths; false when the word has characters the file's encoding
     // lacks.
     bool Hyphenate(std::string_view word, Hyphenation& out);
@@ -45,6 +48,7 @@ private:
 
     std::mutex m_mutex;
     _HyphenDict* m_dict = nullptr; // owned: hnj_hyphen_free
+    std::vector<char> m_hyphens;   // Hyphen's break vector, under m_mutex
     DictEncoding m_encoding = DictEncoding::Latin1;
 };
 

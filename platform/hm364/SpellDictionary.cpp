@@ -35,7 +35,7 @@ std::shared_ptr<SpellDictionary> SpellDictionary::Open(const std::string& base, 
             return live;
     }
     const std::string aff = base + ".aff", dic = base + ".dic";
-    if (!isFile(aff) || !isFile(dic)) {
+    if (!Exists(base)) {
         error = "no Hunspell dictionary " + base;
         return nullptr;
     }
@@ -46,19 +46,20 @@ std::shared_ptr<SpellDictionary> SpellDictionary::Open(const std::string& base, 
         error = "unsupported encoding " + d->m_hunspell->get_dict_encoding() + " in " + aff;
         return nullptr;
     }
-    for (int c = 0; c < 256; ++c) {
-        const auto b = static_cast<unsigned char>(c);
-        d->m_wordChars[b] = IsEngineLetter(b);
-    }
     std::string extra;
     DictToEngine(d->m_hunspell->get_wordchars_cpp(), d->m_encoding, extra);
-    for (unsigned char b : extra) {
-        if (b != '?')
-            d->m_wordChars[b] = true;
+    for (char32_t c : CodePoints(extra)) {
+        if (c != 0xFFFD)
+            d->m_wordChars.insert(c);
     }
     ++g_loads;
     g_registry[base] = d;
     return d;
+}
+
+bool SpellDictionary::Exists(const std::string& base)
+{
+    return isFile(base + ".aff") && isFile(base + ".dic");
 }
 
 unsigned SpellDictionary::LoadCount()

@@ -4,9 +4,9 @@
 
 #include "platform/hm364/EngineText.h"
 
-#include <bitset>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +21,8 @@ public:
     // is loaded already; null (and `error` set) when it cannot be loaded.
     [[nodiscard]] static std::shared_ptr<SpellDictionary> Open(const std::string& base,
                                                                std::string& error);
+    // Whether `base` + ".aff"/".dic" are regular files (nothing is read).
+    [[nodiscard]] static bool Exists(const std::string& base);
     // How many dictionaries were read from disk since the process started.
     [[nodiscard]] static unsigned LoadCount();
 
@@ -36,7 +38,10 @@ public:
     [[nodiscard]] std::vector<std::string> Stem(std::string_view word);
     // Letters and the dictionary's extra word characters (WORDCHARS), as
     // Hunspell's own tokenizer sees words.
-    [[nodiscard]] bool IsWordChar(unsigned char c) const { return m_wordChars[c]; }
+    [[nodiscard]] bool IsWordChar(char32_t c) const
+    {
+        return IsLetter(c) || m_wordChars.count(c) > 0;
+    }
 
 private:
     SpellDictionary() = default;
@@ -47,7 +52,7 @@ private:
     std::mutex m_mutex; // Hunspell keeps state between the steps of a check
     std::unique_ptr<Hunspell> m_hunspell;
     DictEncoding m_encoding = DictEncoding::Utf8;
-    std::bitset<256> m_wordChars;
+    std::set<char32_t> m_wordChars; // WORDCHARS
 };
 
 } // namespace qk::hm

@@ -1,7 +1,6 @@
 // ThesDictionary: the registry maps the thesaurus base path to a weak
 // reference (at most one live MyThes per path); every MyThes call holds
-// m_mutex. Texts cross MyThes in its own encoding and leave in the engine set;
-// a text with a character the engine set lacks keeps '?' for it.
+// m_mutex. Texts cross MyThes in its own encoding and leave in the engine set.
 #include "platform/hm364/ThesDictionary.h"
 
 #include <cstdio> // mythes.hxx uses FILE without including it
@@ -24,11 +23,9 @@ bool isFile(const std::string& path)
 
 std::string toEngine(std::string_view text, DictEncoding enc)
 {
+    // A part its encoding does not allow reads as U+FFFD; the rest stays readable.
     std::string out;
-    if (!DictToEngine(text, enc, out)) {
-        // Keep the text readable: characters without an engine form become '?'.
-        out = enc == DictEncoding::Utf8 ? Utf8ToEngine(text) : std::string(text);
-    }
+    DictToEngine(text, enc, out);
     return out;
 }
 
@@ -47,6 +44,9 @@ std::shared_ptr<ThesDictionary> ThesDictionary::Open(const std::string& base, st
         return nullptr;
     }
     std::shared_ptr<ThesDictionary> d(new ThesDictionary);
+    struct stat st {};
+    if (::stat(dat.c_str(), &st) == 0)
+        d->m_datSize = static_cast<uint64_t>(st.st_size);
     d->m_thes = std::make_unique<MyThes>(idx.c_str(), dat.c_str());
     const char* enc = d->m_thes->get_th_encoding();
     d->m_encoding = ParseEncoding(enc ? enc : "");
@@ -85,6 +85,12 @@ std::vector<ThesDictionary::Meaning> ThesDictionary::Lookup(std::string_view wor
     std::lock_guard lock(m_mutex);
     mentry* meanings = nullptr;
     const int count = m_thes->Lookup(text.c_str(), static_cast<int>(text.size()), &meanings);
+    // Each meaning is a line of the data file (two bytes at least): a larger
+    // count comes from a damaged entry and is not walked.
+    if (count > 0 && static_cast<uint64_t>(count) > m_datSize / 2) {
+        m_thes->CleanUpAfterLookup(&meanings, count);
+        return {};
+    }
     for (int i = 0; i < count; ++i) {
         Meaning m;
         m.text = toEngine(meanings[i].defn ? meanings[i].defn : "", m_encoding);

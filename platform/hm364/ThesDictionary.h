@@ -4,6 +4,7 @@
 
 #include "platform/hm364/EngineText.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +51,7 @@ private:
     std::mutex m_mutex; // MyThes reads through one FILE*
     std::unique_ptr<MyThes> m_thes;
     DictEncoding m_encoding = DictEncoding::Utf8;
+    uint64_t m_datSize = 0; // bytes of the ".dat" file when it was opened
 };
 
 } // namespace qk::hm

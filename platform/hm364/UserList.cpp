@@ -9,10 +9,12 @@
 namespace qk::hm {
 namespace {
 
+// Apostrophes are kept as '\'' so that a word added with one form is found
+// with the other, the way Hunspell takes them for one another.
 std::string key(uint8_t language, std::string_view word)
 {
     std::string k(1, static_cast<char>(language));
-    k.append(word);
+    k.append(FoldApostrophes(word));
     return k;
 }
 
@@ -20,12 +22,13 @@ std::string key(uint8_t language, std::string_view word)
 
 bool UserList::Add(std::string_view word, uint8_t language, const uint32_t marks[2], bool negative)
 {
-    if (word.empty() || word.size() > HM_WORD_MAX)
+    if (word.empty() || CharLength(word) > HM_WORD_MAX)
         return false;
     UserWord& w = m_words[key(language, word)];
     w.marks[0] = marks[0];
     w.marks[1] = marks[1];
     w.negative = negative;
+    w.word = word;
     return true;
 }
 
@@ -47,15 +50,19 @@ const UserWord* UserList::findExact(const std::string& word, uint8_t language) c
 
 const UserWord* UserList::Find(std::string_view word, uint8_t language) const
 {
+    if (m_words.empty())
+        return nullptr;
     const std::string w(word);
     if (const UserWord* u = findExact(w, language))
         return u;
     if (w.empty())
         return nullptr;
+    const std::vector<char32_t> chars = CodePoints(w);
     const std::string lower = EngineLower(w);
     const std::string upper = EngineUpper(w);
-    std::string capital = lower;
-    capital[0] = w[0];
+    std::vector<char32_t> capitalChars = CodePoints(lower);
+    capitalChars[0] = chars[0];
+    std::string capital = FromCodePoints(capitalChars);
     const bool isCapitalised = w == capital && w != lower;
     const bool isUpper = w == upper && w != lower;
     if (isCapitalised || isUpper) {
@@ -63,8 +70,8 @@ const UserWord* UserList::Find(std::string_view word, uint8_t language) const
             return u;
     }
     if (isUpper) {
-        capital[0] = static_cast<char>(EngineToUpper(static_cast<unsigned char>(lower[0])));
-        if (const UserWord* u = findExact(capital, language))
+        capitalChars[0] = ToUpper(CodePoints(lower)[0]);
+        if (const UserWord* u = findExact(FromCodePoints(capitalChars), language))
             return u;
     }
     return nullptr;
@@ -85,7 +92,7 @@ bool UserList::Next(std::string& word, uint32_t marks[2])
         m_reading = false;
         return false;
     }
-    word = it->first.substr(1);
+    word = it->second.word;
     marks[0] = it->second.marks[0];
     marks[1] = it->second.marks[1];
     if (++it == m_words.end())

@@ -12,6 +12,7 @@ namespace qk::hm {
 struct UserWord {
     uint32_t marks[2] = {0, 0}; // marker before character k: mask bit k (HmAbi MaskBit)
     bool negative = false;
+    std::string word; // as added (the key folds its apostrophes)
 };
 
 class UserList {
@@ -36,7 +37,8 @@ public:
 private:
     [[nodiscard]] const UserWord* findExact(const std::string& word, uint8_t language) const;
 
-    // Key: language code byte + word (engine set); sorted, so reading is stable.
+    // Key: language code byte + word (engine set, apostrophes folded); sorted,
+    // so reading is stable.
     std::map<std::string, UserWord> m_words;
     std::string m_nextKey; // key the cursor stands on, survives changes while reading
     bool m_reading = false;

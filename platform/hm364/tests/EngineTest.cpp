@@ -78,12 +78,42 @@ TEST(Engine, BlocksOfOneLanguageShareTheDictionaries)
         ASSERT_EQ(a.call(HM_FN_INIT, ""), HM_OK);
         Block b;
         ASSERT_EQ(b.call(HM_FN_INIT, ""), HM_OK);
+        EXPECT_EQ(a.call(HM_FN_VERIFY, "Haus"), HM_OK);
+        EXPECT_EQ(b.call(HM_FN_VERIFY, "Haus"), HM_OK);
+        EXPECT_EQ(a.call(HM_FN_HYPHENATE, "Garten"), HM_OK);
+        EXPECT_EQ(b.call(HM_FN_HYPHENATE, "Garten"), HM_OK);
         EXPECT_EQ(SpellDictionary::LoadCount(), spell + 1);
         EXPECT_EQ(HyphenPatterns::LoadCount(), hyph + 1);
     }
     Block c; // the last user went: read again
     ASSERT_EQ(c.call(HM_FN_INIT, ""), HM_OK);
+    EXPECT_EQ(c.call(HM_FN_VERIFY, "Haus"), HM_OK);
     EXPECT_EQ(SpellDictionary::LoadCount(), spell + 2);
+}
+
+// Each service loads its own data at its first call: a German spelling check
+// never waits for the (large) German hyphenation patterns.
+TEST(Engine, SpellingLoadsNoPatternsAndHyphenationNoDictionary)
+{
+    const std::string german = QK_LINGU_DATA_DIR "/";
+    if (!HyphenPatterns::Exists("/usr/share/hyphen/hyph_de_DE.dic") ||
+        !SpellDictionary::Exists("/usr/share/hunspell/de_DE"))
+        GTEST_SKIP() << "German dictionaries missing";
+    const unsigned spell = SpellDictionary::LoadCount(), hyph = HyphenPatterns::LoadCount();
+    Block de(german);
+    ASSERT_EQ(de.call(HM_FN_INIT, ""), HM_OK);
+    EXPECT_EQ(SpellDictionary::LoadCount(), spell);
+    EXPECT_EQ(HyphenPatterns::LoadCount(), hyph);
+    EXPECT_EQ(de.call(HM_FN_VERIFY, "Haus"), HM_OK);
+    EXPECT_EQ(de.call(HM_FN_VERIFY, "Hasu"), HM_SUGGEST);
+    EXPECT_EQ(SpellDictionary::LoadCount(), spell + 1);
+    EXPECT_EQ(HyphenPatterns::LoadCount(), hyph); // spelling loaded no patterns
+
+    Block tiny; // hyphenation alone loads the patterns only
+    ASSERT_EQ(tiny.call(HM_FN_INIT, ""), HM_OK);
+    EXPECT_EQ(tiny.call(HM_FN_HYPHENATE, "Garten"), HM_OK);
+    EXPECT_EQ(HyphenPatterns::LoadCount(), hyph + 1);
+    EXPECT_EQ(SpellDictionary::LoadCount(), spell + 1);
 }
 
 TEST(Engine, VerifySplitsPunctuationAndSkipsAddresses)
@@ -126,6 +156,12 @@ TEST(Engine, MarksRoundTrip)
     EXPECT_TRUE(MaskBit(bits, 0) && MaskBit(bits, 3) && MaskBit(bits, 6) && MaskBit(bits, 11));
     IPinsert(word, bits, '=');
     EXPECT_STREQ(word, "=Gar=ten=zwerg="); // doubled marks come back once
+    // Positions count characters, not bytes.
+    char umlaut[140] = "Mäd=chen=ΩΩ";
+    IPstrip(umlaut, bits, '=');
+    EXPECT_TRUE(MaskBit(bits, 3) && MaskBit(bits, 7) && !MaskBit(bits, 4));
+    IPinsert(umlaut, bits, '=');
+    EXPECT_STREQ(umlaut, "Mäd=chen=ΩΩ");
 }
 
 TEST(Engine, UserListsMatchCaseFormsAndLanguages)
@@ -142,18 +178,83 @@ TEST(Engine, UserListsMatchCaseFormsAndLanguages)
     EXPECT_NE(l.Find("BERLIN", 16), nullptr);
     EXPECT_EQ(l.Find("berlin", 16), nullptr);
     EXPECT_FALSE(l.Add(std::string(65, 'a'), 6, none, false));
+    std::string greek;
+    for (int i = 0; i < 64; ++i)
+        greek += "λ";
+    EXPECT_TRUE(l.Add(greek, 6, none, false)); // 64 characters in 128 bytes
+    ASSERT_TRUE(l.Add("ärger’s", 6, none, false));
+    EXPECT_NE(l.Find("ÄRGER'S", 6), nullptr); // case forms and apostrophes
     EXPECT_TRUE(l.Remove("haus", 6));
     EXPECT_FALSE(l.Remove("haus", 6));
 }
 
 TEST(Engine, ConversionIsBoundedAndKeepsWholeCharacters)
 {
-    EXPECT_EQ(Utf8ToEngine("œ€Šü"), "\xBD\xA4\xA6\xFC");
-    EXPECT_EQ(EngineToUtf8("\xBD\xA4\xA6\xFC"), "œ€Šü");
-    EXPECT_EQ(Utf8ToEngine("ĳ¤\xFF"), "???"); // not in the set; ¤ was replaced by €; invalid
+    // UTF-8 in NFC; the marker U+00FF is one byte; invalid sequences are U+FFFD.
+    EXPECT_EQ(Utf8ToEngine("œ€Šü λόγος"), "œ€Šü λόγος");
+    EXPECT_EQ(Utf8ToEngine("cafe\xCC\x81"), "café");
+    EXPECT_EQ(Utf8ToEngine("Haÿ\xC3"), "Ha\xFF\xEF\xBF\xBD");
+    EXPECT_EQ(EngineToUtf8("Ha\xFF"), "Haÿ");
+    EXPECT_EQ(CharLength("Ha\xFFλ€"), 5u);
     char buf[6];
-    SLfchcnv("\xFC\xFC\xFC", 3, buf, HM_TO_PLATFORM, sizeof buf);
+    SLfchcnv("üüü", 6, buf, HM_TO_PLATFORM, sizeof buf);
     EXPECT_STREQ(buf, "üü"); // a third ü would not fit with its NUL
+    // Earlier user-list records in ISO-8859-15 are read as such.
+    EXPECT_EQ(UserWordToEngine("Gr\xFC\xDF\xA4"), "Grüß€");
+    EXPECT_EQ(UserWordToEngine("Grüße"), "Grüße");
+    // A dictionary in a one-byte set cannot hold a Greek word.
+    std::string out;
+    EXPECT_FALSE(EngineToDict("λόγος", DictEncoding::Latin1, out));
+    EXPECT_TRUE(EngineToDict("Œuvre€", DictEncoding::Latin9, out));
+    EXPECT_EQ(out, "\xBCuvre\xA4");
+}
+
+// Words as Hunspell's tokenizer sees them, on the fixture (UTF-8, WORDCHARS
+// "-."): a number reaches Hunspell in the pieces the tokenizer cuts (here
+// "." runs, which its number rule accepts), an apostrophe between letters
+// neither joins nor splits what the dictionary decides, a character the
+// dictionary cannot hold never makes a word correct.
+TEST(Engine, VerifyReadsWordsAsHunspellsTokenizer)
+{
+    Block b;
+    ASSERT_EQ(b.call(HM_FN_INIT, ""), HM_OK);
+    const struct {
+        const char* word;
+        int result;
+    } cases[] = {
+        {"2.6.8", HM_OK},
+        {"07.04.2025", HM_OK},
+        {"\"1.1.1970,\"", HM_OK},
+        {"1.21.22", HM_OK},
+        {"2002-2020", HM_SUGGEST}, // the tokenizer checks the "-", which Hunspell rejects
+        {"Haus1", HM_OK},
+        {"Haus’Garten", HM_OK},
+        {"Hasu’Garten", HM_SUGGEST},
+        {"λόγος", HM_SUGGEST},
+        {"слово", HM_SUGGEST},
+        {"Mädchen", HM_OK},
+        {"Haus\xC3", HM_OK}, // the invalid byte is no word character
+        {"Ha\xEF\xBF\xBDus", HM_SUGGEST},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(b.call(HM_FN_VERIFY, c.word), c.result) << c.word;
+}
+
+TEST(Engine, HyphenationMinimumsCountLetters)
+{
+    Block b;
+    ASSERT_EQ(b.call(HM_FN_INIT, ""), HM_OK);
+    // "Garten." hyphenates "Garten": the dot goes to the trail.
+    ASSERT_EQ(b.call(HM_FN_HYPHENATE, "(Garten.)"), HM_OK);
+    EXPECT_EQ(b.text(CB_LEAD), "(");
+    EXPECT_EQ(b.text(CB_TRAIL), ".)");
+    uint32_t mask[2] = {Get<uint32_t>(b.bytes.data(), CB_MASK),
+                        Get<uint32_t>(b.bytes.data(), CB_MASK + 4)};
+    EXPECT_TRUE(MaskBit(mask, 2)); // Gar=ten
+    ASSERT_EQ(b.call(HM_FN_HYPHENATE, "12Garten34"), HM_OK);
+    EXPECT_EQ(b.text(CB_LEAD), "12");
+    EXPECT_EQ(b.text(CB_TRAIL), "34");
+    EXPECT_EQ(b.call(HM_FN_HYPHENATE, "2.6.8"), HM_NOT_CHECKED);
 }
 
 } // namespace
