@@ -24,7 +24,10 @@ namespace qk {
 
 namespace {
 
-constexpr uint16_t READ_MODE = STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE; // 0x0105
+// A help file is a regular file: a FIFO named as one must not stall the
+// viewer in open().
+constexpr uint16_t READ_MODE =
+    STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE | QkFileStream::STREAM_REGULAR_ONLY;
 constexpr char INI_MAGIC[] = ";QKH";
 constexpr uint16_t TOPIC_CACHE_CAPACITY = 10;
 

@@ -27,7 +27,8 @@ std::unique_ptr<QkStream> CreateRemoteStream(const String& url)
         const auto path = HelpURL::ToPath(url);
         if (!path)
             return nullptr;
-        stream = std::make_unique<QkFileStream>(*path, REMOTE_MODE);
+        stream =
+            std::make_unique<QkFileStream>(*path, REMOTE_MODE | QkFileStream::STREAM_REGULAR_ONLY);
     } else {
         stream = std::make_unique<QkRemoteStream>(url, REMOTE_MODE);
     }

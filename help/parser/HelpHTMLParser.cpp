@@ -13,6 +13,9 @@
 //      counters are indexed by min(level, LIST_COUNTERS) - 1.
 //   4. A row end ('>') is appended only while a row ('=') is open, so the
 //      layout never meets a row end without its row.
+//   5. A Case or default end tag with no Switch open is ignored (and named
+//      in the debug window, which is the compiler's log when compiling):
+//      it does not hide the rest of the topic.
 #include "help/parser/HelpHTMLParser.h"
 
 #include "help/base/HelpKeywordList.h"
@@ -680,7 +683,13 @@ void HelpHTMLParser::ProcessUnknownControl(bool bStart)
     }
     if (nSkippedSwitches > 0)
         return;
-    if (name.EqualsIgnoreCase("case")) {
+    const bool isCase = name.EqualsIgnoreCase("case");
+    if (!bStart && aSwitchStack.empty() && (isCase || name.EqualsIgnoreCase("default"))) {
+        // Invariant 5: an end tag with no Switch open ends nothing.
+        showDebug("Case or default end without Switch", String("</" + name + ">"));
+        return;
+    }
+    if (isCase) {
         if (bStart)
             CheckCondition(lcl_ExtractString(GetTokenText()));
         else

@@ -29,7 +29,7 @@ HelpToken::HelpToken(char kind, const String& text, uint32_t value1)
 HelpToken::HelpToken(const HelpToken& other)
     : pGraphic(other.pGraphic ? std::make_unique<HelpGraphic>(*other.pGraphic) : nullptr),
       aText(other.aText), cKind(other.cKind), nValue1(other.nValue1), nValue2(other.nValue2),
-      nValue3(other.nValue3), bControl(other.bControl)
+      nValue3(other.nValue3), bControl(other.bControl), bSplitPiece(other.bSplitPiece)
 {
 }
 

@@ -64,8 +64,8 @@ public:
     // A text token.
     explicit HelpToken(const String& text);
     HelpToken(char kind, const String& text, uint32_t value1);
-    // Copies text, kind, values and control flag, and the graphic as a new
-    // one; the copy is not measured yet (width and height 0).
+    // Copies text, kind, values, control and split-piece flags, and the
+    // graphic as a new one; the copy is not measured yet (width and height 0).
     HelpToken(const HelpToken& other);
     HelpToken& operator=(const HelpToken&) = delete;
     ~HelpToken();
@@ -96,6 +96,9 @@ public:
     uint32_t nValue2 = 0;
     uint32_t nValue3 = 0;
     bool bControl = false;
+    // A piece the layout cut off the end of the token before it (a word
+    // wider than the line); the next layout joins it back first.
+    bool bSplitPiece = false;
 };
 
 // Whether a token shows something: text, links, images, 'W' and ']'.

@@ -8,6 +8,9 @@
 #include "help/base/HelpTextTools.h"
 #include "platform/controls/SearchText.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace qk {
 
 using namespace HelpTokenKind;
@@ -34,6 +37,48 @@ HelpToken* HelpTokenList::Insert(size_t pos, std::unique_ptr<HelpToken> token)
     if (isStyleToken(token.get()))
         bStylesResolved = false;
     return m_tokens.insert(m_tokens.begin() + std::ptrdiff_t(pos), std::move(token))->get();
+}
+
+void HelpTokenList::Insert(size_t pos, std::vector<std::unique_ptr<HelpToken>> tokens)
+{
+    pos = std::min(pos, m_tokens.size());
+    for (const auto& t : tokens)
+        if (isStyleToken(t.get()))
+            bStylesResolved = false;
+    m_tokens.insert(m_tokens.begin() + std::ptrdiff_t(pos), std::make_move_iterator(tokens.begin()),
+                    std::make_move_iterator(tokens.end()));
+}
+
+bool HelpTokenList::JoinSplitPieces(uint32_t& index)
+{
+    // One pass: every kept token moves down to `out`; a piece's text goes
+    // onto the kept token before it.
+    size_t out = 0;
+    uint32_t newIndex = index;
+    for (size_t i = 0; i < m_tokens.size(); ++i) {
+        // Only onto a token of its own kind: marks a search put between
+        // the pieces keep them apart.
+        const bool piece = m_tokens[i]->bSplitPiece && out > 0 && !m_tokens[out - 1]->bControl &&
+                           !m_tokens[i]->bControl;
+        if (piece) {
+            HelpToken& head = *m_tokens[out - 1];
+            head.aText += m_tokens[i]->aText;
+            head.nWidth = 0;
+            head.nHeight = 0;
+        } else {
+            m_tokens[i]->bSplitPiece = false;
+            if (out != i)
+                m_tokens[out] = std::move(m_tokens[i]);
+            ++out;
+        }
+        if (i == index)
+            newIndex = uint32_t(out - 1);
+    }
+    if (out == m_tokens.size())
+        return false;
+    m_tokens.resize(out);
+    index = newIndex;
+    return true;
 }
 
 std::unique_ptr<HelpToken> HelpTokenList::Remove(size_t pos)

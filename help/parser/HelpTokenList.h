@@ -31,6 +31,12 @@ public:
 
     HelpToken* Append(std::unique_ptr<HelpToken> token);
     HelpToken* Insert(size_t pos, std::unique_ptr<HelpToken> token);
+    // Inserts the tokens in their order before `pos`, in one move of the rest.
+    void Insert(size_t pos, std::vector<std::unique_ptr<HelpToken>> tokens);
+    // Joins every split piece (bSplitPiece) back onto the token before it,
+    // which is then unmeasured; `index` (a token index) is moved with its
+    // token, to the joined one for a piece. True when something was joined.
+    bool JoinSplitPieces(uint32_t& index);
     // Takes the token out and hands it back.
     std::unique_ptr<HelpToken> Remove(size_t pos);
     // Removes and deletes the tokens from `pos` to the end.

@@ -78,7 +78,8 @@ WordIndexStamp WordIndexStamp::ForFile(const String& fileURL, const String& path
 WordIndex::WordIndex(const String& fileName, std::optional<WordIndexStamp> stamp)
     : aFileName(fileName), m_stamp(stamp)
 {
-    QkFileStream in(fileName, STREAM_STD_READ | STREAM_NOCREATE);
+    QkFileStream in(fileName,
+                    STREAM_STD_READ | STREAM_NOCREATE | QkFileStream::STREAM_REGULAR_ONLY);
     if (in.IsOpen() && IsUsableImage(in, m_stamp))
         bValid = 1;
 }
@@ -128,7 +129,8 @@ WordIndex::Bucket& WordIndex::GetIndex(uint16_t bucket)
 // True when the bucket was read or there is no usable file to read from.
 bool WordIndex::readBucket(uint16_t bucket, Bucket& out) const
 {
-    QkFileStream in(aFileName, STREAM_STD_READ | STREAM_NOCREATE);
+    QkFileStream in(aFileName,
+                    STREAM_STD_READ | STREAM_NOCREATE | QkFileStream::STREAM_REGULAR_ONLY);
     return !in.IsOpen() || ReadBucket(in, bucket, out);
 }
 

@@ -5,6 +5,7 @@
 #include "help/CompiledHelpFile.h"
 #include "help/HelpDocInfo.h"
 #include "help/HelpDocReader.h"
+#include "help/HelpRemote.h"
 #include "help/TopicTable.h"
 #include "help/base/HelpKeywordList.h"
 #include "help/fuzz/HelpFileFuzzTarget.h"
@@ -13,7 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qk {
 namespace {
@@ -256,6 +262,36 @@ TEST_F(CompiledForm, DamagedFilesAreNotHelpFiles)
     HelpDocInfo doc;
     ASSERT_EQ(doc.ReadHeader(String(m_dir / "kw.qkh"), false), 0);
     EXPECT_EQ(doc.GetKeywordList(), nullptr);
+}
+
+// Only regular files are help files, pages or word indexes: a FIFO named
+// as one is refused at once instead of stalling the reader in open().
+TEST_F(CompiledForm, FifoNamedAsHelpFileOrPageIsRefusedWithoutWaiting)
+{
+    const std::string fifo = m_dir / "pipe.qkh";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto refusedAtOnce = [&](const char* what, auto read) {
+        auto result = std::async(std::launch::async, read);
+        if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+            // Free the reader stuck in open() before failing.
+            const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            ADD_FAILURE() << what << " waits on the FIFO";
+            result.wait();
+            ::close(unblock);
+            return;
+        }
+        EXPECT_TRUE(result.get()) << what;
+    };
+    refusedAtOnce("help file", [&] {
+        HelpDocInfo doc;
+        return doc.ReadHeader(String(fifo), false) == HelpDocReader::READ_CANNOT_OPEN;
+    });
+    refusedAtOnce("page", [&] { return CreateRemoteStream(String("file://" + fifo)) == nullptr; });
+    // A directory is no help file either; a regular one still opens.
+    HelpDocInfo folder;
+    EXPECT_EQ(folder.ReadHeader(String(m_dir.Path()), false), HelpDocReader::READ_CANNOT_OPEN);
+    HelpDocInfo sample;
+    EXPECT_EQ(sample.ReadHeader(String(m_dir / "sample.hcf"), false), 0);
 }
 
 } // namespace

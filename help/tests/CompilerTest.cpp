@@ -174,11 +174,16 @@ TEST_F(CompilerTest, TopicsOutsideTheFolderKeepTheirURLs)
 
 TEST_F(CompilerTest, LogWithoutProgressLink)
 {
+    // A stray end tag is named in the log (and hides nothing).
+    std::string page = ReadFile(dir / "print.htm");
+    page.insert(page.find("<h2>"), "</default>");
+    WriteFile(dir / "print.htm", page);
     ASSERT_TRUE(HelpCompiler::CreateHTMLHelpFile(String(dir / "sample.hcf"), 0, nullptr, nullptr));
     const std::string log = ReadFile(dir / "sample.log");
     EXPECT_EQ(log.rfind("Scanning HCF:                 ", 0), 0u) << log;
     EXPECT_NE(log.find("Scanning document:            file://"), std::string::npos);
     EXPECT_NE(log.find("No Title:                     "), std::string::npos);
+    EXPECT_NE(log.find("Case or default end without Switch:</default>"), std::string::npos) << log;
     HelpDocInfo doc;
     ASSERT_EQ(doc.ReadHeader(String(dir / "sample.qkh"), true), 0);
     EXPECT_EQ(doc.pReader->GetVersionNumber(), 0); // 0 passed: none, whatever [Main] says

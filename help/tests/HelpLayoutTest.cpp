@@ -31,13 +31,13 @@ public:
     {
     }
     Size GetOutputSizePixel() const override { return m_size; }
-    long GetTextWidth(const String& text) const override { return long(text.size()) * CHAR_W; }
-    long GetTextHeight() const override { return LINE_H; }
-    size_t GetTextBreak(const String& text, long width) const override
+    // Line breaks are found by the device's own search over these widths.
+    long GetTextWidth(const String& text) const override
     {
-        const size_t fit = size_t(std::max(width, 0L) / CHAR_W);
-        return fit < text.size() ? fit : String::STRING_NOTFOUND;
+        measured += text.size();
+        return long(text.size()) * CHAR_W;
     }
+    long GetTextHeight() const override { return LINE_H; }
     void DrawText(Point pos, const String& text) override
     {
         calls.push_back("text " + text + " @" + std::to_string(pos.x) + "," +
@@ -54,6 +54,8 @@ public:
                         " @" + std::to_string(pos.x) + "," + std::to_string(pos.y));
     }
     std::vector<std::string> calls;
+    mutable size_t measured = 0; // bytes of text measured
+    void SetSize(Size size) { m_size = size; }
 
 protected:
     QPaintDevice* GetPaintDevice() const override { return nullptr; }
@@ -159,6 +161,59 @@ TEST(HelpLayout, BreaksWordsIntoLines)
     EXPECT_EQ(lw.Lines(), "1..0 x0 h120 0..0 x160 h20 1..1 x160 h20");
     EXPECT_EQ(lw.doc->pTokenList->GetObject(0)->aText.size(), 28u);
     EXPECT_EQ(lw.doc->pTokenList->GetObject(1)->aText.size(), 12u);
+}
+
+// A word far wider than the line: the work of measuring it grows with its
+// length, not its square, and every line but the last is full, in the
+// narrower pass that makes room for the scroll bar and after a resize.
+TEST(HelpLayout, LongWordsBreakInLinearTimeIntoFullLines)
+{
+    const auto checkFull = [](const HelpDoc& doc, size_t length, size_t perLine) {
+        const LineList& lines = *doc.pLineList;
+        const HelpTokenList& tokens = *doc.pTokenList;
+        ASSERT_EQ(tokens.Count(), (length + perLine - 1) / perLine);
+        ASSERT_EQ(lines.Count(), tokens.Count() + 1); // and the top spacer
+        for (size_t i = 1; i < lines.Count(); ++i) {
+            const TextLine& l = *lines.GetObject(i);
+            ASSERT_EQ(l.nFirstToken, i - 1);
+            ASSERT_EQ(l.nLastToken, i - 1);
+            const size_t expected = i + 1 < lines.Count() ? perLine : length - (i - 1) * perLine;
+            ASSERT_EQ(tokens.GetObject(i - 1)->aText.size(), expected) << "line " << i;
+        }
+    };
+    // Text room: 600 - 2 * 160 - scroll bar 20 = 260, 26 characters a line.
+    size_t work[2] = {};
+    const size_t lengths[2] = {10000, 100000};
+    for (int k = 0; k < 2; ++k) {
+        Tokens t;
+        t.Text(std::string(lengths[k], 'w'));
+        HelpDoc doc(nullptr);
+        FixedDevice dev{Size(600, 400)};
+        doc.SetTokenList(std::move(t.list));
+        doc.Format(&dev, 20, true, 0); // too high without the scroll bar: two passes
+        work[k] = dev.measured;
+        checkFull(doc, lengths[k], 26);
+        // Wider: the pieces become one word again and are cut afresh.
+        dev.SetSize(Size(700, 400));
+        doc.Format(&dev, 20, true, 0);
+        checkFull(doc, lengths[k], 36);
+    }
+    RecordProperty("measured_bytes_10k", std::to_string(work[0]));
+    RecordProperty("measured_bytes_100k", std::to_string(work[1]));
+    EXPECT_LT(double(work[1]) / double(work[0]), 15.0) << work[0] << " " << work[1];
+
+    // Characters of several bytes are never cut apart.
+    Tokens u;
+    std::string umlauts;
+    for (int i = 0; i < 100; ++i)
+        umlauts += "\xC3\xA4";
+    u.Text(umlauts);
+    Laid lu(u);
+    for (size_t i = 0; i < lu.doc->pTokenList->Count(); ++i) {
+        const String& piece = lu.doc->pTokenList->GetObject(i)->aText;
+        EXPECT_EQ(piece.size() % 2, 0u);
+        EXPECT_EQ(uint8_t(piece[0]), 0xC3);
+    }
 }
 
 TEST(HelpLayout, AlignmentMovesLinesAndTheirHotAreas)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace qk::test {
@@ -75,6 +76,36 @@ TEST(TopicParser, ParagraphsSwitchesAndStructure)
     // In the plug-in face every HR is a rule.
     d.doc.SetFlag(HelpDocInfo::FLAG_PLUGIN, true);
     EXPECT_EQ(d.Parse("<p>T</p><hr>"), "#30 \"T\" ) ) ] )");
+}
+
+// A Case or default end tag with no Switch open hides nothing after it and
+// is named in the debug window.
+TEST(TopicParser, StrayCaseAndDefaultEndsAreIgnoredAndReported)
+{
+    ParseDoc d;
+    d.AddSwitch("System", "UNIX");
+    d.doc.pDebugWindow = std::make_unique<HelpDebugWindow>();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<p>a</Case>b</p>", "#30 \"a\" \"b\" ) )"},
+        {"</default><p>all</p>", "#30 \"all\" ) )"},
+        // After a closed Switch the end tags are stray again.
+        {"<Switch \"System\"><Case \"UNIX\"><p>u</p></Case></Switch></case><p>after</p>",
+         "#30 \"u\" ) ) #30 \"after\" ) )"},
+        // Inside an open Switch they still end their section.
+        {"<Switch \"System\"><Case \"UNIX\"><p>u</p></Case>x<default>d</default></Switch>",
+         "#30 \"u\" ) )"},
+    };
+    for (const auto& [html, expected] : cases)
+        EXPECT_EQ(d.Parse(html), expected) << html;
+    const auto& lines = d.doc.pDebugWindow->GetLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         HelpDebugWindow::FormatLine(String("Case or default end without Switch"),
+                                                     String("</Case>"))),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         HelpDebugWindow::FormatLine(String("Case or default end without Switch"),
+                                                     String("</default>"))),
+              1);
 }
 
 TEST(TopicParser, DeepOrderedListsStayInBounds)

@@ -16,6 +16,10 @@
 //      corrects the ones made since the previous line (nCorrected).
 //   4. A row end without an open row is ignored: the parser never makes
 //      one, but a token list may come from elsewhere.
+//   5. A word wider than its line is cut into split pieces (bSplitPiece) in
+//      one go; every layout first joins the pieces of an earlier one back
+//      (CreateLines), so a narrower pass or a resize cuts the whole word
+//      afresh instead of cutting the pieces again.
 #include "help/view/HelpDoc.h"
 
 #include "help/HelpDocInfo.h"
@@ -30,6 +34,7 @@
 #include "platform/ui/OutputDevice.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace qk {
 
@@ -102,12 +107,18 @@ void lcl_CorrectTableAreas(long& dx, long& y, const TableRow* row)
             y -= row->GetObject(c)->aLines.GetHeight();
 }
 
-size_t firstCharLength(const String& s)
+// The length in bytes of the UTF-8 character at `pos`.
+size_t charLengthAt(const String& s, size_t pos)
 {
     size_t n = 1;
-    while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+    while (pos + n < s.size() && (static_cast<unsigned char>(s[pos + n]) & 0xC0) == 0x80)
         ++n;
     return n;
+}
+
+size_t firstCharLength(const String& s)
+{
+    return charLengthAt(s, 0);
 }
 
 } // namespace
@@ -135,6 +146,7 @@ private:
 
     // Each answers false when the layout stops (too high).
     bool Word(uint32_t& n);
+    bool SplitWord(uint32_t n, HelpToken& t);
     bool GraphicToken(uint32_t n, HelpToken& t);
     void StyleEffects(uint32_t n);
     void ParagraphEnd(uint32_t n);
@@ -314,28 +326,8 @@ bool HelpLayoutRun::Word(uint32_t& n)
             --n; // the loop comes back to this token
             return true;
         }
-        if (m_rightLimit > TINY_ROOM && !link) {
-            const String text = t.aText;
-            size_t cut = m_dev.GetTextBreak(text, m_rightLimit - m_curX);
-            if (cut == 0 && !text.empty())
-                cut = firstCharLength(text);
-            if (cut != String::STRING_NOTFOUND && cut > 0 && cut < text.size()) {
-                auto rest = std::make_unique<HelpToken>(t);
-                rest->aText = String(text.substr(cut));
-                t.aText = String(text.substr(0, cut));
-                rest->nWidth = m_dev.GetTextWidth(rest->aText);
-                rest->nHeight = m_dev.GetTextHeight();
-                t.nWidth = m_dev.GetTextWidth(t.aText);
-                m_tokens.Insert(n + 1, std::move(rest));
-                m_curX += t.nWidth;
-                FinishLine(n, n);
-                if (TooHigh())
-                    return false;
-                m_curX = m_curLeftIndent + LineBase();
-                NewLine(n + 1, false);
-                return true;
-            }
-        }
+        if (m_rightLimit > TINY_ROOM && !link && SplitWord(n, t))
+            return !TooHigh();
     }
     if (link && m_window) {
         auto area = std::make_unique<XHelpLink>(t.cKind, t.nValue1, Size(t.nWidth, t.nHeight),
@@ -352,6 +344,46 @@ bool HelpLayoutRun::Word(uint32_t& n)
         m_doc.aHyperList.Insert(std::move(area));
     }
     m_curX += t.nWidth;
+    return true;
+}
+
+// Invariant 5: the whole word is cut at once, the first piece to the room
+// left on this line and every further one to a whole line, each piece
+// measured once; the pieces follow the word as split pieces. False when the
+// word cannot be cut (nothing would go onto this line's rest).
+bool HelpLayoutRun::SplitWord(uint32_t n, HelpToken& t)
+{
+    size_t cut = m_dev.GetTextBreak(t.aText, m_rightLimit - m_curX);
+    if (cut == 0 && !t.aText.empty())
+        cut = firstCharLength(t.aText);
+    if (cut == String::STRING_NOTFOUND || cut == 0 || cut >= t.aText.size())
+        return false;
+    const long lineStart = m_curLeftIndent + LineBase();
+    const String word = std::move(t.aText);
+    t.aText = String(word.substr(0, cut)); // the pieces copy only this much of the token
+    t.nWidth = m_dev.GetTextWidth(t.aText);
+    std::vector<std::unique_ptr<HelpToken>> pieces;
+    for (size_t from = cut; from < word.size();) {
+        size_t end = m_dev.GetTextBreak(word, m_rightLimit - lineStart, from);
+        if (end == String::STRING_NOTFOUND)
+            end = word.size();
+        else if (end == from)
+            end = from + charLengthAt(word, from);
+        auto piece = std::make_unique<HelpToken>(t);
+        piece->aText = String(word.substr(from, end - from));
+        piece->bSplitPiece = true;
+        piece->nWidth = m_dev.GetTextWidth(piece->aText);
+        piece->nHeight = t.nHeight;
+        pieces.push_back(std::move(piece));
+        from = end;
+    }
+    m_tokens.Insert(n + 1, std::move(pieces));
+    m_curX += t.nWidth;
+    FinishLine(n, n);
+    if (TooHigh())
+        return true;
+    m_curX = lineStart;
+    NewLine(n + 1, false);
     return true;
 }
 
@@ -770,8 +802,12 @@ Font HelpDoc::StartFont(const StyleRecord** style)
 long HelpDoc::CreateLines(OutputDevice* dev, LineList* lines, long maxHeight, long scrollBarWidth,
                           uint16_t flags)
 {
-    if (!dev || !lines || !TokensFor(dev))
+    HelpTokenList* tokens = TokensFor(dev);
+    if (!dev || !lines || !tokens)
         return 0;
+    // Invariant 5: the pieces of an earlier layout are one word again.
+    uint32_t unused = 0;
+    tokens->JoinSplitPieces(tokens == pTokenList.get() ? nFirstVisToken : unused);
     HelpLayoutRun run(*this, *dev, *lines, maxHeight, scrollBarWidth, flags);
     return run.Run();
 }

@@ -3,17 +3,22 @@
 // Invariants:
 //  1. Every accepted connection is checked with SO_PEERCRED; one of another
 //     user is closed before a byte is read.
-//  2. A connection is closed after a bad frame, at its end, or when
-//     MAX_CONNECTIONS are open; its notifier is deleted from the event loop,
-//     never inside its own signal.
+//  2. A connection is closed after a bad frame, at its end, or after the
+//     idle timeout without a complete frame; its notifier is deleted from
+//     the event loop, never inside its own signal.
 //  3. The socket file is removed only while it is still the one we bound.
+//  4. At most MAX_CONNECTIONS are open: a new connection beyond them takes
+//     the place of the one that has been idle longest, so clients that
+//     hang on to their connection never lock the others out.
 #include "platform/ipc/IpcServer.h"
 
 #include "platform/ipc/IpcFrameReader.h"
 #include "platform/ipc/IpcSocketPath.h"
 #include "platform/ui/Application.h"
 
+#include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -32,6 +37,7 @@ struct IpcServer::Connection {
     int fd = -1;
     IpcFrameReader reader;
     QSocketNotifier* notifier = nullptr; // deleted later by the event loop
+    QElapsedTimer idle;                  // since the accept or the last complete frame
 };
 
 IpcServer::IpcServer()
@@ -95,6 +101,9 @@ IpcServer::ListenResult IpcServer::Listen(const String& application)
     ::chmod(m_path.c_str(), 0600);
     if (::listen(m_listenFd, 16) != 0)
         return Fail(String(std::string("listen: ") + std::strerror(errno)));
+    m_idleTimer = std::make_unique<QTimer>();
+    SetIdleTimeout(m_idleTimeoutMs);
+    QObject::connect(m_idleTimer.get(), &QTimer::timeout, [this] { DropIdle(); });
     m_notifier = std::make_unique<QSocketNotifier>(m_listenFd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Accept(); });
     return ListenResult::LISTENING;
@@ -109,17 +118,46 @@ void IpcServer::Accept()
         ucred cred{};
         socklen_t len = sizeof cred;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
-            cred.uid != ::geteuid() || m_connections.size() >= MAX_CONNECTIONS) {
+            cred.uid != ::geteuid()) {
             ::close(fd);
             continue;
         }
+        if (m_connections.size() >= MAX_CONNECTIONS) {
+            // Invariant 4: the longest idle one gives way.
+            const auto oldest = std::max_element(
+                m_connections.begin(), m_connections.end(),
+                [](const auto& a, const auto& b) { return a->idle.elapsed() < b->idle.elapsed(); });
+            Drop(oldest->get());
+        }
         auto c = std::make_unique<Connection>();
         c->fd = fd;
+        c->idle.start();
         c->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
         Connection* raw = c.get();
         QObject::connect(c->notifier, &QSocketNotifier::activated, [this, raw] { Receive(raw); });
         m_connections.push_back(std::move(c));
+        if (!m_idleTimer->isActive())
+            m_idleTimer->start();
     }
+}
+
+void IpcServer::DropIdle()
+{
+    std::vector<Connection*> idle;
+    for (const auto& c : m_connections)
+        if (c->idle.elapsed() >= m_idleTimeoutMs)
+            idle.push_back(c.get());
+    for (Connection* c : idle)
+        Drop(c);
+    if (m_connections.empty())
+        m_idleTimer->stop();
+}
+
+void IpcServer::SetIdleTimeout(int ms)
+{
+    m_idleTimeoutMs = std::max(ms, 1);
+    if (m_idleTimer)
+        m_idleTimer->setInterval(std::max(m_idleTimeoutMs / 4, 1));
 }
 
 void IpcServer::Receive(Connection* c)
@@ -132,6 +170,7 @@ void IpcServer::Receive(Connection* c)
             IpcRequest request;
             IpcFrameReader::Result r;
             while ((r = c->reader.Next(request)) == IpcFrameReader::Result::REQUEST) {
+                c->idle.start();
                 const uint8_t accepted = 1;
                 (void)::send(c->fd, &accepted, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (m_hdl)
@@ -161,6 +200,7 @@ void IpcServer::Stop()
 {
     while (!m_connections.empty())
         Drop(m_connections.back().get());
+    m_idleTimer.reset();
     m_notifier.reset();
     if (m_listenFd >= 0) {
         ::close(m_listenFd);

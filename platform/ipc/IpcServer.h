@@ -16,6 +16,7 @@
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace qk {
 
@@ -23,8 +24,11 @@ class IpcServer {
 public:
     enum class ListenResult { LISTENING, RUNNING_ELSEWHERE, FAILED };
     using RequestHdl = std::function<void(const IpcRequest&)>;
-    // Connections open at once; more are closed when accepted.
+    // Connections open at once; a new one beyond them takes the place of
+    // the one idle longest.
     static constexpr size_t MAX_CONNECTIONS = 16;
+    // A connection without a complete frame for this long is closed.
+    static constexpr int IDLE_TIMEOUT_MS = 5000;
 
     IpcServer();
     ~IpcServer();
@@ -33,6 +37,8 @@ public:
 
     // Needs a Qt application object (the main loop watches the sockets).
     ListenResult Listen(const String& application);
+    // Changes IDLE_TIMEOUT_MS for this server.
+    void SetIdleTimeout(int ms);
     // Replaces the default (Application::PostAppEvent of each request).
     void SetRequestHdl(RequestHdl hdl) { m_hdl = std::move(hdl); }
     [[nodiscard]] const String& GetPath() const { return m_path; }
@@ -48,6 +54,7 @@ private:
     void Accept();
     void Receive(Connection* c);
     void Drop(Connection* c);
+    void DropIdle();
     void Stop();
     ListenResult Fail(const String& why);
 
@@ -57,6 +64,8 @@ private:
     int m_listenFd = -1;
     int m_lockFd = -1;
     unsigned long m_socketIno = 0; // of the socket we bound, so only ours is removed
+    int m_idleTimeoutMs = IDLE_TIMEOUT_MS;
+    std::unique_ptr<QTimer> m_idleTimer; // checks for idle connections while there are any
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::vector<std::unique_ptr<Connection>> m_connections;
 };

@@ -69,6 +69,9 @@ bool QkFileStream::Open(const std::string& path, uint16_t mode)
     m_canRead = (mode & STREAM_READ) != 0 || !m_canWrite;
 
     int flags = O_CLOEXEC;
+    const bool regularOnly = (mode & STREAM_REGULAR_ONLY) != 0;
+    if (regularOnly)
+        flags |= O_NONBLOCK; // a FIFO's open would wait for its other end
     if (m_canWrite) {
         if (!(mode & STREAM_NOCREATE))
             flags |= O_CREAT;
@@ -85,11 +88,14 @@ bool QkFileStream::Open(const std::string& path, uint16_t mode)
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool statted = fstat(fd, &st) == 0;
+    if ((statted && S_ISDIR(st.st_mode)) || (regularOnly && (!statted || !S_ISREG(st.st_mode)))) {
         ::close(fd);
         SetError(m_canWrite ? ERRCODE_IO_CANTCREATE : ERRCODE_IO_NOTEXISTS);
         return false;
     }
+    if (regularOnly)
+        (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     if (!takeShareLocks()) {
         ::close(m_fd);

@@ -19,6 +19,11 @@ namespace qk {
 // ERRCODE_IO_LOCKVIOLATION and leaves the stream closed.
 class QkFileStream final : public QkStream {
 public:
+    // A mode bit of file streams: open only a regular file. A FIFO, device
+    // or socket is refused without waiting (the open does not block and
+    // fstat decides).
+    static constexpr uint16_t STREAM_REGULAR_ONLY = 0x1000;
+
     QkFileStream() = default;
     QkFileStream(const std::string& path, uint16_t mode);
     ~QkFileStream() override;

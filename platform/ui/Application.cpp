@@ -14,10 +14,13 @@
 //  3. Reschedule does not nest: a Reschedule from inside a handler that an
 //     outer Reschedule is running returns at once.
 //  4. A Reschedule that finds nothing to do right after the previous one
-//     returned (a caller waiting in a loop) waits for the next event, at
-//     most RESCHEDULE_IDLE_WAIT_MS, instead of returning at once: a wait
-//     loop sleeps in the event loop rather than spinning a core, and what it
-//     waits for (a socket, a timer) wakes it at once.
+//     returned, when that one too found nothing and came right after its
+//     own previous one (a caller waiting in a loop), waits for the next
+//     event, at most RESCHEDULE_IDLE_WAIT_MS, instead of returning at once:
+//     a wait loop sleeps in the event loop rather than spinning a core, and
+//     what it waits for (a socket, a timer) wakes it at once. Busy work that
+//     lets events in between its steps (a search calls twice per page, once
+//     right after the other) never waits: its steps take longer than the gap.
 #include "platform/ui/Application.h"
 
 #include "platform/tools/AppData.h"
@@ -46,8 +49,9 @@ namespace qk {
 namespace {
 
 // Invariant 4: a Reschedule within this time of the last one's return, with
-// nothing to do, counts as a wait loop and waits up to the limit.
-constexpr qint64 RESCHEDULE_LOOP_GAP_NS = 200000;
+// nothing to do, is a quick idle call; the second such call in a row counts
+// as a wait loop and waits up to the limit.
+constexpr qint64 RESCHEDULE_LOOP_GAP_NS = 50000;
 constexpr int RESCHEDULE_IDLE_WAIT_MS = 20;
 
 const QEvent::Type USER_EVENT_TYPE = QEvent::Type(QEvent::User + 333);
@@ -152,6 +156,7 @@ public:
     int modalCount = 0;
     bool inReschedule = false;
     QElapsedTimer lastReschedule; // when the last Reschedule returned
+    int quickIdleCalls = 0;       // invariant 4: quick idle calls in a row
     bool filterInstalled = false;
     bool waitWatched = false;
 };
@@ -237,9 +242,11 @@ void Application::Reschedule()
     const bool busy = dispatcher ? dispatcher->processEvents(QEventLoop::AllEvents)
                                  : (QCoreApplication::processEvents(QEventLoop::AllEvents), true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Invariant 4: idle and called again at once.
-    if (!busy && dispatcher && s.lastReschedule.isValid() &&
-        s.lastReschedule.nsecsElapsed() < RESCHEDULE_LOOP_GAP_NS) {
+    // Invariant 4: idle and called again at once, twice in a row.
+    const bool quickIdle = !busy && s.lastReschedule.isValid() &&
+                           s.lastReschedule.nsecsElapsed() < RESCHEDULE_LOOP_GAP_NS;
+    s.quickIdleCalls = quickIdle ? s.quickIdleCalls + 1 : 0;
+    if (quickIdle && dispatcher && s.quickIdleCalls >= 2) {
         QTimer wake;
         wake.setSingleShot(true);
         wake.start(RESCHEDULE_IDLE_WAIT_MS);

@@ -186,25 +186,55 @@ long OutputDevice::GetTextHeight() const
     return PixelToLogic(Size(0, fm.ascent() + fm.descent())).height;
 }
 
-size_t OutputDevice::GetTextBreak(const String& text, long width) const
+size_t OutputDevice::GetTextBreak(const String& text, long width, size_t start) const
 {
-    if (GetTextWidth(text) <= width)
+    if (start >= text.size())
         return String::STRING_NOTFOUND;
     // Character boundaries of the UTF-8 text (continuation bytes are 10xxxxxx).
-    std::vector<size_t> bounds;
-    for (size_t i = 1; i <= text.size(); ++i)
-        if (i == text.size() || (uint8_t(text[i]) & 0xC0) != 0x80)
-            bounds.push_back(i);
-    // Largest prefix that fits; widths grow with the prefix.
-    size_t lo = 0, hi = bounds.size();
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (GetTextWidth(String(text.substr(0, bounds[mid]))) <= width)
-            lo = mid + 1;
-        else
-            hi = mid;
+    const auto isBoundary = [&](size_t pos) {
+        return pos >= text.size() || (uint8_t(text[pos]) & 0xC0) != 0x80;
+    };
+    const auto boundaryAtOrBefore = [&](size_t pos) {
+        while (pos > start && !isBoundary(pos))
+            --pos;
+        return pos;
+    };
+    const auto boundaryAfter = [&](size_t pos) {
+        do
+            ++pos;
+        while (pos < text.size() && !isBoundary(pos));
+        return pos;
+    };
+    const auto fits = [&](size_t end) {
+        return GetTextWidth(String(text.substr(start, end - start))) <= width;
+    };
+    // Only about a line's worth is measured, never the whole rest: the piece
+    // doubles until it no longer fits, then a binary search between the
+    // longest piece that fits and the shortest that does not (widths grow
+    // with the piece). The work is in proportion to the piece found.
+    size_t good = start; // fits
+    size_t bad = 0;      // does not fit
+    for (size_t step = 16;; step *= 2) {
+        size_t end = step >= text.size() - start ? text.size() : boundaryAtOrBefore(start + step);
+        if (end <= good)
+            end = boundaryAfter(good);
+        if (!fits(end)) {
+            bad = end;
+            break;
+        }
+        if (end == text.size())
+            return String::STRING_NOTFOUND;
+        good = end;
     }
-    return lo == 0 ? 0 : bounds[lo - 1];
+    for (;;) {
+        size_t mid = boundaryAtOrBefore(good + (bad - good) / 2);
+        if (mid <= good)
+            mid = boundaryAfter(good);
+        if (mid >= bad)
+            break;
+        (fits(mid) ? good : bad) = mid;
+    }
+    return good;
 }
 
 void OutputDevice::DrawText(Point pos, const String& text)

@@ -98,9 +98,12 @@ public:
     [[nodiscard]] virtual long GetTextHeight() const; // ascent + descent
     [[nodiscard]] long GetFontAscent() const;
     [[nodiscard]] long GetFontDescent() const;
-    // Byte index (at a character boundary) of the first character that does
-    // not fit `width`; STRING_NOTFOUND when the whole text fits.
-    [[nodiscard]] virtual size_t GetTextBreak(const String& text, long width) const;
+    // Byte index (at a character boundary) of the first character from
+    // `start` on that does not fit `width` when the text is drawn from
+    // `start`; `start` when not even one fits, STRING_NOTFOUND when the rest
+    // fits. Measures about as much text as fits, whatever follows it.
+    [[nodiscard]] virtual size_t GetTextBreak(const String& text, long width,
+                                              size_t start = 0) const;
     virtual void DrawText(Point pos, const String& text);
 
     // Lines and fills. A transparent line colour draws no outline, a

@@ -7,19 +7,27 @@
 //  1. The painter on the QPrinter exists exactly while a job is active; it
 //     is begun by the first StartPage (QPainter::begin opens page 1) and
 //     later pages call QPrinter::newPage.
-//  2. A PDF job writes "<file>.part" and renames it to <file> only in
-//     EndJob, so an aborted or crashed job never leaves a half PDF under the
-//     final name; an existing file is never overwritten by a default name.
+//  2. A PDF job writes a temporary file beside its target and renames it
+//     over the target only in EndJob (one rename, so the target is either
+//     the old file or the complete new one); an aborted job removes the
+//     temporary. An existing file is never overwritten by a default name.
+//  3. The QPrinter's output file name is the one the program or the print
+//     dialog chose: a job reads it at StartJob and puts it back at its end,
+//     so the dialog never shows the job's temporary name.
 #include "platform/ui/Printer.h"
 
 #include "platform/tools/Assert.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace qk {
 
@@ -40,6 +48,22 @@ String DefaultPdfPath(const String& jobName)
     for (int n = 2; QFile::exists(path) && n < 10000; ++n)
         path = dir + "/" + base + QString(" (%1).pdf").arg(n);
     return String(path.toStdString());
+}
+
+// A new empty file in the target's folder for the job to write; empty when
+// the folder cannot take one.
+String MakeTemporaryBeside(const String& target)
+{
+    const QFileInfo info(QString::fromStdString(target));
+    QTemporaryFile temp(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        return String();
+    // The finished file reads as a replaced one or a new file would.
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    temp.setPermissions(info.exists() ? info.permissions() : readable);
+    return String(temp.fileName().toStdString());
 }
 
 } // namespace
@@ -74,18 +98,26 @@ void Printer::SetPrinterProps(const Printer& other)
 {
     if (m_jobActive)
         return;
-    if (other.m_printer->outputFormat() == QPrinter::PdfFormat)
+    // The file first: an empty name switches the QPrinter to its printer.
+    m_printer->setOutputFileName(other.m_jobActive ? QString::fromStdString(other.m_chosenFile)
+                                                   : other.m_printer->outputFileName());
+    const bool pdf = other.m_jobActive ? other.m_chosenPdf
+                                       : other.m_printer->outputFormat() == QPrinter::PdfFormat;
+    if (pdf)
         m_printer->setOutputFormat(QPrinter::PdfFormat);
     else
         m_printer->setPrinterName(other.m_printer->printerName());
-    m_explicitFile = other.m_explicitFile;
     m_printer->setPageLayout(other.m_printer->pageLayout());
 }
 
 void Printer::SetOutputFileName(const String& path)
 {
-    if (!m_jobActive)
-        m_explicitFile = path;
+    if (m_jobActive)
+        return;
+    const bool pdf = !path.empty() || m_printer->outputFormat() == QPrinter::PdfFormat;
+    m_printer->setOutputFileName(QString::fromStdString(path));
+    if (pdf && (!path.empty() || QPrinterInfo::defaultPrinter().isNull()))
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
 }
 
 String Printer::GetOutputFileName() const
@@ -106,10 +138,19 @@ bool Printer::StartJob(const String& jobName)
     m_jobName = jobName;
     m_printer->setDocName(QString::fromStdString(jobName));
     m_targetFile.clear();
-    if (!m_explicitFile.empty() || m_printer->outputFormat() == QPrinter::PdfFormat) {
+    m_tempFile.clear();
+    // Invariant 3: the file set by the program or chosen in the dialog.
+    m_chosenFile = String(m_printer->outputFileName().toStdString());
+    m_chosenPdf = m_printer->outputFormat() == QPrinter::PdfFormat;
+    if (!m_chosenFile.empty() || m_chosenPdf) {
         m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_targetFile = m_explicitFile.empty() ? DefaultPdfPath(jobName) : m_explicitFile;
-        m_printer->setOutputFileName(QString::fromStdString(m_targetFile + ".part"));
+        m_targetFile = m_chosenFile.empty() ? DefaultPdfPath(jobName) : m_chosenFile;
+        m_tempFile = MakeTemporaryBeside(m_targetFile);
+        if (m_tempFile.empty()) {
+            m_targetFile.clear();
+            return false;
+        }
+        m_printer->setOutputFileName(QString::fromStdString(m_tempFile));
     }
     m_jobActive = true;
     m_pageActive = false;
@@ -135,8 +176,9 @@ bool Printer::StartPage()
     }
     QK_ASSERT(m_printer->paintingActive(), "Printer::StartPage",
               "invariant 1: a job with a page has its painter");
-    QK_ASSERT(m_targetFile.empty() || m_printer->outputFileName().endsWith(".part"),
-              "Printer::StartPage", "invariant 2: a PDF job writes the .part file");
+    QK_ASSERT(m_targetFile.empty() ||
+                  m_printer->outputFileName() == QString::fromStdString(m_tempFile),
+              "Printer::StartPage", "invariant 2: a PDF job writes its temporary file");
     ++m_curPage;
     m_pageActive = true;
     CallHdl(m_pageHdl, this);
@@ -155,16 +197,19 @@ void Printer::FinishFile(bool keep)
 {
     if (m_targetFile.empty())
         return;
-    const QString part = QString::fromStdString(m_targetFile + ".part");
-    const QString target = QString::fromStdString(m_targetFile);
-    if (keep) {
-        QFile::remove(target); // replaced only now that the new one is complete
-        keep = QFile::rename(part, target);
-    }
+    // Invariant 2: one rename replaces the target only now that the new
+    // file is complete.
+    if (keep)
+        keep = std::rename(m_tempFile.c_str(), m_targetFile.c_str()) == 0;
     if (!keep) {
-        QFile::remove(part);
+        std::remove(m_tempFile.c_str());
         m_targetFile.clear();
     }
+    m_tempFile.clear();
+    // Invariant 3 (an empty name would switch the QPrinter to its printer).
+    m_printer->setOutputFileName(QString::fromStdString(m_chosenFile));
+    if (m_chosenPdf)
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
 }
 
 bool Printer::EndJob()

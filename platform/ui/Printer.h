@@ -24,16 +24,19 @@ public:
     [[nodiscard]] String GetName() const;
     // Takes over the settings (printer, file, paper, orientation) of another.
     void SetPrinterProps(const Printer& other);
-    // Prints into this PDF file instead of to a printer.
+    // Prints into this PDF file instead of to a printer (as choosing a file
+    // in the print dialog does); empty: the dialog's or the default choice.
     void SetOutputFileName(const String& path);
     // The PDF file of the current or last job (empty when printing to a printer).
     [[nodiscard]] String GetOutputFileName() const;
     void SetLandscape(bool on);
 
+    // False when a job runs or a PDF file cannot be made beside the target.
     bool StartJob(const String& jobName);
     virtual bool StartPage();
     virtual bool EndPage();
-    // Finishes the document; for a PDF file, only now does the file appear.
+    // Finishes the document; for a PDF file, only now does the file appear
+    // (replacing one of that name in a single rename).
     bool EndJob();
     // Drops the job; a PDF file being written is removed.
     bool AbortJob();
@@ -58,8 +61,10 @@ protected:
 private:
     void FinishFile(bool keep);
     std::unique_ptr<QPrinter> m_printer;
-    String m_targetFile; // the PDF the job produces; written as m_targetFile + ".part" until EndJob
-    String m_explicitFile;
+    String m_targetFile; // the PDF the job produces
+    String m_tempFile;   // what the job writes until EndJob renames it to m_targetFile
+    String m_chosenFile; // the output file name at StartJob, put back at the end
+    bool m_chosenPdf = false;
     String m_jobName;
     bool m_jobActive = false;
     bool m_pageActive = false;

@@ -183,3 +183,50 @@ TEST_F(IpcChannelTest, PeerOfAnotherUserIsRefused)
     EXPECT_EQ(WEXITSTATUS(status), 0); // connected, closed without a receipt
     EXPECT_TRUE(got.empty());
 }
+
+// Clients that connect and then say nothing neither lock others out (the
+// longest idle connection gives way) nor stay for good (they time out).
+TEST_F(IpcChannelTest, IdleConnectionsGiveWayAndTimeOut)
+{
+    IpcServer server;
+    std::vector<IpcRequest> got;
+    server.SetRequestHdl([&](const IpcRequest& r) { got.push_back(r); });
+    ASSERT_EQ(server.Listen(String("qktest")), IpcServer::ListenResult::LISTENING);
+    const auto connectIdle = [&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strcpy(a.sun_path, server.GetPath().c_str());
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        return fd;
+    };
+    std::vector<int> idle;
+    for (size_t i = 0; i < IpcServer::MAX_CONNECTIONS; ++i)
+        idle.push_back(connectIdle());
+    ASSERT_TRUE(Spin([&] { return server.GetConnectionCount() == IpcServer::MAX_CONNECTIONS; }));
+
+    // The client sends from another thread while the loop here serves it.
+    std::atomic<int> sent{-1};
+    std::thread client([&] {
+        String error;
+        sent =
+            IpcClient::Send(String("qktest"), Request("Open", "client"), String(), {}, 5000, &error)
+                ? 1
+                : 0;
+    });
+    EXPECT_TRUE(Spin([&] { return sent >= 0; }));
+    client.join();
+    EXPECT_EQ(sent, 1);
+    ASSERT_EQ(got.size(), 1u);
+    // The first idle connection gave way: its peer sees the end.
+    char byte = 0;
+    EXPECT_EQ(::recv(idle.front(), &byte, 1, MSG_DONTWAIT), 0);
+
+    // The rest time out.
+    server.SetIdleTimeout(200);
+    EXPECT_TRUE(Spin([&] { return server.GetConnectionCount() == 0; }));
+    for (size_t i = 1; i < idle.size(); ++i)
+        EXPECT_EQ(::recv(idle[i], &byte, 1, MSG_DONTWAIT), 0) << i;
+    for (int fd : idle)
+        ::close(fd);
+}

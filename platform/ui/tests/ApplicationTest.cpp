@@ -6,6 +6,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -142,6 +143,35 @@ TEST(ApplicationTest, TimerFiresOnceFromTheEventLoop)
         Application::Reschedule();
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(t.IsActive());
+}
+
+// A loop that only waits sleeps in the event loop; work that lets events in
+// twice per step, the second time right after the first, never sleeps.
+TEST(ApplicationTest, RescheduleSleepsInWaitLoopsButNotBetweenWorkSteps)
+{
+    Application::EnsureQt();
+    int blocks = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, [&] { ++blocks; });
+    const auto work = [] {
+        QElapsedTimer step;
+        step.start();
+        while (step.nsecsElapsed() < 300000) {
+        } // a step of 0.3 ms
+    };
+    Application::Reschedule();
+    for (int page = 0; page < 50; ++page) {
+        work();
+        Application::Reschedule();
+        Application::Reschedule();
+    }
+    EXPECT_EQ(blocks, 0);
+
+    for (int i = 0; i < 10; ++i)
+        Application::Reschedule();
+    EXPECT_GE(blocks, 3);
+    QObject::disconnect(watch);
 }
 
 TEST(ApplicationTest, ClipboardRoundTripOfTextAndRtf)

@@ -1,10 +1,16 @@
 // Printer: a PDF job whose pages and text other tools read back.
 #include "platform/ui/Printer.h"
 #include "platform/tools/testing/RunProgram.h"
+#include "platform/ui/PrintDialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -83,10 +89,68 @@ TEST(PrinterTest, AbortedJobLeavesNoFileAndJobStateIsChecked)
     prn.DrawText(Point(100, 100), String("half"));
     ASSERT_TRUE(prn.AbortJob());
     EXPECT_FALSE(prn.IsJobActive());
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     // A job without pages writes nothing either.
     ASSERT_TRUE(prn.StartJob(String("empty")));
     EXPECT_TRUE(prn.EndJob());
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The user names a file in the print dialog: the PDF goes there (replacing
+// an old one whole), and the dialog next time shows that name, not the
+// job's temporary one.
+TEST(PrinterTest, PrintsToTheFileChosenInThePrintDialog)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+    const QString chosen = dir.filePath("out/topic2.pdf");
+    {
+        QFile old(chosen);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older print");
+    }
+    Printer prn;
+    prn.SetOutputFileName(String()); // nothing set by the program
+    QString shownName;
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        auto* pd = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!pd)
+            return;
+        // The file field of the dialog's own "print to file" printer.
+        for (QLineEdit* edit : pd->findChildren<QLineEdit*>())
+            if (edit->objectName() == "filename") {
+                edit->setText(chosen);
+                typed = true;
+            }
+        pd->accept();
+    });
+    ASSERT_TRUE(PrintDialog(nullptr, &prn).Execute());
+    ASSERT_TRUE(typed) << "the print dialog has no file field";
+    ASSERT_TRUE(prn.StartJob(String("Help topic")));
+    prn.SetFont(Font(String("DejaVu Sans"), Size(0, 24)));
+    ASSERT_TRUE(prn.StartPage());
+    prn.DrawText(Point(600, 600), String("Printed where asked"));
+    ASSERT_TRUE(prn.EndPage());
+    ASSERT_TRUE(prn.EndJob());
+
+    EXPECT_EQ(prn.GetOutputFileName(), chosen.toStdString());
+    const std::string text = RunTool("pdftotext", {chosen.toStdString(), "-"});
+    EXPECT_NE(text.find("Printed where asked"), std::string::npos) << text;
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"topic2.pdf"});
+    // The dialog opened again starts from the chosen file.
+    QTimer::singleShot(0, [&] {
+        auto* pd = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!pd)
+            return;
+        for (QLineEdit* edit : pd->findChildren<QLineEdit*>())
+            if (edit->objectName() == "filename")
+                shownName = edit->text();
+        pd->reject();
+    });
+    EXPECT_FALSE(PrintDialog(nullptr, &prn).Execute());
+    EXPECT_EQ(shownName, chosen);
+    EXPECT_EQ(prn.GetQPrinter().outputFileName(), chosen);
 }
