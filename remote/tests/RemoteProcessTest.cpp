@@ -394,6 +394,17 @@ TEST_F(RemoteProcess, ListenerRejectsMalformedPeersAndStaysUp)
     EXPECT_EQ(runPython({"client", std::to_string(server.port())}), 0);
 }
 
+TEST_F(RemoteProcess, OnewayCallsQueuedAtTheEndNeverRunOnAServerBeingDestroyed)
+{
+    for (const char* dispatchers : {"1", "4"}) {
+        ServerProcess server({"--dispatchers", dispatchers});
+        ASSERT_NE(server.port(), 0);
+        EXPECT_EQ(runPython({"teardown", std::to_string(server.port())}), 0) << dispatchers;
+        int status = 0;
+        EXPECT_EQ(::waitpid(server.pid(), &status, WNOHANG), 0) << "the server ended";
+    }
+}
+
 TEST_F(RemoteProcess, InheritedSocketIsServedWithoutHello)
 {
     EXPECT_EQ(runPython({"inherited", testServerPath()}), 0);

@@ -14,6 +14,10 @@ Usage:
   frame_peer.py client PORT       attack a listener with malformed hellos and
                                   frames; after each it must still serve a
                                   well-formed client
+  frame_peer.py teardown PORT     oneway calls queued when the connection ends
+                                  (terminate frame, close, reset): none may
+                                  run on a server being torn down, and the
+                                  listener must still serve a client after each
   frame_peer.py inherited SERVER  hand a connected socket to SERVER
                                   --inherited and speak frames without a hello
   frame_peer.py hello HOST PORT   connect and check the listener's hello
@@ -346,6 +350,56 @@ def run_client(port):
     check(ids == [0, 1], "replies to a block")
 
 
+# --------------------------------------------------------------- teardown
+
+def run_teardown(port):
+    # The frames exactly: hello, 20 oneway creations, the terminate frame.
+    s = connect(port)
+    s.sendall(b"".join(frame(request(i, 0, 1, ONEWAY, creation(i)[18:])) for i in range(20)))
+    s.sendall(TERMINATE)
+    s.close()
+    served(connect(port))
+
+    # Mutations: which oneway requests are queued, how many, whether they may
+    # already be running, and how the connection ends.
+    kinds = {
+        "creation": lambda i: request(i, 0, 1, ONEWAY, creation(i)[18:]),
+        "unknown name": lambda i: request(i, 0, 1, ONEWAY, creation(i, "nothing.here")[18:]),
+        "unknown context": lambda i: request(i, 4242, 5, ONEWAY, write_value(4, i)),
+        "cut arguments": lambda i: request(i, 0, 1, ONEWAY, creation(i)[18:25]),
+        "two-way creation": lambda i: creation(i),
+    }
+
+    def terminate(s):
+        s.sendall(TERMINATE)
+        s.close()
+
+    def reset(s):
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        s.close()
+
+    def half(s):
+        s.shutdown(socket.SHUT_WR)
+        s.close()
+
+    endings = {"terminate": terminate, "close": lambda s: s.close(), "reset": reset,
+               "half close": half}
+    for kind, make in kinds.items():
+        for count in (1, 7, 40):
+            for as_block in (False, True):
+                for ending, end in endings.items():
+                    s = connect(port)
+                    payloads = [make(i) for i in range(count)]
+                    if as_block and count > 1:
+                        s.sendall(block(payloads))
+                    else:
+                        s.sendall(b"".join(frame(p) for p in payloads))
+                    if count == 7:
+                        time.sleep(0.002)  # some may be running already
+                    end(s)
+                served(connect(port))
+
+
 # -------------------------------------------------------------- inherited
 
 def run_inherited(server):
@@ -373,6 +427,8 @@ def main():
             run_server(sys.argv[2])
         elif mode == "client":
             run_client(int(sys.argv[2]))
+        elif mode == "teardown":
+            run_teardown(int(sys.argv[2]))
         elif mode == "inherited":
             run_inherited(sys.argv[2])
         elif mode == "hello":
