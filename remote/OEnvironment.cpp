@@ -51,7 +51,8 @@ std::shared_ptr<OwnedReference<XFactoryIfc>> holderFor(const XFactoryIfc& factor
 
 OEnvironment::OEnvironment(uint32_t flags) : m_flags(flags) {}
 
-OEnvironment::OEnvironment(const OEnvironment& tmpl, OStreamSocket socket)
+OEnvironment::OEnvironment(const OEnvironment& tmpl, OStreamSocket socket,
+                           std::shared_ptr<OConnectionAccount> account)
     : m_flags(tmpl.m_flags), m_accepted(true)
 {
     std::vector<std::pair<std::string, std::shared_ptr<XFactoryHolder>>> factories;
@@ -90,7 +91,7 @@ OEnvironment::OEnvironment(const OEnvironment& tmpl, OStreamSocket socket)
         }
     }
     if (m_self)
-        m_self->acceptConnection(std::move(socket));
+        m_self->acceptConnection(std::move(socket), std::move(account));
 }
 
 OEnvironment::~OEnvironment()

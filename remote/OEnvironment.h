@@ -21,6 +21,7 @@ class OStreamSocket;
 
 namespace qk::remote {
 
+class OConnectionAccount;
 class OConnectionBroker;
 class OTarvoSelfServer;
 class OTarvoServer;
@@ -57,7 +58,9 @@ public:
     // over): the template's flags and its self server's factories; its
     // other servers are copied unconnected and connect when first asked;
     // the connection's receive thread starts.
-    OEnvironment(const OEnvironment& tmpl, OStreamSocket socket);
+    // `account`: the listener limits the connection counts against, or null.
+    OEnvironment(const OEnvironment& tmpl, OStreamSocket socket,
+                 std::shared_ptr<OConnectionAccount> account = nullptr);
     OEnvironment(const OEnvironment&) = delete;
     OEnvironment& operator=(const OEnvironment&) = delete;
     ~OEnvironment();

@@ -55,6 +55,11 @@ OTarvoSettings OTarvoSettings::fromProfile()
     const long frame = readNumber(profile, "MaxFrameSize", long(s.maxFrameSize));
     if (frame >= 4096 && frame <= long(1u << 30))
         s.maxFrameSize = uint32_t(frame);
+    s.acceptHelloTimeout = seconds(readNumber(profile, "AcceptHelloTimeout", 3));
+    const long connections = readNumber(profile, "MaxConnections", long(s.maxConnections));
+    if (connections >= 1 && connections <= 1000000)
+        s.maxConnections = uint32_t(connections);
+    s.maxPendingBytes = uint64_t(readNumber(profile, "MaxPendingBytes", long(s.maxPendingBytes)));
     return s;
 }
 

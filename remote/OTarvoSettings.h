@@ -14,11 +14,26 @@ namespace qk::remote {
 //   ReplyTimeout    seconds a two-way call waits for its reply;
 //                   0 waits without end                       default 0
 //   MaxFrameSize    largest frame or block accepted, bytes    default 64 MiB
+// A listener's limits (each listener keeps its own):
+//   AcceptHelloTimeout  seconds an accepted client has for its hello;
+//                       clients still silent then are closed  default 3
+//   MaxConnections      connections open at once, greeted or
+//                       not; at the cap the one idle longest
+//                       is closed for a new one                default 256
+//   MaxPendingBytes     bytes of frames still arriving, over
+//                       all connections (frames over 64 KiB
+//                       count; never below MaxFrameSize); a
+//                       frame that would pass it closes the
+//                       connection idle longest among those
+//                       holding bytes (itself, when it is)     default 256 MiB
 struct OTarvoSettings {
     std::chrono::milliseconds connectTimeout{10000};
     std::chrono::milliseconds helloTimeout{10000};
     std::chrono::milliseconds replyTimeout{0}; // 0: no time-out
     uint32_t maxFrameSize = 64u << 20;
+    std::chrono::milliseconds acceptHelloTimeout{3000};
+    uint32_t maxConnections = 256;
+    uint64_t maxPendingBytes = uint64_t(256) << 20;
 
     // The settings in force: read from the profile on first use.
     static OTarvoSettings current();

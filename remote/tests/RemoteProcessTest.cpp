@@ -14,6 +14,7 @@
 #include "remote/OConnectionBroker.h"
 #include "remote/OContext.h"
 #include "remote/OEnvironment.h"
+#include "remote/OListenerLimits.h"
 #include "remote/OTarvoRemoteServer.h"
 #include "remote/OTarvoSettings.h"
 
@@ -498,7 +499,7 @@ TEST_F(RemoteProcess, HandsConnectionToStartedServer)
 TEST_F(RemoteProcess, ListenerTakesClientsInOrderPastASilentOne)
 {
     OTarvoSettings settings;
-    settings.helloTimeout = 500ms;
+    settings.acceptHelloTimeout = 500ms;
     OTarvoSettings::setCurrent(settings);
     OEnvironment listening(0);
     listening.registerSelfAsServer();
@@ -524,4 +525,120 @@ TEST_F(RemoteProcess, ListenerTakesClientsInOrderPastASilentOne)
     // The silent client is closed once its hello time-out passed.
     char c;
     EXPECT_EQ(silent.read(&c, 1, 5000ms), 0u);
+}
+
+namespace {
+
+// A raw client of `port`: connected, and greeted unless `greet` is false.
+OStreamSocket rawClient(int port, bool greet)
+{
+    OStreamSocket s = OStreamSocket::connect(OInetSocketAddr::loopback(uint16_t(port)), 2000ms);
+    static const uint8_t hello[] = {5, 5, 0x44, 0x15, 0x20, 0x0D, 1, 0x0D, 1, 4, 0, 0x7F};
+    uint8_t answer[12];
+    if (greet && (!s.write(hello, sizeof hello) || s.read(answer, sizeof answer, 5000ms) != 12))
+        return OStreamSocket();
+    return s;
+}
+
+// True when the peer closed `s` within five seconds.
+bool closedByPeer(OStreamSocket& s)
+{
+    char c;
+    return s.read(&c, 1, 5000ms) == 0;
+}
+
+} // namespace
+
+TEST_F(RemoteProcess, SilentAndSlowHellosHoldNoSlotFromRealClients)
+{
+    OTarvoSettings settings;
+    settings.acceptHelloTimeout = 30s; // the silent ones outlast the test
+    settings.helloTimeout = 3s;        // the real client's own wait
+    OTarvoSettings::setCurrent(settings);
+    OEnvironment listening(0);
+    listening.registerSelfAsServer();
+    OBroker broker(listening, OUrl("tarvo://127.0.0.1:0"), 0);
+    ASSERT_NE(broker.getPort(), 0);
+    // Far more than the acceptor's handler threads, each part-way through
+    // its hello.
+    std::vector<OStreamSocket> slow;
+    for (int i = 0; i < 160; ++i) {
+        slow.push_back(rawClient(broker.getPort(), false));
+        ASSERT_TRUE(slow.back().write("\x05\x05\x44\x15\x20", 5));
+    }
+    OEnvironment client(0);
+    const std::string url = "tarvo://127.0.0.1:" + std::to_string(broker.getPort());
+    EXPECT_NE(client.registerServer(url.c_str()), nullptr);
+    std::unique_ptr<OEnvironment> accepted(broker.waitForConnect(0));
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_EQ(accepted->isAnyServerConnected(), 1);
+    EXPECT_EQ(broker.limits()->openConnections(), 161u);
+}
+
+TEST_F(RemoteProcess, ListenerClosesTheConnectionIdleLongestAtItsCaps)
+{
+    OTarvoSettings settings;
+    settings.maxConnections = 4;
+    settings.maxFrameSize = 1u << 20;
+    settings.maxPendingBytes = 1u << 20; // one frame of 1 MiB at most at once
+    OTarvoSettings::setCurrent(settings);
+    OEnvironment listening(0);
+    listening.registerSelfAsServer();
+    OBroker broker(listening, OUrl("tarvo://127.0.0.1:0"), 0);
+    ASSERT_NE(broker.getPort(), 0);
+
+    // The connection cap: the fifth client closes the first, greeted or not.
+    std::vector<OStreamSocket> clients;
+    clients.push_back(rawClient(broker.getPort(), false));
+    std::this_thread::sleep_for(20ms);
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(rawClient(broker.getPort(), true));
+    std::this_thread::sleep_for(20ms); // the first is the one idle longest
+    clients.push_back(rawClient(broker.getPort(), true));
+    ASSERT_TRUE(clients.back().isValid());
+    EXPECT_TRUE(closedByPeer(clients[0]));
+    EXPECT_LE(broker.limits()->openConnections(), 4u);
+    std::vector<std::unique_ptr<OEnvironment>> served;
+    for (int i = 0; i < 4; ++i)
+        served.emplace_back(broker.waitForConnect(0));
+
+    // The byte cap: frames that stop part-way hold their announced length;
+    // the next one that does not fit closes the one idle longest.
+    auto partFrame = [](OStreamSocket& s, uint32_t total) {
+        std::vector<uint8_t> bytes(12 + 100000, 0);
+        const uint8_t head[] = {5,
+                                uint8_t(total >> 24),
+                                uint8_t(total >> 16),
+                                uint8_t(total >> 8),
+                                uint8_t(total),
+                                5,
+                                0,
+                                0,
+                                0,
+                                12,
+                                0x0E,
+                                0};
+        std::copy(std::begin(head), std::end(head), bytes.begin());
+        return s.write(bytes.data(), bytes.size());
+    };
+    ASSERT_TRUE(partFrame(clients[1], 600000));
+    for (int i = 0; i < 200 && broker.limits()->heldBytes() == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(broker.limits()->heldBytes(), 600000u - 12);
+    ASSERT_TRUE(partFrame(clients[2], 600000));
+    EXPECT_TRUE(closedByPeer(clients[1]));
+    for (int i = 0; i < 200 && broker.limits()->heldBytes() != 600000u - 12; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(broker.limits()->heldBytes(), 600000u - 12);
+    // The others are untouched and still served.
+    auto connected = [&] {
+        int n = 0;
+        for (const auto& environment : served)
+            n += environment && environment->isAnyServerConnected() ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 200 && connected() > 3; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(connected(), 3);
+    EXPECT_EQ(served[0]->isAnyServerConnected(), 0); // clients[1]'s
 }
