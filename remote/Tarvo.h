@@ -229,7 +229,21 @@ TARVO_API int TARVO_marshalFunction_UIK(void* uik, ORequest* request, int encode
 /* A uint32_t context id of an interface result (the type comes from a UIK). */
 TARVO_API int TARVO_marshalFunctionXDynInterface(void* id, ORequest* request, int encode);
 /* An XInterfaceIfc: a new local context when encoding (the null reference
- * travels as TARVO_NULL_CONTEXT), a proxy reference when decoding. */
+ * travels as TARVO_NULL_CONTEXT), a proxy reference when decoding.
+ * References and who owns them:
+ *  - An interface out-value (encoded by a server-side stub into its reply)
+ *    is handed over: the object's method acquired it for the caller, the new
+ *    context takes that reference as it is (nothing is acquired again) and
+ *    the value is cleared; the peer's release of its proxy gives it back to
+ *    the object. A stub that fails before encoding releases it itself.
+ *  - An interface in-value (encoded into a call) stays the caller's: its
+ *    context acquires a reference of its own, which the callee's release of
+ *    its proxy gives back.
+ *  - A decoded reference is a proxy holding one remote reference; its
+ *    release (the proxy vmt's slot 3) gives it back and frees the proxy.
+ *  - The creation service and the built-in stubs follow the same rule: the
+ *    reference a factory's instancedObject or an object's queryInterface
+ *    answers moves into the context that is sent. */
 TARVO_API int TARVO_marshalFunctionXInterface(void* reference, ORequest* request, int encode);
 TARVO_API int TARVO_marshalFunctionXFactory(void* reference, ORequest* request, int encode);
 

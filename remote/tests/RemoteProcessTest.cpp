@@ -406,6 +406,13 @@ TEST_F(RemoteProcess, OnewayCallsQueuedAtTheEndNeverRunOnAServerBeingDestroyed)
     }
 }
 
+TEST_F(RemoteProcess, InterfaceOutValuesHandTheirReferenceOver)
+{
+    ServerProcess server({});
+    ASSERT_NE(server.port(), 0);
+    EXPECT_EQ(runPython({"refcount", std::to_string(server.port())}), 0);
+}
+
 TEST_F(RemoteProcess, InheritedSocketIsServedWithoutHello)
 {
     EXPECT_EQ(runPython({"inherited", testServerPath()}), 0);
