@@ -51,7 +51,7 @@ OTarvoSettings OTarvoSettings::fromProfile()
     using std::chrono::seconds;
     s.connectTimeout = seconds(readNumber(profile, "ConnectTimeout", 10));
     s.helloTimeout = seconds(readNumber(profile, "HelloTimeout", 10));
-    s.replyTimeout = seconds(readNumber(profile, "ReplyTimeout", 0));
+    s.replyTimeout = seconds(readNumber(profile, "ReplyTimeout", 60));
     const long frame = readNumber(profile, "MaxFrameSize", long(s.maxFrameSize));
     if (frame >= 4096 && frame <= long(1u << 30))
         s.maxFrameSize = uint32_t(frame);

@@ -11,8 +11,10 @@ namespace qk::remote {
 // empty keys keep the default):
 //   ConnectTimeout  seconds a TCP connect may take            default 10
 //   HelloTimeout    seconds to wait for the peer's hello      default 10
-//   ReplyTimeout    seconds a two-way call waits for its reply;
-//                   0 waits without end                       default 0
+//   ReplyTimeout    seconds a two-way call waits for its reply
+//                   on a connection that stays open but
+//                   silent; 0 waits without end (hosts also
+//                   set it with TARVO_setReplyTimeout)         default 60
 //   MaxFrameSize    largest frame or block accepted, bytes    default 64 MiB
 // A listener's limits (each listener keeps its own):
 //   AcceptHelloTimeout  seconds an accepted client has for its hello;
@@ -29,7 +31,7 @@ namespace qk::remote {
 struct OTarvoSettings {
     std::chrono::milliseconds connectTimeout{10000};
     std::chrono::milliseconds helloTimeout{10000};
-    std::chrono::milliseconds replyTimeout{0}; // 0: no time-out
+    std::chrono::milliseconds replyTimeout{60000}; // 0: no time-out
     uint32_t maxFrameSize = 64u << 20;
     std::chrono::milliseconds acceptHelloTimeout{3000};
     uint32_t maxConnections = 256;

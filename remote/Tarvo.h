@@ -45,6 +45,13 @@ TARVO_API int TARVO_destroy(OEnvironment* environment);
  * always 0 (no child server is started under another user). */
 TARVO_API int TARVO_authenticate(OEnvironment* environment, const char* user, const char* password);
 
+/* How long a two-way call waits for its reply, in milliseconds, for every
+ * environment of the process from the next call on: a call whose connection
+ * stays open but brings no reply fails (answers 0) after that time; 0 waits
+ * without end. Default 60000, or the "ReplyTimeout" key (seconds) of the
+ * "Settings" section of the "tarvo" profile. Returns 1. */
+TARVO_API int TARVO_setReplyTimeout(uint32_t milliseconds);
+
 /* ---------------------------------------------------------------- listener */
 /* New listener on the URL's port (8125 when the URL has no service), bound to
  * the URL's node - loopback when the node is empty, so a listener is reachable

@@ -135,12 +135,14 @@ TEST(Settings, ProfileKeysOverTheDefaults)
     qk::test::TempDir config("settings-config");
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
     const OTarvoSettings defaults = OTarvoSettings::fromProfile(); // no profile
+    EXPECT_EQ(defaults.replyTimeout, std::chrono::seconds(60));    // a silent peer's call ends
     EXPECT_EQ(defaults.acceptHelloTimeout, std::chrono::seconds(3));
     EXPECT_EQ(defaults.maxConnections, 256u);
     EXPECT_EQ(defaults.maxPendingBytes, uint64_t(256) << 20);
-    config.Write("tarvo.ini", "[Settings]\nAcceptHelloTimeout=1\n"
+    config.Write("tarvo.ini", "[Settings]\nReplyTimeout=0\nAcceptHelloTimeout=1\n"
                               "MaxConnections=12\nMaxPendingBytes=99999999\nMaxFrameSize=x\n");
     const OTarvoSettings s = OTarvoSettings::fromProfile();
+    EXPECT_EQ(s.replyTimeout.count(), 0); // 0: a call waits without end
     EXPECT_EQ(s.acceptHelloTimeout, std::chrono::seconds(1));
     EXPECT_EQ(s.maxConnections, 12u);
     EXPECT_EQ(s.maxPendingBytes, 99999999u);

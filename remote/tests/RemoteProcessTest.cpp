@@ -315,9 +315,9 @@ TEST_F(RemoteProcess, ScriptedPeerServerChecksOurBytes)
     }
     ASSERT_NE(port, 0);
     const std::string url = "tarvo://127.0.0.1:" + std::to_string(port);
-    OTarvoSettings settings;
-    settings.replyTimeout = 1000ms;
-    OTarvoSettings::setCurrent(settings);
+    // The silent peer's wait is ended by the time a host sets.
+    ASSERT_EQ(TARVO_setReplyTimeout(1000), 1);
+    EXPECT_EQ(OTarvoSettings::current().replyTimeout, 1000ms);
 
     OEnvironment* env = TARVO_initialize(0);
     OTarvoServer* remote = TARVO_registerServer(env, url.c_str());
