@@ -41,8 +41,13 @@
 TARVO_API OEnvironment* TARVO_initialize(uint32_t flags);
 /* Deletes the environment with its servers; 1, also for a null handle. */
 TARVO_API int TARVO_destroy(OEnvironment* environment);
-/* Logon of a user for starting child servers under that user. Not available:
- * always 0 (no child server is started under another user). */
+/* Operating-system logon of a user (PAM service "tarvo"; without
+ * /etc/pam.d/tarvo the system's "other" rules apply): 1 when the user is
+ * known, the password right and the account may log on now; the logon is then
+ * kept, and programs that the environment (and the environments its listener
+ * accepts) starts for "exe" servers run as that user, which needs the
+ * privilege to change user. 0 otherwise, and no logon is kept. Nothing about
+ * the attempt is logged here; the password is not kept. */
 TARVO_API int TARVO_authenticate(OEnvironment* environment, const char* user, const char* password);
 
 /* How long a two-way call waits for its reply, in milliseconds, for every

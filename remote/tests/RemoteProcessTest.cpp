@@ -6,7 +6,9 @@
 #include "ServerProcess.h"
 #include "TestService.h"
 #include "platform/os/OInetSocketAddr.h"
+#include "platform/os/OSecurity.h"
 #include "platform/os/OStreamSocket.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/RunSelf.h"
 #include "platform/tools/testing/TempDir.h"
 #include "remote/OBroker.h"
@@ -24,6 +26,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <pwd.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -648,4 +652,126 @@ TEST_F(RemoteProcess, ListenerClosesTheConnectionIdleLongestAtItsCaps)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(connected(), 3);
     EXPECT_EQ(served[0]->isAnyServerConnected(), 0); // clients[1]'s
+}
+
+namespace {
+
+// A user made for a test and removed after it (root only).
+class TestUser {
+public:
+    TestUser() : name("qktarvo" + std::to_string(getpid() % 1000000))
+    {
+        password = "Pw-" + std::to_string(getpid()) + "-k7%q";
+        made = qk::test::RunProgram({"useradd", "-M", "-s", "/usr/sbin/nologin", name}).exitCode ==
+                   0 &&
+               setPassword();
+    }
+    ~TestUser()
+    {
+        if (made)
+            qk::test::RunProgram({"userdel", name});
+    }
+    bool setPassword()
+    {
+        return qk::test::RunProgram({"chpasswd"}, name + ":" + password + "\n").exitCode == 0;
+    }
+    bool mod(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "usermod");
+        arguments.push_back(name);
+        return qk::test::RunProgram(arguments).exitCode == 0;
+    }
+
+    std::string name, password;
+    bool made = false;
+};
+
+// The real user id of a running process, from /proc; -1 when unknown.
+long realUid(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Uid:", 0) == 0)
+            return std::strtol(line.c_str() + 4, nullptr, 10);
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(RemoteProcess, AuthenticateLogsOnlyKnownUsersWithTheirPasswordOn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "creating a test user and checking its password needs root";
+    TestUser user;
+    ASSERT_TRUE(user.made) << "useradd/chpasswd failed";
+    OEnvironment* env = TARVO_initialize(0);
+    const passwd* entry = getpwnam(user.name.c_str());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(TARVO_authenticate(env, user.name.c_str(), user.password.c_str()), 1);
+    ASSERT_NE(env->getSecurity(), nullptr);
+    EXPECT_EQ(env->getSecurity()->uid(), entry->pw_uid);
+    EXPECT_EQ(env->getSecurity()->gid(), entry->pw_gid);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> before; // usermod arguments, or none
+        std::string user, password;
+    } const refused[] = {
+        {"wrong password", {}, user.name, user.password + "x"},
+        {"empty password", {}, user.name, ""},
+        {"unknown user", {}, "qktarvo-nobody", user.password},
+        {"locked account", {"-L"}, user.name, user.password},
+        {"expired account", {"-U", "-e", "1"}, user.name, user.password},
+    };
+    for (const Case& c : refused) {
+        if (!c.before.empty()) {
+            ASSERT_TRUE(user.mod(c.before)) << c.what;
+        }
+        EXPECT_EQ(TARVO_authenticate(env, c.user.c_str(), c.password.c_str()), 0) << c.what;
+        EXPECT_EQ(env->getSecurity(), nullptr) << c.what << ": the earlier logon is dropped";
+    }
+    // The account again as it was: logged on again.
+    ASSERT_TRUE(user.mod({"-e", ""}));
+    EXPECT_EQ(TARVO_authenticate(env, user.name.c_str(), user.password.c_str()), 1);
+    EXPECT_EQ(TARVO_authenticate(env, nullptr, "x"), 0);
+    TARVO_destroy(env);
+}
+
+TEST_F(RemoteProcess, ProgramsStartedForALoggedOnListenerRunAsItsUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "creating a test user and changing to it needs root";
+    TestUser user;
+    ASSERT_TRUE(user.made) << "useradd/chpasswd failed";
+    qk::test::TempDir serverConfig("tarvo-server-config");
+    serverConfig.Write("tarvo.ini", "[child.thing]\nURL=exe://" + testServerPath() +
+                                        " --inherited --names child.thing --base 1000\n");
+    serverConfig.Write("password", user.password + "\n");
+
+    // A refused logon: the server does not come up.
+    serverConfig.Write("wrong", user.password + "!\n");
+    ServerProcess refused({"--user", user.name, "--password-file", serverConfig.File("wrong")});
+    EXPECT_EQ(refused.port(), 0);
+
+    ServerProcess server({"--user", user.name, "--password-file", serverConfig.File("password")},
+                         {{"XDG_CONFIG_HOME", serverConfig.Path()}});
+    ASSERT_NE(server.port(), 0);
+    OEnvironment* env = TARVO_initialize(0);
+    OTarvoServer* remote = TARVO_registerServer(env, server.url().c_str());
+    ASSERT_NE(remote, nullptr);
+    Service s;
+    ASSERT_EQ(TARVO_createObject(env, remote, "child.thing", &UIK_XTestService, &s.ref), 1);
+    EXPECT_EQ(s.add(1), 1001); // the started program's object
+    const pid_t child = s.pid();
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(realUid(child), long(getpwnam(user.name.c_str())->pw_uid));
+    EXPECT_EQ(realUid(server.pid()), 0); // the listener itself stays as it was
+    s.release();
+    TARVO_destroy(env); // the child's connection ends, and with it the child
+    for (int i = 0; i < 200 && ::kill(child, 0) == 0; ++i)
+        std::this_thread::sleep_for(20ms);
+    if (::kill(child, 0) == 0)
+        ::kill(child, SIGKILL);
 }
