@@ -5,6 +5,10 @@
 #include <chrono>
 #include <cstdint>
 
+namespace qk {
+class OProfile;
+}
+
 namespace qk::remote {
 
 // Profile keys (section "Settings", decimal seconds or bytes; absent or
@@ -43,6 +47,8 @@ struct OTarvoSettings {
     static void setCurrent(const OTarvoSettings& settings);
     // The profile's settings over the defaults.
     static OTarvoSettings fromProfile();
+    // The settings of an open profile over the defaults.
+    static OTarvoSettings fromProfile(const OProfile& profile);
 };
 
 } // namespace qk::remote
