@@ -6,11 +6,14 @@
 #include "remote/OUrl.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace qk {
 class OAcceptor;
@@ -18,7 +21,9 @@ class OAcceptor;
 
 namespace qk::remote {
 
+class OConnectionAccount;
 class OEnvironment;
+class OListenerLimits;
 
 // Two sources of connections:
 //   - a TCP port (the URL's service; 8125 when it has none) on the URL's node
@@ -28,23 +33,26 @@ class OEnvironment;
 //   - with flags bit 1, the socket handed over by the parent process
 //     (OStartupInfo): served without a hello, one environment in all.
 //
-// Threads: the acceptor's handler threads read each accepted client's hello
-// (within the hello time-out, so a silent client holds nobody up) and file
-// the greeted socket as ready, in order of acceptance; the host thread in
-// waitForConnect takes one ready socket per call. At most MAX_READY sockets
-// wait to be taken; further clients wait in their handler threads, then in
-// the kernel's backlog.
+// Threads: the acceptor's handler threads only enter each accepted socket
+// with the listener's limits (OListenerLimits: connection cap, frame bytes)
+// and pass it on; one hello thread reads the hellos of every socket that
+// still owes one, in a single poll, each within the accepting hello time-out
+// (OTarvoSettings::acceptHelloTimeout), so silent clients hold no thread and
+// keep nobody waiting. Greeted sockets are filed as ready, in order of
+// acceptance; the host thread in waitForConnect takes one per call.
 //
 // Invariants:
 //   1. m_ready holds greeted sockets keyed by acceptance number; only
 //      waitForConnect removes them (or the destructor).
-//   2. Once m_stopping is set no handler blocks: hello waits poll it and the
-//      ready wait is woken; the destructor sets it before stopping the
+//   2. Every socket accepted here has an account with m_limits until its
+//      environment's transport goes; the connection cap counts them all,
+//      greeted or not.
+//   3. Once m_stopping is set nothing is filed: the hello thread ends and
+//      waitForConnect is woken; the destructor sets it before stopping the
 //      acceptor.
 class OBroker {
 public:
     static constexpr int m_defaultPort = 8125;
-    static constexpr size_t MAX_READY = 64;
     static constexpr uint32_t FLAG_INHERITED_SOCKET = 1;
 
     OBroker(const OEnvironment& environment, const OUrl& url, uint32_t flags);
@@ -61,26 +69,38 @@ public:
     // The listening port (the bound one when the URL asked for port 0); 0
     // without a TCP listener.
     [[nodiscard]] uint16_t getPort() const;
-
-    // From a handler thread: a greeted socket, by acceptance number. False
-    // when the broker is stopping (the socket is dropped).
-    bool acceptConnection(uint64_t sequence, OStreamSocket socket);
-    [[nodiscard]] bool isStopping() const { return m_stopping.load(); }
-    [[nodiscard]] const std::atomic<bool>& stopping() const { return m_stopping; }
+    // The limits of this listener's connections; null without a TCP listener.
+    [[nodiscard]] const std::shared_ptr<OListenerLimits>& limits() const { return m_limits; }
 
 private:
     class OAcceptHandlerFactory;
+    struct Greeting;
+    struct Ready {
+        OStreamSocket socket;
+        std::shared_ptr<OConnectionAccount> account;
+    };
+
+    // From a handler thread: an accepted socket, by acceptance number.
+    void greet(uint64_t sequence, OStreamSocket socket);
+    void helloLoop();
+    void fileReady(uint64_t sequence, OStreamSocket socket,
+                   std::shared_ptr<OConnectionAccount> account);
 
     const OEnvironment& m_environment;
     OUrl m_url;
     int m_port = m_defaultPort;
     OStreamSocket m_inheritedSocket;
     bool m_hasInherited = false;
+    std::chrono::milliseconds m_helloTimeout{0};
+    std::shared_ptr<OListenerLimits> m_limits;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::map<uint64_t, OStreamSocket> m_ready;
+    std::map<uint64_t, Ready> m_ready;
+    std::vector<Greeting> m_incoming; // for the hello thread
     std::atomic<bool> m_stopping{false};
+    int m_wake[2] = {-1, -1}; // wakes the hello thread
+    std::thread m_helloThread;
 
     std::unique_ptr<OAcceptHandlerFactory> m_factory;
     std::unique_ptr<OAcceptor> m_acceptor;

@@ -8,6 +8,7 @@
 #include "platform/tools/BinaryReader.h"
 #include "remote/CdrBytes.h"
 #include "remote/OCdrEncoder.h"
+#include "remote/OListenerLimits.h"
 #include "remote/ORequest.h"
 #include "remote/OTarvoProtocol.h"
 #include "remote/OTarvoSettings.h"
@@ -49,7 +50,8 @@ bool isGoodHello(const uint8_t* in)
 
 OChannel::OChannel() = default;
 
-OChannel::OChannel(OStreamSocket socket) : m_socket(std::move(socket))
+OChannel::OChannel(OStreamSocket socket, std::shared_ptr<OConnectionAccount> account)
+    : m_socket(std::move(socket)), m_account(std::move(account))
 {
     m_condition.set();
     if (m_socket.isValid())
@@ -66,8 +68,8 @@ void OChannel::makeProtocol(bool ownConnection)
     m_maxFrameSize = OTarvoSettings::current().maxFrameSize;
     const auto readAhead =
         ownConnection ? OTcpTransport::ReadAhead::ALWAYS : OTcpTransport::ReadAhead::FRAME_START;
-    m_protocol = std::make_unique<OTarvoProtocol>(
-        std::make_unique<OTcpTransport>(m_socket, m_condition, m_maxFrameSize, readAhead));
+    m_protocol = std::make_unique<OTarvoProtocol>(std::make_unique<OTcpTransport>(
+        m_socket, m_condition, m_maxFrameSize, readAhead, m_account.get()));
     m_connected.store(true, std::memory_order_release);
 }
 
@@ -121,7 +123,17 @@ bool OChannel::acceptHello(OStreamSocket& socket, std::chrono::milliseconds time
         if (r > 0)
             got += uint32_t(r);
     }
-    if (got != HELLO_SIZE || !isGoodHello(hello)) {
+    if (got != HELLO_SIZE) {
+        socket.close();
+        return false;
+    }
+    return answerHello(socket, hello);
+}
+
+bool OChannel::answerHello(OStreamSocket& socket, const uint8_t* received)
+{
+    uint8_t hello[HELLO_SIZE];
+    if (!isGoodHello(received)) {
         socket.close();
         return false;
     }
@@ -144,6 +156,8 @@ void OChannel::releaseConnection()
 {
     std::lock_guard lock(m_stateMutex);
     m_connected.store(false, std::memory_order_release);
+    if (m_account)
+        m_account->detach(); // no longer this listener's connection
     // Our receive thread has stopped and no send runs (both are settled by
     // the broker before a hand-over); the connection is the other process's.
     m_socket.close();

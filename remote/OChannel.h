@@ -15,6 +15,7 @@
 namespace qk::remote {
 
 class IProtocol;
+class OConnectionAccount;
 class ORequest;
 class OUrl;
 
@@ -54,8 +55,9 @@ public:
     OChannel();
     // Accepting side: a socket whose hello was exchanged already (or that
     // was handed over by the parent process, which exchanged it); the
-    // channel is connected when the socket is valid.
-    explicit OChannel(OStreamSocket socket);
+    // channel is connected when the socket is valid. `account`: the
+    // listener's limits the connection is counted against, or null.
+    explicit OChannel(OStreamSocket socket, std::shared_ptr<OConnectionAccount> account = nullptr);
     OChannel(const OChannel&) = delete;
     OChannel& operator=(const OChannel&) = delete;
     // Sends the terminate frame when still connected.
@@ -70,6 +72,10 @@ public:
     // wrong, or `stop` became true meanwhile.
     static bool acceptHello(OStreamSocket& socket, std::chrono::milliseconds timeout,
                             const std::atomic<bool>* stop = nullptr);
+    // The accepting side's answer to the 12 bytes received: our hello when
+    // they are a good hello, else (or when the write fails) the socket is
+    // closed. True when answered.
+    static bool answerHello(OStreamSocket& socket, const uint8_t* received);
 
     [[nodiscard]] bool isConnected() const { return m_connected.load(std::memory_order_acquire); }
     // Not connected from now on; the socket is shut down so that the peer
@@ -111,7 +117,8 @@ private:
 
     OCondition m_condition;
     OStreamSocket m_socket;
-    std::unique_ptr<IProtocol> m_protocol; // null until connected
+    std::shared_ptr<OConnectionAccount> m_account; // accepted by a listener: its limits
+    std::unique_ptr<IProtocol> m_protocol;         // null until connected
     std::atomic<bool> m_connected{false};
     uint32_t m_maxFrameSize = 0; // the transport's limit
     std::mutex m_stateMutex;     // connect, disconnect and release against each other

@@ -423,6 +423,9 @@ int OConnectionBroker::isRequestPending()
 
 int OConnectionBroker::emptyRequestQueue()
 {
+    // Nothing queued runs once the connection is being closed: its server
+    // (and maybe its environment) is going, and a call's reply could not be
+    // sent anyway. The calls are deleted unrun, oneway ones included.
     std::deque<std::unique_ptr<ORequest>> calls;
     {
         std::lock_guard lock(m_queueMutex);
@@ -430,14 +433,7 @@ int OConnectionBroker::emptyRequestQueue()
         while (m_queueSemaphore.tryAcquire()) {
         }
     }
-    int executed = 0;
-    for (auto& call : calls) {
-        if (call->getFlags() & TARVO_FLAG_ONEWAY) {
-            call->execute();
-            executed = 1;
-        }
-    }
-    return executed;
+    return calls.empty() ? 0 : 1;
 }
 
 // ----------------------------------------------------------------- hand-over
@@ -489,14 +485,16 @@ void OConnectionBroker::close()
         QK_ASSERT(m_lost && m_waiters.empty(), "OConnectionBroker::close",
                   "invariant 4: no waiter is left");
     }
-    emptyRequestQueue();
     {
+        // The server is forgotten first: a call still running or read late
+        // must not ask a server that is being destroyed for an object.
         std::lock_guard owner(m_ownerMutex);
         if (m_environmentSemaphore)
             m_environmentSemaphore->release();
         m_environmentSemaphore = nullptr;
         m_server = nullptr;
     }
+    emptyRequestQueue();
     m_queueSemaphore.release(); // a dispatcher still blocked here wakes
     OContextTable::instance().releaseBrokerContexts(this);
 }

@@ -83,7 +83,8 @@ public:
     // call was queued by another thread (its count is in the environment
     // semaphore), -1 when the connection is lost, closed or handed over.
     int readForDispatch(std::chrono::milliseconds slice);
-    // Runs the queued oneway calls and drops the others; 1 when any ran.
+    // Deletes every queued call unrun (the connection is being closed and
+    // its server torn down); 1 when any was queued.
     int emptyRequestQueue();
 
     // Stops the receive thread at a frame boundary and marks the connection
@@ -96,8 +97,9 @@ public:
     [[nodiscard]] bool isDelegated() const { return m_delegated.load(); }
 
     // Ends the connection (terminate frame, shutdown unless delegated), joins
-    // the receive thread, wakes every waiter, runs or drops the queue and
-    // removes the connection's contexts. Called by the owning server.
+    // the receive thread, wakes every waiter, drops the queue unrun and
+    // removes the connection's contexts. Called by the owning server. From
+    // here on no queued call runs and no call reaches the server.
     void close();
 
     [[nodiscard]] bool isConnected() const;

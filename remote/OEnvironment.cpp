@@ -11,6 +11,7 @@
 #include "remote/OEnvironment.h"
 
 #include "platform/os/OProcess.h"
+#include "platform/os/OSecurity.h"
 #include "platform/os/OStreamSocket.h"
 #include "platform/os/OThread.h"
 #include "remote/OConnectionBroker.h"
@@ -51,7 +52,8 @@ std::shared_ptr<OwnedReference<XFactoryIfc>> holderFor(const XFactoryIfc& factor
 
 OEnvironment::OEnvironment(uint32_t flags) : m_flags(flags) {}
 
-OEnvironment::OEnvironment(const OEnvironment& tmpl, OStreamSocket socket)
+OEnvironment::OEnvironment(const OEnvironment& tmpl, OStreamSocket socket,
+                           std::shared_ptr<OConnectionAccount> account)
     : m_flags(tmpl.m_flags), m_accepted(true)
 {
     std::vector<std::pair<std::string, std::shared_ptr<XFactoryHolder>>> factories;
@@ -59,6 +61,7 @@ OEnvironment::OEnvironment(const OEnvironment& tmpl, OStreamSocket socket)
     bool templateHasSelf = false;
     {
         std::lock_guard lock(tmpl.m_mutex);
+        m_security = tmpl.m_security; // programs it starts run as the listener's logon
         templateHasSelf = tmpl.m_self != nullptr;
         for (const auto& [name, entry] : tmpl.m_factories) {
             if (entry.server == tmpl.m_self && entry.holder && entry.holder->isSet())
@@ -90,7 +93,7 @@ OEnvironment::OEnvironment(const OEnvironment& tmpl, OStreamSocket socket)
         }
     }
     if (m_self)
-        m_self->acceptConnection(std::move(socket));
+        m_self->acceptConnection(std::move(socket), std::move(account));
 }
 
 OEnvironment::~OEnvironment()
@@ -108,9 +111,24 @@ OEnvironment::~OEnvironment()
     servers.clear();   // ends the connections
 }
 
-int OEnvironment::authenticate(const char* /*user*/, const char* /*password*/)
+int OEnvironment::authenticate(const char* user, const char* password)
 {
-    return 0;
+    {
+        std::lock_guard lock(m_mutex);
+        m_security.reset(); // the previous logon goes whatever the outcome
+    }
+    auto security = std::make_shared<OSecurity>();
+    if (!security->logonUser(user, password))
+        return 0;
+    std::lock_guard lock(m_mutex);
+    m_security = std::move(security);
+    return 1;
+}
+
+std::shared_ptr<const OSecurity> OEnvironment::getSecurity() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_security;
 }
 
 std::shared_ptr<OTarvoServer> OEnvironment::appendServer(std::unique_ptr<OTarvoServer> server)

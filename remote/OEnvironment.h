@@ -16,11 +16,13 @@
 #include <vector>
 
 namespace qk {
+class OSecurity;
 class OStreamSocket;
-}
+} // namespace qk
 
 namespace qk::remote {
 
+class OConnectionAccount;
 class OConnectionBroker;
 class OTarvoSelfServer;
 class OTarvoServer;
@@ -57,13 +59,20 @@ public:
     // over): the template's flags and its self server's factories; its
     // other servers are copied unconnected and connect when first asked;
     // the connection's receive thread starts.
-    OEnvironment(const OEnvironment& tmpl, OStreamSocket socket);
+    // `account`: the listener limits the connection counts against, or null.
+    OEnvironment(const OEnvironment& tmpl, OStreamSocket socket,
+                 std::shared_ptr<OConnectionAccount> account = nullptr);
     OEnvironment(const OEnvironment&) = delete;
     OEnvironment& operator=(const OEnvironment&) = delete;
     ~OEnvironment();
 
-    // Logon of a user for starting child servers; not available here: 0.
+    // Operating-system logon of a user (OSecurity, PAM): 1 and the logon is
+    // kept for starting programs ("exe" servers) as that user; 0 and no
+    // logon kept (a previous one is dropped) when it is refused.
     int authenticate(const char* user, const char* password);
+    // The kept logon, or null; environments of accepted connections share
+    // their listening environment's.
+    [[nodiscard]] std::shared_ptr<const OSecurity> getSecurity() const;
 
     OTarvoSelfServer* registerSelfAsServer();
     OTarvoServer* registerServer(const char* url);
@@ -125,8 +134,9 @@ private:
     std::vector<std::shared_ptr<OTarvoServer>> m_servers;
     FactoryMap m_factories;
     OTarvoSelfServer* m_self = nullptr;
-    std::set<const OTarvoServer*> m_deferred; // copied servers not connected yet
-    bool m_accepted = false;                  // serves one accepted connection
+    std::set<const OTarvoServer*> m_deferred;    // copied servers not connected yet
+    bool m_accepted = false;                     // serves one accepted connection
+    std::shared_ptr<const OSecurity> m_security; // under m_mutex; null: no logon
 };
 
 } // namespace qk::remote

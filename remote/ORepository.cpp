@@ -12,6 +12,11 @@ ORepository::ORepository()
         m_profile.open(name);
 }
 
+ORepository::ORepository(const std::string& fileName)
+{
+    m_profile.open(fileName);
+}
+
 bool ORepository::getFirstMatchingSection(const char* service, std::string& out) const
 {
     if (!service || !m_profile.isOpen())

@@ -24,6 +24,8 @@ class ORepository {
 public:
     // Opens the profile "tarvo"; without one every lookup fails.
     ORepository();
+    // Opens the profile file given.
+    explicit ORepository(const std::string& fileName);
 
     // The key's text for the service, when its section has it non-empty.
     bool getUrl(const char* service, std::string& out) const;

@@ -14,6 +14,7 @@
 #include "remote/OTarvoLocalServer.h"
 
 #include "platform/os/OProcess.h"
+#include "platform/os/OSecurity.h"
 #include "remote/OChannel.h"
 #include "remote/OConnectionBroker.h"
 #include "remote/OEnvironment.h"
@@ -48,7 +49,9 @@ int OTarvoLocalServer::createInstance(const char* /*name*/, const UIK& /*uik*/,
         at = next;
     }
     process.provideIOResource(broker->channel().socket().fd());
-    if (!process.execute(0)) {
+    // As the environment's logged-on user when there is one.
+    const std::shared_ptr<const OSecurity> security = m_environment.getSecurity();
+    if (!process.execute(0, security.get())) {
         broker->cancelDelegation();
         return NOT_HERE;
     }

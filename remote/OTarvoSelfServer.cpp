@@ -18,12 +18,14 @@ int OTarvoSelfServer::createInstance(const char* name, const UIK& uik, XInterfac
     return m_environment.createInstanceHere(name, nullptr, uik, out);
 }
 
-int OTarvoSelfServer::acceptConnection(OStreamSocket socket)
+int OTarvoSelfServer::acceptConnection(OStreamSocket socket,
+                                       std::shared_ptr<OConnectionAccount> account)
 {
     if (getBroker())
         return 0; // a second accepted socket is refused
-    auto broker = OConnectionBroker::create(*this, std::make_unique<OChannel>(std::move(socket)),
-                                            m_environmentSemaphore, true);
+    auto broker = OConnectionBroker::create(
+        *this, std::make_unique<OChannel>(std::move(socket), std::move(account)),
+        m_environmentSemaphore, true);
     if (!broker)
         return 0;
     setBroker(std::move(broker));

@@ -10,6 +10,8 @@ class OStreamSocket;
 
 namespace qk::remote {
 
+class OConnectionAccount;
+
 class OTarvoSelfServer final : public OChannelServer {
 public:
     OTarvoSelfServer(OEnvironment& environment, OSemaphore& environmentSemaphore);
@@ -24,7 +26,9 @@ public:
 
     // Takes the accepted socket, whose hello is done (or that was handed
     // over), and starts serving it. 0 when it already has a connection.
-    int acceptConnection(OStreamSocket socket);
+    // `account`: the listener limits it counts against, or null.
+    int acceptConnection(OStreamSocket socket,
+                         std::shared_ptr<OConnectionAccount> account = nullptr);
     // Ends the connection; 0 when there is none.
     int killConnection();
     // Stops receiving and marks the connection for hand-over; 0 without one.

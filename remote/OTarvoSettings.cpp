@@ -3,6 +3,7 @@
 
 #include "platform/os/OProfile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,14 @@ long readNumber(const OProfile& profile, const char* key, long def)
     return end == text.c_str() || v < 0 ? def : v;
 }
 
+// A time in seconds, at most MAX_SECONDS (its milliseconds fit an int, as
+// the waits take them).
+std::chrono::milliseconds readSeconds(const OProfile& profile, const char* key, long def)
+{
+    constexpr long MAX_SECONDS = 2147483;
+    return std::chrono::seconds(std::min(readNumber(profile, key, def), MAX_SECONDS));
+}
+
 } // namespace
 
 OTarvoSettings OTarvoSettings::current()
@@ -43,18 +52,27 @@ void OTarvoSettings::setCurrent(const OTarvoSettings& settings)
 
 OTarvoSettings OTarvoSettings::fromProfile()
 {
-    OTarvoSettings s;
     OProfile profile;
     const String name = OProfile::getProfileName("tarvo");
     if (name.empty() || !profile.open(name))
-        return s;
-    using std::chrono::seconds;
-    s.connectTimeout = seconds(readNumber(profile, "ConnectTimeout", 10));
-    s.helloTimeout = seconds(readNumber(profile, "HelloTimeout", 10));
-    s.replyTimeout = seconds(readNumber(profile, "ReplyTimeout", 0));
+        return OTarvoSettings();
+    return fromProfile(profile);
+}
+
+OTarvoSettings OTarvoSettings::fromProfile(const OProfile& profile)
+{
+    OTarvoSettings s;
+    s.connectTimeout = readSeconds(profile, "ConnectTimeout", 10);
+    s.helloTimeout = readSeconds(profile, "HelloTimeout", 10);
+    s.replyTimeout = readSeconds(profile, "ReplyTimeout", 60);
     const long frame = readNumber(profile, "MaxFrameSize", long(s.maxFrameSize));
     if (frame >= 4096 && frame <= long(1u << 30))
         s.maxFrameSize = uint32_t(frame);
+    s.acceptHelloTimeout = readSeconds(profile, "AcceptHelloTimeout", 3);
+    const long connections = readNumber(profile, "MaxConnections", long(s.maxConnections));
+    if (connections >= 1 && connections <= 1000000)
+        s.maxConnections = uint32_t(connections);
+    s.maxPendingBytes = uint64_t(readNumber(profile, "MaxPendingBytes", long(s.maxPendingBytes)));
     return s;
 }
 

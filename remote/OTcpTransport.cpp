@@ -14,6 +14,7 @@
 #include "platform/tools/BinaryReader.h"
 #include "remote/BufferRefHeap.h"
 #include "remote/CdrBytes.h"
+#include "remote/OListenerLimits.h"
 #include "remote/OTransportException.h"
 
 #include <algorithm>
@@ -72,8 +73,8 @@ Header parseHeader(BinaryReader& in, uint32_t maxFrameSize)
 } // namespace
 
 OTcpTransport::OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize,
-                             ReadAhead readAhead)
-    : m_socket(socket), m_condition(condition), m_maxFrameSize(maxFrameSize),
+                             ReadAhead readAhead, OConnectionAccount* account)
+    : m_socket(socket), m_condition(condition), m_maxFrameSize(maxFrameSize), m_account(account),
       m_ahead(READ_AHEAD_SIZE), m_readAhead(readAhead)
 {
     m_socket.setTcpNoDelay(true);
@@ -390,6 +391,20 @@ OBuffer OTcpTransport::readPayload(uint32_t n)
     return keepSpare(std::move(b));
 }
 
+OBuffer OTcpTransport::readChargedPayload(uint32_t n)
+{
+    if (!m_account || n <= OConnectionAccount::FREE_PAYLOAD)
+        return readPayload(n);
+    if (!m_account->reserve(n))
+        throw OTransportException("the listener's frame memory is used up");
+    struct Charge {
+        OConnectionAccount& account;
+        uint32_t bytes;
+        ~Charge() { account.release(bytes); }
+    } charge{*m_account, n};
+    return readPayload(n);
+}
+
 OBuffer OTcpTransport::keepSpare(OBuffer b)
 {
     if (b.getLength() <= SPARE_LIMIT)
@@ -456,13 +471,15 @@ bool OTcpTransport::recvPacket(OPacket& packet, int wakeFd, std::chrono::millise
 
     if (!blockLength) {
         if (h.total > h.length)
-            packet.buffers.push_back(readPayload(h.total - h.length));
+            packet.buffers.push_back(readChargedPayload(h.total - h.length));
+        if (m_account)
+            m_account->touch();
         return true;
     }
 
     // A block: its bytes after the first header, split into frames.
     m_condition.reset();
-    const OBuffer body = readPayload(blockLength - h.length);
+    const OBuffer body = readChargedPayload(blockLength - h.length);
     BinaryReader in(std::span<const uint8_t>(body.data(), body.getLength()),
                     NumberFormat::BIGENDIAN);
     uint32_t payload = h.total - h.length;
@@ -484,6 +501,8 @@ bool OTcpTransport::recvPacket(OPacket& packet, int wakeFd, std::chrono::millise
         payload = next.total - HEADER_SIZE;
     }
     m_condition.set();
+    if (m_account)
+        m_account->touch();
     return true;
 }
 

@@ -15,6 +15,8 @@ class OStreamSocket;
 
 namespace qk::remote {
 
+class OConnectionAccount;
+
 // Frame header (12 bytes), in front of every frame; big-endian.
 //
 //   OFFSET  SIZE  DESCRIPTION
@@ -96,8 +98,11 @@ public:
     // ALWAYS: connections we opened; FRAME_START: accepted connections.
     enum class ReadAhead { FRAME_START, ALWAYS };
 
+    // `account`: the listener limits of an accepted connection (frames over
+    // OConnectionAccount::FREE_PAYLOAD are charged while they arrive), or
+    // null; it outlives the transport.
     OTcpTransport(OStreamSocket& socket, OCondition& condition, uint32_t maxFrameSize,
-                  ReadAhead readAhead);
+                  ReadAhead readAhead, OConnectionAccount* account = nullptr);
 
     void sendPacket(const OPacket& packet, bool blockable) override;
     bool recvPacket(OPacket& packet, int wakeFd, std::chrono::milliseconds timeout) override;
@@ -121,6 +126,8 @@ private:
     void readExact(void* p, uint32_t n);
     bool readFirstHeader(uint8_t* header, int wakeFd, std::chrono::milliseconds timeout);
     OBuffer readPayload(uint32_t n);
+    // readPayload, charged to the listener's limits while it arrives.
+    OBuffer readChargedPayload(uint32_t n);
     OBuffer readFresh(uint32_t n);
     // Keeps a large payload's block as the spare; returns the payload.
     OBuffer keepSpare(OBuffer b);
@@ -128,6 +135,7 @@ private:
     OStreamSocket& m_socket;
     OCondition& m_condition;
     const uint32_t m_maxFrameSize;
+    OConnectionAccount* const m_account;
 
     mutable std::mutex m_sendMutex;
     int m_blockLevel = 0;

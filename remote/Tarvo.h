@@ -41,9 +41,21 @@
 TARVO_API OEnvironment* TARVO_initialize(uint32_t flags);
 /* Deletes the environment with its servers; 1, also for a null handle. */
 TARVO_API int TARVO_destroy(OEnvironment* environment);
-/* Logon of a user for starting child servers under that user. Not available:
- * always 0 (no child server is started under another user). */
+/* Operating-system logon of a user (PAM service "tarvo"; without
+ * /etc/pam.d/tarvo the system's "other" rules apply): 1 when the user is
+ * known, the password right and the account may log on now; the logon is then
+ * kept, and programs that the environment (and the environments its listener
+ * accepts) starts for "exe" servers run as that user, which needs the
+ * privilege to change user. 0 otherwise, and no logon is kept. Nothing about
+ * the attempt is logged here; the password is not kept. */
 TARVO_API int TARVO_authenticate(OEnvironment* environment, const char* user, const char* password);
+
+/* How long a two-way call waits for its reply, in milliseconds, for every
+ * environment of the process from the next call on: a call whose connection
+ * stays open but brings no reply fails (answers 0) after that time; 0 waits
+ * without end. Default 60000, or the "ReplyTimeout" key (seconds) of the
+ * "Settings" section of the "tarvo" profile. Returns 1. */
+TARVO_API int TARVO_setReplyTimeout(uint32_t milliseconds);
 
 /* ---------------------------------------------------------------- listener */
 /* New listener on the URL's port (8125 when the URL has no service), bound to
@@ -229,7 +241,21 @@ TARVO_API int TARVO_marshalFunction_UIK(void* uik, ORequest* request, int encode
 /* A uint32_t context id of an interface result (the type comes from a UIK). */
 TARVO_API int TARVO_marshalFunctionXDynInterface(void* id, ORequest* request, int encode);
 /* An XInterfaceIfc: a new local context when encoding (the null reference
- * travels as TARVO_NULL_CONTEXT), a proxy reference when decoding. */
+ * travels as TARVO_NULL_CONTEXT), a proxy reference when decoding.
+ * References and who owns them:
+ *  - An interface out-value (encoded by a server-side stub into its reply)
+ *    is handed over: the object's method acquired it for the caller, the new
+ *    context takes that reference as it is (nothing is acquired again) and
+ *    the value is cleared; the peer's release of its proxy gives it back to
+ *    the object. A stub that fails before encoding releases it itself.
+ *  - An interface in-value (encoded into a call) stays the caller's: its
+ *    context acquires a reference of its own, which the callee's release of
+ *    its proxy gives back.
+ *  - A decoded reference is a proxy holding one remote reference; its
+ *    release (the proxy vmt's slot 3) gives it back and frees the proxy.
+ *  - The creation service and the built-in stubs follow the same rule: the
+ *    reference a factory's instancedObject or an object's queryInterface
+ *    answers moves into the context that is sent. */
 TARVO_API int TARVO_marshalFunctionXInterface(void* reference, ORequest* request, int encode);
 TARVO_API int TARVO_marshalFunctionXFactory(void* reference, ORequest* request, int encode);
 

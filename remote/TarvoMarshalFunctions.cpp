@@ -4,8 +4,12 @@
 // An interface reference travels as one context reference: enum 20, then
 // tag 05 and the context id (TARVO_NULL_CONTEXT for no reference). Encoding a
 // reference gives the object a new local context on the request's connection,
-// which holds a reference of its own (acquired here, given back when the peer
-// releases its proxy); decoding makes a proxy reference.
+// holding one reference that the peer's release of its proxy gives back:
+//   - an out-value (encoded into a reply) hands its reference over: the
+//     context takes it as it is and the caller's value is cleared;
+//   - an in-value (encoded into a call) stays the caller's: the context
+//     acquires a reference of its own.
+// Decoding makes a proxy reference.
 #include "remote/Tarvo.h"
 
 #include "remote/BuiltinInterfaces.h"
@@ -43,7 +47,10 @@ int marshalReference(void* value, ORequest* request, int encode, TARVO_DispatchF
                                      request->getBroker());
             if (id == 0)
                 return 0;
-            vmt->acquire(reference.object); // the context's own reference
+            if (request->getFlags() & TARVO_FLAG_REPLY)
+                reference = {}; // handed over: the context holds it now
+            else
+                vmt->acquire(reference.object); // the caller keeps its own
             if (!request->marshalArgs(args, CONTEXT_REFERENCE, 1, TARVO_DIR_IN)) {
                 withdrawReference(id);
                 return 0;

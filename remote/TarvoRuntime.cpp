@@ -10,6 +10,7 @@
 #include "remote/OBroker.h"
 #include "remote/OEnvironment.h"
 #include "remote/OTarvoSelfServer.h"
+#include "remote/OTarvoSettings.h"
 #include "remote/OUrl.h"
 
 #include <algorithm>
@@ -37,6 +38,16 @@ int TARVO_authenticate(OEnvironment* environment, const char* user, const char* 
 {
     return guarded(0, [&] {
         return environment && user && password ? environment->authenticate(user, password) : 0;
+    });
+}
+
+int TARVO_setReplyTimeout(uint32_t milliseconds)
+{
+    return guarded(0, [&] {
+        OTarvoSettings settings = OTarvoSettings::current();
+        settings.replyTimeout = std::chrono::milliseconds(milliseconds);
+        OTarvoSettings::setCurrent(settings);
+        return 1;
     });
 }
 

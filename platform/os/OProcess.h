@@ -9,6 +9,8 @@
 
 namespace qk {
 
+class OSecurity;
+
 // A process object starts its program once. When the object goes, a
 // process that is still running is left running; it is reaped in the
 // background when it ends, so it never stays behind as a zombie.
@@ -38,8 +40,11 @@ public:
     // (OStartupInfo::acceptIOResource). The descriptor stays the caller's.
     void provideIOResource(int fd);
     // Starts the program; false when it cannot be started (no such program,
-    // no permission) or was started already.
-    bool execute(uint32_t options = 0);
+    // no permission) or was started already. With a logged-on `security` the
+    // program runs as that user: its groups, group id and user id are set
+    // in the child before the program starts (which needs the privilege to
+    // do so), and HOME, USER and LOGNAME are the user's.
+    bool execute(uint32_t options = 0, const OSecurity* security = nullptr);
     // The process id once started, else -1.
     [[nodiscard]] pid_t getPid() const { return m_pid; }
     // Waits for the program to end; its exit status (as waitpid), or -1.
@@ -49,6 +54,9 @@ public:
     static std::vector<std::string> splitArguments(const std::string& text);
 
 private:
+    bool spawn(char** argv, char** envp, uint32_t options);
+    bool forkAs(const OSecurity& security, char** argv, char** envp, uint32_t options);
+
     std::string m_program;
     std::vector<std::string> m_arguments;
     std::vector<std::pair<std::string, std::string>> m_environment;

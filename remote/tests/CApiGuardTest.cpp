@@ -179,6 +179,8 @@ TEST(CApi, GuardsThatAreNotAboutNullHandles)
     for (const char* name : {"structXInterfaceVmt", "structXInterfaceMarshalVmt",
                              "structXFactoryVmt", "structXFactoryMarshalVmt"})
         EXPECT_NE(dlsym(library(), name), nullptr) << name;
+    // The reply time-out is a process setting, not a handle's.
+    EXPECT_EQ(symbol<decltype(&TARVO_setReplyTimeout)>("TARVO_setReplyTimeout")(60000), 1);
     // Registered while the library loaded: the table answers before any
     // other call made it.
     auto getVmt = symbol<decltype(&TARVO_getVmt)>("TARVO_getVmt");

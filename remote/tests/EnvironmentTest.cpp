@@ -5,6 +5,7 @@
 #include "remote/OEnvironment.h"
 #include "remote/ORepository.h"
 #include "remote/OTarvoSelfServer.h"
+#include "remote/OTarvoSettings.h"
 #include "remote/OUrl.h"
 
 #include <gtest/gtest.h>
@@ -126,5 +127,25 @@ TEST(Repository, SectionsMatchWithLeadingStars)
     EXPECT_EQ(retries, 2);
     EXPECT_FALSE(repository.getStartupTimeout("calc.office", timeout)); // empty: default kept
     EXPECT_EQ(timeout, 1);
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(Settings, ProfileKeysOverTheDefaults)
+{
+    qk::test::TempDir config("settings-config");
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const OTarvoSettings defaults = OTarvoSettings::fromProfile(); // no profile
+    EXPECT_EQ(defaults.replyTimeout, std::chrono::seconds(60));    // a silent peer's call ends
+    EXPECT_EQ(defaults.acceptHelloTimeout, std::chrono::seconds(3));
+    EXPECT_EQ(defaults.maxConnections, 256u);
+    EXPECT_EQ(defaults.maxPendingBytes, uint64_t(256) << 20);
+    config.Write("tarvo.ini", "[Settings]\nReplyTimeout=0\nAcceptHelloTimeout=1\n"
+                              "MaxConnections=12\nMaxPendingBytes=99999999\nMaxFrameSize=x\n");
+    const OTarvoSettings s = OTarvoSettings::fromProfile();
+    EXPECT_EQ(s.replyTimeout.count(), 0); // 0: a call waits without end
+    EXPECT_EQ(s.acceptHelloTimeout, std::chrono::seconds(1));
+    EXPECT_EQ(s.maxConnections, 12u);
+    EXPECT_EQ(s.maxPendingBytes, 99999999u);
+    EXPECT_EQ(s.maxFrameSize, defaults.maxFrameSize); // not a number: the default
     unsetenv("XDG_CONFIG_HOME");
 }

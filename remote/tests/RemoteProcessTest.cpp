@@ -6,7 +6,9 @@
 #include "ServerProcess.h"
 #include "TestService.h"
 #include "platform/os/OInetSocketAddr.h"
+#include "platform/os/OSecurity.h"
 #include "platform/os/OStreamSocket.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/RunSelf.h"
 #include "platform/tools/testing/TempDir.h"
 #include "remote/OBroker.h"
@@ -14,6 +16,7 @@
 #include "remote/OConnectionBroker.h"
 #include "remote/OContext.h"
 #include "remote/OEnvironment.h"
+#include "remote/OListenerLimits.h"
 #include "remote/OTarvoRemoteServer.h"
 #include "remote/OTarvoSettings.h"
 
@@ -23,6 +26,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <pwd.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -314,9 +319,9 @@ TEST_F(RemoteProcess, ScriptedPeerServerChecksOurBytes)
     }
     ASSERT_NE(port, 0);
     const std::string url = "tarvo://127.0.0.1:" + std::to_string(port);
-    OTarvoSettings settings;
-    settings.replyTimeout = 1000ms;
-    OTarvoSettings::setCurrent(settings);
+    // The silent peer's wait is ended by the time a host sets.
+    ASSERT_EQ(TARVO_setReplyTimeout(1000), 1);
+    EXPECT_EQ(OTarvoSettings::current().replyTimeout, 1000ms);
 
     OEnvironment* env = TARVO_initialize(0);
     OTarvoServer* remote = TARVO_registerServer(env, url.c_str());
@@ -392,6 +397,24 @@ TEST_F(RemoteProcess, ListenerRejectsMalformedPeersAndStaysUp)
     ServerProcess server({});
     ASSERT_NE(server.port(), 0);
     EXPECT_EQ(runPython({"client", std::to_string(server.port())}), 0);
+}
+
+TEST_F(RemoteProcess, OnewayCallsQueuedAtTheEndNeverRunOnAServerBeingDestroyed)
+{
+    for (const char* dispatchers : {"1", "4"}) {
+        ServerProcess server({"--dispatchers", dispatchers});
+        ASSERT_NE(server.port(), 0);
+        EXPECT_EQ(runPython({"teardown", std::to_string(server.port())}), 0) << dispatchers;
+        int status = 0;
+        EXPECT_EQ(::waitpid(server.pid(), &status, WNOHANG), 0) << "the server ended";
+    }
+}
+
+TEST_F(RemoteProcess, InterfaceOutValuesHandTheirReferenceOver)
+{
+    ServerProcess server({});
+    ASSERT_NE(server.port(), 0);
+    EXPECT_EQ(runPython({"refcount", std::to_string(server.port())}), 0);
 }
 
 TEST_F(RemoteProcess, InheritedSocketIsServedWithoutHello)
@@ -487,7 +510,7 @@ TEST_F(RemoteProcess, HandsConnectionToStartedServer)
 TEST_F(RemoteProcess, ListenerTakesClientsInOrderPastASilentOne)
 {
     OTarvoSettings settings;
-    settings.helloTimeout = 500ms;
+    settings.acceptHelloTimeout = 500ms;
     OTarvoSettings::setCurrent(settings);
     OEnvironment listening(0);
     listening.registerSelfAsServer();
@@ -513,4 +536,242 @@ TEST_F(RemoteProcess, ListenerTakesClientsInOrderPastASilentOne)
     // The silent client is closed once its hello time-out passed.
     char c;
     EXPECT_EQ(silent.read(&c, 1, 5000ms), 0u);
+}
+
+namespace {
+
+// A raw client of `port`: connected, and greeted unless `greet` is false.
+OStreamSocket rawClient(int port, bool greet)
+{
+    OStreamSocket s = OStreamSocket::connect(OInetSocketAddr::loopback(uint16_t(port)), 2000ms);
+    static const uint8_t hello[] = {5, 5, 0x44, 0x15, 0x20, 0x0D, 1, 0x0D, 1, 4, 0, 0x7F};
+    uint8_t answer[12];
+    if (greet && (!s.write(hello, sizeof hello) || s.read(answer, sizeof answer, 5000ms) != 12))
+        return OStreamSocket();
+    return s;
+}
+
+// True when the peer closed `s` within five seconds.
+bool closedByPeer(OStreamSocket& s)
+{
+    char c;
+    return s.read(&c, 1, 5000ms) == 0;
+}
+
+} // namespace
+
+TEST_F(RemoteProcess, SilentAndSlowHellosHoldNoSlotFromRealClients)
+{
+    OTarvoSettings settings;
+    settings.acceptHelloTimeout = 30s; // the silent ones outlast the test
+    settings.helloTimeout = 3s;        // the real client's own wait
+    OTarvoSettings::setCurrent(settings);
+    OEnvironment listening(0);
+    listening.registerSelfAsServer();
+    OBroker broker(listening, OUrl("tarvo://127.0.0.1:0"), 0);
+    ASSERT_NE(broker.getPort(), 0);
+    // Far more than the acceptor's handler threads, each part-way through
+    // its hello.
+    std::vector<OStreamSocket> slow;
+    for (int i = 0; i < 160; ++i) {
+        slow.push_back(rawClient(broker.getPort(), false));
+        ASSERT_TRUE(slow.back().write("\x05\x05\x44\x15\x20", 5));
+    }
+    OEnvironment client(0);
+    const std::string url = "tarvo://127.0.0.1:" + std::to_string(broker.getPort());
+    EXPECT_NE(client.registerServer(url.c_str()), nullptr);
+    std::unique_ptr<OEnvironment> accepted(broker.waitForConnect(0));
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_EQ(accepted->isAnyServerConnected(), 1);
+    EXPECT_EQ(broker.limits()->openConnections(), 161u);
+}
+
+TEST_F(RemoteProcess, ListenerClosesTheConnectionIdleLongestAtItsCaps)
+{
+    OTarvoSettings settings;
+    settings.maxConnections = 4;
+    settings.maxFrameSize = 1u << 20;
+    settings.maxPendingBytes = 1u << 20; // one frame of 1 MiB at most at once
+    OTarvoSettings::setCurrent(settings);
+    OEnvironment listening(0);
+    listening.registerSelfAsServer();
+    OBroker broker(listening, OUrl("tarvo://127.0.0.1:0"), 0);
+    ASSERT_NE(broker.getPort(), 0);
+
+    // The connection cap: the fifth client closes the first, greeted or not.
+    std::vector<OStreamSocket> clients;
+    clients.push_back(rawClient(broker.getPort(), false));
+    std::this_thread::sleep_for(20ms);
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(rawClient(broker.getPort(), true));
+    std::this_thread::sleep_for(20ms); // the first is the one idle longest
+    clients.push_back(rawClient(broker.getPort(), true));
+    ASSERT_TRUE(clients.back().isValid());
+    EXPECT_TRUE(closedByPeer(clients[0]));
+    EXPECT_LE(broker.limits()->openConnections(), 4u);
+    std::vector<std::unique_ptr<OEnvironment>> served;
+    for (int i = 0; i < 4; ++i)
+        served.emplace_back(broker.waitForConnect(0));
+
+    // The byte cap: frames that stop part-way hold their announced length;
+    // the next one that does not fit closes the one idle longest.
+    auto partFrame = [](OStreamSocket& s, uint32_t total) {
+        std::vector<uint8_t> bytes(12 + 100000, 0);
+        const uint8_t head[] = {5,
+                                uint8_t(total >> 24),
+                                uint8_t(total >> 16),
+                                uint8_t(total >> 8),
+                                uint8_t(total),
+                                5,
+                                0,
+                                0,
+                                0,
+                                12,
+                                0x0E,
+                                0};
+        std::copy(std::begin(head), std::end(head), bytes.begin());
+        return s.write(bytes.data(), bytes.size());
+    };
+    ASSERT_TRUE(partFrame(clients[1], 600000));
+    for (int i = 0; i < 200 && broker.limits()->heldBytes() == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(broker.limits()->heldBytes(), 600000u - 12);
+    ASSERT_TRUE(partFrame(clients[2], 600000));
+    EXPECT_TRUE(closedByPeer(clients[1]));
+    for (int i = 0; i < 200 && broker.limits()->heldBytes() != 600000u - 12; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(broker.limits()->heldBytes(), 600000u - 12);
+    // The others are untouched and still served.
+    auto connected = [&] {
+        int n = 0;
+        for (const auto& environment : served)
+            n += environment && environment->isAnyServerConnected() ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 200 && connected() > 3; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(connected(), 3);
+    EXPECT_EQ(served[0]->isAnyServerConnected(), 0); // clients[1]'s
+}
+
+namespace {
+
+// A user made for a test and removed after it (root only).
+class TestUser {
+public:
+    TestUser() : name("qktarvo" + std::to_string(getpid() % 1000000))
+    {
+        password = "Pw-" + std::to_string(getpid()) + "-k7%q";
+        made = qk::test::RunProgram({"useradd", "-M", "-s", "/usr/sbin/nologin", name}).exitCode ==
+                   0 &&
+               setPassword();
+    }
+    ~TestUser()
+    {
+        if (made)
+            qk::test::RunProgram({"userdel", name});
+    }
+    bool setPassword()
+    {
+        return qk::test::RunProgram({"chpasswd"}, name + ":" + password + "\n").exitCode == 0;
+    }
+    bool mod(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "usermod");
+        arguments.push_back(name);
+        return qk::test::RunProgram(arguments).exitCode == 0;
+    }
+
+    std::string name, password;
+    bool made = false;
+};
+
+// The real user id of a running process, from /proc; -1 when unknown.
+long realUid(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Uid:", 0) == 0)
+            return std::strtol(line.c_str() + 4, nullptr, 10);
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(RemoteProcess, AuthenticateLogsOnlyKnownUsersWithTheirPasswordOn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "creating a test user and checking its password needs root";
+    TestUser user;
+    ASSERT_TRUE(user.made) << "useradd/chpasswd failed";
+    OEnvironment* env = TARVO_initialize(0);
+    const passwd* entry = getpwnam(user.name.c_str());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(TARVO_authenticate(env, user.name.c_str(), user.password.c_str()), 1);
+    ASSERT_NE(env->getSecurity(), nullptr);
+    EXPECT_EQ(env->getSecurity()->uid(), entry->pw_uid);
+    EXPECT_EQ(env->getSecurity()->gid(), entry->pw_gid);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> before; // usermod arguments, or none
+        std::string user, password;
+    } const refused[] = {
+        {"wrong password", {}, user.name, user.password + "x"},
+        {"empty password", {}, user.name, ""},
+        {"unknown user", {}, "qktarvo-nobody", user.password},
+        {"locked account", {"-L"}, user.name, user.password},
+        {"expired account", {"-U", "-e", "1"}, user.name, user.password},
+    };
+    for (const Case& c : refused) {
+        if (!c.before.empty()) {
+            ASSERT_TRUE(user.mod(c.before)) << c.what;
+        }
+        EXPECT_EQ(TARVO_authenticate(env, c.user.c_str(), c.password.c_str()), 0) << c.what;
+        EXPECT_EQ(env->getSecurity(), nullptr) << c.what << ": the earlier logon is dropped";
+    }
+    // The account again as it was: logged on again.
+    ASSERT_TRUE(user.mod({"-e", ""}));
+    EXPECT_EQ(TARVO_authenticate(env, user.name.c_str(), user.password.c_str()), 1);
+    EXPECT_EQ(TARVO_authenticate(env, nullptr, "x"), 0);
+    TARVO_destroy(env);
+}
+
+TEST_F(RemoteProcess, ProgramsStartedForALoggedOnListenerRunAsItsUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "creating a test user and changing to it needs root";
+    TestUser user;
+    ASSERT_TRUE(user.made) << "useradd/chpasswd failed";
+    qk::test::TempDir serverConfig("tarvo-server-config");
+    serverConfig.Write("tarvo.ini", "[child.thing]\nURL=exe://" + testServerPath() +
+                                        " --inherited --names child.thing --base 1000\n");
+    serverConfig.Write("password", user.password + "\n");
+
+    // A refused logon: the server does not come up.
+    serverConfig.Write("wrong", user.password + "!\n");
+    ServerProcess refused({"--user", user.name, "--password-file", serverConfig.File("wrong")});
+    EXPECT_EQ(refused.port(), 0);
+
+    ServerProcess server({"--user", user.name, "--password-file", serverConfig.File("password")},
+                         {{"XDG_CONFIG_HOME", serverConfig.Path()}});
+    ASSERT_NE(server.port(), 0);
+    OEnvironment* env = TARVO_initialize(0);
+    OTarvoServer* remote = TARVO_registerServer(env, server.url().c_str());
+    ASSERT_NE(remote, nullptr);
+    Service s;
+    ASSERT_EQ(TARVO_createObject(env, remote, "child.thing", &UIK_XTestService, &s.ref), 1);
+    EXPECT_EQ(s.add(1), 1001); // the started program's object
+    const pid_t child = s.pid();
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(realUid(child), long(getpwnam(user.name.c_str())->pw_uid));
+    EXPECT_EQ(realUid(server.pid()), 0); // the listener itself stays as it was
+    s.release();
+    TARVO_destroy(env); // the child's connection ends, and with it the child
+    for (int i = 0; i < 200 && ::kill(child, 0) == 0; ++i)
+        std::this_thread::sleep_for(20ms);
+    if (::kill(child, 0) == 0)
+        ::kill(child, SIGKILL);
 }

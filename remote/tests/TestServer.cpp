@@ -3,7 +3,7 @@
 //
 //   tarvo_test_server [--url URL] [--portfile FILE] [--pidfile FILE]
 //                     [--names a,b,...] [--base N] [--dispatchers N]
-//                     [--inherited]
+//                     [--inherited] [--user NAME --password-file FILE]
 //
 // Listens on URL (default "tarvo://127.0.0.1:0", an ephemeral port written
 // to FILE once listening), or with --inherited serves the socket handed over
@@ -12,7 +12,9 @@
 // by N dispatching threads until the connection ends. Without arguments the
 // options come from the environment (QK_TEST_SERVER_URL,
 // QK_TEST_SERVER_PIDFILE, QK_TEST_SERVER_NAMES): a profile starts the
-// program without arguments. Ends on SIGTERM.
+// program without arguments. With --user the listening environment logs the
+// user on with the password in FILE (programs it starts then run as that
+// user); a refused logon ends the program with status 2. Ends on SIGTERM.
 #include "TestService.h"
 #include "remote/OBroker.h"
 #include "remote/OContextTable.h"
@@ -34,7 +36,7 @@ namespace {
 
 struct Options {
     std::string url = "tarvo://127.0.0.1:0";
-    std::string portFile, pidFile, names = "test.service";
+    std::string portFile, pidFile, names = "test.service", user, passwordFile;
     int base = 0;
     int dispatchers = 1;
     bool inherited = false;
@@ -68,6 +70,10 @@ Options parse(int argc, char** argv)
             o.dispatchers = std::max(1, std::atoi(next().c_str()));
         else if (a == "--inherited")
             o.inherited = true;
+        else if (a == "--user")
+            o.user = next();
+        else if (a == "--password-file")
+            o.passwordFile = next();
     }
     return o;
 }
@@ -96,6 +102,17 @@ int main(int argc, char** argv)
     TestService::contextCount = countContexts;
 
     OEnvironment* listening = TARVO_initialize(options.dispatchers > 1 ? 1 : 0);
+    if (!options.user.empty()) {
+        std::string password;
+        std::getline(std::ifstream(options.passwordFile), password);
+        const int logged = TARVO_authenticate(listening, options.user.c_str(), password.c_str());
+        explicit_bzero(password.data(), password.size());
+        if (!logged) {
+            std::fprintf(stderr, "tarvo_test_server: logon refused\n");
+            TARVO_destroy(listening);
+            return 2;
+        }
+    }
     OTarvoServer* self = TARVO_registerSelfAsServer(listening);
     static TestServiceFactory factory(options.base);
     XFactoryIfc factoryRef = factory.reference();

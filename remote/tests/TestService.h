@@ -21,6 +21,9 @@ namespace qk::remote::test {
 //   8 posted(int32 out)              the posted sum
 //   9 octets(sequence in, sequence out)  the octets back
 //  10 info(uint32 out contexts, int32 out pid)
+//  11 child(XInterface out)         a new object, handed over with its one
+//                                   reference (TARVO_marshalFunctionXInterface)
+//  12 alive(int32 out)              TestService objects alive in the process
 inline constexpr UIK UIK_XTestService = {0x7e57, 0, 0, 0, 0x100};
 
 struct XTestServiceVmt {
@@ -31,6 +34,8 @@ struct XTestServiceVmt {
     int (*posted)(void* object, int32_t* out);
     int (*octets)(void* object, OTarvoSeqImpl* in, OTarvoSeqImpl* out);
     int (*info)(void* object, uint32_t* contexts, int32_t* pid);
+    int (*child)(void* object, XInterfaceIfc* out);
+    int (*alive)(void* object, int32_t* out);
 };
 
 namespace service {
@@ -45,6 +50,9 @@ inline const TARVO_ArgType OCTETS[] = {{TARVO_TYPE_SEQUENCE, TARVO_DIR_IN, nullp
                                        {TARVO_TYPE_SEQUENCE, TARVO_DIR_OUT, nullptr}};
 inline const TARVO_ArgType INFO[] = {{TARVO_TYPE_ULONG, TARVO_DIR_OUT, nullptr},
                                      {TARVO_TYPE_LONG, TARVO_DIR_OUT, nullptr}};
+inline const TARVO_ArgType CHILD[] = {
+    {TARVO_TYPE_INTERFACE, TARVO_DIR_OUT, TARVO_marshalFunctionXInterface}};
+inline const TARVO_ArgType ALIVE[] = {{TARVO_TYPE_LONG, TARVO_DIR_OUT, nullptr}};
 
 // ---- client side: the proxy vmt (object = proxy OContext*)
 inline int proxyAdd(void* o, int32_t v, int32_t* out)
@@ -77,6 +85,16 @@ inline int proxyInfo(void* o, uint32_t* contexts, int32_t* pid)
     void* args[] = {contexts, pid};
     return TARVO_request(static_cast<OContext*>(o), 10, 0, args, INFO, 2);
 }
+inline int proxyChild(void* o, XInterfaceIfc* out)
+{
+    void* args[] = {out};
+    return TARVO_request(static_cast<OContext*>(o), 11, 0, args, CHILD, 1);
+}
+inline int proxyAlive(void* o, int32_t* out)
+{
+    void* args[] = {out};
+    return TARVO_request(static_cast<OContext*>(o), 12, 0, args, ALIVE, 1);
+}
 
 inline const XTestServiceVmt PROXY_VMT = {{TARVO_marshalMethod_XInterface_queryInterface,
                                            TARVO_marshalMethod_XInterface_acquire,
@@ -86,7 +104,9 @@ inline const XTestServiceVmt PROXY_VMT = {{TARVO_marshalMethod_XInterface_queryI
                                           proxyPost,
                                           proxyPosted,
                                           proxyOctets,
-                                          proxyInfo};
+                                          proxyInfo,
+                                          proxyChild,
+                                          proxyAlive};
 
 // ---- server side: the same tables with the directions mirrored - what the
 // client sends in is decoded (TARVO_unmarshal takes direction 2), what it
@@ -101,6 +121,9 @@ inline const TARVO_ArgType S_OCTETS[] = {{TARVO_TYPE_SEQUENCE, TARVO_DIR_OUT, nu
                                          {TARVO_TYPE_SEQUENCE, TARVO_DIR_IN, nullptr}};
 inline const TARVO_ArgType S_INFO[] = {{TARVO_TYPE_ULONG, TARVO_DIR_IN, nullptr},
                                        {TARVO_TYPE_LONG, TARVO_DIR_IN, nullptr}};
+inline const TARVO_ArgType S_CHILD[] = {
+    {TARVO_TYPE_INTERFACE, TARVO_DIR_IN, TARVO_marshalFunctionXInterface}};
+inline const TARVO_ArgType S_ALIVE[] = {{TARVO_TYPE_LONG, TARVO_DIR_IN, nullptr}};
 
 // Decodes the call's arguments, runs `call`, encodes the results and sends
 // the reply (none for a oneway call).
@@ -163,6 +186,17 @@ inline int dispatch(void* ifc, uint16_t method, void* requestHandle)
         void* args[] = {&contexts, &pid};
         return serve(request, args, S_INFO, 2, false, [&] { vmt->info(object, &contexts, &pid); });
     }
+    case 11: {
+        // The reference the object hands out is the reply's to take over.
+        XInterfaceIfc out{};
+        void* args[] = {&out};
+        return serve(request, args, S_CHILD, 1, false, [&] { vmt->child(object, &out); });
+    }
+    case 12: {
+        int32_t out = 0;
+        void* args[] = {&out};
+        return serve(request, args, S_ALIVE, 1, false, [&] { vmt->alive(object, &out); });
+    }
     default: return TARVO_Dispatch_XInterface(ifc, method, requestHandle);
     }
 }
@@ -173,14 +207,21 @@ inline int dispatch(void* ifc, uint16_t method, void* requestHandle)
 // TestService* itself. Reference counted; deleted by its last release.
 class TestService {
 public:
-    explicit TestService(int32_t base = 0) : m_base(base) {}
-    virtual ~TestService() = default;
+    explicit TestService(int32_t base = 0) : m_base(base) { ++s_alive; }
+    virtual ~TestService() { --s_alive; }
 
     XInterfaceIfc reference() { return {this, &vmt().base}; }
     static const XTestServiceVmt& vmt()
     {
-        static const XTestServiceVmt table = {
-            {queryInterface, acquire, release}, add, echo, post, posted, octets, info};
+        static const XTestServiceVmt table = {{queryInterface, acquire, release},
+                                              add,
+                                              echo,
+                                              post,
+                                              posted,
+                                              octets,
+                                              info,
+                                              child,
+                                              alive};
         return table;
     }
     // Counts the contexts of this process, for info().
@@ -237,6 +278,18 @@ private:
         return 1;
     }
 
+    static int child(void* o, XInterfaceIfc* out)
+    {
+        *out = (new TestService(self(o)->m_base))->reference(); // its one reference
+        return 1;
+    }
+    static int alive(void*, int32_t* out)
+    {
+        *out = s_alive.load();
+        return 1;
+    }
+
+    static inline std::atomic<int32_t> s_alive{0};
     std::atomic<int> m_refs{1};
     std::atomic<int32_t> m_posted{0};
     int32_t m_base;

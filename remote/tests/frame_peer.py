@@ -14,6 +14,13 @@ Usage:
   frame_peer.py client PORT       attack a listener with malformed hellos and
                                   frames; after each it must still serve a
                                   well-formed client
+  frame_peer.py teardown PORT     oneway calls queued when the connection ends
+                                  (terminate frame, close, reset): none may
+                                  run on a server being torn down, and the
+                                  listener must still serve a client after each
+  frame_peer.py refcount PORT     take interface out-values of a served object
+                                  and release them: each object handed out is
+                                  gone once its one reference is released
   frame_peer.py inherited SERVER  hand a connected socket to SERVER
                                   --inherited and speak frames without a hello
   frame_peer.py hello HOST PORT   connect and check the listener's hello
@@ -346,6 +353,90 @@ def run_client(port):
     check(ids == [0, 1], "replies to a block")
 
 
+# --------------------------------------------------------------- teardown
+
+def run_teardown(port):
+    # The frames exactly: hello, 20 oneway creations, the terminate frame.
+    s = connect(port)
+    s.sendall(b"".join(frame(request(i, 0, 1, ONEWAY, creation(i)[18:])) for i in range(20)))
+    s.sendall(TERMINATE)
+    s.close()
+    served(connect(port))
+
+    # Mutations: which oneway requests are queued, how many, whether they may
+    # already be running, and how the connection ends.
+    kinds = {
+        "creation": lambda i: request(i, 0, 1, ONEWAY, creation(i)[18:]),
+        "unknown name": lambda i: request(i, 0, 1, ONEWAY, creation(i, "nothing.here")[18:]),
+        "unknown context": lambda i: request(i, 4242, 5, ONEWAY, write_value(4, i)),
+        "cut arguments": lambda i: request(i, 0, 1, ONEWAY, creation(i)[18:25]),
+        "two-way creation": lambda i: creation(i),
+    }
+
+    def terminate(s):
+        s.sendall(TERMINATE)
+        s.close()
+
+    def reset(s):
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        s.close()
+
+    def half(s):
+        s.shutdown(socket.SHUT_WR)
+        s.close()
+
+    endings = {"terminate": terminate, "close": lambda s: s.close(), "reset": reset,
+               "half close": half}
+    for kind, make in kinds.items():
+        for count in (1, 7, 40):
+            for as_block in (False, True):
+                for ending, end in endings.items():
+                    s = connect(port)
+                    payloads = [make(i) for i in range(count)]
+                    if as_block and count > 1:
+                        s.sendall(block(payloads))
+                    else:
+                        s.sendall(b"".join(frame(p) for p in payloads))
+                    if count == 7:
+                        time.sleep(0.002)  # some may be running already
+                    end(s)
+                served(connect(port))
+
+
+# --------------------------------------------------------------- refcount
+
+def call(s, rid, ctx, method, args=b""):
+    s.sendall(frame(request(rid, ctx, method, 0, args)))
+    kind, reqs = read_unit(s)
+    check(kind == "frame" and reqs[0]["id"] == rid and reqs[0]["flags"] == REPLY,
+          "reply to method %d: %r" % (method, (kind, reqs[0]["flags"])))
+    return Reader(reqs[0]["args"])
+
+
+def run_refcount(port):
+    """XTestService method 11 answers a new object as an interface out-value
+    (enum 19, enum 20, tag 05 and its context id); method 12 counts the
+    objects alive. The object's one reference is handed over with the
+    reply, so one release of ours ends it."""
+    s = connect(port)
+    service = served(s)
+    base = read_value(call(s, 10, service, 12), 4)
+    children = []
+    for i in range(3):
+        ctx = read_value(call(s, 20 + i, service, 11), 19)
+        check(ctx not in (0, 0xFFFFFFFF, service), "child context %r" % ctx)
+        children.append(ctx)
+    check(read_value(call(s, 30, service, 12), 4) == base + 3, "three children alive")
+    # acquire (method 2) on one adds a reference that a second release gives back.
+    check(read_value(call(s, 31, children[0], 2), 5) == 2, "acquired count")
+    for i, ctx in enumerate(children):
+        s.sendall(frame(request(40 + i, ctx, 3, ONEWAY)))
+    check(read_value(call(s, 50, service, 12), 4) == base + 1, "the acquired child lives on")
+    s.sendall(frame(request(51, children[0], 3, ONEWAY)))
+    alive = read_value(call(s, 52, service, 12), 4)
+    check(alive == base, "objects alive after every release: %d, expected %d" % (alive, base))
+
+
 # -------------------------------------------------------------- inherited
 
 def run_inherited(server):
@@ -373,6 +464,10 @@ def main():
             run_server(sys.argv[2])
         elif mode == "client":
             run_client(int(sys.argv[2]))
+        elif mode == "teardown":
+            run_teardown(int(sys.argv[2]))
+        elif mode == "refcount":
+            run_refcount(int(sys.argv[2]))
         elif mode == "inherited":
             run_inherited(sys.argv[2])
         elif mode == "hello":
