@@ -32,10 +32,10 @@ endfunction()
 # one libFuzzer target over a reader of outside bytes. SOURCES define
 # LLVMFuzzerTestOneInput (and optionally LLVMFuzzerInitialize).
 # LSAN_SUPPRESSIONS names leaks of an outside library that LeakSanitizer is
-# to ignore in the seed replay (scripts/fuzz passes its own list).
+# to ignore, in the seed replay and in scripts/fuzz's runs of this target.
 # - With QK_FUZZ (scripts/fuzz, clang): the executable fuzz_<name>, listed in
-#   <build>/fuzz-targets.txt as "name|target|corpus|max_len|flags" so that
-#   scripts/fuzz finds every target without a list of its own.
+#   <build>/fuzz-targets.txt as "name|target|corpus|max_len|flags|suppressions"
+#   so that scripts/fuzz finds every target without a list of its own.
 # - With QK_BUILD_TESTS: fuzz_<name>_replay, the same sources with a main that
 #   feeds every seed in CORPUS (a folder relative to the calling CMakeLists.txt)
 #   to the entry point; CTest runs it as fuzz_<name>_seeds.
@@ -48,6 +48,11 @@ function(qk_add_fuzzer name)
   if(NOT IS_DIRECTORY ${_corpus})
     message(FATAL_ERROR "qk_add_fuzzer(${name}): no seed folder ${_corpus}")
   endif()
+  set(_supp "")
+  if(ARG_LSAN_SUPPRESSIONS)
+    get_filename_component(_supp ${ARG_LSAN_SUPPRESSIONS} ABSOLUTE
+      BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
   if(QK_FUZZ)
     add_executable(fuzz_${name} ${ARG_SOURCES})
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
@@ -55,16 +60,14 @@ function(qk_add_fuzzer name)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     string(REPLACE ";" " " _flags "${ARG_FLAGS}")
     file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt
-      "${name}|fuzz_${name}|${_corpus}|${ARG_MAX_LEN}|${_flags}\n")
+      "${name}|fuzz_${name}|${_corpus}|${ARG_MAX_LEN}|${_flags}|${_supp}\n")
   endif()
   if(QK_BUILD_TESTS)
     add_executable(fuzz_${name}_replay ${ARG_SOURCES})
     target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS} qkfuzzreplay)
     add_test(NAME fuzz_${name}_seeds COMMAND fuzz_${name}_replay ${_corpus})
     set(_env "QT_QPA_PLATFORM=offscreen")
-    if(ARG_LSAN_SUPPRESSIONS)
-      get_filename_component(_supp ${ARG_LSAN_SUPPRESSIONS} ABSOLUTE
-        BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(_supp)
       list(APPEND _env "LSAN_OPTIONS=suppressions=${_supp}")
     endif()
     set_tests_properties(fuzz_${name}_seeds PROPERTIES ENVIRONMENT "${_env}")

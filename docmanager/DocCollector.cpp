@@ -17,7 +17,9 @@
 //     another owner is truncated;
 //  4. kept for every file that still exists: records of files the group's
 //     pattern does not list stay as they are, so groups with different
-//     patterns over one folder do not undo each other's records.
+//     patterns over one folder do not undo each other's records; a record
+//     still in use goes into a full rewrite (after another was dropped) as
+//     it was read, never rebuilt from what was read of it.
 // Subfolders are entered once each (by device and inode), so a link cycle
 // ends.
 #include "docmanager/DocCollector.h"
@@ -27,6 +29,7 @@
 #include "docmanager/DocGroupConfig.h"
 #include "docmanager/DocPaths.h"
 #include "docmanager/DocRecord.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/BinaryReader.h"
 #include "platform/tools/DebugLog.h"
 #include "platform/tools/FdIo.h"
@@ -42,6 +45,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -244,6 +248,9 @@ void DocCollector::FolderScan::Scan(int dirFd, const String& dir, bool subdirs, 
         byName.emplace(files[i].name, i);
 
     std::vector<std::unique_ptr<DocInfo>> local;
+    // The record each entry of `local` came from, so a full rewrite keeps it
+    // byte for byte; nothing for documents asked for in this scan.
+    std::vector<std::optional<DocRecord::Bytes>> localRecords;
     std::string cacheBytes;
     timespec cacheTime{};
     const CacheState state = ReadCache(dirFd, cacheBytes, cacheTime);
@@ -276,6 +283,7 @@ void DocCollector::FolderScan::Scan(int dirFd, const String& dir, bool subdirs, 
                 doc->file = DirEntry(dir) + DirEntry(f.name);
                 doc->size = DocRecord::IsSizeKnown(rec) ? Size32(f.size) : DOC_SIZE_UNKNOWN;
                 local.push_back(std::move(doc));
+                localRecords.push_back(rec);
                 kept.push_back(rec);
                 continue;
             }
@@ -286,6 +294,7 @@ void DocCollector::FolderScan::Scan(int dirFd, const String& dir, bool subdirs, 
                 unknown->file = DirEntry(dir) + DirEntry(f.name);
                 unknown->size = DOC_SIZE_UNKNOWN;
                 local.push_back(std::move(unknown));
+                localRecords.push_back(rec);
                 kept.push_back(rec);
                 continue;
             }
@@ -296,6 +305,7 @@ void DocCollector::FolderScan::Scan(int dirFd, const String& dir, bool subdirs, 
                 dropped = true; // no longer fits a record
             }
             local.push_back(std::move(doc));
+            localRecords.emplace_back();
         }
     }
 
@@ -313,14 +323,17 @@ void DocCollector::FolderScan::Scan(int dirFd, const String& dir, bool subdirs, 
             appended.push_back(*rec);
         }
         local.push_back(std::move(doc));
+        localRecords.emplace_back();
     }
 
+    QK_ASSERT(localRecords.size() == local.size(), "DocCollector::FolderScan::Scan",
+              "every listed document has its record slot");
     if (state != CacheState::FOREIGN) {
         std::string content;
         if ((rewrite || dropped) && (!local.empty() || !unlisted.empty())) {
             content = HeaderBytes();
-            for (const auto& doc : local)
-                if (auto rec = DocRecord::Make(*doc))
+            for (size_t i = 0; i < local.size(); ++i)
+                if (auto rec = localRecords[i] ? localRecords[i] : DocRecord::Make(*local[i]))
                     Append(content, *rec);
             for (const auto& rec : unlisted)
                 Append(content, rec);

@@ -48,32 +48,38 @@ void DocRecord::WriteString(uint8_t* field, size_t length, std::string_view text
     std::memset(field + n, ' ', length - n);
 }
 
+// One rule for both directions: a field holds a real date of the years
+// 1900..2155 or three zero bytes (not known). Bytes that are neither (a day
+// 0, a month 13) read as not known, so every record read can be written back.
 Date DocRecord::ReadDate(const uint8_t* f)
 {
-    if (f[0] == 0 && f[1] == 0 && f[2] == 0)
+    if (f[0] > 31 || f[1] > 12) // checked before they mix in the YYYYMMDD number
         return Date();
-    return Date(uint32_t(f[0] % 100) + uint32_t(f[1] % 100) * 100 +
-                uint32_t((f[2] + 1900) % 10000) * 10000);
+    const Date date(f[0], f[1], uint16_t(f[2] + 1900));
+    return date.IsValid() ? date : Date();
 }
 
 bool DocRecord::WriteDate(uint8_t* f, Date date)
 {
-    const uint32_t d = date.GetDate();
-    if (d == 0) {
+    if (date.GetDate() == 0) {
         f[0] = f[1] = f[2] = 0;
         return true;
     }
-    const uint32_t year = d / 10000;
-    if (year < 1900 || year > 1900 + 255 || d % 100 == 0)
+    const uint16_t year = date.GetYear();
+    if (!date.IsValid() || year < 1900 || year > 1900 + 255)
         return false;
-    f[0] = uint8_t(d % 100);
-    f[1] = uint8_t((d / 100) % 100);
+    f[0] = uint8_t(date.GetDay());
+    f[1] = uint8_t(date.GetMonth());
     f[2] = uint8_t(year - 1900);
     return true;
 }
 
+// Times follow the same rule: minutes and seconds above 59 (which would
+// carry into hours the field may not hold) read as no time.
 Time DocRecord::ReadTime(const uint8_t* f)
 {
+    if (f[1] > 59 || f[2] > 59)
+        return Time();
     return Time(f[0], f[1], f[2], 0);
 }
 

@@ -16,8 +16,9 @@
 //   233 printed date(3) 236 printed time(3) 239 printed by(31)
 //   270 description(255)  525 keywords(127)  652 info 0..3 (19 each)
 // A date is day, month, year - 1900 (one byte each); the date 0 (not known)
-// is three zero bytes, which no real date gives (its day is never 0). A
-// time is hours, minutes, seconds; hundredths are not kept.
+// is three zero bytes, which no real date gives (its day is never 0).
+// Bytes that are no real date (day 0, month 13, 31 April) read as not known,
+// so whatever is read can be written again. A time is hours, minutes, seconds; hundredths are not kept.
 //
 // Example: a header "48 56 4D 47 00 00 FF 00 00 00 09" and one record
 // "a.txt" + 27 blanks, "Report" + 57 blanks, ...
@@ -45,7 +46,7 @@ public:
 
     // The record of `doc`, or nothing when the document cannot be kept:
     // a name longer than 32 bytes, or a date or time the fields cannot
-    // hold (years outside 1900..2155, hours above 255).
+    // hold (no real date, years outside 1900..2155, hours above 255).
     [[nodiscard]] static std::optional<Bytes> Make(const DocInfo& doc);
     // The document of a record (file name only, size unset).
     [[nodiscard]] static DocInfo Read(std::span<const uint8_t, DOC_RECORD_SIZE> rec);

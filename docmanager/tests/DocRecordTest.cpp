@@ -26,6 +26,35 @@ TEST(DocRecord, DatesRoundTripOrRefuseTheRecord)
     }
 }
 
+// Every field a record can hold reads as something that writes again: a
+// real date or time, else not known.
+TEST(DocRecord, WhatIsReadCanBeWritten)
+{
+    struct Case {
+        uint8_t field[3];
+        uint32_t date; // as read
+    } dates[] = {{{0, 0, 0}, 0},     {{1, 1, 0}, 19000101},    {{31, 12, 255}, 21551231},
+                 {{0, 5, 100}, 0},   {{1, 0, 100}, 0},         {{1, 13, 100}, 0},
+                 {{31, 4, 100}, 0},  {{29, 2, 124}, 20240229}, {{29, 2, 123}, 0},
+                 {{130, 0, 100}, 0}, {{255, 255, 255}, 0}};
+    for (const Case& k : dates) {
+        const Date d = DocRecord::ReadDate(k.field);
+        EXPECT_EQ(d.GetDate(), k.date) << int(k.field[0]) << "." << int(k.field[1]);
+        uint8_t out[3];
+        EXPECT_TRUE(DocRecord::WriteDate(out, d));
+    }
+    for (const uint32_t bad : {20240500u, 20241301u, 20230229u})
+        EXPECT_FALSE(DocRecord::WriteDate(std::array<uint8_t, 3>{}.data(), Date(bad))) << bad;
+
+    const uint8_t times[][3] = {{0, 0, 0}, {23, 59, 59}, {255, 59, 59}, {255, 60, 0}, {1, 2, 99}};
+    for (const auto& f : times) {
+        const Time t = DocRecord::ReadTime(f);
+        uint8_t out[3];
+        EXPECT_TRUE(DocRecord::WriteTime(out, t)) << int(f[0]) << ":" << int(f[1]);
+        EXPECT_EQ(DocRecord::ReadTime(out).GetTime(), t.GetTime());
+    }
+}
+
 TEST(DocRecord, TimesKeepSecondsOnly)
 {
     uint8_t f[3];

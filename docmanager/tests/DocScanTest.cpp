@@ -203,6 +203,49 @@ TEST(DocScan, TruncatedLastRecordIsIgnoredAndDroppedOnTheNextWrite)
     EXPECT_EQ(s.Run(), Names{});
 }
 
+// Records another program wrote with fields that are no real date or time:
+// read as not known, and written back as they were when a full rewrite
+// follows a dropped neighbour (the record of a file that is gone).
+TEST(DocScan, OddDatesSurviveTheRewriteAfterADroppedRecord)
+{
+    struct Case {
+        const char* what;
+        size_t offset;
+        std::string bytes;
+    } cases[] = {
+        {"printed date with day 0", 233, std::string("\0\x05\x64", 3)},
+        {"changed date in month 13", 196, "\x01\x0D\x64"},
+        {"created date 31 April", 159, "\x1F\x04\x64"},
+        {"created time at 255:59:60", 162, "\xFF\x3B\x3C"},
+        {"changed time with 99 minutes", 199, std::string("\x17\x63\x00", 3)},
+    };
+    for (const Case& k : cases) {
+        qk::test::TempDir dir("dmgodd");
+        WriteDoc(dir, "a.txt", "A");
+        WriteDoc(dir, "b.txt", "B");
+        Scan s(dir);
+        s.Run();
+        std::string cache = s.Cache();
+        ASSERT_EQ(cache.size(), DOC_CACHE_HEADER + 2 * DOC_RECORD_SIZE);
+        cache.replace(DOC_CACHE_HEADER + k.offset, 3, k.bytes);
+        std::string gone = cache.substr(DOC_CACHE_HEADER, DOC_RECORD_SIZE);
+        gone.replace(0, 8, "gone.txt");
+        const std::string odd = cache.substr(DOC_CACHE_HEADER, DOC_RECORD_SIZE);
+        ASSERT_TRUE(qk::test::WriteFile(dir.File(CACHE), cache + gone));
+        SetMTime(dir.File(CACHE), time(nullptr) + 100);
+
+        EXPECT_EQ(s.Run(), Names{}) << k.what;
+        EXPECT_EQ(s.Listed(), (Names{"a.txt", "b.txt"})) << k.what;
+        const DocInfo* a = s.collector.GetDoc(0);
+        EXPECT_EQ(a->title, "A") << k.what;
+        EXPECT_TRUE(DocRecord::Make(*a).has_value()) << k.what;
+        cache = s.Cache(); // rewritten without gone.txt, a.txt's record as it was
+        ASSERT_EQ(cache.size(), DOC_CACHE_HEADER + 2 * DOC_RECORD_SIZE) << k.what;
+        EXPECT_EQ(cache.substr(DOC_CACHE_HEADER, DOC_RECORD_SIZE), odd) << k.what;
+        EXPECT_EQ(s.Run(), Names{}) << k.what;
+    }
+}
+
 TEST(DocScan, WrongVersionIsReplaced)
 {
     qk::test::TempDir dir("dmgversion");

@@ -10,7 +10,10 @@
 //  2. Every key line's key is non-empty, holds no "=" or line feed and does
 //     not start with "["; its value holds no line feed. So serialize() then
 //     load() gives back the same groups and keys.
-//  3. Writing goes to a temporary file in the same directory, then fsync and
+//  3. m_groupIndex maps every named group's folded name to its place; a
+//     group's key index, once built, lists exactly its key lines and the
+//     first line of each key name, so it is rebuilt after a deletion.
+//  4. Writing goes to a temporary file in the same directory, then fsync and
 //     rename; the original is never truncated in place.
 #include "platform/tools/Config.h"
 
@@ -30,14 +33,6 @@
 #include <utility>
 
 namespace qk {
-namespace {
-
-bool equalNames(std::string_view a, std::string_view b)
-{
-    return String(a).ICompare(b) == 0;
-}
-
-} // namespace
 
 Config::Config(std::string_view path) : m_path(path)
 {
@@ -74,8 +69,20 @@ void Config::load()
     if (!in)
         return;
     m_read = true;
-    Group* current = &m_groups[0];
-    size_t insertAt = 0; // where the next line of `current` goes
+    // A repeated header continues its group before the group's trailing
+    // blank lines. Those are set aside (in reverse order) whenever the file
+    // leaves a group and put back at the end, so each line is moved a fixed
+    // number of times.
+    auto blank = [](const Line& l) { return !l.isKey && Trim(l.raw).empty(); };
+    std::vector<std::vector<Line>> tails(1);
+    size_t current = 0;
+    auto leave = [&] {
+        std::vector<Line>& lines = m_groups[current].lines;
+        while (!lines.empty() && blank(lines.back())) {
+            tails[current].push_back(std::move(lines.back()));
+            lines.pop_back();
+        }
+    };
     std::string text;
     while (std::getline(in, text)) {
         if (!text.empty() && text.back() == '\r')
@@ -83,18 +90,18 @@ void Config::load()
         const std::string_view t = Trim(text);
         Line line;
         if (!t.empty() && t.front() == '[' && t.back() == ']' && t.size() >= 2) {
-            const std::string_view name = Trim(t.substr(1, t.size() - 2));
-            if (Group* g = findGroup(name); g && g != &m_groups[0]) {
-                // A repeated header: continue that group, before its trailing blank lines.
-                current = g;
-                insertAt = g->lines.size();
-                while (insertAt > 0 && !g->lines[insertAt - 1].isKey &&
-                       Trim(g->lines[insertAt - 1].raw).empty())
-                    --insertAt;
+            const String name(Trim(t.substr(1, t.size() - 2)));
+            leave();
+            const auto found =
+                name.empty() ? m_groupIndex.end() : m_groupIndex.find(name.FoldCase());
+            if (found != m_groupIndex.end()) {
+                current = found->second;
             } else {
-                m_groups.push_back(Group{String(name), {}});
-                current = &m_groups.back();
-                insertAt = 0;
+                if (!name.empty())
+                    m_groupIndex.emplace(name.FoldCase(), m_groups.size());
+                m_groups.emplace_back().name = name;
+                tails.emplace_back();
+                current = m_groups.size() - 1;
             }
             continue;
         }
@@ -107,34 +114,73 @@ void Config::load()
                 line.key = String(key);
                 line.value = String(text.substr(eq + 1));
                 line.raw = String(text);
-                current->lines.insert(current->lines.begin() + long(insertAt++), std::move(line));
+                m_groups[current].lines.push_back(std::move(line));
                 continue;
             }
         }
         // Comment, blank or malformed: no key, but kept for writing back.
         line.raw = String(text);
-        current->lines.insert(current->lines.begin() + long(insertAt++), std::move(line));
+        m_groups[current].lines.push_back(std::move(line));
+    }
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        std::vector<Line>& lines = m_groups[i].lines;
+        for (auto it = tails[i].rbegin(); it != tails[i].rend(); ++it)
+            lines.push_back(std::move(*it));
     }
 }
 
-const Config::Group* Config::findGroup(std::string_view name) const
+void Config::indexGroups()
+{
+    m_groupIndex.clear();
+    for (size_t i = 1; i < m_groups.size(); ++i)
+        if (!m_groups[i].name.empty())
+            m_groupIndex.emplace(m_groups[i].name.FoldCase(), i);
+}
+
+const Config::Group* Config::findGroup(const std::string& folded) const
 {
     QK_ASSERT(!m_groups.empty() && m_groups[0].name.empty(), "Config::findGroup",
               "the first group is the unnamed one");
-    for (const Group& g : m_groups)
-        if (&g == &m_groups[0] ? name.empty() : equalNames(g.name, name))
-            return &g;
-    return nullptr;
+    if (folded.empty())
+        return &m_groups[0];
+    const auto it = m_groupIndex.find(folded);
+    return it == m_groupIndex.end() ? nullptr : &m_groups[it->second];
 }
 
-Config::Group* Config::findGroup(std::string_view name)
+Config::Group* Config::findGroup(const std::string& folded)
 {
-    return const_cast<Group*>(std::as_const(*this).findGroup(name));
+    return const_cast<Group*>(std::as_const(*this).findGroup(folded));
+}
+
+const Config::Group& Config::indexed(const Group& g) const
+{
+    if (!g.indexed) {
+        g.keyLines.clear();
+        g.firstKeyLine.clear();
+        for (size_t i = 0; i < g.lines.size(); ++i) {
+            if (g.lines[i].isKey) {
+                g.keyLines.push_back(i);
+                g.firstKeyLine.emplace(g.lines[i].key.FoldCase(), i);
+            }
+        }
+        g.indexed = true;
+    }
+    return g;
+}
+
+const Config::Line* Config::findKey(std::string_view key) const
+{
+    const Group* g = findGroup(m_groupKey);
+    if (!g)
+        return nullptr;
+    const Group& ix = indexed(*g);
+    const auto it = ix.firstKeyLine.find(String(key).FoldCase());
+    return it == ix.firstKeyLine.end() ? nullptr : &ix.lines[it->second];
 }
 
 bool Config::HasGroup(std::string_view group) const
 {
-    return !group.empty() && findGroup(group) != nullptr;
+    return !group.empty() && findGroup(String(group).FoldCase()) != nullptr;
 }
 
 uint16_t Config::GetGroupCount() const
@@ -149,51 +195,47 @@ String Config::GetGroupName(uint16_t index) const
 
 void Config::DeleteGroup(std::string_view group)
 {
-    for (size_t i = 1; i < m_groups.size(); ++i) {
-        if (equalNames(m_groups[i].name, group)) {
-            m_groups.erase(m_groups.begin() + long(i));
-            m_modified = true;
-            return;
-        }
+    // "" names no group here, but a "[]" group of the file (the first).
+    size_t i = 0;
+    if (group.empty()) {
+        for (size_t k = 1; k < m_groups.size() && i == 0; ++k)
+            if (m_groups[k].name.empty())
+                i = k;
+    } else if (const auto it = m_groupIndex.find(String(group).FoldCase());
+               it != m_groupIndex.end()) {
+        i = it->second;
     }
+    if (i == 0)
+        return;
+    m_groups.erase(m_groups.begin() + long(i));
+    indexGroups();
+    m_modified = true;
 }
 
 String Config::ReadKey(std::string_view key, std::string_view def) const
 {
-    if (const Group* g = findGroup(m_group))
-        for (const Line& l : g->lines)
-            if (l.isKey && equalNames(l.key, key))
-                return l.value;
-    return String(def);
+    const Line* l = findKey(key);
+    return l ? l->value : String(def);
 }
 
 bool Config::HasKey(std::string_view key) const
 {
-    if (const Group* g = findGroup(m_group))
-        for (const Line& l : g->lines)
-            if (l.isKey && equalNames(l.key, key))
-                return true;
-    return false;
+    return findKey(key) != nullptr;
 }
 
 uint16_t Config::GetKeyCount() const
 {
-    size_t n = 0;
-    if (const Group* g = findGroup(m_group))
-        for (const Line& l : g->lines)
-            n += l.isKey;
-    return uint16_t(std::min<size_t>(n, UINT16_MAX));
+    const Group* g = findGroup(m_groupKey);
+    return g ? uint16_t(std::min<size_t>(indexed(*g).keyLines.size(), UINT16_MAX)) : 0;
 }
 
 const Config::Line* Config::keyAt(uint16_t index) const
 {
-    const Group* g = findGroup(m_group);
+    const Group* g = findGroup(m_groupKey);
     if (!g)
         return nullptr;
-    for (const Line& l : g->lines)
-        if (l.isKey && index-- == 0)
-            return &l;
-    return nullptr;
+    const Group& ix = indexed(*g);
+    return index < ix.keyLines.size() ? &ix.lines[ix.keyLines[index]] : nullptr;
 }
 
 String Config::GetKeyName(uint16_t index) const
@@ -217,51 +259,55 @@ bool Config::WriteKey(std::string_view key, std::string_view value)
         return false;
     if (!m_group.empty() && m_group.find_first_of("\r\n") != std::string::npos)
         return false;
-    Group* g = findGroup(m_group);
+    Group* g = findGroup(m_groupKey);
     if (!g) {
         // A blank line between the last group and the new one.
         Group& last = m_groups.back();
         if (!last.lines.empty() &&
             (last.lines.back().isKey || !Trim(last.lines.back().raw).empty()))
             last.lines.push_back(Line());
-        m_groups.push_back(Group{m_group, {}});
+        m_groupIndex.emplace(m_groupKey, m_groups.size());
+        m_groups.emplace_back().name = m_group;
         g = &m_groups.back();
     }
-    for (Line& l : g->lines) {
-        if (l.isKey && equalNames(l.key, k)) {
-            if (l.value != value) {
-                l.value = String(value);
-                l.raw.clear(); // written anew as key=value
-                m_modified = true;
-            }
-            return true;
+    const String folded = String(k).FoldCase();
+    indexed(*g);
+    if (const auto it = g->firstKeyLine.find(folded); it != g->firstKeyLine.end()) {
+        Line& l = g->lines[it->second];
+        if (l.value != value) {
+            l.value = String(value);
+            l.raw.clear(); // written anew as key=value
+            m_modified = true;
         }
+        return true;
     }
-    // Append after the group's last key, so trailing blank lines stay between groups.
-    auto at = g->lines.end();
-    while (at != g->lines.begin() && !std::prev(at)->isKey && Trim(std::prev(at)->raw).empty())
+    // Append after the group's last key, so trailing blank lines stay between
+    // groups. Only blank lines follow, so the key lines keep their positions.
+    size_t at = g->lines.size();
+    while (at > 0 && !g->lines[at - 1].isKey && Trim(g->lines[at - 1].raw).empty())
         --at;
     Line line;
     line.isKey = true;
     line.key = String(k);
     line.value = String(value);
-    g->lines.insert(at, std::move(line));
+    g->lines.insert(g->lines.begin() + long(at), std::move(line));
+    g->keyLines.push_back(at);
+    g->firstKeyLine.emplace(folded, at);
     m_modified = true;
     return true;
 }
 
 void Config::DeleteKey(std::string_view key)
 {
-    Group* g = findGroup(m_group);
+    Group* g = findGroup(m_groupKey);
     if (!g)
         return;
-    for (auto it = g->lines.begin(); it != g->lines.end(); ++it) {
-        if (it->isKey && equalNames(it->key, key)) {
-            g->lines.erase(it);
-            m_modified = true;
-            return;
-        }
-    }
+    const auto it = indexed(*g).firstKeyLine.find(String(key).FoldCase());
+    if (it == g->firstKeyLine.end())
+        return;
+    g->lines.erase(g->lines.begin() + long(it->second));
+    g->indexed = false;
+    m_modified = true;
 }
 
 String Config::serialize() const

@@ -5,7 +5,9 @@
 #include "platform/tools/String.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qk {
@@ -15,6 +17,9 @@ namespace qk {
 // included); lines starting with ";" or "#", blank lines and lines that are
 // none of these are kept as they stand when the file is written back but
 // carry no key. Keys above the first group belong to the unnamed group "".
+//
+// Reading is one pass over the file; groups and keys are then found by
+// hashed lookups and key positions by index, whatever the file's size.
 //
 // Changes are written by Flush, and by the destructor when something is
 // left: a temporary file beside the original is written, synced and renamed
@@ -37,7 +42,11 @@ public:
 
     // Selects the group the key functions work on; it is created only when
     // a key is written to it.
-    void SetGroup(std::string_view group) { m_group = String(group); }
+    void SetGroup(std::string_view group)
+    {
+        m_group = String(group);
+        m_groupKey = m_group.FoldCase();
+    }
     [[nodiscard]] const String& GetGroup() const { return m_group; }
     [[nodiscard]] bool HasGroup(std::string_view group) const;
     [[nodiscard]] uint16_t GetGroupCount() const; // named groups only
@@ -71,17 +80,28 @@ private:
     struct Group {
         String name;
         std::vector<Line> lines;
+        // The key lines: built when first asked for, kept by appends,
+        // dropped by deletions.
+        mutable bool indexed = false;
+        mutable std::vector<size_t> keyLines;                         // in file order
+        mutable std::unordered_map<std::string, size_t> firstKeyLine; // by folded name
     };
 
     void load();
+    void indexGroups();
     [[nodiscard]] String serialize() const;
-    [[nodiscard]] const Group* findGroup(std::string_view name) const;
-    [[nodiscard]] Group* findGroup(std::string_view name);
+    // `folded` is the group name's FoldCase().
+    [[nodiscard]] const Group* findGroup(const std::string& folded) const;
+    [[nodiscard]] Group* findGroup(const std::string& folded);
+    const Group& indexed(const Group& g) const; // builds g's key index when missing
+    [[nodiscard]] const Line* findKey(std::string_view key) const;
     [[nodiscard]] const Line* keyAt(uint16_t index) const;
 
     String m_path;
     String m_group;
-    std::vector<Group> m_groups; // m_groups[0] is the unnamed group
+    std::string m_groupKey;                               // m_group folded
+    std::vector<Group> m_groups;                          // m_groups[0] is the unnamed group
+    std::unordered_map<std::string, size_t> m_groupIndex; // folded name -> named group
     bool m_read = false;
     bool m_modified = false;
 };

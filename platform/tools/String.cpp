@@ -114,6 +114,13 @@ int String::ICompare(std::string_view other) const
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+String String::FoldCase() const
+{
+    if (isAscii(*this))
+        return AsciiLower(*this);
+    return String(fromIcu(toIcu(*this).foldCase(U_FOLD_CASE_DEFAULT)));
+}
+
 String String::GetToken(size_t n, char sep) const
 {
     size_t start = 0;
@@ -132,6 +139,20 @@ size_t String::GetTokenCount(char sep) const
     if (empty())
         return 0;
     return size_t(std::count(begin(), end(), sep)) + 1;
+}
+
+std::vector<std::string_view> SplitTokens(std::string_view text, char sep)
+{
+    std::vector<std::string_view> tokens;
+    if (text.empty())
+        return tokens;
+    size_t start = 0;
+    for (size_t p = text.find(sep); p != std::string_view::npos; p = text.find(sep, start)) {
+        tokens.push_back(text.substr(start, p - start));
+        start = p + 1;
+    }
+    tokens.push_back(text.substr(start));
+    return tokens;
 }
 
 size_t String::Search(std::string_view what, size_t start) const

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qk {
 
@@ -49,9 +50,14 @@ public:
     {
         return ICompare(other) == 0;
     }
+    // The case-folded form: two texts compare equal ignoring case exactly
+    // when their folded forms are equal (a key for hashed lookups).
+    [[nodiscard]] String FoldCase() const;
 
     // Tokens separated by `sep`: token n (0-based), or "" when there are fewer.
     [[nodiscard]] String GetToken(size_t n, char sep) const;
+    // GetToken looks for token n from the start; to walk all tokens of a
+    // long text use SplitTokens (one pass).
     [[nodiscard]] size_t GetTokenCount(char sep) const;
 
     // Search from `start`; STRING_NOTFOUND when absent.
@@ -82,6 +88,10 @@ public:
     static String CreateFromInt64(int64_t n) { return String(std::to_string(n)); }
     static String CreateFromUInt64(uint64_t n) { return String(std::to_string(n)); }
 };
+
+// The tokens of `text` separated by `sep` in one pass, views into `text`:
+// GetToken(0..GetTokenCount-1) of the same text (none for an empty text).
+[[nodiscard]] std::vector<std::string_view> SplitTokens(std::string_view text, char sep);
 
 // Character sets for Trim: blanks (space, tab) and all ASCII white space.
 inline constexpr std::string_view BLANKS = " \t";

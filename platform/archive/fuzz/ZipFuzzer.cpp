@@ -10,6 +10,14 @@
 
 #include <vector>
 
+// Full stacks at every allocation, so that fuzz/lsan.supp sees the libzip
+// function its one entry names (libzip has no frame pointers to walk). Seen
+// by the sanitizer runtime also where it is a shared library.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static qk::test::MemoryFile file;

@@ -112,6 +112,60 @@ TEST_F(ConfigTest, WritesBackKeepingEverythingElse)
     EXPECT_EQ(again.GetKeyCount(), 4);
 }
 
+TEST_F(ConfigTest, RepeatedHeadersContinueBeforeTheGroupsTrailingBlanks)
+{
+    write("[a]\nk=1\n\n\n[b]\nx=1\n[A]\nm=2\n\nn=3\n[a]\no=4\nk=dup\n");
+    Config cfg(m_path);
+    cfg.SetGroup("a");
+    ASSERT_EQ(cfg.GetKeyCount(), 5);
+    EXPECT_EQ(cfg.GetKeyName(3), "o");
+    EXPECT_EQ(cfg.ReadKey("K"), "1"); // the first line of a name answers
+    cfg.DeleteKey("k");
+    EXPECT_EQ(cfg.ReadKey("k"), "dup");
+    EXPECT_TRUE(cfg.WriteKey("p", "5"));
+    EXPECT_EQ(cfg.GetKeyName(4), "p");
+    ASSERT_TRUE(cfg.Flush());
+    EXPECT_EQ(read(), "[a]\nm=2\n\nn=3\no=4\nk=dup\np=5\n\n\n[b]\nx=1\n");
+}
+
+// Sizes that once took seconds to minutes: reading and walking them is one
+// pass. These check the structure only; how fast is for the benchmarks.
+TEST_F(ConfigTest, LargeFilesKeepEveryKeyAndGroup)
+{
+    std::string text = "[Titles]\n";
+    for (unsigned i = 1; i <= 65535; ++i)
+        text += std::to_string(i) + "=Title " + std::to_string(i) + "\n";
+    for (unsigned i = 0; i < 40000; ++i)
+        text += "[Empty" + std::to_string(i) + "]\n\n";
+    text += "[keywords]\nk=" + std::string(200000, ';') + "\n";
+    write(text);
+
+    Config cfg(m_path);
+    cfg.SetGroup("TITLES");
+    ASSERT_EQ(cfg.GetKeyCount(), 65535);
+    size_t walked = 0;
+    for (uint16_t i = 0; i < cfg.GetKeyCount(); ++i)
+        walked += cfg.GetKeyName(i) == std::to_string(i + 1) &&
+                  cfg.ReadKey(i) == "Title " + std::to_string(i + 1);
+    EXPECT_EQ(walked, 65535u);
+    EXPECT_EQ(cfg.ReadKey("65535"), "Title 65535");
+    EXPECT_EQ(cfg.GetGroupCount(), 40002);
+    EXPECT_EQ(cfg.GetGroupName(40000), "Empty39999");
+    EXPECT_TRUE(cfg.HasGroup("EMPTY39999"));
+    cfg.SetGroup("Keywords");
+    EXPECT_EQ(cfg.ReadKey("k").size(), 200000u);
+
+    cfg.SetGroup("Empty20000");
+    EXPECT_TRUE(cfg.WriteKey("x", "1"));
+    cfg.DeleteGroup("empty0");
+    ASSERT_TRUE(cfg.Flush());
+    EXPECT_EQ(read().size(), text.size() - std::string("[Empty0]\n\n").size() + 4);
+    Config again(m_path);
+    again.SetGroup("empty20000");
+    EXPECT_EQ(again.ReadKey("x"), "1");
+    EXPECT_FALSE(again.HasGroup("Empty0"));
+}
+
 TEST_F(ConfigTest, NewFileIsWrittenAtomicallyOnDestruction)
 {
     const std::string nested = m_dir + "/new/dir/made.ini";

@@ -13,6 +13,11 @@ TEST(String, CaseConversionCoversUnicode)
     EXPECT_LT(String("apple").ICompare("Banana"), 0);
     EXPECT_GT(String("b").ICompare("A"), 0);
     EXPECT_LT(String("ab").ICompare("ABC"), 0);
+    const std::pair<const char*, const char*> pairs[] = {
+        {"Straße", "STRASSE"}, {"Key", "kEY"}, {"Ä", "ä"}, {"a", "b"}, {"ab", "abc"}, {"Ä", "A"}};
+    for (const auto& [x, y] : pairs)
+        EXPECT_EQ(String(x).FoldCase() == String(y).FoldCase(), String(x).ICompare(y) == 0)
+            << x << " " << y;
     // Invalid UTF-8 is read, not rejected.
     EXPECT_NO_FATAL_FAILURE((void)String("\xff\xfe").Upper());
 }
@@ -27,6 +32,13 @@ TEST(String, TokensAndReplace)
     EXPECT_EQ(s.GetToken(3, ';'), "c");
     EXPECT_EQ(s.GetToken(9, ';'), "");
     EXPECT_EQ(String().GetTokenCount(';'), 0u);
+    for (const String& text : {s, String(";"), String("x"), String(";;a;")}) {
+        const auto tokens = qk::SplitTokens(text, ';');
+        ASSERT_EQ(tokens.size(), text.GetTokenCount(';')) << text;
+        for (size_t i = 0; i < tokens.size(); ++i)
+            EXPECT_EQ(tokens[i], text.GetToken(i, ';')) << text << " " << i;
+    }
+    EXPECT_TRUE(qk::SplitTokens("", ';').empty());
 
     String r("XX/pXX/XX");
     EXPECT_EQ(r.SearchAndReplace("XX", "de"), 0u);
