@@ -583,6 +583,8 @@ TEST_F(RemoteProcess, SilentAndSlowHellosHoldNoSlotFromRealClients)
     std::unique_ptr<OEnvironment> accepted(broker.waitForConnect(0));
     ASSERT_NE(accepted, nullptr);
     EXPECT_EQ(accepted->isAnyServerConnected(), 1);
+    for (int i = 0; i < 500 && broker.limits()->openConnections() < 161u; ++i)
+        std::this_thread::sleep_for(10ms); // the last handlers may still be entering theirs
     EXPECT_EQ(broker.limits()->openConnections(), 161u);
 }
 
@@ -601,10 +603,10 @@ TEST_F(RemoteProcess, ListenerClosesTheConnectionIdleLongestAtItsCaps)
     // The connection cap: the fifth client closes the first, greeted or not.
     std::vector<OStreamSocket> clients;
     clients.push_back(rawClient(broker.getPort(), false));
-    std::this_thread::sleep_for(20ms);
+    for (int i = 0; i < 500 && broker.limits()->openConnections() == 0; ++i)
+        std::this_thread::sleep_for(10ms); // entered before the others
     for (int i = 0; i < 3; ++i)
         clients.push_back(rawClient(broker.getPort(), true));
-    std::this_thread::sleep_for(20ms); // the first is the one idle longest
     clients.push_back(rawClient(broker.getPort(), true));
     ASSERT_TRUE(clients.back().isValid());
     EXPECT_TRUE(closedByPeer(clients[0]));
