@@ -752,10 +752,15 @@ TEST_F(RemoteProcess, ProgramsStartedForALoggedOnListenerRunAsItsUser)
                                         " --inherited --names child.thing --base 1000\n");
     serverConfig.Write("password", user.password + "\n");
 
-    // A refused logon: the server does not come up.
+    // A refused logon: the server does not come up, and nothing it prints
+    // holds the password.
     serverConfig.Write("wrong", user.password + "!\n");
-    ServerProcess refused({"--user", user.name, "--password-file", serverConfig.File("wrong")});
-    EXPECT_EQ(refused.port(), 0);
+    const qk::test::ProgramResult refused =
+        qk::test::RunProgram({testServerPath(), "--user", user.name, "--password-file",
+                              serverConfig.File("wrong"), "--portfile", serverConfig.File("port")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(serverConfig.Read("port"), "");
+    EXPECT_EQ((refused.output + refused.error).find(user.password), std::string::npos);
 
     ServerProcess server({"--user", user.name, "--password-file", serverConfig.File("password")},
                          {{"XDG_CONFIG_HOME", serverConfig.Path()}});
