@@ -27,8 +27,9 @@ struct OBroker::Greeting {
     uint32_t got = 0;
 };
 
-// One handler per accepted connection, numbered in order of acceptance; it
-// passes the socket to the hello thread and returns at once.
+// One handler per accepted connection, numbered in order of acceptance, run
+// on the accept thread: it passes the socket to the hello thread and returns
+// at once.
 class OBroker::OAcceptHandlerFactory final : public IAcceptHandlerFactory {
 public:
     explicit OAcceptHandlerFactory(OBroker& broker) : m_broker(broker) {}
@@ -86,7 +87,7 @@ OBroker::OBroker(const OEnvironment& environment, const OUrl& url, uint32_t flag
     }
     m_factory = std::make_unique<OAcceptHandlerFactory>(*this);
     m_acceptor = std::make_unique<OAcceptor>(*m_factory, address);
-    if (!m_acceptor->acceptConnections())
+    if (!m_acceptor->acceptConnections(1, OAcceptor::Handlers::ACCEPT_THREAD))
         m_acceptor.reset();
 }
 

@@ -33,9 +33,9 @@ class OListenerLimits;
 //   - with flags bit 1, the socket handed over by the parent process
 //     (OStartupInfo): served without a hello, one environment in all.
 //
-// Threads: the acceptor's handler threads only enter each accepted socket
+// Threads: the acceptor's accept thread only enters each accepted socket
 // with the listener's limits (OListenerLimits: connection cap, frame bytes)
-// and pass it on; one hello thread reads the hellos of every socket that
+// and passes it on; one hello thread reads the hellos of every socket that
 // still owes one, in a single poll, each within the accepting hello time-out
 // (OTarvoSettings::acceptHelloTimeout), so silent clients hold no thread and
 // keep nobody waiting. Greeted sockets are filed as ready, in order of

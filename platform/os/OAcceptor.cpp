@@ -25,11 +25,12 @@ OAcceptor::~OAcceptor()
     stop();
 }
 
-bool OAcceptor::acceptConnections(int maxHandlers)
+bool OAcceptor::acceptConnections(int maxHandlers, Handlers handlers)
 {
     if (m_listener.isValid() || !m_address.isValid())
         return false;
     m_maxHandlers = maxHandlers > 0 ? maxHandlers : 1;
+    m_handlersOn = handlers;
     OStreamSocket listener(::socket(m_address.family(), SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!listener.isValid())
         return false;
@@ -88,6 +89,15 @@ void OAcceptor::acceptLoop()
             ::accept4(m_listener.fd(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
         if (fd < 0)
             continue; // the peer gave up meanwhile, or descriptors ran out for now
+        if (m_handlersOn == Handlers::ACCEPT_THREAD) {
+            OStreamSocket socket(fd);
+            if (IAcceptHandler* handler = m_factory.createHandler()) {
+                handler->onConnection(socket,
+                                      OSocketAddr(reinterpret_cast<sockaddr*>(&peer), length));
+                m_factory.destroyHandler(handler);
+            }
+            continue;
+        }
         {
             std::unique_lock lock(m_handlerMutex);
             m_handlerDone.wait(lock, [this] { return m_stopping || m_running < m_maxHandlers; });

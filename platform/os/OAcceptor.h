@@ -17,12 +17,16 @@ namespace qk {
 
 // Threads: one accept thread, plus one handler thread per connection whose
 // handler has not returned yet - at most `maxHandlers`; while that many run,
-// new connections wait in the kernel's backlog. stop() ends the accept thread
+// new connections wait in the kernel's backlog (with Handlers::ACCEPT_THREAD
+// the accept thread runs each handler itself, and no other thread is made). stop() ends the accept thread
 // at once and then waits for the running handlers, so handlers must not block
 // for ever once their owner is stopping.
 class OAcceptor {
 public:
     static constexpr int DEFAULT_MAX_HANDLERS = 64;
+    // Where handlers run: a thread each, or on the accept thread itself (for
+    // handlers that only hand the connection on and never block).
+    enum class Handlers { OWN_THREAD, ACCEPT_THREAD };
 
     OAcceptor(IAcceptHandlerFactory& factory, const OSocketAddr& address);
     OAcceptor(const OAcceptor&) = delete;
@@ -31,7 +35,8 @@ public:
 
     // Binds, listens and starts accepting; false when the address cannot be
     // bound (in use, not local) or the thread cannot start.
-    bool acceptConnections(int maxHandlers = DEFAULT_MAX_HANDLERS);
+    bool acceptConnections(int maxHandlers = DEFAULT_MAX_HANDLERS,
+                           Handlers handlers = Handlers::OWN_THREAD);
     // Stops accepting, closes the listening socket and joins every thread.
     void stop();
     // The bound address (its port when the address asked for port 0).
@@ -52,6 +57,7 @@ private:
     OStreamSocket m_listener;
     int m_wake[2] = {-1, -1}; // written by stop() to end the accept loop
     int m_maxHandlers = DEFAULT_MAX_HANDLERS;
+    Handlers m_handlersOn = Handlers::OWN_THREAD;
     std::thread m_acceptThread;
     std::mutex m_handlerMutex;
     std::condition_variable m_handlerDone;

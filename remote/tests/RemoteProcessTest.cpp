@@ -583,6 +583,8 @@ TEST_F(RemoteProcess, SilentAndSlowHellosHoldNoSlotFromRealClients)
     std::unique_ptr<OEnvironment> accepted(broker.waitForConnect(0));
     ASSERT_NE(accepted, nullptr);
     EXPECT_EQ(accepted->isAnyServerConnected(), 1);
+    for (int i = 0; i < 500 && broker.limits()->openConnections() < 161u; ++i)
+        std::this_thread::sleep_for(10ms); // the last handlers may still be entering theirs
     EXPECT_EQ(broker.limits()->openConnections(), 161u);
 }
 
@@ -601,10 +603,10 @@ TEST_F(RemoteProcess, ListenerClosesTheConnectionIdleLongestAtItsCaps)
     // The connection cap: the fifth client closes the first, greeted or not.
     std::vector<OStreamSocket> clients;
     clients.push_back(rawClient(broker.getPort(), false));
-    std::this_thread::sleep_for(20ms);
+    for (int i = 0; i < 500 && broker.limits()->openConnections() == 0; ++i)
+        std::this_thread::sleep_for(10ms); // entered before the others
     for (int i = 0; i < 3; ++i)
         clients.push_back(rawClient(broker.getPort(), true));
-    std::this_thread::sleep_for(20ms); // the first is the one idle longest
     clients.push_back(rawClient(broker.getPort(), true));
     ASSERT_TRUE(clients.back().isValid());
     EXPECT_TRUE(closedByPeer(clients[0]));
@@ -750,10 +752,15 @@ TEST_F(RemoteProcess, ProgramsStartedForALoggedOnListenerRunAsItsUser)
                                         " --inherited --names child.thing --base 1000\n");
     serverConfig.Write("password", user.password + "\n");
 
-    // A refused logon: the server does not come up.
+    // A refused logon: the server does not come up, and nothing it prints
+    // holds the password.
     serverConfig.Write("wrong", user.password + "!\n");
-    ServerProcess refused({"--user", user.name, "--password-file", serverConfig.File("wrong")});
-    EXPECT_EQ(refused.port(), 0);
+    const qk::test::ProgramResult refused =
+        qk::test::RunProgram({testServerPath(), "--user", user.name, "--password-file",
+                              serverConfig.File("wrong"), "--portfile", serverConfig.File("port")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(serverConfig.Read("port"), "");
+    EXPECT_EQ((refused.output + refused.error).find(user.password), std::string::npos);
 
     ServerProcess server({"--user", user.name, "--password-file", serverConfig.File("password")},
                          {{"XDG_CONFIG_HOME", serverConfig.Path()}});
