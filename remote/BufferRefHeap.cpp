@@ -11,6 +11,8 @@
 //      up to m_largeBytes <= LARGE_KEEP_BYTES.
 #include "remote/BufferRefHeap.h"
 
+#include "platform/tools/Assert.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -166,6 +168,8 @@ void BufferRefHeap::give(BufferRef* block)
                 m_largeBytes += block->capacity;
                 kept = true;
             }
+            QK_ASSERT(m_large.size() <= LARGE_KEEP_COUNT && m_largeBytes <= LARGE_KEEP_BYTES,
+                      "BufferRefHeap::give", "the large blocks kept stay within their limits (3)");
         }
     } catch (...) {
         // no room in a pool: the block is simply freed
@@ -178,6 +182,8 @@ void BufferRefHeap::give(BufferRef* block)
 
 void BufferRefHeap::pool(BufferRef* block)
 {
+    QK_ASSERT(!block->borrowed && block->capacity <= POOL_BLOCK_LIMIT, "BufferRefHeap::pool",
+              "only small blocks of our own are pooled (1, 2)");
     try {
         std::lock_guard lock(m_mutex);
         m_free.push_back(block);

@@ -2,6 +2,8 @@
 // (invariants in OListenerLimits.h).
 #include "remote/OListenerLimits.h"
 
+#include "platform/tools/Assert.h"
+
 #include <chrono>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -40,6 +42,9 @@ std::shared_ptr<OConnectionAccount> OListenerLimits::admit(int fd)
     }
     account->m_at = m_accounts.insert(m_accounts.end(), account.get());
     ++m_open;
+    checkLocked();
+    QK_ASSERT(m_open <= m_maxConnections, "OListenerLimits::admit",
+              "the open connections never exceed the cap after admit (1)");
     return account;
 }
 
@@ -82,6 +87,23 @@ void OListenerLimits::closeLocked(OConnectionAccount& account)
     m_held -= account.m_held;
     account.m_held = 0;
     --m_open;
+    checkLocked();
+}
+
+void OListenerLimits::checkLocked() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    size_t open = 0;
+    uint64_t held = 0;
+    for (const OConnectionAccount* a : m_accounts) {
+        open += a->m_fd >= 0;
+        held += a->m_held;
+        QK_ASSERT(!a->m_closed || a->m_held == 0, "OListenerLimits",
+                  "a closed account holds nothing (2)");
+    }
+    QK_ASSERT(open == m_open, "OListenerLimits", "m_open counts the open accounts (1)");
+    QK_ASSERT(held == m_held, "OListenerLimits", "m_held is the sum of the accounts' bytes (2)");
+#endif
 }
 
 // ----------------------------------------------------------------- account
@@ -122,6 +144,7 @@ bool OConnectionAccount::reserve(uint64_t bytes)
     }
     m_held += bytes;
     limits.m_held += bytes;
+    limits.checkLocked();
     return true;
 }
 
@@ -132,6 +155,7 @@ void OConnectionAccount::release(uint64_t bytes)
         return; // written off when the connection was closed
     m_held -= bytes;
     m_limits->m_held -= bytes;
+    m_limits->checkLocked();
 }
 
 void OConnectionAccount::detach()
@@ -144,6 +168,7 @@ void OConnectionAccount::detach()
     --m_limits->m_open;
     m_limits->m_held -= m_held;
     m_held = 0;
+    m_limits->checkLocked();
 }
 
 bool OConnectionAccount::isClosed() const

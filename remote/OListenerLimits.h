@@ -45,6 +45,8 @@ private:
     friend class OConnectionAccount;
     void closeLocked(OConnectionAccount& account);
     OConnectionAccount* oldestIdleLocked(bool holdingOnly, OConnectionAccount* also);
+    // Checks invariants 1 and 2 (debug and sanitizer builds; m_mutex held).
+    void checkLocked() const;
 
     const size_t m_maxConnections;
     const uint64_t m_maxPendingBytes;
