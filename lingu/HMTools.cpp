@@ -104,7 +104,8 @@ uint16_t GetIdx(const uint32_t mask1[2], const uint32_t mask2[2], uint16_t start
     for (int p = start; p < end && p - start < 64; ++p) {
         if (p >= first && hm::MaskBit(mask, static_cast<unsigned>(p - start))) {
             last = static_cast<uint16_t>(p);
-            positions.push_back(static_cast<size_t>(p));
+            if (word)
+                positions.push_back(static_cast<size_t>(p));
         }
     }
     if (word && !positions.empty()) {

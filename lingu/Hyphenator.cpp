@@ -72,7 +72,7 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
         return 0;
     // Positions count characters of the engine's normal form (NFC).
     const std::string engineWord = Convert(d.m_aWord.c_str(), HM_TO_ENGINE, GetImpl()->GetHM());
-    if (GetImpl()->GetHM().IsLoaded())
+    if (engineWord != d.m_aWord && GetImpl()->GetHM().IsLoaded())
         d.m_aWord = String(Convert(engineWord.c_str(), HM_TO_PLATFORM, GetImpl()->GetHM()));
     void* block = currentBlock();
     if (!block || HasError() || Get<uint32_t>(block, CB_ACTIVE) == 0)

@@ -188,7 +188,7 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
     std::strncpy(converted.data(), Convert(givenCore.c_str(), HM_TO_ENGINE, hm),
                  converted.size() - 1);
     String core = givenCore;
-    if (hm.IsLoaded()) {
+    if (hm.IsLoaded() && core != converted.data()) {
         core = String(Convert(converted.data(), HM_TO_PLATFORM, hm));
         core.SearchAndReplaceAll(PLATFORM_MARKER, "");
     }

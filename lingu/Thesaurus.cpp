@@ -91,7 +91,12 @@ String Thesaurus::toPlatform(const char* text)
 {
     if (!text)
         return String();
-    const size_t len = strnlen(text, TEXT_MAX);
+    size_t len = strnlen(text, TEXT_MAX);
+    // Engine texts are UTF-8: a longer one is cut before a whole character.
+    if (len == TEXT_MAX) {
+        while (len > 0 && (static_cast<unsigned char>(text[len]) & 0xC0) == 0x80)
+            --len;
+    }
     std::array<char, RE_TEXT_SIZE> copy{};
     std::memcpy(copy.data(), text, len);
     if (!hm().SLfchcnv(copy.data(), static_cast<uint16_t>(len), m_aBuffer.data(), HM_TO_PLATFORM,

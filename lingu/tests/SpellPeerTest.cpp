@@ -1,7 +1,7 @@
 // Verdicts and suggestions beside the hunspell program on real text: the
 // Debian manual pages in German, French and Spanish, rendered with mandoc.
-// Every token hunspell sees as one word must get the same verdict from
-// SpellWord; the suggestions for wrong words must be hunspell's, in order.
+// Every token must get the verdict hunspell gives the words it finds in it;
+// the suggestions for wrong words must be hunspell's, in order.
 #include "lingu/tests/LinguTestEnv.h"
 
 #include "lingu/HMTools.h"
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 namespace qk {
@@ -44,6 +45,18 @@ std::vector<PeerAnswer> hunspellPipe(const std::string& dict,
     }
     answers.resize(tokens.size());
     return answers;
+}
+
+// The tokens in which `hunspell -L` (lines with a misspelling, no
+// suggestions) finds a wrong word: one token a line.
+std::set<std::string> hunspellWrong(const std::string& dict, const std::vector<std::string>& tokens)
+{
+    std::string input;
+    for (const std::string& t : tokens)
+        input += t + "\n";
+    const std::vector<std::string> out =
+        test::Lines(test::RunProgram({"hunspell", "-L", "-d", dict}, input).output);
+    return std::set<std::string>(out.begin(), out.end());
 }
 
 // Whether a token is text the engine set can hold (ISO-8859-15) and short
@@ -88,7 +101,13 @@ TEST_P(SpellPeerTest, VerdictsAndSuggestionsEqualHunspell)
             tokens.push_back(t);
     }
     ASSERT_GT(tokens.size(), 800u) << "corpus too small";
-    const std::vector<PeerAnswer> peer = hunspellPipe(l.dict, tokens);
+    // Verdicts of every token from `hunspell -L`; suggestions (slow to make,
+    // for every wrong word) from `hunspell -a` on the first tokens only.
+    const std::set<std::string> peerWrong = hunspellWrong(l.dict, tokens);
+    const size_t withSuggestions = std::min<size_t>(tokens.size(), 500);
+    const std::vector<PeerAnswer> peer = hunspellPipe(
+        l.dict, std::vector<std::string>(
+                    tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(withSuggestions)));
 
     test::TempDir dics("lingudics");
     test::ProbeSpellCheck sc(DirEntry(test::DataDir()), DirEntry(dics.Path()));
@@ -96,23 +115,30 @@ TEST_P(SpellPeerTest, VerdictsAndSuggestionsEqualHunspell)
     size_t compared = 0, wrong = 0, suggestionsCompared = 0, suggestionsFound = 0, firstAgrees = 0;
     std::vector<std::string> mismatches;
     for (size_t i = 0; i < tokens.size(); ++i) {
-        if (peer[i].results.size() != 1)
-            continue; // hunspell saw several words (or none) in the token
-        const std::string& r = peer[i].results[0];
-        const bool peerCorrect = r[0] == '*' || r[0] == '+' || r[0] == '-';
+        // Addresses (paths, URLs) are skipped whole by the engine; hunspell
+        // skips them up to the first character a URL cannot hold and checks
+        // what follows ("/usr/share/man/index.(bt|db)"): not compared.
+        if (tokens[i].find("://") != std::string::npos || tokens[i][0] == '/' ||
+            tokens[i].find("~/") != std::string::npos)
+            continue;
+        // A token is correct when every word hunspell finds in it is.
+        const bool peerCorrect = peerWrong.count(tokens[i]) == 0;
         // Suggestions are slow to make: the full check for the first wrong
         // words, the quick one (the same verdict) for the rest.
-        const bool full = suggestionsCompared < 25;
+        const bool full = suggestionsCompared < 25 && i < withSuggestions;
         const uint16_t ours =
             full ? sc.SpellWord(String(tokens[i]), true) : sc.SpellQuick(String(tokens[i]), true);
         ++compared;
         if ((ours == SPELL_OK) != peerCorrect) {
-            mismatches.push_back(tokens[i] + " -> " + r);
+            mismatches.push_back(tokens[i] + (peerCorrect ? " -> correct" : " -> wrong"));
             continue;
         }
         if (peerCorrect)
             continue;
         ++wrong;
+        if (i >= withSuggestions || peer[i].results.size() != 1)
+            continue; // hunspell saw several words (or none) in the token
+        const std::string& r = peer[i].results[0];
         // "& word count offset: s1, s2, ..." (or "# word offset": none). Only
         // where hunspell checked the same word as we did: digits, for one,
         // are word characters to the engine but not to hunspell's tokenizer.
