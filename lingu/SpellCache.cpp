@@ -6,6 +6,8 @@
 //      preceding CheckWord of the same word cannot land in a wrong chain.
 #include "lingu/SpellCache.h"
 
+#include "platform/tools/Assert.h"
+
 namespace qk {
 
 SpellCache::SpellCache() = default;
@@ -111,6 +113,28 @@ void SpellCache::PutWord(const String& word, uint16_t language)
         insertBefore(e, m_mark);
     }
     m_mark = e;
+    CheckInvariants();
+}
+
+void SpellCache::CheckInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    size_t listed = 0, chained = 0;
+    for (const Entry* e = m_first; e; e = e->next) {
+        ++listed;
+        QK_ASSERT(e->next ? e->next->prev == e : m_last == e, "SpellCache",
+                  "the usage list is linked both ways (1)");
+    }
+    for (uint16_t b = 0; m_table && b < BUCKETS; ++b)
+        for (const Entry* e = m_table[b]; e; e = e->nextInBucket) {
+            ++chained;
+            QK_ASSERT(Bucket(e->word) == b, "SpellCache", "an entry is in its word's bucket (1)");
+        }
+    QK_ASSERT(listed == m_count && chained == m_count, "SpellCache",
+              "every entry is listed and chained once (1)");
+    QK_ASSERT((m_mark == nullptr) == (m_first == nullptr), "SpellCache",
+              "the mark is null only when the list is empty (2)");
+#endif
 }
 
 void SpellCache::Flush()

@@ -48,6 +48,8 @@ private:
     void unlink(Entry* e);
     void insertBefore(Entry* e, Entry* before); // before == null: at the back
     void removeFromBucket(Entry* e, uint16_t bucket);
+    // Checks invariants 1 and 2 of the source (debug and sanitizer builds).
+    void CheckInvariants() const;
 
     std::unique_ptr<Entry*[]> m_table;             // BUCKETS chains, allocated on first PutWord
     std::vector<std::unique_ptr<Entry>> m_entries; // owns every entry

@@ -13,6 +13,7 @@
 #include "platform/hm364/LanguageData.h"
 #include "platform/hm364/SpellDictionary.h"
 #include "platform/hm364/ThesDictionary.h"
+#include "platform/tools/Assert.h"
 
 #include <deque>
 #include <memory>
@@ -44,6 +45,8 @@ struct DbState {
         if (keys.size() >= MAX_KEYS)
             return 0;
         keys.push_back({word, meaning});
+        QK_ASSERT(keys.size() <= MAX_KEYS, "ReferenceEngine",
+                  "keys of one look-up are bounded (1)");
         return static_cast<uint32_t>(keys.size());
     }
     const Key* FindKey(uint32_t key) const
@@ -341,6 +344,8 @@ int16_t ReferenceEngine::Entry(void* record, uint16_t, uint16_t operation)
     if (data->meanings.empty())
         return HM_ERROR;
     data->part.nStatus = 0;
+    QK_ASSERT(reader->pPart == &data->part && data->part.nMarker == RE_LAST_PART,
+              "ReferenceEngine::Entry", "a reader's part is always the last (3)");
     return HM_OK;
 }
 

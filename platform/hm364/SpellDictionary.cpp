@@ -1,7 +1,8 @@
 // SpellDictionary: the process-wide registry maps the dictionary base path to
 // a weak reference, so a dictionary lives exactly as long as some block uses
 // it and a second block (another LinguBase, or the same language again) gets
-// the loaded one. Invariants:
+// the loaded one. Locking rules (kept by construction, and run by the engine's
+// threaded test under ThreadSanitizer, `scripts/test --tsan`):
 //   1. At most one live SpellDictionary per base path.
 //   2. Every Hunspell call holds m_mutex (one dictionary may serve several
 //      blocks, and Hunspell's checks are not re-entrant).

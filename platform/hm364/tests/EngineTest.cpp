@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 extern "C" int32_t ICspl(const char* word, void* block);
@@ -255,6 +256,41 @@ TEST(Engine, HyphenationMinimumsCountLetters)
     EXPECT_EQ(b.text(CB_LEAD), "12");
     EXPECT_EQ(b.text(CB_TRAIL), "34");
     EXPECT_EQ(b.call(HM_FN_HYPHENATE, "2.6.8"), HM_NOT_CHECKED);
+}
+
+// Blocks of one language on several threads share the lazily loaded
+// dictionary and patterns: every thread gets the answers one thread gets
+// (`scripts/test --tsan` runs this under ThreadSanitizer).
+TEST(Engine, BlocksOnSeveralThreadsShareTheLoadedData)
+{
+    const std::vector<const char*> words = {"Haus", "Hasu", "Garten", "Gartenhaus", "xyzzy"};
+    std::vector<int> verify, hyphenate;
+    {
+        Block one;
+        ASSERT_EQ(one.call(HM_FN_INIT, ""), HM_OK);
+        for (const char* w : words) {
+            verify.push_back(one.call(HM_FN_VERIFY, w));
+            hyphenate.push_back(one.call(HM_FN_HYPHENATE, w));
+        }
+    }
+    std::vector<int> failures(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < failures.size(); ++t)
+        threads.emplace_back([&, t] {
+            Block mine;
+            if (mine.call(HM_FN_INIT, "") != HM_OK) {
+                ++failures[t];
+                return;
+            }
+            for (int round = 0; round < 50; ++round)
+                for (size_t i = 0; i < words.size(); ++i) {
+                    failures[t] += mine.call(HM_FN_VERIFY, words[i]) != verify[i];
+                    failures[t] += mine.call(HM_FN_HYPHENATE, words[i]) != hyphenate[i];
+                }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 } // namespace
