@@ -5,6 +5,8 @@
 // 17, 18 or 19.
 #include "dbengine/core/ZdbColumn.h"
 
+#include <atomic>
+
 namespace qk {
 
 namespace {
@@ -89,8 +91,19 @@ void ZdbColumn::SetSizes(ZdbDatabaseType type, long length, uint8_t scale)
     nScale = KeepsScale(type) ? scale : 0;
 }
 
+namespace {
+std::atomic<uint64_t> s_renames{0};
+} // namespace
+
+uint64_t ZdbColumn::RenameCount()
+{
+    return s_renames.load(std::memory_order_acquire);
+}
+
 void ZdbColumn::SetName(const String& name)
 {
+    if (aName != name)
+        s_renames.fetch_add(1, std::memory_order_acq_rel);
     aName = name;
     nNameHash = NameHash(name);
 }

@@ -33,6 +33,9 @@ public:
 
     [[nodiscard]] const String& GetName() const { return aName; }
     void SetName(const String& name);
+    // Grows whenever a column anywhere changes its name, so that a list's
+    // name index knows when to build itself anew.
+    [[nodiscard]] static uint64_t RenameCount();
     [[nodiscard]] uint32_t GetNameHash() const { return nNameHash; }
     [[nodiscard]] ZdbDatabaseType GetType() const { return eType; }
     [[nodiscard]] long GetLength() const { return nLength; }

@@ -6,6 +6,9 @@
 #include "platform/tools/Export.h"
 
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qk {
@@ -27,7 +30,8 @@ public:
     [[nodiscard]] bool Compare(const ZdbColumns& other, uint16_t mask) const;
 
     // Number of the first column from 1 on with that name (ignoring case);
-    // NOT_FOUND when there is none. Column 0 is never found by name.
+    // NOT_FOUND when there is none. Column 0 is never found by name. Long
+    // lists answer from an index, so naming every column costs linear time.
     [[nodiscard]] virtual uint16_t ColumnNumber(const String& name) const;
 
     // Count including the bookmark column.
@@ -44,8 +48,17 @@ public:
 
 private:
     void Reset();
+    // Forgets the name index (a column was removed or replaced).
+    void DropIndex();
 
     std::vector<std::unique_ptr<ZdbColumn>> m_columns;
+    // Name lookup of a long list: the first column number of each name
+    // folded to lower case, for columns 1 .. m_indexed - 1; built anew when
+    // any column was renamed since m_indexStamp (ZdbColumn::RenameCount).
+    mutable std::mutex m_indexLock;
+    mutable std::unordered_map<std::string, uint16_t> m_index;
+    mutable size_t m_indexed = 1;
+    mutable uint64_t m_indexStamp = 0;
 };
 
 using ZdbColumnsRef = std::shared_ptr<ZdbColumns>;

@@ -31,7 +31,10 @@ constexpr size_t MAX_INPUT_SIZE = 64 * 1024;
 
 std::string Str(const std::string& ansi)
 {
-    return std::string(1, char(ansi.size() & 0xFF)) + char(ansi.size() >> 8) + ansi;
+    std::string out;
+    out.push_back(char(ansi.size() & 0xFF));
+    out.push_back(char(ansi.size() >> 8));
+    return out.append(ansi);
 }
 
 std::string Dir(const std::vector<std::pair<uint32_t, std::string>>& entries)
@@ -86,7 +89,7 @@ bool MakeDocument(const String& file, unsigned pick, const std::string& bytes)
         Dir({{1117, "Form"}, {2349, "Table"}, {2505, "Query"}, {4932, "Report"}}),
         Dir({{84, "t"}}),
         Dir({{211, "Q1"}}),
-        std::string(1, '\3') + Str("SELECT * FROM t"),
+        std::string("\3").append(Str("SELECT * FROM t")),
     };
     streams[pick] = bytes;
     QkStorage root(file, 0x803);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace qk;
 
 namespace {
@@ -58,6 +60,36 @@ TEST(ZdbColumns, BookmarkNamesAndSizes)
     ZdbColumns assigned;
     assigned = *cols;
     EXPECT_TRUE(assigned == *cols);
+}
+
+TEST(ZdbColumns, LongListsFindNamesThroughEveryChange)
+{
+    // Long enough to be looked up through the name index; names that share
+    // a hash, repeat, are renamed, removed and replaced.
+    ZdbColumns cols;
+    for (int i = 1; i <= 100; ++i)
+        cols.Insert(std::make_unique<ZdbColumn>(std::string("c").append(std::to_string(i)),
+                                                ZDB_TYPE_INTEGER));
+    cols.Insert(std::make_unique<ZdbColumn>("AC", ZDB_TYPE_INTEGER)); // 101
+    cols.Insert(std::make_unique<ZdbColumn>("BA", ZDB_TYPE_INTEGER)); // 102, same hash
+    cols.Insert(std::make_unique<ZdbColumn>("c7", ZDB_TYPE_INTEGER)); // 103, repeated
+    EXPECT_EQ(cols.ColumnNumber("C7"), 7);
+    EXPECT_EQ(cols.ColumnNumber("ba"), 102);
+    EXPECT_EQ(cols.ColumnNumber("[Bookmark]"), ZdbColumns::NOT_FOUND);
+
+    cols.Insert(std::make_unique<ZdbColumn>("late", ZDB_TYPE_INTEGER)); // 104
+    EXPECT_EQ(cols.ColumnNumber("LATE"), 104);
+    cols.GetObject(50)->SetName("renamed");
+    EXPECT_EQ(cols.ColumnNumber("renamed"), 50);
+    EXPECT_EQ(cols.ColumnNumber("c50"), ZdbColumns::NOT_FOUND);
+    *cols.GetObject(3) = ZdbColumn("late", ZDB_TYPE_INTEGER);
+    EXPECT_EQ(cols.ColumnNumber("late"), 3);
+    cols.RemoveColumn(3);
+    EXPECT_EQ(cols.ColumnNumber("late"), 103);
+    EXPECT_EQ(cols.ColumnNumber("c7"), 6);
+    cols.ReplaceColumn(std::make_unique<ZdbColumn>("new", ZDB_TYPE_INTEGER), 6);
+    EXPECT_EQ(cols.ColumnNumber("c7"), 102);
+    EXPECT_EQ(cols.ColumnNumber("NEW"), 6);
 }
 
 TEST(ZdbRow, PutValueConvertsByColumnType)

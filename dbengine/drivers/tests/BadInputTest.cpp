@@ -96,8 +96,8 @@ TEST(BadInput, WideHeadersOfRepeatedOrDistinctNames)
     std::string same, distinct, row;
     for (int i = 1; i <= WIDE; ++i) {
         same += "n;";
-        distinct += "n" + std::to_string(i) + ";";
-        row += std::to_string(i) + ";";
+        distinct.append("n").append(std::to_string(i)).append(";");
+        row.append(std::to_string(i)).append(";");
     }
     same.back() = distinct.back() = row.back() = '\n';
     dir.Write("same.txt", same + row);
@@ -118,6 +118,10 @@ TEST(BadInput, WideHeadersOfRepeatedOrDistinctNames)
         EXPECT_EQ(r.code, ZDB_SUCCESS) << k.sql << ": " << r.message;
         EXPECT_EQ(r.rows, k.rows) << k.sql;
     }
+    const QueryResult all = RunQuery(*c.Get(), "SELECT * FROM same");
+    ASSERT_EQ(all.columns.size(), size_t(WIDE)) << all.message;
+    EXPECT_EQ(all.columns[1], "n_2");
+    EXPECT_EQ(all.columns.back(), "n_60000");
 }
 
 TEST(BadInput, EmptyFilesAndFolders)
