@@ -8,6 +8,7 @@
 //  3. aTypeInfo is either empty or the driver's full list.
 #include "dbengine/core/ZdbConnection.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbTable.h"
@@ -68,9 +69,9 @@ bool ZdbConnection::SetCharacterSet(const String& name)
 
 bool ZdbConnection::IsCapable(ZdbCapability capability) const
 {
-    if (capability == 4)
-        return IsCapable(5) || IsCapable(6);
-    return capability == 35;
+    if (capability == ZDB_CAP_CHANGE_DATA)
+        return IsCapable(ZDB_CAP_POSITIONED_CHANGE) || IsCapable(ZDB_CAP_ROW_KEYS);
+    return capability == ZDB_CAP_DEFAULT;
 }
 
 long ZdbConnection::GetDatabaseLimits(ZdbDatabaseLimit) const
@@ -307,12 +308,12 @@ String ZdbConnection::QuoteTableName(const String& name) const
 {
     String rest = name;
     String result;
-    if (IsCapable(21) && rest.GetTokenCount(cCatalogSeparator) >= 2) {
+    if (IsCapable(ZDB_CAP_CATALOG_IN_STATEMENTS) && rest.GetTokenCount(cCatalogSeparator) >= 2) {
         const String catalog = rest.GetToken(0, cCatalogSeparator);
         result = IdentifierQuotation(catalog) + String(1, cCatalogSeparator);
         rest.erase(0, catalog.size() + 1);
     }
-    if (IsCapable(18) && rest.GetTokenCount('.') == 2)
+    if (IsCapable(ZDB_CAP_OWNER_IN_STATEMENTS) && rest.GetTokenCount('.') == 2)
         result += IdentifierQuotation(rest.GetToken(0, '.')) + "." +
                   IdentifierQuotation(rest.GetToken(1, '.'));
     else

@@ -19,6 +19,7 @@
 //   ON_ROW/NO_ROW --AppendRow--> APPEND(1) --UpdateRow/CancelRow--> saved state
 #include "dbengine/core/ZdbCursor.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbCursorSet.h"
 #include "dbengine/core/ZdbRowCache.h"
@@ -194,9 +195,9 @@ bool ZdbCursor::OnOpen()
 
     const bool hasColumns = xResultColumns && xResultColumns->Count() > 1;
     if (!(nOptions & ZDB_CURSOR_NOEMULATION) && hasColumns) {
-        const bool forwardOnly = !m_connection.IsCapable(13);
-        const bool changesOnlyByStatements =
-            m_connection.IsCapable(4) && !m_connection.IsCapable(5);
+        const bool forwardOnly = !m_connection.IsCapable(ZDB_CAP_MOVE_FIRST);
+        const bool changesOnlyByStatements = m_connection.IsCapable(ZDB_CAP_CHANGE_DATA) &&
+                                             !m_connection.IsCapable(ZDB_CAP_POSITIONED_CHANGE);
         if (forwardOnly || changesOnlyByStatements)
             pCursorSet = std::make_unique<ZdbCursorSet>(*this);
     }
@@ -290,13 +291,13 @@ std::unique_ptr<ZdbSqlParseNode> ZdbCursor::PrepareStatement(const ZdbSqlParseNo
         return copy;
     }
     if (node.IsRule(ZdbSqlParseNode::table_name) && node.Count() == 1 &&
-        m_connection.IsCapable(21)) {
+        m_connection.IsCapable(ZDB_CAP_CATALOG_IN_STATEMENTS)) {
         // Only parts that have a name qualify the table: an empty catalog
         // or owner would make names like "".""."t".
         std::vector<String> parts;
         if (!m_connection.GetDatabaseName().empty())
             parts.push_back(m_connection.GetDatabaseName());
-        if (m_connection.IsCapable(18) && !m_connection.GetOwner().empty())
+        if (m_connection.IsCapable(ZDB_CAP_OWNER_IN_STATEMENTS) && !m_connection.GetOwner().empty())
             parts.push_back(m_connection.GetOwner());
         parts.push_back(node.GetChild(0)->GetText());
         for (size_t i = 0; i < parts.size(); ++i) {
@@ -420,7 +421,7 @@ bool ZdbCursor::SetUpdatable(bool b)
     }
     m_status.Clear();
     if (b != bUpdatable) {
-        if (m_connection.IsCapable(5)) {
+        if (m_connection.IsCapable(ZDB_CAP_POSITIONED_CHANGE)) {
             SetUpdatableImpl(b);
         } else if (b && !(pCursorSet && pCursorSet->IsUpdatable())) {
             m_status.Set(ZDB_ERROR, "S1C00",
@@ -507,7 +508,7 @@ bool ZdbCursor::DoMove(ZdbCursorPosition pos, long n, bool skipDeleted, bool set
         if (nPosition == -1) {
             pos = ZDB_POS_NEXT;
             n = 1;
-        } else if (nPosition == 0 && !pCursorSet && !m_connection.IsCapable(13)) {
+        } else if (nPosition == 0 && !pCursorSet && !m_connection.IsCapable(ZDB_CAP_MOVE_FIRST)) {
             return eEditMode != MODE_NO_ROW;
         }
         break;
@@ -723,7 +724,7 @@ bool ZdbCursor::DetermineRowCount()
                 bRowCountKnown = true;
             }
         }
-        if ((m_connection.IsCapable(16) || pCursorSet) && start >= 0)
+        if ((m_connection.IsCapable(ZDB_CAP_MOVE_ABSOLUTE) || pCursorSet) && start >= 0)
             DoMove(ZDB_POS_ABSOLUTE, start + 1, true, false);
     }
     if (!pCursorSet)

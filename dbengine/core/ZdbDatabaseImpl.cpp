@@ -21,6 +21,7 @@
 //   fall back to a read root; waiting requests retry for LOCK_WAIT_SECONDS.
 #include "dbengine/core/ZdbDatabaseImpl.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/CommandParser.h"
 #include "dbengine/core/ZdbCursor.h"
@@ -881,9 +882,10 @@ String ZdbDatabaseImpl::GetUniqueName(DBObject kind, const String& base)
 {
     if (!bOpen)
         return base;
-    const size_t limit = kind == DBOBJECT_TABLE && pConnection
-                             ? size_t(std::max(0L, pConnection->GetDatabaseLimits(5)))
-                             : 0;
+    const size_t limit =
+        kind == DBOBJECT_TABLE && pConnection
+            ? size_t(std::max(0L, pConnection->GetDatabaseLimits(ZDB_LIMIT_TABLE_NAME)))
+            : 0;
     String stem = base;
     long n = 1;
     // Each round either finds a free name or lengthens the counter or

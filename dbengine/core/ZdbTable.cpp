@@ -5,6 +5,7 @@
 // does not exist in the data source yet; every index on aIndexes is alive.
 #include "dbengine/core/ZdbTable.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbDatabaseImpl.h"
@@ -29,19 +30,21 @@ void ZdbTable::SetNames(const String& name, const String& catalog)
     const char sep = m_connection.GetCatalogSeparator();
     if (!catalog.empty()) {
         aCatalog = catalog;
-    } else if (m_connection.IsCapable(21)) {
+    } else if (m_connection.IsCapable(ZDB_CAP_CATALOG_IN_STATEMENTS)) {
         if (sep != '.' && rest.GetTokenCount(sep) == 2) {
             aCatalog = rest.GetToken(0, sep);
             rest = rest.GetToken(1, sep);
-        } else if (sep == '.' && !m_connection.IsCapable(18) && rest.GetTokenCount('.') == 2) {
+        } else if (sep == '.' && !m_connection.IsCapable(ZDB_CAP_OWNER_IN_STATEMENTS) &&
+                   rest.GetTokenCount('.') == 2) {
             aCatalog = rest.GetToken(0, '.');
             rest = rest.GetToken(1, '.');
-        } else if (sep == '.' && m_connection.IsCapable(18) && rest.GetTokenCount('.') == 3) {
+        } else if (sep == '.' && m_connection.IsCapable(ZDB_CAP_OWNER_IN_STATEMENTS) &&
+                   rest.GetTokenCount('.') == 3) {
             aCatalog = rest.GetToken(0, '.');
             rest.erase(0, aCatalog.size() + 1);
         }
     }
-    if (m_connection.IsCapable(18) && rest.GetTokenCount('.') == 2) {
+    if (m_connection.IsCapable(ZDB_CAP_OWNER_IN_STATEMENTS) && rest.GetTokenCount('.') == 2) {
         aOwner = rest.GetToken(0, '.');
         rest = rest.GetToken(1, '.');
     }
@@ -95,9 +98,9 @@ public:
     void Split(const String& name, const String& catalog) { SetNames(name, catalog); }
     void Fill(const ZdbConnection& c)
     {
-        if (aCatalog.empty() && c.IsCapable(21))
+        if (aCatalog.empty() && c.IsCapable(ZDB_CAP_CATALOG_IN_STATEMENTS))
             aCatalog = c.GetDatabaseName();
-        if (aOwner.empty() && c.IsCapable(18))
+        if (aOwner.empty() && c.IsCapable(ZDB_CAP_OWNER_IN_STATEMENTS))
             aOwner = c.GetOwner();
     }
 
@@ -119,7 +122,7 @@ String ZdbTable::GetFullName(ZdbConnection& connection, const String& name, cons
 
 bool ZdbTable::CheckNameLength(const String& name)
 {
-    const long limit = m_connection.GetDatabaseLimits(5);
+    const long limit = m_connection.GetDatabaseLimits(ZDB_LIMIT_TABLE_NAME);
     if (limit != 0 && static_cast<long>(name.size()) > limit) {
         String text = ZdbResId(10040);
         text.SearchAndReplace("%", String::CreateFromInt64(limit));
@@ -140,9 +143,11 @@ bool ZdbTable::Create(const String& name, const String& catalog)
     m_status.Clear();
     SetNames(name, catalog);
     // An owner written in the name is kept; only a missing one is filled.
-    if (aOwner.empty() && (m_connection.IsCapable(19) || m_connection.IsCapable(18)))
+    if (aOwner.empty() && (m_connection.IsCapable(ZDB_CAP_OWNER_IN_TABLE_DEFINITIONS) ||
+                           m_connection.IsCapable(ZDB_CAP_OWNER_IN_STATEMENTS)))
         aOwner = m_connection.GetOwner();
-    if (aCatalog.empty() && (m_connection.IsCapable(22) || m_connection.IsCapable(21)))
+    if (aCatalog.empty() && (m_connection.IsCapable(ZDB_CAP_CATALOG_IN_TABLE_DEFINITIONS) ||
+                             m_connection.IsCapable(ZDB_CAP_CATALOG_IN_STATEMENTS)))
         aCatalog = m_connection.GetDatabaseName();
     xColumns = std::make_shared<ZdbColumns>();
     xStoredColumns = std::make_shared<ZdbColumns>();

@@ -2,6 +2,7 @@
 // driver.
 #include "dbengine/drivers/dbf/ZdbDBFConnection.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbEnvironment.h"
 #include "dbengine/drivers/dbf/ZdbDBFTable.h"
@@ -35,21 +36,21 @@ void ZdbDBFConnection::Register(ZdbEnvironment& environment)
 bool ZdbDBFConnection::IsCapable(ZdbCapability capability) const
 {
     switch (capability) {
-    case 0:
-    case 1:
-    case 3:
-    case 5:
-    case 7:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 25:
-    case 34: return true;
+    case ZDB_CAP_0:
+    case ZDB_CAP_ALTER_COLUMNS:
+    case ZDB_CAP_INDEX_INFO:
+    case ZDB_CAP_POSITIONED_CHANGE:
+    case ZDB_CAP_7:
+    case ZDB_CAP_BOOKMARKS:
+    case ZDB_CAP_10:
+    case ZDB_CAP_MOVE_NEXT:
+    case ZDB_CAP_MOVE_PRIOR:
+    case ZDB_CAP_MOVE_FIRST:
+    case ZDB_CAP_MOVE_LAST:
+    case ZDB_CAP_MOVE_RELATIVE:
+    case ZDB_CAP_MOVE_ABSOLUTE:
+    case ZDB_CAP_READ_UNCOMMITTED:
+    case ZDB_CAP_34: return true;
     default: return ZdbConnection::IsCapable(capability);
     }
 }
@@ -57,13 +58,13 @@ bool ZdbDBFConnection::IsCapable(ZdbCapability capability) const
 long ZdbDBFConnection::GetDatabaseLimits(ZdbDatabaseLimit limit) const
 {
     switch (limit) {
-    case 1: return 254;
-    case 2: return 10;
-    case 3: return 128;
-    case 5:
-    case 7: return NoFileNameLimit() ? 0 : 8;
-    case 8: return 118;
-    case 9: return 1;
+    case ZDB_LIMIT_CHAR_VALUE: return 254;
+    case ZDB_LIMIT_COLUMN_NAME: return 10;
+    case ZDB_LIMIT_TABLE_COLUMNS: return 128;
+    case ZDB_LIMIT_TABLE_NAME:
+    case ZDB_LIMIT_TABLE_NAME_7: return NoFileNameLimit() ? 0 : 8;
+    case ZDB_LIMIT_INDEX_KEY: return 118;
+    case ZDB_LIMIT_INDEX_COLUMNS: return 1;
     default: return 0;
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/tools/Date.h"
 #include "platform/tools/FileStat.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 namespace qk {
 
 namespace {
@@ -98,7 +99,7 @@ bool ZdbDBFTable::CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& versi
     const Date today = Date::Today();
     header.date = {uint8_t(today.GetYear() % 100), uint8_t(today.GetMonth()),
                    uint8_t(today.GetDay())};
-    const long nameLimit = m_connection.GetDatabaseLimits(2);
+    const long nameLimit = m_connection.GetDatabaseLimits(ZDB_LIMIT_COLUMN_NAME);
     bool binary = m_foxProMemo;
     for (uint16_t k = 1; k < xColumns->Count(); ++k) {
         const ZdbColumn& c = *xColumns->GetObject(k);

@@ -1,6 +1,7 @@
 // ZdbFLATConnection: options and capabilities of the text driver.
 #include "dbengine/drivers/flat/ZdbFLATConnection.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/core/ZdbEnvironment.h"
 #include "dbengine/drivers/flat/ZdbFLATTable.h"
 
@@ -48,17 +49,17 @@ void ZdbFLATConnection::Register(ZdbEnvironment& environment)
 bool ZdbFLATConnection::IsCapable(ZdbCapability capability) const
 {
     switch (capability) {
-    case 4: return false;
-    case 7:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 25: return true;
+    case ZDB_CAP_CHANGE_DATA: return false;
+    case ZDB_CAP_7:
+    case ZDB_CAP_BOOKMARKS:
+    case ZDB_CAP_10:
+    case ZDB_CAP_MOVE_NEXT:
+    case ZDB_CAP_MOVE_PRIOR:
+    case ZDB_CAP_MOVE_FIRST:
+    case ZDB_CAP_MOVE_LAST:
+    case ZDB_CAP_MOVE_RELATIVE:
+    case ZDB_CAP_MOVE_ABSOLUTE:
+    case ZDB_CAP_READ_UNCOMMITTED: return true;
     default: return ZdbConnection::IsCapable(capability);
     }
 }

@@ -10,6 +10,7 @@
 //     names, with the driver's quote or else the standard double quote.
 #include "dbengine/drivers/odbc/ZdbODBCConnection.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbEnvironment.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
@@ -380,45 +381,51 @@ bool ZdbODBCConnection::IsCapable(ZdbCapability capability) const
 {
     const_cast<ZdbStatus&>(m_status).eCode = ZDB_SUCCESS;
     switch (capability) {
-    case 0:
-    case 2:
-    case 7:
-    case 8:
-    case 10:
-    case 31:
-    case 32:
-    case 33: return true;
-    case 1: return IsDriverCapable(SQL_ALTER_TABLE, SQL_AT_ADD_COLUMN | SQL_AT_DROP_COLUMN);
-    case 3:
-    case 6: return IsODBCFunctionAvailable(SQL_API_SQLSTATISTICS);
-    case 4: return !m_readOnly && ZdbConnection::IsCapable(4);
-    case 5:
+    case ZDB_CAP_0:
+    case ZDB_CAP_2:
+    case ZDB_CAP_7:
+    case ZDB_CAP_8:
+    case ZDB_CAP_10:
+    case ZDB_CAP_31:
+    case ZDB_CAP_32:
+    case ZDB_CAP_33: return true;
+    case ZDB_CAP_ALTER_COLUMNS:
+        return IsDriverCapable(SQL_ALTER_TABLE, SQL_AT_ADD_COLUMN | SQL_AT_DROP_COLUMN);
+    case ZDB_CAP_INDEX_INFO:
+    case ZDB_CAP_ROW_KEYS: return IsODBCFunctionAvailable(SQL_API_SQLSTATISTICS);
+    case ZDB_CAP_CHANGE_DATA: return !m_readOnly && ZdbConnection::IsCapable(ZDB_CAP_CHANGE_DATA);
+    case ZDB_CAP_POSITIONED_CHANGE:
         return (m_scrollConcurrency &
                 (SQL_SCCO_LOCK | SQL_SCCO_OPT_ROWVER | SQL_SCCO_OPT_VALUES)) != 0 &&
                (m_staticSensitivity & 7) == 7 &&
                (m_positionOperations & (SQL_POS_UPDATE | SQL_POS_DELETE | SQL_POS_ADD)) ==
                    (SQL_POS_UPDATE | SQL_POS_DELETE | SQL_POS_ADD);
-    case 9: return IsDriverCapable(SQL_BOOKMARK_PERSISTENCE, SQL_BP_SCROLL);
-    case 11: return (m_fetchDirection & SQL_FD_FETCH_NEXT) != 0;
-    case 12: return (m_fetchDirection & SQL_FD_FETCH_PRIOR) != 0;
-    case 13: return (m_fetchDirection & SQL_FD_FETCH_FIRST) != 0;
-    case 14: return (m_fetchDirection & SQL_FD_FETCH_LAST) != 0;
-    case 15: return (m_fetchDirection & SQL_FD_FETCH_RELATIVE) != 0;
-    case 16: return (m_fetchDirection & SQL_FD_FETCH_ABSOLUTE) != 0;
-    case 17: return (m_fetchDirection & SQL_FD_FETCH_BOOKMARK) != 0;
-    case 18: return (m_ownerUsage & SQL_OU_DML_STATEMENTS) != 0;
-    case 19: return (m_ownerUsage & SQL_OU_TABLE_DEFINITION) != 0;
-    case 20: return (m_ownerUsage & SQL_OU_INDEX_DEFINITION) != 0;
-    case 21: return (m_qualifierUsage & SQL_QU_DML_STATEMENTS) != 0;
-    case 22: return (m_qualifierUsage & SQL_QU_TABLE_DEFINITION) != 0;
-    case 23: return (m_qualifierUsage & SQL_QU_INDEX_DEFINITION) != 0;
-    case 24: return IsDriverCapable(SQL_NON_NULLABLE_COLUMNS, SQL_NNC_NON_NULL);
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-    case 29: return IsDriverCapable(SQL_TXN_ISOLATION_OPTION, 1u << (capability - 25));
-    case 30: return false;
+    case ZDB_CAP_BOOKMARKS: return IsDriverCapable(SQL_BOOKMARK_PERSISTENCE, SQL_BP_SCROLL);
+    case ZDB_CAP_MOVE_NEXT: return (m_fetchDirection & SQL_FD_FETCH_NEXT) != 0;
+    case ZDB_CAP_MOVE_PRIOR: return (m_fetchDirection & SQL_FD_FETCH_PRIOR) != 0;
+    case ZDB_CAP_MOVE_FIRST: return (m_fetchDirection & SQL_FD_FETCH_FIRST) != 0;
+    case ZDB_CAP_MOVE_LAST: return (m_fetchDirection & SQL_FD_FETCH_LAST) != 0;
+    case ZDB_CAP_MOVE_RELATIVE: return (m_fetchDirection & SQL_FD_FETCH_RELATIVE) != 0;
+    case ZDB_CAP_MOVE_ABSOLUTE: return (m_fetchDirection & SQL_FD_FETCH_ABSOLUTE) != 0;
+    case ZDB_CAP_MOVE_BOOKMARK: return (m_fetchDirection & SQL_FD_FETCH_BOOKMARK) != 0;
+    case ZDB_CAP_OWNER_IN_STATEMENTS: return (m_ownerUsage & SQL_OU_DML_STATEMENTS) != 0;
+    case ZDB_CAP_OWNER_IN_TABLE_DEFINITIONS: return (m_ownerUsage & SQL_OU_TABLE_DEFINITION) != 0;
+    case ZDB_CAP_OWNER_IN_INDEX_DEFINITIONS: return (m_ownerUsage & SQL_OU_INDEX_DEFINITION) != 0;
+    case ZDB_CAP_CATALOG_IN_STATEMENTS: return (m_qualifierUsage & SQL_QU_DML_STATEMENTS) != 0;
+    case ZDB_CAP_CATALOG_IN_TABLE_DEFINITIONS:
+        return (m_qualifierUsage & SQL_QU_TABLE_DEFINITION) != 0;
+    case ZDB_CAP_CATALOG_IN_INDEX_DEFINITIONS:
+        return (m_qualifierUsage & SQL_QU_INDEX_DEFINITION) != 0;
+    case ZDB_CAP_NOT_NULL_COLUMNS:
+        return IsDriverCapable(SQL_NON_NULLABLE_COLUMNS, SQL_NNC_NON_NULL);
+    case ZDB_CAP_READ_UNCOMMITTED:
+    case ZDB_CAP_READ_COMMITTED:
+    case ZDB_CAP_REPEATABLE_READ:
+    case ZDB_CAP_SERIALIZABLE:
+    case ZDB_CAP_VERSIONING:
+        return IsDriverCapable(SQL_TXN_ISOLATION_OPTION,
+                               1u << (capability - ZDB_CAP_READ_UNCOMMITTED));
+    case ZDB_CAP_30: return false;
     default: return ZdbConnection::IsCapable(capability);
     }
 }
@@ -428,13 +435,19 @@ long ZdbODBCConnection::GetDatabaseLimits(ZdbDatabaseLimit limit) const
     uint16_t shortValue = 0;
     uint32_t longValue = 0;
     switch (limit) {
-    case 1: GetODBCInfo(SQL_MAX_CHAR_LITERAL_LEN, longValue); return long(longValue);
-    case 2: GetODBCInfo(SQL_MAX_COLUMN_NAME_LEN, shortValue); return shortValue;
-    case 3: GetODBCInfo(SQL_MAX_COLUMNS_IN_TABLE, shortValue); return shortValue;
-    case 5:
-    case 7: GetODBCInfo(SQL_MAX_TABLE_NAME_LEN, shortValue); return shortValue;
-    case 8: GetODBCInfo(SQL_MAX_INDEX_SIZE, longValue); return long(longValue);
-    case 9: GetODBCInfo(SQL_MAX_COLUMNS_IN_INDEX, shortValue); return shortValue;
+    case ZDB_LIMIT_CHAR_VALUE:
+        GetODBCInfo(SQL_MAX_CHAR_LITERAL_LEN, longValue);
+        return long(longValue);
+    case ZDB_LIMIT_COLUMN_NAME: GetODBCInfo(SQL_MAX_COLUMN_NAME_LEN, shortValue); return shortValue;
+    case ZDB_LIMIT_TABLE_COLUMNS:
+        GetODBCInfo(SQL_MAX_COLUMNS_IN_TABLE, shortValue);
+        return shortValue;
+    case ZDB_LIMIT_TABLE_NAME:
+    case ZDB_LIMIT_TABLE_NAME_7: GetODBCInfo(SQL_MAX_TABLE_NAME_LEN, shortValue); return shortValue;
+    case ZDB_LIMIT_INDEX_KEY: GetODBCInfo(SQL_MAX_INDEX_SIZE, longValue); return long(longValue);
+    case ZDB_LIMIT_INDEX_COLUMNS:
+        GetODBCInfo(SQL_MAX_COLUMNS_IN_INDEX, shortValue);
+        return shortValue;
     default: return 0;
     }
 }

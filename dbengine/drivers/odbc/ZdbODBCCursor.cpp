@@ -13,6 +13,7 @@
 //     column description as the token SQLParamData hands back.
 #include "dbengine/drivers/odbc/ZdbODBCCursor.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbEnvironment.h"
 #include "dbengine/drivers/odbc/ZdbODBCApi.h"
@@ -77,7 +78,7 @@ bool ZdbODBCCursor::AllocateStatement()
         m_status.Set(ZDB_ERROR);
         return false;
     }
-    m_bookmarks = c.IsCapable(9);
+    m_bookmarks = c.IsCapable(ZDB_CAP_BOOKMARKS);
     m_catalog = false;
 
     // The shared connection serves while the data source allows another
@@ -120,7 +121,7 @@ bool ZdbODBCCursor::AllocateStatement()
     }
 
     SQLULEN concurrency = SQL_CONCUR_READ_ONLY;
-    if (c.IsCapable(5)) {
+    if (c.IsCapable(ZDB_CAP_POSITIONED_CHANGE)) {
         const uint32_t scroll = c.GetScrollConcurrency();
         if (scroll & SQL_SCCO_OPT_ROWVER)
             concurrency = SQL_CONCUR_ROWVER;
@@ -131,7 +132,8 @@ bool ZdbODBCCursor::AllocateStatement()
     }
     bool scrollable = false;
     SQLULEN cursorType = SQL_CURSOR_STATIC;
-    if (!(nOptions & ZDB_CURSOR_NOEMULATION) && c.IsCapable(13) && c.IsCapable(5)) {
+    if (!(nOptions & ZDB_CURSOR_NOEMULATION) && c.IsCapable(ZDB_CAP_MOVE_FIRST) &&
+        c.IsCapable(ZDB_CAP_POSITIONED_CHANGE)) {
         scrollable = true;
         if (eType == 2)
             cursorType = SQL_CURSOR_DYNAMIC;

@@ -2,6 +2,7 @@
 // INDEX text.
 #include "dbengine/drivers/odbc/ZdbODBCIndex.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/drivers/odbc/ZdbODBCApi.h"
 #include "dbengine/drivers/odbc/ZdbODBCCatalogReader.h"
@@ -119,13 +120,14 @@ bool ZdbODBCIndex::DropImpl()
     ZdbODBCTable& table = ODBCTable();
     ZdbODBCConnection& c = table.Connection();
     const String index = c.IdentifierQuotation(aName);
-    const String owner = !table.GetOwner().empty() && c.IsCapable(19)
-                             ? c.IdentifierQuotation(table.GetOwner()) + "."
-                             : String();
+    const String owner =
+        !table.GetOwner().empty() && c.IsCapable(ZDB_CAP_OWNER_IN_TABLE_DEFINITIONS)
+            ? c.IdentifierQuotation(table.GetOwner()) + "."
+            : String();
     std::vector<String> forms;
-    if (c.IsCapable(1)) {
+    if (c.IsCapable(ZDB_CAP_ALTER_COLUMNS)) {
         String text = "ALTER TABLE ";
-        if (!table.GetCatalog().empty() && c.IsCapable(22))
+        if (!table.GetCatalog().empty() && c.IsCapable(ZDB_CAP_CATALOG_IN_TABLE_DEFINITIONS))
             text += c.IdentifierQuotation(table.GetCatalog()) + String(1, c.GetCatalogSeparator());
         text += owner + c.IdentifierQuotation(table.GetName()) + " DROP CONSTRAINT " + index;
         forms.push_back(text);

@@ -5,6 +5,7 @@
 // generates quotes each name with the connection's identifier quote.
 #include "dbengine/drivers/odbc/ZdbODBCTable.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/drivers/odbc/ZdbODBCApi.h"
 #include "dbengine/drivers/odbc/ZdbODBCCatalogReader.h"
@@ -43,9 +44,11 @@ String ZdbODBCTable::Prefix(bool definition) const
 {
     const ZdbODBCConnection& c = Connection();
     String prefix;
-    if (!aCatalog.empty() && c.IsCapable(definition ? 22 : 21))
+    if (!aCatalog.empty() && c.IsCapable(definition ? ZDB_CAP_CATALOG_IN_TABLE_DEFINITIONS
+                                                    : ZDB_CAP_CATALOG_IN_STATEMENTS))
         prefix += c.IdentifierQuotation(aCatalog) + String(1, c.GetCatalogSeparator());
-    if (!aOwner.empty() && c.IsCapable(definition ? 19 : 18))
+    if (!aOwner.empty() &&
+        c.IsCapable(definition ? ZDB_CAP_OWNER_IN_TABLE_DEFINITIONS : ZDB_CAP_OWNER_IN_STATEMENTS))
         prefix += c.IdentifierQuotation(aOwner) + ".";
     return prefix;
 }
@@ -71,8 +74,8 @@ bool ZdbODBCTable::OpenImpl()
     m_status = cursor->Status();
     if (!StatusOk())
         return false;
-    const char* qualifier = OrNull(aCatalog, c.IsCapable(21));
-    const char* owner = OrNull(aOwner, c.IsCapable(18));
+    const char* qualifier = OrNull(aCatalog, c.IsCapable(ZDB_CAP_CATALOG_IN_STATEMENTS));
+    const char* owner = OrNull(aOwner, c.IsCapable(ZDB_CAP_OWNER_IN_STATEMENTS));
     cursor->OpenColumns(qualifier, owner, aName.c_str(), nullptr);
     m_status = cursor->Status();
     if (!StatusOk()) {
@@ -234,7 +237,7 @@ bool ZdbODBCTable::GenerateAddCommands(String& text, bool notNull)
 
 bool ZdbODBCTable::CreateImpl()
 {
-    const bool notNull = Connection().IsCapable(24);
+    const bool notNull = Connection().IsCapable(ZDB_CAP_NOT_NULL_COLUMNS);
     String text = "CREATE TABLE " + DefinitionName() + " (";
     if (!GenerateAddCommands(text, notNull))
         return false;
@@ -252,7 +255,7 @@ bool ZdbODBCTable::DropImpl()
 bool ZdbODBCTable::AlterImpl()
 {
     ZdbODBCConnection& c = Connection();
-    const bool notNull = c.IsCapable(24);
+    const bool notNull = c.IsCapable(ZDB_CAP_NOT_NULL_COLUMNS);
     const String prefix = "ALTER TABLE " + DefinitionName();
     ZdbColumns& saved = *xStoredColumns;
     const ZdbColumns& wanted = *xColumns;

@@ -4,6 +4,7 @@
 // every file of the table, and the connection's COMPRESS option.
 #include "DbfTestSupport.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/core/ZdbColumn.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/drivers/dbf/ZdbDBFSwap.h"
@@ -261,9 +262,9 @@ TEST(DbfConnectionOptions, CompressOnOpenReportsTheTablesItCouldNotCompress)
         ASSERT_EQ(c.Execute("INSERT INTO good (K) VALUES ('b')"), "");
         ASSERT_EQ(c.Execute("DELETE FROM good WHERE K = 'a'"), "");
         EXPECT_EQ(c->GetCharSet(), CHARSET_IBMPC_437);
-        EXPECT_EQ(c->GetDatabaseLimits(5), 8);
-        EXPECT_TRUE(c->IsCapable(4));
-        EXPECT_FALSE(c->IsCapable(17));
+        EXPECT_EQ(c->GetDatabaseLimits(ZDB_LIMIT_TABLE_NAME), 8);
+        EXPECT_TRUE(c->IsCapable(ZDB_CAP_CHANGE_DATA));
+        EXPECT_FALSE(c->IsCapable(ZDB_CAP_MOVE_BOOKMARK));
     }
     WriteFile(dir.File("bad.dbf"), "\x30 not a table");
     DbfConnection c(dir.Path(), "COMPRESS=1;CHARSET=ANSI;NOFILENAMELIMIT=1");
@@ -271,7 +272,7 @@ TEST(DbfConnectionOptions, CompressOnOpenReportsTheTablesItCouldNotCompress)
     EXPECT_EQ(c->Status().eCode, ZDB_SUCCESS_WITH_INFO);
     EXPECT_NE(c->Status().aMessage.find("bad"), String::npos) << c->Status().aMessage;
     EXPECT_EQ(c->GetCharSet(), CHARSET_ANSI);
-    EXPECT_EQ(c->GetDatabaseLimits(5), 0);
+    EXPECT_EQ(c->GetDatabaseLimits(ZDB_LIMIT_TABLE_NAME), 0);
     EXPECT_EQ(DbfreadView(dir.File("good.dbf")), " b\n");
 }
 

@@ -6,6 +6,7 @@
 // forward-only statements.
 #include "OdbcTestSupport.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbEnvironment.h"
 #include "dbengine/drivers/odbc/ZdbODBCConnection.h"
@@ -241,7 +242,7 @@ TEST_F(FakeDriverManager, PositionedChangeFailsWhenTheRowStatusContradicts)
     Set("positioned", 1);
     EngineConnection c("TYP=ODBC;DSN=db");
     ASSERT_NE(c.Get(), nullptr) << c.Error();
-    ASSERT_TRUE(c->IsCapable(5));
+    ASSERT_TRUE(c->IsCapable(ZDB_CAP_POSITIONED_CHANGE));
     CursorPtr cursor(c->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 1, 0));
     ASSERT_TRUE(cursor->Open("SELECT n FROM t")) << cursor->Status().aMessage;
     ASSERT_EQ(cursor->CursorSet(), nullptr); // the driver changes rows itself

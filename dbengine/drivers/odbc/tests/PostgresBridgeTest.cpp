@@ -5,6 +5,7 @@
 // that gives the same rows on the text driver.
 #include "OdbcTestSupport.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/core/ZdbColumn.h"
 #include "dbengine/core/ZdbIndex.h"
 #include "dbengine/core/ZdbTable.h"
@@ -225,7 +226,7 @@ TEST_F(PostgresBridge, PositionedChangesReachTheServer)
     Psql("DROP TABLE IF EXISTS pc; CREATE TABLE pc (id integer PRIMARY KEY, name varchar(10),"
          " memo text); INSERT INTO pc VALUES (1, 'one', 'first'), (2, 'two', 'second'),"
          " (3, 'three', 'third');");
-    ASSERT_TRUE(C().IsCapable(5)); // psqlODBC changes rows by position
+    ASSERT_TRUE(C().IsCapable(ZDB_CAP_POSITIONED_CHANGE)); // psqlODBC changes rows by position
     CursorPtr cursor = Cursor(1, 0);
     ASSERT_TRUE(cursor->Open("SELECT id, name, memo FROM pc ORDER BY id"))
         << cursor->Status().aMessage;

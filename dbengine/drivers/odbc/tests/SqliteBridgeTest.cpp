@@ -5,6 +5,7 @@
 // catalog listings, table definitions, and date parameters.
 #include "OdbcTestSupport.h"
 
+#include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/core/ZdbIndex.h"
 #include "dbengine/core/ZdbTable.h"
 #include "dbengine/drivers/odbc/ZdbODBCCursor.h"
@@ -210,7 +211,8 @@ TEST_F(SqliteBridge, EmulatedCursorScrollsAndChangesRows)
            "INSERT INTO p VALUES (1,'one'),(2,'two'),(3,'three'),(4,'four'),(5,'five');");
     auto c = Connect();
     ASSERT_NE(c->Get(), nullptr) << c->Error();
-    ASSERT_FALSE((*c)->IsCapable(5)); // no positioned changes in this driver
+    ASSERT_FALSE(
+        (*c)->IsCapable(ZDB_CAP_POSITIONED_CHANGE)); // no positioned changes in this driver
     CursorPtr cursor((*c)->CreateCursor(ZDB_CURSOR_ON_STATEMENT, 1, 0));
     ASSERT_TRUE(cursor->Open("SELECT id, name FROM p")) << cursor->Status().aMessage;
     ASSERT_NE(cursor->CursorSet(), nullptr);
