@@ -5,6 +5,8 @@
 // into a record always fits 32 bits (10 decimal digits).
 #include "dbengine/drivers/dbf/ZdbDBFMemo.h"
 
+#include "platform/tools/BinaryReader.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,11 +14,15 @@ namespace qk {
 
 namespace {
 
-uint32_t Get32(const uint8_t* p, bool bigEndian)
+// The length field at offset 4 of a block's 8-byte head.
+uint32_t HeadLength(const uint8_t (&head)[8], bool bigEndian)
 {
-    return bigEndian
-               ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
-               : (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    BinaryReader in(std::span<const uint8_t>(head),
+                    bigEndian ? NumberFormat::BIGENDIAN : NumberFormat::LITTLEENDIAN);
+    uint32_t length = 0;
+    in.Seek(4);
+    in.Read(length);
+    return length;
 }
 
 void Put32(uint8_t* p, uint32_t v, bool bigEndian)
@@ -132,7 +138,7 @@ ZdbDBFMemo::Result ZdbDBFMemo::Read(uint32_t block, Value& out)
     if (m_style == STYLE_DBASE4) {
         if (head[0] != 0xFF || head[1] != 0xFF || head[2] != 0x08)
             return Result::DAMAGED;
-        length = Get32(head + 4, false);
+        length = HeadLength(head, false);
         if (length < 8)
             return Result::DAMAGED;
         length -= 8;
@@ -140,7 +146,7 @@ ZdbDBFMemo::Result ZdbDBFMemo::Read(uint32_t block, Value& out)
         if (head[0] != 0 || head[1] != 0 || head[2] != 0)
             return Result::DAMAGED;
         out.binary = head[3] == 0;
-        length = Get32(head + 4, true);
+        length = HeadLength(head, true);
     }
     if (length > size - pos - sizeof head)
         return Result::DAMAGED;
@@ -237,7 +243,7 @@ ZdbDBFMemo::Result ZdbDBFMemo::Write(std::string_view data, bool binary, uint32_
             m_stream.ResetError();
             fresh = true; // the old value is unreadable: never write over it
         } else {
-            uint64_t old = Get32(head + 4, m_style == STYLE_FOXPRO);
+            uint64_t old = HeadLength(head, m_style == STYLE_FOXPRO);
             if (m_style == STYLE_DBASE4)
                 old = old < 8 ? 0 : old - 8;
             fresh = Blocks(data.size() + 8, m_blockSize) > Blocks(old + 8, m_blockSize);

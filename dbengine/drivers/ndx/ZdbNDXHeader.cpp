@@ -1,20 +1,14 @@
 // ZdbNDXHeader: reading and writing block 0.
 #include "dbengine/drivers/ndx/ZdbNDXHeader.h"
 
+#include "platform/tools/BinaryReader.h"
+
 #include <cstring>
 
 namespace qk {
 
 namespace {
 
-uint32_t Get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t Get16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
 void Put32(uint8_t* p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -52,13 +46,21 @@ bool ZdbNDXHeader::Init(uint16_t type, uint16_t length, bool isUnique, std::stri
 
 bool ZdbNDXHeader::Read(const uint8_t* block, uint64_t fileSize)
 {
-    root = Get32(block);
-    nextFree = Get32(block + 4);
-    keyLength = Get16(block + 12);
-    maxEntries = Get16(block + 14);
-    keyType = Get16(block + 16);
-    const uint16_t size = Get16(block + 18);
-    unique = block[23] != 0;
+    BinaryReader in(std::span<const uint8_t>(block, BLOCK), NumberFormat::LITTLEENDIAN);
+    uint16_t size = 0;
+    uint8_t uniqueByte = 0;
+    in.Read(root);
+    in.Read(nextFree);
+    in.Seek(12);
+    in.Read(keyLength);
+    in.Read(maxEntries);
+    in.Read(keyType);
+    in.Read(size);
+    in.Seek(23);
+    in.Read(uniqueByte);
+    unique = uniqueByte != 0;
+    if (!in.Ok())
+        return false;
     const char* expr = reinterpret_cast<const char*>(block + 24);
     keyExpression.assign(expr, strnlen(expr, BLOCK - 24));
     if (keyType != KEY_TEXT && keyType != KEY_NUMBER)

@@ -1,16 +1,14 @@
 // ZdbNDXPage: page decoding and encoding.
 #include "dbengine/drivers/ndx/ZdbNDXPage.h"
 
+#include "platform/tools/BinaryReader.h"
+
 #include <cstring>
 
 namespace qk {
 
 namespace {
 
-uint32_t Get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 void Put32(uint8_t* p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -21,21 +19,27 @@ void Put32(uint8_t* p, uint32_t v)
 
 bool ZdbNDXPage::Read(const uint8_t* block, const ZdbNDXHeader& header)
 {
-    const uint16_t count = uint16_t(Get32(block) & 0xFFFF);
-    m_left = Get32(block + 4);
+    BinaryReader in(std::span<const uint8_t>(block, ZdbNDXHeader::BLOCK),
+                    NumberFormat::LITTLEENDIAN);
+    uint32_t countWord = 0;
+    in.Read(countWord);
+    in.Read(m_left);
+    const uint16_t count = uint16_t(countWord & 0xFFFF);
     m_entries.clear();
     m_modified = false;
     if (count > header.maxEntries)
         return false;
     m_entries.resize(count);
-    const uint8_t* p = block + 8;
+    uint64_t at = 8;
     for (ZdbNDXNode& e : m_entries) {
-        e.record = Get32(p);
-        e.key.assign(reinterpret_cast<const char*>(p + 4), header.keyLength);
-        e.child = Get32(p + header.entrySize - 4);
-        p += header.entrySize;
+        in.Seek(at);
+        in.Read(e.record);
+        in.ReadBytes(e.key, header.keyLength);
+        in.Seek(at + header.entrySize - 4);
+        in.Read(e.child);
+        at += header.entrySize;
     }
-    return true;
+    return in.Ok();
 }
 
 void ZdbNDXPage::Write(uint8_t* block, const ZdbNDXHeader& header) const
