@@ -1,7 +1,8 @@
 // Queries over a 1,000,000-row text table, in rows per second of table rows,
 // beside SQLite running the same query on the same rows (its own database
 // file) in the same run: COUNT(*), a filtered scan, a filtered COUNT(*), LIKE
-// on the last column, a filter with ORDER BY and a numeric range; then
+// on the last column, LIKE on maintainer names with letters outside ASCII
+// (a table of their own), a filter with ORDER BY and a numeric range; then
 // SELECT * over 1,000 columns x 2,000 rows. The last column of each line
 // gives both engines' times and ours / theirs as a speed ratio (>= 1.0 means
 // the text driver is at least as fast).
@@ -153,6 +154,37 @@ void WriteBig(const std::string& textFile, sqlite3* db)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+// The maintainers table: id;maint, the maintainer names of a package list,
+// many of them with letters outside ASCII.
+void WriteMaint(const std::string& textFile, sqlite3* db)
+{
+    std::mt19937 rng(7);
+    static const char* const MAINTAINERS[] = {
+        "Debian Qt/KDE Maintainers <debian-qt-kde@lists.debian.org>",
+        "J\xc3\xb6rg M\xc3\xbcller <joerg@example.org>",
+        "Fran\xc3\xa7ois B\xc3\xa9rub\xc3\xa9 <fberube@example.org>",
+        "\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0 \xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb0 "
+        "<anna@example.org>",
+        "Debian Python Team <team+python@tracker.debian.org>",
+        "S\xc3\xb8ren Kj\xc3\xa6r Hansen <soren@example.org>",
+        "Ond\xc5\x99ej Sur\xc3\xbd <ondrej@debian.org>",
+        "Gu\xc3\xb0r\xc3\xban \xc3\x81sta <gudrun@example.org>",
+    };
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO maint VALUES (?,?)", -1, &ins, nullptr);
+    std::ofstream out(textFile);
+    out << "id;maint\n";
+    for (int i = 1; i <= ROWS; ++i) {
+        const char* m = MAINTAINERS[rng() % std::size(MAINTAINERS)];
+        out << i << ';' << m << '\n';
+        sqlite3_bind_int(ins, 1, i);
+        sqlite3_bind_text(ins, 2, m, -1, SQLITE_STATIC);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+}
+
 // 1,000 text columns x 2,000 rows.
 void WriteWide(const std::string& textFile, sqlite3* db)
 {
@@ -204,6 +236,9 @@ int main(int argc, char** argv)
                  " descr TEXT);BEGIN",
                  nullptr, nullptr, nullptr);
     WriteBig((dir / "big.txt").string(), db);
+    sqlite3_exec(db, "CREATE TABLE maint(id INTEGER, maint TEXT);BEGIN", nullptr, nullptr, nullptr);
+    WriteMaint((dir / "maint.txt").string(), db);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     WriteWide((dir / "wide.txt").string(), db);
 
     ZdbEnvironmentRef env;
@@ -218,6 +253,7 @@ int main(int argc, char** argv)
          ROWS},
         {"filtered COUNT(*)", "SELECT COUNT(*) FROM big WHERE city = 'Berlin'", 1, ROWS},
         {"LIKE on the last column", "SELECT id, score FROM big WHERE descr LIKE '%qt%'", 2, ROWS},
+        {"LIKE on non-ASCII text", "SELECT id FROM maint WHERE maint LIKE '%qt%'", 1, ROWS},
         {"filter + ORDER BY", "SELECT id, score FROM big WHERE score > 900 ORDER BY name, id", 2,
          ROWS},
         {"numeric range", "SELECT id, score FROM big WHERE age >= 30 AND age < 40", 2, ROWS},

@@ -11,6 +11,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace qk {
 
 namespace {
@@ -54,8 +56,36 @@ int Sign(int c)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+// Compare on texts of ASCII bytes, answered in place; false (`result`
+// untouched) when a byte outside ASCII comes first.
+bool AsciiCompare(std::string_view a, std::string_view b, bool ignoreCase, int& result)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]);
+        const unsigned char y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            return false;
+        const unsigned char fx = static_cast<unsigned char>(x - 'A') < 26 ? x + 32 : x;
+        const unsigned char fy = static_cast<unsigned char>(y - 'A') < 26 ? y + 32 : y;
+        if (fx != fy) {
+            result = fx < fy ? -1 : 1;
+            return true;
+        }
+    }
+    for (size_t i = n; i < a.size() || i < b.size(); ++i)
+        if (static_cast<unsigned char>(i < a.size() ? a[i] : b[i]) >= 0x80)
+            return false;
+    result = a.size() == b.size() ? (ignoreCase ? 0 : Sign(a.compare(b)))
+                                  : (a.size() < b.size() ? -1 : 1);
+    return true;
+}
+
 int CodePointCompare(std::string_view a, std::string_view b, CharSet charSet, bool ignoreCase)
 {
+    int quick = 0;
+    if (AsciiCompare(a, b, ignoreCase, quick))
+        return quick;
     thread_local std::string fa, fb;
     fa.clear();
     fb.clear();
