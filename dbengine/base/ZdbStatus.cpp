@@ -7,6 +7,7 @@
 #include "dbengine/base/ZdbStatus.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 
 namespace qk {
 
@@ -18,18 +19,6 @@ bool CarriesTexts(ZdbStatusCode c)
 }
 
 // Text ids of the engine texts used here.
-constexpr uint16_t TEXT_INFO = 10011;
-constexpr uint16_t TEXT_ERROR = 10012;
-constexpr uint16_t TEXT_SEQUENCE = 10013;
-constexpr uint16_t TEXT_NOT_CAPABLE = 10014;
-constexpr uint16_t TEXT_NO_DATA = 10015;
-constexpr uint16_t TEXT_INVALID_STATEMENT = 10016;
-constexpr uint16_t TEXT_TOO_COMPLEX = 10017;
-constexpr uint16_t TEXT_LOCKED = 10018;
-constexpr uint16_t TEXT_NOT_FOUND = 10019;
-constexpr uint16_t TEXT_ACCESS_DENIED = 10021;
-constexpr uint16_t TEXT_CANT_WRITE = 10022;
-constexpr uint16_t TEXT_EXISTS = 10037;
 
 // Replaces the first "%%d" by the name and the first "%%t" by the kind.
 // Both are found in the text as authored, so a placeholder inside the file
@@ -116,17 +105,17 @@ void ZdbStatus::Set(ZdbStatusCode code)
     switch (code) {
     case ZDB_SUCCESS_WITH_INFO:
         aSqlState = "01000";
-        aMessage = ZdbResId(TEXT_INFO).ToString();
+        aMessage = ZdbResId(ZDB_TEXT_INFO).ToString();
         nNativeError = 0;
         break;
     case ZDB_NO_DATA:
         aSqlState = "S1000";
-        aMessage = ZdbResId(TEXT_NO_DATA).ToString();
+        aMessage = ZdbResId(ZDB_TEXT_NO_DATA).ToString();
         nNativeError = 0;
         break;
     case ZDB_ERROR:
         aSqlState = "S1000";
-        aMessage = ZdbResId(TEXT_ERROR).ToString();
+        aMessage = ZdbResId(ZDB_TEXT_GENERAL_ERROR).ToString();
         nNativeError = 0;
         break;
     default: break;
@@ -158,22 +147,22 @@ String ZdbStatus::CreateErrorMessage(const char* text, const char* prefix)
 
 void ZdbStatus::SetSequenceError()
 {
-    Set(ZDB_ERROR, "S1010", ZdbResId(TEXT_SEQUENCE), 0, String());
+    Set(ZDB_ERROR, "S1010", ZdbResId(ZDB_TEXT_SEQUENCE_ERROR), 0, String());
 }
 
 void ZdbStatus::SetDriverNotCapableError()
 {
-    Set(ZDB_ERROR, "S1C00", ZdbResId(TEXT_NOT_CAPABLE), 0, String());
+    Set(ZDB_ERROR, "S1C00", ZdbResId(ZDB_TEXT_NOT_CAPABLE), 0, String());
 }
 
 void ZdbStatus::SetInvalidStatement()
 {
-    Set(ZDB_ERROR, "S1000", ZdbResId(TEXT_INVALID_STATEMENT), 0, String());
+    Set(ZDB_ERROR, "S1000", ZdbResId(ZDB_TEXT_INVALID_STATEMENT), 0, String());
 }
 
 void ZdbStatus::SetStatementTooComplex()
 {
-    Set(ZDB_ERROR, "S1000", ZdbResId(TEXT_TOO_COMPLEX), 0, String());
+    Set(ZDB_ERROR, "S1000", ZdbResId(ZDB_TEXT_TOO_COMPLEX), 0, String());
 }
 
 bool ZdbStatus::IsFileError(ErrCode error, ZdbFileType type, const String& name)
@@ -189,21 +178,23 @@ bool ZdbStatus::IsFileError(ErrCode error, ZdbFileType type, const String& name)
     case ERRCODE_IO_NODATA: Set(ZDB_NO_DATA); break;
     case ERRCODE_IO_NOTEXISTS:
     case ERRCODE_IO_NOTEXISTSPATH:
-        Set(ZDB_ERROR, "S0002", NamedText(TEXT_NOT_FOUND, name, type), 0, String());
+        Set(ZDB_ERROR, "S0002", NamedText(ZDB_TEXT_FILE_MISSING, name, type), 0, String());
         break;
     case ERRCODE_IO_ALREADYEXISTS:
-        Set(ZDB_ERROR, "42001", NamedText(TEXT_EXISTS, name, type), 0, String());
+        Set(ZDB_ERROR, "42001", NamedText(ZDB_TEXT_FILE_EXISTS, name, type), 0, String());
         break;
     case ERRCODE_IO_ACCESSDENIED:
     case ERRCODE_IO_WRITEPROTECTED:
-        Set(ZDB_ERROR, "42001", NamedText(TEXT_ACCESS_DENIED, name, type), 0, String());
+        Set(ZDB_ERROR, "42001", NamedText(ZDB_TEXT_FILE_DENIED, name, type), 0, String());
         break;
     case ERRCODE_IO_LOCKVIOLATION:
-        Set(ZDB_ERROR, "40001", NamedText(TEXT_LOCKED, name, type), 0, String());
+        Set(ZDB_ERROR, "40001", NamedText(ZDB_TEXT_FILE_LOCKED, name, type), 0, String());
         break;
     case ERRCODE_IO_CANTWRITE:
     case ERRCODE_IO_CANTCREATE:
-    case ERRCODE_IO_GENERAL: Set(ZDB_ERROR, "42000", ZdbResId(TEXT_CANT_WRITE), 0, String()); break;
+    case ERRCODE_IO_GENERAL:
+        Set(ZDB_ERROR, "42000", ZdbResId(ZDB_TEXT_NOT_WRITTEN), 0, String());
+        break;
     default: Set(ZDB_ERROR); break;
     }
     return eCode == ZDB_ERROR;
@@ -229,13 +220,13 @@ String ZdbStatus::FileText(uint16_t id, ZdbFileType type, const String& name)
 String ZdbStatus::TypeToString(ZdbFileType type)
 {
     switch (type) {
-    case ZDB_FILE_DATABASE: return ZdbResId(10028);
-    case ZDB_FILE_TABLE: return ZdbResId(10029);
-    case ZDB_FILE_INDEX: return ZdbResId(10030);
-    case ZDB_FILE_QUERY: return ZdbResId(10031);
-    case ZDB_FILE_REPORT: return ZdbResId(10036);
-    case ZDB_FILE_FORM: return ZdbResId(10035);
-    case ZDB_FILE_MEMO: return ZdbResId(10032);
+    case ZDB_FILE_DATABASE: return ZdbResId(ZDB_TEXT_KIND_DATABASE);
+    case ZDB_FILE_TABLE: return ZdbResId(ZDB_TEXT_KIND_TABLE);
+    case ZDB_FILE_INDEX: return ZdbResId(ZDB_TEXT_KIND_INDEX);
+    case ZDB_FILE_QUERY: return ZdbResId(ZDB_TEXT_KIND_QUERY);
+    case ZDB_FILE_REPORT: return ZdbResId(ZDB_TEXT_KIND_REPORT);
+    case ZDB_FILE_FORM: return ZdbResId(ZDB_TEXT_KIND_FORM);
+    case ZDB_FILE_MEMO: return ZdbResId(ZDB_TEXT_KIND_MEMO);
     }
     return String();
 }

@@ -10,6 +10,7 @@
 
 #include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbTable.h"
 #include "dbengine/core/ZdbTools.h"
@@ -30,9 +31,10 @@ ZdbConnection::ZdbConnection(const String& connect, const ZdbDatabaseImpl*)
     if (m_parser.OptionString("CHARSET").empty())
         return;
     if (!SetCharacterSet(m_parser.OptionString("CHARSET")))
-        m_status.Set(ZDB_ERROR, "01000",
-                     ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
-                     m_parser.OptionString("CHARSET"));
+        m_status.Set(
+            ZDB_ERROR, "01000",
+            ZdbStatus::CreateErrorMessage(ZdbResId(ZDB_TEXT_NOT_CONNECTED).ToString().c_str()), 0,
+            m_parser.OptionString("CHARSET"));
 }
 
 ZdbConnection::~ZdbConnection() = default;
@@ -157,9 +159,10 @@ bool ZdbConnection::Open()
     if (bOpen) {
         SetAutoCommit(true);
     } else if (StatusOk()) {
-        m_status.Set(ZDB_ERROR, "01000",
-                     ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
-                     String());
+        m_status.Set(
+            ZDB_ERROR, "01000",
+            ZdbStatus::CreateErrorMessage(ZdbResId(ZDB_TEXT_NOT_CONNECTED).ToString().c_str()), 0,
+            String());
     }
     env.aEndLink.Call(this);
     return bOpen;

@@ -21,6 +21,7 @@
 
 #include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbCursorSet.h"
 #include "dbengine/core/ZdbRowCache.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
@@ -222,9 +223,10 @@ bool ZdbCursor::OnOpen()
 void ZdbCursor::Translate()
 {
     if (aStatement.empty()) {
-        m_status.Set(ZDB_ERROR, "42000",
-                     ZdbStatus::CreateErrorMessage(ZdbResId(10023).ToString().c_str()), 0,
-                     String());
+        m_status.Set(
+            ZDB_ERROR, "42000",
+            ZdbStatus::CreateErrorMessage(ZdbResId(ZDB_TEXT_SYNTAX_ERROR).ToString().c_str()), 0,
+            String());
         return;
     }
     m_status.Clear();
@@ -424,9 +426,10 @@ bool ZdbCursor::SetUpdatable(bool b)
         if (m_connection.IsCapable(ZDB_CAP_POSITIONED_CHANGE)) {
             SetUpdatableImpl(b);
         } else if (b && !(pCursorSet && pCursorSet->IsUpdatable())) {
-            m_status.Set(ZDB_ERROR, "S1C00",
-                         ZdbStatus::CreateErrorMessage(ZdbResId(10043).ToString().c_str()), 0,
-                         String());
+            m_status.Set(
+                ZDB_ERROR, "S1C00",
+                ZdbStatus::CreateErrorMessage(ZdbResId(ZDB_TEXT_NOT_UPDATABLE).ToString().c_str()),
+                0, String());
         }
     }
     if (StatusOk())

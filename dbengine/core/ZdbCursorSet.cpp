@@ -14,6 +14,7 @@
 #include "dbengine/core/ZdbCursorSet.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbTable.h"
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "dbengine/sql/ZdbSqlParser.h"
@@ -29,7 +30,6 @@ namespace {
 // re-read, no emulation and structure only for the changing statements.
 constexpr uint16_t POSITION_CURSOR_OPTIONS = ZDB_CURSOR_READONLY | ZDB_CURSOR_NOEMULATION;
 constexpr uint16_t WORK_CURSOR_OPTIONS = ZDB_CURSOR_NOEMULATION | ZDB_CURSOR_STRUCTURE;
-constexpr uint16_t TEXT_WRONG_ROW_COUNT = 10060;
 
 String Unquoted(String text, char quote)
 {
@@ -440,7 +440,7 @@ bool ZdbCursorSet::CheckTouched(long touched)
     // rows than the one meant: never a silent success.
     if (touched < 0 || touched == 1)
         return true;
-    String text = ZdbResId(TEXT_WRONG_ROW_COUNT);
+    String text = ZdbResId(ZDB_TEXT_KEY_TOUCHED_ROWS);
     text.SearchAndReplace("#", String::CreateFromInt64(touched));
     m_cursor.m_status.Set(ZDB_ERROR, "01001", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
                           String());

@@ -23,6 +23,7 @@
 
 #include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/CommandParser.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbDatabase.h"
@@ -193,7 +194,7 @@ bool ZdbDatabaseImpl::BeginTrans(bool write, bool wait)
         }
         const bool locked = ErrClass(root->PlatformError()) == ERRCODE_IO_LOCKVIOLATION;
         if (locked) {
-            String text = ZdbResId(10056);
+            String text = ZdbResId(ZDB_TEXT_DATABASE_IN_USE);
             text.SearchAndReplace("#", aName);
             m_status.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
                          String());
@@ -493,9 +494,10 @@ bool ZdbDatabaseImpl::Open()
     } else if (xEnvironment->aStatus.IsOk()) {
         // No driver for the connect string's TYP: an open that fails must
         // say so in the status.
-        m_status.Set(ZDB_ERROR, "01000",
-                     ZdbStatus::CreateErrorMessage(ZdbResId(10034).ToString().c_str()), 0,
-                     aConnectStr);
+        m_status.Set(
+            ZDB_ERROR, "01000",
+            ZdbStatus::CreateErrorMessage(ZdbResId(ZDB_TEXT_NOT_CONNECTED).ToString().c_str()), 0,
+            aConnectStr);
     } else {
         m_status = xEnvironment->aStatus;
     }

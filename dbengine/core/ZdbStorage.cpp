@@ -13,6 +13,7 @@
 //     when a flush below it failed, as the status then holds the error).
 #include "dbengine/core/ZdbStorage.h"
 
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbHashString.h"
 #include "platform/storage/QkGlobalName.h"
 #include "platform/storage/QkStorage.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr const char* DIR_STREAM = "Dir";
 constexpr const char* DOC_INFO_STREAM = "KolbiDocument";
 constexpr size_t STREAM_BUFFER = 1024;
-constexpr uint16_t TEXT_NOT_READABLE = 10076;
 
 int32_t VersionOfUserType(const String& userType)
 {
@@ -62,7 +62,8 @@ ZdbStorage::ZdbStorage(ZdbStatus& status, const String& file, uint16_t mode, uin
     // write.
     const auto notReadable = [&] {
         m_status.Set(ZDB_ERROR, "S1000",
-                     ZdbStatus::FileText(TEXT_NOT_READABLE, ZDB_FILE_DATABASE, file), 0, String());
+                     ZdbStatus::FileText(ZDB_TEXT_DOCUMENT_UNREADABLE, ZDB_FILE_DATABASE, file), 0,
+                     String());
     };
     if (m_storage->GetError() != ERRCODE_NONE) {
         if (existed && ErrClass(m_storage->GetError()) == ERRCODE_IO_GENERAL)

@@ -7,6 +7,7 @@
 
 #include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbDatabaseImpl.h"
 #include "dbengine/core/ZdbIndex.h"
@@ -124,7 +125,7 @@ bool ZdbTable::CheckNameLength(const String& name)
 {
     const long limit = m_connection.GetDatabaseLimits(ZDB_LIMIT_TABLE_NAME);
     if (limit != 0 && static_cast<long>(name.size()) > limit) {
-        String text = ZdbResId(10040);
+        String text = ZdbResId(ZDB_TEXT_NAME_TOO_LONG);
         text.SearchAndReplace("%", String::CreateFromInt64(limit));
         m_status.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, String());
         return false;

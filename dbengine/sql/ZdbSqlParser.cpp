@@ -9,6 +9,7 @@
 #include "dbengine/sql/ZdbSqlParser.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/sql/ZdbSqlGrammar.h"
 #include "dbengine/sql/ZdbSqlParseContext.h"
 #include "dbengine/sql/ZdbSqlScanner.h"
@@ -27,7 +28,6 @@ static_assert(ZDB_TOKEN_WORK == 340 && ZDB_TOKEN_PREDICATE == 341 &&
 
 namespace {
 
-constexpr uint16_t PARSE_ERROR_TEXT = 10023;
 constexpr const char* TOKEN_PREFIX = "ZDB_TOKEN_";
 
 // Nonterminal name of each rule kind, in kind order.
@@ -122,7 +122,7 @@ std::unique_ptr<ZdbSqlParseNode> ZdbSqlParser::ParseTree(const String& statement
         if (auto root = context.TakeResult())
             return root;
     }
-    const String text = ZdbResId(PARSE_ERROR_TEXT);
+    const String text = ZdbResId(ZDB_TEXT_SYNTAX_ERROR);
     aStatus.Set(ZDB_ERROR, "37000", ZdbStatus::CreateErrorMessage(text.c_str(), "Zdb SQL Parser"),
                 /*native=*/0, statement);
     return nullptr;

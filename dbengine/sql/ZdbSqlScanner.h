@@ -6,6 +6,7 @@
 #include "dbengine/sql/ZdbSqlParseNode.h"
 #include "platform/tools/String.h"
 
+#include "dbengine/base/ZdbTextIds.h"
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,7 +23,7 @@ public:
     // Returned by Zdbyylex after a fatal scanner error.
     static constexpr int FATAL_TOKEN = -2;
     // Resource text with the ";"-separated localized keywords.
-    static constexpr uint16_t LOCALIZED_KEYWORDS_ID = 10041;
+    static constexpr uint16_t LOCALIZED_KEYWORDS_ID = ZDB_TEXT_KEYWORDS;
 
     // Localized keywords from the engine's resource text 10041, read when
     // first needed (the engine environment creates its parser, so reading

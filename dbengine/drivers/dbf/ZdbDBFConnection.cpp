@@ -4,14 +4,13 @@
 
 #include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbEnvironment.h"
 #include "dbengine/drivers/dbf/ZdbDBFTable.h"
 
 namespace qk {
 
 namespace {
-
-constexpr uint16_t TEXT_NOT_COMPRESSED = 10073;
 
 ZdbConnection* MakeConnection(const String& connect, const ZdbDatabaseImpl* database)
 {
@@ -111,7 +110,7 @@ void ZdbDBFConnection::Compress()
     }
     if (!failed.empty()) {
         failed.pop_back();
-        String text = ZdbResId(TEXT_NOT_COMPRESSED);
+        String text = ZdbResId(ZDB_TEXT_NOT_COMPRESSED);
         text.SearchAndReplace("#", failed);
         m_status.Set(ZDB_SUCCESS_WITH_INFO, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
                      String());

@@ -14,6 +14,7 @@
 #include "dbengine/drivers/dbf/ZdbDBFTable.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/drivers/dbf/ZdbDBFConnection.h"
 #include "dbengine/drivers/dbf/ZdbDBFSwap.h"
 #include "dbengine/drivers/dbf/ZdbDBFValue.h"
@@ -32,11 +33,9 @@ namespace qk {
 namespace {
 
 // "The table # is damaged: its header counts # records, the file holds #."
-constexpr uint16_t TEXT_DAMAGED = 10080;
 
 // Write buffer of a table and its memo file under a deferred-flush lock.
 constexpr size_t DEFERRED_BUFFER = size_t(256) << 10;
-constexpr uint16_t TEXT_OTHER_ORDER_NO_WRITE = 10078;
 
 size_t BufferFor(uint64_t size)
 {
@@ -103,8 +102,9 @@ void ZdbDBFTable::SetDamaged(ZdbFileType type)
         type == ZDB_FILE_MEMO ? MemoEntry(m_header.version) : FileConnection().FileEntry(aName);
     const String name = entry ? entry->GetName() : aName;
     m_status.Set(ZDB_ERROR, "01000",
-                 ZdbStatus::CreateErrorMessage(ZdbStatus::FileText(10020, type, name).c_str()), 0,
-                 String());
+                 ZdbStatus::CreateErrorMessage(
+                     ZdbStatus::FileText(ZDB_TEXT_FILE_FORMAT, type, name).c_str()),
+                 0, String());
 }
 
 void ZdbDBFTable::SetColumnError(uint16_t text, const char* state, const String& column)
@@ -189,10 +189,11 @@ bool ZdbDBFTable::FileOpen(bool readOnly)
         if (m_status.eCode == ZDB_ERROR) {
             m_memo.Close();
             const String name = memo ? memo->GetName() : aName;
-            m_status.Set(ZDB_SUCCESS_WITH_INFO, "01000",
-                         ZdbStatus::CreateErrorMessage(
-                             ZdbStatus::FileText(10019, ZDB_FILE_MEMO, name).c_str()),
-                         0, String());
+            m_status.Set(
+                ZDB_SUCCESS_WITH_INFO, "01000",
+                ZdbStatus::CreateErrorMessage(
+                    ZdbStatus::FileText(ZDB_TEXT_FILE_MISSING, ZDB_FILE_MEMO, name).c_str()),
+                0, String());
         }
     }
     if (!m_damage.empty())
@@ -267,7 +268,7 @@ bool ZdbDBFTable::CheckExtent()
         size <= m_header.headerLength ? 0 : (size - m_header.headerLength) / m_header.recordLength;
     const std::optional<DirEntry> entry = FileConnection().FileEntry(aName);
     // The numbers go in before the name, which may hold a "#" itself.
-    m_damage = ZdbResId(TEXT_DAMAGED).ToString();
+    m_damage = ZdbResId(ZDB_TEXT_TABLE_DAMAGED).ToString();
     m_damage.SearchAndReplace("#", String::CreateFromInt64(int64_t(m_header.recordCount)));
     m_damage.SearchAndReplace("#", String::CreateFromInt64(int64_t(held)));
     m_damage.SearchAndReplace("%%t", ZdbStatus::TypeToString(ZDB_FILE_TABLE));
@@ -328,7 +329,7 @@ bool ZdbDBFTable::Lock(uint16_t mode)
     const bool readOnly = (mode & ZDB_LOCK_READONLY) != 0;
     if (!readOnly && !m_otherOrderIndexes.empty()) {
         // Changes would leave out an index this table does not use.
-        String text = ZdbResId(TEXT_OTHER_ORDER_NO_WRITE);
+        String text = ZdbResId(ZDB_TEXT_INDEX_OTHER_ORDER_NO_WRITE);
         text.SearchAndReplace("#", m_otherOrderIndexes);
         m_status.Set(ZDB_ERROR, "42000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, String());
         return false;

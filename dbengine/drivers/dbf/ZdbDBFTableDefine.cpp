@@ -19,13 +19,11 @@
 #include "platform/tools/FileStat.h"
 
 #include "dbengine/base/ZdbCapabilities.h"
+#include "dbengine/base/ZdbTextIds.h"
 namespace qk {
 
 namespace {
 
-constexpr uint16_t TEXT_NO_TYPE = 10039;
-constexpr uint16_t TEXT_TEXT_TOO_LONG = 10057;
-constexpr uint16_t TEXT_NAME_TOO_LONG = 10059;
 constexpr long LONGEST_C = 254;
 
 // Whether values of `from` may feed a column of `to` that has another type.
@@ -72,7 +70,8 @@ bool ZdbDBFTable::CreateImpl()
     if (stat.Exists() && (!stat.IsFile() || stat.GetSize() > 0)) {
         m_status.Set(ZDB_ERROR, "42001",
                      ZdbStatus::CreateErrorMessage(
-                         ZdbStatus::FileText(10037, ZDB_FILE_TABLE, entry->GetName()).c_str()),
+                         ZdbStatus::FileText(ZDB_TEXT_FILE_EXISTS, ZDB_FILE_TABLE, entry->GetName())
+                             .c_str()),
                      0, String());
         return false;
     }
@@ -107,7 +106,7 @@ bool ZdbDBFTable::CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& versi
         f.name = ConvertFromUtf8(c.GetName(), m_connection.GetCharSet());
         if ((nameLimit && long(c.GetName().size()) > nameLimit) || f.name.empty() ||
             f.name.size() > ZdbDBFHeader::NAME_SIZE - 1) {
-            SetColumnError(TEXT_NAME_TOO_LONG, "01000", c.GetName());
+            SetColumnError(ZDB_TEXT_COLUMN_NAME_TOO_LONG, "01000", c.GetName());
             return false;
         }
         const long length = c.GetLength();
@@ -115,7 +114,7 @@ bool ZdbDBFTable::CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& versi
         case ZDB_TYPE_CHAR:
         case ZDB_TYPE_VARCHAR:
             if (length > LONGEST_C || length < 1) {
-                SetColumnError(TEXT_TEXT_TOO_LONG, "01000", c.GetName());
+                SetColumnError(ZDB_TEXT_TEXT_TOO_LONG, "01000", c.GetName());
                 return false;
             }
             f.type = 'C';
@@ -144,7 +143,7 @@ bool ZdbDBFTable::CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& versi
             // The length byte holds at most 255; a field needs one byte.
             if (c.GetType() < ZDB_TYPE_DECIMAL || c.GetType() > ZDB_TYPE_DOUBLE || length < 1 ||
                 length > 255 || length < long(c.GetScale())) {
-                SetColumnError(TEXT_NO_TYPE, "01000", c.GetName());
+                SetColumnError(ZDB_TEXT_DBASE_TYPE, "01000", c.GetName());
                 return false;
             }
             f.type = 'N';
@@ -155,7 +154,7 @@ bool ZdbDBFTable::CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& versi
         header.fields.push_back(std::move(f));
     }
     if (!header.Layout()) {
-        SetColumnError(TEXT_NO_TYPE, "01000", aName);
+        SetColumnError(ZDB_TEXT_DBASE_TYPE, "01000", aName);
         return false;
     }
     version = !hasMemo ? ZdbDBFHeader::VERSION_PLAIN
@@ -164,10 +163,12 @@ bool ZdbDBFTable::CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& versi
     if (hasMemo) {
         const DirEntry memo = WithExtension(file, version == 0xF5 ? "fpt" : "dbt");
         if (memo.Exists()) {
-            m_status.Set(ZDB_ERROR, "42001",
-                         ZdbStatus::CreateErrorMessage(
-                             ZdbStatus::FileText(10037, ZDB_FILE_MEMO, memo.GetName()).c_str()),
-                         0, String());
+            m_status.Set(
+                ZDB_ERROR, "42001",
+                ZdbStatus::CreateErrorMessage(
+                    ZdbStatus::FileText(ZDB_TEXT_FILE_EXISTS, ZDB_FILE_MEMO, memo.GetName())
+                        .c_str()),
+                0, String());
             return false;
         }
     }

@@ -12,6 +12,7 @@
 #include "dbengine/drivers/dbf/ZdbDBFTable.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/drivers/dbf/ZdbDBFConnection.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/ndx/ZdbNDXIndex.h"
@@ -20,8 +21,6 @@
 namespace qk {
 
 namespace {
-
-constexpr uint16_t TEXT_OTHER_ORDER = 10077;
 
 } // namespace
 
@@ -102,7 +101,7 @@ void ZdbDBFTable::AttachIndexes()
         m_indexes.push_back(index);
     }
     if (!m_otherOrderIndexes.empty() && kept.eCode == ZDB_SUCCESS) {
-        String text = ZdbResId(TEXT_OTHER_ORDER);
+        String text = ZdbResId(ZDB_TEXT_INDEX_OTHER_ORDER);
         text.SearchAndReplace("#", m_otherOrderIndexes);
         kept.Set(ZDB_SUCCESS_WITH_INFO, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
                  String());

@@ -24,6 +24,7 @@
 #include "platform/tools/CharSet.h"
 #include "platform/values/ZbxMemoryStream.h"
 
+#include "dbengine/base/ZdbTextIds.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -32,13 +33,6 @@
 namespace qk {
 
 namespace {
-
-constexpr uint16_t TEXT_NOT_NUMBER = 10065;
-constexpr uint16_t TEXT_NOT_DATE = 10064;
-constexpr uint16_t TEXT_DOES_NOT_FIT = 10075;
-constexpr uint16_t TEXT_MEMO_CANNOT_HOLD = 10074;
-constexpr uint16_t TEXT_KEY_NOT_UNIQUE = 10054;
-constexpr uint16_t TEXT_NO_MEMO_FILE = 10081;
 
 ZdbFILEIndex* IndexOf(const ZdbColumn* column)
 {
@@ -68,7 +62,7 @@ bool ZdbDBFTable::CheckUniqueKeys(ZdbRow& keys, const ZdbRow* before)
         if (before && SameKey(*before->Variable(k), key))
             continue;
         if (index->Find(0, key)) {
-            SetColumnError(TEXT_KEY_NOT_UNIQUE, "01000", column->GetName());
+            SetColumnError(ZDB_TEXT_KEY_NOT_UNIQUE, "01000", column->GetName());
             return false;
         }
     }
@@ -289,7 +283,7 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
             std::memset(field, ' ', f.width);
         } else if (ZdbDBFValue::ReadBlock(std::string_view(field, f.width)) != 0) {
             // The memo file that holds the old value is not open.
-            SetColumnError(TEXT_NO_MEMO_FILE, "S1000", name);
+            SetColumnError(ZDB_TEXT_MEMO_FILE_MISSING, "S1000", name);
             return false;
         }
         return true;
@@ -309,12 +303,12 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
             read = !v.GetError();
         }
         if (!read) {
-            SetColumnError(TEXT_NOT_DATE, "22007", name);
+            SetColumnError(ZDB_TEXT_NOT_DATE, "22007", name);
             return false;
         }
         const std::optional<std::string> text = ZdbDBFValue::FormatDate(day);
         if (!text) {
-            SetColumnError(TEXT_DOES_NOT_FIT, "22008", name);
+            SetColumnError(ZDB_TEXT_FIELD_TOO_SMALL, "22008", name);
             return false;
         }
         std::memcpy(field, text->data(), 8);
@@ -324,13 +318,13 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
     case 'F': {
         const double number = v.GetDouble();
         if (v.GetError()) {
-            SetColumnError(TEXT_NOT_NUMBER, "22018", name);
+            SetColumnError(ZDB_TEXT_NOT_NUMBER, "22018", name);
             return false;
         }
         const std::optional<std::string> text =
             ZdbDBFValue::FormatNumber(number, f.length, f.decimals);
         if (!text) {
-            SetColumnError(TEXT_DOES_NOT_FIT, "22003", name);
+            SetColumnError(ZDB_TEXT_FIELD_TOO_SMALL, "22003", name);
             return false;
         }
         std::memcpy(field, text->data(), f.width);
@@ -339,7 +333,7 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
     case 'L': {
         const bool b = v.GetBool();
         if (v.GetError()) {
-            SetColumnError(TEXT_NOT_NUMBER, "22018", name);
+            SetColumnError(ZDB_TEXT_NOT_NUMBER, "22018", name);
             return false;
         }
         field[0] = b ? 'T' : 'F';
@@ -348,13 +342,13 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
     case 'M': {
         if (!m_memo.IsOpen()) {
             // Not updatable: refused rather than lost.
-            SetColumnError(TEXT_NO_MEMO_FILE, "S1000", name);
+            SetColumnError(ZDB_TEXT_MEMO_FILE_MISSING, "S1000", name);
             return false;
         }
         uint32_t block = ZdbDBFValue::ReadBlock(std::string_view(field, f.width));
         if (!WriteMemo(v, block)) {
             if (m_status.eCode != ZDB_ERROR)
-                SetColumnError(TEXT_MEMO_CANNOT_HOLD, "22001", name);
+                SetColumnError(ZDB_TEXT_MEMO_CANNOT_HOLD, "22001", name);
             return false;
         }
         // The block number as ten digits.
@@ -377,7 +371,7 @@ bool ZdbDBFTable::EncodeValue(const ZdbDBFField& f, const String& name, ZdbVaria
                 std::memcpy(field, text.data(), std::min<size_t>(text.size(), f.width));
                 return true;
             }
-            SetColumnError(TEXT_DOES_NOT_FIT, "22001", name);
+            SetColumnError(ZDB_TEXT_FIELD_TOO_SMALL, "22001", name);
             return false;
         };
         if (!iso && v.GetType() == ZBX_STRING && AsciiCollation::IsPrintable(v.Data().aString))

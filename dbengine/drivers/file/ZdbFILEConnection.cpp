@@ -12,6 +12,7 @@
 #include "dbengine/drivers/file/ZdbFILEConnection.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbDatabaseImpl.h"
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 #include "platform/framework/ZfxIniManager.h"
@@ -79,14 +80,14 @@ ZdbFILEConnection::ZdbFILEConnection(const String& connect, const char* defaultE
             m_directory = entry.GetPath().GetFull();
             m_extension = entry.GetExtension();
         } else {
-            SetConnectError(m_status, 10034);
+            SetConnectError(m_status, ZDB_TEXT_NOT_CONNECTED);
             return;
         }
         if (!m_extension.empty())
             pattern = "*." + m_extension;
     }
     if (HasWildcard(m_extension)) {
-        SetConnectError(m_status, 10038);
+        SetConnectError(m_status, ZDB_TEXT_SOURCE_IS_PATTERN);
         return;
     }
     BuildListing(pattern);

@@ -15,6 +15,7 @@
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEConnection.h"
@@ -48,10 +49,6 @@ bool IsLiteralNode(const ZdbSqlParseNode& n)
     const ZdbSqlNodeType t = n.GetNodeType();
     return t == SQL_NODE_STRING || t == SQL_NODE_INTNUM || t == SQL_NODE_APPROXNUM;
 }
-
-constexpr uint16_t TEXT_NOT_DATE = 10064;
-constexpr uint16_t TEXT_NOT_NUMBER = 10065;
-constexpr uint16_t TEXT_OUT_OF_RANGE = 10070;
 
 // A number literal (C form), or a text the engine reads as a number (the
 // language's form); false for anything else, with `d` infinite when the
@@ -243,7 +240,7 @@ uint16_t ZdbFILECursor::ResolveColumn(const ZdbSqlParseNode& columnRef, bool all
         name = columnRef.GetChild(0)->GetText();
     } else if (columnRef.Count() == 3) {
         if (columnRef.GetChild(0)->GetText() != m_correlationName) {
-            SetError(m_status, "S1000", 10026);
+            SetError(m_status, "S1000", ZDB_TEXT_QUALIFIER_MISMATCH);
             return NO_KEY;
         }
         name = columnRef.GetChild(2)->GetText();
@@ -257,7 +254,7 @@ uint16_t ZdbFILECursor::ResolveColumn(const ZdbSqlParseNode& columnRef, bool all
     const ZdbColumn* bookmark = m_tableColumns->GetObject(0);
     if (allowBookmark && bookmark && bookmark->GetName().EqualsIgnoreCase(name))
         return 0;
-    SetError(m_status, "S0022", 10027);
+    SetError(m_status, "S0022", ZDB_TEXT_UNKNOWN_COLUMN);
     return NO_KEY;
 }
 
@@ -304,7 +301,7 @@ void ZdbFILECursor::GetColumnNames()
             if (e->IsRule(Rule::column_ref)) {
                 if (e->Count() == 3 && e->GetChild(2)->IsPunctuation("*")) {
                     if (e->GetChild(0)->GetText() != m_correlationName)
-                        SetError(m_status, "S1000", 10026);
+                        SetError(m_status, "S1000", ZDB_TEXT_QUALIFIER_MISMATCH);
                     else
                         addAll();
                     continue;
@@ -409,7 +406,7 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
     const uint16_t k = m_tableColumns->ColumnNumber(column);
     ZdbVariable* v = k != ZdbColumns::NOT_FOUND ? m_assignRow->Variable(k) : nullptr;
     if (!v) {
-        SetError(m_status, "S0022", 10027);
+        SetError(m_status, "S0022", ZDB_TEXT_UNKNOWN_COLUMN);
         return;
     }
     v->m_user = parameter;
@@ -433,9 +430,9 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         double d = 0;
         if (!ReadLiteralNumber(value, d))
             refuse(std::isinf(d) ? "22003" : "22018",
-                   std::isinf(d) ? TEXT_OUT_OF_RANGE : TEXT_NOT_NUMBER);
+                   std::isinf(d) ? ZDB_TEXT_OUT_OF_RANGE : ZDB_TEXT_NOT_NUMBER);
         else if (d < INT32_MIN || d > INT32_MAX || d != std::trunc(d))
-            refuse("22003", TEXT_OUT_OF_RANGE);
+            refuse("22003", ZDB_TEXT_OUT_OF_RANGE);
         else
             v->PutLong(static_cast<int32_t>(d));
         break;
@@ -453,7 +450,7 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
             v->PutDouble(d);
         else
             refuse(std::isinf(d) ? "22003" : "22018",
-                   std::isinf(d) ? TEXT_OUT_OF_RANGE : TEXT_NOT_NUMBER);
+                   std::isinf(d) ? ZDB_TEXT_OUT_OF_RANGE : ZDB_TEXT_NOT_NUMBER);
         break;
     }
     case ZDB_TYPE_DATE:
@@ -470,7 +467,7 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         if (fits && std::isfinite(d))
             v->PutDate(d);
         else
-            refuse("22007", TEXT_NOT_DATE);
+            refuse("22007", ZDB_TEXT_NOT_DATE);
         break;
     }
     case ZDB_TYPE_BIT:
@@ -479,7 +476,7 @@ void ZdbFILECursor::SetAssignValue(const String& column, const String& value, bo
         else if (value == "FALSE" || value == "false" || value == "0")
             v->PutBool(false);
         else
-            refuse("22018", TEXT_NOT_NUMBER);
+            refuse("22018", ZDB_TEXT_NOT_NUMBER);
         break;
     default: m_status.SetDriverNotCapableError(); break;
     }

@@ -24,6 +24,7 @@
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbCollator.h"
 #include "dbengine/core/ZdbEnvironment.h"
 #include "dbengine/core/ZdbTools.h"
@@ -41,8 +42,6 @@
 namespace qk {
 
 namespace {
-
-constexpr uint16_t TEXT_NOT_WRITABLE = 10082;
 
 uint32_t RecordOf(const ZdbRow& row)
 {
@@ -191,7 +190,7 @@ void ZdbFILECursor::CheckAssignedColumns()
         const ZdbVariable* v = m_assignRow->Variable(k);
         const ZdbColumn* column = m_tableColumns->GetObject(k);
         if (v && v->IsModified() && column && !(column->GetFlags() & ZDB_COLUMN_UPDATABLE)) {
-            String text = ZdbResId(TEXT_NOT_WRITABLE).ToString();
+            String text = ZdbResId(ZDB_TEXT_COLUMN_NOT_WRITABLE).ToString();
             text.SearchAndReplace("#", column->GetName());
             m_status.Set(ZDB_ERROR, "S1000", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
                          String());
@@ -582,8 +581,9 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan, lo
             case KeysAdded::ADDED: m_keptRows.Keep(record, m_table->RecordBytes()); break;
             case KeysAdded::FULL:
                 m_status.Set(ZDB_ERROR, "S1C00",
-                             ZdbStatus::CreateErrorMessage(ZdbResId(10025).ToString().c_str()), 0,
-                             String());
+                             ZdbStatus::CreateErrorMessage(
+                                 ZdbResId(ZDB_TEXT_TOO_MANY_TO_SORT).ToString().c_str()),
+                             0, String());
                 break;
             case KeysAdded::FAILED: TakeTableStatus(); return;
             }

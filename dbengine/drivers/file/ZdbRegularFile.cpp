@@ -5,6 +5,7 @@
 // it reads the same name.
 #include "dbengine/drivers/file/ZdbRegularFile.h"
 
+#include "dbengine/base/ZdbTextIds.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +13,6 @@
 namespace qk {
 
 namespace {
-
-constexpr uint16_t TEXT_NOT_REGULAR = 10083;
 
 } // namespace
 
@@ -30,10 +29,10 @@ bool ZdbRegularFile::Allowed(const std::string& path)
 
 void ZdbRegularFile::SetStatus(ZdbStatus& status, ZdbFileType type, const String& name)
 {
-    status.Set(
-        ZDB_ERROR, "S1000",
-        ZdbStatus::CreateErrorMessage(ZdbStatus::FileText(TEXT_NOT_REGULAR, type, name).c_str()), 0,
-        String());
+    status.Set(ZDB_ERROR, "S1000",
+               ZdbStatus::CreateErrorMessage(
+                   ZdbStatus::FileText(ZDB_TEXT_NOT_REGULAR_FILE, type, name).c_str()),
+               0, String());
 }
 
 } // namespace qk

@@ -7,6 +7,7 @@
 #include "dbengine/drivers/flat/ZdbFLATTable.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbRegularFile.h"
@@ -247,7 +248,7 @@ ZdbFLATTable::ReadResult ZdbFLATTable::ReadLineAt(uint64_t pos, uint64_t& next, 
             const bool nl = end < avail;
             const size_t take = end;
             if (take > MAX_LINE) {
-                SetFormatError(10020);
+                SetFormatError(ZDB_TEXT_FILE_FORMAT);
                 return ReadResult::ERROR;
             }
             if (nl || m_bufferAtEnd) {
@@ -439,7 +440,7 @@ bool ZdbFLATTable::ReadCurrent(uint64_t pos, uint64_t& next, bool forward)
 {
     if (pos > 0xFFFFFFFEull) {
         // Record numbers are 32-bit offsets: rows beyond 4 GiB cannot be named.
-        SetFormatError(10020);
+        SetFormatError(ZDB_TEXT_FILE_FORMAT);
         return false;
     }
     switch (ReadLineAt(pos, next, forward)) {
@@ -536,7 +537,7 @@ bool ZdbFLATTable::CountRecords(long& count, const std::function<void()>& progre
     for (;;) {
         if (pos > 0xFFFFFFFEull) {
             // As ReadCurrent: rows beyond 4 GiB cannot be named.
-            SetFormatError(10020);
+            SetFormatError(ZDB_TEXT_FILE_FORMAT);
             return false;
         }
         const uint64_t bufferEnd = m_bufferStart + m_bufferSize;
@@ -766,11 +767,11 @@ bool ZdbFLATTable::DescribeColumns()
     const size_t n = headerFields.Count();
     if (n == 0) {
         // An empty file (or empty first line) names no columns.
-        SetFormatError(10020);
+        SetFormatError(ZDB_TEXT_FILE_FORMAT);
         return false;
     }
     if (n > MAX_COLUMNS) {
-        SetFormatError(10071);
+        SetFormatError(ZDB_TEXT_TOO_MANY_COLUMNS);
         return false;
     }
     std::string scratch;

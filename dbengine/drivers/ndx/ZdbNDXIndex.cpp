@@ -11,6 +11,7 @@
 #include "dbengine/drivers/ndx/ZdbNDXIndex.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbCollator.h"
 #include "dbengine/core/ZdbConnection.h"
 #include "dbengine/core/ZdbEnvironment.h"
@@ -27,12 +28,6 @@
 namespace qk {
 
 namespace {
-
-constexpr uint16_t TEXT_NOT_CREATED = 10050; // duplicate key in a unique index
-constexpr uint16_t TEXT_DAMAGED = 10051;
-constexpr uint16_t TEXT_NO_COLUMN = 10052; // key expression is no column
-constexpr uint16_t TEXT_HAS_INDEX = 10053;
-constexpr uint16_t TEXT_NOT_IN_TABLE = 10054;
 
 ZdbFILETable& FileTable(ZdbTable& table)
 {
@@ -122,7 +117,7 @@ void ZdbNDXIndex::SetIndexError(uint16_t text, const String& name)
 void ZdbNDXIndex::SetTreeError()
 {
     if (m_tree.Damaged())
-        SetIndexError(TEXT_DAMAGED, aName);
+        SetIndexError(ZDB_TEXT_INDEX_DAMAGED, aName);
     else if (!m_status.IsFileError(m_tree.FileError(), ZDB_FILE_INDEX, aName))
         m_status.Set(ZDB_ERROR);
 }
@@ -175,13 +170,13 @@ bool ZdbNDXIndex::OpenImpl()
     const ZdbColumnsRef& columns = FileTable(m_table).DescribedColumns();
     const uint16_t n = columns->ColumnNumber(expression);
     if (n == ZdbColumns::NOT_FOUND) {
-        SetIndexError(TEXT_NO_COLUMN, aName);
+        SetIndexError(ZDB_TEXT_INDEX_MISSING, aName);
         return false;
     }
     const ZdbColumn& column = *columns->GetObject(n);
     bool text = false;
     if (!Indexable(column.GetType(), text) || text != (header.keyType == ZdbNDXHeader::KEY_TEXT)) {
-        SetIndexError(TEXT_DAMAGED, aName);
+        SetIndexError(ZDB_TEXT_INDEX_DAMAGED, aName);
         return false;
     }
     m_keyType = column.GetType();
@@ -215,12 +210,12 @@ bool ZdbNDXIndex::CreateImpl()
     const ZdbColumnsRef& columns = FileTable(m_table).DescribedColumns();
     const uint16_t n = columns->ColumnNumber(name);
     if (n == ZdbColumns::NOT_FOUND) {
-        SetIndexError(TEXT_NOT_IN_TABLE, name);
+        SetIndexError(ZDB_TEXT_KEY_NOT_UNIQUE, name);
         return false;
     }
     const auto* column = static_cast<const ZdbFILEColumn*>(columns->GetObject(n));
     if (column->GetIndex()) {
-        SetIndexError(TEXT_HAS_INDEX, column->GetName());
+        SetIndexError(ZDB_TEXT_INDEX_EXISTS, column->GetName());
         return false;
     }
     bool text = false;
@@ -236,7 +231,7 @@ bool ZdbNDXIndex::CreateImpl()
     if (!ok) {
         file->Kill();
         if (m_status.IsOk())
-            SetIndexError(TEXT_NOT_CREATED, aName);
+            SetIndexError(ZDB_TEXT_INDEX_NOT_CREATED, aName);
         return false;
     }
     m_keyType = column->GetType();
@@ -380,7 +375,7 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
         if (unique && !nodes.empty() && tree.CompareKeys(nodes.back().key, node.key) == 0) {
             tree.Close();
             file.Kill();
-            SetMessage(status, TEXT_NOT_CREATED, indexName);
+            SetMessage(status, ZDB_TEXT_INDEX_NOT_CREATED, indexName);
             return false;
         }
         nodes.push_back(std::move(node));

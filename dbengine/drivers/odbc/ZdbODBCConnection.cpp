@@ -12,6 +12,7 @@
 
 #include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbEnvironment.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
 #include "dbengine/drivers/odbc/ZdbODBCApi.h"
@@ -25,8 +26,6 @@ namespace qk {
 
 namespace {
 
-constexpr uint16_t TEXT_NO_DRIVER_MANAGER = 10033;
-constexpr uint16_t TEXT_NOT_CONNECTED = 10034;
 // ODBC 2's versioning isolation level (no longer named by the ODBC 3
 // headers).
 constexpr SQLULEN TXN_VERSIONING = 0x10;
@@ -51,7 +50,7 @@ ZdbODBCConnection::ZdbODBCConnection(const String& connect, const ZdbDatabaseImp
         return; // the base refused the options
     m_environment = EnvironmentHandle();
     if (!m_environment) {
-        m_status.Set(ZDB_ERROR, "01000", EngineText(TEXT_NO_DRIVER_MANAGER), 0, String());
+        m_status.Set(ZDB_ERROR, "01000", EngineText(ZDB_TEXT_NO_DRIVER_MANAGER), 0, String());
         return;
     }
     SQLHDBC hdbc = SQL_NULL_HDBC;
@@ -308,12 +307,12 @@ bool ZdbODBCConnection::OpenImpl()
     const String connect = ConnectStr();
     if (connect.size() > MAX_CONNECT_LENGTH) {
         // A cut text would drop or change the options at its end.
-        m_status.Set(ZDB_ERROR, "01000", EngineText(TEXT_NOT_CONNECTED), 0, String());
+        m_status.Set(ZDB_ERROR, "01000", EngineText(ZDB_TEXT_NOT_CONNECTED), 0, String());
         return false;
     }
     const int16_t rc = OpenConnection(m_connection, connect, false);
     if (rc == SQL_ERROR)
-        m_status.Set(ZDB_ERROR, "01000", EngineText(TEXT_NOT_CONNECTED), 0, String());
+        m_status.Set(ZDB_ERROR, "01000", EngineText(ZDB_TEXT_NOT_CONNECTED), 0, String());
     else if (rc == SQL_NO_DATA_FOUND)
         m_status.Set(ZDB_NO_DATA);
     if (!StatusOk() || !CheckODBCCapabilities() || !StatusOk()) {

@@ -10,6 +10,7 @@
 #include "dbengine/drivers/odbc/ZdbODBCDriverManager.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 
 namespace qk {
 
@@ -114,8 +115,10 @@ String ZdbODBCConnection::ServerNames(ZdbStatus& status)
 {
     void* henv = EnvironmentHandle();
     if (!henv) {
-        status.Set(ZDB_ERROR, "01000",
-                   ZdbStatus::CreateErrorMessage(ZdbResId(10033).ToString().c_str()), 0, String());
+        status.Set(
+            ZDB_ERROR, "01000",
+            ZdbStatus::CreateErrorMessage(ZdbResId(ZDB_TEXT_NO_DRIVER_MANAGER).ToString().c_str()),
+            0, String());
         return String();
     }
     String list;

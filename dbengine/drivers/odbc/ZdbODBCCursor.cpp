@@ -15,6 +15,7 @@
 
 #include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbEnvironment.h"
 #include "dbengine/drivers/odbc/ZdbODBCApi.h"
 #include "dbengine/drivers/odbc/ZdbODBCConnection.h"
@@ -331,9 +332,10 @@ bool ZdbODBCCursor::OpenImpl()
                     column = columns[k];
             if (!column) {
                 Retry([&] { return ODBC().pSQLCancel(m_statement); });
-                m_status.Set(ZDB_ERROR, "S1093",
-                             ZdbStatus::CreateErrorMessage(ZdbResId(10024).ToString().c_str()), 0,
-                             String());
+                m_status.Set(
+                    ZDB_ERROR, "S1093",
+                    ZdbStatus::CreateErrorMessage(ZdbResId(ZDB_TEXT_NO_RESULT).ToString().c_str()),
+                    0, String());
                 return false;
             }
             const ZdbVariable* value =

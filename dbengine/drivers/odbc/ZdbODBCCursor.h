@@ -9,6 +9,7 @@
 #include "dbengine/core/ZdbCursor.h"
 #include "platform/tools/Export.h"
 
+#include "dbengine/base/ZdbTextIds.h"
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,9 +31,9 @@ public:
     // and texts of unknown length become memory streams.
     static constexpr Length MAX_STRING_DATA = 65529;
     // Engine texts of the bridge's own statuses.
-    static constexpr uint16_t TEXT_VALUE_CUT = 10061;
-    static constexpr uint16_t TEXT_NO_DATE = 10064;
-    static constexpr uint16_t TEXT_NO_NUMBER = 10065;
+    static constexpr uint16_t TEXT_VALUE_CUT = ZDB_TEXT_VALUE_CUT;
+    static constexpr uint16_t TEXT_NO_DATE = ZDB_TEXT_NOT_DATE;
+    static constexpr uint16_t TEXT_NO_NUMBER = ZDB_TEXT_NOT_NUMBER;
     // SQL_STILL_EXECUTING, for the retry loop in this header.
     static constexpr int16_t STILL_EXECUTING = 2;
 

@@ -4,6 +4,7 @@
 
 #include "dbengine/base/ZdbCapabilities.h"
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/drivers/odbc/ZdbODBCApi.h"
 #include "dbengine/drivers/odbc/ZdbODBCCatalogReader.h"
 #include "dbengine/drivers/odbc/ZdbODBCConnection.h"
@@ -17,8 +18,6 @@ using odbc::OrNull;
 using odbc::Text;
 
 namespace {
-
-constexpr uint16_t TEXT_INDEX_NOT_DROPPED = 10051;
 
 } // namespace
 
@@ -142,7 +141,7 @@ bool ZdbODBCIndex::DropImpl()
             return true;
         }
     }
-    String text = ZdbResId(TEXT_INDEX_NOT_DROPPED);
+    String text = ZdbResId(ZDB_TEXT_INDEX_DAMAGED);
     text.SearchAndReplace("#", aName);
     m_status.Set(ZDB_ERROR, "01000", ZdbStatus::CreateErrorMessage(text.c_str()), 0, String());
     return false;

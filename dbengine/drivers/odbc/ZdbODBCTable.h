@@ -8,6 +8,7 @@
 #include "dbengine/core/ZdbTable.h"
 #include "platform/tools/Export.h"
 
+#include "dbengine/base/ZdbTextIds.h"
 namespace qk {
 
 class ZdbODBCConnection;
@@ -15,7 +16,7 @@ class ZdbODBCConnection;
 class QK_EXPORT ZdbODBCTable : public ZdbTable {
 public:
     // Engine texts of the table's own refusals.
-    static constexpr uint16_t TEXT_COLUMN_CHANGE = 10062;
+    static constexpr uint16_t TEXT_COLUMN_CHANGE = ZDB_TEXT_COLUMN_CHANGE_LOSES;
 
     explicit ZdbODBCTable(ZdbODBCConnection& connection);
     ~ZdbODBCTable() override;

@@ -7,6 +7,7 @@
 #include "dbengine/drivers/file/predicate/ZdbPredicateCompiler.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILECursor.h"
@@ -147,9 +148,10 @@ void ZdbPredicateCompiler::Execute_COMPARE(const ZdbSqlParseNode* node)
         return;
     ZdbVariable* value = static_cast<ZdbOperandConst*>(item)->Value();
     const auto wrongType = [this] {
-        m_cursor.Status().Set(ZDB_ERROR, "S1C00",
-                              ZdbStatus::CreateErrorMessage(ZdbResId(10044).ToString().c_str()), 0,
-                              String());
+        m_cursor.Status().Set(
+            ZDB_ERROR, "S1C00",
+            ZdbStatus::CreateErrorMessage(ZdbResId(ZDB_TEXT_CONSTANT_TYPE).ToString().c_str()), 0,
+            String());
     };
     switch (l->ValueType()) {
     case ZDB_TYPE_DECIMAL:
@@ -271,9 +273,10 @@ ZdbOperand* ZdbPredicateCompiler::Execute_Operand(const ZdbSqlParseNode* node)
         double number = 0;
         if ((node->GetNodeType() == SQL_NODE_INTNUM || node->GetNodeType() == SQL_NODE_APPROXNUM) &&
             !ZdbTools::ReadNumberLiteral(text, number)) {
-            m_cursor.Status().Set(ZDB_ERROR, "22003",
-                                  ZdbStatus::CreateErrorMessage(ZdbResId(10070).ToString().c_str()),
-                                  0, text);
+            m_cursor.Status().Set(
+                ZDB_ERROR, "22003",
+                ZdbStatus::CreateErrorMessage(ZdbResId(ZDB_TEXT_OUT_OF_RANGE).ToString().c_str()),
+                0, text);
             return nullptr;
         }
         const CharSet cs = m_cursor.Connection().GetCharSet();

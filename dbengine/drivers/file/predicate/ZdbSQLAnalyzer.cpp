@@ -11,6 +11,7 @@
 #include "dbengine/drivers/file/predicate/ZdbSQLAnalyzer.h"
 
 #include "dbengine/base/ZdbResId.h"
+#include "dbengine/base/ZdbTextIds.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILECursor.h"
@@ -53,7 +54,7 @@ bool ZdbSQLAnalyzer::CheckParameters(ZdbStatus& status) const
         const bool read = ZdbTools::ReadText(value->GetString(), d) != ZdbTools::TEXT_NONE;
         if (!read) {
             const ZdbColumn* column = m_cursor.ParameterColumns()->GetObject(param->ColumnNumber());
-            String text = ZdbResId(10072).ToString();
+            String text = ZdbResId(ZDB_TEXT_PARAMETER_TYPE).ToString();
             text.SearchAndReplaceAll("#", column ? column->GetName() : String("?"));
             status.Set(ZDB_ERROR, "22005", ZdbStatus::CreateErrorMessage(text.c_str()), 0,
                        value->GetString());
