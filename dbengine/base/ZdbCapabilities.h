@@ -39,20 +39,20 @@ inline constexpr ZdbCapability ZDB_CAP_READ_COMMITTED = 26;
 inline constexpr ZdbCapability ZDB_CAP_REPEATABLE_READ = 27;
 inline constexpr ZdbCapability ZDB_CAP_SERIALIZABLE = 28;
 inline constexpr ZdbCapability ZDB_CAP_VERSIONING = 29;
-inline constexpr ZdbCapability ZDB_CAP_30 = 30; // always false
-inline constexpr ZdbCapability ZDB_CAP_31 = 31; // always true through ODBC
-inline constexpr ZdbCapability ZDB_CAP_32 = 32; // always true through ODBC
-inline constexpr ZdbCapability ZDB_CAP_33 = 33; // always true through ODBC
-inline constexpr ZdbCapability ZDB_CAP_34 = 34; // true for dBase; not claimed through ODBC
+inline constexpr ZdbCapability ZDB_CAP_30 = 30;      // always false
+inline constexpr ZdbCapability ZDB_CAP_31 = 31;      // always true through ODBC
+inline constexpr ZdbCapability ZDB_CAP_32 = 32;      // always true through ODBC
+inline constexpr ZdbCapability ZDB_CAP_33 = 33;      // always true through ODBC
+inline constexpr ZdbCapability ZDB_CAP_34 = 34;      // true for dBase; not claimed through ODBC
 inline constexpr ZdbCapability ZDB_CAP_DEFAULT = 35; // the engine's default: true
 
 // ZdbConnection::GetDatabaseLimits (0 = no limit given)
-inline constexpr ZdbDatabaseLimit ZDB_LIMIT_CHAR_VALUE = 1;     // longest character value
-inline constexpr ZdbDatabaseLimit ZDB_LIMIT_COLUMN_NAME = 2;    // longest column name
-inline constexpr ZdbDatabaseLimit ZDB_LIMIT_TABLE_COLUMNS = 3;  // most columns in a table
-inline constexpr ZdbDatabaseLimit ZDB_LIMIT_TABLE_NAME = 5;     // longest table name
-inline constexpr ZdbDatabaseLimit ZDB_LIMIT_TABLE_NAME_7 = 7;   // answered like 5
-inline constexpr ZdbDatabaseLimit ZDB_LIMIT_INDEX_KEY = 8;      // largest index key
-inline constexpr ZdbDatabaseLimit ZDB_LIMIT_INDEX_COLUMNS = 9;  // most columns in one index
+inline constexpr ZdbDatabaseLimit ZDB_LIMIT_CHAR_VALUE = 1;    // longest character value
+inline constexpr ZdbDatabaseLimit ZDB_LIMIT_COLUMN_NAME = 2;   // longest column name
+inline constexpr ZdbDatabaseLimit ZDB_LIMIT_TABLE_COLUMNS = 3; // most columns in a table
+inline constexpr ZdbDatabaseLimit ZDB_LIMIT_TABLE_NAME = 5;    // longest table name
+inline constexpr ZdbDatabaseLimit ZDB_LIMIT_TABLE_NAME_7 = 7;  // answered like 5
+inline constexpr ZdbDatabaseLimit ZDB_LIMIT_INDEX_KEY = 8;     // largest index key
+inline constexpr ZdbDatabaseLimit ZDB_LIMIT_INDEX_COLUMNS = 9; // most columns in one index
 
 } // namespace qk

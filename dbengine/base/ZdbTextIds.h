@@ -7,7 +7,7 @@
 
 namespace qk {
 
-inline constexpr uint16_t ZDB_TEXT_INFO = 10011;             // completed with information
+inline constexpr uint16_t ZDB_TEXT_INFO = 10011; // completed with information
 inline constexpr uint16_t ZDB_TEXT_GENERAL_ERROR = 10012;
 inline constexpr uint16_t ZDB_TEXT_SEQUENCE_ERROR = 10013;
 inline constexpr uint16_t ZDB_TEXT_NOT_CAPABLE = 10014;
