@@ -22,6 +22,7 @@
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
 #include "dbengine/drivers/file/ZdbRegularFile.h"
 #include "dbengine/drivers/ndx/ZdbNDXIndex.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/CharSet.h"
 #include "platform/values/ZbxMemoryStream.h"
 
@@ -366,7 +367,24 @@ bool ZdbDBFTable::Lock(uint16_t mode)
             return false;
         }
     }
+    CheckInvariants();
     return ZdbFILETable::Lock(mode);
+}
+
+void ZdbDBFTable::CheckInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    if (IsFileOpen())
+        for (const ZdbDBFField& f : m_header.fields)
+            QK_ASSERT(f.offset >= 1 && f.offset + f.width <= m_header.recordLength, "ZdbDBFTable",
+                      "every field lies inside the record (1)");
+    QK_ASSERT(m_record.empty() || m_record.size() == size_t(m_header.recordLength) + 1,
+              "ZdbDBFTable", "the record buffer holds record length + 1 bytes (2)");
+    QK_ASSERT(m_current >= -1 && m_current <= int64_t(m_header.recordCount) + 1, "ZdbDBFTable",
+              "the position is before, on or after the records (3)");
+    QK_ASSERT(m_damage.empty() || !m_writable, "ZdbDBFTable",
+              "a damaged table is open read-only (5)");
+#endif
 }
 
 void ZdbDBFTable::AllocBuffer()
@@ -472,6 +490,7 @@ bool ZdbDBFTable::SeekRow(ZdbCursorPosition position, long n)
                              (position == ZDB_POS_ABSOLUTE && at == before + 1);
         if (LoadRecord(at, forward)) {
             m_current = at;
+            CheckInvariants();
             return StatusOk();
         }
         m_held = 0;

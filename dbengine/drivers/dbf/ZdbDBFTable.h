@@ -93,6 +93,9 @@ protected:
     bool DropImpl() override;
 
 private:
+    // Checks the invariants listed in ZdbDBFTable.cpp (debug and sanitizer
+    // builds).
+    void CheckInvariants() const;
     // Definition changes (ZdbDBFTableDefine.cpp).
     bool CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& version);
     bool CreateMemoFile(const DirEntry& file, uint8_t version);

@@ -19,6 +19,7 @@
 #include "dbengine/drivers/odbc/ZdbODBCCursor.h"
 #include "dbengine/drivers/odbc/ZdbODBCDriverManager.h"
 #include "dbengine/drivers/odbc/ZdbODBCTable.h"
+#include "platform/tools/Assert.h"
 
 #include <cstring>
 
@@ -272,9 +273,10 @@ bool ZdbODBCConnection::CheckODBCCapabilities()
     cIdentifierQuote = '"';
     if (GetODBCInfo(SQL_IDENTIFIER_QUOTE_CHAR, quote)) {
         quote.EraseLeadingChars(' ');
-        if (!quote.empty())
+        if (!quote.empty() && quote[0] != '\0')
             cIdentifierQuote = quote[0];
     }
+    QK_ASSERT(cIdentifierQuote != 0, "ZdbODBCConnection::OpenImpl", "names are always quoted (3)");
     if (GetODBCInfo(SQL_SPECIAL_CHARACTERS, aNameCharacters))
         aNameCharacters.EraseLeadingChars(' ');
     GetODBCInfo(SQL_SCROLL_CONCURRENCY, m_scrollConcurrency);
