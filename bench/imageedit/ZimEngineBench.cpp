@@ -35,6 +35,7 @@
 // run on a fresh reference to the loaded picture each time, so the input
 // never changes and nothing is copied.
 #include "imageedit/engine/QkImage.h"
+#include "imageedit/engine/ZimCpu.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -309,7 +310,9 @@ void PrintLoad(const char* when)
 
 int main(int argc, char** argv)
 {
-    // zimengine_bench [--ours-only] [--only TEXT] [photograph]
+    // zimengine_bench [--ours-only] [--only TEXT] [--vector-level avx2|baseline] [photograph]
+    // (--vector-level: the row kernels limited as on processors without
+    // AVX-512 VBMI, or without AVX2)
     std::string photoPath = PHOTO;
     std::string_view only; // run only the operations whose name holds it
     bool oursOnly = false;
@@ -319,7 +322,17 @@ int main(int argc, char** argv)
             oursOnly = true;
         else if (arg == "--only" && i + 1 < argc)
             only = argv[++i];
-        else
+        else if (arg == "--vector-level" && i + 1 < argc) {
+            const std::string_view level = argv[++i];
+            if (level == "avx2")
+                ZimLimitVectorLevel(ZimVectorLevel::AVX2);
+            else if (level == "baseline")
+                ZimLimitVectorLevel(ZimVectorLevel::BASELINE);
+            else {
+                std::fprintf(stderr, "zimengine_bench: no vector level %s\n", argv[i]);
+                return 2;
+            }
+        } else
             photoPath = argv[i];
     }
     const auto dir =
@@ -400,6 +413,9 @@ int main(int argc, char** argv)
          Form::CLONE_THREE},
     };
 
+    static const char* const LEVELS[] = {"baseline", "AVX2", "AVX-512 VBMI"};
+    std::printf("row kernels: %s (processor: %s)\n", LEVELS[int(ZimGetVectorLevel())],
+                LEVELS[int(ZimGetProcessorLevel())]);
     std::printf("image engine, %u x %u (%.1f MP) from the photograph %s (mirrored), one thread\n",
                 W, H, MP, photoPath.c_str());
     PrintLoad("before");

@@ -8,6 +8,7 @@
 // at most 16000), so no result depends on a wrapped value.
 #include "imageedit/engine/QkImage.h"
 
+#include "imageedit/engine/ZimAvx2.h"
 #include "imageedit/engine/ZimOpFrame.h"
 #include "imageedit/engine/ZimRegion.h"
 #include "imageedit/engine/ZimRowLoop.h"
@@ -230,8 +231,68 @@ ZIM_VBMI void FlopPixelsPermuted(const uint8_t* s, uint8_t* d, size_t n, bool st
 }
 #endif
 
+#if defined(__x86_64__)
+// 32 pixels a step with AVX2 byte shuffles: the step's 96 source bytes are
+// loaded as two lanes of 16 pixels (ZimAvx2.h), each lane reversed pixel by
+// pixel in place, and the lanes swapped as the step is stored. Output byte
+// b of a reversed lane is source byte 3 (15 - b / 3) + b % 3 of the lane.
+struct FlopShuffleBytes {
+    alignas(32) uint8_t index[3][3][32]; // [output part][source part][byte]
+};
+
+constexpr FlopShuffleBytes MakeFlopShuffleBytes()
+{
+    FlopShuffleBytes b{};
+    for (unsigned v = 0; v < 3; ++v)
+        for (unsigned q = 0; q < 32; ++q) {
+            const unsigned o = 16 * v + q % 16, from = 3 * (15 - o / 3) + o % 3;
+            for (unsigned u = 0; u < 3; ++u)
+                b.index[v][u][q] = from / 16 == u ? uint8_t(from % 16) : 0x80;
+        }
+    return b;
+}
+
+inline constexpr FlopShuffleBytes FLOP_SHUFFLE_BYTES = MakeFlopShuffleBytes();
+
+// Output part v takes source parts 1 and 2 (v = 0), all three (v = 1), 0 and 1 (v = 2).
+ZIM_AVX2 void FlopPixelsAvx2(const uint8_t* s, uint8_t* d, size_t n, bool stream)
+{
+    __m256i ix[3][3];
+    for (unsigned v = 0; v < 3; ++v)
+        for (unsigned u = 0; u < 3; ++u)
+            ix[v][u] =
+                _mm256_load_si256(reinterpret_cast<const __m256i*>(FLOP_SHUFFLE_BYTES.index[v][u]));
+    const size_t head = stream ? std::min(n, ZimFirstAlignedPixel(d)) : 0;
+    const size_t steps = (n - head) / 32;
+    const size_t rest = n - head - 32 * steps;
+    // Output pixels n - rest .. n - 1 take the first source pixels; the
+    // steps then run from the last output pixels to the first, so that the
+    // loads run up through the source.
+    FlopPixelsFrom(s, d, n - rest, n, n);
+    for (size_t j = steps; j-- > 0;) {
+        const size_t x = head + 32 * j;
+        const ZimPixels32 p = ZimLoadPixels32(s + 3 * (n - 32 - x));
+        const __m256i y0 = _mm256_or_si256(_mm256_shuffle_epi8(p.part[1], ix[0][1]),
+                                           _mm256_shuffle_epi8(p.part[2], ix[0][2]));
+        const __m256i y1 =
+            _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(p.part[0], ix[1][0]),
+                                            _mm256_shuffle_epi8(p.part[1], ix[1][1])),
+                            _mm256_shuffle_epi8(p.part[2], ix[1][2]));
+        const __m256i y2 = _mm256_or_si256(_mm256_shuffle_epi8(p.part[0], ix[2][0]),
+                                           _mm256_shuffle_epi8(p.part[1], ix[2][1]));
+        // Lane 1 reversed gives the first 16 output pixels.
+        ZimStorePixels32(
+            d + 3 * x,
+            {{_mm256_permute2x128_si256(y0, y0, 0x01), _mm256_permute2x128_si256(y1, y1, 0x01),
+              _mm256_permute2x128_si256(y2, y2, 0x01)}},
+            stream);
+    }
+    FlopPixelsFrom(s, d, 0, head, n);
+}
+#endif
+
 // A row mirrored left to right, with byte permutes where the processor has
-// them (AVX-512 VBMI, else SSSE3); stream: the output is written with
+// them (AVX-512 VBMI, else AVX2, else SSSE3); stream: the output is written with
 // streaming stores where the 64-byte permutes are there.
 void FlopPixels(const uint8_t* s, uint8_t* d, size_t n, bool stream)
 {
@@ -239,6 +300,10 @@ void FlopPixels(const uint8_t* s, uint8_t* d, size_t n, bool stream)
     static const bool hasShuffle = __builtin_cpu_supports("ssse3");
     if (ZimHasVbmi()) {
         FlopPixelsPermuted(s, d, n, stream);
+        return;
+    }
+    if (ZimHasAvx2()) {
+        FlopPixelsAvx2(s, d, n, stream);
         return;
     }
     if (hasShuffle) {

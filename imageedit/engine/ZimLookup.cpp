@@ -5,10 +5,13 @@
 // 128-255), and each index's top bit picks one of the two results. Whole
 // blocks are read and written plainly (a store under a mask costs several
 // times a plain one on some processors); a run's last partial block is read
-// and written under a byte mask, so nothing outside the run is touched. The
+// and written under a byte mask, so nothing outside the run is touched. On
+// AVX2 a table is sixteen rows of sixteen entries, each looked up by a byte
+// shuffle (ZimAvx2.h), 32 bytes a step, the ends a byte at a time. The
 // result equals the byte-at-a-time loop.
 #include "imageedit/engine/ZimLookup.h"
 
+#include "imageedit/engine/ZimAvx2.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimStreamStore.h"
@@ -144,6 +147,69 @@ ZIM_VBMI void ShiftChannelsVbmi(const uint8_t* s, const uint8_t* y, const uint8_
     ShiftChannelsScalar(s + 3 * x, y + x, l + x, d + 3 * x, n - x);
 }
 
+// block(v, phase) maps the 32 input bytes from run offset i (phase i mod 3)
+// to their output; the bytes before out's first 32-byte boundary (with
+// stream set: the steps then store streaming) and after the last step go
+// through `one(i)`.
+template <class Block, class One>
+ZIM_AVX2 inline void MapRun32(const uint8_t* in, uint8_t* out, size_t n, bool stream, Block block,
+                              One one)
+{
+    size_t i = 0;
+    if (stream)
+        for (const size_t head = std::min(n, size_t(-reinterpret_cast<uintptr_t>(out) & 31));
+             i < head; ++i)
+            one(i);
+    for (; i + 32 <= n; i += 32) {
+        const __m256i r =
+            block(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), i % 3);
+        if (stream)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), r);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+    }
+    for (; i < n; ++i)
+        one(i);
+}
+
+ZIM_AVX2 void LookupBytesAvx2(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table,
+                              bool stream)
+{
+    const ZimNibbleTable t = ZimLoadNibbleTable(table);
+    MapRun32(
+        in, out, n, stream, [&](__m256i v, size_t) ZIM_AVX2 { return ZimNibbleLookup(t, v); },
+        [&](size_t i) { out[i] = table[in[i]]; });
+}
+
+ZIM_AVX2 void LookupChannelsAvx2(const uint8_t* in, uint8_t* out, size_t pixels,
+                                 const uint8_t* blue, const uint8_t* green, const uint8_t* red,
+                                 bool stream)
+{
+    const ZimNibbleTable tb = ZimLoadNibbleTable(blue), tg = ZimLoadNibbleTable(green),
+                         tr = ZimLoadNibbleTable(red);
+    // Byte j of a block of phase p belongs to channel (p + j) mod 3.
+    alignas(32) uint8_t greenBytes[3][32], redBytes[3][32];
+    for (unsigned phase = 0; phase < 3; ++phase)
+        for (unsigned j = 0; j < 32; ++j) {
+            const unsigned channel = (phase + j) % 3;
+            greenBytes[phase][j] = channel == 1 ? 0xFF : 0;
+            redBytes[phase][j] = channel == 2 ? 0xFF : 0;
+        }
+    __m256i isGreen[3], isRed[3];
+    for (unsigned phase = 0; phase < 3; ++phase) {
+        isGreen[phase] = _mm256_load_si256(reinterpret_cast<const __m256i*>(greenBytes[phase]));
+        isRed[phase] = _mm256_load_si256(reinterpret_cast<const __m256i*>(redBytes[phase]));
+    }
+    const uint8_t* tables[3] = {blue, green, red};
+    MapRun32(
+        in, out, 3 * pixels, stream,
+        [&](__m256i v, size_t phase) ZIM_AVX2 {
+            const __m256i r =
+                _mm256_blendv_epi8(ZimNibbleLookup(tb, v), ZimNibbleLookup(tg, v), isGreen[phase]);
+            return _mm256_blendv_epi8(r, ZimNibbleLookup(tr, v), isRed[phase]);
+        },
+        [&](size_t i) { out[i] = tables[i % 3][in[i]]; });
+}
 #endif
 
 } // namespace
@@ -153,6 +219,10 @@ void ZimLookupBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* ta
 #if defined(__x86_64__)
     if (ZimHasVbmi()) {
         LookupBytesVbmi(in, out, n, table, stream);
+        return;
+    }
+    if (ZimHasAvx2()) {
+        LookupBytesAvx2(in, out, n, table, stream);
         return;
     }
 #endif
@@ -165,6 +235,10 @@ void ZimLookupChannels(const uint8_t* in, uint8_t* out, size_t pixels, const uin
 #if defined(__x86_64__)
     if (ZimHasVbmi()) {
         LookupChannelsVbmi(in, out, pixels, blue, green, red, stream);
+        return;
+    }
+    if (ZimHasAvx2()) {
+        LookupChannelsAvx2(in, out, pixels, blue, green, red, stream);
         return;
     }
 #endif

@@ -1,4 +1,5 @@
-// The luminance row kernels: one pass of 64-pixel steps on AVX-512 VBMI,
+// The luminance row kernels: one pass of 64-pixel steps on AVX-512 VBMI, of
+// 32-pixel steps on AVX2 (tables looked up sixteen entries a shuffle),
 // chunks of pixels elsewhere.
 //
 // The vector step keeps the rule of the scalar one bit for bit: the weighed
@@ -7,6 +8,7 @@
 // the fall max(Y - table[Y], 0) taken away, both saturating at 0 and 255.
 #include "imageedit/engine/ZimLuminanceRows.h"
 
+#include "imageedit/engine/ZimAvx2.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimVbmi.h"
@@ -88,6 +90,38 @@ ZIM_VBMI void GreyRowVbmi(const uint8_t* s, uint8_t* d, size_t n, const uint8_t*
         return ZimSpread(ix, ZimLookup(t, ZimLuminance(ix, p)));
     });
 }
+
+ZIM_AVX2 void ShiftRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table,
+                           bool stream)
+{
+    const ZimShuffleIndex32 ix = ZimMakeShuffleIndex32();
+    const ZimNibbleTable t = ZimLoadNibbleTable(table);
+    ZimMapPixels32(s, d, n, stream, [&](const ZimPixels32& p) ZIM_AVX2 {
+        const __m256i y = ZimLuminance32(ix, p);
+        const __m256i l = ZimNibbleLookup(t, y);
+        const ZimPixels32 rise = ZimSpread32(ix, _mm256_subs_epu8(l, y));
+        const ZimPixels32 fall = ZimSpread32(ix, _mm256_subs_epu8(y, l));
+        ZimPixels32 q;
+        for (unsigned v = 0; v < 3; ++v)
+            q.part[v] = _mm256_subs_epu8(_mm256_adds_epu8(p.part[v], rise.part[v]), fall.part[v]);
+        return q;
+    });
+}
+
+ZIM_AVX2 void GreyRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table, bool stream)
+{
+    const ZimShuffleIndex32 ix = ZimMakeShuffleIndex32();
+    if (!table) {
+        ZimMapPixels32(s, d, n, stream, [&](const ZimPixels32& p) ZIM_AVX2 {
+            return ZimSpread32(ix, ZimLuminance32(ix, p));
+        });
+        return;
+    }
+    const ZimNibbleTable t = ZimLoadNibbleTable(table);
+    ZimMapPixels32(s, d, n, stream, [&](const ZimPixels32& p) ZIM_AVX2 {
+        return ZimSpread32(ix, ZimNibbleLookup(t, ZimLuminance32(ix, p)));
+    });
+}
 #endif
 
 } // namespace
@@ -100,6 +134,10 @@ void ZimLuminanceShiftRow(const uint8_t* in, uint8_t* out, size_t pixels, const 
         ShiftRowVbmi(in, out, pixels, table, stream);
         return;
     }
+    if (ZimHasAvx2()) {
+        ShiftRowAvx2(in, out, pixels, table, stream);
+        return;
+    }
 #endif
     (void)stream;
     ForChunks(in, out, pixels, table, ShiftChunk);
@@ -110,6 +148,10 @@ void ZimGreyRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* t
 #if defined(__x86_64__)
     if (ZimHasVbmi()) {
         GreyRowVbmi(in, out, pixels, table, stream);
+        return;
+    }
+    if (ZimHasAvx2()) {
+        GreyRowAvx2(in, out, pixels, table, stream);
         return;
     }
 #endif

@@ -12,18 +12,35 @@
 
 namespace zim {
 
-ZIM_ROW_KERNEL void ZimLuminanceWindow::Luminance(const uint8_t* __restrict src,
-                                                  uint8_t* __restrict lum, size_t pixels)
+namespace {
+
+// The row kernels stay local to this file: a multiversioned function called
+// from other files is named differently by GCC and clang, so the members
+// below are plain functions that call them.
+ZIM_ROW_KERNEL void LuminanceRow(const uint8_t* __restrict src, uint8_t* __restrict lum,
+                                 size_t pixels)
 {
     for (size_t x = 0; x < pixels; ++x, src += 3)
         lum[x] = zim::Luminance(src);
 }
 
-ZIM_ROW_KERNEL void ZimLuminanceWindow::FirstBytes(const uint8_t* __restrict src,
-                                                   uint8_t* __restrict lum, size_t pixels)
+ZIM_ROW_KERNEL void FirstBytesRow(const uint8_t* __restrict src, uint8_t* __restrict lum,
+                                  size_t pixels)
 {
     for (size_t x = 0; x < pixels; ++x)
         lum[x] = src[3 * x];
+}
+
+} // namespace
+
+void ZimLuminanceWindow::Luminance(const uint8_t* src, uint8_t* lum, size_t pixels)
+{
+    LuminanceRow(src, lum, pixels);
+}
+
+void ZimLuminanceWindow::FirstBytes(const uint8_t* src, uint8_t* lum, size_t pixels)
+{
+    FirstBytesRow(src, lum, pixels);
 }
 
 bool ZimLuminanceWindow::Allocate()

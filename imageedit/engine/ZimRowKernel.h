@@ -6,6 +6,10 @@
 // bytes), and the loader picks the clone the processor runs (function clones
 // of GCC and clang). The clones compute the same results, integer or IEEE double;
 // only their speed differs. Elsewhere a kernel is an ordinary function.
+// A kernel is file-local (called only in its own source): GCC and clang name
+// the dispatcher of a function with clones differently, so a call from
+// another file links with one compiler only. Other files call a plain
+// function that calls the kernel.
 #pragma once
 
 #include <cstddef>

@@ -8,6 +8,7 @@
 
 #if defined(__x86_64__)
 
+#include "imageedit/engine/ZimCpu.h"
 #include "imageedit/engine/ZimStreamStore.h"
 
 #include <algorithm>
@@ -21,10 +22,7 @@ namespace zim {
 
 inline bool ZimHasVbmi()
 {
-    static const bool has = __builtin_cpu_supports("avx512f") &&
-                            __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
-    return has;
+    return ZimGetVectorLevel() >= ZimVectorLevel::VBMI;
 }
 
 // A 256-entry byte table in four registers of 64 entries each.

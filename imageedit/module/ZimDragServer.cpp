@@ -1,11 +1,10 @@
-// ZimDragServer: the offered kinds and the data of each.
-//
-// The platform's graphics carry no metafile form, so a metafile (format 3)
-// is not offered.
+// ZimDragServer: the offered kinds and the data of each. The metafile is the
+// platform's SVG form of the graphic, made only when it is asked for.
 #include "imageedit/module/ZimDragServer.h"
 
 #include "imageedit/module/ZimDrawViewShell.h"
 
+#include "platform/framework/QkMetafile.h"
 #include "platform/ui/Clipboard.h"
 
 namespace zim {
@@ -17,6 +16,7 @@ const std::vector<qk::QkDataType>& ZimDragServer::GetTypeList()
     if (m_types.empty()) {
         m_types.push_back({qk::FORMAT_GRAPHIC, qk::DATA_ASPECT_OBJECT});
         m_types.push_back({qk::FORMAT_BITMAP, qk::DATA_ASPECT_CONTENT});
+        m_types.push_back({qk::FORMAT_METAFILE, qk::DATA_ASPECT_CONTENT});
     }
     return m_types;
 }
@@ -31,6 +31,13 @@ bool ZimDragServer::GetData(qk::QkDataRequest* request)
     switch (request->GetType().nFormat) {
     case qk::FORMAT_GRAPHIC: request->SetGraphic(graphic, 1); return true;
     case qk::FORMAT_BITMAP: request->SetBitmap(graphic.GetBitmap()); return true;
+    case qk::FORMAT_METAFILE: {
+        std::string svg = qk::QkMetafile::FromGraphic(graphic);
+        if (svg.empty())
+            return false;
+        request->SetBytes(std::move(svg));
+        return true;
+    }
     default: return false;
     }
 }

@@ -1,5 +1,6 @@
 // ZimDragServer: the picture of an image view as data for drag and copy:
-// the graphic itself (picture with mask) and its bitmap.
+// the graphic itself (picture with mask), its bitmap and its metafile (an
+// SVG drawing holding the picture).
 #pragma once
 
 #include "platform/framework/QkDataObject.h"

@@ -4,12 +4,16 @@
 // Filter results and what the user is shown:
 //   0 nothing; 1 (open error) box 30079; 2 (format error) the error
 //   handler with 525; 3 (too big) box 30081; 4 (i/o error) box 30082;
-//   7 (filter error) box 30084; any other box 30083.
+//   7 (filter error) box 30084; any other box 30083. A picture imported
+//   whole but whose file ended early (the decoder filled in the rest) is
+//   kept, with the warning box 30080.
 #include "imageedit/module/FilterProgress.h"
 #include "imageedit/module/ZimDrawDocShell.h"
 #include "imageedit/module/ZimDrawViewShell.h"
 #include "imageedit/module/ZimIds.h"
 #include "imageedit/module/ZimResId.h"
+
+#include "imageedit/engine/QkImageBase.h"
 
 #include "platform/controls/GraphicFilter.h"
 #include "platform/framework/ZfxApplication.h"
@@ -22,6 +26,9 @@
 #include "platform/ui/WaitCursor.h"
 
 namespace zim {
+
+static_assert(qk::GraphicFilter::MAX_SIDE == QkImageBase::MAX_SIDE,
+              "pictures are read up to the engine's largest side");
 
 namespace {
 
@@ -70,6 +77,8 @@ uint16_t ZimDrawDocShell::DoImportExport(const qk::String& file, qk::Graphic& gr
     }
     if (result != qk::GRFILTER_OK)
         ShowFilterError(result);
+    else if (direction != ZIM_EXPORT && filter.IsIncomplete())
+        qk::WarningBox(nullptr, qk::WB_OK, ZimResId(STR_ZIM_WARN_INCOMPLETE).GetString()).Execute();
     return result;
 }
 

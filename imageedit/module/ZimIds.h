@@ -141,6 +141,7 @@ inline constexpr uint16_t RID_ZIM_OPTIONS_PAGE2 = 402;
 inline constexpr uint16_t RID_ZIM_NEW_DLG = 421;
 inline constexpr uint16_t STR_ZIM_SHORT_TYPE = 30074;
 inline constexpr uint16_t STR_ZIM_ERR_OPEN = 30079;
+inline constexpr uint16_t STR_ZIM_WARN_INCOMPLETE = 30080;
 inline constexpr uint16_t STR_ZIM_ERR_TOOBIG = 30081;
 inline constexpr uint16_t STR_ZIM_ERR_IO = 30082;
 inline constexpr uint16_t STR_ZIM_ERR_OTHER = 30083;

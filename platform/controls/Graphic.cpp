@@ -4,6 +4,7 @@
 #include "platform/controls/Graphic.h"
 
 #include "platform/tools/QkStream.h"
+#include "platform/ui/PictureReader.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -48,7 +49,10 @@ QImage ReadPart(QkStream& stream)
     QByteArray bytes(qsizetype(n), Qt::Uninitialized);
     if (stream.Read(bytes.data(), n) != n)
         return {};
-    return QImage::fromData(bytes, "PNG");
+    QImage image;
+    if (PictureReader::ReadImage(bytes, "png", image) != PictureStatus::OK)
+        return {};
+    return image;
 }
 
 bool Fail(QkStream& stream, Graphic& graphic)

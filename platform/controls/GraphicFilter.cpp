@@ -2,13 +2,18 @@
 // QImageWriter.
 //
 // The encoded bytes are read into memory first (bounded by MAX_INPUT_SIZE) and
-// handed to QImageReader, with the format decided from the content unless a
-// format number names one, so the name of a picture never decides how its
-// bytes are read. Animations keep every frame (up to MAX_FRAMES). Export
+// handed to PictureReader (header checks, then QImageReader), with the
+// format decided from the content unless a format number names one, so the
+// name of a picture never decides how its bytes are read. A side above
+// PictureReader::MAX_SIDE is GRFILTER_TOOBIG, damage GRFILTER_FORMATERROR; a
+// picture whose data ends early but that the decoder completes is read and
+// marked incomplete (IsIncomplete). Animations keep every frame (up to MAX_FRAMES). Export
 // writes through QSaveFile, so a failed write leaves the old file.
 // Progress: 0 at the start, 50 once the bytes are read (import) or the file
 // is open (export), then per frame, 100 at the end.
 #include "platform/controls/GraphicFilter.h"
+
+#include "platform/ui/PictureReader.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -145,14 +150,15 @@ GraphicFilterError GraphicFilter::Decode(Graphic& graphic, const QByteArray& byt
 {
     if (!Progress(50))
         return GRFILTER_ABORT;
-    QByteArray data(bytes);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format ? QtName(format) : QByteArray());
-    reader.setDecideFormatFromContent(format == nullptr);
+    PictureReader picture(bytes, format ? QtName(format) : QByteArray());
     QImage first;
-    if (!reader.read(&first) || first.isNull())
-        return GRFILTER_FORMATERROR;
+    switch (picture.Read(first)) {
+    case PictureStatus::OK: break;
+    case PictureStatus::INCOMPLETE: m_incomplete = true; break;
+    case PictureStatus::TOO_BIG: return GRFILTER_TOOBIG;
+    case PictureStatus::DAMAGED: return GRFILTER_FORMATERROR;
+    }
+    QImageReader& reader = picture.GetReader();
     const int count = reader.imageCount();
     if (count <= 1 || !reader.supportsAnimation()) {
         graphic = Graphic(std::move(first));
@@ -164,7 +170,7 @@ GraphicFilterError GraphicFilter::Decode(Graphic& graphic, const QByteArray& byt
     for (size_t n = 1; n < MAX_FRAMES && reader.canRead(); ++n) {
         QImage frame;
         const long delay = reader.nextImageDelay();
-        if (!reader.read(&frame) || frame.isNull())
+        if (!picture.ReadFrame(frame))
             break;
         animation.Insert({std::move(frame), Point(), delay});
         if (!Progress(uint16_t(50 + 50 * n / size_t(count))))
@@ -178,6 +184,7 @@ GraphicFilterError GraphicFilter::ImportGraphic(Graphic& graphic, QkStream& stre
 {
     graphic = Graphic();
     m_abort = false;
+    m_incomplete = false;
     if (!Progress(0))
         return GRFILTER_ABORT;
     QByteArray bytes;
@@ -201,6 +208,7 @@ GraphicFilterError GraphicFilter::ImportGraphic(Graphic& graphic, const String& 
 {
     graphic = Graphic();
     m_abort = false;
+    m_incomplete = false;
     if (!Progress(0))
         return GRFILTER_ABORT;
     if (format != GRFILTER_FORMAT_DONTKNOW && format >= m_import.size())

@@ -13,6 +13,7 @@
 #include "platform/tools/Link.h"
 #include "platform/tools/QkStream.h"
 #include "platform/tools/String.h"
+#include "platform/ui/PictureReader.h"
 
 #include <cstdint>
 #include <string_view>
@@ -25,7 +26,7 @@ enum GraphicFilterError : uint16_t {
     GRFILTER_OK = 0,
     GRFILTER_OPENERROR = 1,          // the file or stream could not be read
     GRFILTER_FORMATERROR = 2,        // not a picture of the format, or damaged
-    GRFILTER_TOOBIG = 3,             // larger than MAX_INPUT_SIZE
+    GRFILTER_TOOBIG = 3,             // above MAX_INPUT_SIZE, or a side above MAX_SIDE
     GRFILTER_IOERROR = 4,            // the file could not be written
     GRFILTER_ABORT = 5,              // the progress handler cancelled
     GRFILTER_FORMATNOTSUPPORTED = 6, // no such format number, or nothing to write
@@ -39,9 +40,11 @@ inline constexpr uint16_t GRFILTER_FORMAT_DONTKNOW = 0xFFFF;
 
 class GraphicFilter {
 public:
-    // Largest encoded picture read; the decoded size is bounded by Qt's
-    // allocation limit.
-    static constexpr size_t MAX_INPUT_SIZE = 64u << 20;
+    // Largest encoded picture read: room for a camera's uncompressed
+    // photograph many times over (a 45 MP PNG of noise is about 130 MB).
+    static constexpr size_t MAX_INPUT_SIZE = size_t(1) << 30;
+    // Largest width or height of a picture read (the image engine's).
+    static constexpr uint32_t MAX_SIDE = PictureReader::MAX_SIDE;
     // Frames of an animation beyond this are not read.
     static constexpr size_t MAX_FRAMES = 1000;
 
@@ -72,7 +75,9 @@ public:
     [[nodiscard]] bool HasExportDialog(uint16_t) const { return false; }
 
     // Reads the rest of `stream` into `graphic` (format from the data). On
-    // failure the graphic is empty and the result tells why.
+    // failure the graphic is empty and the result tells why. A picture whose
+    // data ends early but whose decoder fills in the rest is read
+    // (GRFILTER_OK) and IsIncomplete tells so.
     GraphicFilterError ImportGraphic(Graphic& graphic, QkStream& stream);
     // Reads the file; `format` GRFILTER_FORMAT_DONTKNOW tells it from the data.
     GraphicFilterError ImportGraphic(Graphic& graphic, const String& path,
@@ -87,6 +92,8 @@ public:
     void SetUpdatePercentHdl(Link hdl) { m_percentHdl = std::move(hdl); }
     [[nodiscard]] const Link& GetUpdatePercentHdl() const { return m_percentHdl; }
     [[nodiscard]] uint16_t GetPercent() const { return m_percent; }
+    // The last import read a picture whose data ended early.
+    [[nodiscard]] bool IsIncomplete() const { return m_incomplete; }
     void Abort() { m_abort = true; }
 
 private:
@@ -111,6 +118,7 @@ private:
     Link m_percentHdl;
     uint16_t m_percent = 0;
     bool m_abort = false;
+    bool m_incomplete = false;
 };
 
 } // namespace qk

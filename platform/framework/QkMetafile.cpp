@@ -1,8 +1,10 @@
 // QkMetafile: SVG rendered by QSvgRenderer into a transparent ARGB picture.
 // The size comes from the drawing (its width and height, else its view box),
-// bounded by MAX_SIDE with the ratio kept.
+// bounded by MAX_SIDE with the ratio kept. A graphic becomes a drawing of one
+// <image> element whose data: URL carries the picture as PNG.
 #include "platform/framework/QkMetafile.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -66,6 +68,32 @@ Graphic QkMetafile::ObjectsToGraphic(const std::string& svg)
     const QImage image = Render(svg);
     const QRect area = image.isNull() ? QRect() : DrawnArea(image);
     return area.isEmpty() ? Graphic() : Graphic(image.copy(area));
+}
+
+} // namespace qk
+
+namespace qk {
+
+std::string QkMetafile::FromGraphic(const Graphic& graphic)
+{
+    const QImage& image = graphic.GetImage();
+    if (image.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    const std::string w = std::to_string(image.width()), h = std::to_string(image.height());
+    const QByteArray data = png.toBase64();
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" +
+                      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+                      "\"><image x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h +
+                      "\" xlink:href=\"data:image/png;base64,";
+    svg.append(data.constData(), size_t(data.size()));
+    svg += "\"/></svg>\n";
+    return svg;
 }
 
 } // namespace qk

@@ -1,6 +1,6 @@
 // QkMetafile: vector pictures (SVG, the clipboard's metafile and the
 // drawing exchange format) turned into graphics for components that work on
-// pixels.
+// pixels, and graphics handed out as such drawings.
 #pragma once
 
 #include "platform/controls/Graphic.h"
@@ -22,6 +22,10 @@ public:
     // Only the drawn objects: the rendering cropped to the area they cover;
     // empty when nothing is drawn.
     [[nodiscard]] static Graphic ObjectsToGraphic(const std::string& svg);
+    // The graphic as a drawing: an SVG document of the picture's size in
+    // pixels holding the picture (alpha included) as an embedded PNG; empty
+    // for an empty graphic.
+    [[nodiscard]] static std::string FromGraphic(const Graphic& graphic);
 };
 
 } // namespace qk

@@ -2,10 +2,12 @@
 // clipboard, the drag server and drop events share. Text is UTF-8 on our
 // side; RTF and SVG are passed through as the bytes they are. Images arrive
 // as Qt's internal image type (our own data) or as image/<type> from other
-// programs; both count as FORMAT_BITMAP.
+// programs (decoded through PictureReader's checks); both count as
+// FORMAT_BITMAP.
 #include "platform/ui/MimeFormats.h"
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/PictureReader.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -147,7 +149,10 @@ QImage MimeFormats::GetImage(const QMimeData& md)
             return image;
     }
     const QString type = RasterImageType(md);
-    return type.isEmpty() ? QImage() : QImage::fromData(md.data(type));
+    QImage image;
+    if (!type.isEmpty())
+        (void)PictureReader::ReadImage(md.data(type), {}, image);
+    return image;
 }
 
 std::vector<String> MimeFormats::GetFileNames(const QMimeData& md)

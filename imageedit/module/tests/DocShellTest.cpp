@@ -11,6 +11,7 @@
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
 #include "platform/tools/testing/RunProgram.h"
+#include "platform/tools/testing/TempDir.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InteractionSink.h"
 #include "platform/ui/MessBox.h"
@@ -18,6 +19,7 @@
 
 #include <QWidget>
 
+#include <cstring>
 #include <vector>
 
 namespace zim::test {
@@ -214,6 +216,125 @@ TEST_F(DocShell, ImportSaveReopenExportKeepsEveryPixel)
     }
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Pictures far above Qt's default decoding limit (128 MB) save and open
+// again with every pixel: the stream's PNG is read up to the engine's sides.
+TEST_F(DocShell, LargePicturesSaveAndReopenWithEveryPixel)
+{
+    for (const Size size : {Size(6000, 6000), Size(10000, 8000)}) {
+        SCOPED_TRACE(size.Width());
+        // Every row differs from the next and every pixel from its
+        // neighbours, yet the picture compresses well (the test stays quick).
+        QImage picture(int(size.Width()), int(size.Height()), QImage::Format_RGB888);
+        for (int y = 0; y < picture.height(); ++y) {
+            uint8_t* row = picture.scanLine(y);
+            for (int x = 0; x < picture.width(); ++x) {
+                row[3 * x] = uint8_t(x);
+                row[3 * x + 1] = uint8_t(y);
+                row[3 * x + 2] = uint8_t((x >> 8) * 16 + (y >> 8));
+            }
+        }
+        const std::string path = Tmp("large.zim");
+        {
+            ZimDrawDocShell* doc = NewDoc();
+            ASSERT_TRUE(doc->ReplaceGraphic(Graphic(picture), true));
+            ASSERT_TRUE(doc->DoSaveAs(path));
+            app->CloseDocument(*doc);
+        }
+        ZimDrawDocShell* reopened = NewDoc();
+        ASSERT_TRUE(reopened->DoLoad(path));
+        const QImage back =
+            reopened->GetDocument()->GetGraphic().GetImage().convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(back.size(), picture.size());
+        int differing = 0;
+        for (int y = 0; y < back.height(); ++y)
+            differing += std::memcmp(back.constScanLine(y), picture.constScanLine(y),
+                                     size_t(3 * back.width())) != 0;
+        EXPECT_EQ(differing, 0) << "rows that differ";
+        app->CloseDocument(*reopened);
+    }
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A camera-sized photograph (45 MP, above Qt's default limit) imports whole.
+TEST_F(DocShell, CameraSizedPngImports)
+{
+    // A 5 x 3 tile of known colours, repeated by ImageMagick over the picture.
+    const std::string tile = Tmp("tile.ppm");
+    std::string ppm = "P6\n5 3\n255\n";
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            ppm += {char(40 * x), char(90 * y), char(17 * (x + y))};
+    {
+        FILE* f = fopen(tile.c_str(), "wb");
+        fwrite(ppm.data(), 1, ppm.size(), f);
+        fclose(f);
+    }
+    const std::string photo =
+        MakePicture("photo.png", {"-size", "8256x5504", "tile:" + tile, "-depth", "8"});
+    ZimDrawDocShell* doc = NewDoc();
+    ASSERT_TRUE(doc->DoLoad(photo, String()));
+    const QImage image =
+        doc->GetDocument()->GetGraphic().GetImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(8256, 5504));
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int tx = x % 5, ty = y % 3;
+            wrong += row[x] != qRgb(40 * tx, 90 * ty, 17 * (tx + ty));
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(BoxTexts().empty());
+    app->CloseDocument(*doc);
+}
+
+// A picture wider than the engine takes is refused as too big (not as a
+// wrong format); one whose file ends early is imported with a warning.
+TEST_F(DocShell, TooBigAndIncompletePicturesTellTheUserWhy)
+{
+    // ImageMagick's policy caps sides at 16K: these two are written by Qt.
+    auto redPng = [this](const std::string& name, int width) {
+        QImage red(width, 2, QImage::Format_RGB32);
+        red.fill(qRgb(255, 0, 0));
+        EXPECT_TRUE(red.save(QString::fromStdString(Tmp(name)), "PNG"));
+        return Tmp(name);
+    };
+    ZimDrawDocShell* doc = NewDoc();
+    EXPECT_FALSE(doc->DoLoad(redPng("wide.png", 65536), String()));
+    EXPECT_TRUE(errors.empty()) << "no wrong-format error";
+    EXPECT_EQ(BoxTexts(), std::vector<String>{String("The picture is too large.")});
+    EXPECT_FALSE(doc->GetDocument()->HasValidImage());
+    BoxTexts().clear();
+
+    // The engine's own largest side still imports.
+    ZimDrawDocShell* fits = NewDoc();
+    ASSERT_TRUE(fits->DoLoad(redPng("widest.png", 65535), String()));
+    EXPECT_EQ(fits->GetDocument()->GetPixSize(), Size(65535, 2));
+    EXPECT_TRUE(BoxTexts().empty());
+
+    const std::string whole = MakePicture(
+        "whole.jpg", {"-size", "64x48", "plasma:fractal", "-seed", "3", "-quality", "90"});
+    std::string bytes = qk::test::ReadFile(whole);
+    bytes.resize(bytes.size() / 2);
+    const std::string cut = Tmp("cut.jpg");
+    qk::test::WriteFile(cut, bytes);
+    ZimDrawDocShell* cutDoc = NewDoc();
+    ASSERT_TRUE(cutDoc->DoLoad(cut, String()));
+    EXPECT_EQ(cutDoc->GetDocument()->GetPixSize(), Size(64, 48));
+    EXPECT_EQ(BoxTexts(),
+              std::vector<String>{String("The picture is incomplete: its file ends early, and the "
+                                         "missing part has been filled in.")});
+    BoxTexts().clear();
+    // The whole file imports without a word.
+    ZimDrawDocShell* wholeDoc = NewDoc();
+    ASSERT_TRUE(wholeDoc->DoLoad(whole, String()));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(DocShell, FilterErrorsAreShownByTheTable)

@@ -7,6 +7,7 @@
 #include "imageedit/module/ZimEmbedding.h"
 
 #include "platform/framework/QkAdvise.h"
+#include "platform/framework/QkMetafile.h"
 #include "platform/framework/ZfxErrorHandler.h"
 #include "platform/framework/ZfxUndoAction.h"
 #include "platform/ui/Clipboard.h"
@@ -145,7 +146,8 @@ TEST_F(Embedding, DragServerOffersTheViewsPicture)
     ZimDragServer server(&view);
     const std::vector<QkDataType>& types = server.GetTypeList();
     EXPECT_EQ(&server.GetTypeList(), &types) << "built once";
-    EXPECT_EQ(types, (std::vector<QkDataType>{{FORMAT_GRAPHIC, 5}, {FORMAT_BITMAP, 1}}));
+    EXPECT_EQ(types, (std::vector<QkDataType>{
+                         {FORMAT_GRAPHIC, 5}, {FORMAT_BITMAP, 1}, {FORMAT_METAFILE, 1}}));
 
     QkDataRequest none({FORMAT_BITMAP, 1});
     EXPECT_FALSE(server.GetData(&none)) << "no picture yet";
@@ -160,10 +162,20 @@ TEST_F(Embedding, DragServerOffersTheViewsPicture)
     ASSERT_TRUE(server.GetData(&bitmap));
     EXPECT_EQ(bitmap.GetBitmap()->pixel(2, 1), qRgb(5, 6, 7));
 
+    // The metafile is a drawing that shows the same pixels, transparent ones included.
+    QImage holed = Filled(4, 3, qRgb(200, 30, 90)).convertToFormat(QImage::Format_ARGB32);
+    holed.setPixel(1, 1, qRgba(0, 0, 0, 0));
+    ASSERT_TRUE(doc->ReplaceGraphic(Graphic(holed), true));
+    QkDataRequest metafile({FORMAT_METAFILE, 1});
+    ASSERT_TRUE(server.GetData(&metafile));
+    ASSERT_TRUE(metafile.GetBytes().has_value());
+    EXPECT_EQ(metafile.GetBytes()->rfind("<svg", 0), 0u);
+    EXPECT_TRUE(QkMetafile::ToGraphic(*metafile.GetBytes()) == view.GetGraphic());
+
     QkDataRequest wrongAspect({FORMAT_BITMAP, 5});
-    QkDataRequest metafile({3, 1});
+    QkDataRequest unknown({4, 1});
     EXPECT_FALSE(server.GetData(&wrongAspect));
-    EXPECT_FALSE(server.GetData(&metafile));
+    EXPECT_FALSE(server.GetData(&unknown));
     EXPECT_FALSE(server.GetData(nullptr));
 }
 

@@ -73,6 +73,38 @@ TEST_F(GraphicFilterTest, DamagedOrEmptyDataGivesAnEmptyGraphic)
     }
 }
 
+// Too big, cut short and whole pictures that ImageMagick writes.
+TEST_F(GraphicFilterTest, TooBigAndIncompletePictures)
+{
+    const std::string wide = (dir / "wide.png").string(), photo = (dir / "p.jpg").string();
+    // ImageMagick's policy caps sides at 16K: Qt writes the wide one.
+    QImage red(65536, 1, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(red.save(QString::fromStdString(wide), "PNG"));
+    ASSERT_EQ(run({"/usr/bin/convert", "-size", "64x48", "plasma:fractal", "-seed", "3", photo}),
+              0);
+    const std::string jpeg = qk::test::ReadFile(photo);
+    const struct {
+        const char* what;
+        std::string bytes;
+        GraphicFilterError result;
+        bool incomplete;
+    } cases[] = {
+        {"wider than the largest side", qk::test::ReadFile(wide), GRFILTER_TOOBIG, false},
+        {"whole JPEG", jpeg, GRFILTER_OK, false},
+        {"JPEG cut in its scan", jpeg.substr(0, jpeg.size() * 2 / 3), GRFILTER_OK, true},
+        {"JPEG cut in its header", jpeg.substr(0, 100), GRFILTER_FORMATERROR, false},
+    };
+    for (const auto& c : cases) {
+        QkMemoryStream in(c.bytes.data(), c.bytes.size());
+        GraphicFilter filter;
+        Graphic g;
+        EXPECT_EQ(filter.ImportGraphic(g, in), c.result) << c.what;
+        EXPECT_EQ(filter.IsIncomplete(), c.incomplete) << c.what;
+        EXPECT_EQ(g.IsEmpty(), c.result != GRFILTER_OK) << c.what;
+    }
+}
+
 TEST_F(GraphicFilterTest, MagentaBecomesTransparent)
 {
     QImage img(2, 1, QImage::Format_RGB32);

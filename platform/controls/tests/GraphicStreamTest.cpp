@@ -1,8 +1,10 @@
 // The graphic stream form: pictures with and without mask round trip,
-// the exact bytes of an empty graphic, and damaged records, which give an
-// empty graphic and a stream error.
+// the exact bytes of an empty graphic, pictures above Qt's default decoding
+// limit, and damaged or hostile records, which give an empty graphic and a
+// stream error.
 #include "platform/controls/Graphic.h"
 #include "platform/tools/QkMemoryStream.h"
+#include "platform/ui/PictureReader.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,101 @@ TEST(GraphicStream, DamagedRecordsAreRefused)
         EXPECT_FALSE(Graphic::Read(in, g)) << c.what;
         EXPECT_TRUE(g.IsEmpty()) << c.what;
         EXPECT_NE(in.GetError(), ERRCODE_NONE) << c.what;
+    }
+}
+
+TEST(GraphicStream, LargePictureRoundTrips)
+{
+    // 5800 x 5800 (134 MB as 32-bit pixels): above Qt's default limit.
+    QImage img(5800, 5800, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            row[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) >> 5 & 0xFF);
+    }
+    const Graphic g(img);
+    const std::vector<uint8_t> bytes = Bytes(g);
+    QkMemoryStream in(bytes);
+    Graphic back;
+    ASSERT_TRUE(Graphic::Read(in, back));
+    EXPECT_TRUE(back == g);
+}
+
+uint32_t Crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= uint8_t(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian(uint32_t v)
+{
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A PNG chunk; `length` other than the data's makes a chunk that claims more.
+std::string Chunk(const std::string& type, const std::string& data, uint32_t length)
+{
+    return BigEndian(length) + type + data + BigEndian(Crc32(type + data));
+}
+
+std::string Chunk(const std::string& type, const std::string& data)
+{
+    return Chunk(type, data, uint32_t(data.size()));
+}
+
+// A record holding `png` as its picture part.
+std::vector<uint8_t> Record(const std::string& png)
+{
+    std::vector<uint8_t> bytes = Bytes(Graphic(Sample().convertToFormat(QImage::Format_RGB32)));
+    bytes.resize(20);
+    const std::string n = BigEndian(uint32_t(png.size()));
+    bytes.insert(bytes.end(), n.rbegin(), n.rend());
+    bytes.insert(bytes.end(), png.begin(), png.end());
+    return bytes;
+}
+
+// Small records whose picture claims what its bytes cannot hold are refused
+// before the decoder allocates for the claim.
+TEST(GraphicStream, HostilePicturePartsAreRefused)
+{
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    auto ihdr = [](uint32_t w, uint32_t h) {
+        return Chunk("IHDR", BigEndian(w) + BigEndian(h) + std::string("\x08\x02\0\0\0", 5));
+    };
+    // One row of one black pixel, deflated (stored block).
+    const std::string idat = Chunk("IDAT", std::string("\x78\x01\x01\x04\x00\xfb\xff"
+                                                       "\x00\x00\x00\x00\x00\x04\x00\x01",
+                                                       15));
+    const std::string iend = Chunk("IEND", "");
+    // The good one reads: the cases below differ from it in one thing each.
+    {
+        const std::vector<uint8_t> bytes = Record(signature + ihdr(1, 1) + idat + iend);
+        QkMemoryStream in(bytes);
+        Graphic g;
+        ASSERT_TRUE(Graphic::Read(in, g));
+        EXPECT_EQ(g.GetSizePixel(), Size(1, 1));
+    }
+    const struct {
+        const char* what;
+        std::string png;
+    } cases[] = {
+        {"text after the picture claiming 2 GB",
+         signature + ihdr(1, 1) + idat + Chunk("tEXt", "a", 0x7FFFFFF0u) + iend},
+        {"sides of 60000 in 60 bytes", signature + ihdr(60000, 60000) + idat + iend},
+        {"a side above the largest",
+         signature + ihdr(PictureReader::MAX_SIDE + 1, 1) + idat + iend},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = Record(c.png);
+        QkMemoryStream in(bytes);
+        Graphic g(Sample());
+        EXPECT_FALSE(Graphic::Read(in, g)) << c.what;
+        EXPECT_TRUE(g.IsEmpty()) << c.what;
     }
 }
 
