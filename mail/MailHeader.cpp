@@ -2,10 +2,11 @@
 #include "mail/MailHeader.h"
 
 #include "mail/MailBase64.h"
+#include "platform/tools/MailText.h"
+#include "platform/tools/MimeCharset.h"
 
 #include <cstring>
 #include <ctime>
-#include <iconv.h>
 
 namespace qk {
 
@@ -50,24 +51,48 @@ String DecodeQ(std::string_view in)
     return out;
 }
 
-// Converts to UTF-8; false when the set is unknown or the bytes invalid.
-bool ToUtf8(const String& charset, const String& bytes, String& out)
+// The position of the '<' that opens the address of a mailbox (outside
+// quotes and comments), or npos.
+size_t AngleStart(std::string_view address)
 {
-    String cs = charset.substr(0, charset.find('*')); // RFC 2231 language suffix
-    iconv_t cd = iconv_open("UTF-8", cs.c_str());
-    if (cd == iconv_t(-1))
-        return false;
-    out.assign(bytes.size() * 4 + 16, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char* o = out.data();
-    size_t outLeft = out.size();
-    size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    if (r == size_t(-1))
-        return false;
-    out.resize(out.size() - outLeft);
-    return true;
+    size_t found = std::string_view::npos;
+    bool quoted = false;
+    int comment = 0;
+    for (size_t i = 0; i < address.size(); ++i) {
+        const char c = address[i];
+        if (quoted) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"' && comment == 0) {
+            quoted = true;
+        } else if (c == '(') {
+            ++comment;
+        } else if (c == ')' && comment > 0) {
+            --comment;
+        } else if (c == '<' && comment == 0) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+// A phrase with its quoting removed (escaped characters taken as they are).
+String Unquote(std::string_view phrase)
+{
+    String out;
+    bool quoted = false;
+    for (size_t i = 0; i < phrase.size(); ++i) {
+        const char c = phrase[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '\\' && quoted && i + 1 < phrase.size())
+            out += phrase[++i];
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -133,7 +158,7 @@ String MailHeader::DecodeWords(std::string_view value)
             String bytes = enc == 'b'   ? MailBase64::Decode(text)
                            : enc == 'q' ? DecodeQ(text)
                                         : String();
-            ok = (enc == 'b' || enc == 'q') && ToUtf8(charset, bytes, decoded);
+            ok = (enc == 'b' || enc == 'q') && MimeCharset::ToUtf8(charset, bytes, decoded);
         }
         if (!ok) {
             out += value.substr(pos, start + 2 - pos);
@@ -179,13 +204,7 @@ bool MailHeader::ParseDate(std::string_view value, Date& date, Time& time)
         year += 1900;
     if (month == 0 || day < 1 || day > 31 || hour > 23 || min > 59 || sec > 60 || year > 9999)
         return false;
-    long offset = 0;
-    if ((zone[0] == '+' || zone[0] == '-') && std::strlen(zone) >= 5) {
-        long hhmm = std::strtol(zone + 1, nullptr, 10);
-        offset = (hhmm / 100) * 3600 + (hhmm % 100) * 60;
-        if (zone[0] == '-')
-            offset = -offset;
-    }
+    const long offset = MailText::ZoneOffset(zone);
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -267,6 +286,18 @@ std::vector<String> MailHeader::SplitAddresses(std::string_view list)
     if (start < list.size())
         flush(list.size());
     return out;
+}
+
+String MailHeader::FormatAddress(std::string_view address)
+{
+    address = Trim(address, WHITESPACE);
+    const size_t lt = AngleStart(address);
+    const size_t gt = lt == std::string_view::npos ? lt : address.find('>', lt);
+    if (gt == std::string_view::npos)
+        return DecodeWords(address); // a bare address, perhaps with a comment
+    const String spec(Trim(address.substr(lt + 1, gt - lt - 1), WHITESPACE));
+    return MailText::FormatMailbox(DecodeWords(Unquote(Trim(address.substr(0, lt), WHITESPACE))),
+                                   spec);
 }
 
 String MailHeader::EncodeText(std::string_view text)

@@ -24,16 +24,23 @@ public:
     [[nodiscard]] String Get(std::string_view name) const;
     [[nodiscard]] const std::vector<std::pair<String, String>>& Fields() const { return m_fields; }
 
-    // Encoded words decoded; unknown character sets and broken words stay
-    // as they are.
+    // Encoded words decoded (their charset labels read as MimeCharset
+    // reads them); unknown character sets and broken words stay as they are.
     [[nodiscard]] static String DecodeWords(std::string_view value);
-    // An RFC 5322 date as local date and time; false when unreadable.
+    // An RFC 5322 date as local date and time; false when unreadable. Zones
+    // are numeric or the names of RFC 5322 (UT, GMT, EST ... PDT); military
+    // letters and unknown names count as -0000, i.e. UTC.
     [[nodiscard]] static bool ParseDate(std::string_view value, Date& date, Time& time);
     // The date and time as an RFC 5322 date in the local zone.
     [[nodiscard]] static String FormatDate(const Date& date, const Time& time);
     // An address list split at the commas between addresses (not inside
     // quotes, angle brackets or comments), each trimmed.
     [[nodiscard]] static std::vector<String> SplitAddresses(std::string_view list);
+    // One address of a list as "Name <address>", its display name decoded
+    // and quoted where RFC 5322 needs it, so the text reads back as this one
+    // address (controls in the name become blanks); just the address when
+    // the name is empty. An address without angle brackets is only decoded.
+    [[nodiscard]] static String FormatAddress(std::string_view address);
     // The text as an unstructured header value: line breaks and other
     // controls become blanks; with non-ASCII bytes, one UTF-8 encoded word.
     [[nodiscard]] static String EncodeText(std::string_view text);

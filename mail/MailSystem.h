@@ -39,6 +39,10 @@ inline constexpr uint32_t STR_MAIL_SENDING = 14830;   // "%1" subject, "%size" b
 inline constexpr uint32_t STR_MAIL_RECEIVING = 14831; // "%1" subject, "%2" size, "%size" bytes
 inline constexpr uint32_t STR_MAIL_FETCHED = 14832;
 inline constexpr uint32_t STR_MAIL_ARRIVED = 14833; // replaces what follows the last ": "
+// The info boxes of a fetch without a receiving server, and of a receiving
+// connection that cannot be started.
+inline constexpr uint32_t STR_MAIL_NO_RECV_SERVER = 14821;
+inline constexpr uint32_t STR_MAIL_NO_RECV_CONNECTION = 14822;
 // The question after a refused POP3 login (14802 names a driver already).
 inline constexpr uint32_t STR_MAIL_LOGIN_AGAIN = 14834;
 

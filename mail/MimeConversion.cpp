@@ -7,6 +7,7 @@
 #include "mail/OutgoingMail.h"
 #include "platform/netkit/INetCoreMIMEMessage.h"
 #include "platform/netkit/INetCoreMailer.h"
+#include "platform/tools/MimeCharset.h"
 #include "platform/tools/QkFileStream.h"
 
 #include <cerrno>
@@ -91,29 +92,56 @@ uint64_t StreamSize(QkStream* stream)
     return stream ? stream->GetSize() : 0;
 }
 
-// The stream's lines, each followed by "\r\n".
-String ReadText(QkStream* stream)
+// The stream's bytes from its start.
+std::string ReadBytes(QkStream* stream)
 {
-    String text;
-    if (!stream)
-        return text;
-    stream->Seek(0);
     std::string bytes;
+    if (!stream)
+        return bytes;
+    stream->Seek(0);
     char buffer[8192];
     while (size_t n = stream->Read(buffer, sizeof buffer))
         bytes.append(buffer, n);
+    return bytes;
+}
+
+// The text's lines, each followed by "\r\n".
+String Lines(std::string_view bytes)
+{
+    String text;
+    text.reserve(bytes.size() + bytes.size() / 32);
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
-        size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos)
+        size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos)
             end = bytes.size();
         if (end > start && bytes[end - 1] == '\r')
             --end;
-        text.append(bytes, start, end - start).append("\r\n");
+        text.append(bytes.substr(start, end - start)).append("\r\n");
         start = next;
     }
     return text;
+}
+
+// A text part as a body: its content converted from the charset its type
+// names (without one, UTF-8 stays and other bytes read as windows-1252), in
+// lines. False for a part that is no text or whose charset is unknown: it
+// then stays bytes, in an attachment.
+bool ReadBody(const INetCoreMIMEMessage& part, String& body)
+{
+    const String& type = part.GetContentType();
+    if (!type.empty() && !StartsNoCase(type, "text/"))
+        return false;
+    const std::string bytes = ReadBytes(part.GetDocumentStream());
+    const String label = MimeCharset::CharsetParam(part.GetContentType());
+    String text;
+    if (label.empty())
+        text = MimeCharset::Decode8Bit(bytes);
+    else if (!MimeCharset::ToUtf8(label, bytes, text))
+        return false;
+    body = Lines(text);
+    return true;
 }
 
 // Moves `from` to `to` unless `to` exists.
@@ -300,8 +328,10 @@ void ExtractParts(const std::shared_ptr<MimeMessageHolder>& msg, INetCoreMailer*
         const String ext = MailServer::GetExt4ContentType(type);
         if (enclosedAsMail && StartsNoCase(type, "message/")) {
             AttachEnclosed(*part->message, mailer, mail);
-        } else if (n == 0 && IsBodyText(ext) && StreamSize(part->stream.get()) <= MAX_TEXT_SIZE) {
-            mail.SetBody(ReadText(part->stream.get()));
+        } else if (String body; n == 0 && IsBodyText(ext) &&
+                                StreamSize(part->stream.get()) <= MAX_TEXT_SIZE &&
+                                ReadBody(*part->message, body)) {
+            mail.SetBody(body);
         } else if (StartsNoCase(type, "multipart/")) {
             if (ContainsNoCase(type, "alternative"))
                 SetAlternative(part, mail);
@@ -313,12 +343,15 @@ void ExtractParts(const std::shared_ptr<MimeMessageHolder>& msg, INetCoreMailer*
     }
 }
 
+// A single part: its text is the body, unless it is too large or in a
+// charset not known (then its bytes become an attachment).
 void ExtractSingle(const INetCoreMIMEMessage& msg, OutgoingMail& mail)
 {
-    if (StreamSize(msg.GetDocumentStream()) > MAX_TEXT_SIZE)
+    String body;
+    if (StreamSize(msg.GetDocumentStream()) > MAX_TEXT_SIZE || !ReadBody(msg, body))
         AttachLargePart(msg, mail);
     else
-        mail.SetBody(ReadText(msg.GetDocumentStream()));
+        mail.SetBody(body);
 }
 
 } // namespace

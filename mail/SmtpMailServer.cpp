@@ -10,6 +10,7 @@
 #include "mail/MimeConversion.h"
 #include "mail/OutgoingMail.h"
 #include "mail/TaskStatusBar.h"
+#include "platform/framework/ZfxCancelManager.h"
 #include "platform/netkit/INetCoreMailer.h"
 #include "platform/netkit/INetSession.h"
 #include "platform/tools/QkFileStream.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/MessBox.h"
 
+#include <algorithm>
 #include <deque>
 #include <glib.h>
 
@@ -26,6 +28,9 @@ namespace qk {
 namespace {
 
 constexpr guint WAKE_MS = 50; // how often a wait looks at the cancel query
+
+// The error box of a send without a sending server.
+constexpr const char* NO_SERVER_NAME = "Es wurde kein Servername angegeben";
 
 // What the compose dialog does not offer for this driver.
 constexpr uint8_t SEND_DIALOG_HIDDEN =
@@ -134,11 +139,15 @@ SmtpMailServer::Wait SmtpMailServer::WaitFor(uint32_t ms, bool withCancel)
 {
     m_waitMs = ms;
     m_deadline = g_get_monotonic_time() + gint64(ms) * 1000;
+    // The host cancels through its cancel manager (or the cancel query).
+    std::unique_ptr<ZfxCancellable> cancellable;
+    if (withCancel)
+        cancellable = std::make_unique<ZfxCancellable>(m_system->GetCancelManager(), "TX!");
     guint tick = g_timeout_add(
         WAKE_MS, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     Wait result = Wait::DONE;
     while (!m_done) {
-        if (withCancel && m_cancelQuery && m_cancelQuery()) {
+        if (withCancel && (cancellable->IsCancelled() || (m_cancelQuery && m_cancelQuery()))) {
             result = Wait::CANCELLED;
             break;
         }
@@ -204,6 +213,7 @@ int32_t SmtpMailServer::Sending_Impl(OutgoingMail& mail)
     m_replyLog.clear();
     if (m_info.sendServer.empty()) {
         m_replyLog = "no sending server\n";
+        ErrorBox(Application::GetAppWindow(), WB_OK | WB_DEF_OK, NO_SERVER_NAME).Execute();
         return MAILERR_CANCELLED;
     }
     m_sending = &mail;
@@ -224,8 +234,11 @@ int32_t SmtpMailServer::Sending_Impl(OutgoingMail& mail)
     m_sendParts.clear();
     m_statusText.clear();
     ShowStatus(String());
-    if (!m_refused.empty() && m_errorCode != MAILERR_OK)
-        m_errorCode = MAILERR_CANCELLED;
+    if (!m_refused.empty()) {
+        ErrorBox(Application::GetDefDialogParent(), WB_OK | WB_DEF_OK, m_refused).Execute();
+        if (m_errorCode != MAILERR_OK)
+            m_errorCode = MAILERR_CANCELLED;
+    }
     if (m_errorCode == MAILERR_OK) {
         mail.SetSent(true);
         Hint(MAILACTION_SENT, &mail);
@@ -377,19 +390,18 @@ bool SmtpMailServer::RunRecv(const std::function<bool()>& start, uint32_t ms)
     return w == Wait::DONE && m_result == INETMAIL_OK;
 }
 
-bool SmtpMailServer::Login()
+bool SmtpMailServer::Login(bool& opened)
 {
     ShowStatus(m_system->GetText(STR_MAIL_CONNECTING));
-    const bool connected =
-        RunRecv(
-            [&] { return m_mailer->OpenRecvConnection(m_info.recvServer, &RecvCallback, this); },
-            m_shortMs) &&
-        RunRecv(
-            [&] {
-                return m_mailer->LoginRecvConnection(m_info.user, m_info.password, &RecvCallback,
-                                                     this);
-            },
-            m_shortMs);
+    opened = RunRecv(
+        [&] { return m_mailer->OpenRecvConnection(m_info.recvServer, &RecvCallback, this); },
+        m_shortMs);
+    const bool connected = opened && RunRecv(
+                                         [&] {
+                                             return m_mailer->LoginRecvConnection(
+                                                 m_info.user, m_info.password, &RecvCallback, this);
+                                         },
+                                         m_shortMs);
     ShowStatus(String());
     if (!connected)
         m_mailer->Abort();
@@ -400,19 +412,29 @@ bool SmtpMailServer::DoOpen_Impl()
 {
     if (m_connected)
         return true;
-    if (m_info.recvServer.empty() || m_info.user.empty())
-        return false;
     Window* parent = Application::GetDefDialogParent();
+    if (m_info.recvServer.empty()) {
+        InfoBox(parent, m_system->GetText(STR_MAIL_NO_RECV_SERVER)).Execute();
+        return false;
+    }
+    if (m_info.user.empty())
+        return false;
     if (m_info.password.empty() && !DoLoginDlg_Impl(parent))
         return false;
     for (;;) {
         m_errorCode = MAILERR_OK;
-        if (Login()) {
+        bool opened = false;
+        if (Login(opened)) {
             m_connected = true;
             return true;
         }
         if (m_errorCode == MAILERR_CANCELLED || !m_system->GetResMgr())
             return false;
+        if (!opened) {
+            // No server to log in to: asking for the password again is no help.
+            InfoBox(parent, m_system->GetText(STR_MAIL_NO_RECV_CONNECTION)).Execute();
+            return false;
+        }
         QueryBox again(parent, WB_YES_NO | WB_DEF_YES, m_system->GetText(STR_MAIL_LOGIN_AGAIN));
         if (again.Execute() != RET_YES)
             return false;
@@ -488,9 +510,19 @@ void SmtpMailServer::LoadMailList(MessageRefList& list, bool bAppend)
     if (mark.empty() && !list.empty() && list.back()->mail)
         mark = list.back()->mail->GetMessageId();
 
-    // Newest to oldest, up to the last fetched one: what is new.
+    // With nothing fetched before, every listed message is new: no header
+    // needs reading first. Otherwise newest to oldest, up to the last
+    // fetched one: what is new.
     std::deque<Pending> pending;
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    const bool allNew = mark.empty() && m_fetchedIds.empty() &&
+                        std::none_of(list.begin(), list.end(), [](const auto& e) {
+                            return e->mail && !e->mail->GetMessageId().empty();
+                        });
+    if (allNew) {
+        for (const INetCoreMailerListEntry& e : entries)
+            pending.push_back({e.number, e.size, String(), String()});
+    }
+    for (auto it = entries.rbegin(); !allNew && it != entries.rend(); ++it) {
         std::shared_ptr<MimeMessageHolder> header = NewMemoryMessage(*m_mailer);
         if (!header || !RunRecv(
                            [&] {
@@ -512,9 +544,10 @@ void SmtpMailServer::LoadMailList(MessageRefList& list, bool bAppend)
     for (const Pending& p : pending) {
         if (!m_connected)
             break;
-        m_statusText =
-            Replaced(Replaced(m_system->GetText(STR_MAIL_RECEIVING), "%1", HeaderSafe(p.subject)),
-                     "%2", std::to_string(p.size));
+        // Without its header read, a mail is named by its number.
+        const String name = allNew ? String(std::to_string(p.number)) : HeaderSafe(p.subject);
+        m_statusText = Replaced(Replaced(m_system->GetText(STR_MAIL_RECEIVING), "%1", name), "%2",
+                                std::to_string(p.size));
         ShowProgress(0);
         std::shared_ptr<MimeMessageHolder> message = NewMemoryMessage(*m_mailer);
         const bool read = message && RunRecv(
@@ -535,16 +568,17 @@ void SmtpMailServer::LoadMailList(MessageRefList& list, bool bAppend)
                        m_system->GetText(STR_MAIL_ARRIVED));
         OutgoingMail mail;
         ExtractMailFromMessage(message, m_mailer.get(), true, mail);
+        const String id = allNew ? message->message->GetMessageId() : p.id;
         auto entry = std::make_unique<MessageRef>();
         entry->number = p.number;
-        entry->id = p.id;
+        entry->id = id;
         entry->mail = std::make_shared<IncomingMail>(entry.get(), this, mail);
         bool stored = folders && folders->AddMail(*entry->mail, MAILFOLDER_RECEIVED) != 0;
         list.push_back(std::move(entry));
-        if (!p.id.empty()) {
-            m_fetchedIds.insert(p.id);
-            m_lastFetchedId = p.id;
-            SetLastId(p.id);
+        if (!id.empty()) {
+            m_fetchedIds.insert(id);
+            m_lastFetchedId = id;
+            SetLastId(id);
         }
         if (stored && m_deleteAfterFetch) {
             const uint32_t number = p.number;

@@ -94,8 +94,9 @@ private:
     Wait WaitFor(uint32_t ms, bool withCancel);
     // Starts a receiving operation and waits for it; true on success.
     bool RunRecv(const std::function<bool()>& start, uint32_t ms);
-    // One open and login with the settings' user and password.
-    bool Login();
+    // One open and login with the settings' user and password; `opened`
+    // tells whether the server answered the connection at all.
+    bool Login(bool& opened);
     void LogReply(int code, const String* text);
     // The application's status line (empty clears it); the status text's
     // "%size" is shown as `bytes`.

@@ -4,9 +4,12 @@
 
 #include "mail/IncomingMail.h"
 #include "mail/MailHeader.h"
+#include "mail/MailTempFolder.h"
 #include "mail/MboxScanner.h"
 #include "mail/OutgoingMail.h"
 #include "mail/SystemMailer.h"
+#include "platform/tools/FdIo.h"
+#include "platform/tools/MimeCharset.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,6 +77,39 @@ String ReadRange(const String& path, uint64_t offset, uint64_t length)
     return out;
 }
 
+// The body of a single text part sent as lines, in UTF-8: converted from
+// the charset its type names (without one, UTF-8 stays and other bytes read
+// as windows-1252); in a charset not known, the bytes become an attachment.
+// Other bodies (multiparts, encoded parts) stay as they are.
+void SetBodyText(const MailHeader& header, const String& bytes, OutgoingMail& mail)
+{
+    const String type = header.Get("Content-Type");
+    const String encoding = AsciiLower(Trim(header.Get("Content-Transfer-Encoding"), WHITESPACE));
+    if ((!type.empty() && !AsciiStartsWithIgnoreCase(type, "text/")) || encoding == "base64" ||
+        encoding == "quoted-printable") {
+        mail.SetBody(bytes);
+        return;
+    }
+    const String label = MimeCharset::CharsetParam(type);
+    String text;
+    if (label.empty()) {
+        mail.SetBody(MimeCharset::Decode8Bit(bytes));
+    } else if (MimeCharset::ToUtf8(label, bytes, text)) {
+        mail.SetBody(text);
+    } else {
+        mail.SetBody(String());
+        std::shared_ptr<MailTempFile> file;
+        const int fd = MailTempFolder::CreateFile("at*.tmp", "txt", file);
+        if (fd < 0)
+            return;
+        const bool written = WriteAll(fd, bytes.data(), bytes.size());
+        if (close(fd) == 0 && written) {
+            const std::string path = file->GetPath();
+            mail.AttachTempFile(file, String(path.substr(path.rfind('/') + 1)));
+        }
+    }
+}
+
 String LoginName()
 {
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
@@ -102,17 +138,20 @@ void ParseMailHeaderLine(String& rLine, OutgoingMail& rMail)
     if (colon == String::npos)
         return;
     String name = String(rLine.substr(0, colon)).Lower();
-    String raw = rLine.substr(colon + 1);
-    raw.EraseLeadingAndTrailingChars(' ');
+    // Raw 8-bit text is read as the internet library reads it.
+    String raw = MimeCharset::Decode8Bit(Trim(rLine.substr(colon + 1), WHITESPACE));
     if (name == "from") {
-        String v = MailHeader::DecodeWords(raw);
-        rMail.SetSender(v);
-        rMail.SetReplyAddress(v);
+        const std::vector<String> from = MailHeader::SplitAddresses(raw);
+        String sender;
+        for (const String& a : from)
+            sender += (sender.empty() ? "" : ", ") + MailHeader::FormatAddress(a);
+        rMail.SetSender(sender);
+        rMail.SetReplyAddress(from.empty() ? String() : MailHeader::FormatAddress(from.front()));
     } else if (name == "subject")
         rMail.SetSubject(MailHeader::DecodeWords(raw));
     else if (name == "to" || name == "cc") {
         for (const String& a : MailHeader::SplitAddresses(raw))
-            rMail.AddReceiver(MailHeader::DecodeWords(a), name == "to" ? MAILRCV_TO : MAILRCV_CC);
+            rMail.AddReceiver(MailHeader::FormatAddress(a), name == "to" ? MAILRCV_TO : MAILRCV_CC);
     } else if (name == "date") {
         Date d;
         Time t;
@@ -204,7 +243,7 @@ void UnxMailServer::LoadMailAttributes(MessageRef* ref, MessageRef*, OutgoingMai
     for (size_t i = 0; i < body.size(); ++i)
         if (!(body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n'))
             text += body[i];
-    mail.SetBody(text);
+    SetBodyText(header, text, mail);
 }
 
 int32_t UnxMailServer::Send(OutgoingMail& mail)

@@ -4,8 +4,11 @@
 //
 //   mail_windows_host [WINDOW] [--screenshot FILE]
 //   WINDOW: compose | address | postoffice | server | login | viewer | browser
+//           | norecvserver | norecvconnection | nosendserver | refused
+//           (the SMTP/POP3 driver's message boxes)
 //   (without one: $QK_MAIL_WINDOW, else the browser)
 #include "mail/AddressEdit_Impl.h"
+#include "mail/INetWrapper.h"
 #include "mail/IncomingMail.h"
 #include "mail/MailAddressDialog.h"
 #include "mail/MailBrowser.h"
@@ -16,7 +19,9 @@
 #include "mail/MailServerDialog.h"
 #include "mail/MailSystem.h"
 #include "mail/OutgoingMail.h"
+#include "mail/SmtpMailServer.h"
 #include "mail/UnxMailServer.h"
+#include "platform/netkit/INetSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
@@ -24,6 +29,7 @@
 #include "platform/ui/MultiLineEdit.h"
 #include "platform/ui/WorkWindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -61,7 +67,7 @@ int Run(const char* shot, const std::function<void()>& show, const std::function
 {
     int rc = 0;
     if (shot)
-        QTimer::singleShot(1200, [&] {
+        QTimer::singleShot(3000, [&] {
             QScreen* screen = QGuiApplication::primaryScreen();
             const QPixmap pix = screen ? screen->grabWindow(0) : QPixmap();
             if (pix.isNull() || !pix.save(QString::fromLocal8Bit(shot), "PNG")) {
@@ -169,6 +175,48 @@ int main(int argc, char** argv)
             frame.Show();
             rc = Run(
                 shot, [] { Application::Execute(); }, [] { Application::Quit(); });
+        } else if (window == "norecvserver" || window == "norecvconnection" ||
+                   window == "nosendserver" || window == "refused") {
+            // The driver's own boxes, shown by the driver; the screenshot's
+            // timer closes the box.
+            auto closeBox = [] {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    box->close();
+            };
+            INetWrapper wrapper;
+            INetSessionRef session(wrapper.NewINetSession());
+            MailInfo info;
+            info.recvServer = window == "norecvconnection" ? "127.0.0.1:1" : "";
+            system.SetMailInfoFunc([&info](MailInfo* i) { *i = info; });
+            MailInfoHeader header;
+            header.driver = MAILDRIVER_SMTP;
+            header.user = "ann";
+            header.password = "secret";
+            if (!session) {
+                std::fprintf(stderr, "mail_windows_host: no internet library\n");
+                rc = 2;
+            } else if (window == "refused") {
+                // The texts a server gave for the receivers it refused.
+                ErrorBox box(Application::GetDefDialogParent(), WB_OK | WB_DEF_OK,
+                             "550 5.1.1 <nobody@example.org>: Recipient address rejected: "
+                             "User unknown\n"
+                             "553 5.7.1 <list@example.net>: Sender address rejected\n");
+                rc = Run(
+                    shot, [&] { box.Execute(); }, closeBox);
+            } else {
+                SmtpMailServer driver(system, session->NewMailer(), header);
+                if (window == "nosendserver") {
+                    OutgoingMail mail;
+                    mail.SetSubject("Lunch?");
+                    mail.AddReceiver("bob@example.org", MAILRCV_TO);
+                    rc = Run(
+                        shot, [&] { driver.Send(mail); }, closeBox);
+                } else {
+                    MessageRefList list;
+                    rc = Run(
+                        shot, [&] { driver.LoadMailList(list, false); }, closeBox);
+                }
+            }
         } else {
             std::fprintf(stderr, "mail_windows_host: unknown window %s\n", window.c_str());
             rc = 2;

@@ -43,6 +43,27 @@ TEST(MailHeader, EncodedWords)
     EXPECT_EQ(MailHeader::DecodeWords(MailHeader::EncodeText("Grüße\n")), "Grüße ");
 }
 
+// Written back, a display name is quoted where it must be, so the text reads
+// back as the one address it was.
+TEST(MailHeader, AddressesWrittenBackKeepTheirNames)
+{
+    struct {
+        const char* raw;
+        const char* text;
+    } cases[] = {
+        {"=?utf-8?B?TydCcmllbiwgUGF0?= <pat@example.ie>", "\"O'Brien, Pat\" <pat@example.ie>"},
+        {"Ann Example <ann@x>", "Ann Example <ann@x>"},
+        {"\"Ann Example\" <ann@x>", "Ann Example <ann@x>"},
+        {"\"say \\\"hi\\\"\" <q@x>", "\"say \\\"hi\\\"\" <q@x>"},
+        {"J. R. Smith <jrs@x>", "\"J. R. Smith\" <jrs@x>"},
+        {"=?utf-8?Q?a=0D=0ABcc:_b?= <a@x>", "\"a  Bcc: b\" <a@x>"},
+        {"<only@x>", "only@x"},
+        {"bare@x (Bare Name)", "bare@x (Bare Name)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MailHeader::FormatAddress(c.raw), c.text) << c.raw;
+}
+
 TEST(MailHeader, DatesAndFolding)
 {
     setenv("TZ", "UTC", 1);

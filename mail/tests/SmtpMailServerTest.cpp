@@ -8,15 +8,20 @@
 #include "mail/MailSystem.h"
 #include "mail/OutgoingMail.h"
 #include "mail/TaskStatusBar.h"
+#include "mail/tests/PeerDump.h"
+#include "platform/framework/ZfxCancelManager.h"
 #include "platform/netkit/INetSession.h"
 #include "platform/netkit/tests/Dovecot.h"
 #include "platform/netkit/tests/LocalServer.h"
 #include "platform/tools/testing/TempDir.h"
+#include "platform/ui/InteractionSink.h"
+#include "platform/ui/MessBox.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <glib.h>
 
 using namespace qk;
 using netkit_test::LocalServer;
@@ -61,6 +66,35 @@ public:
     std::vector<std::string> texts;
 };
 
+// The host's message boxes: kept with their kind, answered with OK.
+class BoxSink : public InteractionSink {
+public:
+    short ExecuteDialog(Dialog&) override { return RET_CANCEL; }
+    short ExecuteMessBox(MessBox& box) override
+    {
+        boxes.emplace_back(box.GetKind(), box.GetMessText());
+        return RET_OK;
+    }
+    bool ExecuteFileDialog(FileDialog&) override { return false; }
+    bool ExecutePrintDialog(PrintDialog&) override { return false; }
+    std::vector<std::pair<MessBoxKind, std::string>> boxes;
+};
+
+// A host that cancels every transfer through its cancel manager after a
+// while, noting the titles it was offered.
+struct CancellingHost {
+    ZfxCancelManager manager;
+    std::vector<std::string> titles;
+    static gboolean Cancel(gpointer data)
+    {
+        auto* host = static_cast<CancellingHost*>(data);
+        for (uint16_t n = 0; n < host->manager.GetCancellableCount(); ++n)
+            host->titles.push_back(host->manager.GetCancellable(n)->GetTitle());
+        host->manager.Cancel();
+        return G_SOURCE_REMOVE;
+    }
+};
+
 class SmtpMailServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,7 +103,11 @@ protected:
         m_system.SetTaskStatusBarFunc([this] { return &m_status; });
         m_session = INetSessionRef(m_wrapper.NewINetSession());
         ASSERT_TRUE(m_session);
+        auto sink = std::make_unique<BoxSink>();
+        m_boxes = &sink->boxes;
+        InteractionSink::Set(std::move(sink));
     }
+    void TearDown() override { InteractionSink::Set(nullptr); }
     std::unique_ptr<SmtpMailServer> NewServer(bool deleteAfterFetch = false)
     {
         MailInfoHeader header;
@@ -99,7 +137,10 @@ protected:
     MailInfo m_info;
     std::vector<std::string> m_stored;
     StatusLine m_status;
+    std::vector<std::pair<MessBoxKind, std::string>>* m_boxes = nullptr;
 };
+
+using Box = std::pair<MessBoxKind, std::string>;
 
 TEST_F(SmtpMailServerTest, SendsWithRefusedReceiversAndBccOnlyInTheEnvelope)
 {
@@ -119,6 +160,8 @@ TEST_F(SmtpMailServerTest, SendsWithRefusedReceiversAndBccOnlyInTheEnvelope)
     mail.AttachFile(files.Path() + "/data.bin", "data.bin");
     EXPECT_EQ(server->Send(mail), MAILERR_OK);
     EXPECT_NE(server->GetRefusedReceivers().find("refuse1@example.org"), std::string::npos);
+    EXPECT_EQ(*m_boxes, (std::vector<Box>{{MessBoxKind::Error, server->GetRefusedReceivers()}}))
+        << "the refused receivers are shown";
     EXPECT_NE(server->GetReplyLog().find("ReplyCode = 550"), std::string::npos);
     const std::string sent = qk::test::ReadFile(spool.Path() + "/1.eml");
     EXPECT_NE(sent.find("-> ok@example.org,hidden@example.org"), std::string::npos) << sent;
@@ -135,10 +178,13 @@ TEST_F(SmtpMailServerTest, SendsWithRefusedReceiversAndBccOnlyInTheEnvelope)
     EXPECT_EQ(server->GetRefusedReceivers(), "");
     EXPECT_EQ(server->GetReplyLog(), "");
     EXPECT_TRUE(fs::exists(spool.Path() + "/2.eml"));
+    EXPECT_EQ(m_boxes->size(), 1u);
 
     // Every receiver refused: the mail is refused (9).
     OutgoingMail refused = NewMail({"refuse2@example.org"});
     EXPECT_EQ(server->Send(refused), MAILERR_CANCELLED);
+    ASSERT_EQ(m_boxes->size(), 2u);
+    EXPECT_NE(m_boxes->back().second.find("refuse2@example.org"), std::string::npos);
 }
 
 TEST_F(SmtpMailServerTest, NoServerTimeOutAndCancel)
@@ -146,6 +192,8 @@ TEST_F(SmtpMailServerTest, NoServerTimeOutAndCancel)
     auto server = NewServer();
     OutgoingMail mail = NewMail({"ok@example.org"});
     EXPECT_EQ(server->Send(mail), MAILERR_CANCELLED) << "no sending server";
+    EXPECT_EQ(*m_boxes,
+              (std::vector<Box>{{MessBoxKind::Error, "Es wurde kein Servername angegeben"}}));
 
     TempDir spool;
     LocalServer smtp(
@@ -160,13 +208,19 @@ TEST_F(SmtpMailServerTest, NoServerTimeOutAndCancel)
     EXPECT_EQ(server->Send(slow), MAILERR_FAILED);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 
-    int polls = 0;
-    server->SetCancelQuery([&] { return ++polls > 3; });
-    server->SetTimeLimits(SMTP_SHORT_WAIT_MS, SMTP_LONG_WAIT_MS);
+    // The host cancels through its cancel manager, where the send is
+    // offered as "TX!" while it waits.
+    CancellingHost host;
+    m_system.SetCancelManager(&host.manager);
+    server = NewServer();
+    g_timeout_add(300, &CancellingHost::Cancel, &host);
     OutgoingMail cancelled = NewMail({"slow@example.org"});
+    start = std::chrono::steady_clock::now();
     EXPECT_EQ(server->Send(cancelled), MAILERR_CANCELLED);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(host.titles, std::vector<std::string>{"TX!"});
+    EXPECT_EQ(host.manager.GetCancellableCount(), 0) << "removed after the wait";
     // The server still works after an abort.
-    server->SetCancelQuery(nullptr);
     OutgoingMail after = NewMail({"ok@example.org"});
     EXPECT_EQ(server->Send(after), MAILERR_OK);
 }
@@ -190,6 +244,8 @@ TEST_F(SmtpMailServerTest, FetchesOldestFirstStoresThenDeletes)
     EXPECT_EQ(server->GetLastFetchedId(), "<3@example.org>");
     EXPECT_FALSE(server->IsConnected());
     EXPECT_NE(pop3.LogLines("del=3/3").find("retr=3/"), std::string::npos) << pop3.LogLines("del=");
+    EXPECT_NE(pop3.LogLines("del=3/3").find("top=0/"), std::string::npos)
+        << "with nothing fetched before, no header is read first";
 
     // The status line: connecting, each mail with its size (as listed) and
     // bytes so far, then arrived; fetching done, closing, cleared.
@@ -198,7 +254,7 @@ TEST_F(SmtpMailServerTest, FetchesOldestFirstStoresThenDeletes)
     EXPECT_EQ(t[0], "Connecting to the mail server...");
     EXPECT_EQ(t[1], "");
     const auto first = std::find_if(t.begin(), t.end(), [](const std::string& text) {
-        return text.rfind("Receiving \"mail 1\" (", 0) == 0;
+        return text.rfind("Receiving \"1\" (", 0) == 0; // named by its number: no header read
     });
     ASSERT_LE(first + 3, t.end());
     const std::string head = first->substr(0, first->rfind(": ") + 2); // up to the bytes
@@ -217,6 +273,83 @@ TEST_F(SmtpMailServerTest, FetchesOldestFirstStoresThenDeletes)
     server->LoadMailList(list, true);
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[3]->mail->GetSubject(), "mail 4");
+    EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](const std::string& text) {
+        return text.rfind("Receiving \"mail 4\" (", 0) == 0;
+    })) << "after the header round, a mail is named by its subject";
+}
+
+// Charsets, raw 8-bit and encoded subjects, quoted display names, zone names
+// and fields given twice, fetched from dovecot, beside python3 email's
+// reading of the same messages.
+TEST_F(SmtpMailServerTest, FieldsAndBodiesReadLikePythonEmail)
+{
+    TempDir corpus;
+    const qk::test::ProgramResult made = qk::test::RunProgram(
+        {"/usr/bin/python3", QK_TEST_SRC_DIR "/header_peer.py", "make", corpus.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.error;
+    Pop3Server pop3;
+    ASSERT_TRUE(pop3.IsRunning());
+    size_t count = 0;
+    for (;; ++count) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/%02zu.eml", count);
+        if (!fs::exists(corpus.Path() + name))
+            break;
+        ASSERT_TRUE(pop3.Deliver(qk::test::ReadFile(corpus.Path() + name)));
+    }
+    m_info.recvServer = pop3.Address();
+    auto server = NewServer();
+    MessageRefList list;
+    server->LoadMailList(list, false);
+    ASSERT_EQ(list.size(), count);
+    std::string dump;
+    for (size_t i = 0; i < list.size(); ++i)
+        dump += qk::test::PeerDump(int(i), *list[i]->mail);
+    EXPECT_EQ(qk::test::PeerCheck(corpus.Path(), "pop3", dump), "");
+}
+
+// The host cancels a fetch through its cancel manager (its cancel button,
+// looked at by a timer) while the second mail arrives: the first, stored
+// already, is kept; nothing else is stored or deleted.
+TEST_F(SmtpMailServerTest, AHostCancelsAFetchThroughItsCancelManager)
+{
+    Pop3Server pop3;
+    ASSERT_TRUE(pop3.IsRunning());
+    std::string bigMail = Message(2);
+    for (int n = 0; n < 100000; ++n)
+        bigMail.append(76, 'x').append("\n");
+    ASSERT_TRUE(pop3.Deliver(Message(1)));
+    ASSERT_TRUE(pop3.Deliver(bigMail));
+    m_info.recvServer = pop3.Address();
+    struct Host {
+        ZfxCancelManager cancels;
+        const std::vector<std::string>* texts;
+        std::vector<std::string> offered;
+        static gboolean Look(gpointer data)
+        {
+            auto* host = static_cast<Host*>(data);
+            const bool reading2 =
+                !host->texts->empty() && host->texts->back().rfind("Receiving \"2\"", 0) == 0;
+            if (reading2 && host->cancels.CanCancel() && host->offered.empty()) {
+                host->offered.push_back(host->cancels.GetCancellable(0)->GetTitle());
+                host->cancels.Cancel();
+            }
+            return G_SOURCE_CONTINUE;
+        }
+    } host{{}, &m_status.texts, {}};
+    m_system.SetCancelManager(&host.cancels);
+    auto server = NewServer(true);
+    const guint timer = g_timeout_add(5, &Host::Look, &host);
+    MessageRefList list;
+    server->LoadMailList(list, false);
+    g_source_remove(timer);
+    EXPECT_EQ(host.offered, std::vector<std::string>{"TX!"});
+    EXPECT_EQ(host.cancels.GetCancellableCount(), 0) << "none left after the waits";
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_CANCELLED);
+    EXPECT_EQ(m_stored, std::vector<std::string>{"mail 1"});
+    EXPECT_EQ(server->GetLastFetchedId(), "<1@example.org>");
+    server.reset();
+    m_system.SetCancelManager(nullptr);
 }
 
 TEST_F(SmtpMailServerTest, ACancelOrADovecotKilledMidFetchLosesNothing)
@@ -235,7 +368,8 @@ TEST_F(SmtpMailServerTest, ACancelOrADovecotKilledMidFetchLosesNothing)
     // True once mail 2 is being read and some of it (`started`) arrived.
     auto readingMail2 = [this](bool started) {
         const std::string& last = m_status.texts.empty() ? "" : m_status.texts.back();
-        return last.rfind("Receiving \"mail 2\"", 0) == 0 &&
+        return (last.rfind("Receiving \"mail 2\"", 0) == 0 ||
+                last.rfind("Receiving \"2\"", 0) == 0) &&
                (!started || last.find("): 0 bytes") == std::string::npos);
     };
 
@@ -296,6 +430,23 @@ TEST_F(SmtpMailServerTest, KeptMailIsNotFetchedTwiceAndLoginNeedsAUser)
     nobody.LoadMailList(none, false);
     EXPECT_TRUE(none.empty());
     EXPECT_FALSE(nobody.IsConnected());
+}
+
+// No receiving server, and one that does not answer: an info box each (and
+// no question about the password, which would not help).
+TEST_F(SmtpMailServerTest, ReceivingWithoutAServerSaysSo)
+{
+    MessageRefList none;
+    NewServer()->LoadMailList(none, false);
+    m_info.recvServer = "127.0.0.1:1";
+    NewServer()->LoadMailList(none, false);
+    EXPECT_TRUE(none.empty());
+    const std::string noServer = m_system.GetText(STR_MAIL_NO_RECV_SERVER);
+    const std::string noConnection = m_system.GetText(STR_MAIL_NO_RECV_CONNECTION);
+    EXPECT_FALSE(noServer.empty());
+    EXPECT_FALSE(noConnection.empty());
+    EXPECT_EQ(*m_boxes,
+              (std::vector<Box>{{MessBoxKind::Info, noServer}, {MessBoxKind::Info, noConnection}}));
 }
 
 TEST_F(SmtpMailServerTest, AServerDroppedMidMessageLosesNothing)

@@ -6,6 +6,7 @@
 #include "mail/MailSystem.h"
 #include "mail/OutgoingMail.h"
 #include "mail/SystemMailer.h"
+#include "mail/tests/PeerDump.h"
 #include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
@@ -109,6 +110,23 @@ TEST_F(UnxMail, ListsAndReadsLikePythonMailbox)
         std::getline(a, x);
         EXPECT_EQ(x, y);
     }
+}
+
+// Charsets, raw 8-bit and encoded subjects, quoted display names, zone names
+// and fields given twice, in a mailbox python3 mailbox wrote, beside python3
+// email's reading of the same messages.
+TEST_F(UnxMail, FieldsAndBodiesReadLikePythonEmail)
+{
+    const test::ProgramResult made =
+        test::RunProgram({"/usr/bin/python3", SRC + "/header_peer.py", "make", m_dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.error;
+    auto server = Open(m_dir / "mbox");
+    ASSERT_TRUE(server);
+    ASSERT_GT(server->GetMailCount(), 30);
+    std::string dump;
+    for (uint16_t i = 0; i < server->GetMailCount(); ++i)
+        dump += test::PeerDump(i, *server->GetMail(i, true, false));
+    EXPECT_EQ(test::PeerCheck(m_dir.Path(), "unix", dump), "");
 }
 
 TEST_F(UnxMail, MailboxRules)

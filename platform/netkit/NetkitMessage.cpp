@@ -15,8 +15,11 @@
 #include "platform/netkit/NetkitMessage.h"
 
 #include "platform/netkit/NetkitGlobal.h"
+#include "platform/tools/MailText.h"
+#include "platform/tools/MimeCharset.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace qk::netkit {
@@ -41,22 +44,104 @@ String HeaderText(GMimeObject* object, const char* name)
     return value ? String(value) : String();
 }
 
-// The addresses of a list, each as "Name <address>" (decoded), joined by ','.
-String AddressText(InternetAddressList* list)
+// The fields of that name unfolded, the first only or all joined by ',';
+// raw 8-bit text read as the mail library reads it (UTF-8 when valid, else
+// windows-1252), before GMime decodes encoded words. A field given twice
+// counts the first time, as python3 email reads it; only receivers add up.
+String FieldText(GMimeObject* object, const char* name, bool all)
 {
+    GMimeHeaderList* headers = g_mime_object_get_header_list(object);
+    const int count = headers ? g_mime_header_list_get_count(headers) : 0;
     std::string out;
+    for (int i = 0; i < count; ++i) {
+        GMimeHeader* header = g_mime_header_list_get_header_at(headers, i);
+        if (!header || g_ascii_strcasecmp(g_mime_header_get_name(header), name) != 0)
+            continue;
+        const char* raw = g_mime_header_get_raw_value(header);
+        if (!raw)
+            raw = g_mime_header_get_value(header);
+        std::string value;
+        for (const char* p = raw ? raw : ""; *p; ++p) {
+            if (*p != '\r' && *p != '\n')
+                value += *p;
+        }
+        if (!out.empty())
+            out += ',';
+        out += Trim(value, WHITESPACE);
+        if (!all)
+            break;
+    }
+    return MimeCharset::Decode8Bit(out);
+}
+
+// An unstructured field decoded to UTF-8.
+String DecodedText(GMimeObject* object, const char* name)
+{
+    const String raw = FieldText(object, name, false);
+    if (raw.empty())
+        return raw;
+    char* text = g_mime_utils_header_decode_text(nullptr, raw.c_str());
+    String out = text ? String(text) : raw;
+    g_free(text);
+    return out;
+}
+
+// The mailboxes of a list (groups give their members) appended to `out`,
+// each as "Name <address>" with the name decoded and quoted as the mail
+// library writes it, so every one reads back as itself; joined by ','.
+void AppendMailboxes(InternetAddressList* list, std::string& out)
+{
     const int n = list ? internet_address_list_length(list) : 0;
     for (int i = 0; i < n; ++i) {
-        char* one =
-            internet_address_to_string(internet_address_list_get_address(list, i), nullptr, FALSE);
-        if (!one)
+        InternetAddress* a = internet_address_list_get_address(list, i);
+        if (INTERNET_ADDRESS_IS_GROUP(a)) {
+            AppendMailboxes(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(a)), out);
+            continue;
+        }
+        if (!INTERNET_ADDRESS_IS_MAILBOX(a))
+            continue;
+        const char* name = internet_address_get_name(a);
+        const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a));
+        const String one = MailText::FormatMailbox(name ? name : "", addr ? addr : "");
+        if (one.empty())
             continue;
         if (!out.empty())
             out += ',';
         out += one;
-        g_free(one);
     }
+}
+
+String AddressText(InternetAddressList* list)
+{
+    std::string out;
+    AppendMailboxes(list, out);
     return String(out);
+}
+
+// The date with a zone name or military letter replaced by its numeric
+// offset as RFC 5322 reads it (GMime takes the letters with RFC 822's wrong
+// signs, and names only in capitals); a trailing comment goes.
+std::string NumericZoneDate(std::string date)
+{
+    for (;;) {
+        while (!date.empty() && (date.back() == ' ' || date.back() == '\t'))
+            date.pop_back();
+        if (date.empty() || date.back() != ')' || date.rfind('(') == std::string::npos)
+            break;
+        date.erase(date.rfind('('));
+    }
+    const size_t blank = date.find_last_of(" \t");
+    const std::string zone = blank == std::string::npos ? std::string() : date.substr(blank + 1);
+    if (zone.empty() || !std::all_of(zone.begin(), zone.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        }))
+        return date;
+    const long offset = MailText::ZoneOffset(zone);
+    const long minutes = (offset < 0 ? -offset : offset) / 60;
+    char numeric[32];
+    std::snprintf(numeric, sizeof numeric, "%c%02ld%02ld", offset < 0 ? '-' : '+',
+                  (minutes / 60) % 100, minutes % 60);
+    return date.substr(0, blank + 1) + numeric;
 }
 
 void CollectMailboxes(InternetAddressList* list, std::vector<std::string>& out)
@@ -166,15 +251,17 @@ void NetkitMessage::LoadMessage(GMimeMessage* message, bool headerOnly)
     Clear();
     m_stream = stream;
     auto* object = GMIME_OBJECT(message);
-    m_from = AddressText(g_mime_message_get_from(message));
-    m_to = AddressText(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_TO));
-    m_cc = AddressText(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_CC));
-    m_bcc = AddressText(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_BCC));
-    m_replyTo = AddressText(g_mime_message_get_reply_to(message));
+    auto addresses = [object](const char* name, bool all) {
+        return AddressText(ParseAddresses(FieldText(object, name, all)).get());
+    };
+    m_from = addresses("From", false);
+    m_to = addresses("To", true);
+    m_cc = addresses("Cc", true);
+    m_bcc = addresses("Bcc", true);
+    m_replyTo = addresses("Reply-To", false);
     if (m_replyTo.empty())
-        m_replyTo = AddressText(g_mime_message_get_sender(message));
-    if (const char* subject = g_mime_message_get_subject(message))
-        m_subject = subject;
+        m_replyTo = addresses("Sender", false);
+    m_subject = DecodedText(object, "Subject");
     m_date = HeaderText(object, "Date");
     m_messageId = HeaderText(object, "Message-ID");
     m_receiptPriority = ReceiptPriority(object);
@@ -284,7 +371,7 @@ bool NetkitMessage::GetDateTime(Date& date, Time& time) const
 {
     if (m_date.empty())
         return false;
-    GDateTime* parsed = g_mime_utils_header_decode_date(m_date.c_str());
+    GDateTime* parsed = g_mime_utils_header_decode_date(NumericZoneDate(m_date).c_str());
     if (!parsed)
         return false;
     GDateTime* local = g_date_time_to_local(parsed);

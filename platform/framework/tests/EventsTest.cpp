@@ -5,6 +5,7 @@
 #include "platform/framework/FieldUnit.h"
 #include "platform/framework/QkxColorTable.h"
 #include "platform/framework/ZfxBroadcaster.h"
+#include "platform/framework/ZfxCancelManager.h"
 #include "platform/framework/ZfxHint.h"
 #include "platform/framework/ZfxHintPoster.h"
 #include "platform/framework/ZfxListener.h"
@@ -165,6 +166,41 @@ TEST(FieldUnits, LengthsConvertOthersStay)
         EXPECT_EQ(ConvertFieldValue(c.value, 1, c.from, c.to), c.expected) << c.value;
     EXPECT_EQ(GetFieldUnitText(FieldUnit::INCH), "\"");
     EXPECT_TRUE(GetFieldUnitText(FieldUnit::CUSTOM).empty());
+}
+
+// Operations offered for cancelling while they run: listed oldest first,
+// every change told to listeners, one cancel reaching each; a manager gone
+// first leaves its cancellables working.
+TEST(CancelManager, ListsCancelsAndForgets)
+{
+    auto manager = std::make_unique<ZfxCancelManager>();
+    Recorder host;
+    host.StartListening(*manager);
+    EXPECT_FALSE(manager->CanCancel());
+    {
+        ZfxCancellable first(manager.get(), "TX!");
+        auto second = std::make_unique<ZfxCancellable>(manager.get(), "other");
+        ASSERT_EQ(manager->GetCancellableCount(), 2);
+        EXPECT_EQ(manager->GetCancellable(0)->GetTitle(), "TX!");
+        EXPECT_EQ(manager->GetCancellable(2), nullptr);
+        EXPECT_FALSE(first.IsCancelled());
+        manager->Cancel();
+        EXPECT_TRUE(first.IsCancelled());
+        EXPECT_TRUE(second->IsCancelled());
+        second.reset();
+        EXPECT_EQ(manager->GetCancellableCount(), 1);
+        EXPECT_EQ(manager->GetCancellable(0), &first);
+    }
+    EXPECT_FALSE(manager->CanCancel());
+    EXPECT_EQ(host.ids, std::vector<uint32_t>(4, ZFX_HINT_CANCELLABLECHANGED));
+
+    ZfxCancellable orphan(manager.get(), "TX!");
+    ZfxCancellable unmanaged(nullptr, "TX!");
+    manager.reset();
+    EXPECT_EQ(orphan.GetManager(), nullptr);
+    orphan.Cancel();
+    EXPECT_TRUE(orphan.IsCancelled());
+    EXPECT_FALSE(unmanaged.IsCancelled());
 }
 
 } // namespace

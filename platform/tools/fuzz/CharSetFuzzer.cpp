@@ -1,9 +1,13 @@
 // libFuzzer target over the 8-bit <-> UTF-8 conversions: the input is taken
 // as text of every platform character set and as (possibly invalid) UTF-8.
 // Every result must be valid UTF-8, and an 8-bit text must come back byte
-// for byte, its undefined bytes as "?".
+// for byte, its undefined bytes as "?". Mail texts: the input's first line
+// as a Content-Type (its charset label), the rest as text in that set and
+// as raw header text, each giving valid UTF-8.
 #include "platform/tools/CharSet.h"
+#include "platform/tools/MimeCharset.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -40,5 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (back[i] != bytes[i] && back[i] != '?')
                 std::abort();
     }
+    const size_t nl = bytes.find('\n');
+    const std::string_view type = bytes.substr(0, std::min<size_t>(nl, 200));
+    const std::string_view text = nl == std::string_view::npos ? bytes : bytes.substr(nl + 1);
+    String mail;
+    if (MimeCharset::ToUtf8(MimeCharset::CharsetParam(type), text, mail) && !IsUtf8(mail))
+        std::abort();
+    if (!IsUtf8(MimeCharset::Decode8Bit(text)))
+        std::abort();
     return 0;
 }

@@ -2,6 +2,7 @@
 // Python's codecs as an independent reading of the same code pages.
 #include "platform/tools/CharSet.h"
 #include "platform/tools/AsciiCollation.h"
+#include "platform/tools/MimeCharset.h"
 #include "platform/tools/testing/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +143,66 @@ TEST(CharSet, PrintableAsciiCheckSeesEveryByte)
             }
         }
     }
+}
+
+// Mail charset labels: how they are matched, what is refused, and that
+// conversions never give invalid UTF-8.
+TEST(MimeCharset, LabelsConversionAndRawText)
+{
+    const struct {
+        const char* label;
+        const char* name; // "" for refused
+    } labels[] = {
+        {"ISO-8859-1", "WINDOWS-1252"},
+        {" \"iso-8859-1\" ", "WINDOWS-1252"},
+        {"Latin1", "WINDOWS-1252"},
+        {"us-ascii", "WINDOWS-1252"},
+        {"us-ascii*en", "WINDOWS-1252"},
+        {"KOI8-R", "koi8-r"},
+        {"\"Shift_JIS\"", "shift_jis"},
+        {"utf-8//IGNORE", ""},
+        {"x-made-up-42", ""},
+        {"", ""},
+        {"\"\"", ""},
+    };
+    for (const auto& l : labels)
+        EXPECT_EQ(MimeCharset::IconvName(l.label), l.name) << l.label;
+
+    const struct {
+        const char* label;
+        std::string bytes, text;
+    } texts[] = {
+        {"iso-8859-1",
+         "\x93"
+         "caf\xe9\x94",
+         "\u201c"
+         "caf\u00e9\u201d"},
+        {"ISO-8859-15", "5 \xa4", "5 \u20ac"},
+        {"utf-8",
+         "a\xff"
+         "b\xc3",
+         "a\uFFFD"
+         "b\uFFFD"}, // a stray byte, a cut sequence
+        {"shift_jis", "\x93\xfa\x96\x7b", "\u65e5\u672c"},
+        {"windows-1252", "\x81", "\uFFFD"}, // a byte the set leaves undefined
+    };
+    for (const auto& t : texts) {
+        String out;
+        ASSERT_TRUE(MimeCharset::ToUtf8(t.label, t.bytes, out)) << t.label;
+        EXPECT_EQ(out, t.text) << t.label;
+    }
+    String out = "stale";
+    EXPECT_FALSE(MimeCharset::ToUtf8("x-made-up", "abc", out));
+    EXPECT_EQ(out, "");
+
+    EXPECT_EQ(MimeCharset::Decode8Bit("Gr\xc3\xbc\xc3\x9f"
+                                      "e"),
+              "Gr\u00fc\u00df"
+              "e");
+    EXPECT_EQ(MimeCharset::Decode8Bit("Caf\xe9 \x93q\x94"), "Caf\u00e9 \u201cq\u201d");
+
+    EXPECT_EQ(MimeCharset::CharsetParam("text/plain; charset=ISO-8859-1"), "ISO-8859-1");
+    EXPECT_EQ(MimeCharset::CharsetParam("text/plain; name=\"a;charset=x\"; CHARSET = \"koi8-r\""),
+              "koi8-r");
+    EXPECT_EQ(MimeCharset::CharsetParam("text/plain"), "");
 }
