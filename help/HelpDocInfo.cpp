@@ -204,7 +204,9 @@ void HelpDocInfo::ReadBookmarks()
 
 bool HelpDocInfo::SaveBookmarks()
 {
-    return HelpUserStorage::SaveBookmarks(GetConfigName(), aBookmarks);
+    const bool saved = HelpUserStorage::SaveBookmarks(GetConfigName(), aBookmarks);
+    CallHdl(aBookmarksChangedHdl, this);
+    return saved;
 }
 
 void HelpDocInfo::ReadAnnotations()

@@ -15,6 +15,7 @@
 #include "platform/tools/QkStream.h"
 #include "platform/tools/String.h"
 #include "platform/ui/ApplicationAddress.h"
+#include "platform/ui/Hdl.h"
 #include "platform/ui/Timer.h"
 
 #include <cstdint>
@@ -106,6 +107,7 @@ public:
     // the bookmark list and adds to the annotations; writing answers false
     // when the storage could not be written.
     void ReadBookmarks();
+    // Saves the bookmarks after a change and calls aBookmarksChangedHdl.
     bool SaveBookmarks();
     void ReadAnnotations();
     bool WriteAnnotations();
@@ -158,6 +160,8 @@ public:
     std::unique_ptr<WordIndex> pWordIndex;
     std::unique_ptr<std::vector<StyleRecord>> pStyles; // made by FindHTMLStyle; never resized
     Timer aMemoryTimer; // MEMORY_CLEANUP_MS; started by the search's owner
+    // Called with this document after a bookmark was added, renamed or removed.
+    Hdl aBookmarksChangedHdl;
     std::unique_ptr<ApplicationAddress> pRequestedFrom;
 
 private:

@@ -206,6 +206,12 @@ HelpDocMDI* HelpMainWin::OpenDocMDI(const String& file, const ApplicationAddress
     if (app)
         app->EnableWindowsMenu(true);
     doc->ReadAnnotations();
+    // The Bookmarks menu follows every change, wherever it is made.
+    doc->aBookmarksChangedHdl = Hdl([](void*) {
+        if (QkHApp* a = QkHApp::Get())
+            a->UpdateBookmarkMenu();
+        return 0L;
+    });
     if (app)
         app->UpdateBookmarkMenu();
     if (doc->pTopicTable && doc->pMainTopic)

@@ -6,6 +6,10 @@
 // widgets' and fonts' one-time start; each side is timed in a fresh process
 // of its own, so neither pays the other's start) and a later one.
 //
+// Then a full-text search for "vacuum" over the SQLite manual (sqlite3-doc,
+// 766 pages): in the window's way (the search monitor shown, events let in
+// on every page) beside the library's search without a monitor.
+//
 // Usage: helpwindow_bench [MANUAL_FOLDER] (default: the libgsf manual).
 // (helpwindow_bench --first ours|qt WORK_FOLDER is the child run that times
 // one side's first window.)
@@ -14,8 +18,10 @@
 #include "help/HelpDocInfo.h"
 #include "help/Topic.h"
 #include "help/TopicTable.h"
+#include "help/search/SearchMonitor.h"
 #include "help/view/HelpViewWin.h"
 #include "help/window/ComplexHelpWindow.h"
+#include "help/window/SearchMonitorWindow.h"
 #include "platform/ui/WorkWindow.h"
 
 #include <QApplication>
@@ -111,6 +117,42 @@ double FirstInProcess(const char* which, const fs::path& work)
     return pclose(child) == 0 ? value : -1.0;
 }
 
+// Search in the window's way against the library's own, best of three each.
+void BenchSearch(const fs::path& work)
+{
+    const fs::path manual = "/usr/share/doc/sqlite3";
+    if (!fs::exists(manual / "lang_vacuum.html") || !CompileManual(manual, work)) {
+        std::printf("search: no SQLite manual at %s (sqlite3-doc)\n", manual.c_str());
+        return;
+    }
+    HelpDocInfo info;
+    if (info.ReadHeader(String((work / "manual.qkh").string()), false) != 0)
+        return;
+    WorkWindow frame(nullptr);
+    frame.SetSizePixel(Size(WIDTH, HEIGHT));
+    frame.Show();
+    size_t hits = 0;
+    const auto once = [&](bool window) {
+        std::unique_ptr<SearchMonitorWindow> monitor;
+        if (window)
+            monitor = std::make_unique<SearchMonitorWindow>(&frame);
+        const auto t0 = Clock::now();
+        info.StartSearch(String("vacuum"), SearchMode::ALL_TOPICS, false, nullptr,
+                         monitor ? &monitor->GetMonitor() : nullptr);
+        const double took = ms(t0, Clock::now());
+        hits = info.aSearchResults.size();
+        return took;
+    };
+    double inWindow = 1e9, library = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        library = std::min(library, once(false));
+        inWindow = std::min(inWindow, once(true));
+    }
+    std::printf("search \"vacuum\", %zu topics, %zu hits   window %8.2f ms   library %8.2f ms"
+                "   ratio %.2f\n",
+                info.pTopicTable->Entries().size(), hits, inWindow, library, inWindow / library);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -186,6 +228,7 @@ int main(int argc, char** argv)
     std::printf("topic to topic                         ours %8.2f ms   QTextBrowser %8.2f ms"
                 "   ratio %.2f\n",
                 oursStep, qtStep, qtStep / oursStep);
+    BenchSearch(work / "search");
     fs::remove_all(work);
     return 0;
 }

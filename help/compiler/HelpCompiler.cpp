@@ -248,7 +248,8 @@ void HelpCompiler::ReadExtraInfos(const String& fileName, CreateQKHExtraInfo& in
 }
 
 bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version,
-                                      const Link* progress, CreateQKHExtraInfo* extra)
+                                      const Link* progress, CreateQKHExtraInfo* extra,
+                                      const String& outputName)
 {
     if (progress && !progress->IsSet())
         progress = nullptr;
@@ -257,8 +258,10 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version,
         return false;
     const String input = String(fs::absolute(fileName.c_str()).lexically_normal().string());
     const bool recompiling = hasExtension(input, ".qkh");
-    const String output = withExtension(input, ".qkh");
-    const String temp = withExtension(input, ".qk_");
+    const String output =
+        outputName.empty() ? withExtension(input, ".qkh")
+                           : String(fs::absolute(outputName.c_str()).lexically_normal().string());
+    const String temp = outputName.empty() ? withExtension(input, ".qk_") : String(output + ".qk_");
     const String logName = withExtension(input, ".log");
 
     bool result = false;
@@ -269,7 +272,8 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version,
     };
 
     {
-        QkFileStream in(input, STREAM_STD_READ | STREAM_NOCREATE);
+        QkFileStream in(input,
+                        STREAM_STD_READ | STREAM_NOCREATE | QkFileStream::STREAM_REGULAR_ONLY);
         if (!in.IsOpen()) {
             HelpErrorBox(RID_CANNOT_READ, input);
             return finish(false);

@@ -35,8 +35,11 @@ public:
     // recompiling). `progress` (may be null) gets CreateQKHCallbackInfo*
     // calls; without it a log is kept and saved. `extra` (may be null)
     // belongs to the caller. True when the compiled file was written.
+    // `output` (optional) names the compiled file instead of "qkh" beside
+    // the input; it is then written as `output` + ".qk_" and renamed over
+    // `output` when complete. Pages stay named relative to the input's folder.
     static bool CreateHTMLHelpFile(const String& fileName, uint16_t version, const Link* progress,
-                                   CreateQKHExtraInfo* extra);
+                                   CreateQKHExtraInfo* extra, const String& output = String());
 
     // Reads an extra-info file into `info`: non-empty values replace the
     // record's, the file's ids are appended.

@@ -73,6 +73,7 @@ public:
     {
         return fs::exists(m_out) ? test::ReadFile(m_out) : std::string();
     }
+    void Kill() { ::kill(m_process.getPid(), SIGKILL); }
     // Waits (running the loop) until the host ended; its exit status.
     int Join()
     {
@@ -188,4 +189,20 @@ TEST_F(PlugServiceTest, AHostClosingEndsItsFrameAndTheLastOneTheViewer)
     EXPECT_EQ(last.Join(), 0);
     EXPECT_TRUE(Frame().GetDocWindows().empty());
     EXPECT_FALSE(Frame().IsVisible());
+}
+
+// A host that dies without a word (SIGKILL) takes its window with it: the
+// service notices and closes the help window it showed there.
+TEST_F(PlugServiceTest, AHostKilledLosesItsHelpWindow)
+{
+    ASSERT_TRUE(Frame().OpenDocMDI(String(m_dir.File("demo.qkh")), nullptr, nullptr, false));
+    Host host(m_dir.Path(), "killed", m_dir.File("demo.qkh") + "#300");
+    ASSERT_TRUE(RunUntil([&] { return Frames() == 1; })) << host.Output();
+    ASSERT_EQ(Frame().GetDocWindows().size(), 2u);
+    host.Kill();
+    host.Join();
+    EXPECT_TRUE(RunUntil([&] { return Frames() == 0; }, 10));
+    ASSERT_EQ(Frame().GetDocWindows().size(), 1u);
+    EXPECT_FALSE(Frame().GetDocWindows()[0]->IsPlugFrame());
+    EXPECT_TRUE(Frame().IsVisible());
 }

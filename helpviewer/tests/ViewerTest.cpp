@@ -16,6 +16,7 @@
 #include "platform/os/OProcess.h"
 #include "platform/tools/AppData.h"
 #include "platform/tools/Config.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 #include "platform/ui/InteractionSink.h"
 #include "platform/ui/MessBox.h"
@@ -217,15 +218,22 @@ TEST_F(ViewerTest, MenusFollowTheDocumentWindows)
     menus.CheckCurScale(90);
     EXPECT_EQ(menus.GetScaleItem(), MI_ZOOM_150);
 
-    // Bookmarks: only the dialog item without bookmarks; one item each.
+    // Bookmarks: only the dialog item without bookmarks; one item each,
+    // shown as soon as it is added or removed.
     EXPECT_EQ(menus.GetBookmMenu().GetItemCount(), 1u);
     win->GetHelpWin()->AddBookmarkEntry(String("Reading"));
-    win->GetHelpWin()->LoadTopic(uint32_t(100), uint32_t(0));
-    menus.UpdateBookmarks();
     ASSERT_EQ(menus.GetBookmMenu().GetItemCount(), 3u);
     EXPECT_EQ(menus.GetBookmMenu().GetItemText(1), "Reading");
+    win->GetHelpWin()->LoadTopic(uint32_t(100), uint32_t(0));
     EXPECT_TRUE(menus.GetBookmMenu().SelectItem(1));
     EXPECT_EQ(Shown(win), 300u);
+    win->GetHelpWin()->AddBookmarkEntry(String("Second"));
+    ASSERT_EQ(menus.GetBookmMenu().GetItemCount(), 4u);
+    HelpDocInfo& doc = *win->GetDocInfo();
+    doc.aBookmarks.Remove(0);
+    doc.SaveBookmarks(); // as the bookmark dialog does after removing one
+    ASSERT_EQ(menus.GetBookmMenu().GetItemCount(), 3u);
+    EXPECT_EQ(menus.GetBookmMenu().GetItemText(1), "Second");
 
     bar.InsertItem(900, String("Extra"));
     bar.InsertItem(901, String("More"));
@@ -264,6 +272,59 @@ TEST_F(ViewerTest, CompileRunWritesTheHelpFile)
     EXPECT_EQ(back.pTopicTable->Count(), 6u);
     ASSERT_NE(back.pReader, nullptr);
     EXPECT_EQ(back.pReader->GetVersionNumber(), 1) << "the configuration's own [Main] Version";
+}
+
+// The build's compiler front end with no display at all: the compiled file
+// appears only whole at OUT; a failed compile leaves OUT as it was and says
+// why on standard error.
+TEST(HelpCompileTool, RunsWithoutDisplayAndReplacesTheOutputOnlyWhenComplete)
+{
+    test::TempDir dir;
+    fs::copy(QK_TEST_SRC_DIR "/../manual", dir.File("src"));
+    fs::create_directories(dir.File("out"));
+    const std::string out = dir.File("out/manual.hlp");
+    ASSERT_TRUE(test::WriteFile(out, "an older compiled file"));
+    // No display and no platform named: the tool must not need one.
+    struct Unset {
+        std::vector<std::pair<std::string, std::string>> saved;
+        Unset()
+        {
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                if (const char* v = std::getenv(name)) {
+                    saved.emplace_back(name, v);
+                    ::unsetenv(name);
+                }
+        }
+        ~Unset()
+        {
+            for (const auto& [name, value] : saved)
+                ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    } unset;
+    const std::string tool = QK_TEST_BIN_DIR "/bin/helpcompile";
+    const test::ProgramOptions options{dir.Path(), {"ASAN_OPTIONS=detect_leaks=0"}};
+
+    std::string hcf = test::ReadFile(dir.File("src/helpviewer.hcf"));
+    const size_t language = hcf.find("Language=");
+    ASSERT_NE(language, std::string::npos);
+    std::string broken = hcf;
+    broken.replace(language, hcf.find('\n', language) - language, "Language=49");
+    ASSERT_TRUE(test::WriteFile(dir.File("src/broken.hcf"), broken));
+    const test::ProgramResult failed =
+        test::RunProgram({tool, dir.File("src/broken.hcf"), out}, std::nullopt, options);
+    EXPECT_EQ(failed.exitCode, 1) << failed.error;
+    EXPECT_NE(failed.error.find("No language!"), std::string::npos) << failed.error;
+    EXPECT_EQ(test::ReadFile(out), "an older compiled file");
+    EXPECT_FALSE(fs::exists(out + ".qk_"));
+
+    const test::ProgramResult ok =
+        test::RunProgram({tool, dir.File("src/helpviewer.hcf"), out}, std::nullopt, options);
+    ASSERT_EQ(ok.exitCode, 0) << ok.error;
+    EXPECT_FALSE(fs::exists(out + ".qk_"));
+    EXPECT_FALSE(fs::exists(dir.File("src/helpviewer.qkh"))) << "nothing written beside the input";
+    HelpDocInfo back;
+    ASSERT_EQ(back.ReadHeader(String(out), false), 0);
+    EXPECT_EQ(back.aTitle, "Using the Help Viewer");
 }
 
 TEST_F(ViewerTest, DebugWindowLogsEachRequestWhenAskedFor)

@@ -5,11 +5,16 @@
 //  1. Each entry's host window (ForeignWindow) outlives the service's frame
 //     in it: a frame is destroyed before its window goes.
 //  2. Frame ids are never 0 and never reused while the service lives.
+//  3. While frames exist, their host windows are looked at every
+//     HOST_CHECK_MS: a frame whose host window is gone (its host died
+//     without a word) is destroyed as if the host had asked.
 #include "platform/ipc/PlugInService.h"
 
 #include "platform/ipc/PlugMessage.h"
 #include "platform/ui/ApplicationEvent.h"
 #include "platform/ui/ForeignWindow.h"
+
+#include <QTimer>
 
 #include <algorithm>
 
@@ -21,7 +26,25 @@ struct PlugInService::Entry {
     std::unique_ptr<ForeignWindow> parent;
 };
 
-PlugInService::PlugInService() = default;
+PlugInService::PlugInService() : m_watch(std::make_unique<QTimer>())
+{
+    m_watch->setInterval(HOST_CHECK_MS);
+    QObject::connect(m_watch.get(), &QTimer::timeout, [this] { DestroyOrphans(); });
+}
+
+void PlugInService::DestroyOrphans()
+{
+    std::vector<uint32_t> gone;
+    for (const auto& e : m_entries) {
+        Size size;
+        if (!ForeignWindow::QueryForeignSize(e->parent->GetForeignId(), size))
+            gone.push_back(e->id);
+    }
+    for (uint32_t id : gone)
+        Destroy(id); // a frame another destroy took already is not found
+    if (m_entries.empty())
+        m_watch->stop();
+}
 
 PlugInService::~PlugInService() = default;
 
@@ -68,6 +91,8 @@ void PlugInService::Load(uint32_t request, uint32_t window, const String& url,
             e->frame = frame;
             e->parent = std::move(parent);
             m_entries.push_back(std::move(e));
+            if (!m_watch->isActive())
+                m_watch->start();
         }
     }
     PlugTransaction answer{TRANSACT_LOADED, 1, {}};

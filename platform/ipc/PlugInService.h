@@ -5,7 +5,8 @@
 // of its own (PlugInUserFrame, opaque here) that comes back on later calls.
 //
 // A load is answered at once, with the frame's id or 0; a frame id lives
-// from its load until the host destroys it.
+// from its load until the host destroys it, or until its host window is
+// found gone (the host died without a word).
 #pragma once
 
 #include "platform/graphics/Point.h"
@@ -17,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
+
 namespace qk {
 
 class ApplicationEvent;
@@ -26,6 +29,9 @@ struct PlugInUserFrame; // the derived service's record
 
 class PlugInService {
 public:
+    // How often the host windows of the frames are looked at.
+    static constexpr int HOST_CHECK_MS = 500;
+
     PlugInService();
     virtual ~PlugInService();
     PlugInService(const PlugInService&) = delete;
@@ -57,9 +63,11 @@ private:
     void Load(uint32_t request, uint32_t window, const String& url, const String& endpoint);
     Entry* Find(uint32_t id);
     void Destroy(uint32_t id);
+    void DestroyOrphans();
 
     std::vector<std::unique_ptr<Entry>> m_entries;
     uint32_t m_nextId = 1;
+    std::unique_ptr<QTimer> m_watch; // runs while there are frames
 };
 
 } // namespace qk
