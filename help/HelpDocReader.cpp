@@ -195,20 +195,21 @@ std::unique_ptr<HelpKeywordList>
 HelpDocReader::CreateHTMLKeywordList(Config& cfg, TopicTable* table, HelpDocInfo* doc)
 {
     auto list = std::make_unique<HelpKeywordList>(doc->nLanguage);
+    std::vector<std::pair<String, uint32_t>> pairs;
     cfg.SetGroup("Keywords");
     for (uint16_t i = 0; i < cfg.GetKeyCount(); ++i) {
         const String keyword = ConvertToUtf8(cfg.GetKeyName(i), CHARSET_ANSI);
         const String targets = cfg.ReadKey(i);
-        const size_t n = targets.GetTokenCount(';');
-        for (size_t k = 0; k < n; ++k) {
-            String part = targets.GetToken(k, ';');
+        for (const std::string_view token : SplitTokens(targets, ';')) {
+            String part(token);
             part.EraseLeadingAndTrailingChars(' ');
             // An empty target ("a.htm;") names no page.
             if (part.empty())
                 continue;
-            list->AddKeyword(keyword, table->FindURLTopic(resolveOrKeep(doc->aFolderURL, part)));
+            pairs.emplace_back(keyword, table->FindURLTopic(resolveOrKeep(doc->aFolderURL, part)));
         }
     }
+    list->AddKeywords(pairs);
     return list;
 }
 

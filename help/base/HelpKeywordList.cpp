@@ -64,6 +64,12 @@ const HelpKeyword* HelpKeywordList::FindKeyword(const String& text) const
     return SeekEntry(text, &pos) ? m_keywords[pos].get() : nullptr;
 }
 
+void HelpKeywordList::addId(HelpKeyword& entry, uint32_t id)
+{
+    if (entry.aIds.size() < 0xFFFF && m_ids.emplace(&entry, id).second)
+        entry.aIds.push_back(id);
+}
+
 void HelpKeywordList::AddKeyword(const String& text, uint32_t id)
 {
     if (id == 0)
@@ -78,9 +84,55 @@ void HelpKeywordList::AddKeyword(const String& text, uint32_t id)
             return;
         m_keywords.insert(m_keywords.begin() + pos, std::make_unique<HelpKeyword>(trimmed));
     }
-    auto& ids = m_keywords[pos]->aIds;
-    if (std::find(ids.begin(), ids.end(), id) == ids.end() && ids.size() < 0xFFFF)
-        ids.push_back(id);
+    addId(*m_keywords[pos], id);
+}
+
+void HelpKeywordList::AddKeywords(const std::vector<std::pair<String, uint32_t>>& pairs)
+{
+    struct Item {
+        String text, upper;
+        uint32_t id;
+    };
+    std::vector<Item> items;
+    for (const auto& [text, id] : pairs) {
+        String trimmed(text);
+        TrimmString(trimmed);
+        if (id != 0 && !trimmed.empty())
+            items.push_back({trimmed, trimmed.Upper(), id});
+    }
+    // Equal texts keep the order they came in: the first names the entry,
+    // and the ids follow in order.
+    std::stable_sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
+        return compare(a.upper, b.upper) < 0;
+    });
+    size_t fresh = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        fresh += (i == 0 || compare(items[i - 1].upper, items[i].upper) != 0) &&
+                 !SeekEntry(items[i].text);
+    if (m_keywords.size() + fresh > MAX_KEYWORDS) {
+        // Which keywords stay in a full list depends on the order of
+        // addition: that order it is.
+        for (const auto& [text, id] : pairs)
+            AddKeyword(text, id);
+        return;
+    }
+    // Merge the sorted new entries with the sorted list.
+    std::vector<std::unique_ptr<HelpKeyword>> merged;
+    merged.reserve(m_keywords.size() + fresh);
+    size_t old = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        while (old < m_keywords.size() &&
+               compare(m_keywords[old]->aText.Upper(), items[i].upper) < 0)
+            merged.push_back(std::move(m_keywords[old++]));
+        if (old < m_keywords.size() && compare(m_keywords[old]->aText.Upper(), items[i].upper) == 0)
+            merged.push_back(std::move(m_keywords[old++]));
+        else if (merged.empty() || compare(merged.back()->aText.Upper(), items[i].upper) != 0)
+            merged.push_back(std::make_unique<HelpKeyword>(items[i].text));
+        addId(*merged.back(), items[i].id);
+    }
+    while (old < m_keywords.size())
+        merged.push_back(std::move(m_keywords[old++]));
+    m_keywords = std::move(merged);
 }
 
 } // namespace qk

@@ -8,7 +8,10 @@
 #include "platform/tools/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace qk {
@@ -31,11 +34,26 @@ public:
     // Adds the id to the keyword's entry (made when missing). Nothing for id 0,
     // a text that trims to nothing, or a full list.
     void AddKeyword(const String& text, uint32_t id);
+    // The same as AddKeyword for each pair in turn, in O(n log n) for many
+    // pairs: the list is built by one sort and merge instead of one insert
+    // each.
+    void AddKeywords(const std::vector<std::pair<String, uint32_t>>& pairs);
 
 private:
     [[nodiscard]] int compare(const String& upperA, const String& upperB) const;
+    void addId(HelpKeyword& entry, uint32_t id);
+
+    struct PairHash {
+        size_t operator()(const std::pair<const HelpKeyword*, uint32_t>& p) const
+        {
+            return std::hash<const void*>()(p.first) ^ (size_t(p.second) * 0x9E3779B97F4A7C15u);
+        }
+    };
 
     std::vector<std::unique_ptr<HelpKeyword>> m_keywords;
+    // Every (entry, id) of the list, so that adding an id is not a walk
+    // over the entry's ids.
+    std::unordered_set<std::pair<const HelpKeyword*, uint32_t>, PairHash> m_ids;
     International m_intl;
 };
 

@@ -129,6 +129,54 @@ TEST_F(ConfigForm, ReadHeaderResults)
     EXPECT_EQ(lower.pMainTopic, nullptr);
 }
 
+// Sizes that once froze the viewer: 65,535 titles, 40,000 empty groups,
+// 200,000 ";" in a keyword line, a keyword naming every page and 65,533
+// keywords given in falling order. A structural check; speed is measured by
+// the benchmarks.
+TEST_F(ConfigForm, LargeFilesOpenWithEveryPart)
+{
+    auto page = [](unsigned i) {
+        std::string n = std::to_string(i);
+        return "p" + std::string(5 - n.size(), '0') + n + ".htm";
+    };
+    std::string text = ";QKH\n[Main]\nIndex=1\n[HelpIds]\n";
+    for (unsigned i = 1; i <= 65535; ++i)
+        text += std::to_string(i) + "=" + page(i) + "\n";
+    text += "[Titles]\n";
+    for (unsigned i = 1; i <= 65535; ++i)
+        text += std::to_string(i) + "=T " + std::to_string(i) + "\n";
+    for (unsigned i = 0; i < 40000; ++i)
+        text += "[G" + std::to_string(i) + "]\n";
+    text += "[Keywords]\nsemicolons=" + std::string(200000, ';') + "\nall=";
+    for (unsigned i = 1; i <= 65535; ++i)
+        text += page(i) + ";";
+    text += "\n";
+    for (unsigned i = 65533; i >= 1; --i)
+        text += "k" + std::to_string(i) + "=" + page(i) + "\n";
+    WriteFile(file("large.hcf"), text);
+
+    HelpDocInfo doc;
+    ASSERT_EQ(doc.ReadHeader(String(file("large.hcf")), false), 0);
+    TopicTable& t = *doc.pTopicTable;
+    EXPECT_EQ(t.Count(), 65535u);
+    ASSERT_NE(t.Get(65535), nullptr);
+    EXPECT_EQ(t.Get(65535)->aTitle, "T 65535");
+    EXPECT_EQ(doc.pMainTopic, t.Get(1));
+    HelpKeywordList* kw = doc.GetKeywordList();
+    ASSERT_NE(kw, nullptr);
+    ASSERT_EQ(kw->Count(), 65534u); // "semicolons" names no page
+    const HelpKeyword* all = kw->FindKeyword(String("ALL"));
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->aIds.size(), 65535u);
+    EXPECT_EQ(all->aIds.front(), 1u);
+    EXPECT_EQ(all->aIds.back(), 65535u);
+    ASSERT_NE(kw->FindKeyword(String("k65533")), nullptr);
+    EXPECT_EQ(kw->FindKeyword(String("k65533"))->aIds, std::vector<uint32_t>{65533});
+    EXPECT_EQ(kw->FindKeyword(String("semicolons")), nullptr);
+    for (size_t i = 1; i < kw->Count(); ++i)
+        ASSERT_TRUE(kw->SeekEntry((*kw)[i].aText)) << (*kw)[i].aText;
+}
+
 TEST_F(ConfigForm, DisableCachesInHelpIni)
 {
     WriteFile(m_home / "zhelp.ini", "[Debug]\nDisableCaches=true\n");

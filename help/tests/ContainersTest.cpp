@@ -110,6 +110,28 @@ TEST(HelpKeywordList, MergesTrimsAndSorts)
     EXPECT_EQ(pos, 3);
 }
 
+// Many keywords at once give the list that adding them one by one gives.
+TEST(HelpKeywordList, BulkAddMatchesOneByOne)
+{
+    const std::vector<std::pair<String, uint32_t>> pairs = {
+        {String("Zebra"), 2}, {String(" print "), 5}, {String("Apfel"), 0}, {String("PRINT"), 6},
+        {String("Äpfel"), 1}, {String("Print"), 5},   {String(" "), 9},     {String("apfel"), 3},
+        {String("Mango"), 4}, {String("zebra"), 7},   {String("Mango"), 4}};
+    HelpKeywordList one(1031), bulk(1031);
+    for (HelpKeywordList* l : {&one, &bulk}) {
+        l->AddKeyword(String("Mango"), 8); // entries already there take part
+        l->AddKeyword(String("Birne"), 1);
+    }
+    for (const auto& [text, id] : pairs)
+        one.AddKeyword(text, id);
+    bulk.AddKeywords(pairs);
+    ASSERT_EQ(bulk.Count(), one.Count());
+    for (size_t i = 0; i < one.Count(); ++i) {
+        EXPECT_EQ(bulk[i].aText, one[i].aText) << i;
+        EXPECT_EQ(bulk[i].aIds, one[i].aIds) << i;
+    }
+}
+
 TEST(SortedContainers, StringsAndULongs)
 {
     SortedStrings s;

@@ -17,7 +17,7 @@ namespace netkit_fuzz {
 
 namespace {
 
-constexpr int WAIT_MS = 3000;
+constexpr int WAIT_MS = 500;
 
 int Listen(uint16_t& port)
 {
@@ -177,6 +177,9 @@ void FtpPeer::Answer(int fd, const std::string& script)
                     ::close(d);
                 }
             }
+            // The transfer's closing reply comes unasked.
+            if (!next(line) || !SendAll(fd, line))
+                return;
         }
     }
 }

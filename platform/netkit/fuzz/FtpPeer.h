@@ -4,7 +4,8 @@
 // command gets the next. Passive mode is answered by the peer itself (EPSV,
 // PASV, with a data port of its own); after a reply starting "1" to a
 // listing or retrieve, the script's part behind the NUL is sent over the
-// data connection. When the replies run out the connection is closed.
+// data connection and the next reply follows unasked (the transfer's end).
+// When the replies run out the connection is closed.
 #pragma once
 
 #include <cstdint>
