@@ -13,6 +13,7 @@
 // direct call, where the wrapper is set beside a library), in words per
 // second; the ratio is ours / peer.
 #include "lingu/SpellCheck.h"
+#include "platform/tools/testing/RunProgram.h"
 
 #include <hunspell/hunspell.hxx>
 #include <hyphen.h>
@@ -21,7 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -31,17 +32,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string run(const std::string& cmd)
+// A program's standard output, run by argument vector with `input` as its
+// standard input.
+std::string run(const std::vector<std::string>& argv, const std::string& input = {})
 {
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
+    return qk::test::RunProgram(argv, input).output;
 }
 
 double seconds(const std::function<void()>& f)
@@ -104,7 +99,9 @@ int main()
 {
     ::setenv("LD_LIBRARY_PATH", QK_BENCH_BIN_DIR "/lib", 1);
     const std::string data = QK_BENCH_BIN_DIR "/lib/lingudata";
-    const std::string corpusCmd = "/usr/bin/python3 " QK_LINGU_SRC_DIR "/tests/corpus.py de 60";
+    const std::vector<std::string> corpusCmd = {"/usr/bin/python3",
+                                                QK_LINGU_SRC_DIR "/tests/corpus.py", "de", "60"};
+    const std::vector<std::string> hunspellCmd = {"hunspell", "-l", "-d", "de_DE"};
     std::vector<std::string> tokens, cores, words;
     {
         std::istringstream in(run(corpusCmd));
@@ -136,9 +133,7 @@ int main()
     sc.SetActualLanguage(1031);
     sc.SpellQuick(qk::String("Haus"), true); // load the language
     const double spellStart = std::chrono::duration<double>(Clock::now() - started).count();
-    std::ofstream(std::string(dics) + "/empty.txt") << "";
-    const double cliStart =
-        seconds([&] { run(std::string("hunspell -l -d de_DE < ") + dics + "/empty.txt"); });
+    const double cliStart = seconds([&] { run(hunspellCmd); });
     std::printf("%-34s %10.3f s          %-26s %10.3f s          ratio %.2f\n",
                 "German spelling start", spellStart, "hunspell -d de_DE -l", cliStart,
                 cliStart / spellStart);
@@ -162,12 +157,9 @@ int main()
             for (const std::string& c : cores)
                 hun.spell(c);
         });
-    std::ofstream(std::string(dics) + "/corpus.txt") << run(corpusCmd);
+    const std::string corpus = run(corpusCmd);
     const double cli =
-        seconds([&] {
-            run(std::string("hunspell -l -d de_DE < ") + dics + "/corpus.txt > /dev/null");
-        }) -
-        seconds([&] { run(std::string("hunspell -l -d de_DE < ") + dics + "/empty.txt"); });
+        seconds([&] { run(hunspellCmd, corpus); }) - seconds([&] { run(hunspellCmd); });
 
     row("SpellQuick, cache", tokens.size(), cached, cli, "hunspell -l");
     row("SpellQuick, cache", tokens.size(), cached, direct, "Hunspell::spell");
@@ -213,14 +205,14 @@ int main()
     std::string list;
     for (const std::string& w : words)
         list += w + "\n";
-    std::ofstream(std::string(dics) + "/words.txt") << list;
-    const std::string pyphen = "/usr/bin/python3 " QK_LINGU_SRC_DIR
-                               "/tests/pyphen_words.py /usr/share/hyphen/hyph_de_DE.dic 2 2 < ";
-    const double hyphPy = seconds([&] { run(pyphen + dics + "/words.txt > /dev/null"); }) -
-                          seconds([&] { run(pyphen + dics + "/empty.txt"); });
+    const std::vector<std::string> pyphen = {"/usr/bin/python3",
+                                             QK_LINGU_SRC_DIR "/tests/pyphen_words.py",
+                                             "/usr/share/hyphen/hyph_de_DE.dic", "2", "2"};
+    const double hyphPy = seconds([&] { run(pyphen, list); }) - seconds([&] { run(pyphen); });
     row("HyphenateWord", words.size(), hyphOurs, hyphDirect, "hnj_hyphen_hyphenate3");
     row("HyphenateWord", words.size(), hyphOurs, hyphPy, "pyphen");
     hnj_hyphen_free(dict);
-    run(std::string("rm -rf ") + dics);
+    std::error_code ignored;
+    std::filesystem::remove_all(dics, ignored);
     return 0;
 }

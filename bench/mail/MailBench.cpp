@@ -12,6 +12,7 @@
 #include "mail/OutgoingMail.h"
 #include "mail/UnxMailServer.h"
 #include "platform/tools/QkFileStream.h"
+#include "platform/tools/testing/RunProgram.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,16 +43,10 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-std::string Capture(const std::string& command)
+// The standard output of a program run by argument vector.
+std::string Capture(const std::vector<std::string>& argv)
 {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    char buf[256];
-    while (p && fgets(buf, sizeof buf, p))
-        out += buf;
-    if (p)
-        pclose(p);
-    return out;
+    return qk::test::RunProgram(argv).output;
 }
 
 double OursMailbox(MailSystem& system, size_t& bytes)
@@ -92,8 +87,8 @@ int main()
         return 1;
     const std::string dir = folder;
     const std::string box = dir + "/mbox";
-    const std::string peer = std::string("/usr/bin/python3 ") + MBOX_PEER;
-    if (std::system((peer + " make " + box + " " + std::to_string(MAILS)).c_str()) != 0)
+    if (qk::test::RunProgram({"/usr/bin/python3", MBOX_PEER, "make", box, std::to_string(MAILS)})
+            .exitCode != 0)
         return 1;
     setenv("MAIL", box.c_str(), 1);
     MailSystem system;
@@ -101,7 +96,8 @@ int main()
     size_t bytes = 0;
     for (int r = 0; r < RUNS; ++r) {
         ours.push_back(OursMailbox(system, bytes));
-        theirs.push_back(std::strtod(Capture(peer + " read " + box).c_str(), nullptr));
+        theirs.push_back(
+            std::strtod(Capture({"/usr/bin/python3", MBOX_PEER, "read", box}).c_str(), nullptr));
     }
     const double oursRate = MAILS / Median(ours), theirRate = MAILS / Median(theirs);
     std::printf("mailbox: %d mails, %.1f MB\n", MAILS,
