@@ -63,9 +63,9 @@ String& HelpDocInfo::GetTitle(Topic* topic)
 {
     if (pReader)
         pReader->ScanTitles(this);
-    const size_t hash = topic->aURL.find('#');
-    if (topic->aTitle.empty() && hash != String::npos && pTopicTable) {
-        const uint32_t id = pTopicTable->FindURLTopic(String(topic->aURL.substr(0, hash)));
+    const String page(HelpURL::WithoutFragment(topic->aURL));
+    if (topic->aTitle.empty() && page.size() < topic->aURL.size() && pTopicTable) {
+        const uint32_t id = pTopicTable->FindURLTopic(page);
         if (const Topic* page = pTopicTable->Get(id); page && page != topic)
             topic->aTitle = page->aTitle;
     }

@@ -41,8 +41,7 @@ namespace {
 
 String pageOf(const String& url)
 {
-    const size_t hash = url.find('#');
-    return hash == String::npos ? url : String(url.substr(0, hash));
+    return String(HelpURL::WithoutFragment(url));
 }
 
 // The id a page is indexed under: its own topic when the file lists it,

@@ -12,6 +12,7 @@
 #include "help/parser/HelpHTMLParser.h"
 #include "platform/ui/WaitCursor.h"
 
+#include "help/base/HelpURL.h"
 #include <optional>
 
 namespace qk {
@@ -40,9 +41,8 @@ std::unique_ptr<HelpTokenList> HelpDocReader::ReadHTMLTpc(int& error, Topic* top
         return nullptr;
     }
     const String& url = topic->aURL;
-    const size_t hash = url.find('#');
-    const String docURL = hash == String::npos ? url : String(url.substr(0, hash));
-    const String anchor = hash == String::npos ? String() : String(url.substr(hash + 1));
+    const String docURL(HelpURL::WithoutFragment(url));
+    const String anchor(HelpURL::Fragment(url));
     const bool toEnd = link && (link->nFlags & HelpLink::FLAG_TO_END_MARKER) != 0;
     const uint16_t mode = toEnd ? HelpHTMLParser::MODE_TO_END_ANCHOR : 0;
     const String key = TopicCacheKey(url, mode);

@@ -10,6 +10,7 @@
 
 #include "help/HelpRemote.h"
 #include "help/HelpResId.h"
+#include "help/base/HelpURL.h"
 #include "help/parser/HelpTokenList.h"
 #include "helpviewer/BugReportMail.h"
 #include "helpviewer/HelpViewerIds.h"
@@ -54,7 +55,7 @@ HelpBugRepper::~HelpBugRepper()
 
 void HelpBugRepper::SetCurrentURL(const String& url)
 {
-    aURL = String(url.substr(0, url.find('#')));
+    aURL = String(HelpURL::WithoutFragment(url));
 }
 
 String HelpBugRepper::NearestAnchor(const HelpTokenList& tokens, uint32_t first)

@@ -344,12 +344,10 @@ bool HelpMainWin::LoadTopic(uint32_t id, HelpDocMDI* win, uint16_t mode)
     Topic* topic = doc->pTopicTable->Get(id);
     if (!topic)
         return help->LoadTopic(TOPIC_START);
-    const size_t hash = topic->aURL.find('#');
-    if (mode == 1 && hash != String::npos) {
-        const uint32_t page = doc->pTopicTable->FindURLTopic(String(topic->aURL.substr(0, hash)));
-        if (page && help->LoadTopic(page, String(topic->aURL.substr(hash + 1))))
+    if (mode == 1)
+        if (const std::optional<bool> shown = help->LoadAnchoredTopic(*doc->pTopicTable, id);
+            shown && *shown)
             return true;
-    }
     return help->LoadTopic(topic, 0);
 }
 

@@ -20,10 +20,9 @@ namespace {
 // The topic id of a fragment of digits only; 0 otherwise.
 uint32_t FragmentId(const String& url)
 {
-    const size_t hash = url.find('#');
-    if (hash == String::npos || hash + 1 == url.size())
+    const String fragment(HelpURL::Fragment(url));
+    if (fragment.empty())
         return 0;
-    const String fragment(url.substr(hash + 1));
     if (!fragment.IsNumeric() || fragment.size() > 10)
         return 0;
     const uint64_t id = std::stoull(fragment);
@@ -52,7 +51,7 @@ PlugInUserFrame* HelpPlugService::PlugLoadDocument(Window* pParent, String&, con
 {
     if (!pMainWin || !pParent)
         return nullptr;
-    const String withoutFragment(rURL.substr(0, rURL.find('#')));
+    const String withoutFragment(HelpURL::WithoutFragment(rURL));
     const String file = HelpURL::ToPath(withoutFragment).value_or(withoutFragment);
     auto record = std::make_unique<PlugInUserFrame>();
     record->aSocket = rSocket;

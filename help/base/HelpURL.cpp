@@ -202,4 +202,15 @@ String HelpURL::MakeRelative(std::string_view folder, std::string_view url)
     return rel;
 }
 
+std::string_view HelpURL::WithoutFragment(std::string_view url)
+{
+    return url.substr(0, url.find('#'));
+}
+
+std::string_view HelpURL::Fragment(std::string_view url)
+{
+    const size_t hash = url.find('#');
+    return hash == std::string_view::npos ? std::string_view() : url.substr(hash + 1);
+}
+
 } // namespace qk

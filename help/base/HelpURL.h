@@ -46,6 +46,12 @@ public:
     // scheme and host, `url` itself otherwise ("http://..."), so that
     // Resolve(folder, MakeRelative(folder, url)) == url.
     [[nodiscard]] static String MakeRelative(std::string_view folder, std::string_view url);
+    // The URL before its first "#" ("a.htm" for "a.htm#x"; the URL itself
+    // when it has none).
+    [[nodiscard]] static std::string_view WithoutFragment(std::string_view url);
+    // What follows the first "#" ("x" for "a.htm#x"); empty when there is no
+    // "#" or nothing after it.
+    [[nodiscard]] static std::string_view Fragment(std::string_view url);
 };
 
 } // namespace qk

@@ -68,8 +68,7 @@ bool canWrite(const String& path)
 
 String pageOf(const String& url)
 {
-    const size_t hash = url.find('#');
-    return hash == String::npos ? url : String(url.substr(0, hash));
+    return String(HelpURL::WithoutFragment(url));
 }
 
 String relativeTo(const String& folderURL, const String& url)

@@ -160,10 +160,8 @@ long HelpPI::TimerStartUp(Timer*)
                 pHelpWindow->LoadTopic(uint16_t(TOPIC_START));
         } else if (isNew || nReqTopicId != nLastTopicId) {
             nLastTopicId = nReqTopicId;
-            const size_t hash = topic->aURL.find('#');
-            if (hash != String::npos && hash + 1 < topic->aURL.size()) {
-                const String anchor = topic->aURL.substr(hash + 1);
-                pHelpWindow->LoadTopic(table.FindURLTopic(topic->aURL.substr(0, hash)), anchor);
+            if (pHelpWindow->LoadAnchoredTopic(table, nReqTopicId)) {
+                // shown at its anchor
             } else if (!aReqKeyword.empty()) {
                 pHelpWindow->LoadTopic(nReqTopicId, String(1, '\x01') + aReqKeyword);
             } else {

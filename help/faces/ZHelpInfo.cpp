@@ -213,14 +213,8 @@ bool ZHelpInfo::ShowHelp(uint32_t topicId)
     TopicTable& table = *pDocInfo->pTopicTable;
     if (topicId == START_TOPIC && pDocInfo->pMainTopic)
         topicId = pDocInfo->pMainTopic->nId;
-    if (Topic* topic = table.Get(topicId)) {
-        const size_t hash = topic->aURL.find('#');
-        if (hash != String::npos && hash + 1 < topic->aURL.size()) {
-            const String anchor = topic->aURL.substr(hash + 1);
-            const uint32_t page = table.FindURLTopic(topic->aURL.substr(0, hash));
-            return pHelpWindow->LoadTopic(page, anchor);
-        }
-    }
+    if (const std::optional<bool> shown = pHelpWindow->LoadAnchoredTopic(table, topicId))
+        return *shown;
     return pHelpWindow->LoadTopic(topicId, String());
 }
 

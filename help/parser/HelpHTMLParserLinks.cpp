@@ -10,6 +10,7 @@
 #include "help/parser/HelpHTMLParser.h"
 
 #include "help/base/HelpKeywordList.h"
+#include "help/base/HelpURL.h"
 #include "help/parser/HTMLDocCache.h"
 #include "help/parser/HelpParserHost.h"
 #include "platform/controls/GraphicFilter.h"
@@ -344,9 +345,8 @@ void HelpHTMLParser::copyFromCache(const HelpTokenList& cached, const String& an
 
 void HelpHTMLParser::LoadEmbedded(const String& url, uint16_t flags)
 {
-    const size_t hash = url.find('#');
-    const String file = hash == String::npos ? url : String(url.substr(0, hash));
-    const String anchor = hash == String::npos ? String() : String(url.substr(hash + 1));
+    const String file(HelpURL::WithoutFragment(url));
+    const String anchor(HelpURL::Fragment(url));
     const bool toEnd = ((flags | nMode) & MODE_TO_END_ANCHOR) != 0;
     const size_t n = hasList() ? pTokenList->Count() : 0;
 

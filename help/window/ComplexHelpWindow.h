@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace qk {
@@ -34,6 +35,7 @@ class SearchDialog;
 class TabBar;
 class ToolBox;
 class Topic;
+class TopicTable;
 
 enum HelpMode : uint16_t { HELPMODE_PLAIN = 0, HELPMODE_TREE = 1, HELPMODE_EMBEDDED = 2 };
 enum TopicLoad : uint16_t { TOPIC_START = 0, TOPIC_BACK = 1, TOPIC_FORWARD = 2 };
@@ -70,6 +72,10 @@ public:
     bool LoadTopic(uint16_t how) override; // TopicLoad
     bool LoadTopic(uint32_t id, uint32_t pos);
     bool LoadTopic(uint32_t id, const String& anchor);
+    // A topic that stands for a place on a page ("page.htm#anchor" in
+    // `table`): loads the page and goes to the anchor, answering whether it
+    // was shown; none when the topic has no anchor (nothing is loaded).
+    std::optional<bool> LoadAnchoredTopic(TopicTable& table, uint32_t id);
     bool LoadTopic(Topic* topic, uint32_t pos);
     bool LoadTopic(const Bookmark& bookmark);
     bool LoadKeywordTopic(const String& keyword);

@@ -13,6 +13,7 @@
 #include "help/TopicTable.h"
 #include "help/base/HelpKeywordList.h"
 #include "help/base/HelpTextTools.h"
+#include "help/base/HelpURL.h"
 #include "help/parser/HelpTokenList.h"
 #include "help/view/HelpDoc.h"
 #include "help/view/HelpViewWin.h"
@@ -333,12 +334,18 @@ bool ComplexHelpWindow::LoadKeywordTopic(const String& keyword)
     Topic* topic = table.Get(entry->aIds.front());
     if (!topic)
         return false;
-    const size_t hash = topic->aURL.find('#');
-    if (hash != String::npos && hash + 1 < topic->aURL.size()) {
-        const uint32_t page = table.FindURLTopic(String(topic->aURL.substr(0, hash)));
-        return LoadTopic(page, String(topic->aURL.substr(hash + 1)));
-    }
+    if (const std::optional<bool> shown = LoadAnchoredTopic(table, topic->nId))
+        return *shown;
     return LoadTopic(topic->nId, String(1, SEARCH_RESULT_MARK) + keyword);
+}
+
+std::optional<bool> ComplexHelpWindow::LoadAnchoredTopic(TopicTable& table, uint32_t id)
+{
+    const Topic* topic = table.Get(id);
+    const String anchor(topic ? HelpURL::Fragment(topic->aURL) : std::string_view());
+    if (anchor.empty())
+        return std::nullopt;
+    return LoadTopic(table.FindURLTopic(String(HelpURL::WithoutFragment(topic->aURL))), anchor);
 }
 
 bool ComplexHelpWindow::CreateSearchResultTopic(const String& question)
@@ -446,11 +453,10 @@ void ComplexHelpWindow::StartSearch(const String* keyword)
     TopicTable& table = *pDocInfo->pTopicTable;
     if (result != 0) {
         if (Topic* topic = table.Get(dlg->GetTopicId())) {
-            String anchor;
-            const size_t hash = topic->aURL.find('#');
-            if (hash != String::npos && hash + 1 < topic->aURL.size()) {
-                anchor = String(topic->aURL.substr(hash + 1));
-                topic = table.Get(table.FindURLTopic(String(topic->aURL.substr(0, hash))));
+            String anchor(HelpURL::Fragment(topic->aURL));
+            if (!anchor.empty()) {
+                topic =
+                    table.Get(table.FindURLTopic(String(HelpURL::WithoutFragment(topic->aURL))));
             } else if (!dlg->GetKeyword().empty()) {
                 anchor = String(1, SEARCH_RESULT_MARK) + dlg->GetKeyword();
             }

@@ -229,7 +229,7 @@ void ComplexHelpWindow::StartBookmarkDialog()
 
 String ComplexHelpWindow::FindNavigator2Topic(const String& url) const
 {
-    String base(url.substr(0, url.find('#')));
+    String base(HelpURL::WithoutFragment(url));
     const size_t slash = base.rfind('/');
     const size_t nameStart = slash == String::npos ? 0 : slash + 1;
     String fileName(base.substr(nameStart));
