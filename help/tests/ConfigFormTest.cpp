@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace qk {
 namespace {
 
@@ -136,23 +139,24 @@ TEST_F(ConfigForm, ReadHeaderResults)
 TEST_F(ConfigForm, LargeFilesOpenWithEveryPart)
 {
     auto page = [](unsigned i) {
-        std::string n = std::to_string(i);
-        return "p" + std::string(5 - n.size(), '0') + n + ".htm";
+        char name[16];
+        std::snprintf(name, sizeof name, "p%05u.htm", i);
+        return std::string(name);
     };
     std::string text = ";QKH\n[Main]\nIndex=1\n[HelpIds]\n";
     for (unsigned i = 1; i <= 65535; ++i)
-        text += std::to_string(i) + "=" + page(i) + "\n";
+        text.append(std::to_string(i)).append("=").append(page(i)).append("\n");
     text += "[Titles]\n";
     for (unsigned i = 1; i <= 65535; ++i)
-        text += std::to_string(i) + "=T " + std::to_string(i) + "\n";
+        text.append(std::to_string(i)).append("=T ").append(std::to_string(i)).append("\n");
     for (unsigned i = 0; i < 40000; ++i)
-        text += "[G" + std::to_string(i) + "]\n";
+        text.append("[G").append(std::to_string(i)).append("]\n");
     text += "[Keywords]\nsemicolons=" + std::string(200000, ';') + "\nall=";
     for (unsigned i = 1; i <= 65535; ++i)
-        text += page(i) + ";";
+        text.append(page(i)).append(";");
     text += "\n";
     for (unsigned i = 65533; i >= 1; --i)
-        text += "k" + std::to_string(i) + "=" + page(i) + "\n";
+        text.append("k").append(std::to_string(i)).append("=").append(page(i)).append("\n");
     WriteFile(file("large.hcf"), text);
 
     HelpDocInfo doc;
