@@ -22,6 +22,7 @@
 #include "help/view/HelpViewWin.h"
 #include "help/window/ComplexHelpWindow.h"
 #include "help/window/SearchMonitorWindow.h"
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/ui/WorkWindow.h"
 
 #include <QApplication>
@@ -106,15 +107,13 @@ double OpenQt(const Manual& m, QTextBrowser& b)
 // The first window of a fresh process of this program: "ours" or "qt".
 double FirstInProcess(const char* which, const fs::path& work)
 {
-    const std::string command = "'/proc/" + std::to_string(getpid()) + "/exe' --first " + which +
-                                " '" + work.string() + "'";
-    FILE* child = popen(command.c_str(), "r");
-    if (!child)
-        return -1.0;
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+    const qk::test::ProgramResult child =
+        qk::test::RunProgram({self, "--first", which, work.string()});
     double value = -1.0;
-    if (std::fscanf(child, "%lf", &value) != 1)
-        value = -1.0;
-    return pclose(child) == 0 ? value : -1.0;
+    if (child.exitCode != 0 || std::sscanf(child.output.c_str(), "%lf", &value) != 1)
+        return -1.0;
+    return value;
 }
 
 // Search in the window's way against the library's own, best of three each.
