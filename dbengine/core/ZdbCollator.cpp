@@ -8,6 +8,7 @@
 #include "dbengine/core/ZdbCollator.h"
 
 #include "dbengine/core/ZdbTools.h"
+#include "platform/tools/CharSet.h"
 
 #include <unicode/uchar.h>
 
@@ -33,21 +34,7 @@ void AppendCodePoints(std::string_view text, CharSet charSet, bool fold, std::st
         char32_t cp = DecodeChar(text, i, charSet);
         if (fold)
             cp = char32_t(u_foldCase(UChar32(cp), U_FOLD_CASE_DEFAULT));
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+        AppendUtf8(out, cp);
     }
 }
 
