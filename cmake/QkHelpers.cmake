@@ -18,6 +18,9 @@ function(qk_add_test name)
   if(NOT _c_sources)
     target_compile_options(${name} PRIVATE -fPIC)
     target_precompile_headers(${name} REUSE_FROM qktesting)
+    # Programs built with other macros (GLib's large-file ones) parse the
+    # headers themselves, without a warning.
+    set_target_properties(${name} PROPERTIES PCH_WARN_INVALID OFF)
   endif()
   target_compile_definitions(${name} PRIVATE QK_TEST_BIN_DIR="${CMAKE_BINARY_DIR}"
     QK_TEST_SRC_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
