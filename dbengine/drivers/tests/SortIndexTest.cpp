@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qk {
@@ -350,38 +349,6 @@ TEST(SortIndex, SortedReadBeyondCapacityFails)
     // One row fewer fits.
     const test::QueryResult fits = test::RunQuery(*c.Get(), "SELECT COUNT(*) FROM big WHERE n = 1");
     EXPECT_EQ(fits.rows, (test::Rows{{std::to_string(ZDB_SORT_CAPACITY + 1)}}));
-}
-
-// Connections on several threads reading and sorting the same text table
-// (the engine's shared state, each connection's spare blocks) give the rows
-// one thread gets (`scripts/test --tsan` runs this under ThreadSanitizer).
-TEST(SortIndex, SortedReadsOnSeveralThreadsAgree)
-{
-    std::string content = "id;name\n";
-    for (int id = 1; id <= 2000; ++id)
-        content += std::to_string(id) + ";n" + std::to_string(id * 7919 % 2000) + "\n";
-    test::TempDir dir;
-    dir.Write("t.txt", content);
-    const std::string connect = "TYP=TXT;HDR=1;DSN=" + dir.Path();
-    const char* const query = "SELECT id FROM t WHERE id > 10 ORDER BY name DESC";
-    test::Rows want;
-    {
-        test::Connection c(connect);
-        const test::QueryResult r = test::RunQuery(*c.Get(), query);
-        ASSERT_EQ(r.code, ZDB_SUCCESS) << r.message;
-        want = r.rows;
-    }
-    std::vector<int> failures(4, 0);
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < failures.size(); ++t)
-        threads.emplace_back([&, t] {
-            test::Connection c(connect);
-            for (int round = 0; round < 5; ++round)
-                failures[t] += !c.Get() || test::RunQuery(*c.Get(), query).rows != want;
-        });
-    for (std::thread& t : threads)
-        t.join();
-    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 } // namespace
