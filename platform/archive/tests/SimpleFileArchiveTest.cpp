@@ -17,6 +17,15 @@ using qk::String;
 
 namespace {
 
+// A text of 5,000 'x' and "end", built by appending (GCC 12 warns on the
+// concatenation in optimised builds).
+std::string BigText()
+{
+    std::string text(5000, 'x');
+    text += "end";
+    return text;
+}
+
 std::string ReadAll(qk::QkStream& s)
 {
     std::string out(static_cast<size_t>(s.GetSize()), '\0');
@@ -33,7 +42,7 @@ protected:
         const fs::path src = m_dir / "src";
         m_tmp.Write("src/index.htm", "<html>Gr\xFC\xDF"
                                      "e</html>\n");
-        m_tmp.Write("src/sub/page 2.htm", std::string(5000, 'x') + "end");
+        m_tmp.Write("src/sub/page 2.htm", BigText());
         m_tmp.Write("src/empty.txt", "");
         const fs::path zipPath = m_dir / "zhelp";
         const qk::test::ProgramResult zip =
@@ -67,7 +76,7 @@ TEST_F(ArchiveTest, ReadsEntriesWrittenByZip)
 
     auto big = ar.GetFile("sub/page 2.htm"); // deflated by zip
     ASSERT_TRUE(big);
-    EXPECT_EQ(ReadAll(*big), std::string(5000, 'x') + "end");
+    EXPECT_EQ(ReadAll(*big), BigText());
 
     auto empty = ar.GetFile("empty.txt");
     ASSERT_TRUE(empty);
