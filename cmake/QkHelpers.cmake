@@ -12,10 +12,11 @@ function(qk_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qktesting GTest::gtest GTest::gtest_main)
-  # The common test headers come precompiled from qktesting (C++ only).
+  # In the sanitizer build the common test headers come precompiled from
+  # qktesting (C++ only); optimised builds compile tests as before.
   set(_c_sources ${ARG_SOURCES})
   list(FILTER _c_sources INCLUDE REGEX "\\.c$")
-  if(NOT _c_sources)
+  if(QK_SANITIZE AND NOT _c_sources)
     target_compile_options(${name} PRIVATE -fPIC)
     target_precompile_headers(${name} REUSE_FROM qktesting)
     # Programs built with other macros (GLib's large-file ones) parse the
