@@ -160,13 +160,10 @@ long HelpPI::TimerStartUp(Timer*)
                 pHelpWindow->LoadTopic(uint16_t(TOPIC_START));
         } else if (isNew || nReqTopicId != nLastTopicId) {
             nLastTopicId = nReqTopicId;
-            if (pHelpWindow->LoadAnchoredTopic(table, nReqTopicId)) {
-                // shown at its anchor
-            } else if (!aReqKeyword.empty()) {
-                pHelpWindow->LoadTopic(nReqTopicId, String(1, '\x01') + aReqKeyword);
-            } else {
-                pHelpWindow->LoadTopic(nReqTopicId, String());
-            }
+            // A topic at an anchor is shown there; any other at the keyword, if any.
+            if (!pHelpWindow->LoadAnchoredTopic(table, nReqTopicId))
+                pHelpWindow->LoadTopic(
+                    nReqTopicId, aReqKeyword.empty() ? String() : String(1, '\x01') + aReqKeyword);
         }
     }
     aStartUpTimer.SetTimeout(STARTUP_NEXT_MS);
