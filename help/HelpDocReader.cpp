@@ -178,8 +178,10 @@ std::unique_ptr<TopicTable> HelpDocReader::CreateHTMLTopicTable(Config& cfg, Hel
         auto topic = std::make_unique<Topic>(resolveOrKeep(doc->aFolderURL, value), id, 1);
         if (!table->Insert(id, topic.get()))
             break; // the table is full
-        table->AddToURLIndex(topic.release());
+        topic.release();
     }
+    // Sorted once: inserting each topic at its place moves the index each time.
+    table->RebuildURLIndex();
     return table;
 }
 
@@ -195,7 +197,7 @@ std::unique_ptr<HelpKeywordList>
 HelpDocReader::CreateHTMLKeywordList(Config& cfg, TopicTable* table, HelpDocInfo* doc)
 {
     auto list = std::make_unique<HelpKeywordList>(doc->nLanguage);
-    std::vector<std::pair<String, uint32_t>> pairs;
+    std::vector<std::pair<String, String>> targetsOf;
     cfg.SetGroup("Keywords");
     for (uint16_t i = 0; i < cfg.GetKeyCount(); ++i) {
         const String keyword = ConvertToUtf8(cfg.GetKeyName(i), CHARSET_ANSI);
@@ -206,9 +208,20 @@ HelpDocReader::CreateHTMLKeywordList(Config& cfg, TopicTable* table, HelpDocInfo
             // An empty target ("a.htm;") names no page.
             if (part.empty())
                 continue;
-            pairs.emplace_back(keyword, table->FindURLTopic(resolveOrKeep(doc->aFolderURL, part)));
+            targetsOf.emplace_back(keyword, resolveOrKeep(doc->aFolderURL, part));
         }
     }
+    // Pages no topic names get their topics in one go, then each target is
+    // a look-up.
+    std::vector<String> urls;
+    urls.reserve(targetsOf.size());
+    for (const auto& [keyword, url] : targetsOf)
+        urls.push_back(url);
+    table->AddURLTopics(urls);
+    std::vector<std::pair<String, uint32_t>> pairs;
+    pairs.reserve(targetsOf.size());
+    for (auto& [keyword, url] : targetsOf)
+        pairs.emplace_back(std::move(keyword), table->FindURLTopic(url));
     list->AddKeywords(pairs);
     return list;
 }

@@ -16,6 +16,14 @@ namespace {
 uint32_t g_lastFreshId = 0;
 }
 
+uint32_t TopicTable::freshId() const
+{
+    do
+        ++g_lastFreshId;
+    while (g_lastFreshId == 0 || m_topics.count(g_lastFreshId));
+    return g_lastFreshId;
+}
+
 TopicTable::TopicTable(bool withURLIndex) : m_cursor(m_topics.end())
 {
     if (withURLIndex)
@@ -142,10 +150,7 @@ uint32_t TopicTable::FindURLTopic(const String& url)
     if (FindURLIndex(url, pos) != NOT_FOUND) {
         id = (*m_urlIndex)[pos];
     } else if (m_topics.size() < MAX_TOPICS) {
-        do
-            ++g_lastFreshId;
-        while (g_lastFreshId == 0 || m_topics.count(g_lastFreshId));
-        id = g_lastFreshId;
+        id = freshId();
         Insert(id, new Topic(url, id, 0));
         m_urlIndex->Insert(id, pos);
     }
@@ -154,6 +159,33 @@ uint32_t TopicTable::FindURLTopic(const String& url)
     else
         m_cursor = m_topics.end();
     return id;
+}
+
+void TopicTable::AddURLTopics(const std::vector<String>& urls)
+{
+    if (!m_urlIndex)
+        return;
+    // One sort at the end instead of one insertion into the ordered index
+    // per new URL, which moves the whole index each time.
+    std::vector<const String*> fresh;
+    for (const String& url : urls) {
+        uint16_t pos = 0;
+        if (FindURLIndex(url, pos) == NOT_FOUND)
+            fresh.push_back(&url);
+    }
+    std::sort(fresh.begin(), fresh.end(), [](const String* a, const String* b) { return *a < *b; });
+    fresh.erase(std::unique(fresh.begin(), fresh.end(),
+                            [](const String* a, const String* b) { return *a == *b; }),
+                fresh.end());
+    if (fresh.empty())
+        return;
+    for (const String* url : fresh) {
+        if (m_topics.size() >= MAX_TOPICS)
+            break;
+        const uint32_t id = freshId();
+        Insert(id, new Topic(*url, id, 0));
+    }
+    RebuildURLIndex();
 }
 
 bool TopicTable::IsURLIndexValid() const

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace qk {
 
@@ -56,6 +57,9 @@ public:
     // topic (flag 0) with a fresh id, owned by the table's filler like the
     // rest. 0 only when the table has no URL index or is full.
     uint32_t FindURLTopic(const String& url);
+    // FindURLTopic's new topics for every URL of `urls` the index lacks, made
+    // at once (one index sort): for long lists of URLs read from a file.
+    void AddURLTopics(const std::vector<String>& urls);
     // Whether the index holds exactly the table's ids in URL order.
     [[nodiscard]] bool IsURLIndexValid() const;
     // A new index built from the table's topics.
@@ -70,6 +74,9 @@ public:
     [[nodiscard]] bool DbgHasIndexError() const { return false; }
 
 private:
+    // An id no topic of the table has, from the process-wide counter.
+    [[nodiscard]] uint32_t freshId() const;
+
     std::map<uint32_t, Topic*> m_topics;
     std::map<uint32_t, Topic*>::const_iterator m_cursor;
     std::unique_ptr<IDs> m_urlIndex;

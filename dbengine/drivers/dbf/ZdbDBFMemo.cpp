@@ -42,8 +42,9 @@ bool ZdbDBFMemo::Open(const std::string& path, bool readOnly)
 {
     m_style = STYLE_NONE;
     m_sizeKnown = false;
-    const uint16_t mode = readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
-                                   : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE;
+    const uint16_t mode = QkFileStream::STREAM_REGULAR_ONLY |
+                          (readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
+                                    : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE);
     return m_stream.Open(path, mode);
 }
 

@@ -7,11 +7,10 @@
 #include "dbengine/drivers/file/ZdbRegularFile.h"
 #include "platform/tools/ReplaceFile.h"
 
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace qk {
@@ -41,11 +40,8 @@ DirEntry WithExtension(DirEntry entry, const char* ext)
 // Version byte of a table file; 0 when it cannot be read.
 unsigned char VersionOf(const DirEntry& table)
 {
-    if (!ZdbRegularFile::Allowed(table.GetFull()))
-        return 0;
-    std::ifstream in(table.GetFull(), std::ios::binary);
-    char c = 0;
-    return in.get(c) ? static_cast<unsigned char>(c) : 0;
+    const std::optional<std::string> head = ZdbRegularFile::ReadHead(table.GetFull(), 1);
+    return head && !head->empty() ? static_cast<unsigned char>((*head)[0]) : 0;
 }
 
 // Index files rebuilt with the table: "<temp base>~<index>.ndx" becomes
@@ -106,15 +102,15 @@ bool ZdbDBFSwap::Commit(const DirEntry& table, const DirEntry& temp)
 void ZdbDBFSwap::Recover(const DirEntry& table)
 {
     const DirEntry intent = IntentFile(table);
-    if (!ZdbRegularFile::Allowed(intent.GetFull()))
-        return; // no intent of ours, and a FIFO would block the read
-    std::ifstream in(intent.GetFull(), std::ios::binary);
-    if (!in)
+    // Nothing but a regular file is an intent of ours (a FIFO would block
+    // the read); a name longer than any file name is no intent either.
+    const std::optional<std::string> held = ZdbRegularFile::ReadHead(intent.GetFull(), NAME_MAX + 1);
+    if (!held)
         return;
-    const std::string name((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    const std::string& name = *held;
     // Only a plain name in the table's own folder is followed.
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+    if (name.empty() || name.size() > NAME_MAX || name.find('/') != std::string::npos ||
+        name == "." || name == "..") {
         intent.Kill();
         return;
     }

@@ -151,8 +151,11 @@ bool ZdbDBFTable::FileOpen(bool readOnly)
         ZdbRegularFile::SetStatus(m_status, ZDB_FILE_TABLE, entry->GetName());
         return false;
     }
-    const uint16_t mode = readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
-                                   : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE;
+    // The stream checks what it opened as well: the name may be replaced
+    // by a FIFO between the check above and this open.
+    const uint16_t mode = QkFileStream::STREAM_REGULAR_ONLY |
+                          (readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
+                                    : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE);
     if (!m_stream.Open(entry->GetFull(), mode)) {
         SetFileError(m_stream.GetError(), ZDB_FILE_TABLE);
         m_stream.Close();
@@ -168,8 +171,9 @@ bool ZdbDBFTable::FileOpen(bool readOnly)
         // Nothing is written over damage: the file is read as it is.
         m_stream.Close();
         m_writable = false;
-        if (!m_stream.Open(entry->GetFull(),
-                           STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE)) {
+        if (!m_stream.Open(entry->GetFull(), STREAM_READ | STREAM_NOCREATE |
+                                                 STREAM_SHARE_DENYNONE |
+                                                 QkFileStream::STREAM_REGULAR_ONLY)) {
             SetFileError(m_stream.GetError(), ZDB_FILE_TABLE);
             FileClose();
             return false;

@@ -1,11 +1,14 @@
 // ZdbRegularFile: the regular-file check before a file driver opens a file.
 //
 // The check opens the path itself (read-only, non-blocking, no controlling
-// terminal) and asks fstat about what it opened; the stream opened after
-// it reads the same name.
+// terminal) and asks fstat about what it opened. The streams the drivers
+// open afterwards check their own descriptor again (regular-only streams),
+// so a name replaced in between is never read; small files are read
+// through the checked descriptor itself.
 #include "dbengine/drivers/file/ZdbRegularFile.h"
 
 #include "dbengine/base/ZdbTextIds.h"
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,17 +17,50 @@ namespace qk {
 
 namespace {
 
+int OpenChecked(const std::string& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+bool IsRegular(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 bool ZdbRegularFile::Allowed(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenChecked(path);
     if (fd < 0)
         return true;
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool regular = IsRegular(fd);
     ::close(fd);
     return regular;
+}
+
+std::optional<std::string> ZdbRegularFile::ReadHead(const std::string& path, size_t limit)
+{
+    const int fd = OpenChecked(path);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> out;
+    if (IsRegular(fd)) {
+        out.emplace(limit, '\0');
+        size_t got = 0;
+        while (got < limit) {
+            const ssize_t n = ::read(fd, out->data() + got, limit - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        out->resize(got);
+    }
+    ::close(fd);
+    return out;
 }
 
 void ZdbRegularFile::SetStatus(ZdbStatus& status, ZdbFileType type, const String& name)

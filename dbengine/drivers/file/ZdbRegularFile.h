@@ -4,6 +4,8 @@
 
 #include "dbengine/base/ZdbStatus.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace qk {
@@ -16,6 +18,11 @@ public:
     // file and for a path that cannot be opened at all: the caller's own
     // open then reports why.
     [[nodiscard]] static bool Allowed(const std::string& path);
+    // Up to `limit` bytes from the start of the regular file `path`, read
+    // through the one descriptor that was checked; nothing when the path
+    // cannot be opened or names anything but a regular file.
+    [[nodiscard]] static std::optional<std::string> ReadHead(const std::string& path,
+                                                             size_t limit);
     // Status 13, "S1000", text 10083 naming the file `name` of `type`.
     static void SetStatus(ZdbStatus& status, ZdbFileType type, const String& name);
 };

@@ -103,8 +103,9 @@ bool ZdbNDXTree::Open(const std::string& path, bool readOnly)
     // hold no index.
     if (!ZdbRegularFile::Allowed(path))
         return Fail(true);
-    const uint16_t mode = readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
-                                   : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE;
+    const uint16_t mode = QkFileStream::STREAM_REGULAR_ONLY |
+                          (readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
+                                    : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE);
     if (!m_file.Open(path, mode))
         return Fail(false);
     m_fileName = path;
