@@ -104,7 +104,8 @@ void ZdbDBFSwap::Recover(const DirEntry& table)
     const DirEntry intent = IntentFile(table);
     // Nothing but a regular file is an intent of ours (a FIFO would block
     // the read); a name longer than any file name is no intent either.
-    const std::optional<std::string> held = ZdbRegularFile::ReadHead(intent.GetFull(), NAME_MAX + 1);
+    const std::optional<std::string> held =
+        ZdbRegularFile::ReadHead(intent.GetFull(), NAME_MAX + 1);
     if (!held)
         return;
     const std::string& name = *held;

@@ -171,8 +171,7 @@ bool ZdbDBFTable::FileOpen(bool readOnly)
         // Nothing is written over damage: the file is read as it is.
         m_stream.Close();
         m_writable = false;
-        if (!m_stream.Open(entry->GetFull(), STREAM_READ | STREAM_NOCREATE |
-                                                 STREAM_SHARE_DENYNONE |
+        if (!m_stream.Open(entry->GetFull(), STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE |
                                                  QkFileStream::STREAM_REGULAR_ONLY)) {
             SetFileError(m_stream.GetError(), ZDB_FILE_TABLE);
             FileClose();

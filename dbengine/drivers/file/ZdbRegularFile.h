@@ -21,8 +21,7 @@ public:
     // Up to `limit` bytes from the start of the regular file `path`, read
     // through the one descriptor that was checked; nothing when the path
     // cannot be opened or names anything but a regular file.
-    [[nodiscard]] static std::optional<std::string> ReadHead(const std::string& path,
-                                                             size_t limit);
+    [[nodiscard]] static std::optional<std::string> ReadHead(const std::string& path, size_t limit);
     // Status 13, "S1000", text 10083 naming the file `name` of `type`.
     static void SetStatus(ZdbStatus& status, ZdbFileType type, const String& name);
 };

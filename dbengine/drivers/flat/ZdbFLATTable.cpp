@@ -155,9 +155,8 @@ bool ZdbFLATTable::FileOpen(bool)
         ZdbRegularFile::SetStatus(m_status, ZDB_FILE_TABLE, entry->GetName());
         return false;
     }
-    if (!m_stream.Open(entry->GetFull(), STREAM_READ | STREAM_NOCREATE |
-                                                STREAM_SHARE_DENYWRITE |
-                                                QkFileStream::STREAM_REGULAR_ONLY)) {
+    if (!m_stream.Open(entry->GetFull(), STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE |
+                                             QkFileStream::STREAM_REGULAR_ONLY)) {
         SetStreamError();
         m_stream.Close();
         return false;
