@@ -165,15 +165,22 @@ int EngineLanguage::userVerdict(const void* block, std::string_view word) const
 
 void EngineLanguage::read(const void* block, const char* word)
 {
-    // The word without the marker bytes, then one pass over its characters.
-    char bytes[HM_WORD_BYTES];
-    size_t length = 0;
+    // The word without the marker bytes (copied only when it holds one),
+    // then one pass over its characters.
+    const size_t size = strnlen(word, HM_WORD_BYTES);
     const char marker = Get<char>(block, CB_MARKER);
-    for (size_t i = 0; i < HM_WORD_BYTES && word[i] != '\0'; ++i) {
-        if (marker == '\0' || word[i] != marker)
-            bytes[length++] = word[i];
+    char bytes[HM_WORD_BYTES];
+    const char* from = word;
+    size_t length = size;
+    if (marker != '\0' && std::memchr(word, marker, size)) {
+        length = 0;
+        for (size_t i = 0; i < size; ++i) {
+            if (word[i] != marker)
+                bytes[length++] = word[i];
+        }
+        from = bytes;
     }
-    const std::string_view in(bytes, length);
+    const std::string_view in(from, length);
     Word& w = m_word;
     size_t n = 0, out = 0;
     w.mayHoldAddress = false;
@@ -186,7 +193,7 @@ void EngineLanguage::read(const void* block, const char* word)
             w.text[out++] = in[i++];
             continue;
         }
-        const size_t from = i;
+        const size_t start = i;
         std::optional<char32_t> cp = char32_t{0xFF}; // the marker byte reads as U+00FF
         if (b == ENGINE_MARKER_BYTE)
             ++i;
@@ -199,8 +206,8 @@ void EngineLanguage::read(const void* block, const char* word)
         } else if (*cp == 0xFF) {
             w.text[out++] = static_cast<char>(ENGINE_MARKER_BYTE);
         } else {
-            std::memcpy(w.text + out, in.data() + from, i - from);
-            out += i - from;
+            std::memcpy(w.text + out, in.data() + start, i - start);
+            out += i - start;
         }
     }
     w.at[n] = static_cast<uint16_t>(out);

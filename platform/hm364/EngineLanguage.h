@@ -1,6 +1,6 @@
 // EngineLanguage: the engine's state for one control block (one loaded
-// language): its shared dictionaries and the word last found wrong, which a
-// suggestion call works on.
+// language): its shared dictionaries, the word last found wrong, which a
+// suggestion call works on, and the buffers of the word in hand.
 #pragma once
 
 #include "platform/hm364/HmAbi.h"
