@@ -54,8 +54,11 @@ size_t trailMarkup(std::string_view s)
 
 size_t CharCount(std::string_view text)
 {
-    size_t n = 0;
-    for (size_t i = 0; i < text.size(); ++n)
+    size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i; // ASCII: a byte a character
+    size_t n = i;
+    for (; i < text.size(); ++n)
         (void)DecodeUtf8(text, i);
     return n;
 }
@@ -63,7 +66,9 @@ size_t CharCount(std::string_view text)
 size_t CharOffset(std::string_view text, size_t n)
 {
     size_t i = 0;
-    for (size_t k = 0; k < n && i < text.size(); ++k)
+    while (i < n && i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i; // ASCII: a byte a character
+    for (size_t k = i; k < n && i < text.size(); ++k)
         (void)DecodeUtf8(text, i);
     return i;
 }
