@@ -39,7 +39,19 @@ bool HMImpl::LoadDll()
     for (int i = 0; i < HM_SLOT_COUNT; ++i)
         m_slots[i] = HM_SLOT_NAMES[i] ? lib->GetFunction(HM_SLOT_NAMES[i]) : nullptr;
     m_library = std::move(lib);
+    m_marker = '\0';
     return true;
+}
+
+char HMImpl::GetEngineMarker()
+{
+    if (m_marker != '\0')
+        return m_marker;
+    char marker[3] = {};
+    if (!SLfchcnv("\xC3\xBF", 2, marker, HM_TO_ENGINE, sizeof marker) || marker[0] == '\0')
+        return '\xFF'; // not kept: the engine may load later
+    m_marker = marker[0];
+    return m_marker;
 }
 
 void* HMImpl::GetSlot(int slot)

@@ -45,6 +45,10 @@ public:
     int16_t REmemory(void** handleField, void* owner, uint16_t recordClass, uint16_t operation);
     int16_t RECall(int slot, void* record, uint16_t kind, uint16_t operation);
 
+    // The engine form of the platform's marker character U+00FF (converted
+    // once per load; 0xFF without the conversion entry).
+    [[nodiscard]] char GetEngineMarker();
+
     // The buffer Convert writes into (CONVERT_BUFFER_SIZE bytes).
     [[nodiscard]] char* GetConvertBuffer() { return m_buffer.data(); }
 
@@ -52,6 +56,7 @@ private:
     std::unique_ptr<Library> m_library; // null until the first successful load
     std::array<void*, hm::HM_SLOT_COUNT> m_slots{};
     std::array<char, CONVERT_BUFFER_SIZE> m_buffer{};
+    char m_marker = '\0'; // GetEngineMarker's answer; '\0' until asked after a load
 };
 
 } // namespace qk

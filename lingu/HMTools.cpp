@@ -19,27 +19,46 @@ namespace {
 
 constexpr size_t CORE_MAX = 63;
 
-std::vector<char32_t> codePoints(std::string_view text)
+// Bytes of the markup character at the start of s (U+007F..U+009F, '{' or
+// '['), or 0.
+size_t leadMarkup(std::string_view s)
 {
-    std::vector<char32_t> cps;
-    for (size_t i = 0; i < text.size();) {
-        const std::optional<char32_t> cp = DecodeUtf8(text, i);
-        cps.push_back(cp ? *cp : U'?');
-    }
-    return cps;
+    if (s.empty())
+        return 0;
+    const auto c = static_cast<unsigned char>(s[0]);
+    if (c == '{' || c == '[' || c == 0x7F)
+        return 1;
+    return c == 0xC2 && s.size() > 1 && static_cast<unsigned char>(s[1]) >= 0x80 &&
+                   static_cast<unsigned char>(s[1]) <= 0x9F
+               ? 2
+               : 0;
 }
 
-bool isMarker(char32_t c)
+// Bytes of the markup character at the end of s (U+007F..U+009F, '}', ']' or
+// U+00FF), or 0. Neither 0xC2 nor 0xC3 continues a sequence, so the last two
+// bytes read as one character whatever precedes them.
+size_t trailMarkup(std::string_view s)
 {
-    return c >= 0x7F && c <= 0x9F;
+    if (s.empty())
+        return 0;
+    const auto c = static_cast<unsigned char>(s.back());
+    if (c == '}' || c == ']' || c == 0x7F)
+        return 1;
+    if (s.size() < 2)
+        return 0;
+    const auto p = static_cast<unsigned char>(s[s.size() - 2]);
+    return (p == 0xC2 && c >= 0x80 && c <= 0x9F) || (p == 0xC3 && c == 0xBF) ? 2 : 0;
 }
 
 } // namespace
 
 size_t CharCount(std::string_view text)
 {
-    size_t n = 0;
-    for (size_t i = 0; i < text.size(); ++n)
+    size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i; // ASCII: a byte a character
+    size_t n = i;
+    for (; i < text.size(); ++n)
         (void)DecodeUtf8(text, i);
     return n;
 }
@@ -47,7 +66,9 @@ size_t CharCount(std::string_view text)
 size_t CharOffset(std::string_view text, size_t n)
 {
     size_t i = 0;
-    for (size_t k = 0; k < n && i < text.size(); ++k)
+    while (i < n && i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i; // ASCII: a byte a character
+    for (size_t k = i; k < n && i < text.size(); ++k)
         (void)DecodeUtf8(text, i);
     return i;
 }
@@ -57,7 +78,8 @@ const char* Convert(const char* text, uint16_t direction, HMImpl& binding)
     char* buf = binding.GetConvertBuffer();
     const size_t len = text ? strnlen(text, HMImpl::CONVERT_BUFFER_SIZE) : 0;
     // Both directions take 64 characters (the engine set is UTF-8 as well).
-    const size_t n = CharOffset(std::string_view(text ? text : "", len), hm::HM_WORD_MAX);
+    const size_t n =
+        len <= hm::HM_WORD_MAX ? len : CharOffset(std::string_view(text, len), hm::HM_WORD_MAX);
     if (text != buf)
         std::memmove(buf, text ? text : "", n);
     buf[n] = '\0';
@@ -70,27 +92,25 @@ const char* Convert(const char* text, uint16_t direction, HMImpl& binding)
 
 String CustomStrip(const String& word, String& lead, String& trail)
 {
-    const std::vector<char32_t> cps = codePoints(word);
-    const size_t len = cps.size();
-    size_t nLead = 0;
-    while (nLead < len && (isMarker(cps[nLead]) || cps[nLead] == U'{' || cps[nLead] == U'['))
-        ++nLead;
-    size_t nTrail = 0;
-    while (nTrail < len) {
-        const char32_t c = cps[len - 1 - nTrail];
-        if (!(isMarker(c) || c == U'}' || c == U']' || c == 0xFF))
-            break;
-        ++nTrail;
-    }
-    const size_t leadBytes = CharOffset(word, nLead);
-    lead = String(word.substr(0, leadBytes));
-    trail = String(word.substr(CharOffset(word, len - nTrail)));
-    // A negative remainder is taken as a large unsigned count, so only the
-    // 63-character limit applies then.
-    const auto remainder = static_cast<uint16_t>(len - nLead - nTrail);
-    const size_t coreChars = std::min<size_t>(CORE_MAX, remainder);
-    const std::string_view rest = std::string_view(word).substr(leadBytes);
-    return String(rest.substr(0, CharOffset(rest, coreChars)));
+    // Byte by byte: the markup characters are recognised by their UTF-8 form
+    // (an invalid byte counts as one character, as everywhere here).
+    const std::string_view w(word);
+    size_t leadBytes = 0;
+    while (const size_t k = leadMarkup(w.substr(leadBytes)))
+        leadBytes += k;
+    size_t trailStart = w.size();
+    while (const size_t k = trailMarkup(w.substr(0, trailStart)))
+        trailStart -= k;
+    lead.assign(w.substr(0, leadBytes));
+    trail.assign(w.substr(trailStart));
+    std::string_view rest = w.substr(leadBytes);
+    // When the runs overlap (a word of markup alone), only the 63-character
+    // limit applies.
+    if (trailStart >= leadBytes)
+        rest = rest.substr(0, trailStart - leadBytes);
+    if (rest.size() > CORE_MAX)
+        rest = rest.substr(0, CharOffset(rest, CORE_MAX));
+    return String(rest);
 }
 
 uint16_t GetIdx(const uint32_t mask1[2], const uint32_t mask2[2], uint16_t start, uint16_t length,

@@ -1,6 +1,6 @@
 // Hyphenator: the engine path asks the engine twice at most: first with the
-// active user dictionaries, and again without them when the first answer had
-// no position at all (a user word without hyphen marks), so that the
+// active user dictionaries, and again without them when the first answer was
+// a user word without hyphen marks (found, no position), so that the
 // patterns supply the positions. Positions count characters (see HMTools.h)
 // and the minimum lengths count letters: the engine leaves leading and
 // trailing non-letters out of the part it hyphenates.
@@ -11,6 +11,8 @@
 #include "lingu/LinguBaseImpl.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace qk {
 
@@ -67,13 +69,19 @@ void* Hyphenator::currentBlock() const
 uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
 {
     HyphData& d = *m_pCurrent;
-    d.m_aWord = String(word.substr(0, CharOffset(word, WORD_MAX)));
+    d.m_aWord.assign(word, 0, word.size() <= WORD_MAX ? word.size() : CharOffset(word, WORD_MAX));
     if (!NewLanguage(GetActualLanguage()))
         return 0;
     // Positions count characters of the engine's normal form (NFC).
-    const std::string engineWord = Convert(d.m_aWord.c_str(), HM_TO_ENGINE, GetImpl()->GetHM());
-    if (engineWord != d.m_aWord && GetImpl()->GetHM().IsLoaded())
-        d.m_aWord = String(Convert(engineWord.c_str(), HM_TO_PLATFORM, GetImpl()->GetHM()));
+    std::array<char, HMImpl::CONVERT_BUFFER_SIZE> engineWord; // filled next
+    {
+        const char* c = Convert(d.m_aWord.c_str(), HM_TO_ENGINE, GetImpl()->GetHM());
+        const size_t n = strnlen(c, engineWord.size() - 1);
+        std::memcpy(engineWord.data(), c, n);
+        engineWord[n] = '\0';
+    }
+    if (d.m_aWord != engineWord.data() && GetImpl()->GetHM().IsLoaded())
+        d.m_aWord = String(Convert(engineWord.data(), HM_TO_PLATFORM, GetImpl()->GetHM()));
     void* block = currentBlock();
     if (!block || HasError() || Get<uint32_t>(block, CB_ACTIVE) == 0)
         return 0;
@@ -95,7 +103,7 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
     bool secondPass = false;
     for (int pass = 0; pass < 2; ++pass) {
         HMImpl& hm = GetImpl()->GetHM();
-        const int16_t rc = hm.ICspl(engineWord.c_str(), block);
+        const int16_t rc = hm.ICspl(engineWord.data(), block);
         uint32_t mask[2];
         maskAt(block, CB_MASK, mask);
         const bool alternative = Get<int16_t>(block, CB_FLAGS) & HM_FLAG_ALTERNATIVE;
@@ -116,8 +124,11 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
         } else {
             result = none;
         }
-        // Without active user lists a second answer would be the same.
-        if (pass > 0 || mask[0] || mask[1] || alternative || !GetImpl()->GetTable()[0])
+        // Only a user word without marks answers HM_OK without a position;
+        // any other answer came from the patterns (or from no part at all)
+        // and would be the same without the user lists.
+        if (pass > 0 || rc != HM_OK || mask[0] || mask[1] || alternative ||
+            !GetImpl()->GetTable()[0])
             break;
         TurnDicOff(true);
         secondPass = true;

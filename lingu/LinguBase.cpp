@@ -93,6 +93,12 @@ bool LinguBase::NewLanguage(uint16_t language)
         return true;
     if (m_pImpl->HasOtherLingu())
         m_pImpl->SetOtherLanguage(m_nActualLanguage);
+    // The language of the current block: loaded already.
+    if (const uint16_t current = m_pImpl->GetCurrentPos();
+        GetLanguage(current) == language && m_pImpl->GetBlock(current)) {
+        m_nActualLanguage = language;
+        return true;
+    }
     const uint16_t pos = GetLanguagePos(language);
     if (pos >= LANGUAGE_TABLE_SIZE)
         return false;

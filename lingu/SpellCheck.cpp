@@ -1,6 +1,7 @@
 // SpellCheck: the verification steps. A word goes: language and cache; the
 // split of markup (CustomStrip); the engine, at most twice (a failed
-// suggestion call retries with the word the engine checked); the host's
+// suggestion call retries with the word the engine checked, when that differs
+// from the word it was given); the host's
 // lists and options; the engine's verdict. Invariants:
 //   1. The checked word is always a suffix-and-prefix-trimmed part of the core
 //      (the engine's split counts characters of the core).
@@ -133,10 +134,7 @@ uint16_t SpellCheck::StandardSpell(const String& word, bool strip)
 {
     if (!GetImpl()->GetBlock(GetImpl()->GetCurrentPos()))
         return SPELL_OK;
-    String core = word;
-    if (strip)
-        core = CustomStrip(word, m_aLead, m_aTrail);
-    return engineSpell(word, core, strip, false);
+    return engineSpell(word, strip ? CustomStrip(word, m_aLead, m_aTrail) : word, strip, false);
 }
 
 uint16_t SpellCheck::SpellQuick(const String& word, bool strip)
@@ -184,20 +182,24 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
     // The engine checks the core in its normal form (NFC) without marker
     // characters; its parts count characters of that form, so the checked
     // word is taken from it.
-    std::array<char, HMImpl::CONVERT_BUFFER_SIZE> converted{};
-    std::strncpy(converted.data(), Convert(givenCore.c_str(), HM_TO_ENGINE, hm),
-                 converted.size() - 1);
-    String core = givenCore;
-    if (hm.IsLoaded() && core != converted.data()) {
-        core = String(Convert(converted.data(), HM_TO_PLATFORM, hm));
-        core.SearchAndReplaceAll(PLATFORM_MARKER, "");
+    std::array<char, HMImpl::CONVERT_BUFFER_SIZE> converted; // filled next
+    {
+        const char* c = Convert(givenCore.c_str(), HM_TO_ENGINE, hm);
+        const size_t n = strnlen(c, converted.size() - 1);
+        std::memcpy(converted.data(), c, n);
+        converted[n] = '\0';
     }
-    Put<uint8_t>(block, CB_DOT, core.find('.') != std::string::npos ? 1 : 0);
-    char marker[sizeof PLATFORM_MARKER] = {};
-    if (!hm.SLfchcnv(PLATFORM_MARKER, 2, marker, HM_TO_ENGINE, sizeof marker))
-        marker[0] = '\xFF';
-    if (core.empty()) {
-        core = word;
+    String normal;
+    const String* core = &givenCore;
+    if (hm.IsLoaded() && givenCore != converted.data()) {
+        normal = String(Convert(converted.data(), HM_TO_PLATFORM, hm));
+        normal.SearchAndReplaceAll(PLATFORM_MARKER, "");
+        core = &normal;
+    }
+    Put<uint8_t>(block, CB_DOT, core->find('.') != std::string::npos ? 1 : 0);
+    const char marker = hm.GetEngineMarker();
+    if (core->empty()) {
+        core = &word;
         m_aLead.clear();
         m_aTrail.clear();
     }
@@ -205,21 +207,37 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
     for (int pass = 0; pass < 2; ++pass) {
         Put<uint32_t>(block, CB_FUNCTION, HM_FN_VERIFY);
         Put<uint32_t>(block, CB_ACTIVE, 0);
-        Put<uint8_t>(block, CB_MARKER, static_cast<uint8_t>(marker[0]));
+        Put<uint8_t>(block, CB_MARKER, static_cast<uint8_t>(marker));
         const int16_t rc = hm.ICspl(converted.data(), block);
         const uint32_t blockDetail = Get<uint32_t>(block, CB_DETAIL);
         SetErrorDetail(static_cast<int16_t>(blockDetail & 0xFFFF));
         Put<uint32_t>(block, CB_ACTIVE, savedActive);
         if (pass == 0) {
             // The engine's parts are counted in characters of the core.
-            const size_t n = CharCount(core);
-            const size_t nLead = std::min(fieldChars(block, CB_LEAD, CB_LEAD_SIZE), n);
-            const size_t nTrail = std::min(fieldChars(block, CB_TRAIL, CB_TRAIL_SIZE), n - nLead);
-            m_aCheckedWord = charRange(core, nLead, n - nTrail);
-            if (strip) {
-                m_aLead += charRange(core, 0, nLead);
-                m_aTrail =
-                    charRange(core, n - nTrail, n) + m_aTrail; // the engine's part comes first
+            const size_t leadBytes = TextLength(block, CB_LEAD, CB_LEAD_SIZE);
+            const size_t trailBytes = TextLength(block, CB_TRAIL, CB_TRAIL_SIZE);
+            if (core == &givenCore && leadBytes + trailBytes <= core->size() &&
+                core->compare(0, leadBytes, TextAt(block, CB_LEAD), leadBytes) == 0 &&
+                core->compare(core->size() - trailBytes, trailBytes, TextAt(block, CB_TRAIL),
+                              trailBytes) == 0) {
+                // The engine checked the core as it is: its parts are the
+                // core's own first and last bytes.
+                m_aCheckedWord.assign(*core, leadBytes, core->size() - leadBytes - trailBytes);
+                if (strip && leadBytes > 0)
+                    m_aLead.append(*core, 0, leadBytes);
+                if (strip && trailBytes > 0)
+                    m_aTrail.insert(0, *core, core->size() - trailBytes, trailBytes);
+            } else {
+                const size_t n = CharCount(*core);
+                const size_t nLead = std::min(fieldChars(block, CB_LEAD, CB_LEAD_SIZE), n);
+                const size_t nTrail =
+                    std::min(fieldChars(block, CB_TRAIL, CB_TRAIL_SIZE), n - nLead);
+                m_aCheckedWord = charRange(*core, nLead, n - nTrail);
+                if (strip) {
+                    m_aLead += charRange(*core, 0, nLead);
+                    m_aTrail =
+                        charRange(*core, n - nTrail, n) + m_aTrail; // the engine's part comes first
+                }
             }
         }
 
@@ -267,9 +285,14 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
                     return wrongWord(full);
                 }
             }
-            std::strncpy(converted.data(), Convert(m_aCheckedWord.c_str(), HM_TO_ENGINE, hm),
-                         converted.size() - 1);
-            m_nDetail = 2;
+            {
+                const char* retry = Convert(m_aCheckedWord.c_str(), HM_TO_ENGINE, hm);
+                m_nDetail = 2;
+                if (std::strcmp(retry, converted.data()) == 0)
+                    return wrongWord(full); // the same question: the same answer
+                std::strncpy(converted.data(), retry, converted.size() - 1);
+                converted.back() = '\0';
+            }
             break;
         default: m_nDetail = 2; return wrongWord(full);
         }

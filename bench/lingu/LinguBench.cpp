@@ -1,22 +1,34 @@
 // lingu_bench: spelling and hyphenation throughput of the wrapper beside the
-// libraries it drives, on the German manual pages (manpages-de, rendered with
-// mandoc; every token, so repeated words repeat as in real text).
+// libraries it drives, on the manual pages of English, German and French
+// (rendered with mandoc; every token, so repeated words repeat as in real
+// text).
 //
-//   spelling:     SpellQuick with the cache, without it, Hunspell::spell
-//                 called directly on the same cores, and the hunspell -l
-//                 program (its run on the corpus minus its run on no text)
-//   hyphenation:  HyphenateWord, hnj_hyphen_hyphenate3 directly, and pyphen
-//                 (its run minus its start-up)
+//   spelling:     SpellQuick without the cache beside Hunspell::spell called
+//                 directly on the words Hunspell's tokenizer finds in each
+//                 token (split before timing), both giving the token's
+//                 verdict; SpellQuick with the cache beside the hunspell -l
+//                 program (its run on the tokens minus its run on no text)
+//   hyphenation:  HyphenateWord beside hnj_hyphen_hyphenate3 called directly
+//                 on the same words (lower-cased into the pattern file's
+//                 encoding in the timed loop, as a caller holding UTF-8 must),
+//                 both giving the last break that leaves two letters on each
+//                 side; and beside pyphen (its run minus its start-up)
 //   start:        a new checker's first German word beside hunspell's run
 //                 on no text, and the hyphenation patterns' first use
-// Each figure is the median of five runs (seven, taken in turns with the
-// direct call, where the wrapper is set beside a library), in words per
-// second; the ratio is ours / peer.
+// Both sides of a row do the same work: the same tokens, dictionary and
+// pattern file, and the same answers collected (their counts are printed;
+// a row whose answers differ says so). Each figure is the median of five
+// runs (seven, taken in turns with the direct call, where the wrapper is set
+// beside a library), in words per second; "ratio" is ours / peer and
+// "overhead" the wrapper's time over the direct call's.
+#include "lingu/HMTools.h"
 #include "lingu/SpellCheck.h"
+#include "platform/tools/CharSet.h"
 #include "platform/tools/testing/RunProgram.h"
 
 #include <hunspell/hunspell.hxx>
 #include <hyphen.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,20 +90,199 @@ std::pair<double, double> race(const std::function<void()>& a, const std::functi
 
 void row(const char* what, size_t words, double ours, double peer, const char* peerName)
 {
-    std::printf("%-34s %10.0f words/s   %-26s %10.0f words/s   ratio %.2f\n", what, words / ours,
-                peerName, words / peer, peer / ours);
+    std::printf("  %-22s %10.0f words/s   %-22s %10.0f words/s   ratio %.2f   overhead %+.1f%%\n",
+                what, words / ours, peerName, words / peer, peer / ours,
+                100.0 * (ours - peer) / peer);
 }
 
-// The core a spell checker checks: leading and trailing non-letters removed.
-std::string core(const std::string& t)
+void answers(const char* what, size_t ours, size_t peer)
 {
-    size_t a = 0, b = t.size();
-    auto letter = [](unsigned char c) { return std::isalpha(c) || c >= 0x80; };
-    while (a < b && !letter(t[a]))
-        ++a;
-    while (b > a && !letter(t[b - 1]))
-        --b;
-    return t.substr(a, b - a);
+    std::printf("  %-22s %10zu                 %-22s %10zu%s\n", what, ours, "", peer,
+                ours == peer ? "" : "   (answers differ: not the same work)");
+}
+
+std::vector<char32_t> codePoints(const std::string& s)
+{
+    std::vector<char32_t> cps;
+    for (size_t i = 0; i < s.size();)
+        cps.push_back(qk::DecodeUtf8(s, i).value_or(qk::REPLACEMENT_CHAR));
+    return cps;
+}
+
+bool isApostrophe(char32_t c)
+{
+    return c == U'\'' || c == 0x2019 || c == 0x02BC;
+}
+
+// The words Hunspell's tokenizer finds in a token: runs of letters and the
+// dictionary's WORDCHARS, an apostrophe between two of them joining them
+// where the dictionary takes apostrophes as word characters.
+std::vector<std::string> tokenWords(const std::string& token, const std::set<char32_t>& wordChars)
+{
+    const auto isWord = [&](char32_t c) {
+        return u_isalpha(static_cast<UChar32>(c)) || wordChars.count(c) > 0;
+    };
+    const bool joins = wordChars.count(U'\'') || wordChars.count(0x2019);
+    const std::vector<char32_t> cps = codePoints(token);
+    std::vector<std::string> words;
+    for (size_t a = 0; a < cps.size();) {
+        if (!isWord(cps[a])) {
+            ++a;
+            continue;
+        }
+        size_t b = a + 1;
+        while (b < cps.size() && (isWord(cps[b]) || (joins && isApostrophe(cps[b]) &&
+                                                     b + 1 < cps.size() && isWord(cps[b + 1]))))
+            ++b;
+        std::string w;
+        for (size_t i = a; i < b; ++i)
+            qk::AppendUtf8(w, cps[i]);
+        words.push_back(w);
+        a = b;
+    }
+    return words;
+}
+
+struct Language {
+    const char* name; // corpus language
+    uint16_t id;
+    const char* dict;     // Hunspell dictionary in /usr/share/hunspell
+    const char* patterns; // Hyphen pattern file in /usr/share/hyphen
+};
+
+void spelling(qk::SpellCheck& sc, const Language& l, const std::vector<std::string>& corpus)
+{
+    const std::string base = std::string("/usr/share/hunspell/") + l.dict;
+    Hunspell hun((base + ".aff").c_str(), (base + ".dic").c_str());
+    std::set<char32_t> wordChars;
+    for (char32_t c : codePoints(hun.get_wordchars_cpp()))
+        wordChars.insert(c);
+    // Tokens within the engine's word length; addresses (URLs, paths, e-mail)
+    // left out, which the two sides would split differently.
+    std::vector<std::string> tokens;
+    std::vector<std::vector<std::string>> words;
+    for (const std::string& t : corpus) {
+        if (t.find_first_of("/@\\") != std::string::npos || codePoints(t).size() > 63)
+            continue;
+        tokens.push_back(t);
+        words.push_back(tokenWords(t, wordChars));
+    }
+    std::string input;
+    for (const std::string& t : tokens)
+        input += t + "\n";
+    const std::vector<std::string> cliCmd = {"hunspell", "-l", "-d", l.dict};
+    const double cli = seconds([&] { run(cliCmd, input); }) - seconds([&] { run(cliCmd); });
+
+    size_t oursWrong = 0, directWrong = 0;
+    sc.SetSpellCache(true);
+    const double cached = seconds([&] {
+        for (const std::string& t : tokens)
+            sc.SpellQuick(qk::String(t), true);
+    });
+    sc.SetSpellCache(false);
+    const auto [uncached, direct] = race(
+        [&] {
+            oursWrong = 0;
+            for (const std::string& t : tokens)
+                oursWrong += sc.SpellQuick(qk::String(t), true) != qk::SPELL_OK;
+        },
+        [&] {
+            directWrong = 0;
+            for (const std::vector<std::string>& ws : words)
+                directWrong += !std::all_of(ws.begin(), ws.end(),
+                                            [&](const std::string& w) { return hun.spell(w); });
+        });
+    std::printf("%s spelling: %zu tokens\n", l.name, tokens.size());
+    row("SpellQuick, no cache", tokens.size(), uncached, direct, "Hunspell::spell");
+    answers("tokens wrong", oursWrong, directWrong);
+    row("SpellQuick, cache", tokens.size(), cached, cli, "hunspell -l");
+}
+
+// The last break of `word` that leaves two letters on each side: its
+// position (a hyphen after that character) + 1, or 0 for none.
+size_t lastBreak(HyphenDict* dict, const std::string& word, std::string& text,
+                 std::vector<char>& hyphens)
+{
+    text.clear();
+    size_t n = 0;
+    for (size_t i = 0; i < word.size(); ++n) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c < 0x80) {
+            text += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            ++i;
+            continue;
+        }
+        const char32_t lower = static_cast<char32_t>(
+            u_tolower(static_cast<UChar32>(qk::DecodeUtf8(word, i).value_or(0))));
+        if (dict->utf8)
+            qk::AppendUtf8(text, lower);
+        else
+            text += lower <= 0xFF ? static_cast<char>(lower) : '?';
+    }
+    if (hyphens.size() < text.size() + 5)
+        hyphens.resize(text.size() + 5);
+    char** rep = nullptr;
+    int* pos = nullptr;
+    int* cut = nullptr;
+    hnj_hyphen_hyphenate3(dict, text.c_str(), static_cast<int>(text.size()), hyphens.data(),
+                          nullptr, &rep, &pos, &cut, 2, 2, 2, 2);
+    if (rep) {
+        for (size_t i = 0; i < text.size(); ++i)
+            std::free(rep[i]);
+        std::free(rep);
+        std::free(pos);
+        std::free(cut);
+    }
+    for (size_t i = n >= 3 ? n - 3 : 0; i >= 1 && i + 3 <= n; --i) {
+        if (hyphens[i] & 1)
+            return i + 1;
+    }
+    return 0;
+}
+
+void hyphenation(qk::SpellCheck& sc, const Language& l, const std::vector<std::string>& corpus)
+{
+    // Words of letters alone, five to 63 of them.
+    std::vector<std::string> words;
+    for (const std::string& t : corpus) {
+        const std::vector<char32_t> cps = codePoints(t);
+        if (cps.size() >= 5 && cps.size() <= 63 &&
+            std::all_of(cps.begin(), cps.end(),
+                        [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)); }))
+            words.push_back(t);
+    }
+    const std::string file = std::string("/usr/share/hyphen/") + l.patterns;
+    HyphenDict* dict = hnj_hyphen_load(file.c_str());
+    if (!dict)
+        return;
+    size_t oursSum = 0, directSum = 0;
+    const auto [ours, direct] = race(
+        [&] {
+            oursSum = 0;
+            for (const std::string& w : words) {
+                if (sc.HyphenateWord(qk::String(w), 2) == 1 &&
+                    sc.GetHyphData().m_nHyphenPos != qk::HYPH_NONE)
+                    oursSum += sc.GetHyphData().m_nHyphenPos + 1u;
+            }
+        },
+        [&] {
+            directSum = 0;
+            std::string text;
+            std::vector<char> hyphens(128);
+            for (const std::string& w : words)
+                directSum += lastBreak(dict, w, text, hyphens);
+        });
+    hnj_hyphen_free(dict);
+    std::string list;
+    for (const std::string& w : words)
+        list += w + "\n";
+    const std::vector<std::string> pyphen = {
+        "/usr/bin/python3", QK_LINGU_SRC_DIR "/tests/pyphen_words.py", file, "2", "2"};
+    const double py = seconds([&] { run(pyphen, list); }) - seconds([&] { run(pyphen); });
+    std::printf("%s hyphenation: %zu words\n", l.name, words.size());
+    row("HyphenateWord", words.size(), ours, direct, "hnj_hyphen_hyphenate3");
+    answers("sum of last breaks", oursSum, directSum);
+    row("HyphenateWord", words.size(), ours, py, "pyphen");
 }
 
 } // namespace
@@ -99,120 +291,47 @@ int main()
 {
     ::setenv("LD_LIBRARY_PATH", QK_BENCH_BIN_DIR "/lib", 1);
     const std::string data = QK_BENCH_BIN_DIR "/lib/lingudata";
-    const std::vector<std::string> corpusCmd = {"/usr/bin/python3",
-                                                QK_LINGU_SRC_DIR "/tests/corpus.py", "de", "60"};
-    const std::vector<std::string> hunspellCmd = {"hunspell", "-l", "-d", "de_DE"};
-    std::vector<std::string> tokens, cores, words;
-    {
-        std::istringstream in(run(corpusCmd));
-        for (std::string t; in >> t;) {
-            tokens.push_back(t);
-            std::string c = core(t);
-            if (!c.empty())
-                cores.push_back(c);
-            if (c == t && c.size() >= 5 && std::all_of(c.begin(), c.end(), [](unsigned char ch) {
-                    return std::isalpha(ch) || ch >= 0x80;
-                }))
-                words.push_back(c);
-        }
-    }
-    if (tokens.empty()) {
-        std::fprintf(stderr, "no corpus (manpages-de and mandoc needed)\n");
-        return 1;
-    }
-    std::printf("German manual pages: %zu tokens, %zu words for hyphenation\n\n", tokens.size(),
-                words.size());
-
     char dics[] = "/tmp/lingubench-XXXXXX";
     if (!::mkdtemp(dics))
         return 1;
+    qk::SpellCheck sc{qk::DirEntry(data), qk::DirEntry(dics)};
+
     // Start: a new checker's first German word (the engine loads the spelling
     // dictionary only), beside the hunspell program's run on no text.
     const auto started = Clock::now();
-    qk::SpellCheck sc{qk::DirEntry(data), qk::DirEntry(dics)};
     sc.SetActualLanguage(1031);
-    sc.SpellQuick(qk::String("Haus"), true); // load the language
+    sc.SpellQuick(qk::String("Haus"), true);
     const double spellStart = std::chrono::duration<double>(Clock::now() - started).count();
-    const double cliStart = seconds([&] { run(hunspellCmd); });
-    std::printf("%-34s %10.3f s          %-26s %10.3f s          ratio %.2f\n",
+    const double cliStart = seconds([&] { run({"hunspell", "-l", "-d", "de_DE"}); });
+    std::printf("%-34s %10.3f s          %-22s %10.3f s          ratio %.2f\n",
                 "German spelling start", spellStart, "hunspell -d de_DE -l", cliStart,
                 cliStart / spellStart);
     const auto hyphStarted = Clock::now();
     sc.HyphenateWord(qk::String("Silbentrennung"), 2); // the patterns load here
     std::printf("%-34s %10.3f s\n\n", "German hyphenation start (patterns)",
                 std::chrono::duration<double>(Clock::now() - hyphStarted).count());
-    Hunspell hun("/usr/share/hunspell/de_DE.aff", "/usr/share/hunspell/de_DE.dic");
 
-    const double cached = seconds([&] {
-        for (const std::string& t : tokens)
-            sc.SpellQuick(qk::String(t), true);
-    });
-    sc.SetSpellCache(false);
-    const auto [uncached, direct] = race(
-        [&] {
-            for (const std::string& t : tokens)
-                sc.SpellQuick(qk::String(t), true);
-        },
-        [&] {
-            for (const std::string& c : cores)
-                hun.spell(c);
-        });
-    const std::string corpus = run(corpusCmd);
-    const double cli =
-        seconds([&] { run(hunspellCmd, corpus); }) - seconds([&] { run(hunspellCmd); });
-
-    row("SpellQuick, cache", tokens.size(), cached, cli, "hunspell -l");
-    row("SpellQuick, cache", tokens.size(), cached, direct, "Hunspell::spell");
-    row("SpellQuick, no cache", tokens.size(), uncached, direct, "Hunspell::spell");
-
-    HyphenDict* dict = hnj_hyphen_load("/usr/share/hyphen/hyph_de_DE.dic");
-    std::vector<std::string> latin1;
-    for (const std::string& w : words) {
-        std::string l;
-        for (size_t i = 0; i < w.size(); ++i) {
-            const auto c = static_cast<unsigned char>(w[i]);
-            if (c == 0xC3 && i + 1 < w.size())
-                l += static_cast<char>(0xC0 | (static_cast<unsigned char>(w[++i]) & 0x3F));
-            else
-                l += static_cast<char>(std::tolower(c));
+    const Language languages[] = {{"en", 1033, "en_US", "hyph_en_US.dic"},
+                                  {"de", 1031, "de_DE", "hyph_de_DE.dic"},
+                                  {"fr", 1036, "fr_FR", "hyph_fr.dic"}};
+    int status = 0;
+    for (const Language& l : languages) {
+        std::vector<std::string> corpus;
+        std::istringstream in(
+            run({"/usr/bin/python3", QK_LINGU_SRC_DIR "/tests/corpus.py", l.name, "60"}));
+        for (std::string t; in >> t;)
+            corpus.push_back(t);
+        if (corpus.empty() || !sc.SetActualLanguage(l.id)) {
+            std::fprintf(stderr, "%s: no corpus or dictionary (manpages, mandoc, hunspell)\n",
+                         l.name);
+            status = 1;
+            continue;
         }
-        latin1.push_back(l);
+        spelling(sc, l, corpus);
+        hyphenation(sc, l, corpus);
+        std::printf("\n");
     }
-    const auto [hyphOurs, hyphDirect] = race(
-        [&] {
-            for (const std::string& w : words)
-                sc.HyphenateWord(qk::String(w), 2);
-        },
-        [&] {
-            std::vector<char> h(128);
-            for (const std::string& w : latin1) {
-                char** rep = nullptr;
-                int* pos = nullptr;
-                int* cut = nullptr;
-                if (w.size() + 5 > h.size())
-                    h.resize(w.size() + 5);
-                hnj_hyphen_hyphenate3(dict, w.c_str(), static_cast<int>(w.size()), h.data(),
-                                      nullptr, &rep, &pos, &cut, 2, 2, 2, 2);
-                if (rep) {
-                    for (size_t i = 0; i < w.size(); ++i)
-                        std::free(rep[i]);
-                    std::free(rep);
-                    std::free(pos);
-                    std::free(cut);
-                }
-            }
-        });
-    std::string list;
-    for (const std::string& w : words)
-        list += w + "\n";
-    const std::vector<std::string> pyphen = {"/usr/bin/python3",
-                                             QK_LINGU_SRC_DIR "/tests/pyphen_words.py",
-                                             "/usr/share/hyphen/hyph_de_DE.dic", "2", "2"};
-    const double hyphPy = seconds([&] { run(pyphen, list); }) - seconds([&] { run(pyphen); });
-    row("HyphenateWord", words.size(), hyphOurs, hyphDirect, "hnj_hyphen_hyphenate3");
-    row("HyphenateWord", words.size(), hyphOurs, hyphPy, "pyphen");
-    hnj_hyphen_free(dict);
     std::error_code ignored;
     std::filesystem::remove_all(dics, ignored);
-    return 0;
+    return status;
 }

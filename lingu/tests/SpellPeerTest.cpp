@@ -115,12 +115,6 @@ TEST_P(SpellPeerTest, VerdictsAndSuggestionsEqualHunspell)
     size_t compared = 0, wrong = 0, suggestionsCompared = 0, suggestionsFound = 0, firstAgrees = 0;
     std::vector<std::string> mismatches;
     for (size_t i = 0; i < tokens.size(); ++i) {
-        // Addresses (paths, URLs) are skipped whole by the engine; hunspell
-        // skips them up to the first character a URL cannot hold and checks
-        // what follows ("/usr/share/man/index.(bt|db)"): not compared.
-        if (tokens[i].find("://") != std::string::npos || tokens[i][0] == '/' ||
-            tokens[i].find("~/") != std::string::npos)
-            continue;
         // A token is correct when every word hunspell finds in it is.
         const bool peerCorrect = peerWrong.count(tokens[i]) == 0;
         // Suggestions are slow to make: the full check for the first wrong

@@ -8,6 +8,7 @@
 #include "lingu/HMTools.h"
 #include "platform/tools/CharSet.h"
 
+#include "platform/tools/testing/RunProgram.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <sys/stat.h>
 
 namespace qk {
@@ -194,6 +196,44 @@ TEST_P(WordTablePeerTest, HyphenationEqualsHyphen)
         EXPECT_EQ(std::string(m_sc->GetExpHyphenatedWord()), hyphenDirect(dict, word)) << word;
     }
     hnj_hyphen_free(dict);
+}
+
+// Lines holding a URL, an e-mail address or a path among other words: only
+// the address is left unchecked, the way hunspell's tokenizer leaves it, and
+// the words around it are checked.
+const char* const ADDRESS_LINES[] = {
+    "see /usr/share/doc and teh rest",
+    "see /usr/share/doc and the rest",
+    "http://example.org/x, then teh word",
+    "http://example.org/x, then the word",
+    "http://example.org/teh",
+    "file:///etc/teh",
+    "mail foo@bar.com teh",
+    "mail teh@bar.com",
+    "(/usr/bin/ls) teh",
+    "~/foo/teh",
+    "C:\\foo\\teh now",
+    "./configure teh",
+    "teh/usr/bin",
+    "<http://x.org/a> teh",
+    "/usr/share/man/index.(bt|db)",
+    "/usr/share/man/index.(teh)",
+    "x@y teh",
+};
+
+TEST_P(WordTablePeerTest, AddressesAreSkippedAsHunspellSkipsThem)
+{
+    if (test::RunProgram({"which", "hunspell"}).exitCode != 0)
+        GTEST_SKIP() << "hunspell missing";
+    std::string input;
+    for (const char* line : ADDRESS_LINES)
+        input += std::string(line) + "\n";
+    // `hunspell -L` prints the lines in which it finds a wrong word.
+    const std::vector<std::string> out =
+        test::Lines(test::RunProgram({"hunspell", "-L", "-d", GetParam().name}, input).output);
+    const std::set<std::string> wrong(out.begin(), out.end());
+    for (const char* line : ADDRESS_LINES)
+        EXPECT_EQ(m_sc->SpellWord(String(line), true) == SPELL_OK, wrong.count(line) == 0) << line;
 }
 
 void PrintTo(const Language& l, std::ostream* os)

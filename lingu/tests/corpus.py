@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Real text for the spelling and hyphenation peers: the Debian manual pages
-of one language (manpages-de, -fr, -es), rendered with mandoc, split at white
+of one language (manpages-de, -fr, -es; "en": the untranslated pages), rendered with mandoc, split at white
 space. Usage: corpus.py LANG PAGES [--unique] [--letters]
 
 Prints one token per line: from the first PAGES pages of section 1 in name
@@ -14,7 +14,7 @@ import sys
 lang, pages = sys.argv[1], int(sys.argv[2])
 unique = "--unique" in sys.argv
 letters = "--letters" in sys.argv
-folder = f"/usr/share/man/{lang}/man1"
+folder = "/usr/share/man/man1" if lang == "en" else f"/usr/share/man/{lang}/man1"
 names = sorted(n for n in os.listdir(folder) if n.endswith(".1.gz"))[:pages]
 seen = set()
 out = sys.stdout

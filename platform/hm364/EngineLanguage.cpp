@@ -26,6 +26,7 @@
 #include "platform/hm364/HmAbi.h"
 #include "platform/hm364/LanguageData.h"
 #include "platform/hm364/UserList.h"
+#include "platform/tools/CharSet.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,32 +53,13 @@ std::string text(const void* block, size_t offset, size_t size)
     return std::string(TextAt(block, offset), TextLength(block, offset, size));
 }
 
-void putMask(void* block, size_t offset, const std::vector<bool>& breaks)
+// The characters, besides word characters, that an address runs over.
+bool urlChar(char32_t c)
 {
-    uint32_t mask[2] = {0, 0};
-    for (size_t i = 0; i < breaks.size(); ++i) {
-        if (breaks[i])
-            SetMaskBit(mask, static_cast<unsigned>(i));
-    }
-    Put(block, offset, mask[0]);
-    Put(block, offset + 4, mask[1]);
+    return c < 0x80 && c != 0 && std::strchr("-_\\.:/~%*$[]?!0123456789", static_cast<int>(c));
 }
 
 } // namespace
-
-bool EngineLanguage::IsAddress(std::string_view word)
-{
-    if (word.find("://") != std::string_view::npos || word.find("~/") != std::string_view::npos)
-        return true;
-    // An e-mail address: something before the '@' and a dot after it.
-    const size_t at = word.find('@');
-    if (at != std::string_view::npos && at > 0 &&
-        std::isalnum(static_cast<unsigned char>(word[at - 1])) &&
-        word.find('.', at) != std::string_view::npos)
-        return true;
-    const size_t first = word.find_first_not_of("(<\"'[{");
-    return first != std::string_view::npos && word[first] == '/';
-}
 
 int16_t EngineLanguage::Initialise(void* block)
 {
@@ -152,6 +134,12 @@ EngineLanguage* EngineLanguage::FromBlock(const void* block)
     return h && h->magic == ENGINE_MAGIC ? h->language : nullptr;
 }
 
+bool EngineLanguage::hasUserLists(const void* block)
+{
+    auto* const* table = Get<void* const*>(block, CB_USER_TABLE);
+    return table && table[0];
+}
+
 template <typename Fn> void EngineLanguage::forEachUserList(const void* block, Fn fn) const
 {
     auto* const* table = Get<void* const*>(block, CB_USER_TABLE);
@@ -163,11 +151,10 @@ template <typename Fn> void EngineLanguage::forEachUserList(const void* block, F
     }
 }
 
-int EngineLanguage::userVerdict(const void* block, const std::string& word) const
+int EngineLanguage::userVerdict(const void* block, std::string_view word) const
 {
     int verdict = 0;
-    auto* const* table = Get<void* const*>(block, CB_USER_TABLE);
-    if (word.empty() || !table || !table[0])
+    if (word.empty() || !hasUserLists(block))
         return verdict;
     forEachUserList(block, [&](const UserList& list) {
         if (const UserWord* u = list.Find(word, m_code))
@@ -176,31 +163,99 @@ int EngineLanguage::userVerdict(const void* block, const std::string& word) cons
     return verdict;
 }
 
-EngineLanguage::Split EngineLanguage::split(const void* block, const char* word) const
+void EngineLanguage::read(const void* block, const char* word)
 {
-    Split s;
-    std::string w(word, strnlen(word, HM_WORD_BYTES));
-    if (const auto marker = Get<char>(block, CB_MARKER); marker != '\0')
-        std::erase(w, marker);
-    s.chars = CodePoints(w);
-    if (s.chars.size() > HM_WORD_MAX)
-        s.chars.resize(HM_WORD_MAX);
-    const auto isWordChar = [&](char32_t c) {
-        return m_spell ? m_spell->IsWordChar(c) : IsLetter(c);
-    };
-    s.end = s.chars.size();
-    while (s.lead < s.end && !isWordChar(s.chars[s.lead]))
-        ++s.lead;
-    while (s.end > s.lead && !isWordChar(s.chars[s.end - 1]))
-        --s.end;
-    return s;
+    // The word without the marker bytes (copied only when it holds one),
+    // then one pass over its characters.
+    const size_t size = strnlen(word, HM_WORD_BYTES);
+    const char marker = Get<char>(block, CB_MARKER);
+    char bytes[HM_WORD_BYTES];
+    const char* from = word;
+    size_t length = size;
+    if (marker != '\0' && std::memchr(word, marker, size)) {
+        length = 0;
+        for (size_t i = 0; i < size; ++i) {
+            if (word[i] != marker)
+                bytes[length++] = word[i];
+        }
+        from = bytes;
+    }
+    const std::string_view in(from, length);
+    Word& w = m_word;
+    size_t n = 0, out = 0;
+    w.mayHoldAddress = false;
+    for (size_t i = 0; i < in.size() && n < HM_WORD_MAX; ++n) {
+        w.at[n] = static_cast<uint16_t>(out);
+        const auto b = static_cast<unsigned char>(in[i]);
+        if (b < 0x80) {
+            w.mayHoldAddress = w.mayHoldAddress || b == '/' || b == '@' || b == ':';
+            w.chars[n] = b;
+            w.text[out++] = in[i++];
+            continue;
+        }
+        const size_t start = i;
+        std::optional<char32_t> cp = char32_t{0xFF}; // the marker byte reads as U+00FF
+        if (b == ENGINE_MARKER_BYTE)
+            ++i;
+        else
+            cp = DecodeUtf8(in, i);
+        w.chars[n] = cp.value_or(REPLACEMENT_CHAR);
+        if (!cp) {
+            std::memcpy(w.text + out, "\xEF\xBF\xBD", 3);
+            out += 3;
+        } else if (*cp == 0xFF) {
+            w.text[out++] = static_cast<char>(ENGINE_MARKER_BYTE);
+        } else {
+            std::memcpy(w.text + out, in.data() + start, i - start);
+            out += i - start;
+        }
+    }
+    w.at[n] = static_cast<uint16_t>(out);
+    w.text[out] = '\0';
+    w.size = n;
+    w.lead = 0;
+    w.end = n;
+    while (w.lead < w.end && !isWordChar(w.chars[w.lead]))
+        ++w.lead;
+    while (w.end > w.lead && !isWordChar(w.chars[w.end - 1]))
+        --w.end;
 }
 
-bool EngineLanguage::putParts(void* block, const std::vector<char32_t>& chars, size_t from,
-                              size_t to)
+uint64_t EngineLanguage::addresses() const
 {
-    const std::string lead = FromCodePoints(chars, 0, from);
-    const std::string trail = FromCodePoints(chars, to);
+    const Word& w = m_word;
+    if (!w.mayHoldAddress)
+        return 0;
+    uint64_t marked = 0;
+    bool inToken = false, address = false;
+    size_t token = 0;
+    const auto at = [&](size_t i) { return i < w.size ? w.chars[i] : char32_t{0}; };
+    for (size_t i = 0; i <= w.size; ++i) {
+        const char32_t c = at(i);
+        if (!inToken) {
+            if (i < w.size && (isWordChar(c) || c == U'/')) {
+                inToken = true;
+                token = i;
+                address = c == U'/';
+            }
+            continue;
+        }
+        if (c == U'@' || (c == U':' && at(i + 1) == U'\\') ||
+            (c == U':' && at(i + 1) == U'/' && at(i + 2) == U'/')) {
+            address = true;
+        } else if (!isWordChar(c) && !urlChar(c)) {
+            for (size_t k = token; address && k < i; ++k)
+                marked |= uint64_t{1} << k;
+            inToken = address = false;
+        }
+    }
+    return marked;
+}
+
+bool EngineLanguage::putParts(void* block, size_t from, size_t to) const
+{
+    const std::string_view lead = m_word.Text(0, from);
+    const std::string_view trail = m_word.Text(to, m_word.size);
     if (lead.size() >= CB_LEAD_SIZE || trail.size() >= CB_TRAIL_SIZE)
         return false;
     PutText(block, CB_LEAD, CB_LEAD_SIZE, lead.data(), lead.size());
@@ -216,58 +271,62 @@ int16_t EngineLanguage::Verify(void* block, const char* word)
     PutText(block, CB_LEAD, CB_LEAD_SIZE, "", 0);
     PutText(block, CB_TRAIL, CB_TRAIL_SIZE, "", 0);
     m_lastWrong.clear();
-    if (IsAddress(word))
-        return HM_NOT_CHECKED;
     SpellDictionary* dict = spell(block);
     if (!dict)
         return HM_ERROR;
-    const Split s = split(block, word);
+    read(block, word);
+    const Word& w = m_word;
     // Leading or trailing parts too long for their fields stay in the core.
-    size_t lead = s.lead, end = s.end;
-    if (!putParts(block, s.chars, lead, end)) {
+    size_t lead = w.lead, end = w.end;
+    if (!putParts(block, lead, end)) {
         lead = 0;
-        end = s.chars.size();
+        end = w.size;
     }
     if (lead == end)
         return HM_NOT_CHECKED;
-    const std::string core = FromCodePoints(s.chars, lead, end);
+    const std::string_view core = w.Text(lead, end);
     // The word as added to a user list counts first, with or without its
     // leading and trailing characters; a word at the end of a sentence keeps
     // its dot in the core when '.' is a word character, and is looked up
     // without it too.
-    std::string bare = core;
-    while (bare.size() > 1 && bare.back() == '.')
-        bare.pop_back();
-    const std::string whole =
-        lead == 0 && end == s.chars.size() ? std::string() : FromCodePoints(s.chars);
-    const std::string none;
-    for (const std::string* form : {&whole, &core, bare == core ? &none : &bare}) {
-        if (const int v = userVerdict(block, *form); v != 0) {
-            if (v > 0)
-                return HM_OK;
-            m_lastWrong = core;
-            return HM_SUGGEST;
+    const bool users = hasUserLists(block);
+    if (users) {
+        std::string_view bare = core;
+        while (bare.size() > 1 && bare.back() == '.')
+            bare.remove_suffix(1);
+        const std::string_view whole =
+            lead == 0 && end == w.size ? std::string_view() : w.Text(0, w.size);
+        for (std::string_view form : {whole, core, bare == core ? std::string_view() : bare}) {
+            if (const int v = userVerdict(block, form); v != 0) {
+                if (v > 0)
+                    return HM_OK;
+                m_lastWrong.assign(core);
+                return HM_SUGGEST;
+            }
         }
     }
     // The runs Hunspell's tokenizer would see in the core.
-    const bool apostropheJoins = dict->IsWordChar(U'\'') || dict->IsWordChar(0x2019);
+    const uint64_t skipped = addresses();
+    const bool apostropheJoins = dict->ApostropheJoins();
     bool checked = false;
     for (size_t a = lead; a < end;) {
-        if (!dict->IsWordChar(s.chars[a])) {
+        if (!dict->IsWordChar(w.chars[a])) {
             ++a;
             continue;
         }
         size_t b = a + 1;
         while (b < end &&
-               (dict->IsWordChar(s.chars[b]) || (apostropheJoins && IsApostrophe(s.chars[b]) &&
-                                                 b + 1 < end && dict->IsWordChar(s.chars[b + 1]))))
+               (dict->IsWordChar(w.chars[b]) || (apostropheJoins && IsApostrophe(w.chars[b]) &&
+                                                 b + 1 < end && dict->IsWordChar(w.chars[b + 1]))))
             ++b;
-        checked = true;
-        const std::string run = FromCodePoints(s.chars, a, b);
-        const int v = run == core ? 0 : userVerdict(block, run);
-        if (v < 0 || (v == 0 && !dict->Spell(run))) {
-            m_lastWrong = core;
-            return HM_SUGGEST;
+        if (!((skipped >> a) & 1)) {
+            checked = true;
+            const std::string_view run = w.Text(a, b);
+            const int v = !users || run == core ? 0 : userVerdict(block, run);
+            if (v < 0 || (v == 0 && !dict->Spell(run, m_dictText))) {
+                m_lastWrong.assign(core);
+                return HM_SUGGEST;
+            }
         }
         a = b;
     }
@@ -314,41 +373,50 @@ int16_t EngineLanguage::Hyphenate(void* block, const char* word)
         return HM_NOT_CHECKED;
     // The word characters of the spelling dictionary bound the core when it
     // is loaded; hyphenation alone never loads it.
-    Split s = split(block, word);
-    while (s.lead < s.end && !IsLetter(s.chars[s.lead]))
-        ++s.lead;
-    while (s.end > s.lead && !IsLetter(s.chars[s.end - 1]))
-        --s.end;
-    if (s.lead == s.end || !putParts(block, s.chars, s.lead, s.end))
+    read(block, word);
+    const Word& w = m_word;
+    size_t lead = w.lead, end = w.end;
+    while (lead < end && !IsLetter(w.chars[lead]))
+        ++lead;
+    while (end > lead && !IsLetter(w.chars[end - 1]))
+        --end;
+    if (lead == end || !putParts(block, lead, end))
         return HM_NOT_CHECKED;
-    const std::string part = FromCodePoints(s.chars, s.lead, s.end);
-    const size_t n = s.end - s.lead;
+    const size_t n = end - lead;
 
-    const UserWord* user = nullptr;
-    forEachUserList(block, [&](const UserList& list) {
-        const UserWord* u = list.Find(part, m_code);
-        if (!user && u && !u->negative)
-            user = u;
-    });
-    if (user) {
-        // Marker before character k + 1 = hyphen after character k.
-        std::vector<bool> breaks(n, false);
-        for (size_t k = 0; k + 1 < n; ++k)
-            breaks[k] = MaskBit(user->marks, static_cast<unsigned>(k + 1));
-        putMask(block, CB_MASK, breaks);
-        return HM_OK;
+    if (hasUserLists(block)) {
+        const std::string_view part = w.Text(lead, end);
+        const UserWord* user = nullptr;
+        forEachUserList(block, [&](const UserList& list) {
+            const UserWord* u = list.Find(part, m_code);
+            if (!user && u && !u->negative)
+                user = u;
+        });
+        if (user) {
+            // Marker before character k + 1 = hyphen after character k.
+            uint32_t mask[2] = {0, 0};
+            for (size_t k = 0; k + 1 < n; ++k) {
+                if (MaskBit(user->marks, static_cast<unsigned>(k + 1)))
+                    SetMaskBit(mask, static_cast<unsigned>(k));
+            }
+            Put(block, CB_MASK, mask[0]);
+            Put(block, CB_MASK + 4, mask[1]);
+            return HM_OK;
+        }
     }
     HyphenPatterns* patterns = hyphenation(block);
     if (!patterns)
         return HM_ERROR;
-    Hyphenation h;
-    if (!patterns->Hyphenate(part, h) ||
-        std::find(h.breaks.begin(), h.breaks.end(), true) == h.breaks.end())
+    Hyphenation& h = m_hyphenation;
+    if (!patterns->Hyphenate(std::u32string_view(w.chars + lead, n), h) ||
+        (h.mask[0] == 0 && h.mask[1] == 0))
         return HM_NOT_CHECKED; // the patterns allow no break
-    putMask(block, CB_MASK, h.breaks);
+    Put(block, CB_MASK, h.mask[0]);
+    Put(block, CB_MASK + 4, h.mask[1]);
     if (!h.alternative.empty() && h.alternative.size() < CB_ALT_SIZE) {
         PutText(block, CB_ALT, CB_ALT_SIZE, h.alternative.data(), h.alternative.size());
-        putMask(block, CB_ALT_MASK, h.alternativeBreaks);
+        Put(block, CB_ALT_MASK, h.alternativeMask[0]);
+        Put(block, CB_ALT_MASK + 4, h.alternativeMask[1]);
         Put<int16_t>(block, CB_FLAGS, HM_FLAG_ALTERNATIVE);
     }
     return HM_OK;

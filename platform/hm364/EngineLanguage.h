@@ -1,8 +1,9 @@
 // EngineLanguage: the engine's state for one control block (one loaded
-// language): its shared dictionaries and the word last found wrong, which a
-// suggestion call works on.
+// language): its shared dictionaries, the word last found wrong, which a
+// suggestion call works on, and the buffers of the word in hand.
 #pragma once
 
+#include "platform/hm364/HmAbi.h"
 #include "platform/hm364/HyphenPatterns.h"
 #include "platform/hm364/SpellDictionary.h"
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qk::hm {
 
@@ -30,30 +30,48 @@ public:
     [[nodiscard]] static EngineLanguage* FromBlock(const void* block);
 
     int16_t Verify(void* block, const char* word);
-    // A URL, an e-mail address or a path: not a word to check.
-    [[nodiscard]] static bool IsAddress(std::string_view word);
     int16_t Suggest(void* block);
     int16_t Hyphenate(void* block, const char* word);
 
 private:
     EngineLanguage() = default;
 
-    // The word of a call as characters (marker bytes removed), with its core:
-    // [lead, end) after leading and trailing characters that are no word
-    // characters of the dictionary.
-    struct Split {
-        std::vector<char32_t> chars;
+    // The word of the current call as characters (marker bytes removed, at
+    // most HM_WORD_MAX), their engine text and where each starts in it, and
+    // its core [lead, end): without leading and trailing characters that are
+    // no word characters of the dictionary. Kept in the block's state so that
+    // a call allocates nothing; a block serves one call at a time.
+    struct Word {
+        char32_t chars[HM_WORD_MAX];
+        uint16_t at[HM_WORD_MAX + 1]; // byte offset of each character, and the end
+        char text[HM_WORD_BYTES + 1];
+        size_t size = 0;
         size_t lead = 0;
         size_t end = 0;
+        bool mayHoldAddress = false; // it has a '/', '@' or ':'
+
+        // Characters [from, to) as engine text.
+        [[nodiscard]] std::string_view Text(size_t from, size_t to) const
+        {
+            return {text + at[from], static_cast<size_t>(at[to] - at[from])};
+        }
     };
-    Split split(const void* block, const char* word) const;
-    // Writes chars[0, from) and chars[to, size) to the lead and trail fields;
+    void read(const void* block, const char* word);
+    // Bit i set: character i belongs to a URL, an e-mail address or a path,
+    // which Hunspell's tokenizer leaves unchecked.
+    [[nodiscard]] uint64_t addresses() const;
+    // Writes characters [0, from) and [to, size) to the lead and trail fields;
     // false (fields untouched) when either does not fit its field.
-    static bool putParts(void* block, const std::vector<char32_t>& chars, size_t from, size_t to);
+    bool putParts(void* block, size_t from, size_t to) const;
+    [[nodiscard]] bool isWordChar(char32_t c) const
+    {
+        return m_spell ? m_spell->IsWordChar(c) : IsLetter(c);
+    }
+    [[nodiscard]] static bool hasUserLists(const void* block);
     // The active user lists of the block in table order (up to the first null).
     template <typename Fn> void forEachUserList(const void* block, Fn fn) const;
     // -1 excluded by a negative user word, 1 accepted by a positive one, else 0.
-    [[nodiscard]] int userVerdict(const void* block, const std::string& word) const;
+    [[nodiscard]] int userVerdict(const void* block, std::string_view word) const;
     // The dictionaries, loaded at their first use; null (and the block's
     // detail set) when they cannot be loaded.
     SpellDictionary* spell(void* block);
@@ -65,6 +83,9 @@ private:
     std::shared_ptr<SpellDictionary> m_spell;
     std::shared_ptr<HyphenPatterns> m_hyph;
     std::string m_lastWrong; // the word of the last wrong verify
+    Word m_word;
+    std::string m_dictText;    // a run in the dictionary's encoding
+    Hyphenation m_hyphenation; // the last hyphenation's result and buffers
 };
 
 } // namespace qk::hm

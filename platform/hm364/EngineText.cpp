@@ -8,6 +8,7 @@
 
 #include "platform/tools/CharSet.h"
 
+#include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -58,24 +59,27 @@ bool isNfcQuick(std::string_view utf8)
     return true;
 }
 
-std::string toNfc(const std::string& utf8)
+const icu::Normalizer2* nfcInstance()
 {
-    if (isNfcQuick(utf8))
-        return utf8;
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status))
+    return U_SUCCESS(status) ? nfc : nullptr;
+}
+
+// Valid UTF-8 text in NFC.
+std::string toNfc(const std::string& utf8)
+{
+    const icu::Normalizer2* nfc = nfcInstance();
+    if (!nfc)
         return utf8;
-    const icu::UnicodeString in = icu::UnicodeString::fromUTF8(utf8);
-    if (nfc->isNormalized(in, status) && U_SUCCESS(status))
-        return utf8;
-    status = U_ZERO_ERROR;
-    const icu::UnicodeString out = nfc->normalize(in, status);
-    if (U_FAILURE(status))
+    UErrorCode status = U_ZERO_ERROR;
+    if (nfc->isNormalizedUTF8(utf8, status) && U_SUCCESS(status))
         return utf8;
     std::string result;
-    out.toUTF8String(result);
-    return result;
+    icu::StringByteSink<std::string> sink(&result);
+    status = U_ZERO_ERROR;
+    nfc->normalizeUTF8(0, utf8, sink, nullptr, status);
+    return U_SUCCESS(status) ? result : utf8;
 }
 
 } // namespace
@@ -135,10 +139,45 @@ size_t CharLength(std::string_view engine)
     return n;
 }
 
+bool IsEngineForm(std::string_view utf8)
+{
+    bool composing = false; // a character from U+0300 on
+    for (size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::optional<char32_t> cp = DecodeUtf8(utf8, i);
+        if (!cp || *cp == 0xFF)
+            return false;
+        composing = composing || *cp >= 0x300;
+    }
+    if (!composing)
+        return true; // below U+0300 every character is in NFC and composes with nothing
+    const icu::Normalizer2* nfc = nfcInstance();
+    UErrorCode status = U_ZERO_ERROR;
+    return nfc &&
+           nfc->isNormalizedUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())),
+                                 status) &&
+           U_SUCCESS(status);
+}
+
+bool IsPlainUtf8(std::string_view engine)
+{
+    for (size_t i = 0; i < engine.size();) {
+        if (static_cast<unsigned char>(engine[i]) < 0x80)
+            ++i;
+        else if (static_cast<unsigned char>(engine[i]) == ENGINE_MARKER_BYTE ||
+                 !DecodeUtf8(engine, i))
+            return false;
+    }
+    return true;
+}
+
 std::string Utf8ToEngine(std::string_view utf8)
 {
-    if (isNfcQuick(utf8))
-        return std::string(utf8); // ASCII: valid, composed, no marker
+    if (IsEngineForm(utf8))
+        return std::string(utf8);
     // Invalid sequences become U+FFFD first, so that NFC sees valid text; the
     // marker character keeps its byte.
     std::string valid;
@@ -184,11 +223,7 @@ std::string UserWordToEngine(std::string_view word)
 
 std::string EngineToUtf8(std::string_view engine)
 {
-    bool plain = true; // valid UTF-8 without the marker byte reads as it is
-    for (size_t i = 0; plain && i < engine.size();)
-        plain = static_cast<unsigned char>(engine[i]) != ENGINE_MARKER_BYTE &&
-                DecodeUtf8(engine, i).has_value();
-    if (plain)
+    if (IsPlainUtf8(engine))
         return std::string(engine);
     std::string out;
     out.reserve(engine.size());
@@ -199,8 +234,11 @@ std::string EngineToUtf8(std::string_view engine)
 
 bool EngineToDict(std::string_view engine, DictEncoding enc, std::string& out)
 {
-    if (isNfcQuick(engine)) {
-        out.assign(engine); // ASCII reads the same in every encoding here
+    // ASCII reads the same in every encoding here, and engine text without
+    // the marker byte or U+FFFD is the UTF-8 form.
+    if (isNfcQuick(engine) || (enc == DictEncoding::Utf8 && IsPlainUtf8(engine) &&
+                               engine.find("\xEF\xBF\xBD") == std::string_view::npos)) {
+        out.assign(engine);
         return true;
     }
     out.clear();
@@ -257,7 +295,7 @@ bool DictToEngine(std::string_view text, DictEncoding enc, std::string& out)
     return valid;
 }
 
-bool IsLetter(char32_t c)
+bool IsUnicodeLetter(char32_t c)
 {
     return u_isalpha(static_cast<UChar32>(c));
 }

@@ -22,6 +22,13 @@ inline constexpr unsigned char ENGINE_MARKER_BYTE = 0xFF;
 // Platform text -> engine text: UTF-8 in NFC; U+00FF becomes
 // ENGINE_MARKER_BYTE and an invalid sequence U+FFFD, which no dictionary holds.
 [[nodiscard]] std::string Utf8ToEngine(std::string_view utf8);
+// Whether Utf8ToEngine leaves the text as it is (valid UTF-8 in NFC without
+// U+00FF): one pass, and no normalisation unless a character from U+0300 on
+// (where the combining marks start) is present.
+[[nodiscard]] bool IsEngineForm(std::string_view utf8);
+// Whether EngineToUtf8 leaves the text as it is (valid UTF-8 without
+// ENGINE_MARKER_BYTE).
+[[nodiscard]] bool IsPlainUtf8(std::string_view engine);
 // A user-list word as the engine keeps it: engine text (UTF-8, marker bytes
 // allowed) in NFC; anything else is a record of the earlier ISO-8859-15
 // engine set and is converted from it.
@@ -45,7 +52,11 @@ bool EngineToDict(std::string_view engine, DictEncoding enc, std::string& out);
 bool DictToEngine(std::string_view text, DictEncoding enc, std::string& out);
 
 // Letters as the engine sees them (Unicode letters).
-[[nodiscard]] bool IsLetter(char32_t c);
+[[nodiscard]] bool IsUnicodeLetter(char32_t c);
+[[nodiscard]] inline bool IsLetter(char32_t c)
+{
+    return c < 0x80 ? (c | 0x20) - U'a' < 26 : IsUnicodeLetter(c);
+}
 // Case mapping of single characters and of engine texts.
 [[nodiscard]] char32_t ToLower(char32_t c);
 [[nodiscard]] char32_t ToUpper(char32_t c);

@@ -175,15 +175,22 @@ QK_EXTERN_C void SLfchcnv(const char* source, uint16_t length, char* destination
         return;
     const size_t cap = destinationSize ? destinationSize : static_cast<size_t>(length) + 1;
     const std::string_view in(source, length);
-    std::string out = direction == HM_TO_ENGINE ? Utf8ToEngine(in) : EngineToUtf8(in);
+    // Most words read the same in both sets: copied as they are.
+    std::string converted;
+    std::string_view out = in;
+    if (direction == HM_TO_ENGINE ? !IsEngineForm(in) : !IsPlainUtf8(in)) {
+        converted = direction == HM_TO_ENGINE ? Utf8ToEngine(in) : EngineToUtf8(in);
+        out = converted;
+    }
     if (out.size() >= cap) {
         size_t n = cap - 1;
         while (n > 0 && (static_cast<unsigned char>(out[n]) & 0xC0) == 0x80 &&
                static_cast<unsigned char>(out[n]) != ENGINE_MARKER_BYTE)
             --n; // do not split a UTF-8 sequence
-        out.resize(n);
+        out = out.substr(0, n);
     }
-    std::memcpy(destination, out.c_str(), out.size() + 1);
+    std::memmove(destination, out.data(), out.size());
+    destination[out.size()] = '\0';
 }
 
 // --- Reference engine --------------------------------------------------

@@ -4,6 +4,7 @@
 // engine's masks count.
 #include "platform/hm364/HyphenPatterns.h"
 
+#include "platform/hm364/HmAbi.h"
 #include "platform/tools/CharSet.h"
 
 #include <hyphen.h>
@@ -89,24 +90,33 @@ HyphenPatterns::~HyphenPatterns()
 
 bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
 {
-    out = Hyphenation();
     const std::vector<char32_t> chars = CodePoints(word);
+    return Hyphenate(std::u32string_view(chars.data(), chars.size()), out);
+}
+
+bool HyphenPatterns::Hyphenate(std::u32string_view chars, Hyphenation& out)
+{
+    out.mask[0] = out.mask[1] = 0;
+    out.alternativeMask[0] = out.alternativeMask[1] = 0;
+    out.alternative.clear();
     const size_t n = chars.size();
-    out.breaks.assign(n, false);
     if (n == 0)
         return false;
     // The word in lower case in the file's encoding. A character a one-byte
     // file lacks matches no pattern: it stands there as '?' (one byte, so
     // positions still count characters).
-    std::string text;
-    text.reserve(word.size());
+    std::string& text = out.text;
+    text.clear();
+    text.reserve(4 * n);
     for (char32_t c : chars) {
-        c = c < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(c))) : ToLower(c);
-        if (m_encoding == DictEncoding::Utf8) {
-            if (c == 0xFFFD)
+        c = c < 0x80 ? (c - U'A' < 26 ? c + 0x20 : c) : ToLower(c);
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (m_encoding == DictEncoding::Utf8) {
+            if (c == REPLACEMENT_CHAR)
                 return false;
             AppendUtf8(text, c);
-        } else if (c < 0x80 || (m_encoding == DictEncoding::Latin1 && c <= 0xFF)) {
+        } else if (m_encoding == DictEncoding::Latin1 && c <= 0xFF) {
             text += static_cast<char>(c);
         } else {
             std::string one;
@@ -116,13 +126,13 @@ bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
     const int size = static_cast<int>(text.size());
     NonStandard ns;
     ns.size = size;
-    int rc;
-    std::lock_guard lock(m_mutex);
-    std::vector<char>& hyphens = m_hyphens; // kept between calls: no allocation per word
+    std::vector<char>& hyphens = out.hyphens;
     hyphens.assign(text.size() + 5, '0');
+    int rc;
     {
         // Minimums of 1 let the file's own LEFTHYPHENMIN/RIGHTHYPHENMIN
         // (and the compound ones) decide; the wrapper adds its own.
+        std::lock_guard lock(m_mutex);
         rc = hnj_hyphen_hyphenate3(m_dict, text.c_str(), size, hyphens.data(), nullptr, &ns.rep,
                                    &ns.pos, &ns.cut, 1, 1, 1, 1);
     }
@@ -131,9 +141,9 @@ bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
     // hyphens[] (and rep/pos/cut) count characters; for a one-byte file a
     // character is a byte, for UTF-8 Hyphen has already folded them.
     int lastAlt = -1;
-    for (size_t i = 0; i + 1 < n; ++i) {
+    for (size_t i = 0; i + 1 < n && i < 64; ++i) {
         if (hyphens[i] & 1) {
-            out.breaks[i] = true;
+            SetMaskBit(out.mask, static_cast<unsigned>(i));
             if (ns.rep && ns.rep[i])
                 lastAlt = static_cast<int>(i);
         }
@@ -163,18 +173,17 @@ bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
     alt.insert(alt.end(), rep.begin(), rep.end());
     alt.insert(alt.end(), chars.begin() + start + cut, chars.end());
     out.alternative = FromCodePoints(alt);
-    out.alternativeBreaks.assign(alt.size(), false);
     const int delta = static_cast<int>(rep.size()) - cut;
     for (int k = 0; k + 1 < static_cast<int>(n); ++k) {
-        if (!out.breaks[k] || k == i)
+        if (!MaskBit(out.mask, static_cast<unsigned>(k)) || k == i)
             continue;
         if (k < start)
-            out.alternativeBreaks[k] = true;
+            SetMaskBit(out.alternativeMask, static_cast<unsigned>(k));
         else if (k >= start + cut && k + delta + 1 < static_cast<int>(alt.size()))
-            out.alternativeBreaks[k + delta] = true;
+            SetMaskBit(out.alternativeMask, static_cast<unsigned>(k + delta));
     }
-    if (eq > 0)
-        out.alternativeBreaks[start + eq - 1] = true;
+    if (eq > 0 && start + eq - 1 < alt.size())
+        SetMaskBit(out.alternativeMask, static_cast<unsigned>(start + eq - 1));
     return true;
 }
 

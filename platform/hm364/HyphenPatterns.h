@@ -4,6 +4,7 @@
 
 #include "platform/hm364/EngineText.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,15 +15,19 @@ struct _HyphenDict;
 
 namespace qk::hm {
 
-// The hyphenation of one word (engine set). breaks[i]: a hyphen may follow
-// character i. When a break needs other letters (a non-standard pattern),
-// `alternative` is the word spelt as at the rightmost such break and
-// `alternativeBreaks` its breaks: the word's other breaks, moved past the
-// changed letters, and the changed break itself.
+// The hyphenation of one word (engine set). Mask bit i (HmAbi.h MaskBit): a
+// hyphen may follow character i. When a break needs other letters (a
+// non-standard pattern), `alternative` is the word spelt as at the rightmost
+// such break and `alternativeMask` its breaks: the word's other breaks, moved
+// past the changed letters, and the changed break itself. One object serves
+// a caller's calls one after another: its buffers are reused.
 struct Hyphenation {
-    std::vector<bool> breaks;
+    uint32_t mask[2] = {0, 0};
     std::string alternative;
-    std::vector<bool> alternativeBreaks;
+    uint32_t alternativeMask[2] = {0, 0};
+    // The word lower-cased in the file's encoding, and Hyphen's break vector.
+    std::string text;
+    std::vector<char> hyphens;
 };
 
 class HyphenPatterns {
@@ -38,17 +43,18 @@ public:
     HyphenPatterns& operator=(const HyphenPatterns&) = delete;
     ~HyphenPatterns();
 
-    // Hyphenates `word` (engine set, any case; breaks count its characters) with the pattern file's own
-    // minimum lengths; false when the word has characters the file's encoding
-    // lacks.
+    // Hyphenates `word` (any case; breaks count its characters, the first 64
+    // of them) with the pattern file's own minimum lengths; false when the
+    // word has characters the file's encoding lacks.
+    bool Hyphenate(std::u32string_view word, Hyphenation& out);
+    // The same for a word in the engine set.
     bool Hyphenate(std::string_view word, Hyphenation& out);
 
 private:
     HyphenPatterns() = default;
 
-    std::mutex m_mutex;
+    std::mutex m_mutex;            // held around each Hyphen call
     _HyphenDict* m_dict = nullptr; // owned: hnj_hyphen_free
-    std::vector<char> m_hyphens;   // Hyphen's break vector, under m_mutex
     DictEncoding m_encoding = DictEncoding::Latin1;
 };
 

@@ -49,10 +49,16 @@ std::shared_ptr<SpellDictionary> SpellDictionary::Open(const std::string& base, 
     }
     std::string extra;
     DictToEngine(d->m_hunspell->get_wordchars_cpp(), d->m_encoding, extra);
+    for (char32_t c = 0; c < 0x80; ++c)
+        d->m_asciiWordChars[c] = IsLetter(c);
     for (char32_t c : CodePoints(extra)) {
-        if (c != 0xFFFD)
-            d->m_wordChars.insert(c);
+        if (c < 0x80)
+            d->m_asciiWordChars[c] = true;
+        else if (c != 0xFFFD)
+            d->m_wordChars.push_back(c);
     }
+    std::sort(d->m_wordChars.begin(), d->m_wordChars.end());
+    d->m_apostropheJoins = d->IsWordChar(U'\'') || d->IsWordChar(0x2019);
     ++g_loads;
     g_registry[base] = d;
     return d;
@@ -71,13 +77,12 @@ unsigned SpellDictionary::LoadCount()
 
 SpellDictionary::~SpellDictionary() = default;
 
-bool SpellDictionary::Spell(std::string_view word)
+bool SpellDictionary::Spell(std::string_view word, std::string& scratch)
 {
-    std::string text;
-    if (!EngineToDict(word, m_encoding, text))
+    if (!EngineToDict(word, m_encoding, scratch))
         return false;
     std::lock_guard lock(m_mutex);
-    return m_hunspell->spell(text);
+    return m_hunspell->spell(scratch);
 }
 
 std::vector<std::string> SpellDictionary::Suggest(std::string_view word)

@@ -4,9 +4,10 @@
 
 #include "platform/hm364/EngineText.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,15 @@ public:
     ~SpellDictionary();
 
     // Words are in the engine set. A word with a character the dictionary's
-    // encoding lacks is wrong and has no suggestions.
-    [[nodiscard]] bool Spell(std::string_view word);
+    // encoding lacks is wrong and has no suggestions. `scratch` is the
+    // caller's buffer for the word in the dictionary's encoding, kept between
+    // calls so that a check allocates nothing.
+    [[nodiscard]] bool Spell(std::string_view word, std::string& scratch);
+    [[nodiscard]] bool Spell(std::string_view word)
+    {
+        std::string scratch;
+        return Spell(word, scratch);
+    }
     [[nodiscard]] std::vector<std::string> Suggest(std::string_view word);
     // The word's stems by the dictionary's affix rules (engine set).
     [[nodiscard]] std::vector<std::string> Stem(std::string_view word);
@@ -40,8 +48,13 @@ public:
     // Hunspell's own tokenizer sees words.
     [[nodiscard]] bool IsWordChar(char32_t c) const
     {
-        return IsLetter(c) || m_wordChars.count(c) > 0;
+        if (c < 0x80)
+            return m_asciiWordChars[c];
+        return IsUnicodeLetter(c) || std::binary_search(m_wordChars.begin(), m_wordChars.end(), c);
     }
+    // Whether an apostrophe between two word characters joins them (the
+    // dictionary lists one of the apostrophes among its WORDCHARS).
+    [[nodiscard]] bool ApostropheJoins() const { return m_apostropheJoins; }
 
 private:
     SpellDictionary() = default;
@@ -52,7 +65,9 @@ private:
     std::mutex m_mutex; // Hunspell keeps state between the steps of a check
     std::unique_ptr<Hunspell> m_hunspell;
     DictEncoding m_encoding = DictEncoding::Utf8;
-    std::set<char32_t> m_wordChars; // WORDCHARS
+    std::vector<char32_t> m_wordChars;         // WORDCHARS from U+0080 on, sorted
+    std::array<bool, 0x80> m_asciiWordChars{}; // ASCII letters and WORDCHARS
+    bool m_apostropheJoins = false;
 };
 
 } // namespace qk::hm

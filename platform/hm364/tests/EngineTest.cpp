@@ -128,8 +128,13 @@ TEST(Engine, VerifySplitsPunctuationAndSkipsAddresses)
     EXPECT_EQ(b.call(HM_FN_SUGGEST, ""), HM_OK);
     EXPECT_GE(Get<int16_t>(b.bytes.data(), CB_SUGG_COUNT), 1);
     EXPECT_EQ(b.text(CB_SUGG_AREA), "Haus");
-    for (const char* address : {"http://x.org/Hasu", "<hasu@example.org>.", "/usr/hasu", "~/hasu"})
+    for (const char* address : {"http://x.org/Hasu", "<hasu@example.org>,", "/usr/hasu", "~/hasu"})
         EXPECT_EQ(b.call(HM_FN_VERIFY, address), HM_NOT_CHECKED) << address;
+    // Only the address is skipped: the words around it are checked.
+    EXPECT_EQ(b.call(HM_FN_VERIFY, "Haus /usr/hasu Haus"), HM_OK);
+    EXPECT_EQ(b.call(HM_FN_VERIFY, "Haus /usr/hasu Hasu"), HM_SUGGEST);
+    EXPECT_EQ(b.call(HM_FN_VERIFY, "Hasu http://x.org/ Haus"), HM_SUGGEST);
+    EXPECT_EQ(b.call(HM_FN_VERIFY, "/usr/hasu.(Hasu)"), HM_SUGGEST); // '(' ends the path
     EXPECT_EQ(b.call(HM_FN_VERIFY, "(),;"), HM_NOT_CHECKED);
     EXPECT_EQ(b.call(HM_FN_VERIFY, "@Hasu"), HM_SUGGEST); // not an address
     // Without initialisation every call is an error.
