@@ -475,11 +475,14 @@ bool QkImage::EnhanceContrast(float amount, const Rectangle& rect, ZimViewFrame*
     Table t;
     for (int i = 0; i < 256; ++i)
         t.v[i] = TruncClamp(k * float(i) + o);
+    const ZimLine line = ZimFitLine(t.v);
     const bool whole = rect.IsMarkedEmpty();
     const bool stream = StreamsStage(*this);
     return RunPixelMap(
         *this, TEXT_CONTRAST, whole ? nullptr : &rect, frame,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, t, stream); },
+        [&](const uint8_t* s, uint8_t* d, size_t n) {
+            ZimLookupLineBytes(s, d, 3 * n, t.v, line, stream);
+        },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 ZimPaletteEntry& e = pal.entries[i];

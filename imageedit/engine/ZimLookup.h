@@ -28,4 +28,25 @@ void ZimLookupChannels(const uint8_t* in, uint8_t* out, size_t pixels, const uin
 void ZimShiftChannels(const uint8_t* in, const uint8_t* y, const uint8_t* l, uint8_t* out,
                       size_t pixels, bool stream = false);
 
+// A byte table that is a straight line clamped to 0..255, in the integer
+// form a vector kernel computes: entry i is
+// min(255, max(0, (min(65535, (256 i a) >> 16 + b) >> 7) - c)).
+struct ZimLine {
+    bool fits = false; // the form gives every entry of the table
+    uint16_t a = 0, b = 0, c = 0;
+};
+
+// The line that gives every entry of table exactly; fits is false for a
+// table no such line gives (a curve, a falling line, a float rounding that
+// breaks the line). Costs up to a few hundred passes over the table: made
+// once per operation, not per row.
+[[nodiscard]] ZimLine ZimFitLine(const uint8_t* table);
+
+// ZimLookupBytes for a table whose line is `line`: with AVX2 (and no AVX-512
+// VBMI) and a line that fits, the bytes are computed in 16-bit arithmetic,
+// a few instructions for 32 bytes where a lookup takes dozens; otherwise as
+// ZimLookupBytes. The bytes are the table's either way.
+void ZimLookupLineBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table,
+                        const ZimLine& line, bool stream = false);
+
 } // namespace zim

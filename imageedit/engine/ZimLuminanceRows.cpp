@@ -1,6 +1,6 @@
 // The luminance row kernels: one pass of 64-pixel steps on AVX-512 VBMI, of
-// 32-pixel steps on AVX2 (tables looked up sixteen entries a shuffle),
-// chunks of pixels elsewhere.
+// 32-pixel steps on AVX2 (tables looked up sixteen entries a shuffle; the
+// stores plain, see ZimMapPixels32), chunks of pixels elsewhere.
 //
 // The vector step keeps the rule of the scalar one bit for bit: the weighed
 // sum is formed exactly in 16 bits (at most 256 x 255), and a channel moved
@@ -91,12 +91,11 @@ ZIM_VBMI void GreyRowVbmi(const uint8_t* s, uint8_t* d, size_t n, const uint8_t*
     });
 }
 
-ZIM_AVX2 void ShiftRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table,
-                           bool stream)
+ZIM_AVX2 void ShiftRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
 {
     const ZimShuffleIndex32 ix = ZimMakeShuffleIndex32();
     const ZimNibbleTable t = ZimLoadNibbleTable(table);
-    ZimMapPixels32(s, d, n, stream, [&](const ZimPixels32& p) ZIM_AVX2 {
+    ZimMapPixels32(s, d, n, [&](const ZimPixels32& p) ZIM_AVX2 {
         const __m256i y = ZimLuminance32(ix, p);
         const __m256i l = ZimNibbleLookup(t, y);
         const ZimPixels32 rise = ZimSpread32(ix, _mm256_subs_epu8(l, y));
@@ -108,17 +107,17 @@ ZIM_AVX2 void ShiftRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t
     });
 }
 
-ZIM_AVX2 void GreyRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table, bool stream)
+ZIM_AVX2 void GreyRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
 {
     const ZimShuffleIndex32 ix = ZimMakeShuffleIndex32();
     if (!table) {
-        ZimMapPixels32(s, d, n, stream, [&](const ZimPixels32& p) ZIM_AVX2 {
+        ZimMapPixels32(s, d, n, [&](const ZimPixels32& p) ZIM_AVX2 {
             return ZimSpread32(ix, ZimLuminance32(ix, p));
         });
         return;
     }
     const ZimNibbleTable t = ZimLoadNibbleTable(table);
-    ZimMapPixels32(s, d, n, stream, [&](const ZimPixels32& p) ZIM_AVX2 {
+    ZimMapPixels32(s, d, n, [&](const ZimPixels32& p) ZIM_AVX2 {
         return ZimSpread32(ix, ZimNibbleLookup(t, ZimLuminance32(ix, p)));
     });
 }
@@ -135,7 +134,7 @@ void ZimLuminanceShiftRow(const uint8_t* in, uint8_t* out, size_t pixels, const 
         return;
     }
     if (ZimHasAvx2()) {
-        ShiftRowAvx2(in, out, pixels, table, stream);
+        ShiftRowAvx2(in, out, pixels, table);
         return;
     }
 #endif
@@ -151,7 +150,7 @@ void ZimGreyRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* t
         return;
     }
     if (ZimHasAvx2()) {
-        GreyRowAvx2(in, out, pixels, table, stream);
+        GreyRowAvx2(in, out, pixels, table);
         return;
     }
 #endif
