@@ -10,6 +10,7 @@
 #if defined(__x86_64__)
 
 #include "imageedit/engine/ZimCpu.h"
+#include "imageedit/engine/ZimLookup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,12 +31,17 @@ struct ZimNibbleTable {
     __m256i row[16];
 };
 
+// Sixteen bytes in both lanes.
+ZIM_AVX2 inline __m256i ZimBroadcastRow(const uint8_t* bytes)
+{
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
 ZIM_AVX2 inline ZimNibbleTable ZimLoadNibbleTable(const uint8_t* table)
 {
     ZimNibbleTable t;
     for (unsigned r = 0; r < 16; ++r)
-        t.row[r] = _mm256_broadcastsi128_si256(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * r)));
+        t.row[r] = ZimBroadcastRow(table + 16 * r);
     return t;
 }
 
@@ -58,6 +64,54 @@ ZIM_AVX2 inline __m256i ZimNibbleLookup(const ZimNibbleTable& t, __m256i index)
     auto eight = [&](unsigned r)
                      ZIM_AVX2 { return _mm256_blendv_epi8(four(r), four(r + 4), bit6); };
     return _mm256_blendv_epi8(eight(0), eight(8), index);
+}
+
+// ZimRowLines in registers: the rows' bases, slopes and offsets as
+// sixteen-entry shuffles, the steep rows whole; unused steep slots hold row
+// 16, which no index has.
+struct ZimRowLineTable {
+    __m256i base, slope, offset;
+    __m256i steepRow[ZimRowLines::MAX_STEEP];
+    __m256i steepIndex[ZimRowLines::MAX_STEEP];
+};
+
+ZIM_AVX2 inline ZimRowLineTable ZimLoadRowLines(const ZimRowLines& lines, const uint8_t* table)
+{
+    ZimRowLineTable t;
+    const auto row = ZimBroadcastRow;
+    t.base = row(lines.base);
+    t.slope = row(lines.slope);
+    t.offset = row(lines.offset);
+    for (unsigned k = 0; k < ZimRowLines::MAX_STEEP; ++k) {
+        const bool used = k < lines.steepCount;
+        t.steepRow[k] = used ? row(table + 16 * lines.steep[k]) : _mm256_setzero_si256();
+        t.steepIndex[k] = _mm256_set1_epi8(char(used ? lines.steep[k] : 16));
+    }
+    return t;
+}
+
+// table[index] for 32 bytes through the row lines: the pairs (l, 1) and
+// (slope, offset) of each byte multiplied and summed in 16 bits
+// (vpmaddubsw: at most 15 x 127 + 127), shifted, added to the row's base;
+// then the steep rows' own entries where the index lies in one.
+ZIM_AVX2 inline __m256i ZimRowLineLookup(const ZimRowLineTable& t, __m256i index)
+{
+    const __m256i nibble = _mm256_set1_epi8(0x0F), ones = _mm256_set1_epi8(1);
+    const __m256i low = _mm256_and_si256(index, nibble);
+    const __m256i row = _mm256_and_si256(_mm256_srli_epi16(index, 4), nibble);
+    const __m256i slope = _mm256_shuffle_epi8(t.slope, row);
+    const __m256i offset = _mm256_shuffle_epi8(t.offset, row);
+    const __m256i lo =
+        _mm256_maddubs_epi16(_mm256_unpacklo_epi8(low, ones), _mm256_unpacklo_epi8(slope, offset));
+    const __m256i hi =
+        _mm256_maddubs_epi16(_mm256_unpackhi_epi8(low, ones), _mm256_unpackhi_epi8(slope, offset));
+    __m256i r =
+        _mm256_add_epi8(_mm256_shuffle_epi8(t.base, row),
+                        _mm256_packus_epi16(_mm256_srli_epi16(lo, 6), _mm256_srli_epi16(hi, 6)));
+    for (unsigned k = 0; k < ZimRowLines::MAX_STEEP; ++k)
+        r = _mm256_blendv_epi8(r, _mm256_shuffle_epi8(t.steepRow[k], low),
+                               _mm256_cmpeq_epi8(row, t.steepIndex[k]));
+    return r;
 }
 
 // 32 pixels (96 bytes) as three registers whose lanes hold 16 pixels each:

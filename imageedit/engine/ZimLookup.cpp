@@ -253,6 +253,37 @@ ZIM_AVX2 void LookupLineAvx2(const uint8_t* in, uint8_t* out, size_t n, const Zi
 
 } // namespace
 
+ZimRowLines ZimFitRowLines(const uint8_t* table)
+{
+    ZimRowLines lines;
+    for (unsigned h = 0; h < 16; ++h) {
+        const uint8_t* row = table + 16 * h;
+        bool found = false;
+        for (int slope = 0; slope < 128 && !found; ++slope) {
+            // The offset o must give row[l] - row[0] = (slope l + o) >> 6.
+            int lo = 0, hi = 127;
+            for (int l = 0; l < 16 && lo <= hi; ++l) {
+                const int d = row[l] - row[0];
+                lo = std::max(lo, 64 * d - slope * l);
+                hi = std::min(hi, 64 * d + 63 - slope * l);
+            }
+            if (lo <= hi) {
+                lines.base[h] = row[0];
+                lines.slope[h] = uint8_t(slope);
+                lines.offset[h] = uint8_t(lo);
+                found = true;
+            }
+        }
+        if (!found) {
+            if (lines.steepCount == ZimRowLines::MAX_STEEP)
+                return {};
+            lines.steep[lines.steepCount++] = uint8_t(h);
+        }
+    }
+    lines.fits = true;
+    return lines;
+}
+
 ZimLine ZimFitLine(const uint8_t* table)
 {
     // The slope lies within a step of the rise between the first and the

@@ -49,4 +49,23 @@ struct ZimLine {
 void ZimLookupLineBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table,
                         const ZimLine& line, bool stream = false);
 
+// A byte table as sixteen rows of sixteen entries (row h: entries 16 h ..
+// 16 h + 15), most of them short straight lines: entry 16 h + l is
+// base[h] + ((slope[h] l + offset[h]) >> 6), slope and offset below 128.
+// Up to MAX_STEEP rows that no such line gives (the steep start of a gamma
+// curve) are kept whole and looked up. A vector kernel computes the lines
+// with three sixteen-entry shuffles and a byte-pair multiply, a few
+// instructions where a lookup of all sixteen rows takes dozens.
+struct ZimRowLines {
+    static constexpr unsigned MAX_STEEP = 3;
+    bool fits = false; // every entry of the table is given
+    uint8_t base[16] = {}, slope[16] = {}, offset[16] = {};
+    unsigned steepCount = 0;
+    uint8_t steep[MAX_STEEP] = {}; // the rows kept whole
+};
+
+// The row lines of table; fits is false when more rows than MAX_STEEP are
+// no such line. Made once per operation: it tries every slope of every row.
+[[nodiscard]] ZimRowLines ZimFitRowLines(const uint8_t* table);
+
 } // namespace zim

@@ -9,6 +9,7 @@
 #include "imageedit/engine/ZimLuminanceRows.h"
 
 #include "imageedit/engine/ZimAvx2.h"
+#include "imageedit/engine/ZimLookup.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimVbmi.h"
@@ -91,13 +92,14 @@ ZIM_VBMI void GreyRowVbmi(const uint8_t* s, uint8_t* d, size_t n, const uint8_t*
     });
 }
 
-ZIM_AVX2 void ShiftRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
+// ShiftRowAvx2 and GreyRowAvx2 with a table looked up by `Lookup`.
+template <class Lookup>
+ZIM_AVX2 inline void ShiftRowWith(const uint8_t* s, uint8_t* d, size_t n, Lookup lookup)
 {
     const ZimShuffleIndex32 ix = ZimMakeShuffleIndex32();
-    const ZimNibbleTable t = ZimLoadNibbleTable(table);
     ZimMapPixels32(s, d, n, [&](const ZimPixels32& p) ZIM_AVX2 {
         const __m256i y = ZimLuminance32(ix, p);
-        const __m256i l = ZimNibbleLookup(t, y);
+        const __m256i l = lookup(y);
         const ZimPixels32 rise = ZimSpread32(ix, _mm256_subs_epu8(l, y));
         const ZimPixels32 fall = ZimSpread32(ix, _mm256_subs_epu8(y, l));
         ZimPixels32 q;
@@ -107,26 +109,46 @@ ZIM_AVX2 void ShiftRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t
     });
 }
 
-ZIM_AVX2 void GreyRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
+template <class Lookup>
+ZIM_AVX2 inline void GreyRowWith(const uint8_t* s, uint8_t* d, size_t n, Lookup lookup)
 {
     const ZimShuffleIndex32 ix = ZimMakeShuffleIndex32();
-    if (!table) {
-        ZimMapPixels32(s, d, n, [&](const ZimPixels32& p) ZIM_AVX2 {
-            return ZimSpread32(ix, ZimLuminance32(ix, p));
-        });
-        return;
-    }
-    const ZimNibbleTable t = ZimLoadNibbleTable(table);
     ZimMapPixels32(s, d, n, [&](const ZimPixels32& p) ZIM_AVX2 {
-        return ZimSpread32(ix, ZimNibbleLookup(t, ZimLuminance32(ix, p)));
+        return ZimSpread32(ix, lookup(ZimLuminance32(ix, p)));
     });
+}
+
+ZIM_AVX2 void ShiftRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table,
+                           const ZimRowLines* lines)
+{
+    if (lines && lines->fits) {
+        const ZimRowLineTable t = ZimLoadRowLines(*lines, table);
+        ShiftRowWith(s, d, n, [&](__m256i y) ZIM_AVX2 { return ZimRowLineLookup(t, y); });
+    } else {
+        const ZimNibbleTable t = ZimLoadNibbleTable(table);
+        ShiftRowWith(s, d, n, [&](__m256i y) ZIM_AVX2 { return ZimNibbleLookup(t, y); });
+    }
+}
+
+ZIM_AVX2 void GreyRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table,
+                          const ZimRowLines* lines)
+{
+    if (!table) {
+        GreyRowWith(s, d, n, [&](__m256i y) ZIM_AVX2 { return y; });
+    } else if (lines && lines->fits) {
+        const ZimRowLineTable t = ZimLoadRowLines(*lines, table);
+        GreyRowWith(s, d, n, [&](__m256i y) ZIM_AVX2 { return ZimRowLineLookup(t, y); });
+    } else {
+        const ZimNibbleTable t = ZimLoadNibbleTable(table);
+        GreyRowWith(s, d, n, [&](__m256i y) ZIM_AVX2 { return ZimNibbleLookup(t, y); });
+    }
 }
 #endif
 
 } // namespace
 
 void ZimLuminanceShiftRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* table,
-                          bool stream)
+                          bool stream, const ZimRowLines* lines)
 {
 #if defined(__x86_64__)
     if (ZimHasVbmi()) {
@@ -134,15 +156,17 @@ void ZimLuminanceShiftRow(const uint8_t* in, uint8_t* out, size_t pixels, const 
         return;
     }
     if (ZimHasAvx2()) {
-        ShiftRowAvx2(in, out, pixels, table);
+        ShiftRowAvx2(in, out, pixels, table, lines);
         return;
     }
 #endif
     (void)stream;
+    (void)lines;
     ForChunks(in, out, pixels, table, ShiftChunk);
 }
 
-void ZimGreyRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* table, bool stream)
+void ZimGreyRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* table, bool stream,
+                const ZimRowLines* lines)
 {
 #if defined(__x86_64__)
     if (ZimHasVbmi()) {
@@ -150,11 +174,12 @@ void ZimGreyRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* t
         return;
     }
     if (ZimHasAvx2()) {
-        GreyRowAvx2(in, out, pixels, table);
+        GreyRowAvx2(in, out, pixels, table, lines);
         return;
     }
 #endif
     (void)stream;
+    (void)lines;
     ForChunks(in, out, pixels, table, GreyChunk);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -123,4 +124,39 @@ TEST(Lookup, TheLineFormGivesEveryContrastTableItFits)
     stray[100] ^= 4;
     for (const auto* t : {&gamma, &falling, &stray})
         EXPECT_FALSE(ZimFitLine(t->data()).fits);
+}
+
+// Row lines: every table they fit is given exactly, whatever its shape
+// (gamma curves both ways, a brightness shift with its clamped ends, noise
+// in a few rows); too many rows that are no line and the form is refused.
+TEST(Lookup, RowLinesGiveEveryEntryOfTheTablesTheyFit)
+{
+    std::vector<std::vector<uint8_t>> fitting;
+    for (double gamma : {2.2, 1.8, 0.7, 0.5}) {
+        std::vector<uint8_t> t(256);
+        for (int i = 0; i < 256; ++i)
+            t[i] = uint8_t(std::floor(std::pow(i / 255.0, 1 / gamma) * 255.0 + 0.5));
+        fitting.push_back(t);
+    }
+    std::vector<uint8_t> shift(256), noisy = ContrastTable(30);
+    for (int i = 0; i < 256; ++i)
+        shift[i] = uint8_t(std::clamp(i + 40, 0, 255));
+    const std::vector<uint8_t> noise = Noise(256, 3);
+    std::copy(noise.begin(), noise.begin() + 16, noisy.begin() + 64); // rows 4 and 9
+    std::copy(noise.begin() + 16, noise.begin() + 32, noisy.begin() + 144);
+    fitting.push_back(shift);
+    fitting.push_back(noisy);
+    for (const std::vector<uint8_t>& t : fitting) {
+        const ZimRowLines lines = ZimFitRowLines(t.data());
+        ASSERT_TRUE(lines.fits);
+        for (int i = 0; i < 256; ++i) {
+            const unsigned h = unsigned(i) / 16, l = unsigned(i) % 16;
+            const uint8_t* steepEnd = lines.steep + lines.steepCount;
+            if (std::find(lines.steep, steepEnd, h) != steepEnd)
+                continue; // looked up whole
+            ASSERT_EQ(lines.base[h] + ((lines.slope[h] * l + lines.offset[h]) >> 6), t[size_t(i)])
+                << "entry " << i;
+        }
+    }
+    EXPECT_FALSE(ZimFitRowLines(Noise(256, 4).data()).fits);
 }

@@ -3,6 +3,7 @@
 // cache line, cached and streaming: the vector steps, the masked ends and
 // the chunked path must all give the rule's bytes and write nothing outside
 // the row.
+#include "imageedit/engine/ZimLookup.h"
 #include "imageedit/engine/ZimLuminanceRows.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimStreamStore.h"
@@ -44,6 +45,15 @@ Table Swing()
     return t;
 }
 
+// A gamma curve (2.2): steep at the start, flat later.
+Table Gamma()
+{
+    Table t;
+    for (int i = 0; i < 256; ++i)
+        t.v[i] = uint8_t(std::lround(255 * std::pow(i / 255.0, 1 / 2.2)));
+    return t;
+}
+
 void ShiftRule(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
 {
     for (size_t x = 0; x < n; ++x, s += 3, d += 3) {
@@ -63,19 +73,28 @@ void GreyRule(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
 
 TEST(LuminanceRows, EveryLengthAndAlignmentGivesThePerPixelRule)
 {
-    const Table swing = Swing();
-    using Kernel = void (*)(const uint8_t*, uint8_t*, size_t, const uint8_t*, bool);
+    const Table swing = Swing(), gamma = Gamma();
+    // The gamma table as row lines: most rows computed, its steep start
+    // looked up (the form holds it, or the test would not test it).
+    const ZimRowLines lines = ZimFitRowLines(gamma.v);
+    ASSERT_TRUE(lines.fits);
+    ASSERT_GT(lines.steepCount, 0u);
+    using Kernel =
+        void (*)(const uint8_t*, uint8_t*, size_t, const uint8_t*, bool, const ZimRowLines*);
     using Rule = void (*)(const uint8_t*, uint8_t*, size_t, const uint8_t*);
     struct Case {
         const char* name;
         Kernel kernel;
         Rule rule;
         const uint8_t* table;
+        const ZimRowLines* lines;
     };
     const Case cases[] = {
-        {"shift", ZimLuminanceShiftRow, ShiftRule, swing.v},
-        {"grey levels", ZimGreyRow, GreyRule, swing.v},
-        {"grey", ZimGreyRow, GreyRule, nullptr},
+        {"shift", ZimLuminanceShiftRow, ShiftRule, swing.v, nullptr},
+        {"shift, row lines", ZimLuminanceShiftRow, ShiftRule, gamma.v, &lines},
+        {"grey levels", ZimGreyRow, GreyRule, swing.v, nullptr},
+        {"grey levels, row lines", ZimGreyRow, GreyRule, gamma.v, &lines},
+        {"grey", ZimGreyRow, GreyRule, nullptr, nullptr},
     };
     constexpr size_t MAX_PIXELS = 200, SLACK = 64;
     const std::vector<uint8_t> in = Noise(3 * MAX_PIXELS + SLACK);
@@ -89,7 +108,7 @@ TEST(LuminanceRows, EveryLengthAndAlignmentGivesThePerPixelRule)
                                                     << offset << " n " << n);
                     const uint8_t* s = in.data() + offset % 7;
                     std::memset(out, GUARD, sizeof out);
-                    c.kernel(s, out + offset, n, c.table, stream);
+                    c.kernel(s, out + offset, n, c.table, stream, c.lines);
                     ZimStreamFence();
                     c.rule(s, want, n, c.table);
                     ASSERT_EQ(std::memcmp(out + offset, want, 3 * n), 0);
