@@ -316,16 +316,20 @@ void PrintLoad(const char* when)
 
 int main(int argc, char** argv)
 {
-    // zimengine_bench [--ours-only] [--only TEXT] [--vector-level avx2|baseline] [photograph]
+    // zimengine_bench [--ours-only] [--only TEXT] [--points] [--vector-level avx2|baseline]
+    //                 [photograph]
+    // (--points: the point operations alone)
     // (--vector-level: the row kernels limited as on processors without
     // AVX-512 VBMI, or without AVX2)
     std::string photoPath = PHOTO;
     std::string_view only; // run only the operations whose name holds it
-    bool oursOnly = false;
+    bool oursOnly = false, pointsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
         if (arg == "--ours-only")
             oursOnly = true;
+        else if (arg == "--points")
+            pointsOnly = true;
         else if (arg == "--only" && i + 1 < argc)
             only = argv[++i];
         else if (arg == "--vector-level" && i + 1 < argc) {
@@ -431,7 +435,8 @@ int main(int argc, char** argv)
     };
     std::vector<const Op*> chosen;
     for (const Op& op : ops)
-        if (std::string_view(op.name).find(only) != std::string_view::npos)
+        if (std::string_view(op.name).find(only) != std::string_view::npos &&
+            (op.point || !pointsOnly))
             chosen.push_back(&op);
     // Per chosen operation: the times of its calls, and of the copy before each.
     std::vector<std::vector<double>> t(chosen.size()), beside(chosen.size());
