@@ -280,6 +280,10 @@ ZimRowLines ZimFitRowLines(const uint8_t* table)
             lines.steep[lines.steepCount++] = uint8_t(h);
         }
     }
+    for (unsigned i = 0; i < 256; ++i) {
+        lines.rises |= table[i] > i;
+        lines.falls |= table[i] < i;
+    }
     lines.fits = true;
     return lines;
 }

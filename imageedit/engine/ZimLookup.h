@@ -62,6 +62,10 @@ struct ZimRowLines {
     uint8_t base[16] = {}, slope[16] = {}, offset[16] = {};
     unsigned steepCount = 0;
     uint8_t steep[MAX_STEEP] = {}; // the rows kept whole
+    // Some entry i lies above i (below i): a table that only brightens
+    // lets a luminance shift skip the channels' fall, one that only darkens
+    // their rise.
+    bool rises = false, falls = false;
 };
 
 // The row lines of table; fits is false when more rows than MAX_STEEP are

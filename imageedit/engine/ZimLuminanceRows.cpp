@@ -92,19 +92,29 @@ ZIM_VBMI void GreyRowVbmi(const uint8_t* s, uint8_t* d, size_t n, const uint8_t*
     });
 }
 
-// ShiftRowAvx2 and GreyRowAvx2 with a table looked up by `Lookup`.
-template <class Lookup>
+// ShiftRowAvx2 and GreyRowAvx2 with a table looked up by `Lookup`. A
+// shift whose table never rises (falls) leaves the rise (fall) out: it
+// would add (take away) 0 everywhere.
+enum class Moves { BOTH, RISE, FALL };
+
+template <Moves moves, class Lookup>
 ZIM_AVX2 inline void ShiftRowWith(const uint8_t* s, uint8_t* d, size_t n, Lookup lookup)
 {
     const ZimShuffleIndex32 ix = ZimMakeShuffleIndex32();
     ZimMapPixels32(s, d, n, [&](const ZimPixels32& p) ZIM_AVX2 {
         const __m256i y = ZimLuminance32(ix, p);
         const __m256i l = lookup(y);
-        const ZimPixels32 rise = ZimSpread32(ix, _mm256_subs_epu8(l, y));
-        const ZimPixels32 fall = ZimSpread32(ix, _mm256_subs_epu8(y, l));
-        ZimPixels32 q;
-        for (unsigned v = 0; v < 3; ++v)
-            q.part[v] = _mm256_subs_epu8(_mm256_adds_epu8(p.part[v], rise.part[v]), fall.part[v]);
+        ZimPixels32 q = p;
+        if (moves != Moves::FALL) {
+            const ZimPixels32 rise = ZimSpread32(ix, _mm256_subs_epu8(l, y));
+            for (unsigned v = 0; v < 3; ++v)
+                q.part[v] = _mm256_adds_epu8(q.part[v], rise.part[v]);
+        }
+        if (moves != Moves::RISE) {
+            const ZimPixels32 fall = ZimSpread32(ix, _mm256_subs_epu8(y, l));
+            for (unsigned v = 0; v < 3; ++v)
+                q.part[v] = _mm256_subs_epu8(q.part[v], fall.part[v]);
+        }
         return q;
     });
 }
@@ -123,10 +133,17 @@ ZIM_AVX2 void ShiftRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t
 {
     if (lines && lines->fits) {
         const ZimRowLineTable t = ZimLoadRowLines(*lines, table);
-        ShiftRowWith(s, d, n, [&](__m256i y) ZIM_AVX2 { return ZimRowLineLookup(t, y); });
+        auto lookup = [&](__m256i y) ZIM_AVX2 { return ZimRowLineLookup(t, y); };
+        if (!lines->falls)
+            ShiftRowWith<Moves::RISE>(s, d, n, lookup);
+        else if (!lines->rises)
+            ShiftRowWith<Moves::FALL>(s, d, n, lookup);
+        else
+            ShiftRowWith<Moves::BOTH>(s, d, n, lookup);
     } else {
         const ZimNibbleTable t = ZimLoadNibbleTable(table);
-        ShiftRowWith(s, d, n, [&](__m256i y) ZIM_AVX2 { return ZimNibbleLookup(t, y); });
+        ShiftRowWith<Moves::BOTH>(s, d, n,
+                                  [&](__m256i y) ZIM_AVX2 { return ZimNibbleLookup(t, y); });
     }
 }
 

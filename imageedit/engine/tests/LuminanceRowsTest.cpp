@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -45,12 +46,22 @@ Table Swing()
     return t;
 }
 
-// A gamma curve (2.2): steep at the start, flat later.
-Table Gamma()
+// A gamma curve: above 1 steep at the start and above the identity
+// everywhere, below 1 under it.
+Table Gamma(double gamma)
 {
     Table t;
     for (int i = 0; i < 256; ++i)
-        t.v[i] = uint8_t(std::lround(255 * std::pow(i / 255.0, 1 / 2.2)));
+        t.v[i] = uint8_t(std::lround(255 * std::pow(i / 255.0, 1 / gamma)));
+    return t;
+}
+
+// More contrast: below the identity in the dark half, above it in the light.
+Table Contrast()
+{
+    Table t;
+    for (int i = 0; i < 256; ++i)
+        t.v[i] = uint8_t(std::clamp(int(1.3 * i - 38), 0, 255));
     return t;
 }
 
@@ -73,12 +84,15 @@ void GreyRule(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
 
 TEST(LuminanceRows, EveryLengthAndAlignmentGivesThePerPixelRule)
 {
-    const Table swing = Swing(), gamma = Gamma();
-    // The gamma table as row lines: most rows computed, its steep start
-    // looked up (the form holds it, or the test would not test it).
-    const ZimRowLines lines = ZimFitRowLines(gamma.v);
-    ASSERT_TRUE(lines.fits);
+    const Table swing = Swing(), gamma = Gamma(2.2), dark = Gamma(0.5), contrast = Contrast();
+    // Tables as row lines: most rows computed, the gamma's steep start looked
+    // up; the shift that only rises, only falls, and does both.
+    const ZimRowLines lines = ZimFitRowLines(gamma.v), darkLines = ZimFitRowLines(dark.v),
+                      contrastLines = ZimFitRowLines(contrast.v);
+    ASSERT_TRUE(lines.fits && darkLines.fits && contrastLines.fits);
     ASSERT_GT(lines.steepCount, 0u);
+    ASSERT_TRUE(lines.rises && !lines.falls && darkLines.falls && !darkLines.rises &&
+                contrastLines.rises && contrastLines.falls);
     using Kernel =
         void (*)(const uint8_t*, uint8_t*, size_t, const uint8_t*, bool, const ZimRowLines*);
     using Rule = void (*)(const uint8_t*, uint8_t*, size_t, const uint8_t*);
@@ -92,6 +106,9 @@ TEST(LuminanceRows, EveryLengthAndAlignmentGivesThePerPixelRule)
     const Case cases[] = {
         {"shift", ZimLuminanceShiftRow, ShiftRule, swing.v, nullptr},
         {"shift, row lines", ZimLuminanceShiftRow, ShiftRule, gamma.v, &lines},
+        {"shift, row lines, falling", ZimLuminanceShiftRow, ShiftRule, dark.v, &darkLines},
+        {"shift, row lines, both ways", ZimLuminanceShiftRow, ShiftRule, contrast.v,
+         &contrastLines},
         {"grey levels", ZimGreyRow, GreyRule, swing.v, nullptr},
         {"grey levels, row lines", ZimGreyRow, GreyRule, gamma.v, &lines},
         {"grey", ZimGreyRow, GreyRule, nullptr, nullptr},
