@@ -1,7 +1,8 @@
 // Building blocks of the row kernels that run on AVX2 byte shuffles, for
 // processors without AVX-512 byte permutes: 256-entry table lookups from
-// sixteen-entry shuffles, and the split of 32 pixels into their channel
-// planes and back.
+// sixteen-entry shuffles (or, for tables made of short straight lines, the
+// lines computed), the luminance of 32 pixels from byte pairs of their
+// channels, and a byte per pixel spread back over the channels.
 //
 // Only for x86-64 sources that check ZimHasAvx2() before calling a function
 // marked ZIM_AVX2.

@@ -1,6 +1,7 @@
 // The luminance row kernels: one pass of 64-pixel steps on AVX-512 VBMI, of
-// 32-pixel steps on AVX2 (tables looked up sixteen entries a shuffle; the
-// stores plain, see ZimMapPixels32), chunks of pixels elsewhere.
+// 32-pixel steps on AVX2 (tables computed as row lines where the caller
+// fitted them, else looked up sixteen entries a shuffle; the stores plain,
+// see ZimMapPixels32), chunks of pixels elsewhere.
 //
 // The vector step keeps the rule of the scalar one bit for bit: the weighed
 // sum is formed exactly in 16 bits (at most 256 x 255), and a channel moved
