@@ -36,15 +36,15 @@
 // never changes and nothing is copied.
 #include "imageedit/engine/QkImage.h"
 #include "imageedit/engine/ZimCpu.h"
+#include "platform/tools/testing/RunProgram.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <cstdlib> // setenv, getloadavg
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,7 +76,7 @@ double ProcessorSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Processor seconds of the children reaped so far (a shell and what it ran).
+// Processor seconds of the child processes reaped so far.
 double ChildSeconds()
 {
     rusage u{};
@@ -93,17 +93,24 @@ template <class Fn> double Seconds(Fn&& fn)
     return ProcessorSeconds() - t0;
 }
 
-// The words joined by spaces (built by appending: GCC 12's optimiser takes
-// chains of string + for overlapping copies).
-std::string Words(std::initializer_list<std::string_view> words)
+// The words of a text split at blanks (the operations' options hold no
+// quoted words), appended to args.
+void AppendWords(std::vector<std::string>& args, std::string_view text)
 {
-    std::string s;
-    for (std::string_view w : words) {
-        if (!s.empty())
-            s += ' ';
-        s += w;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at)
+            args.emplace_back(text.substr(at, end - at));
+        at = end + 1;
     }
-    return s;
+}
+
+// Runs a program by argument vector (no shell) with its output and error
+// captured and dropped; true when it exits with 0.
+bool Succeeds(const std::vector<std::string>& args)
+{
+    return qk::test::RunProgram(args).exitCode == 0;
 }
 
 double Best(const std::vector<double>& v)
@@ -128,7 +135,7 @@ struct Ppm {
     std::vector<uint8_t> rgb; // rows top first, red, green, blue
 };
 
-bool ReadPpm(const std::string& path, Ppm& ppm)
+bool ReadPpm(const std::filesystem::path& path, Ppm& ppm)
 {
     std::ifstream f(path, std::ios::binary);
     std::string magic;
@@ -141,7 +148,7 @@ bool ReadPpm(const std::string& path, Ppm& ppm)
     return bool(f.read(reinterpret_cast<char*>(ppm.rgb.data()), std::streamsize(ppm.rgb.size())));
 }
 
-bool WritePpm(const Bitmap& bmp, const std::string& path)
+bool WritePpm(const Bitmap& bmp, const std::filesystem::path& path)
 {
     std::ofstream f(path, std::ios::binary);
     f << "P6\n" << bmp.GetWidth() << " " << bmp.GetHeight() << "\n255\n";
@@ -226,10 +233,8 @@ public:
         const std::pair<const Bitmap*, const char*> files[] = {
             {&pic, "pic"}, {&layer, "layer"}, {&mask, "mask"}};
         for (const auto& [bmp, name] : files) {
-            const std::string ppm = Path(name, ".ppm");
-            if (!WritePpm(*bmp, ppm))
-                return false;
-            if (std::system(Words({CONVERT, ppm, Path(name, ".mpc")}).c_str()) != 0)
+            const std::filesystem::path ppm = Path(name, ".ppm");
+            if (!WritePpm(*bmp, ppm) || !Succeeds({CONVERT, ppm.string(), Path(name, ".mpc")}))
                 return false;
             std::filesystem::remove(ppm);
         }
@@ -264,20 +269,21 @@ public:
 private:
     double Run(const std::string& op, Form form, int times) const
     {
-        std::string cmd = Words({CONVERT, "-limit thread 1", Path("pic", ".mpc")});
-        if (form == Form::CLONE_THREE)
-            cmd = Words({cmd, Path("layer", ".mpc"), Path("mask", ".mpc")});
-        for (int i = 0; i < times && !op.empty(); ++i) {
-            switch (form) {
-            case Form::CHAIN: cmd = Words({cmd, op}); break;
-            case Form::CLONE: cmd = Words({cmd, "\\( -clone 0", op, "\\) +delete"}); break;
-            case Form::CLONE_THREE: cmd = Words({cmd, "\\( -clone 0-2", op, "\\) +delete"}); break;
-            }
+        std::vector<std::string> args = {CONVERT, "-limit", "thread", "1", Path("pic", ".mpc")};
+        if (form == Form::CLONE_THREE) {
+            args.push_back(Path("layer", ".mpc"));
+            args.push_back(Path("mask", ".mpc"));
         }
-        cmd = Words({cmd, "null: 2>/dev/null"});
+        for (int i = 0; i < times && !op.empty(); ++i) {
+            if (form != Form::CHAIN)
+                AppendWords(args, form == Form::CLONE ? "( -clone 0" : "( -clone 0-2");
+            AppendWords(args, op);
+            if (form != Form::CHAIN)
+                AppendWords(args, ") +delete");
+        }
+        args.emplace_back("null:");
         const double t0 = ChildSeconds();
-        const int status = std::system(cmd.c_str());
-        return status == 0 ? ChildSeconds() - t0 : -1;
+        return Succeeds(args) ? ChildSeconds() - t0 : -1;
     }
     std::string Path(std::string_view name, std::string_view suffix) const
     {
@@ -310,16 +316,20 @@ void PrintLoad(const char* when)
 
 int main(int argc, char** argv)
 {
-    // zimengine_bench [--ours-only] [--only TEXT] [--vector-level avx2|baseline] [photograph]
+    // zimengine_bench [--ours-only] [--only TEXT] [--points] [--vector-level avx2|baseline]
+    //                 [photograph]
+    // (--points: the point operations alone)
     // (--vector-level: the row kernels limited as on processors without
     // AVX-512 VBMI, or without AVX2)
     std::string photoPath = PHOTO;
     std::string_view only; // run only the operations whose name holds it
-    bool oursOnly = false;
+    bool oursOnly = false, pointsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
         if (arg == "--ours-only")
             oursOnly = true;
+        else if (arg == "--points")
+            pointsOnly = true;
         else if (arg == "--only" && i + 1 < argc)
             only = argv[++i];
         else if (arg == "--vector-level" && i + 1 < argc) {
@@ -338,12 +348,10 @@ int main(int argc, char** argv)
     const auto dir =
         std::filesystem::temp_directory_path() / ("zimbench." + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string photoPpm = (dir / "photo.ppm").string();
+    const std::filesystem::path photoPpm = dir / "photo.ppm";
     Ppm photo;
-    std::string out("ppm:");
-    out += photoPpm;
-    const std::string decode = Words({CONVERT, photoPath, "-strip -depth 8", out, "2>/dev/null"});
-    if (std::system(decode.c_str()) != 0 || !ReadPpm(photoPpm, photo)) {
+    if (!Succeeds({CONVERT, photoPath, "-strip", "-depth", "8", "ppm:" + photoPpm.string()}) ||
+        !ReadPpm(photoPpm, photo)) {
         std::fprintf(stderr,
                      "zimengine_bench: cannot read the photograph %s (scripts/setup installs "
                      "it and ImageMagick)\n",
@@ -427,7 +435,8 @@ int main(int argc, char** argv)
     };
     std::vector<const Op*> chosen;
     for (const Op& op : ops)
-        if (std::string_view(op.name).find(only) != std::string_view::npos)
+        if (std::string_view(op.name).find(only) != std::string_view::npos &&
+            (op.point || !pointsOnly))
             chosen.push_back(&op);
     // Per chosen operation: the times of its calls, and of the copy before each.
     std::vector<std::vector<double>> t(chosen.size()), beside(chosen.size());

@@ -8,6 +8,7 @@
 // palette; whole-image paths fix it after EndProcessing.
 #include "imageedit/engine/QkImage.h"
 
+#include "imageedit/engine/ZimCpu.h"
 #include "imageedit/engine/ZimLookup.h"
 #include "imageedit/engine/ZimLuminanceRows.h"
 #include "imageedit/engine/ZimOpFrame.h"
@@ -102,6 +103,13 @@ void ChannelTablesRow(const uint8_t* s, uint8_t* d, size_t n, const Table& tb, c
         ZimLookupBytes(s, d, 3 * n, tb.v, stream);
     else
         ZimLookupChannels(s, d, n, tb.v, tg.v, tr.v, stream);
+}
+
+// The row lines of a luminance table, for the AVX2 kernels that compute
+// them (the others look the table up and need none: not made for them).
+ZimRowLines RowLinesFor(const uint8_t* table)
+{
+    return ZimGetVectorLevel() == ZimVectorLevel::AVX2 ? ZimFitRowLines(table) : ZimRowLines();
 }
 
 // Whether a stage over img writes its output with streaming stores: the
@@ -238,10 +246,11 @@ bool RunGrayscale(QkImage& img, uint16_t levels, const Rectangle* rect, ZimViewF
     const Table t = GrayTable(levels);
     const Table* table = levels == 256 ? nullptr : &t; // 256: the identity, the plain luminance
     const bool stream = StreamsStage(img);
+    const ZimRowLines lines = table ? RowLinesFor(table->v) : ZimRowLines();
     return RunPixelMap(
         img, TEXT_GRAYSCALE, rect, frame,
         [&](const uint8_t* s, uint8_t* d, size_t n) {
-            ZimGreyRow(s, d, n, table ? table->v : nullptr, stream);
+            ZimGreyRow(s, d, n, table ? table->v : nullptr, stream, &lines);
         },
         [](ZimPalette& pal) { pal.count = 0; });
 }
@@ -341,9 +350,10 @@ bool QkImage::TransformLuminance(const uint8_t* table, uint32_t base, ZimOpFrame
     if (!in.IsValid() || !out.IsValid())
         return false;
     const bool stream = ZimStreamsOutput(out.Bytes());
+    const ZimRowLines lines = RowLinesFor(table);
     MapRows(in, out, 0, in.height, 0, in.width, op, base,
             [&](const uint8_t* s, uint8_t* d, size_t n) {
-                ZimLuminanceShiftRow(s, d, n, table, stream);
+                ZimLuminanceShiftRow(s, d, n, table, stream, &lines);
             });
     ZimStreamFence();
     return true;
@@ -359,9 +369,10 @@ bool QkImage::TransformLuminance(const uint8_t* table, const Rectangle& rect, ui
     const ZimRegion reg = ZimRegion::Of(rect, in.width, in.height);
     CopyOutsideRegion(in, out, reg);
     const bool stream = ZimStreamsOutput(out.Bytes());
+    const ZimRowLines lines = RowLinesFor(table);
     MapRows(in, out, reg.firstRow, reg.rows, reg.left, reg.cols, op, base,
             [&](const uint8_t* s, uint8_t* d, size_t n) {
-                ZimLuminanceShiftRow(s, d, n, table, stream);
+                ZimLuminanceShiftRow(s, d, n, table, stream, &lines);
             });
     ZimStreamFence();
     return true;
@@ -475,11 +486,14 @@ bool QkImage::EnhanceContrast(float amount, const Rectangle& rect, ZimViewFrame*
     Table t;
     for (int i = 0; i < 256; ++i)
         t.v[i] = TruncClamp(k * float(i) + o);
+    const ZimLine line = ZimFitLine(t.v);
     const bool whole = rect.IsMarkedEmpty();
     const bool stream = StreamsStage(*this);
     return RunPixelMap(
         *this, TEXT_CONTRAST, whole ? nullptr : &rect, frame,
-        [&](const uint8_t* s, uint8_t* d, size_t n) { ChannelTablesRow(s, d, n, t, t, t, stream); },
+        [&](const uint8_t* s, uint8_t* d, size_t n) {
+            ZimLookupLineBytes(s, d, 3 * n, t.v, line, stream);
+        },
         [&](ZimPalette& pal) {
             for (uint32_t i = 0; i < pal.count; ++i) {
                 ZimPaletteEntry& e = pal.entries[i];

@@ -50,6 +50,33 @@ void LookupChannelsScalar(const uint8_t* in, uint8_t* out, size_t pixels, const 
     }
 }
 
+// Entry i of a table through the line's integer form (as ZimLine tells).
+uint8_t LineEntry(const ZimLine& line, unsigned i)
+{
+    const uint32_t u = (i * 256u * line.a) >> 16;
+    const uint32_t w = std::min<uint32_t>(65535, u + line.b) >> 7;
+    return uint8_t(std::min<uint32_t>(255, w > line.c ? w - line.c : 0));
+}
+
+// The offset b - 128 c that makes slope a give every entry, if one does:
+// entry t needs 128 t <= u + offset < 128 (t + 1), where u is the slope's
+// part; a 0 only needs u + offset < 128, a 255 only u + offset >= 128 x 255.
+bool OffsetFor(const uint8_t* table, uint16_t a, int32_t& offset)
+{
+    int32_t lo = -(1 << 20), hi = 1 << 20;
+    for (unsigned i = 0; i < 256; ++i) {
+        const int32_t u = int32_t((i * 256u * a) >> 16), t = table[i];
+        if (t > 0)
+            lo = std::max(lo, 128 * t - u);
+        if (t < 255)
+            hi = std::min(hi, 128 * t + 127 - u);
+        if (lo > hi)
+            return false;
+    }
+    offset = lo;
+    return true;
+}
+
 #if defined(__x86_64__)
 // The first n bytes of a block, n below 64.
 inline __mmask64 TailMask(size_t n)
@@ -148,42 +175,31 @@ ZIM_VBMI void ShiftChannelsVbmi(const uint8_t* s, const uint8_t* y, const uint8_
 }
 
 // block(v, phase) maps the 32 input bytes from run offset i (phase i mod 3)
-// to their output; the bytes before out's first 32-byte boundary (with
-// stream set: the steps then store streaming) and after the last step go
-// through `one(i)`.
+// to their output, stored plainly (as ZimMapPixels32: streaming 32-byte
+// stores measured slower); the bytes after the last whole step go through
+// `one(i)`.
 template <class Block, class One>
-ZIM_AVX2 inline void MapRun32(const uint8_t* in, uint8_t* out, size_t n, bool stream, Block block,
-                              One one)
+ZIM_AVX2 inline void MapRun32(const uint8_t* in, uint8_t* out, size_t n, Block block, One one)
 {
     size_t i = 0;
-    if (stream)
-        for (const size_t head = std::min(n, size_t(-reinterpret_cast<uintptr_t>(out) & 31));
-             i < head; ++i)
-            one(i);
-    for (; i + 32 <= n; i += 32) {
-        const __m256i r =
-            block(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), i % 3);
-        if (stream)
-            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), r);
-        else
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
-    }
+    for (; i + 32 <= n; i += 32)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + i),
+            block(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), i % 3));
     for (; i < n; ++i)
         one(i);
 }
 
-ZIM_AVX2 void LookupBytesAvx2(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table,
-                              bool stream)
+ZIM_AVX2 void LookupBytesAvx2(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table)
 {
     const ZimNibbleTable t = ZimLoadNibbleTable(table);
     MapRun32(
-        in, out, n, stream, [&](__m256i v, size_t) ZIM_AVX2 { return ZimNibbleLookup(t, v); },
+        in, out, n, [&](__m256i v, size_t) ZIM_AVX2 { return ZimNibbleLookup(t, v); },
         [&](size_t i) { out[i] = table[in[i]]; });
 }
 
 ZIM_AVX2 void LookupChannelsAvx2(const uint8_t* in, uint8_t* out, size_t pixels,
-                                 const uint8_t* blue, const uint8_t* green, const uint8_t* red,
-                                 bool stream)
+                                 const uint8_t* blue, const uint8_t* green, const uint8_t* red)
 {
     const ZimNibbleTable tb = ZimLoadNibbleTable(blue), tg = ZimLoadNibbleTable(green),
                          tr = ZimLoadNibbleTable(red);
@@ -202,7 +218,7 @@ ZIM_AVX2 void LookupChannelsAvx2(const uint8_t* in, uint8_t* out, size_t pixels,
     }
     const uint8_t* tables[3] = {blue, green, red};
     MapRun32(
-        in, out, 3 * pixels, stream,
+        in, out, 3 * pixels,
         [&](__m256i v, size_t phase) ZIM_AVX2 {
             const __m256i r =
                 _mm256_blendv_epi8(ZimNibbleLookup(tb, v), ZimNibbleLookup(tg, v), isGreen[phase]);
@@ -212,7 +228,116 @@ ZIM_AVX2 void LookupChannelsAvx2(const uint8_t* in, uint8_t* out, size_t pixels,
 }
 #endif
 
+#if defined(__x86_64__)
+// 32 bytes a step: each byte taken into the high byte of a word (256 i),
+// the high half of its product with a (256 i a >> 16), then b added and
+// the shift and c taken away, all saturating, and the words packed back
+// with the clamp to 0..255.
+ZIM_AVX2 void LookupLineAvx2(const uint8_t* in, uint8_t* out, size_t n, const ZimLine& line)
+{
+    const __m256i zero = _mm256_setzero_si256(), a = _mm256_set1_epi16(int16_t(line.a)),
+                  b = _mm256_set1_epi16(int16_t(line.b)), c = _mm256_set1_epi16(int16_t(line.c));
+    auto half = [&](__m256i w) ZIM_AVX2 {
+        return _mm256_subs_epu16(
+            _mm256_srli_epi16(_mm256_adds_epu16(_mm256_mulhi_epu16(w, a), b), 7), c);
+    };
+    MapRun32(
+        in, out, n,
+        [&](__m256i v, size_t) ZIM_AVX2 {
+            return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(zero, v)),
+                                       half(_mm256_unpackhi_epi8(zero, v)));
+        },
+        [&](size_t i) { out[i] = LineEntry(line, in[i]); });
+}
+#endif
+
 } // namespace
+
+ZimRowLines ZimFitRowLines(const uint8_t* table)
+{
+    ZimRowLines lines;
+    for (unsigned h = 0; h < 16; ++h) {
+        const uint8_t* row = table + 16 * h;
+        bool found = false;
+        for (int slope = 0; slope < 128 && !found; ++slope) {
+            // The offset o must give row[l] - row[0] = (slope l + o) >> 6.
+            int lo = 0, hi = 127;
+            for (int l = 0; l < 16 && lo <= hi; ++l) {
+                const int d = row[l] - row[0];
+                lo = std::max(lo, 64 * d - slope * l);
+                hi = std::min(hi, 64 * d + 63 - slope * l);
+            }
+            if (lo <= hi) {
+                lines.base[h] = row[0];
+                lines.slope[h] = uint8_t(slope);
+                lines.offset[h] = uint8_t(lo);
+                found = true;
+            }
+        }
+        if (!found) {
+            if (lines.steepCount == ZimRowLines::MAX_STEEP)
+                return {};
+            lines.steep[lines.steepCount++] = uint8_t(h);
+        }
+    }
+    for (unsigned i = 0; i < 256; ++i) {
+        lines.rises |= table[i] > i;
+        lines.falls |= table[i] < i;
+    }
+    lines.fits = true;
+    return lines;
+}
+
+ZimLine ZimFitLine(const uint8_t* table)
+{
+    // The slope lies within a step of the rise between the first and the
+    // last entries strictly inside 0..255; the slopes of that range are
+    // tried from its middle outwards.
+    int first = -1, last = -1;
+    for (int i = 0; i < 256; ++i)
+        if (table[i] > 0 && table[i] < 255) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    int32_t mid = 0, reach = 0; // slopes a in units of 1/32768
+    if (last > first) {
+        const int32_t span = last - first, rise = table[last] - table[first];
+        mid = rise * 32768 / span;
+        reach = 32768 / span + 1;
+    } else {
+        reach = 32768; // at most one entry inside: any slope up to 1
+    }
+    constexpr int32_t MAX_TRIES = 4096;
+    ZimLine line;
+    for (int32_t step = 0; step <= reach && step < MAX_TRIES; ++step)
+        for (int32_t a : {mid - step, mid + step}) {
+            int32_t offset = 0;
+            if (a < 0 || a > 65535 || !OffsetFor(table, uint16_t(a), offset))
+                continue;
+            const int32_t c = offset < 0 ? (-offset + 127) / 128 : 0;
+            if (c > 255 || offset + 128 * c > 65535)
+                continue;
+            line = {true, uint16_t(a), uint16_t(offset + 128 * c), uint16_t(c)};
+            for (unsigned i = 0; i < 256 && line.fits; ++i)
+                line.fits = LineEntry(line, i) == table[i];
+            if (line.fits)
+                return line;
+        }
+    return {};
+}
+
+void ZimLookupLineBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table,
+                        const ZimLine& line, bool stream)
+{
+#if defined(__x86_64__)
+    if (line.fits && ZimHasAvx2() && !ZimHasVbmi()) {
+        LookupLineAvx2(in, out, n, line);
+        return;
+    }
+#endif
+    ZimLookupBytes(in, out, n, table, stream);
+}
 
 void ZimLookupBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table, bool stream)
 {
@@ -222,7 +347,7 @@ void ZimLookupBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* ta
         return;
     }
     if (ZimHasAvx2()) {
-        LookupBytesAvx2(in, out, n, table, stream);
+        LookupBytesAvx2(in, out, n, table);
         return;
     }
 #endif
@@ -238,7 +363,7 @@ void ZimLookupChannels(const uint8_t* in, uint8_t* out, size_t pixels, const uin
         return;
     }
     if (ZimHasAvx2()) {
-        LookupChannelsAvx2(in, out, pixels, blue, green, red, stream);
+        LookupChannelsAvx2(in, out, pixels, blue, green, red);
         return;
     }
 #endif

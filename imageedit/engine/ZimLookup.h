@@ -28,4 +28,48 @@ void ZimLookupChannels(const uint8_t* in, uint8_t* out, size_t pixels, const uin
 void ZimShiftChannels(const uint8_t* in, const uint8_t* y, const uint8_t* l, uint8_t* out,
                       size_t pixels, bool stream = false);
 
+// A byte table that is a straight line clamped to 0..255, in the integer
+// form a vector kernel computes: entry i is
+// min(255, max(0, (min(65535, (256 i a) >> 16 + b) >> 7) - c)).
+struct ZimLine {
+    bool fits = false; // the form gives every entry of the table
+    uint16_t a = 0, b = 0, c = 0;
+};
+
+// The line that gives every entry of table exactly; fits is false for a
+// table no such line gives (a curve, a falling line, a float rounding that
+// breaks the line). Costs up to a few hundred passes over the table: made
+// once per operation, not per row.
+[[nodiscard]] ZimLine ZimFitLine(const uint8_t* table);
+
+// ZimLookupBytes for a table whose line is `line`: with AVX2 (and no AVX-512
+// VBMI) and a line that fits, the bytes are computed in 16-bit arithmetic,
+// a few instructions for 32 bytes where a lookup takes dozens; otherwise as
+// ZimLookupBytes. The bytes are the table's either way.
+void ZimLookupLineBytes(const uint8_t* in, uint8_t* out, size_t n, const uint8_t* table,
+                        const ZimLine& line, bool stream = false);
+
+// A byte table as sixteen rows of sixteen entries (row h: entries 16 h ..
+// 16 h + 15), most of them short straight lines: entry 16 h + l is
+// base[h] + ((slope[h] l + offset[h]) >> 6), slope and offset below 128.
+// Up to MAX_STEEP rows that no such line gives (the steep start of a gamma
+// curve) are kept whole and looked up. A vector kernel computes the lines
+// with three sixteen-entry shuffles and a byte-pair multiply, a few
+// instructions where a lookup of all sixteen rows takes dozens.
+struct ZimRowLines {
+    static constexpr unsigned MAX_STEEP = 3;
+    bool fits = false; // every entry of the table is given
+    uint8_t base[16] = {}, slope[16] = {}, offset[16] = {};
+    unsigned steepCount = 0;
+    uint8_t steep[MAX_STEEP] = {}; // the rows kept whole
+    // Some entry i lies above i (below i): a table that only brightens
+    // lets a luminance shift skip the channels' fall, one that only darkens
+    // their rise.
+    bool rises = false, falls = false;
+};
+
+// The row lines of table; fits is false when more rows than MAX_STEEP are
+// no such line. Made once per operation: it tries every slope of every row.
+[[nodiscard]] ZimRowLines ZimFitRowLines(const uint8_t* table);
+
 } // namespace zim

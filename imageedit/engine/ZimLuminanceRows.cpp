@@ -1,6 +1,7 @@
 // The luminance row kernels: one pass of 64-pixel steps on AVX-512 VBMI, of
-// 32-pixel steps on AVX2 (tables looked up sixteen entries a shuffle),
-// chunks of pixels elsewhere.
+// 32-pixel steps on AVX2 (tables computed as row lines where the caller
+// fitted them, else looked up sixteen entries a shuffle; the stores plain,
+// see ZimMapPixels32), chunks of pixels elsewhere.
 //
 // The vector step keeps the rule of the scalar one bit for bit: the weighed
 // sum is formed exactly in 16 bits (at most 256 x 255), and a channel moved
@@ -9,6 +10,7 @@
 #include "imageedit/engine/ZimLuminanceRows.h"
 
 #include "imageedit/engine/ZimAvx2.h"
+#include "imageedit/engine/ZimLookup.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimRowKernel.h"
 #include "imageedit/engine/ZimVbmi.h"
@@ -91,43 +93,80 @@ ZIM_VBMI void GreyRowVbmi(const uint8_t* s, uint8_t* d, size_t n, const uint8_t*
     });
 }
 
-ZIM_AVX2 void ShiftRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table,
-                           bool stream)
+// ShiftRowAvx2 and GreyRowAvx2 with a table looked up by `Lookup`. A
+// shift whose table never rises (falls) leaves the rise (fall) out: it
+// would add (take away) 0 everywhere.
+enum class Moves { BOTH, RISE, FALL };
+
+template <Moves moves, class Lookup>
+ZIM_AVX2 inline void ShiftRowWith(const uint8_t* s, uint8_t* d, size_t n, Lookup lookup)
 {
     const ZimShuffleIndex32 ix = ZimMakeShuffleIndex32();
-    const ZimNibbleTable t = ZimLoadNibbleTable(table);
-    ZimMapPixels32(s, d, n, stream, [&](const ZimPixels32& p) ZIM_AVX2 {
+    ZimMapPixels32(s, d, n, [&](const ZimPixels32& p) ZIM_AVX2 {
         const __m256i y = ZimLuminance32(ix, p);
-        const __m256i l = ZimNibbleLookup(t, y);
-        const ZimPixels32 rise = ZimSpread32(ix, _mm256_subs_epu8(l, y));
-        const ZimPixels32 fall = ZimSpread32(ix, _mm256_subs_epu8(y, l));
-        ZimPixels32 q;
-        for (unsigned v = 0; v < 3; ++v)
-            q.part[v] = _mm256_subs_epu8(_mm256_adds_epu8(p.part[v], rise.part[v]), fall.part[v]);
+        const __m256i l = lookup(y);
+        ZimPixels32 q = p;
+        if (moves != Moves::FALL) {
+            const ZimPixels32 rise = ZimSpread32(ix, _mm256_subs_epu8(l, y));
+            for (unsigned v = 0; v < 3; ++v)
+                q.part[v] = _mm256_adds_epu8(q.part[v], rise.part[v]);
+        }
+        if (moves != Moves::RISE) {
+            const ZimPixels32 fall = ZimSpread32(ix, _mm256_subs_epu8(y, l));
+            for (unsigned v = 0; v < 3; ++v)
+                q.part[v] = _mm256_subs_epu8(q.part[v], fall.part[v]);
+        }
         return q;
     });
 }
 
-ZIM_AVX2 void GreyRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table, bool stream)
+template <class Lookup>
+ZIM_AVX2 inline void GreyRowWith(const uint8_t* s, uint8_t* d, size_t n, Lookup lookup)
 {
     const ZimShuffleIndex32 ix = ZimMakeShuffleIndex32();
-    if (!table) {
-        ZimMapPixels32(s, d, n, stream, [&](const ZimPixels32& p) ZIM_AVX2 {
-            return ZimSpread32(ix, ZimLuminance32(ix, p));
-        });
-        return;
-    }
-    const ZimNibbleTable t = ZimLoadNibbleTable(table);
-    ZimMapPixels32(s, d, n, stream, [&](const ZimPixels32& p) ZIM_AVX2 {
-        return ZimSpread32(ix, ZimNibbleLookup(t, ZimLuminance32(ix, p)));
+    ZimMapPixels32(s, d, n, [&](const ZimPixels32& p) ZIM_AVX2 {
+        return ZimSpread32(ix, lookup(ZimLuminance32(ix, p)));
     });
+}
+
+ZIM_AVX2 void ShiftRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table,
+                           const ZimRowLines* lines)
+{
+    if (lines && lines->fits) {
+        const ZimRowLineTable t = ZimLoadRowLines(*lines, table);
+        auto lookup = [&](__m256i y) ZIM_AVX2 { return ZimRowLineLookup(t, y); };
+        if (!lines->falls)
+            ShiftRowWith<Moves::RISE>(s, d, n, lookup);
+        else if (!lines->rises)
+            ShiftRowWith<Moves::FALL>(s, d, n, lookup);
+        else
+            ShiftRowWith<Moves::BOTH>(s, d, n, lookup);
+    } else {
+        const ZimNibbleTable t = ZimLoadNibbleTable(table);
+        ShiftRowWith<Moves::BOTH>(s, d, n,
+                                  [&](__m256i y) ZIM_AVX2 { return ZimNibbleLookup(t, y); });
+    }
+}
+
+ZIM_AVX2 void GreyRowAvx2(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table,
+                          const ZimRowLines* lines)
+{
+    if (!table) {
+        GreyRowWith(s, d, n, [&](__m256i y) ZIM_AVX2 { return y; });
+    } else if (lines && lines->fits) {
+        const ZimRowLineTable t = ZimLoadRowLines(*lines, table);
+        GreyRowWith(s, d, n, [&](__m256i y) ZIM_AVX2 { return ZimRowLineLookup(t, y); });
+    } else {
+        const ZimNibbleTable t = ZimLoadNibbleTable(table);
+        GreyRowWith(s, d, n, [&](__m256i y) ZIM_AVX2 { return ZimNibbleLookup(t, y); });
+    }
 }
 #endif
 
 } // namespace
 
 void ZimLuminanceShiftRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* table,
-                          bool stream)
+                          bool stream, const ZimRowLines* lines)
 {
 #if defined(__x86_64__)
     if (ZimHasVbmi()) {
@@ -135,15 +174,17 @@ void ZimLuminanceShiftRow(const uint8_t* in, uint8_t* out, size_t pixels, const 
         return;
     }
     if (ZimHasAvx2()) {
-        ShiftRowAvx2(in, out, pixels, table, stream);
+        ShiftRowAvx2(in, out, pixels, table, lines);
         return;
     }
 #endif
     (void)stream;
+    (void)lines;
     ForChunks(in, out, pixels, table, ShiftChunk);
 }
 
-void ZimGreyRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* table, bool stream)
+void ZimGreyRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* table, bool stream,
+                const ZimRowLines* lines)
 {
 #if defined(__x86_64__)
     if (ZimHasVbmi()) {
@@ -151,11 +192,12 @@ void ZimGreyRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* t
         return;
     }
     if (ZimHasAvx2()) {
-        GreyRowAvx2(in, out, pixels, table, stream);
+        GreyRowAvx2(in, out, pixels, table, lines);
         return;
     }
 #endif
     (void)stream;
+    (void)lines;
     ForChunks(in, out, pixels, table, GreyChunk);
 }
 

@@ -14,14 +14,19 @@
 
 namespace zim {
 
+struct ZimRowLines;
+
 // Pixel x of out is pixel x of in with every channel moved by
 // table[Y] - Y, clamped to 0..255. With stream set, out is written with
 // streaming stores (ZimStreamStore.h; the caller fences when its walk ends).
+// `lines`, the table's ZimFitRowLines made once by the caller, lets the
+// AVX2 path compute the table where it fits (the bytes are the same).
 void ZimLuminanceShiftRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* table,
-                          bool stream);
+                          bool stream, const ZimRowLines* lines = nullptr);
 
 // All three channels of pixel x of out take table[Y] of pixel x of in, or Y
-// itself when table is null. stream as for ZimLuminanceShiftRow.
-void ZimGreyRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* table, bool stream);
+// itself when table is null. stream and lines as for ZimLuminanceShiftRow.
+void ZimGreyRow(const uint8_t* in, uint8_t* out, size_t pixels, const uint8_t* table, bool stream,
+                const ZimRowLines* lines = nullptr);
 
 } // namespace zim

@@ -2,6 +2,7 @@
 // automatic scrolling and the drag of the picture.
 #include "imageedit/module/ZimFuPoor.h"
 
+#include "imageedit/module/ZimDragServer.h"
 #include "imageedit/module/ZimDrawDocShell.h"
 #include "imageedit/module/ZimDrawViewShell.h"
 #include "imageedit/module/ZimView.h"
@@ -9,6 +10,7 @@
 
 #include "platform/framework/ZfxApplication.h"
 #include "platform/framework/ZfxStatusBarManager.h"
+#include "platform/framework/visual/QkMimeDataObject.h"
 #include "platform/ui/DragServer.h"
 #include "platform/ui/KeyCodes.h"
 
@@ -144,11 +146,11 @@ long ZimFuPoor::DragHdl(Timer*)
     m_done = true;
     if (!m_viewShell || !m_window)
         return 0;
-    const Graphic graphic = m_view ? m_view->GetGraphic() : Graphic();
-    if (graphic.IsEmpty())
+    // The picture in every form the view's data server offers, in its order
+    // (graphic, bitmap, metafile); nothing to drag without a picture.
+    ZimDragServer server(m_viewShell);
+    if (!QkMimeDataObject::OfferForDrag(server))
         return 0;
-    DragServer::Clear();
-    DragServer::CopyBitmap(qk::Bitmap(graphic.GetImage()));
     m_viewShell->SetOwnDrag(true);
     DragServer::ExecuteDrag(*m_window, POINTER_MOVEDATA, DRAG_ALLOWED_ACTIONS);
     m_viewShell->SetOwnDrag(false);

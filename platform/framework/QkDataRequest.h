@@ -15,9 +15,10 @@
 namespace qk {
 
 // The clipboard format of a whole graphic (picture with mask and preferred
-// size) passed between components of this process; registered formats
-// start at 0xC000.
+// size); registered formats start at 0xC000. In a drag or on the clipboard
+// it travels as Graphic's stream form under GRAPHIC_MIME_TYPE.
 inline constexpr uint32_t FORMAT_GRAPHIC = 0xC001;
+inline constexpr const char* GRAPHIC_MIME_TYPE = "application/x-qk-graphic";
 // The drawing layer's exchange format: one drawing page as an SVG document
 // (MIME type DRAWING_MIME_TYPE); what is dropped of it is the objects drawn
 // on the page (see QkMetafile).

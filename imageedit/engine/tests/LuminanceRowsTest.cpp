@@ -3,12 +3,14 @@
 // cache line, cached and streaming: the vector steps, the masked ends and
 // the chunked path must all give the rule's bytes and write nothing outside
 // the row.
+#include "imageedit/engine/ZimLookup.h"
 #include "imageedit/engine/ZimLuminanceRows.h"
 #include "imageedit/engine/ZimPixel.h"
 #include "imageedit/engine/ZimStreamStore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -44,6 +46,25 @@ Table Swing()
     return t;
 }
 
+// A gamma curve: above 1 steep at the start and above the identity
+// everywhere, below 1 under it.
+Table Gamma(double gamma)
+{
+    Table t;
+    for (int i = 0; i < 256; ++i)
+        t.v[i] = uint8_t(std::lround(255 * std::pow(i / 255.0, 1 / gamma)));
+    return t;
+}
+
+// More contrast: below the identity in the dark half, above it in the light.
+Table Contrast()
+{
+    Table t;
+    for (int i = 0; i < 256; ++i)
+        t.v[i] = uint8_t(std::clamp(int(1.3 * i - 38), 0, 255));
+    return t;
+}
+
 void ShiftRule(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
 {
     for (size_t x = 0; x < n; ++x, s += 3, d += 3) {
@@ -63,19 +84,34 @@ void GreyRule(const uint8_t* s, uint8_t* d, size_t n, const uint8_t* table)
 
 TEST(LuminanceRows, EveryLengthAndAlignmentGivesThePerPixelRule)
 {
-    const Table swing = Swing();
-    using Kernel = void (*)(const uint8_t*, uint8_t*, size_t, const uint8_t*, bool);
+    const Table swing = Swing(), gamma = Gamma(2.2), dark = Gamma(0.5), contrast = Contrast();
+    // Tables as row lines: most rows computed, the gamma's steep start looked
+    // up; the shift that only rises, only falls, and does both.
+    const ZimRowLines lines = ZimFitRowLines(gamma.v), darkLines = ZimFitRowLines(dark.v),
+                      contrastLines = ZimFitRowLines(contrast.v);
+    ASSERT_TRUE(lines.fits && darkLines.fits && contrastLines.fits);
+    ASSERT_GT(lines.steepCount, 0u);
+    ASSERT_TRUE(lines.rises && !lines.falls && darkLines.falls && !darkLines.rises &&
+                contrastLines.rises && contrastLines.falls);
+    using Kernel =
+        void (*)(const uint8_t*, uint8_t*, size_t, const uint8_t*, bool, const ZimRowLines*);
     using Rule = void (*)(const uint8_t*, uint8_t*, size_t, const uint8_t*);
     struct Case {
         const char* name;
         Kernel kernel;
         Rule rule;
         const uint8_t* table;
+        const ZimRowLines* lines;
     };
     const Case cases[] = {
-        {"shift", ZimLuminanceShiftRow, ShiftRule, swing.v},
-        {"grey levels", ZimGreyRow, GreyRule, swing.v},
-        {"grey", ZimGreyRow, GreyRule, nullptr},
+        {"shift", ZimLuminanceShiftRow, ShiftRule, swing.v, nullptr},
+        {"shift, row lines", ZimLuminanceShiftRow, ShiftRule, gamma.v, &lines},
+        {"shift, row lines, falling", ZimLuminanceShiftRow, ShiftRule, dark.v, &darkLines},
+        {"shift, row lines, both ways", ZimLuminanceShiftRow, ShiftRule, contrast.v,
+         &contrastLines},
+        {"grey levels", ZimGreyRow, GreyRule, swing.v, nullptr},
+        {"grey levels, row lines", ZimGreyRow, GreyRule, gamma.v, &lines},
+        {"grey", ZimGreyRow, GreyRule, nullptr, nullptr},
     };
     constexpr size_t MAX_PIXELS = 200, SLACK = 64;
     const std::vector<uint8_t> in = Noise(3 * MAX_PIXELS + SLACK);
@@ -89,7 +125,7 @@ TEST(LuminanceRows, EveryLengthAndAlignmentGivesThePerPixelRule)
                                                     << offset << " n " << n);
                     const uint8_t* s = in.data() + offset % 7;
                     std::memset(out, GUARD, sizeof out);
-                    c.kernel(s, out + offset, n, c.table, stream);
+                    c.kernel(s, out + offset, n, c.table, stream, c.lines);
                     ZimStreamFence();
                     c.rule(s, want, n, c.table);
                     ASSERT_EQ(std::memcmp(out + offset, want, 3 * n), 0);

@@ -16,6 +16,8 @@
 #include <QBuffer>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,10 @@ TEST_F(Drop, OfferedKindsAreTriedInTheSourcesOrder)
          {{FORMAT_FILE, broken}, {FORMAT_METAFILE, SVG_40x30}},
          true,
          {40, 30}},
+        {"a graphic that does not read: the next kind",
+         {{FORMAT_GRAPHIC, "not a graphic stream"}, {FORMAT_BITMAP, ""}},
+         true,
+         {3, 2}},
         {"broken metafile and text: nothing",
          {{FORMAT_METAFILE, "<svg"}, {FORMAT_STRING, "x"}},
          false,
@@ -160,6 +166,60 @@ TEST_F(Drop, OfferedKindsAreTriedInTheSourcesOrder)
         EXPECT_EQ(PictureSize(doc), c.inserted ? c.size : Size(16, 8)) << c.name;
         EXPECT_EQ(doc->GetUndoManager()->GetUndoActionCount(), c.inserted ? 1 : 0) << c.name;
     }
+}
+
+// The drag the view starts when the button is held still: the picture as
+// graphic, bitmap and metafile, in the data server's order; dropped on
+// another view it arrives through the graphic form, and the metafile is an
+// SVG drawing that Qt's renderer draws as the picture.
+TEST_F(Drop, TheViewsDragOffersGraphicBitmapAndMetafileInOrder)
+{
+    ZimDrawDocShell* empty = NewDoc();
+    Pump();
+    ViewOf(empty)->GetCurrentFunction()->DragHdl(nullptr);
+    EXPECT_EQ(sink->dragged, nullptr) << "no picture, no drag";
+
+    QImage picture = Ramp(6, 4).convertToFormat(QImage::Format_ARGB32);
+    picture.setPixel(2, 1, qRgba(0, 0, 0, 0));
+    ZimDrawDocShell* doc = OpenPicture(picture);
+    bool ownDragWhileRunning = false;
+    sink->onDrag = [&] { ownDragWhileRunning = ViewOf(doc)->IsOwnDrag(); };
+    ViewOf(doc)->GetCurrentFunction()->DragHdl(nullptr);
+    ASSERT_NE(sink->dragged, nullptr);
+    EXPECT_TRUE(ownDragWhileRunning);
+    EXPECT_FALSE(ViewOf(doc)->IsOwnDrag());
+    EXPECT_EQ(sink->dragActions, DRAG_MOVE);
+    const QMimeData& dragged = *sink->dragged;
+    EXPECT_EQ(MimeFormats::GetFormats(dragged),
+              (std::vector<uint32_t>{FORMAT_GRAPHIC, FORMAT_BITMAP, FORMAT_METAFILE}));
+
+    const Graphic shown = ViewOf(doc)->GetGraphic();
+    QkMimeDataObject object(&dragged);
+    QkDataRequest graphic({FORMAT_GRAPHIC, DATA_ASPECT_CONTENT});
+    ASSERT_TRUE(object.GetData(&graphic));
+    EXPECT_TRUE(*graphic.GetGraphic() == shown);
+    EXPECT_EQ(MimeFormats::GetImage(dragged).pixel(3, 2), shown.GetImage().pixel(3, 2));
+
+    const std::optional<std::string> svg = MimeFormats::GetData(dragged, FORMAT_METAFILE);
+    ASSERT_TRUE(svg.has_value());
+    QSvgRenderer renderer(QByteArray(svg->data(), qsizetype(svg->size())));
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.defaultSize(), QSize(6, 4));
+    QImage drawn(6, 4, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            ASSERT_EQ(drawn.pixel(x, y), picture.pixel(x, y)) << x << ", " << y;
+
+    ZimDrawDocShell* other = OpenPicture(Ramp(16, 8));
+    QMimeData copy;
+    for (const QString& f : dragged.formats())
+        copy.setData(f, dragged.data(f));
+    EXPECT_EQ(DragAndDrop(ViewOf(other)->GetActiveWindow(), copy, Qt::CopyAction), Qt::CopyAction);
+    EXPECT_TRUE(other->GetDocument()->GetGraphic() == shown) << "the graphic, mask included";
 }
 
 } // namespace

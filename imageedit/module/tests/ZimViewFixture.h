@@ -14,10 +14,16 @@
 #include "platform/framework/visual/ZfxFrameWindow.h"
 #include "platform/framework/visual/ZfxViewFrame.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DragServer.h"
 #include "platform/ui/InteractionSink.h"
 #include "platform/ui/MessBox.h"
 
+#include <QDrag>
 #include <QImage>
+#include <QMimeData>
+
+#include <functional>
+#include <memory>
 
 namespace zim::test {
 
@@ -32,8 +38,25 @@ public:
     }
     bool ExecuteFileDialog(qk::FileDialog&) override { return false; }
     bool ExecutePrintDialog(qk::PrintDialog&) override { return false; }
+    // Keeps a copy of the dragged data (the drag owns its own) and drops it
+    // nowhere; onDrag runs while the drag would run.
+    int8_t ExecuteDrag(QDrag& drag, int8_t allowedActions) override
+    {
+        dragged = std::make_unique<QMimeData>();
+        for (const QString& f : drag.mimeData()->formats())
+            dragged->setData(f, drag.mimeData()->data(f));
+        if (drag.mimeData()->hasImage())
+            dragged->setImageData(drag.mimeData()->imageData());
+        dragActions = allowedActions;
+        if (onDrag)
+            onDrag();
+        return qk::DRAG_NONE;
+    }
     short answer = qk::RET_NO;
     int boxes = 0;
+    std::unique_ptr<QMimeData> dragged;
+    int8_t dragActions = 0;
+    std::function<void()> onDrag;
 };
 
 class ZimViewFixture : public ZimFixture {
