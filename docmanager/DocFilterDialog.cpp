@@ -69,7 +69,7 @@ DocFilterDialog::DocFilterDialog(Window* parent, ImplDocConfig* config, unsigned
 {
     WaitCursor wait;
     m_more = static_cast<DocMoreButton*>(
-        ReplaceControl(ID_MORE, std::make_unique<DocMoreButton>(this, *this)));
+        ReplaceControl(ID_MORE, std::make_unique<DocMoreButton>(this, [this] { UpdateRows(); })));
     if (const ResDialog* res = GetResource())
         for (const ResControl& rc : res->controls)
             if (rc.id == ID_MORE)
@@ -119,13 +119,18 @@ DocFilterDialog::DocFilterDialog(Window* parent, ImplDocConfig* config, unsigned
     }
     SelectClamped(m_links[0], g.link[0]);
     SelectClamped(m_links[1], g.link[1]);
-    SelectHdl(m_rows[0].field);
-    SelectHdl(m_links[0]);
-    SelectHdl(m_links[1]);
-    ShowValueControls();
+    UpdateRows();
 }
 
 DocFilterDialog::~DocFilterDialog() = default;
+
+void DocFilterDialog::UpdateRows()
+{
+    SelectHdl(m_rows[0].field);
+    SelectHdl(m_links[0]);
+    SelectHdl(m_links[1]);
+    ShowValueControls(); // also in the rows the links leave out
+}
 
 void DocFilterDialog::ShowValueControls()
 {

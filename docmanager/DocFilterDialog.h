@@ -31,6 +31,9 @@ public:
     long SelectHdl(ComboBox* list);
     // Shows the one value control of each row that its field asks for.
     void ShowValueControls();
+    // The selection handler again for the row-1 field list and both link
+    // lists, then the value controls: after the rows were set or shown.
+    void UpdateRows();
 
     // The controls of condition row `row` (0..2) and link `n` (0, 1).
     [[nodiscard]] ComboBox* GetFieldBox(size_t row) const { return m_rows[row].field; }

@@ -447,12 +447,12 @@ long DocManager::CommandsHdl(MenuButton* button)
 
 DirEntry* DocManager::GetFirstDoc()
 {
-    return m_browser->GetFirstDoc();
+    return m_browser ? m_browser->GetFirstDoc() : nullptr;
 }
 
 DirEntry* DocManager::GetNextDoc()
 {
-    return m_browser->GetNextDoc();
+    return m_browser ? m_browser->GetNextDoc() : nullptr;
 }
 
 unsigned char DocManager::IsReadOnly() const

@@ -1,22 +1,20 @@
 // DocMoreButton: the platform's toggle, then the dialog's row states.
 #include "docmanager/DocMoreButton.h"
 
-#include "docmanager/DocFilterDialog.h"
+#include <utility>
 
 namespace qk::docmgr {
 
-DocMoreButton::DocMoreButton(Window* parent, DocFilterDialog& dialog)
-    : MoreButton(parent), m_dialog(dialog)
+DocMoreButton::DocMoreButton(Window* parent, std::function<void()> toggled)
+    : MoreButton(parent), m_toggled(std::move(toggled))
 {
 }
 
 void DocMoreButton::Click()
 {
     MoreButton::Click();
-    m_dialog.SelectHdl(m_dialog.GetFieldBox(0));
-    m_dialog.SelectHdl(m_dialog.GetLinkBox(0));
-    m_dialog.SelectHdl(m_dialog.GetLinkBox(1));
-    m_dialog.ShowValueControls(); // also in the rows the links leave out
+    if (m_toggled)
+        m_toggled();
 }
 
 } // namespace qk::docmgr

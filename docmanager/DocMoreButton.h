@@ -5,17 +5,18 @@
 
 #include "platform/ui/MoreButton.h"
 
-namespace qk::docmgr {
+#include <functional>
 
-class DocFilterDialog;
+namespace qk::docmgr {
 
 class DocMoreButton : public MoreButton {
 public:
-    DocMoreButton(Window* parent, DocFilterDialog& dialog);
+    // `toggled` runs after each show or hide of the extended part.
+    DocMoreButton(Window* parent, std::function<void()> toggled);
     void Click() override;
 
 private:
-    DocFilterDialog& m_dialog;
+    std::function<void()> m_toggled;
 };
 
 } // namespace qk::docmgr

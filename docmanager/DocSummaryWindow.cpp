@@ -8,7 +8,6 @@
 // inside Paint and repaints stay cheap.
 #include "docmanager/DocSummaryWindow.h"
 
-#include "docmanager/DocBrowser.h"
 #include "docmanager/DocFields.h"
 #include "docmanager/DocManager.h"
 #include "docmanager/DocMgrIds.h"
@@ -73,8 +72,7 @@ const DocInfo* DocSummaryWindow::Summary(const DirEntry& file)
 
 void DocSummaryWindow::Paint(const Rectangle&)
 {
-    const DirEntry* chosen =
-        m_manager.GetBrowser() ? m_manager.GetBrowser()->GetFirstDoc() : nullptr;
+    const DirEntry* chosen = m_manager.GetFirstDoc();
     if (!chosen)
         return;
     const DirEntry file = *chosen;

@@ -6,7 +6,7 @@
 #include "help/HelpLocations.h"
 #include "help/window/ComplexHelpWindow.h"
 #include "helpviewer/HelpMainWin.h"
-#include "helpviewer/HelpPlugService.h"
+#include "helpviewer/PlugInUserFrame.h"
 #include "helpviewer/QkHApp.h"
 #include "platform/tools/Config.h"
 #include "platform/ui/MDIApplication.h"

@@ -23,8 +23,8 @@
 #include "helpviewer/BugReportMail.h"
 #include "helpviewer/HelpBugRepper.h"
 #include "helpviewer/HelpDocMDI.h"
-#include "helpviewer/HelpPlugService.h"
 #include "helpviewer/HelpViewerIds.h"
+#include "helpviewer/PlugInUserFrame.h"
 #include "helpviewer/QkHApp.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/DirEntry.h"
@@ -393,7 +393,7 @@ bool HelpMainWin::Close()
         help->EndPrintHdl(printer);
     }
     for (PlugInUserFrame* host : hosts)
-        HelpPlugService::SendCloseNotice(*host);
+        host->SendCloseNotice();
     Config ini(FindININame(false, nullptr));
     ini.SetGroup(APP_GROUP);
     // Position and size as the constructor sets them again, so the frame

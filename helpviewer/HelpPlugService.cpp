@@ -11,7 +11,7 @@
 #include "help/window/ComplexHelpWindow.h"
 #include "helpviewer/HelpDocMDI.h"
 #include "helpviewer/HelpMainWin.h"
-#include "platform/ipc/PlugMessage.h"
+#include "helpviewer/PlugInUserFrame.h"
 
 namespace qk::viewer {
 
@@ -86,17 +86,6 @@ bool HelpPlugService::PlugWindowDestroy(PlugInUserFrame* pFrame)
     if (pMainWin && pMainWin->GetDocWindows().empty())
         pMainWin->Close();
     return true;
-}
-
-void HelpPlugService::SendCloseNotice(PlugInUserFrame& frame)
-{
-    if (frame.bNoticeSent)
-        return;
-    frame.bNoticeSent = true;
-    PlugTransaction notice{TRANSACT_NOTICE, 1, {}};
-    notice.Add(NOTICE_CLOSING);
-    notice.Add(0);
-    frame.aSocket.Transact(notice.transaction, notice.mode, notice.bytes);
 }
 
 } // namespace qk::viewer

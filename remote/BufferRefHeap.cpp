@@ -12,6 +12,7 @@
 #include "remote/BufferRefHeap.h"
 
 #include "platform/tools/Assert.h"
+#include "remote/BufferRef.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,14 +3,14 @@
 // last few large ones are reused instead of faulted in afresh.
 #pragma once
 
-#include "remote/OBuffer.h"
-
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <vector>
 
 namespace qk::remote {
+
+struct BufferRef;
 
 // Two pools:
 //   small  blocks whose capacity is at most POOL_BLOCK_LIMIT; no size limit,

@@ -10,7 +10,6 @@
 #include "remote/OContextTable.h"
 #include "remote/ORequestBroker.h"
 #include "remote/OTarvoStringImpl.h"
-#include "remote/Tarvo.h"
 
 namespace qk::remote {
 

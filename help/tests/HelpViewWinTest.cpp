@@ -48,7 +48,7 @@ public:
     Printer* GetPrinter() override { return printer; }
     void PrintCurTopic() override { calls.push_back("print"); }
     uint16_t GetHelpMode() const override { return 1; }
-    HelpViewWin* GetMainView() const override { return nullptr; }
+    const OutputDevice* GetScreenReference() const override { return nullptr; }
 
     std::vector<uint32_t> clicked;
     std::vector<uint16_t> loads;

@@ -27,7 +27,6 @@
 #include "help/parser/TableRow.h"
 #include "help/view/HelpSelection.h"
 #include "help/view/HelpViewOwner.h"
-#include "help/view/HelpViewWin.h"
 #include "help/view/XHelpLink.h"
 #include "platform/tools/Assert.h"
 #include "platform/ui/Application.h"
@@ -201,7 +200,7 @@ HelpLayoutRun::HelpLayoutRun(HelpDoc& doc, OutputDevice& dev, LineList& lines, l
         // width of 100 pixels over the printer's.
         const long printer = dev.PixelToLogic(Point(100, 100)).x;
         long screen = 0;
-        if (HelpViewWin* view = doc.pOwner ? doc.pOwner->GetMainView() : nullptr)
+        if (const OutputDevice* view = doc.pOwner ? doc.pOwner->GetScreenReference() : nullptr)
             screen = view->PixelToLogic(Point(100, 100)).x;
         else
             screen = MapModeConverter(dev.GetMapMode(), 96, 96).PixelToLogic(Point(100, 100)).x;

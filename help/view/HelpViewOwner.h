@@ -12,6 +12,7 @@
 namespace qk {
 
 class HelpViewWin;
+class OutputDevice;
 class Printer;
 class XHelpLink;
 
@@ -33,8 +34,9 @@ public:
     virtual void PrintCurTopic() = 0;
     // 0 plain, 1 tree, 2 embedded.
     [[nodiscard]] virtual uint16_t GetHelpMode() const = 0;
-    // The main topic view: the screen reference when printing; may be null.
-    [[nodiscard]] virtual HelpViewWin* GetMainView() const = 0;
+    // The device printing measures the screen against (the main topic
+    // view); may be null.
+    [[nodiscard]] virtual const OutputDevice* GetScreenReference() const = 0;
 
     // Set by the print progress dialog's Cancel; layout and painting stop
     // at the next token or line.

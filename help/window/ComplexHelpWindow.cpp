@@ -189,6 +189,11 @@ HelpViewWin* ComplexHelpWindow::GetMainView() const
     return GetMainArea() ? GetMainArea()->pView.get() : nullptr;
 }
 
+const OutputDevice* ComplexHelpWindow::GetScreenReference() const
+{
+    return GetMainView();
+}
+
 HelpViewWin* ComplexHelpWindow::GetTitleView() const
 {
     return GetMainArea() ? GetMainArea()->pTitleView.get() : nullptr;

@@ -135,7 +135,8 @@ public:
     [[nodiscard]] bool IsBusy() const { return m_busy != 0; }
 
     [[nodiscard]] uint16_t GetHelpMode() const override { return eHelpMode; }
-    [[nodiscard]] HelpViewWin* GetMainView() const override;
+    [[nodiscard]] const OutputDevice* GetScreenReference() const override;
+    [[nodiscard]] HelpViewWin* GetMainView() const;
     [[nodiscard]] HelpViewWin* GetTitleView() const;
     [[nodiscard]] HelpMainAreaWindow* GetMainArea() const;
     [[nodiscard]] HelpTreeListBox* GetTreeBox() const;

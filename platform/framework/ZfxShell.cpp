@@ -3,7 +3,6 @@
 
 #include "platform/framework/ZfxApplication.h"
 #include "platform/framework/ZfxBindings.h"
-#include "platform/framework/ZfxDispatcher.h"
 #include "platform/framework/ZfxInterface.h"
 #include "platform/framework/ZfxItemSet.h"
 #include "platform/framework/ZfxRequest.h"

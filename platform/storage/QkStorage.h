@@ -33,6 +33,7 @@
 #pragma once
 
 #include "platform/storage/QkGlobalName.h"
+#include "platform/storage/StorageMode.h"
 #include "platform/tools/ErrorCode.h"
 #include "platform/tools/QkRefBase.h"
 #include "platform/tools/String.h"
@@ -46,11 +47,6 @@ namespace qk {
 class QkStorageStream;
 class StorageDocument;
 class StorageNode;
-
-enum StorageMode : uint16_t {
-    STORAGE_FAILIFTHERE = 0x02, // creating over an existing element or file fails (1027)
-    STORAGE_TRANSACTED = 0x04,  // root only: changes reach the file on Commit
-};
 
 // One element of a storage listing.
 struct QkStorageInfo {

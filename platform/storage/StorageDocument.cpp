@@ -24,7 +24,7 @@
 #include "platform/storage/StorageDocument.h"
 
 #include "platform/storage/CompoundFile.h"
-#include "platform/storage/QkStorage.h"
+#include "platform/storage/StorageMode.h"
 #include "platform/storage/StorageNode.h"
 #include "platform/storage/TempFile.h"
 #include "platform/tools/Assert.h"

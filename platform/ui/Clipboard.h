@@ -4,6 +4,7 @@
 
 #include "platform/tools/String.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/ClipboardFormats.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,15 +13,6 @@
 class QMimeData;
 
 namespace qk {
-
-// Clipboard formats as the components number them.
-inline constexpr uint32_t FORMAT_STRING = 1;
-inline constexpr uint32_t FORMAT_BITMAP = 2;
-// A vector picture: SVG bytes.
-inline constexpr uint32_t FORMAT_METAFILE = 3;
-// A list of local files (text/uri-list).
-inline constexpr uint32_t FORMAT_FILE = 5;
-inline constexpr uint32_t FORMAT_RTF = 10;
 
 class Clipboard {
 public:

@@ -6,7 +6,7 @@
 // FORMAT_BITMAP.
 #include "platform/ui/MimeFormats.h"
 
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/PictureReader.h"
 
 #include <QImage>

@@ -4,6 +4,7 @@
 
 #include "dbengine/core/ZdbTools.h"
 
+#include "dbengine/drivers/file/predicate/ZdbCodeStack.h"
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
 #include "dbengine/drivers/file/predicate/ZdbOperator.h"
 

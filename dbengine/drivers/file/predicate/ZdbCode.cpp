@@ -1,11 +1,7 @@
-// ZdbCode: the root item, the value stack and the code list.
+// ZdbCode: the root item and the code list.
 //
-// Invariants: a code list owns its items for its whole life; the stack owns
-// one result operand per depth it has reached, and an item at depth d that
-// is a result is m_results[d].
+// Invariant: a code list owns its items for its whole life.
 #include "dbengine/drivers/file/predicate/ZdbCode.h"
-
-#include "dbengine/drivers/file/predicate/ZdbOperand.h"
 
 #include <atomic>
 
@@ -17,32 +13,6 @@ ZdbCodeType ZdbCode::StaticType()
 {
     static const char TAG = 0;
     return &TAG;
-}
-
-ZdbCodeStack::ZdbCodeStack() = default;
-
-ZdbCodeStack::~ZdbCodeStack() = default;
-
-ZdbOperandResult& ZdbCodeStack::PushResult(ZdbDatabaseType type)
-{
-    const size_t depth = m_items.size();
-    if (m_results.size() <= depth)
-        m_results.resize(depth + 1);
-    if (!m_results[depth])
-        m_results[depth] = std::make_unique<ZdbOperandResult>(type);
-    ZdbOperandResult& result = *m_results[depth];
-    result.SetValueType(type);
-    m_items.push_back(Item{&result});
-    return result;
-}
-
-ZdbCodeStack::Item ZdbCodeStack::Pop()
-{
-    if (m_items.empty())
-        return Item{};
-    const Item top = m_items.back();
-    m_items.pop_back();
-    return top;
 }
 
 ZdbCodeList::~ZdbCodeList() = default;

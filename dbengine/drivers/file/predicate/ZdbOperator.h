@@ -7,6 +7,7 @@
 #include "dbengine/base/ZdbTypes.h"
 #include "dbengine/core/ZdbLikePattern.h"
 #include "dbengine/drivers/file/predicate/ZdbCode.h"
+#include "dbengine/drivers/file/predicate/ZdbCodeStack.h"
 #include "dbengine/sql/ZdbPredicateType.h"
 #include "platform/tools/CharSet.h"
 #include "platform/tools/String.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dbengine/drivers/file/predicate/ZdbCode.h"
+#include "dbengine/drivers/file/predicate/ZdbCodeStack.h"
 
 #include <cstdint>
 #include <memory>

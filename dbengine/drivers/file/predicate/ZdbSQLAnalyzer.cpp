@@ -17,6 +17,7 @@
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 #include "dbengine/drivers/file/ZdbFILETable.h"
 #include "dbengine/drivers/file/ZdbKeySet.h"
+#include "dbengine/drivers/file/predicate/ZdbCodeStack.h"
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
 #include "dbengine/drivers/file/predicate/ZdbOperator.h"
 
