@@ -19,9 +19,11 @@
 #include "platform/framework/ZfxStringItem.h"
 #include "platform/framework/ZfxUndoManager.h"
 #include "platform/framework/ZfxVoidItem.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/QkStream.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <unistd.h>
 
