@@ -126,7 +126,7 @@ void HelpBugRepper::MailCallbackCalled(int nReply, String* pReplyText)
 {
     QK_ASSERT(nState != STATE_IDLE && pMailer, "HelpBugRepper::MailCallbackCalled",
               "the mailer calls back only while a transfer is under way (1)");
-    const Control* send = GetControl(ID_SEND);
+    [[maybe_unused]] const Control* send = GetControl(ID_SEND);
     QK_ASSERT(!send || !send->IsEnabled(), "HelpBugRepper::MailCallbackCalled",
               "sending stays disabled once Send was pressed (2)");
     switch (nState) {

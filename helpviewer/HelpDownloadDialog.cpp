@@ -161,7 +161,7 @@ void HelpDownloadDialog::NextClicked()
 {
     if (m_ended)
         return;
-    const auto before = m_state;
+    [[maybe_unused]] const auto before = m_state;
     std::unique_ptr<HelpDownloadPage> page;
     if (!m_errorText.empty()) {
         m_cancel->Disable();

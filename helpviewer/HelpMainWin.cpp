@@ -110,7 +110,7 @@ HelpMainWin::~HelpMainWin()
 
 void HelpMainWin::RemoveDocWindow(HelpDocMDI* win)
 {
-    const size_t removed = std::erase(aDocWindows, win);
+    [[maybe_unused]] const size_t removed = std::erase(aDocWindows, win);
     QK_ASSERT(removed == 1, "HelpMainWin::RemoveDocWindow",
               "the list holds every document window once (1)");
 }

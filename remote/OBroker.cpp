@@ -206,7 +206,7 @@ void OBroker::fileReady(uint64_t sequence, OStreamSocket socket,
         return;
     QK_ASSERT(socket.isValid() && account, "OBroker::fileReady",
               "a filed socket has its account with the limits (2)");
-    const bool filed =
+    [[maybe_unused]] const bool filed =
         m_ready.emplace(sequence, Ready{std::move(socket), std::move(account)}).second;
     QK_ASSERT(filed, "OBroker::fileReady", "each acceptance number is filed once (1)");
     m_changed.notify_all();

@@ -112,9 +112,11 @@ OEnvironment::~OEnvironment()
         m_self = nullptr;
         m_deferred.clear();
     }
+#ifdef QK_ENABLE_ASSERTS
     for (const auto& s : servers)
         QK_ASSERT(s.use_count() == 1, "OEnvironment",
                   "nobody holds a server when its environment goes (2)");
+#endif
     factories.clear(); // releases the factories
     servers.clear();   // ends the connections
 }

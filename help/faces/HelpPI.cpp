@@ -168,7 +168,7 @@ long HelpPI::TimerStartUp(Timer*)
                     nReqTopicId, aReqKeyword.empty() ? String() : String(1, '\x01') + aReqKeyword);
         }
     }
-    const auto held = [this](const HelpDocInfo* d) {
+    [[maybe_unused]] const auto held = [this](const HelpDocInfo* d) {
         return !d || std::any_of(aDocInfos.begin(), aDocInfos.end(),
                                  [d](const auto& own) { return own.get() == d; });
     };
