@@ -18,6 +18,7 @@
 #include "helpviewer/StatusWindow.h"
 #include "platform/netkit/INetCoreMailer.h"
 #include "platform/netkit/INetSession.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/QkMemoryStream.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/MessBox.h"
@@ -123,6 +124,11 @@ int HelpBugRepper::MailCallback(INetCoreMailer*, int nReply, String* pReplyText,
 
 void HelpBugRepper::MailCallbackCalled(int nReply, String* pReplyText)
 {
+    QK_ASSERT(nState != STATE_IDLE && pMailer, "HelpBugRepper::MailCallbackCalled",
+              "the mailer calls back only while a transfer is under way (1)");
+    [[maybe_unused]] const Control* send = GetControl(ID_SEND);
+    QK_ASSERT(!send || !send->IsEnabled(), "HelpBugRepper::MailCallbackCalled",
+              "sending stays disabled once Send was pressed (2)");
     switch (nState) {
     case STATE_CONNECTING: {
         // A refused or failed connection ends the transfer here: nothing is

@@ -1,21 +1,21 @@
 // HelpDownloadDialog: the wizard's state machine, the listing and the
 // transfers over one FTP connection, and the hand-over to HelpUpdater.
 //
+// The server account travels only inside the FTP connection (never in a URL);
+// the description file comes over the same connection. Progress is computed
+// in 64 bits and a total of 0 never divides. A wait for a transfer ends when
+// the transfer ends, fails (the connection's own failures included) or the
+// user cancels. While the update runs (state 5) connection failures are
+// ignored: the update needs the connection no more, and its page stays.
+//
 // Invariants:
 //  1. The state only moves forward; every page change goes through
-//     ShowPage, which deletes the old page only after the new one exists.
+//     ShowPage (the chooser goes before the list it points into).
 //  2. Server names are checked before they are used: an archive whose
 //     folder or file name is not a plain name is never offered, and the
 //     fetched archives are stored under names of our own (qkhd_<i>) in a
 //     private folder made by mkdtemp (0700); the process's working folder
 //     is never changed.
-//  3. The server account travels only inside the FTP connection (never in a
-//     URL); the description file comes over the same connection.
-//  4. Progress is computed in 64 bits and a total of 0 never divides.
-//  5. A wait for a transfer ends when the transfer ends, fails (the
-//     connection's own failures included) or the user cancels.
-//  6. While the update runs (state 5) connection failures are ignored: the
-//     update needs the connection no more, and its page stays.
 #include "helpviewer/HelpDownloadDialog.h"
 
 #include "help/HelpDLL.h"
@@ -40,6 +40,7 @@
 #include "helpviewer/TabCheckBox.h"
 #include "platform/netkit/INetSession.h"
 #include "platform/resources/ResMgr.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/DirEntry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FixedLine.h"
@@ -160,6 +161,7 @@ void HelpDownloadDialog::NextClicked()
 {
     if (m_ended)
         return;
+    [[maybe_unused]] const auto before = m_state;
     std::unique_ptr<HelpDownloadPage> page;
     if (!m_errorText.empty()) {
         m_cancel->Disable();
@@ -247,6 +249,8 @@ void HelpDownloadDialog::NextClicked()
         default: End(m_state == 6 ? 1 : 0); return;
         }
     }
+    QK_ASSERT(m_state >= before, "HelpDownloadDialog::NextClicked",
+              "the state only moves forward (1)");
     if (!page)
         return;
     ShowPage(std::move(page));
@@ -572,6 +576,8 @@ void HelpDownloadDialog::StartDownload()
     if (!EnsureTempDir())
         m_errorText = LocalText(TXT_TRANSFER_FAILED);
     for (size_t i = 0; i < m_fileList.Count() && m_errorText.empty() && !m_cancelled; ++i) {
+        QK_ASSERT(IsValidUpdateFile(*m_fileList.GetObject(i)), "HelpDownloadDialog::StartDownload",
+                  "only checked names are fetched (2)");
         m_currentTempFile = m_tempDir + "/qkhd_" + String::CreateFromUInt64(i);
         LoadURL(m_fileList.GetObject(i)->name, false);
         while (m_busy && !m_cancelled && m_errorText.empty())

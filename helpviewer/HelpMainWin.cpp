@@ -26,6 +26,7 @@
 #include "helpviewer/HelpViewerIds.h"
 #include "helpviewer/PlugInUserFrame.h"
 #include "helpviewer/QkHApp.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/DirEntry.h"
 #include "platform/ui/Application.h"
@@ -109,7 +110,9 @@ HelpMainWin::~HelpMainWin()
 
 void HelpMainWin::RemoveDocWindow(HelpDocMDI* win)
 {
-    std::erase(aDocWindows, win);
+    [[maybe_unused]] const size_t removed = std::erase(aDocWindows, win);
+    QK_ASSERT(removed == 1, "HelpMainWin::RemoveDocWindow",
+              "the list holds every document window once (1)");
 }
 
 HelpDocMDI* HelpMainWin::OpenDocMDI()
@@ -194,6 +197,13 @@ HelpDocMDI* HelpMainWin::OpenDocMDI(const String& file, const ApplicationAddress
     HelpDocInfo* doc = info.release(); // the help window's from here on
     auto* win = new HelpDocMDI(this, doc, parent, plugFrame);
     aDocWindows.push_back(win);
+    QK_ASSERT(win->IsPlugFrame() ||
+                  std::none_of(aDocWindows.begin(), aDocWindows.end() - 1,
+                               [doc](const HelpDocMDI* w) {
+                                   return !w->IsPlugFrame() && w->GetDocInfo() &&
+                                          w->GetDocInfo()->aFileURL.EqualsIgnoreCase(doc->aFileURL);
+                               }),
+              "HelpMainWin::OpenDocMDI", "one window per help file outside plug-in frames (2)");
     const bool first = GetHelpWindowCount(false) == 1;
     if (first && aLastDir.empty())
         aLastDir = FolderOf(file);

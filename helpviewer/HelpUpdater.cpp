@@ -1,17 +1,19 @@
 // HelpUpdater: unpacking into a staging folder, installing, recompiling.
 //
+// The update root is not touched before every archive has unpacked into the
+// staging folder; each installed file then replaces its target whole
+// (FileCopier), the document archive too. Versions and the compile key come
+// from HelpUpdateName: the key is <dir>_<name>, so each help file with
+// archives is considered.
+//
 // Invariants:
 //  1. Every path written below the update root is <root>/<dir>/<entry>,
 //     where <dir> passed HelpUpdateName::IsSafe and <entry> passed
 //     SimpleFileArchive::IsValidEntryName: nothing lands outside the root.
 //  2. Entries are extracted under a fixed name in a work folder of the
-//     private temporary folder, never under a name the archive chose, so no
-//     entry can overwrite a fetched archive or another entry's file.
-//  3. The update root is not touched before every archive has unpacked into
-//     the staging folder; each installed file then replaces its target whole
-//     (FileCopier), the document archive too.
-//  4. Versions and the compile key come from HelpUpdateName: the key is
-//     <dir>_<name>, so each help file with archives is considered.
+//     private temporary folder, never under a name the archive chose, and
+//     staged below the staging folder, so no entry can overwrite a fetched
+//     archive or another entry's file.
 //
 // "update.inf", group "Archive" (keys in any case, repeated, values trimmed):
 //   DEL=<text>           deletes every entry whose name contains <text>
@@ -28,6 +30,7 @@
 #include "helpviewer/HelpUpdateName.h"
 #include "platform/archive/SimpleFileArchive.h"
 #include "platform/archive/ZipExtractor.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/Config.h"
 #include "platform/tools/DebugLog.h"
 #include "platform/tools/DirEntry.h"
@@ -55,6 +58,17 @@ String lastPart(const String& entry)
 {
     const size_t slash = entry.rfind('/');
     return slash == String::npos ? entry : String(entry.substr(slash + 1));
+}
+
+// Whether `path` names something inside `folder` (lexically: no ".." leads
+// out of it).
+[[maybe_unused]] bool Inside(const String& path, const String& folder)
+{
+    fs::path base = fs::path(std::string(folder)).lexically_normal();
+    if (!base.has_filename())
+        base = base.parent_path(); // "a/b/" is "a/b"
+    const fs::path rel = fs::path(std::string(path)).lexically_normal().lexically_relative(base);
+    return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
 }
 
 bool hasExtension(const String& file, std::string_view ext)
@@ -219,6 +233,9 @@ bool HelpUpdater::Unpack(const std::vector<String>& archives, Staged& staged)
                     staged.broughtHelpFile.insert(archives[i]);
                 const String target = m_root + "/" + dir + "/" + entry;
                 const String stagedFile = Temp("stage/files/" + dir + "/" + entry);
+                QK_ASSERT(Inside(target, m_root) && Inside(stagedFile, Temp("stage/files")),
+                          "HelpUpdater::Unpack",
+                          "an entry goes inside the root, staged inside the staging folder (1, 2)");
                 fs::create_directories(fs::path(std::string(stagedFile)).parent_path(), ec);
                 ok = FileCopier::Copy(DirEntry(work), DirEntry(stagedFile), FileReplace::ALWAYS) ==
                      FileCopyResult::OK;
@@ -258,6 +275,8 @@ bool HelpUpdater::Install(const Staged& staged)
         }
     }
     for (const auto& [target, stagedFile] : staged.files) {
+        QK_ASSERT(Inside(target, m_root), "HelpUpdater::Install",
+                  "nothing is installed outside the root (1)");
         fs::create_directories(fs::path(std::string(target)).parent_path(), ec);
         if (FileCopier::Move(DirEntry(stagedFile), DirEntry(target), FileReplace::ALWAYS) !=
             FileCopyResult::OK) {

@@ -1,10 +1,12 @@
 // QkHApp: start-up, the request events and teardown.
 //
+// Request data comes from another process: it is read only through
+// HelpRequestData (lengths clamped to the data), a named file is opened only
+// as a help file, and nothing of it reaches a shell.
+//
 // Invariants:
-//  1. Teardown destroys what Start made, in reverse order, once.
-//  2. Request data comes from another process: it is read only through
-//     HelpRequestData (lengths clamped to the data), a named file is opened
-//     only as a help file, and nothing of it reaches a shell.
+//  1. What Start makes exists only between Start and Teardown; Teardown
+//     destroys it once (the documents in hosts' windows before the frame).
 #include "helpviewer/QkHApp.h"
 
 #include "help/HelpDLL.h"
@@ -25,6 +27,7 @@
 #include "helpviewer/QkHMenuMgr.h"
 #include "platform/ipc/IpcClient.h"
 #include "platform/storage/QkRegistry.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/Config.h"
 #include "platform/ui/Accelerator.h"
 #include "platform/ui/Clipboard.h"
@@ -125,6 +128,8 @@ bool QkHApp::Start(const std::vector<String>& params)
                      m_server.GetError().c_str());
         break;
     }
+    QK_ASSERT(!m_started && !m_accel && !m_plugService && !pMainWin && !pMenuMgr && !pDebugWin,
+              "QkHApp::Start", "a start finds nothing of an earlier one (1)");
     m_started = true;
 
     Config helpIni(FindININame(false, nullptr));
@@ -194,6 +199,8 @@ void QkHApp::Teardown()
     pMenuMgr.reset();
     pDebugWin.reset();
     m_server.Close();
+    QK_ASSERT(!m_accel && !m_plugService && !pMainWin && !pMenuMgr && !pDebugWin,
+              "QkHApp::Teardown", "teardown leaves nothing of the start (1)");
 }
 
 void QkHApp::AppEvent(const ApplicationEvent& ev)

@@ -13,6 +13,7 @@
 
 #include "lingu/LanguageTable.h"
 #include "lingu/LinguBaseImpl.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/International.h"
 
 #include <cstring>
@@ -148,6 +149,9 @@ bool LinguBase::NewLanguage(uint16_t language)
     Put<uint32_t>(block, CB_DIALECT, row->nDialect);
     Put<uint32_t>(block, CB_DIALECT2, row->nDialect);
     Put<uint16_t>(block, CB_CACHE_SIZE, cacheSize);
+    QK_ASSERT(dirText.size() < CB_DIR_SIZE && std::strlen(row->pSplFile) < CB_SPLFILE_SIZE &&
+                  std::strlen(row->pHypFile) < CB_HYPFILE_SIZE,
+              "LinguBase::NewLanguage", "the directory texts fit their fields with the NUL (2)");
     PutText(block, CB_DATADIR, CB_DIR_SIZE, dirText.data(), dirText.size());
     PutText(block, CB_DATADIR2, CB_DIR_SIZE, dirText.data(), dirText.size());
     PutText(block, CB_SPLFILE, CB_SPLFILE_SIZE, row->pSplFile, std::strlen(row->pSplFile));
@@ -157,6 +161,8 @@ bool LinguBase::NewLanguage(uint16_t language)
     if (m_nError == HM_ERROR) {
         m_nErrorDetail = static_cast<int16_t>(Get<uint32_t>(block, CB_DETAIL) & 0xFFFF);
         m_pImpl->FreeBlock(pos);
+        QK_ASSERT(!m_pImpl->GetBlock(pos), "LinguBase::NewLanguage",
+                  "a failed initialisation frees the block (1)");
         return false;
     }
     m_nActualLanguage = language;

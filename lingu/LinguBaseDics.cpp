@@ -10,6 +10,7 @@
 #include "lingu/LinguBase.h"
 
 #include "lingu/LinguBaseImpl.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/Dir.h"
 
 namespace qk {
@@ -90,6 +91,9 @@ int LinguBase::KillDic(uint16_t index)
         return -1;
     if (e->IsActive())
         RemoveDic(index);
+    QK_ASSERT(!e->GetName().empty() && e->GetName().find('/') == String::npos &&
+                  e->GetName() != "." && e->GetName() != "..",
+              "LinguBase::KillDic", "only plain file names join the directory (2)");
     const DirEntry file = m_aDicDir + DirEntry(e->GetName());
     m_aDicList.DeleteAndDestroy(index, 1);
     uint16_t& autoDic = m_pImpl->m_autoDicIndex;
@@ -248,6 +252,9 @@ void LinguBase::OpenDic(DicListElem* e)
 {
     if (e->GetDictionary())
         return;
+    QK_ASSERT(!e->GetName().empty() && e->GetName().find('/') == String::npos &&
+                  e->GetName() != "." && e->GetName() != "..",
+              "LinguBase::OpenDic", "only plain file names join the directory (2)");
     e->SetDictionary(std::make_unique<Dictionary>(m_aDicDir + DirEntry(e->GetName()),
                                                   e->IsNegative() ? 1 : 0, e->GetLanguage(),
                                                   m_pImpl.get()));
@@ -259,6 +266,8 @@ void LinguBase::AddHMBuffer(Dictionary* dictionary)
     if (!dictionary || m_nActiveCount >= MAX_ACTIVE_DICS)
         return;
     m_pImpl->GetTable()[m_nActiveCount++] = dictionary->GetHMBuffer();
+    QK_ASSERT(m_nActiveCount <= MAX_ACTIVE_DICS && m_pImpl->GetTable().back() == nullptr,
+              "LinguBase::AddHMBuffer", "the active table always ends in a null (1)");
 }
 
 void LinguBase::ReorganizeHMBuffer()

@@ -5,6 +5,7 @@
 #include "platform/os/OAcceptor.h"
 #include "platform/os/OInetSocketAddr.h"
 #include "platform/os/OStartupInfo.h"
+#include "platform/tools/Assert.h"
 #include "remote/OChannel.h"
 #include "remote/OEnvironment.h"
 #include "remote/OListenerLimits.h"
@@ -203,7 +204,11 @@ void OBroker::fileReady(uint64_t sequence, OStreamSocket socket,
     std::lock_guard lock(m_mutex);
     if (m_stopping)
         return;
-    m_ready.emplace(sequence, Ready{std::move(socket), std::move(account)});
+    QK_ASSERT(socket.isValid() && account, "OBroker::fileReady",
+              "a filed socket has its account with the limits (2)");
+    [[maybe_unused]] const bool filed =
+        m_ready.emplace(sequence, Ready{std::move(socket), std::move(account)}).second;
+    QK_ASSERT(filed, "OBroker::fileReady", "each acceptance number is filed once (1)");
     m_changed.notify_all();
 }
 

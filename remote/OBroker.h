@@ -41,15 +41,16 @@ class OListenerLimits;
 // keep nobody waiting. Greeted sockets are filed as ready, in order of
 // acceptance; the host thread in waitForConnect takes one per call.
 //
+// Once m_stopping is set nothing is filed: the hello thread ends and
+// waitForConnect is woken; the destructor sets it before stopping the
+// acceptor.
+//
 // Invariants:
 //   1. m_ready holds greeted sockets keyed by acceptance number; only
 //      waitForConnect removes them (or the destructor).
 //   2. Every socket accepted here has an account with m_limits until its
 //      environment's transport goes; the connection cap counts them all,
 //      greeted or not.
-//   3. Once m_stopping is set nothing is filed: the hello thread ends and
-//      waitForConnect is woken; the destructor sets it before stopping the
-//      acceptor.
 class OBroker {
 public:
     static constexpr int m_defaultPort = 8125;

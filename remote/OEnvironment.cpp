@@ -14,6 +14,7 @@
 #include "platform/os/OSecurity.h"
 #include "platform/os/OStreamSocket.h"
 #include "platform/os/OThread.h"
+#include "platform/tools/Assert.h"
 #include "remote/OConnectionBroker.h"
 #include "remote/ORepository.h"
 #include "remote/OTarvoLocalServer.h"
@@ -92,6 +93,10 @@ OEnvironment::OEnvironment(const OEnvironment& tmpl, OStreamSocket socket,
             registerServer(url.c_str());
         }
     }
+    {
+        std::lock_guard lock(m_mutex);
+        checkInvariants();
+    }
     if (m_self)
         m_self->acceptConnection(std::move(socket), std::move(account));
 }
@@ -107,6 +112,11 @@ OEnvironment::~OEnvironment()
         m_self = nullptr;
         m_deferred.clear();
     }
+#ifdef QK_ENABLE_ASSERTS
+    for (const auto& s : servers)
+        QK_ASSERT(s.use_count() == 1, "OEnvironment",
+                  "nobody holds a server when its environment goes (2)");
+#endif
     factories.clear(); // releases the factories
     servers.clear();   // ends the connections
 }
@@ -214,6 +224,7 @@ int OEnvironment::deregisterServer(OTarvoServer* server)
         gone = std::move(*it);
         m_servers.erase(it);
         m_deferred.erase(server);
+        checkInvariants();
     }
     holders.clear();
     gone.reset();
@@ -240,6 +251,7 @@ int OEnvironment::registerFactory(const char* name, XFactoryIfc* factory, OTarvo
     auto it = findFactory(name, &server);
     if (it == m_factories.end()) {
         m_factories.emplace(name, FactoryEntry{std::move(holder), &server});
+        checkInvariants();
         return 1;
     }
     if (!it->second.holder) {
@@ -261,6 +273,24 @@ int OEnvironment::deregisterFactory(const char* name, OTarvoServer& server)
         m_factories.erase(it);
     }
     return 0;
+}
+
+void OEnvironment::checkInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    const auto registered = [this](const OTarvoServer* s) {
+        return std::any_of(m_servers.begin(), m_servers.end(),
+                           [s](const auto& held) { return held.get() == s; });
+    };
+    for (const auto& [name, entry] : m_factories)
+        QK_ASSERT(entry.server && registered(entry.server), "OEnvironment",
+                  "a factory entry's server is one of the environment's (1)");
+    QK_ASSERT(!m_self || registered(m_self), "OEnvironment",
+              "the self server is one of the environment's (1)");
+    for (const OTarvoServer* s : m_deferred)
+        QK_ASSERT(registered(s), "OEnvironment",
+                  "a deferred server is one of the environment's (1)");
+#endif
 }
 
 int OEnvironment::createInstance(const char* name, OTarvoServer* server, const UIK& uik,

@@ -28,25 +28,28 @@ class OTarvoSelfServer;
 class OTarvoServer;
 template <typename Ifc> class OwnedReference;
 
+// Locking: m_mutex (re-entrant) guards the server list, the factory map, the
+// self pointer and the deferred set; it is never held while a server or
+// factory is asked for an object, a call runs, or a program starts, so a call
+// that re-enters the environment or waits for its peer cannot deadlock
+// another thread of the host. Servers and factory holders are shared: what
+// is being asked stays alive until the question is answered, even when it is
+// removed meanwhile.
+//
+// Dispatching: a waiting dispatcher of an environment with one connection
+// reads that connection itself while no other thread does (otherwise it
+// waits on the connection for a call or for the read side), so a call that
+// arrives runs on the thread that read it; it reads and waits in slices, so a
+// count brought by another server is taken within READ_SLICE.
+//
 // Invariants:
-//   1. m_mutex (re-entrant) guards the server list, the factory map, the
-//      self pointer and the deferred set; it is never held while a server
-//      or factory is asked for an object, a call runs, or a program starts,
-//      so a call that re-enters the environment or waits for its peer
-//      cannot deadlock another thread of the host.
-//   2. Servers and factory holders are shared: what is being asked stays
-//      alive until the question is answered, even when it is removed
-//      meanwhile.
-//   3. A factory entry is live (holder set), released (holder null, after
-//      disconnectServer) or gone.
-//   4. m_semaphore counts received calls not yet run (plus wake-ups for
-//      lost connections); it outlives every server.
-//   5. A waiting dispatcher of an environment with one connection reads
-//      that connection itself while no other thread does (otherwise it
-//      waits on the connection for a call or for the read side), so a call
-//      that arrives runs on the thread that read it; it reads and waits in
-//      slices, so a count brought by another server is taken within
-//      READ_SLICE.
+//   1. A factory entry is live (holder set), released (holder null, after
+//      disconnectServer) or gone; no entry outlives its server: the server
+//      of every entry, the self server and every deferred server are in
+//      m_servers.
+//   2. m_semaphore counts received calls not yet run (plus wake-ups for
+//      lost connections); it outlives every server: when the environment
+//      goes, nobody else holds one of its servers.
 class OEnvironment {
 public:
     // TARVO_initialize flags: dispatch runs one call per invocation.
@@ -126,6 +129,8 @@ private:
     std::shared_ptr<OTarvoServer> appendServer(std::unique_ptr<OTarvoServer> server);
     std::vector<std::shared_ptr<OTarvoServer>> serversSnapshot() const;
     void takeCallCount();
+    // Debug builds: invariant 1; the caller holds m_mutex.
+    void checkInvariants() const;
     template <typename Op> void forServers(OTarvoServer* server, Op op);
 
     uint32_t m_flags;

@@ -3,6 +3,7 @@
 #include "remote/OReadSide.h"
 
 #include "platform/os/OStreamSocket.h"
+#include "platform/tools/Assert.h"
 #include "remote/OReplyWaiter.h"
 
 #include <algorithm>
@@ -199,6 +200,8 @@ bool OReadSide::leaveFollowers(const std::shared_ptr<OReplyWaiter>& waiter)
 {
     std::lock_guard lock(m_mutex);
     const auto it = std::find(m_followers.begin(), m_followers.end(), waiter);
+    QK_ASSERT(it == m_followers.end() || !waiter->promoted.load(), "OReadSide::leaveFollowers",
+              "a follower handed the read side has left the list (3)");
     if (it != m_followers.end())
         m_followers.erase(it);
     return waiter->promoted.exchange(false);
@@ -250,6 +253,7 @@ void OReadSide::release(Next nextReader)
     bool stopWaiting = false;
     {
         std::lock_guard lock(m_mutex);
+        QK_ASSERT(m_reading, "OReadSide::release", "only the holder lets the read side go (1, 3)");
         // Followers whose reply is filed are woken by it; they need not read.
         while (!m_followers.empty() &&
                m_followers.front()->answered.load(std::memory_order_acquire))
@@ -287,6 +291,13 @@ void OReadSide::release(Next nextReader)
             }
             stopWaiting = m_stopWaiters > 0;
         }
+        QK_ASSERT(m_reading || m_stopped || m_armed || m_parked, "OReadSide::release",
+                  "a free read side is armed or parked (2)");
+        QK_ASSERT(
+            m_idleCount.load() == m_idle.size() &&
+                std::all_of(m_idle.begin(), m_idle.end(),
+                            [](const auto& i) { return i->state == IdleDispatcher::WAITING; }),
+            "OReadSide::release", "the idle list holds waiting dispatchers only (4)");
     }
     if (next) {
         next->wakeUp();
@@ -321,6 +332,8 @@ void OReadSide::stop()
     ++m_stopWaiters;
     m_free.wait(lock, [this] { return !m_reading; });
     --m_stopWaiters;
+    QK_ASSERT(!m_reading && m_idle.empty(), "OReadSide::stop",
+              "after stop nobody holds the read side or idles for it (5)");
 }
 
 void OReadSide::finishStop()

@@ -5,6 +5,7 @@
 // Table walks live in ORequestMarshal.cpp, sequences in ORequestSequence.cpp.
 #include "remote/ORequest.h"
 
+#include "platform/tools/Assert.h"
 #include "remote/BuiltinInterfaces.h"
 #include "remote/OContext.h"
 #include "remote/OContextTable.h"
@@ -42,6 +43,8 @@ std::unique_ptr<ORequest> ORequest::received(OChannel* channel, const OBuffer& p
         !request->m_decoder.decodeUShort(b, request->m_method) ||
         !request->m_decoder.decodeULong(b, request->m_flags))
         return nullptr;
+    QK_ASSERT(b.getPosition() == HEADER_SIZE, "ORequest::received",
+              "a received request's arguments start after the header (1)");
     request->m_flags |= TARVO_FLAG_INCOMING;
     return request;
 }

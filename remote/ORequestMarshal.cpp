@@ -8,6 +8,7 @@
 // failures, never dereferenced.
 #include "remote/ORequest.h"
 
+#include "platform/tools/Assert.h"
 #include "remote/CdrKinds.h"
 #include "remote/DepthGuard.h"
 #include "remote/OTarvoSeqImpl.h"
@@ -42,6 +43,8 @@ int ORequest::marshalArgs(void** args, const TARVO_ArgType* table, int count, in
 
 bool ORequest::marshalEntry(void* v, const TARVO_ArgType& entry)
 {
+    QK_ASSERT(m_marshalDepth <= cdr::MAX_NESTING, "ORequest::marshalEntry",
+              "marshalling nests at most cdr::MAX_NESTING deep (3)");
     const TARVO_TypeCodes code = entry.code;
     if (code < TARVO_TYPE_OCTET || code > TARVO_TYPE_CONTEXT)
         return true; // unknown codes travel as nothing
@@ -85,11 +88,15 @@ int ORequest::unmarshalArgs(void** args, const TARVO_ArgType* table, int count, 
     // with its own received bytes.
     if (m_unmarshalDepth == 0)
         resetArguments(); // the received data goes; a reply starts afresh
+    QK_ASSERT(m_unmarshalDepth > 0 || (m_args.getLength() == 0 && m_leading.empty()),
+              "ORequest::unmarshalArgs", "the outermost unmarshal leaves a new empty buffer (2)");
     return ok;
 }
 
 bool ORequest::unmarshalEntry(void* v, const TARVO_ArgType& entry)
 {
+    QK_ASSERT(m_unmarshalDepth <= cdr::MAX_NESTING, "ORequest::unmarshalEntry",
+              "unmarshalling nests at most cdr::MAX_NESTING deep (3)");
     const TARVO_TypeCodes code = entry.code;
     if (code < TARVO_TYPE_OCTET || code > TARVO_TYPE_CONTEXT)
         return true;

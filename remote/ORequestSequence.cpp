@@ -12,6 +12,7 @@
 // invariant 4) rather than copying them into its buffer.
 #include "remote/ORequest.h"
 
+#include "platform/tools/Assert.h"
 #include "remote/BuiltinInterfaces.h"
 #include "remote/CdrKinds.h"
 #include "remote/DepthGuard.h"
@@ -109,6 +110,8 @@ bool ORequest::encodeBorrowedOctets(const void* bytes, uint32_t length)
 {
     // The array head ends the argument buffer, which then leads; the octets
     // follow as a view, and encoding goes on in a new buffer.
+    QK_ASSERT(m_borrowing, "ORequest::encodeBorrowedOctets",
+              "leading buffers exist only for a request that borrows (4)");
     m_leading.reserve(m_leading.size() + 2); // the moves below cannot fail
     OBuffer view = OBuffer::borrowing(bytes, length);
     if (view.getLength() != length || !m_encoder.encodeArrayHead(m_args, cdr::ARRAY_OCTET, length))

@@ -8,6 +8,7 @@
 // when an owned block is reallocated.
 #include "remote/OTarvoSeqImpl.h"
 
+#include "platform/tools/Assert.h"
 #include "remote/BufferRefHeap.h"
 
 #include <algorithm>
@@ -71,6 +72,8 @@ void OTarvoSeqImpl::makeFresh(uint32_t first, uint32_t last)
 
 void OTarvoSeqImpl::releaseElements(uint32_t first, uint32_t last)
 {
+    QK_ASSERT(!constFlag, "OTarvoSeqImpl::releaseElements",
+              "borrowed elements are never released here (1)");
     if (constFlag || !init || !data)
         return;
     for (uint32_t i = first; i < last; ++i)
@@ -88,6 +91,25 @@ void OTarvoSeqImpl::clear()
     length = 0;
     constFlag = 0;
     holder.freeBufferRef();
+    checkInvariants();
+}
+
+void OTarvoSeqImpl::checkInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    const uint64_t bytes = uint64_t(length) * elementSize;
+    QK_ASSERT(constFlag || data || length == 0, "OTarvoSeqImpl",
+              "owned data is null only when the length is 0 (2)");
+    QK_ASSERT(bytes <= MAX_BYTES, "OTarvoSeqImpl", "length x elementSize <= MAX_BYTES (3)");
+    if (const uint8_t* block = holder.data()) {
+        const auto* at = static_cast<const uint8_t*>(data);
+        const uint64_t size = std::max(holder.getLength(), holder.getCapacity());
+        QK_ASSERT(at && at >= block && uint64_t(at - block) + bytes <= size, "OTarvoSeqImpl",
+                  "a held block holds the data (4)");
+        QK_ASSERT(constFlag || at == block, "OTarvoSeqImpl",
+                  "owned data in a held block starts it (2)");
+    }
+#endif
 }
 
 bool OTarvoSeqImpl::setCopy(const void* source, uint32_t size, uint32_t newLength)
@@ -101,6 +123,7 @@ bool OTarvoSeqImpl::setCopy(const void* source, uint32_t size, uint32_t newLengt
     data = block;
     length = newLength;
     holder = std::move(owner);
+    checkInvariants();
     return true;
 }
 
@@ -122,6 +145,7 @@ void OTarvoSeqImpl::setBorrowed(const void* source, uint32_t size, uint32_t newL
     data = const_cast<void*>(source);
     length = newLength;
     constFlag = 1;
+    checkInvariants();
 }
 
 void OTarvoSeqImpl::setHeld(const void* source, uint32_t size, uint32_t count, const OBuffer& block)
@@ -129,6 +153,7 @@ void OTarvoSeqImpl::setHeld(const void* source, uint32_t size, uint32_t count, c
     setBorrowed(source, size, count);
     if (constFlag)
         holder = block;
+    checkInvariants();
 }
 
 bool OTarvoSeqImpl::setLength(uint32_t newLength)
@@ -150,6 +175,7 @@ bool OTarvoSeqImpl::setLength(uint32_t newLength)
         length = newLength;
         constFlag = 0;
         holder = std::move(owner);
+        checkInvariants();
         return true;
     }
     const uint32_t old = length;
@@ -159,6 +185,7 @@ bool OTarvoSeqImpl::setLength(uint32_t newLength)
         length = newLength;
         if (void* block = std::realloc(data, bytes ? bytes : 1))
             data = block; // else the larger block simply stays
+        checkInvariants();
         return true;
     }
     void* block = std::realloc(data, bytes ? bytes : 1);
@@ -168,6 +195,7 @@ bool OTarvoSeqImpl::setLength(uint32_t newLength)
     data = block;
     length = newLength;
     makeFresh(old, newLength);
+    checkInvariants();
     return true;
 }
 

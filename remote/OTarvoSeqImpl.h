@@ -84,6 +84,8 @@ private:
     [[nodiscard]] bool ownsHeldBlock() const { return !constFlag && data && data == holder.data(); }
     void makeFresh(uint32_t first, uint32_t last);
     void releaseElements(uint32_t first, uint32_t last);
+    // Debug builds: invariants 2 to 4.
+    void checkInvariants() const;
 };
 
 } // namespace qk::remote

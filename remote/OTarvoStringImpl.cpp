@@ -5,6 +5,8 @@
 // made before the old one is freed, so a handle can take its own text.
 #include "remote/OTarvoStringImpl.h"
 
+#include "platform/tools/Assert.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -36,6 +38,8 @@ void OTarvoStringImpl::clear()
 
 void OTarvoStringImpl::setBuffer(char* owned)
 {
+    QK_ASSERT(!constFlag || !owned || owned != text, "OTarvoStringImpl::setBuffer",
+              "a borrowed text is never taken as owned, so never freed here (1)");
     if (!constFlag && text != owned)
         std::free(text);
     text = owned;

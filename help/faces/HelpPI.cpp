@@ -1,12 +1,13 @@
 // HelpPI: the start-up that serves the last request, zoom steps, and the
 // plug-in toolbox buttons.
 //
+// A request is served only by the start-up timer, never while the stop
+// button is down or input is pending; serving clears it.
+//
 // Invariants:
 //  1. One start-up runs at a time in the process (gStartUpRunning): a topic
 //     load lets events run, and a timer that fires then waits its turn.
-//  2. A request is served only by the start-up timer, never while the stop
-//     button is down or input is pending; serving clears it.
-//  3. The window never owns a document: every one lives in aDocInfos until
+//  2. The window never owns a document: every one lives in aDocInfos until
 //     the HelpPI goes, and the window is detached before they are deleted.
 #include "help/faces/HelpPI.h"
 
@@ -23,6 +24,7 @@
 #include "help/view/HelpViewWin.h"
 #include "help/window/ComplexHelpWindow.h"
 #include "help/window/HelpQuestionWindow.h"
+#include "platform/tools/Assert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MultiLineEdit.h"
 #include "platform/ui/ToolBox.h"
@@ -166,6 +168,13 @@ long HelpPI::TimerStartUp(Timer*)
                     nReqTopicId, aReqKeyword.empty() ? String() : String(1, '\x01') + aReqKeyword);
         }
     }
+    [[maybe_unused]] const auto held = [this](const HelpDocInfo* d) {
+        return !d || std::any_of(aDocInfos.begin(), aDocInfos.end(),
+                                 [d](const auto& own) { return own.get() == d; });
+    };
+    QK_ASSERT(held(pDocInfo) && held(pHelpWindow->GetDocInfo()), "HelpPI::TimerStartUp",
+              "the document shown is one of aDocInfos (2)");
+    QK_ASSERT(gStartUpRunning, "HelpPI::TimerStartUp", "no other start-up ran meanwhile (1)");
     aStartUpTimer.SetTimeout(STARTUP_NEXT_MS);
     aReqKeyword.clear();
     nReqTopicId = 0;

@@ -19,6 +19,7 @@
 #include "help/parser/HelpTokenList.h"
 #include "help/window/ComplexHelpWindow.h"
 #include "platform/storage/QkRegistry.h"
+#include "platform/tools/Assert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Printer.h"
 
@@ -129,10 +130,19 @@ void ZHelpInfo::Init(const String& helpFile, bool useCaches)
         return;
     pDocInfo = std::move(doc);
     if (pHelpWindow) {
+        QK_ASSERT(!m_userDataRead, "ZHelpInfo::Init", "user data is read once per document (2)");
         pDocInfo->ReadBookmarks();
         pDocInfo->ReadAnnotations();
         m_userDataRead = true;
     }
+    CheckInvariants();
+}
+
+void ZHelpInfo::CheckInvariants() const
+{
+    QK_ASSERT(!pHelpWindow || !pHelpWindow->GetDocInfo() ||
+                  pHelpWindow->GetDocInfo() == pDocInfo.get(),
+              "ZHelpInfo", "the window shows our document or none (1)");
 }
 
 bool ZHelpInfo::HasHelpText(uint32_t topicId) const
@@ -167,6 +177,7 @@ void ZHelpInfo::SetHelpFile(const String& helpFile)
     pHelpWindow->SetDocInfo(pDocInfo.get());
     if (pDocInfo)
         pHelpWindow->LoadTopic(uint16_t(TOPIC_START));
+    CheckInvariants();
 }
 
 String ZHelpInfo::GetHelpFile() const
@@ -190,6 +201,7 @@ void ZHelpInfo::CreateHelpWindow(Window* parent, bool toolBox, bool titleRegion)
     if (pDocInfo)
         pHelpWindow->LoadTopic(uint16_t(TOPIC_START));
     pHelpWindow->Show();
+    CheckInvariants();
 }
 
 void ZHelpInfo::DestroyHelpWindow()

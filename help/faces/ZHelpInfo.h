@@ -93,6 +93,8 @@ public:
 private:
     // Drops the document; the window (if any) is told first.
     void DropDocInfo();
+    // Debug builds: the window shows our document or none (invariant 1).
+    void CheckInvariants() const;
 
     String aHelpFile;
     std::unique_ptr<HelpDocInfo> pDocInfo;

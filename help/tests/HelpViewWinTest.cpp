@@ -174,6 +174,25 @@ TEST_F(HelpView, LinksHighlightOnHoverAndFollowOnClick)
     EXPECT_EQ(m_owner.clicked.size(), 1u);
 }
 
+TEST_F(HelpView, AJumpThatLaysTheTextOutAgainDropsTheHighlightedLink)
+{
+    // Short enough to be laid out without the bar; a jump into it lays it
+    // out again with room for the bar, and the old layout's links go.
+    ShowParagraphs(6);
+    ASSERT_FALSE(m_view->IsScrollBarVisible());
+    HelpDoc& doc = *m_view->GetDoc();
+    ASSERT_EQ(doc.aHyperList.Count(), 1u);
+    const HelpLink& area = *doc.aHyperList.GetObject(0);
+    m_view->MouseMove(
+        MouseEvent(PixelOf(Point(area.nX + area.aSize.width / 2, area.nY + 10)), 0, 0, 0));
+    ASSERT_NE(m_view->pHotLink, nullptr);
+
+    m_view->ShowToken(20);
+    EXPECT_EQ(m_view->pHotLink, nullptr);
+    m_view->Invalidate();
+    m_view->Update(); // draws the highlight again, if any
+}
+
 TEST_F(HelpView, DraggingSelectsAndScrollsOnItsOwn)
 {
     ShowParagraphs(100);

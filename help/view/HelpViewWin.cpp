@@ -3,15 +3,15 @@
 //
 // Everything is drawn into the window's backing store; highlighting and the
 // selection are drawn (inverted) over the painted text, and every repaint
-// draws them again, so they survive scrolling and exposure.
+// draws them again, so they survive scrolling and exposure. Popups are
+// deleted only from the popup timer or the destructor, never inside one of
+// their own handlers.
 //
 // Invariants:
-//   1. nScrollY stays within 0 .. max(total height - visible height, 0)
-//      after every key, bar or timer scroll.
+//   1. nScrollY never goes above the text's top (0), and key, bar and timer
+//      scrolls stop at the end of the text (the bar's range).
 //   2. pHotLink is null or the first entry of a run in the document's hot
 //      areas; any new layout drops it.
-//   3. Popups are deleted only from the popup timer or the destructor,
-//      never inside one of their own handlers.
 #include "help/view/HelpViewWin.h"
 
 #include "help/HelpDLL.h"
@@ -25,6 +25,7 @@
 #include "help/view/HelpViewWinPopup.h"
 #include "help/view/XHelpLink.h"
 #include "platform/resources/ResMgr.h"
+#include "platform/tools/Assert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/Clipboard.h"
@@ -173,6 +174,7 @@ void HelpViewWin::DrawDoc(const Rectangle& rect, bool background)
         if (background && pGradient)
             DrawGradient(Rectangle(Point(), GetOutputSize()), *pGradient);
         pDoc->Show(this, rect.top, rect.bottom);
+        CheckHotLink();
         if (pHotLink)
             DrawHighlightLink(pHotLink, true);
         DrawSelection();
@@ -234,10 +236,13 @@ void HelpViewWin::Scroll(long dy)
     if (dy == 0)
         return;
     dy = PixelToLogic(LogicToPixel(Size(0, dy))).height;
+    // Rounding to whole pixels must not carry the view above the text.
+    dy = std::max(dy, -pDoc->nScrollY);
     if (dy == 0)
         return;
     Update();
     pDoc->nScrollY += dy;
+    QK_ASSERT(pDoc->nScrollY >= 0, "HelpViewWin::Scroll", "the view never goes above the text (1)");
     if (std::labs(dy) <= CalcVisArea().GetHeight())
         Window::Scroll(0, -dy);
     else
@@ -266,8 +271,10 @@ void HelpViewWin::ScrollBy(long dy)
 
 void HelpViewWin::ShowToken(uint32_t token)
 {
-    if (token != 0 && pScrollBar && !IsScrollBarVisible())
+    if (token != 0 && pScrollBar && !IsScrollBarVisible()) {
+        pHotLink = nullptr; // the layout's links go
         pDoc->Format(this, ScrollBarWidth(), false, 0);
+    }
     pDoc->nFirstVisToken = token;
     pDoc->nScrollY = std::max(pDoc->pLineList->FindPosY(long(token)), 0L);
     pDoc->ChangeSelection(nullptr);
@@ -405,6 +412,21 @@ void HelpViewWin::HighlightLink(XHelpLink* link)
     if (pHotLink)
         DrawHighlightLink(pHotLink, false);
     pHotLink = head;
+    CheckHotLink();
+}
+
+void HelpViewWin::CheckHotLink() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    if (!pHotLink)
+        return;
+    const HyperList& list = pDoc->aHyperList;
+    size_t i = 0;
+    while (i < list.Count() && list.GetObject(i) != pHotLink)
+        ++i;
+    QK_ASSERT(i < list.Count() && (i == 0 || !SameRun(list.GetObject(i - 1), pHotLink)),
+              "HelpViewWin", "the highlighted link heads a run of the current layout (2)");
+#endif
 }
 
 void HelpViewWin::DrawHighlightLink(XHelpLink* link, bool on)

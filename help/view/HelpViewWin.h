@@ -100,6 +100,8 @@ private:
     // The first entry of the run `link` belongs to.
     [[nodiscard]] XHelpLink* RunHead(XHelpLink* link) const;
     [[nodiscard]] static bool SameRun(const HelpLink* a, const HelpLink* b);
+    // Debug builds: pHotLink heads a run of the current layout (invariant 2).
+    void CheckHotLink() const;
 
     long m_barRange = 0, m_barVisible = 0, m_barPage = 0;
     Point m_mousePos; // pixels, last seen

@@ -1,10 +1,9 @@
 // HelpQuestionWindow: layout, the popup loop and the keys of the field.
 //
-// Invariants:
-//  1. Execute's loop ends only through bDone; every way out (keys,
-//     buttons, focus elsewhere, EndPopup) sets it.
-//  2. A focus check posted when the field or a button lost the focus is
-//     taken back when the window goes, so it never runs on a dead window.
+// Execute's loop ends only through bDone; every way out (keys, buttons, focus
+// elsewhere, EndPopup) sets it. A focus check posted when the field or a
+// button lost the focus is taken back when the window goes, so it never runs
+// on a dead window.
 #include "help/window/HelpQuestionWindow.h"
 
 #include "help/HelpResId.h"

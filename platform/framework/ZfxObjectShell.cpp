@@ -19,9 +19,11 @@
 #include "platform/framework/ZfxStringItem.h"
 #include "platform/framework/ZfxUndoManager.h"
 #include "platform/framework/ZfxVoidItem.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/QkStream.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <unistd.h>
 
@@ -238,6 +240,7 @@ bool ZfxObjectShell::MakeTempStorage()
     m_tempFile = file;
     m_tempStorage = storage.get();
     m_storage = storage;
+    CheckInvariants();
     return true;
 }
 
@@ -250,6 +253,20 @@ void ZfxObjectShell::DropTempStorage()
     ::unlink((m_tempFile.substr(0, m_tempFile.rfind('/')) + "/.document.lock").c_str());
     ::rmdir(m_tempFile.substr(0, m_tempFile.rfind('/')).c_str());
     m_tempFile.clear();
+}
+
+void ZfxObjectShell::CheckInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    QK_ASSERT(m_tempFile.empty() == (m_tempStorage == nullptr), "ZfxObjectShell",
+              "the temporary file is kept exactly while its storage may be in use (1)");
+    if (!m_fileName.empty() && m_storage && m_storage->IsRoot()) {
+        std::error_code e1, e2;
+        QK_ASSERT(std::filesystem::weakly_canonical(m_fileName.c_str(), e1) ==
+                      std::filesystem::weakly_canonical(m_storage->GetName().c_str(), e2),
+                  "ZfxObjectShell", "the file name is the file the storage is on (2)");
+    }
+#endif
 }
 
 bool ZfxObjectShell::DoInitNew(QkStorage* storage)
@@ -295,6 +312,7 @@ bool ZfxObjectShell::DoLoad(const String& path, const String& filter)
         m_fileName = path;
         SetTitle(BaseName(path));
         SetModified(false);
+        CheckInvariants();
         return true;
     }
     if (!m_storage && !DoInitNew(nullptr))
@@ -306,6 +324,7 @@ bool ZfxObjectShell::DoLoad(const String& path, const String& filter)
     }
     SetTitle(BaseName(path));
     SetModified(false);
+    CheckInvariants();
     return true;
 }
 
@@ -354,6 +373,7 @@ bool ZfxObjectShell::DoSaveAs(const String& path, int32_t fileFormat)
     m_medium->SetStorage(storage);
     SetTitle(BaseName(path));
     SetModified(false);
+    CheckInvariants();
     return true;
 }
 

@@ -121,6 +121,9 @@ public:
 private:
     bool MakeTempStorage();
     void DropTempStorage();
+    // Debug builds: the temporary storage and the file name (see the
+    // invariants in ZfxObjectShell.cpp).
+    void CheckInvariants() const;
 
     const ZfxObjectFactory* m_factory = nullptr;
     std::unique_ptr<ZfxMedium> m_medium;

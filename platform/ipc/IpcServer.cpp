@@ -1,19 +1,23 @@
 // IpcServer: accepting, peer checks, reading frames and handing requests on.
 //
+// Every accepted connection is checked with SO_PEERCRED; one of another user
+// is closed before a byte is read. A connection is closed after a bad frame,
+// at its end, or after the idle timeout without a complete frame; its
+// notifier is deleted from the event loop, never inside its own signal.
+//
 // Invariants:
-//  1. Every accepted connection is checked with SO_PEERCRED; one of another
-//     user is closed before a byte is read.
-//  2. A connection is closed after a bad frame, at its end, or after the
-//     idle timeout without a complete frame; its notifier is deleted from
-//     the event loop, never inside its own signal.
-//  3. The socket file is removed only while it is still the one we bound.
-//  4. At most MAX_CONNECTIONS are open: a new connection beyond them takes
+//  1. While the socket is listening we hold the lock file, so no second
+//     listener binds the path; the socket file is removed only while it is
+//     still the one we bound.
+//  2. At most MAX_CONNECTIONS are open: a new connection beyond them takes
 //     the place of the one that has been idle longest, so clients that
-//     hang on to their connection never lock the others out.
+//     hang on to their connection never lock the others out. The idle timer
+//     runs while there are any.
 #include "platform/ipc/IpcServer.h"
 
 #include "platform/ipc/IpcFrameReader.h"
 #include "platform/ipc/IpcSocketPath.h"
+#include "platform/tools/Assert.h"
 #include "platform/ui/Application.h"
 
 #include <QElapsedTimer>
@@ -106,6 +110,8 @@ IpcServer::ListenResult IpcServer::Listen(const String& application)
     QObject::connect(m_idleTimer.get(), &QTimer::timeout, [this] { DropIdle(); });
     m_notifier = std::make_unique<QSocketNotifier>(m_listenFd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Accept(); });
+    QK_ASSERT(m_listenFd >= 0 && m_lockFd >= 0, "IpcServer::Listen",
+              "we listen only while holding the lock (1)");
     return ListenResult::LISTENING;
 }
 
@@ -123,7 +129,7 @@ void IpcServer::Accept()
             continue;
         }
         if (m_connections.size() >= MAX_CONNECTIONS) {
-            // Invariant 4: the longest idle one gives way.
+            // Invariant 2: the longest idle one gives way.
             const auto oldest = std::max_element(
                 m_connections.begin(), m_connections.end(),
                 [](const auto& a, const auto& b) { return a->idle.elapsed() < b->idle.elapsed(); });
@@ -138,6 +144,8 @@ void IpcServer::Accept()
         m_connections.push_back(std::move(c));
         if (!m_idleTimer->isActive())
             m_idleTimer->start();
+        QK_ASSERT(m_connections.size() <= MAX_CONNECTIONS, "IpcServer::Accept",
+                  "at most MAX_CONNECTIONS are open (2)");
     }
 }
 
@@ -151,6 +159,8 @@ void IpcServer::DropIdle()
         Drop(c);
     if (m_connections.empty())
         m_idleTimer->stop();
+    QK_ASSERT(m_connections.empty() || m_idleTimer->isActive(), "IpcServer::DropIdle",
+              "the idle timer runs while connections are open (2)");
 }
 
 void IpcServer::SetIdleTimeout(int ms)

@@ -11,6 +11,7 @@
 #include "platform/ipc/PlugInService.h"
 
 #include "platform/ipc/PlugMessage.h"
+#include "platform/tools/Assert.h"
 #include "platform/ui/ApplicationEvent.h"
 #include "platform/ui/ForeignWindow.h"
 
@@ -44,9 +45,15 @@ void PlugInService::DestroyOrphans()
         Destroy(id); // a frame another destroy took already is not found
     if (m_entries.empty())
         m_watch->stop();
+    QK_ASSERT(m_entries.empty() || m_watch->isActive(), "PlugInService::DestroyOrphans",
+              "host windows are watched while frames exist (3)");
 }
 
-PlugInService::~PlugInService() = default;
+PlugInService::~PlugInService()
+{
+    QK_ASSERT(m_entries.empty(), "PlugInService",
+              "every frame is destroyed before its host window goes (1)");
+}
 
 bool PlugInService::HandleEvent(const ApplicationEvent& ev)
 {
@@ -86,6 +93,8 @@ void PlugInService::Load(uint32_t request, uint32_t window, const String& url,
         PlugInUserFrame* frame =
             PlugLoadDocument(parent.get(), mime, url, String(), socket, 0, nullptr, nullptr);
         if (frame) {
+            QK_ASSERT(m_nextId != 0 && !Find(m_nextId), "PlugInService::Load",
+                      "frame ids are never 0 and never reused (2)");
             auto e = std::make_unique<Entry>();
             e->id = id = m_nextId++;
             e->frame = frame;
@@ -94,6 +103,8 @@ void PlugInService::Load(uint32_t request, uint32_t window, const String& url,
             if (!m_watch->isActive())
                 m_watch->start();
         }
+        QK_ASSERT(m_entries.empty() || m_watch->isActive(), "PlugInService::Load",
+                  "host windows are watched while frames exist (3)");
     }
     PlugTransaction answer{TRANSACT_LOADED, 1, {}};
     answer.Add(request);

@@ -244,6 +244,8 @@ void CurlPump::Collect()
             m_kept.erase(easy);
             curl_multi_remove_handle(m_multi, easy);
         }
+        QK_ASSERT(g_main_depth() > 0, "CurlPump::Collect",
+                  "a done runs only from a source the context dispatched (1)");
         if (done)
             done(result);
         if (!*alive)

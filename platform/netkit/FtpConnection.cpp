@@ -23,6 +23,7 @@
 #include "platform/netkit/FtpListParser.h"
 #include "platform/netkit/FtpRequest.h"
 #include "platform/netkit/HostName.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/WildCard.h"
 
 #include <algorithm>
@@ -474,6 +475,8 @@ gboolean FtpConnection::OnDeliver(gpointer self)
 
 void FtpConnection::Deliver()
 {
+    QK_ASSERT(g_main_depth() > 0, "FtpConnection::Deliver",
+              "hints are delivered only from the connection's idle source (1)");
     // This source ends here; hints queued by a listener get a new one.
     g_source_unref(m_deliver);
     m_deliver = nullptr;

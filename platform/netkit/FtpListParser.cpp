@@ -11,6 +11,8 @@
 //     reads as 0xFFFFFFFF, never wrapped.
 #include "platform/netkit/FtpListParser.h"
 
+#include "platform/tools/Assert.h"
+
 #include <cstdlib>
 #include <string_view>
 
@@ -184,6 +186,8 @@ INetFileInfoList FtpListParser::ParseListing(const std::string& text, bool mlsd)
             line.pop_back();
         start = end + 1;
         auto entry = mlsd ? ParseMlsd(line) : ParseList(line);
+        QK_ASSERT(!entry || IsSafeName(entry->name), "FtpListParser::ParseListing",
+                  "every entry handed out has a safe name (1)");
         if (entry)
             list.Insert(std::make_unique<INetFileInfo>(std::move(*entry)));
     }

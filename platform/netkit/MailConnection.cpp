@@ -21,6 +21,7 @@
 
 #include "platform/netkit/CurlProxy.h"
 #include "platform/netkit/HostName.h"
+#include "platform/tools/Assert.h"
 
 #include <glib-unix.h>
 #include <utility>
@@ -314,6 +315,8 @@ bool MailConnection::Receive()
             --len;
         const std::string_view line(m_in.data() + start, len);
         start = end + 1;
+        QK_ASSERT(g_main_depth() > 0, "MailConnection::Receive",
+                  "events come only from sources the context dispatched (1)");
         if (m_events.line)
             m_events.line(line);
         if (!*alive || !m_open)

@@ -13,6 +13,7 @@
 
 #include "platform/netkit/NetkitGlobal.h"
 #include "platform/netkit/NetkitMessage.h"
+#include "platform/tools/Assert.h"
 
 namespace qk::netkit {
 
@@ -197,6 +198,8 @@ void NetkitMailer::RunNext()
 
 bool NetkitMailer::Call(INetCoreMailerCallback cb, void* data, int code, const std::string& text)
 {
+    QK_ASSERT(g_main_depth() > 0, "NetkitMailer::Call",
+              "operations run and call back from the context only (1)");
     auto alive = m_alive;
     const uint64_t serial = m_serial;
     String reply(text);

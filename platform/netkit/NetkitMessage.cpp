@@ -15,6 +15,7 @@
 #include "platform/netkit/NetkitMessage.h"
 
 #include "platform/netkit/NetkitGlobal.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/MailText.h"
 #include "platform/tools/MimeCharset.h"
 
@@ -270,6 +271,7 @@ void NetkitMessage::LoadMessage(GMimeMessage* message, bool headerOnly)
         return;
     }
     LoadPart(body);
+    QK_ASSERT(!m_object, "NetkitMessage::LoadMessage", "m_object holds one reference (1)");
     m_object = GMIME_OBJECT(g_object_ref(body));
     if (!headerOnly)
         LoadContent(body);
@@ -318,6 +320,8 @@ void NetkitMessage::LoadContent(GMimeObject* object)
     const uint64_t start = m_stream->Tell();
     m_stream->Write(bytes->data, bytes->len);
     m_stream->Seek(start); // invariant 3
+    QK_ASSERT(m_stream->GetError() || m_stream->Tell() == start, "NetkitMessage::LoadContent",
+              "the document stream is put back where it was (3)");
 }
 
 uint32_t NetkitMessage::GetChildCount() const
@@ -354,6 +358,7 @@ bool NetkitMessage::CopyChild(uint32_t n, INetCoreMIMEMessage& target) const
     out->Clear();
     out->m_stream = stream;
     out->LoadPart(child);
+    QK_ASSERT(!out->m_object, "NetkitMessage::CopyChild", "m_object holds one reference (1)");
     out->m_object = GMIME_OBJECT(g_object_ref(child));
     out->LoadContent(child);
     return true;
@@ -421,6 +426,8 @@ GMimeObject* NetkitMessage::BuildLeaf() const
                 break;
         }
         m_stream->Seek(start);
+        QK_ASSERT(m_stream->GetError() || m_stream->Tell() == start, "NetkitMessage::BuildLeaf",
+                  "the document stream is put back where it was (3)");
     }
     GPtr<GMimeStream> content(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
     GPtr<GMimeDataWrapper> wrapper(

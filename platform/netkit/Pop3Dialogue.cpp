@@ -20,6 +20,7 @@
 #include "platform/netkit/Pop3Dialogue.h"
 
 #include "platform/netkit/NetkitMessage.h"
+#include "platform/tools/Assert.h"
 
 #include <cstdlib>
 #include <glib.h>
@@ -108,6 +109,8 @@ void Pop3Dialogue::Command(Step step, const std::string& line, bool multiLine)
     m_inData = false;
     m_data.clear();
     m_lastReport = 0;
+    QK_ASSERT(line.find_first_of("\r\n") == std::string::npos, "Pop3Dialogue::Command",
+              "no text can add a command (2)");
     m_connection.Send(line + "\r\n");
     m_connection.AwaitReply(true);
 }
@@ -141,6 +144,8 @@ void Pop3Dialogue::OnLine(std::string_view line)
         }
         m_data.append(line, stuffed ? 1 : 0, std::string::npos);
         m_data += "\r\n";
+        QK_ASSERT(m_data.size() <= MAX_MESSAGE_SIZE, "Pop3Dialogue::OnLine",
+                  "a message is never held beyond MAX_MESSAGE_SIZE (3)");
         if (m_data.size() - m_lastReport >= PROGRESS_STEP) {
             m_lastReport = m_data.size();
             if (!m_sink.Progress(m_data.size()))

@@ -16,7 +16,9 @@
 #include "platform/netkit/SmtpDialogue.h"
 
 #include "platform/netkit/NetkitMessage.h"
+#include "platform/tools/Assert.h"
 
+#include <algorithm>
 #include <glib.h>
 
 namespace qk::netkit {
@@ -144,6 +146,9 @@ void SmtpDialogue::Abort()
 
 void SmtpDialogue::Command(Step step, const std::string& line)
 {
+    QK_ASSERT(std::none_of(line.begin(), line.end(),
+                           [](unsigned char c) { return c < 0x20 || c == 0x7F; }),
+              "SmtpDialogue::Command", "no text can add a command (2)");
     m_step = step;
     m_replyText.clear();
     m_connection.Send(line + "\r\n");

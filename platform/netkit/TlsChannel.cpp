@@ -12,6 +12,8 @@
 //  2. The socket stays the caller's: the channel never closes it.
 #include "platform/netkit/TlsChannel.h"
 
+#include "platform/tools/Assert.h"
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -104,6 +106,7 @@ TlsChannel::Status TlsChannel::Handshake()
 TlsChannel::Status TlsChannel::Read(char* buffer, size_t size, size_t& got)
 {
     got = 0;
+    QK_ASSERT(m_ssl, "TlsChannel::Read", "nothing is read in the clear (1)");
     ERR_clear_error();
     const int result = SSL_read_ex(m_ssl, buffer, size, &got);
     return result == 1 ? Status::DONE : Outcome(result, "read");
@@ -112,6 +115,7 @@ TlsChannel::Status TlsChannel::Read(char* buffer, size_t size, size_t& got)
 TlsChannel::Status TlsChannel::Write(const char* buffer, size_t size, size_t& sent)
 {
     sent = 0;
+    QK_ASSERT(m_ssl, "TlsChannel::Write", "nothing is written in the clear (1)");
     ERR_clear_error();
     const int result = SSL_write_ex(m_ssl, buffer, size, &sent);
     return result == 1 ? Status::DONE : Outcome(result, "write");

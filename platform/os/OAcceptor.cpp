@@ -7,6 +7,8 @@
 //     finished ones are joined as new connections come (reapFinished).
 #include "platform/os/OAcceptor.h"
 
+#include "platform/tools/Assert.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -65,6 +67,8 @@ void OAcceptor::stop()
     }
     m_listener.close();
     reapFinished(true);
+    QK_ASSERT(m_handlers.empty() && m_running == 0, "OAcceptor::stop",
+              "every handler thread is joined before the acceptor goes (2)");
     for (int& fd : m_wake) {
         if (fd >= 0)
             ::close(fd);
@@ -122,12 +126,15 @@ void OAcceptor::startHandler(OStreamSocket socket, const OSocketAddr& peer)
     Handler* h = entry.get();
     std::lock_guard lock(m_handlerMutex);
     ++m_running;
+    QK_ASSERT(m_running <= m_maxHandlers, "OAcceptor::startHandler",
+              "no more than m_maxHandlers handlers run (1)");
     try {
         h->thread = std::thread([this, h, handler, s = std::move(socket), peer]() mutable {
             handler->onConnection(s, peer);
             m_factory.destroyHandler(handler);
             std::lock_guard lock(m_handlerMutex);
             --m_running;
+            QK_ASSERT(m_running >= 0, "OAcceptor", "m_running counts running handlers (1)");
             h->done.store(true, std::memory_order_release);
             m_handlerDone.notify_all();
         });

@@ -1,17 +1,20 @@
 // OutputDevice: the drawing operations over QPainter, in map-mode coordinates.
 //
+// Drawing never leaves the target: QPainter clips to the paint device, and an
+// optional clip rectangle further restricts it.
+//
 // Invariants:
 //  1. Every coordinate is converted to pixels here (MapModeConverter: integer
-//     arithmetic that rounds half away from zero); QPainter only ever sees pixels, so
-//     the pixels hit are the same on every device of the same resolution.
+//     arithmetic that rounds half away from zero); QPainter only ever sees pixels
+//     (no world transform), so the pixels hit are the same on every device of
+//     the same resolution.
 //  2. A painter is opened on the target on demand and kept until Flush() (or,
 //     for a printer, until the job ends). Anything that reads the pixels or
 //     replaces the target flushes first.
-//  3. Drawing never leaves the target: QPainter clips to the paint device,
-//     and an optional clip rectangle further restricts it.
 #include "platform/ui/OutputDevice.h"
 
 #include "platform/graphics/MapModeConverter.h"
+#include "platform/tools/Assert.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -279,6 +282,10 @@ QPainter* OutputDevice::BeginDraw()
         }
     }
     QPainter* p = m_painter.get();
+    QK_ASSERT(!p->worldMatrixEnabled() || p->worldTransform().isIdentity(),
+              "OutputDevice::BeginDraw", "the painter sees pixels only (1)");
+    QK_ASSERT(m_painterAdopted || p->device() == GetPaintDevice(), "OutputDevice::BeginDraw",
+              "our own painter is open on the target (2)");
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setRenderHint(QPainter::TextAntialiasing, true);
     const bool raster = GetRasterImage() != nullptr;
@@ -508,6 +515,8 @@ void OutputDevice::SetClipRegion(const Rectangle& r)
 Bitmap OutputDevice::GetBitmap(Point pos, Size size) const
 {
     Flush();
+    QK_ASSERT(!m_painter || m_painterAdopted, "OutputDevice::GetBitmap",
+              "pixels are read with no painter of ours open (2)");
     const QImage* img = GetRasterImage();
     if (!img)
         return {};
@@ -520,6 +529,8 @@ Bitmap OutputDevice::GetBitmap(Point pos, Size size) const
 Color OutputDevice::GetPixel(Point pos) const
 {
     Flush();
+    QK_ASSERT(!m_painter || m_painterAdopted, "OutputDevice::GetPixel",
+              "pixels are read with no painter of ours open (2)");
     const QImage* img = GetRasterImage();
     Point px = LogicToPixel(pos);
     if (!img || px.x < 0 || px.y < 0 || px.x >= img->width() || px.y >= img->height())

@@ -371,6 +371,7 @@ bool ZdbDBFTable::Lock(uint16_t mode)
         }
     }
     CheckInvariants();
+    CheckIndexes();
     return ZdbFILETable::Lock(mode);
 }
 

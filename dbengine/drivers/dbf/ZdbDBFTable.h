@@ -118,6 +118,8 @@ private:
     [[nodiscard]] bool HasIndexes() const { return !m_indexes.empty(); }
     bool LockIndexes(bool deferFlush);
     void UnLockIndexes();
+    // Debug builds: m_indexes against the columns and the table's lock.
+    void CheckIndexes() const;
     // The key columns of the positioned record, decoded (record number and
     // every indexed column); false with the status set on failure.
     bool IndexKeys(ZdbRow& keys);

@@ -17,12 +17,11 @@
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/ndx/ZdbNDXIndex.h"
 #include "dbengine/drivers/ndx/ZdbNDXList.h"
+#include "platform/tools/Assert.h"
+
+#include <algorithm>
 
 namespace qk {
-
-namespace {
-
-} // namespace
 
 std::optional<DirEntry> ZdbDBFTable::ListEntry() const
 {
@@ -66,6 +65,7 @@ void ZdbDBFTable::ReattachIndexes()
     AttachIndexes();
     if (writable && !LockIndexes((m_lockMode & ZDB_LOCK_DEFERFLUSH) != 0))
         FileClose();
+    CheckIndexes();
 }
 
 void ZdbDBFTable::AttachIndexes()
@@ -138,7 +138,33 @@ bool ZdbDBFTable::LockIndexes(bool deferFlush)
             return false;
         }
     }
+    CheckIndexes();
     return true;
+}
+
+void ZdbDBFTable::CheckIndexes() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    size_t attached = 0;
+    for (uint16_t k = 1; k < xStoredColumns->Count(); ++k) {
+        const auto* column = dynamic_cast<const ZdbFILEColumn*>(xStoredColumns->GetObject(k));
+        if (!column || !column->GetIndex())
+            continue;
+        ++attached;
+        const auto own = std::find(m_indexes.begin(), m_indexes.end(), column->GetIndex());
+        QK_ASSERT(own != m_indexes.end(), "ZdbDBFTable::CheckIndexes",
+                  "a column's index is one of the table's own (1)");
+        QK_ASSERT(!(*own)->IsUnique() || (column->GetFlags() & ZDB_COLUMN_KEY) != 0,
+                  "ZdbDBFTable::CheckIndexes", "a unique index marks its column a key (1)");
+    }
+    QK_ASSERT(attached == m_indexes.size(), "ZdbDBFTable::CheckIndexes",
+              "every index is attached to one column (1)");
+    if (m_writable && IsFileOpen())
+        for (ZdbNDXIndex* index : m_indexes)
+            QK_ASSERT(index->Tree().IsOpen() && !index->Tree().IsReadOnly(),
+                      "ZdbDBFTable::CheckIndexes",
+                      "the indexes of a table open for writing are locked for writing (2)");
+#endif
 }
 
 void ZdbDBFTable::UnLockIndexes()

@@ -1,18 +1,18 @@
 // ZdbDBFTable: inserts, updates and deletes, the record encoding and the
 // memo writer.
 //
+// A value that the field or the memo file cannot give back unchanged (a text
+// longer than the field, a number that needs more digits or fewer decimals
+// than the field has, a date outside 0001-9999, binary data in a memo style
+// that ends texts at NUL, any value of a memo column whose memo file is not
+// open) is refused with status 13; nothing is cut or dropped silently. When a
+// record write fails, the files are cut back to their sizes before the
+// change; the indexes are told of a record only once it is in the file.
+//
 // Invariants:
 //  1. A change never leaves a half-made record counted: an insert writes the
 //     record first and the record count after it, so a crash in between
 //     leaves the old count and the next insert overwrites the stray bytes.
-//  2. A value that the field or the memo file cannot give back unchanged
-//     (a text longer than the field, a number that needs more digits or
-//     fewer decimals than the field has, a date outside 0001-9999, binary
-//     data in a memo style that ends texts at NUL, any value of a memo
-//     column whose memo file is not open) is refused with status 13;
-//     nothing is cut or dropped silently.
-//  3. When a record write fails, the files are cut back to their sizes
-//     before the change and keys entered for it are removed again.
 #include "dbengine/base/ZdbResId.h"
 #include "dbengine/core/ZdbTools.h"
 #include "dbengine/drivers/dbf/ZdbDBFConnection.h"
@@ -21,6 +21,7 @@
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
 #include "platform/tools/AsciiCollation.h"
+#include "platform/tools/Assert.h"
 #include "platform/tools/CharSet.h"
 #include "platform/values/ZbxMemoryStream.h"
 
@@ -71,6 +72,7 @@ bool ZdbDBFTable::CheckUniqueKeys(ZdbRow& keys, const ZdbRow* before)
 
 void ZdbDBFTable::ChangeKeys(const ZdbRow* before, const ZdbRow& after)
 {
+    CheckIndexes();
     const uint32_t record = uint32_t(m_current);
     for (uint16_t k = 1; k < xStoredColumns->Count(); ++k) {
         ZdbFILEIndex* index = IndexOf(xStoredColumns->GetObject(k));
@@ -168,6 +170,8 @@ bool ZdbDBFTable::InsertRow(ZdbRow& row)
 bool ZdbDBFTable::WriteRecordCount()
 {
     const uint32_t count = m_header.recordCount;
+    QK_ASSERT(count == 0 || m_header.RecordPosition(count) + m_header.recordLength <= m_tableSize,
+              "ZdbDBFTable::WriteRecordCount", "a record is written before it is counted (1)");
     const uint8_t bytes[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
                               uint8_t(count >> 24)};
     m_stream.Seek(4); // offset 4: record count

@@ -188,6 +188,10 @@ bool ZdbNDXIndex::OpenImpl()
     if (header.unique)
         nFlags |= INDEX_UNIQUE;
     xColumns = std::make_shared<ZdbColumns>(*xStoredColumns);
+    QK_ASSERT(xStoredColumns->Count() == 2 &&
+                  xStoredColumns->GetObject(1)->GetType() == m_keyType && !m_tree.IsOpen(),
+              "ZdbNDXIndex::OpenImpl",
+              "an opened index has the bookmark and its key column, the key's type, no file (1)");
     return true;
 }
 

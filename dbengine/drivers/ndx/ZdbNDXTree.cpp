@@ -13,6 +13,7 @@
 
 #include "dbengine/core/ZdbCollator.h"
 #include "dbengine/drivers/file/ZdbRegularFile.h"
+#include "platform/tools/Assert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -170,7 +171,47 @@ bool ZdbNDXTree::Flush()
         return Fail(false);
     if (!dirty.empty() || m_stampTime < 0)
         Stamp();
+    CheckInvariants(nullptr);
     return true;
+}
+
+void ZdbNDXTree::CheckInvariants(const ZdbNDXNode* found) const
+{
+#ifdef QK_ENABLE_ASSERTS
+    for (const auto& [number, page] : m_cache) {
+        QK_ASSERT(page && page->Number() == number, "ZdbNDXTree::CheckInvariants",
+                  "the cache holds pages by their number (1)");
+        QK_ASSERT(!m_readOnly || !page->m_modified, "ZdbNDXTree::CheckInvariants",
+                  "a read-only tree changes no page (1)");
+    }
+    if (!found)
+        return;
+    QK_ASSERT(m_path.size() <= size_t(MAX_DEPTH) + 1, "ZdbNDXTree::CheckInvariants",
+              "a descent is bounded by MAX_DEPTH (3)");
+    const auto cached = [this](uint32_t number) -> const ZdbNDXPage* {
+        const auto it = m_cache.find(number);
+        return it == m_cache.end() ? nullptr : it->second.get();
+    };
+    uint32_t expected = m_header.root;
+    for (const auto& [number, child] : m_path) {
+        const ZdbNDXPage* page = cached(number);
+        QK_ASSERT(page && !page->IsLeaf() && child <= page->Count(), "ZdbNDXTree::CheckInvariants",
+                  "the path holds interior pages and a child of each (2)");
+        QK_ASSERT(number == expected, "ZdbNDXTree::CheckInvariants",
+                  "the path runs from the root, each page the child taken before it (2)");
+        expected = page->ChildBefore(child);
+    }
+    const ZdbNDXPage* leaf = cached(m_leaf);
+    QK_ASSERT(leaf && leaf->IsLeaf() && m_leaf == expected, "ZdbNDXTree::CheckInvariants",
+              "the last Find ends on the leaf its path leads to (2)");
+    const auto& es = leaf->m_entries;
+    QK_ASSERT(m_pos <= es.size() && (m_pos == es.size() || Compare(*found, es[m_pos]) <= 0) &&
+                  (m_pos == 0 || Compare(*found, es[m_pos - 1]) > 0),
+              "ZdbNDXTree::CheckInvariants",
+              "the position is the first entry not before the key (2)");
+#else
+    static_cast<void>(found);
+#endif
 }
 
 bool ZdbNDXTree::Close()
@@ -355,6 +396,7 @@ bool ZdbNDXTree::Find(const ZdbNDXNode& key, bool& found)
     m_leaf = number;
     m_pos = pos;
     found = pos < page->Count() && Compare(key, page->m_entries[pos]) == 0;
+    CheckInvariants(&key);
     return true;
 }
 

@@ -131,6 +131,9 @@ private:
                           const ZdbNDXNode*& last);
 
     void Stamp();
+    // Debug builds: the cache, and with `found` the last Find's path for
+    // that key (see the invariants in ZdbNDXTree.cpp).
+    void CheckInvariants(const ZdbNDXNode* found) const;
 
     CharSet m_charSet;
     QkFileStream m_file;

@@ -9,8 +9,9 @@
 //     destructor.
 //  2. m_buffers and m_lengths have one entry per result column, or none:
 //     they exist from Bind to UnBind, and every bound buffer lies in m_arena.
-//  3. Every parameter is bound for data at execution with the address of its
-//     column description as the token SQLParamData hands back.
+//  3. Every parameter is bound for data at execution (its length word says
+//     so) with the address of its column description as the token
+//     SQLParamData hands back.
 #include "dbengine/drivers/odbc/ZdbODBCCursor.h"
 
 #include "dbengine/base/ZdbCapabilities.h"
@@ -20,7 +21,9 @@
 #include "dbengine/drivers/odbc/ZdbODBCApi.h"
 #include "dbengine/drivers/odbc/ZdbODBCConnection.h"
 #include "dbengine/drivers/odbc/ZdbODBCDriverManager.h"
+#include "platform/tools/Assert.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace qk {
@@ -357,6 +360,7 @@ bool ZdbODBCCursor::OpenImpl()
     // count of changed rows is this execution's.
     if (bOpen)
         ReadChangedRowCount();
+    CheckInvariants();
     return true;
 }
 
@@ -542,7 +546,28 @@ bool ZdbODBCCursor::CloseImpl()
     }
     FreeBufferData();
     m_catalog = false;
+    CheckInvariants();
     return true;
+}
+
+void ZdbODBCCursor::CheckInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    QK_ASSERT(!m_sharedStatement || (m_statement && ODBCConnection().nSharedStatements > 0),
+              "ZdbODBCCursor", "a shared statement is allocated and counted (1)");
+    QK_ASSERT(!m_statement || m_sharedStatement || m_ownConnection, "ZdbODBCCursor",
+              "a statement not on the shared connection is on the cursor's own (1)");
+    QK_ASSERT(m_buffers.size() == m_lengths.size(), "ZdbODBCCursor",
+              "one length word per buffer (2)");
+    QK_ASSERT(m_buffers.empty() || !xResultColumns || m_buffers.size() == xResultColumns->Count(),
+              "ZdbODBCCursor", "one buffer per result column, or none (2)");
+    for (const Buffer& b : m_buffers)
+        QK_ASSERT(b.offset + size_t(std::max<Length>(b.size, 2)) <= m_arena.size(), "ZdbODBCCursor",
+                  "every buffer lies in the arena (2)");
+    for (const Length length : m_parameterLengths)
+        QK_ASSERT(length <= SQL_LEN_DATA_AT_EXEC_OFFSET, "ZdbODBCCursor",
+                  "every parameter is bound for data at execution (3)");
+#endif
 }
 
 } // namespace qk

@@ -145,6 +145,9 @@ private:
     // Allocates the statement (on the shared connection, else on an own
     // one) and sets its options.
     bool AllocateStatement();
+    // Debug builds: the statement, buffers and parameter bindings (see the
+    // invariants in ZdbODBCCursor.cpp).
+    void CheckInvariants() const;
 
     void* m_ownConnection = nullptr; // owned when the cursor had to connect itself
     bool m_ownConnected = false;

@@ -170,6 +170,7 @@ void ZdbODBCCursor::Bind()
 {
     AllocBufferData();
     BindResultRow();
+    CheckInvariants();
 }
 
 void ZdbODBCCursor::UnBind()
