@@ -135,8 +135,10 @@ void SmtpMailServer::SetTimeLimits(uint32_t shortMs, uint32_t longMs)
     m_longMs = longMs;
 }
 
-SmtpMailServer::Wait SmtpMailServer::WaitFor(uint32_t ms, bool withCancel)
+SmtpMailServer::Wait SmtpMailServer::WaitFor(uint32_t ms, bool withCancel, const bool* done)
 {
+    if (!done)
+        done = &m_done;
     m_waitMs = ms;
     m_deadline = g_get_monotonic_time() + gint64(ms) * 1000;
     // The host cancels through its cancel manager (or the cancel query).
@@ -146,7 +148,7 @@ SmtpMailServer::Wait SmtpMailServer::WaitFor(uint32_t ms, bool withCancel)
     guint tick = g_timeout_add(
         WAKE_MS, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     Wait result = Wait::DONE;
-    while (!m_done) {
+    while (!*done) {
         if (withCancel && (cancellable->IsCancelled() || (m_cancelQuery && m_cancelQuery()))) {
             result = Wait::CANCELLED;
             break;
@@ -376,6 +378,43 @@ int SmtpMailServer::RecvTransferCallback(INetCoreMailer*, int, String*, void* da
     return 0;
 }
 
+int SmtpMailServer::FetchCallback(INetCoreMailer*, int code, String*, void* data, void*)
+{
+    auto* fetch = static_cast<Fetch*>(data);
+    fetch->result = code;
+    fetch->done = true;
+    return 0;
+}
+
+bool SmtpMailServer::StartFetch(uint32_t number, Fetch& fetch)
+{
+    fetch = Fetch();
+    fetch.message = NewMemoryMessage(*m_mailer);
+    fetch.started = fetch.message && m_mailer->RetrieveMessage(number, *fetch.message->message,
+                                                               &FetchCallback, &fetch);
+    return fetch.started;
+}
+
+bool SmtpMailServer::WaitFetch(const Fetch& fetch)
+{
+    if (!fetch.started)
+        return false;
+    const Wait w = WaitFor(m_longMs, true, &fetch.done);
+    if (w == Wait::CANCELLED)
+        m_errorCode = MAILERR_CANCELLED;
+    else if (w == Wait::TIMED_OUT)
+        m_errorCode = MAILERR_FAILED;
+    return w == Wait::DONE && fetch.result == INETMAIL_OK;
+}
+
+String SmtpMailServer::ReceivingText(const Pending& mail, bool named) const
+{
+    // Without its header read, a mail is named by its number.
+    const String name = named ? HeaderSafe(mail.subject) : String(std::to_string(mail.number));
+    return Replaced(Replaced(m_system->GetText(STR_MAIL_RECEIVING), "%1", name), "%2",
+                    std::to_string(mail.size));
+}
+
 bool SmtpMailServer::RunRecv(const std::function<bool()>& start, uint32_t ms)
 {
     m_done = false;
@@ -540,32 +579,38 @@ void SmtpMailServer::LoadMailList(MessageRefList& list, bool bAppend)
     std::unique_ptr<MailFolderManager> folders =
         m_folderFactory && !m_folderKey.empty() ? m_folderFactory(m_folderKey) : nullptr;
     m_mailer->SetRecvTransferCallback(&RecvTransferCallback, this);
-    // Oldest first; the mark advances one stored mail at a time.
-    for (const Pending& p : pending) {
-        if (!m_connected)
-            break;
-        // Without its header read, a mail is named by its number.
-        const String name = allNew ? String(std::to_string(p.number)) : HeaderSafe(p.subject);
-        m_statusText = Replaced(Replaced(m_system->GetText(STR_MAIL_RECEIVING), "%1", name), "%2",
-                                std::to_string(p.size));
+    // Oldest first; the mark advances one stored mail at a time. The next
+    // mail is asked for before this one is converted and stored, so that the
+    // server sends it meanwhile; a deletion still waits for the store, and
+    // the status line names the mail on the way from its request on.
+    auto current = std::make_unique<Fetch>();
+    auto next = std::make_unique<Fetch>();
+    if (!pending.empty()) {
+        m_statusText = ReceivingText(pending.front(), !allNew);
         ShowProgress(0);
-        std::shared_ptr<MimeMessageHolder> message = NewMemoryMessage(*m_mailer);
-        const bool read = message && RunRecv(
-                                         [&] {
-                                             return m_mailer->RetrieveMessage(
-                                                 p.number, *message->message, &RecvCallback, this);
-                                         },
-                                         m_longMs);
-        if (!read) {
+        StartFetch(pending.front().number, *current);
+    }
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const Pending& p = pending[i];
+        if (!m_connected || !WaitFetch(*current)) {
             if (m_errorCode == MAILERR_OK)
                 m_errorCode = MAILERR_FAILED;
             break;
         }
+        const std::shared_ptr<MimeMessageHolder> message = current->message;
         // "...: <bytes>" becomes "...: arrived".
         const size_t colon = m_statusText.rfind(':');
         if (colon != String::npos)
             ShowStatus(m_statusText.substr(0, std::min(colon + 2, m_statusText.size())) +
                        m_system->GetText(STR_MAIL_ARRIVED));
+        if (i + 1 < pending.size()) {
+            m_statusText = ReceivingText(pending[i + 1], !allNew);
+            ShowProgress(0);
+            // One turn of the loop sends the request (the mailer starts its
+            // operations from the context).
+            if (StartFetch(pending[i + 1].number, *next))
+                g_main_context_iteration(nullptr, FALSE);
+        }
         OutgoingMail mail;
         ExtractMailFromMessage(message, m_mailer.get(), true, mail);
         const String id = allNew ? message->message->GetMessageId() : p.id;
@@ -585,6 +630,7 @@ void SmtpMailServer::LoadMailList(MessageRefList& list, bool bAppend)
             RunRecv([&] { return m_mailer->DeleteMessage(number, &RecvCallback, this); },
                     m_shortMs);
         }
+        std::swap(current, next);
     }
     m_mailer->SetRecvTransferCallback(nullptr, nullptr);
     m_statusText.clear();

@@ -82,6 +82,13 @@ private:
         String id;
         String subject;
     };
+    // One message retrieve and its outcome.
+    struct Fetch {
+        std::shared_ptr<MimeMessageHolder> message;
+        bool started = false;
+        bool done = false;
+        int result = 0;
+    };
 
     static int SendOpenCallback(INetCoreMailer*, int code, String* text, void* data, void*);
     static int SendMailCallback(INetCoreMailer*, int code, String* text, void* data, void*);
@@ -90,8 +97,11 @@ private:
     // Progress of a message read: the limit starts again.
     static int RecvTransferCallback(INetCoreMailer*, int code, String* text, void* data, void*);
 
-    // Runs the event loop until the callback, a cancel or the limit.
-    Wait WaitFor(uint32_t ms, bool withCancel);
+    static int FetchCallback(INetCoreMailer*, int code, String* text, void* data, void*);
+
+    // Runs the event loop until `done` (the callback's flag m_done when
+    // null), a cancel or the limit.
+    Wait WaitFor(uint32_t ms, bool withCancel, const bool* done = nullptr);
     // Starts a receiving operation and waits for it; true on success.
     bool RunRecv(const std::function<bool()>& start, uint32_t ms);
     // One open and login with the settings' user and password; `opened`
@@ -102,6 +112,11 @@ private:
     // "%size" is shown as `bytes`.
     void ShowStatus(const String& text);
     void ShowProgress(uint64_t bytes);
+    // Asks for message `number` into a new `fetch`; WaitFetch waits for it.
+    bool StartFetch(uint32_t number, Fetch& fetch);
+    bool WaitFetch(const Fetch& fetch);
+    // The status line's text for a pending mail being received.
+    String ReceivingText(const Pending& mail, bool named) const;
     bool BuildMessage();
     void CloseRecv();
     bool IsKnown(const String& id, const MessageRefList& list) const;

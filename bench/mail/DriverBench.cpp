@@ -248,8 +248,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "a run failed\n");
         return 1;
     }
-    Print("POP3 fetch, 100 messages of 100 KB from dovecot (median of 3)", MESSAGES, of, pf,
-          "python poplib");
+    Print("POP3 fetch, 100 messages of 100 KB from dovecot (median of 3; the driver also parses,\n"
+          "converts and stores every mail, poplib only downloads; netkit_pop3_bench leaves out\n"
+          "the conversion and the store)",
+          MESSAGES, of, pf, "python poplib");
     Print("SMTP send, " + std::to_string(mails) + " mails with a 10 MB attachment to aiosmtpd",
           mails, os, ps, "python smtplib");
     return 0;

@@ -406,6 +406,48 @@ TEST_F(SmtpMailServerTest, ACancelOrADovecotKilledMidFetchLosesNothing)
     EXPECT_NE(pop3.LogLines("del=2/3").find("del=2/3"), std::string::npos) << pop3.LogLines("del=");
 }
 
+// A fetch cancelled while a large mail streams in leaves nothing behind that
+// holds up the next one: with limits far below the minutes a stuck session
+// would take, the next fetch gets the rest at once; each mail is stored
+// once, and the cancelled session's deletion never took effect.
+TEST_F(SmtpMailServerTest, TheFetchAfterACancelMidMailGetsTheRest)
+{
+    Pop3Server pop3;
+    ASSERT_TRUE(pop3.IsRunning());
+    std::string bigMail = Message(2);
+    for (int n = 0; n < 100000; ++n)
+        bigMail.append(76, 'y').append("\n");
+    for (const std::string& mail : {Message(1), bigMail, Message(3)})
+        ASSERT_TRUE(pop3.Deliver(mail));
+    m_info.recvServer = pop3.Address();
+    auto server = NewServer(true);
+    server->SetTimeLimits(15000, 15000);
+    // Cancelled once some of mail 2 arrived, so the server is mid-reply.
+    bool cancelled = false;
+    server->SetCancelQuery([&] {
+        const std::string& last = m_status.texts.empty() ? "" : m_status.texts.back();
+        cancelled = cancelled || (last.rfind("Receiving \"2\"", 0) == 0 &&
+                                  last.find("): 0 bytes") == std::string::npos);
+        return cancelled;
+    });
+    MessageRefList list;
+    server->LoadMailList(list, false);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_CANCELLED);
+    EXPECT_EQ(m_stored, std::vector<std::string>{"mail 1"});
+
+    server->SetCancelQuery(nullptr);
+    server->LoadMailList(list, true);
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_OK) << pop3.LogLines("");
+    EXPECT_EQ(m_stored, (std::vector<std::string>{"mail 1", "mail 2", "mail 3"}));
+    EXPECT_EQ(server->GetLastFetchedId(), "<3@example.org>");
+    // The cancelled session committed nothing; the last one deleted 2 and 3.
+    EXPECT_NE(pop3.LogLines("del=2/3").find("del=2/3"), std::string::npos) << pop3.LogLines("del=");
+    server->LoadMailList(list, true);
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_OK);
+    EXPECT_EQ(m_stored.size(), 3u) << "fetched twice";
+}
+
 TEST_F(SmtpMailServerTest, KeptMailIsNotFetchedTwiceAndLoginNeedsAUser)
 {
     Pop3Server pop3;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace qk::netkit {
@@ -210,6 +211,31 @@ bool IsLocalText(GMimePart* part)
            g_mime_part_get_content_encoding(part) != GMIME_CONTENT_ENCODING_BASE64;
 }
 
+// "\r\n" becomes "\n" in place; a lone '\r' stays. One pass over the
+// bytes (GMime's line filter goes byte by byte through a stream).
+void ToLocalLineEnds(GByteArray* bytes)
+{
+    if (!bytes || bytes->len == 0)
+        return;
+    char* const data = reinterpret_cast<char*>(bytes->data);
+    const size_t size = bytes->len;
+    char* cr = static_cast<char*>(std::memchr(data, '\r', size));
+    if (!cr)
+        return;
+    size_t to = static_cast<size_t>(cr - data);
+    for (size_t from = to; from < size;) {
+        const char* next =
+            static_cast<const char*>(std::memchr(data + from + 1, '\r', size - from - 1));
+        // The run from this '\r' up to the next one (or the end).
+        const size_t end = next ? static_cast<size_t>(next - data) : size;
+        const size_t skip = from + 1 < size && data[from + 1] == '\n' ? 1 : 0;
+        std::memmove(data + to, data + from + skip, end - from - skip);
+        to += end - from - skip;
+        from = end;
+    }
+    g_byte_array_set_size(bytes, static_cast<guint>(to));
+}
+
 } // namespace
 
 NetkitMessage::NetkitMessage()
@@ -301,14 +327,10 @@ void NetkitMessage::LoadContent(GMimeObject* object)
     GPtr<GMimeStream> out(g_mime_stream_mem_new_with_byte_array(
         g_byte_array_sized_new(static_cast<guint>(std::clamp<gint64>(wire, 0, MAX_ROOM)))));
     if (GMIME_IS_PART(object)) {
-        if (content && IsLocalText(GMIME_PART(object))) {
-            GPtr<GMimeStream> filtered(g_mime_stream_filter_new(out.get()));
-            GPtr<GMimeFilter> toLf(g_mime_filter_dos2unix_new(FALSE));
-            g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered.get()), toLf.get());
-            g_mime_data_wrapper_write_to_stream(content, filtered.get());
-            g_mime_stream_flush(filtered.get());
-        } else if (content) {
+        if (content) {
             g_mime_data_wrapper_write_to_stream(content, out.get());
+            if (IsLocalText(GMIME_PART(object)))
+                ToLocalLineEnds(g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get())));
         }
     } else if (GMIME_IS_MESSAGE_PART(object)) {
         if (GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object)))

@@ -17,6 +17,8 @@
 //     is written, so no text can add a command; the password is never
 //     logged or put into a reported text.
 //  3. A message is never held beyond MAX_MESSAGE_SIZE bytes.
+//  4. Nothing of a reply cut off by Abort (a cancel in the middle of a
+//     message) outlives it: the next connection starts with its greeting.
 #include "platform/netkit/Pop3Dialogue.h"
 
 #include "platform/netkit/NetkitMessage.h"
@@ -56,8 +58,8 @@ void Pop3Dialogue::Run(const MailOperation& op)
 {
     using Kind = MailOperation::Kind;
     if (op.kind == Kind::RECV_OPEN) {
+        ResetReply();
         m_step = Step::GREETING;
-        m_multiLine = false;
         if (!m_connection.Connect(op.server, DEFAULT_PORT))
             EndWith(INETMAIL_NO_REPLY, "not a valid server name: " + op.server);
         return;
@@ -100,6 +102,15 @@ void Pop3Dialogue::Abort()
     m_connection.Close();
     m_step = Step::IDLE;
     m_password.clear();
+    ResetReply(); // invariant 4
+}
+
+void Pop3Dialogue::ResetReply()
+{
+    m_multiLine = false;
+    m_inData = false;
+    std::string().swap(m_data); // a large message's room goes too
+    m_lastReport = 0;
 }
 
 void Pop3Dialogue::Command(Step step, const std::string& line, bool multiLine)

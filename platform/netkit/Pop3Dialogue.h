@@ -38,6 +38,8 @@ private:
     void OnSecured();
     void Command(Step step, const std::string& line, bool multiLine = false);
     void EndWith(int code, const std::string& text);
+    // Forgets the reply being read (multi-line state and collected data).
+    void ResetReply();
 
     MailerSink& m_sink;
     MailConnection m_connection;

@@ -45,7 +45,14 @@ size_t QkMemoryStream::PutData(const void* p, size_t n)
     if (m_at > std::numeric_limits<size_t>::max() - n)
         return 0;
     const size_t end = size_t(m_at) + n;
+    const auto* bytes = static_cast<const uint8_t*>(p);
     try {
+        if (m_at == m_data.size()) {
+            // Appended as it is copied: no zeros written first.
+            m_data.insert(m_data.end(), bytes, bytes + n);
+            m_at = end;
+            return n;
+        }
         if (end > m_data.size())
             m_data.resize(end);
     } catch (const std::bad_alloc&) {
@@ -53,7 +60,7 @@ size_t QkMemoryStream::PutData(const void* p, size_t n)
     } catch (const std::length_error&) {
         return 0;
     }
-    std::memcpy(m_data.data() + m_at, p, n);
+    std::memcpy(m_data.data() + m_at, bytes, n);
     m_at = end;
     return n;
 }
