@@ -8,8 +8,9 @@
 #include "platform/hm364/HmAbi.h"
 #include "platform/tools/CharSet.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
-#include <vector>
 
 namespace qk {
 
@@ -73,6 +74,27 @@ size_t CharOffset(std::string_view text, size_t n)
     return i;
 }
 
+WordScan ScanWord(std::string_view text, size_t maxChars)
+{
+    WordScan s;
+    // The ASCII start (a byte a character, up to a NUL) in a tight loop.
+    const size_t asciiEnd = std::min(text.size(), maxChars);
+    size_t i = 0;
+    while (i < asciiEnd && static_cast<unsigned char>(text[i]) - 1u < 0x7Fu)
+        ++i;
+    s.chars = i;
+    for (; i < text.size() && text[i] != '\0' && s.chars < maxChars; ++s.chars) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i; // ASCII: a byte a character
+            continue;
+        }
+        const std::optional<char32_t> cp = DecodeUtf8(text, i);
+        s.engineForm = s.engineForm && cp && *cp < 0x300 && *cp != 0xFF;
+    }
+    s.bytes = i;
+    return s;
+}
+
 const char* Convert(const char* text, uint16_t direction, HMImpl& binding)
 {
     char* buf = binding.GetConvertBuffer();
@@ -116,22 +138,24 @@ String CustomStrip(const String& word, String& lead, String& trail)
 uint16_t GetIdx(const uint32_t mask1[2], const uint32_t mask2[2], uint16_t start, uint16_t length,
                 uint16_t leadMin, uint16_t trailMin, String* word)
 {
-    const uint32_t mask[2] = {mask1[0] | mask2[0], mask1[1] | mask2[1]};
-    const int end = static_cast<int>(length) - static_cast<int>(trailMin);
-    const int first = static_cast<int>(start) + static_cast<int>(leadMin) - 1;
-    uint16_t last = HYPH_NONE;
-    std::vector<size_t> positions;
-    for (int p = start; p < end && p - start < 64; ++p) {
-        if (p >= first && hm::MaskBit(mask, static_cast<unsigned>(p - start))) {
-            last = static_cast<uint16_t>(p);
-            if (word)
-                positions.push_back(static_cast<size_t>(p));
-        }
-    }
-    if (word && !positions.empty()) {
+    // Bit 63 - i of `bits` stands for a hyphen after character start + i;
+    // only i in [lo, hi) give valid positions.
+    const uint64_t bits = (uint64_t{mask1[0] | mask2[0]} << 32) | (mask1[1] | mask2[1]);
+    const int lo = std::max(static_cast<int>(leadMin) - 1, 0);
+    const int hi = std::min(
+        static_cast<int>(length) - static_cast<int>(trailMin) - static_cast<int>(start), 64);
+    if (hi <= lo)
+        return HYPH_NONE;
+    const uint64_t all = ~uint64_t{0};
+    uint64_t valid = bits & (all >> lo) & (hi == 64 ? all : ~(all >> hi));
+    if (valid == 0)
+        return HYPH_NONE;
+    const auto last = static_cast<uint16_t>(start + 63 - std::countr_zero(valid));
+    if (word) {
         String out;
         size_t from = 0;
-        for (size_t p : positions) {
+        for (; valid != 0; valid &= ~(uint64_t{1} << (63 - std::countl_zero(valid)))) {
+            const size_t p = start + static_cast<size_t>(std::countl_zero(valid));
             const size_t to = CharOffset(*word, p + 1);
             out.append(*word, from, to - from);
             out += DK_SOFT_HYPHEN;

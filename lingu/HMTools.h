@@ -1,6 +1,7 @@
 // HMTools: the small functions every part of the wrapper uses around the
-// engine: character-set conversion through the binding, the splitting of
-// markup off a word, and the turning of hyphenation masks into positions.
+// engine: character-set conversion through the binding (and the check that a
+// word needs none), the splitting of markup off a word, and the turning of
+// hyphenation masks into positions.
 //
 // Texts on both sides are UTF-8 (the engine's in NFC) and these functions
 // count characters (code points), not bytes, as the engine's masks and
@@ -45,5 +46,17 @@ uint16_t GetIdx(const uint32_t mask1[2], const uint32_t mask2[2], uint16_t start
 // character `n` (the text's size when it has fewer).
 [[nodiscard]] size_t CharCount(std::string_view text);
 [[nodiscard]] size_t CharOffset(std::string_view text, size_t n);
+
+// The first `maxChars` characters of a UTF-8 text (up to a NUL, where the
+// engine stops reading) in one pass: their bytes,
+// their number, and whether they read the same in the engine set (valid
+// UTF-8 below U+0300 without U+00FF, see HmAbi.h), so that no conversion is
+// needed.
+struct WordScan {
+    size_t bytes = 0;
+    size_t chars = 0;
+    bool engineForm = true;
+};
+[[nodiscard]] WordScan ScanWord(std::string_view text, size_t maxChars);
 
 } // namespace qk

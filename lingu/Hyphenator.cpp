@@ -33,6 +33,8 @@ void maskAt(const void* block, size_t offset, uint32_t mask[2])
 // the first letter's position, and the position after the last letter.
 uint16_t fieldChars(const void* block, size_t offset, size_t size)
 {
+    if (*TextAt(block, offset) == '\0')
+        return 0; // the common case: nothing before or after the letters
     return static_cast<uint16_t>(
         CharCount(std::string_view(TextAt(block, offset), TextLength(block, offset, size))));
 }
@@ -69,19 +71,26 @@ void* Hyphenator::currentBlock() const
 uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
 {
     HyphData& d = *m_pCurrent;
-    d.m_aWord.assign(word, 0, word.size() <= WORD_MAX ? word.size() : CharOffset(word, WORD_MAX));
+    // One pass cuts the word at 63 characters, counts them and tells whether
+    // it needs converting (most words read the same in the engine set).
+    const WordScan scan = ScanWord(word, WORD_MAX);
+    d.m_aWord.assign(word, 0, scan.bytes);
     if (!NewLanguage(GetActualLanguage()))
         return 0;
     // Positions count characters of the engine's normal form (NFC).
-    std::array<char, HMImpl::CONVERT_BUFFER_SIZE> engineWord; // filled next
-    {
+    std::array<char, HMImpl::CONVERT_BUFFER_SIZE> converted; // filled when needed
+    const char* engineWord = d.m_aWord.c_str();
+    size_t chars = scan.chars;
+    if (!scan.engineForm) {
         const char* c = Convert(d.m_aWord.c_str(), HM_TO_ENGINE, GetImpl()->GetHM());
-        const size_t n = strnlen(c, engineWord.size() - 1);
-        std::memcpy(engineWord.data(), c, n);
-        engineWord[n] = '\0';
+        const size_t n = strnlen(c, converted.size() - 1);
+        std::memcpy(converted.data(), c, n);
+        converted[n] = '\0';
+        engineWord = converted.data();
+        if (d.m_aWord != engineWord && GetImpl()->GetHM().IsLoaded())
+            d.m_aWord = String(Convert(engineWord, HM_TO_PLATFORM, GetImpl()->GetHM()));
+        chars = CharCount(d.m_aWord);
     }
-    if (d.m_aWord != engineWord.data() && GetImpl()->GetHM().IsLoaded())
-        d.m_aWord = String(Convert(engineWord.data(), HM_TO_PLATFORM, GetImpl()->GetHM()));
     void* block = currentBlock();
     if (!block || HasError() || Get<uint32_t>(block, CB_ACTIVE) == 0)
         return 0;
@@ -89,7 +98,7 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
         return 2;
     d.m_nLeadingMin = std::max<uint16_t>(d.m_nLeadingMin, 2);
     d.m_nTrailingRequired = std::max(trailing, d.m_nTrailingMin);
-    const auto length = static_cast<int>(CharCount(d.m_aWord));
+    const auto length = static_cast<int>(chars);
     if (length - d.m_nLeadingMin - d.m_nTrailingRequired < 0)
         return 0;
     if (GetImpl()->HasOtherHyph())
@@ -103,7 +112,7 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
     bool secondPass = false;
     for (int pass = 0; pass < 2; ++pass) {
         HMImpl& hm = GetImpl()->GetHM();
-        const int16_t rc = hm.ICspl(engineWord.data(), block);
+        const int16_t rc = hm.ICspl(engineWord, block);
         uint32_t mask[2];
         maskAt(block, CB_MASK, mask);
         const bool alternative = Get<int16_t>(block, CB_FLAGS) & HM_FLAG_ALTERNATIVE;

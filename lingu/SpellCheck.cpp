@@ -182,19 +182,23 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
     // The engine checks the core in its normal form (NFC) without marker
     // characters; its parts count characters of that form, so the checked
     // word is taken from it.
-    std::array<char, HMImpl::CONVERT_BUFFER_SIZE> converted; // filled next
-    {
+    // Most cores read the same in the engine set and go as they are.
+    std::array<char, HMImpl::CONVERT_BUFFER_SIZE> converted; // filled when needed
+    const WordScan scan = ScanWord(givenCore, HM_WORD_MAX);
+    const char* engineWord = givenCore.c_str();
+    String normal;
+    const String* core = &givenCore;
+    if (!scan.engineForm || scan.bytes != givenCore.size()) {
         const char* c = Convert(givenCore.c_str(), HM_TO_ENGINE, hm);
         const size_t n = strnlen(c, converted.size() - 1);
         std::memcpy(converted.data(), c, n);
         converted[n] = '\0';
-    }
-    String normal;
-    const String* core = &givenCore;
-    if (hm.IsLoaded() && givenCore != converted.data()) {
-        normal = String(Convert(converted.data(), HM_TO_PLATFORM, hm));
-        normal.SearchAndReplaceAll(PLATFORM_MARKER, "");
-        core = &normal;
+        engineWord = converted.data();
+        if (hm.IsLoaded() && givenCore != converted.data()) {
+            normal = String(Convert(converted.data(), HM_TO_PLATFORM, hm));
+            normal.SearchAndReplaceAll(PLATFORM_MARKER, "");
+            core = &normal;
+        }
     }
     Put<uint8_t>(block, CB_DOT, core->find('.') != std::string::npos ? 1 : 0);
     const char marker = hm.GetEngineMarker();
@@ -208,7 +212,7 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
         Put<uint32_t>(block, CB_FUNCTION, HM_FN_VERIFY);
         Put<uint32_t>(block, CB_ACTIVE, 0);
         Put<uint8_t>(block, CB_MARKER, static_cast<uint8_t>(marker));
-        const int16_t rc = hm.ICspl(converted.data(), block);
+        const int16_t rc = hm.ICspl(engineWord, block);
         const uint32_t blockDetail = Get<uint32_t>(block, CB_DETAIL);
         SetErrorDetail(static_cast<int16_t>(blockDetail & 0xFFFF));
         Put<uint32_t>(block, CB_ACTIVE, savedActive);
@@ -286,12 +290,16 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
                 }
             }
             {
-                const char* retry = Convert(m_aCheckedWord.c_str(), HM_TO_ENGINE, hm);
+                const WordScan checked = ScanWord(m_aCheckedWord, HM_WORD_MAX);
+                const char* retry = checked.engineForm && checked.bytes == m_aCheckedWord.size()
+                                        ? m_aCheckedWord.c_str()
+                                        : Convert(m_aCheckedWord.c_str(), HM_TO_ENGINE, hm);
                 m_nDetail = 2;
-                if (std::strcmp(retry, converted.data()) == 0)
+                if (std::strcmp(retry, engineWord) == 0)
                     return wrongWord(full); // the same question: the same answer
                 std::strncpy(converted.data(), retry, converted.size() - 1);
                 converted.back() = '\0';
+                engineWord = converted.data();
             }
             break;
         default: m_nDetail = 2; return wrongWord(full);

@@ -1,5 +1,5 @@
 // The language table and the small functions around the engine: Convert,
-// CustomStrip, GetIdx.
+// CustomStrip, GetIdx, ScanWord.
 #include "lingu/HMTools.h"
 #include "lingu/HMImpl.h"
 #include "lingu/LanguageTable.h"
@@ -89,6 +89,10 @@ TEST(GetIdx, TurnsMasksIntoPositions)
     EXPECT_EQ(word, "(Mä=dc=hen"); // after characters 2 and 4, counted in characters
     // A trailing minimum larger than the word: nothing.
     EXPECT_EQ(GetIdx(all, all, 0, 3, 2, 5, nullptr), HYPH_NONE);
+    // The masks reach 64 characters past the start, whatever the word's length.
+    EXPECT_EQ(GetIdx(all, all, 0, 70, 2, 2, nullptr), 63);
+    EXPECT_EQ(GetIdx(all, all, 3, 70, 2, 2, nullptr), 66);
+    EXPECT_EQ(GetIdx(all, all, 3, 66, 2, 2, nullptr), 63);
 }
 
 TEST(Convert, CutsAtSixtyFourCharactersAndRoundTrips)
@@ -121,6 +125,39 @@ TEST(Convert, CutsAtSixtyFourCharactersAndRoundTrips)
     EXPECT_TRUE(hm.LoadDll());
     EXPECT_NE(hm.GetSlot(hm::HM_SLOT_ICSPL), nullptr);
     EXPECT_EQ(hm.GetSlot(hm::HM_SLOT_NONE), nullptr);
+}
+
+// A word ScanWord calls engine form is handed over unconverted: the engine's
+// conversion must leave it as it is.
+TEST(ScanWord, CutsCountsAndSkipsOnlyWhatConvertKeeps)
+{
+    test::UseBuiltEngine();
+    HMImpl hm;
+    ASSERT_TRUE(hm.LoadDll());
+    const struct {
+        std::string word;
+        size_t bytes, chars;
+        bool engineForm;
+    } cases[] = {
+        {"Haus", 4, 4, true},
+        {"Grüße", 7, 5, true},
+        {"cafe\xCC\x81", 6, 5, false}, // decomposed: composed by the engine
+        {"Haÿ", 4, 3, false},          // the marker character
+        {"a\xC3", 2, 2, false},        // invalid: U+FFFD in the engine
+        {"λόγος", 10, 5, false},
+        {std::string("ab\0cd", 5), 2, 2, true}, // the engine stops at the NUL
+        {std::string(70, 'x'), 63, 63, true},
+    };
+    for (const auto& c : cases) {
+        const WordScan s = ScanWord(c.word, 63);
+        EXPECT_EQ(s.bytes, c.bytes) << c.word;
+        EXPECT_EQ(s.chars, c.chars) << c.word;
+        EXPECT_EQ(s.engineForm, c.engineForm) << c.word;
+        const std::string cut = c.word.substr(0, s.bytes);
+        if (s.engineForm) {
+            EXPECT_EQ(std::string(Convert(cut.c_str(), hm::HM_TO_ENGINE, hm)), cut);
+        }
+    }
 }
 
 } // namespace

@@ -165,10 +165,49 @@ int EngineLanguage::userVerdict(const void* block, std::string_view word) const
 
 void EngineLanguage::read(const void* block, const char* word)
 {
+    const char marker = Get<char>(block, CB_MARKER);
+    if (!readAscii(word, marker))
+        readAny(word, marker);
+    Word& w = m_word;
+    w.lead = 0;
+    w.end = w.size;
+    while (w.lead < w.end && !isWordChar(w.chars[w.lead]))
+        ++w.lead;
+    while (w.end > w.lead && !isWordChar(w.chars[w.end - 1]))
+        --w.end;
+}
+
+bool EngineLanguage::readAscii(const char* word, char marker)
+{
+    // Most words: ASCII without the marker byte, a byte a character.
+    Word& w = m_word;
+    bool address = false;
+    size_t n = 0;
+    for (; n < HM_WORD_MAX; ++n) {
+        const char c = word[n];
+        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80 || c == marker)
+            break;
+        // '/' (0x2F), ':' (0x3A) and '@' (0x40): letters lie above the range.
+        if (static_cast<unsigned char>(c - '/') <= '@' - '/')
+            address = address || c == '/' || c == '@' || c == ':';
+        w.at[n] = static_cast<uint16_t>(n);
+        w.chars[n] = static_cast<unsigned char>(c);
+        w.text[n] = c;
+    }
+    if (n < HM_WORD_MAX && word[n] != '\0')
+        return false;
+    w.at[n] = static_cast<uint16_t>(n);
+    w.text[n] = '\0';
+    w.size = n;
+    w.mayHoldAddress = address;
+    return true;
+}
+
+void EngineLanguage::readAny(const char* word, char marker)
+{
     // The word without the marker bytes (copied only when it holds one),
     // then one pass over its characters.
     const size_t size = strnlen(word, HM_WORD_BYTES);
-    const char marker = Get<char>(block, CB_MARKER);
     char bytes[HM_WORD_BYTES];
     const char* from = word;
     size_t length = size;
@@ -213,12 +252,6 @@ void EngineLanguage::read(const void* block, const char* word)
     w.at[n] = static_cast<uint16_t>(out);
     w.text[out] = '\0';
     w.size = n;
-    w.lead = 0;
-    w.end = n;
-    while (w.lead < w.end && !isWordChar(w.chars[w.lead]))
-        ++w.lead;
-    while (w.end > w.lead && !isWordChar(w.chars[w.end - 1]))
-        --w.end;
 }
 
 uint64_t EngineLanguage::addresses() const

@@ -57,6 +57,10 @@ private:
         }
     };
     void read(const void* block, const char* word);
+    // read's two ways through the word: ASCII without the marker byte (false
+    // when the word is not), and any word.
+    bool readAscii(const char* word, char marker);
+    void readAny(const char* word, char marker);
     // Bit i set: character i belongs to a URL, an e-mail address or a path,
     // which Hunspell's tokenizer leaves unchecked.
     [[nodiscard]] uint64_t addresses() const;

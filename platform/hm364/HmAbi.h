@@ -38,7 +38,9 @@
 // no dictionary can hold (an invalid sequence reads as U+FFFD) makes its word
 // wrong, never correct. User dictionary files written by this engine keep
 // their words in UTF-8; a record that is no valid UTF-8 is an ISO-8859-15
-// record of the earlier set.
+// record of the earlier set. Valid UTF-8 with every character below U+0300
+// (where the combining marks start) and no U+00FF reads the same in both
+// sets: the wrapper hands such words over without calling SLfchcnv.
 #pragma once
 
 #include <array>

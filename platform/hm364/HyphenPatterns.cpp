@@ -31,6 +31,8 @@ struct NonStandard {
     int size = 0;
     ~NonStandard()
     {
+        if (!rep && !pos && !cut)
+            return; // most words: Hyphen allocated nothing
         if (rep) {
             for (int i = 0; i < size; ++i)
                 std::free(rep[i]);
@@ -106,9 +108,17 @@ bool HyphenPatterns::Hyphenate(std::u32string_view chars, Hyphenation& out)
     // file lacks matches no pattern: it stands there as '?' (one byte, so
     // positions still count characters).
     std::string& text = out.text;
-    text.clear();
     text.reserve(4 * n);
-    for (char32_t c : chars) {
+    // The ASCII start of the word (most words are ASCII) written in place,
+    // the rest appended character by character.
+    text.resize(n);
+    size_t ascii = 0;
+    for (char* p = text.data(); ascii < n && chars[ascii] < 0x80; ++ascii) {
+        const char32_t c = chars[ascii];
+        p[ascii] = static_cast<char>(c - U'A' < 26 ? c + 0x20 : c);
+    }
+    text.resize(ascii);
+    for (char32_t c : chars.substr(ascii)) {
         c = c < 0x80 ? (c - U'A' < 26 ? c + 0x20 : c) : ToLower(c);
         if (c < 0x80) {
             text += static_cast<char>(c);
@@ -141,7 +151,7 @@ bool HyphenPatterns::Hyphenate(std::u32string_view chars, Hyphenation& out)
     // hyphens[] (and rep/pos/cut) count characters; for a one-byte file a
     // character is a byte, for UTF-8 Hyphen has already folded them.
     int lastAlt = -1;
-    for (size_t i = 0; i + 1 < n && i < 64; ++i) {
+    for (size_t i = 0, breaks = std::min<size_t>(n - 1, 64); i < breaks; ++i) {
         if (hyphens[i] & 1) {
             SetMaskBit(out.mask, static_cast<unsigned>(i));
             if (ns.rep && ns.rep[i])
