@@ -11,12 +11,14 @@
 // clear to such a server, and a certificate that is not verified ends the
 // open with no reply (0) and the reason.
 //
+// Every operation ends with exactly one Finish, as its last act (the mailer
+// checks that it has an operation to end).
+//
 // Invariants:
-//  1. Exactly one Finish per operation, as the last act.
-//  2. User names and passwords with line breaks are refused before anything
+//  1. User names and passwords with line breaks are refused before anything
 //     is written, so no text can add a command; the password is never
 //     logged or put into a reported text.
-//  3. A message is never held beyond MAX_MESSAGE_SIZE bytes.
+//  2. A message is never held beyond MAX_MESSAGE_SIZE bytes.
 #include "platform/netkit/Pop3Dialogue.h"
 
 #include "platform/netkit/NetkitMessage.h"
@@ -110,7 +112,7 @@ void Pop3Dialogue::Command(Step step, const std::string& line, bool multiLine)
     m_data.clear();
     m_lastReport = 0;
     QK_ASSERT(line.find_first_of("\r\n") == std::string::npos, "Pop3Dialogue::Command",
-              "no text can add a command (2)");
+              "no text can add a command (1)");
     m_connection.Send(line + "\r\n");
     m_connection.AwaitReply(true);
 }
@@ -145,7 +147,7 @@ void Pop3Dialogue::OnLine(std::string_view line)
         m_data.append(line, stuffed ? 1 : 0, std::string::npos);
         m_data += "\r\n";
         QK_ASSERT(m_data.size() <= MAX_MESSAGE_SIZE, "Pop3Dialogue::OnLine",
-                  "a message is never held beyond MAX_MESSAGE_SIZE (3)");
+                  "a message is never held beyond MAX_MESSAGE_SIZE (2)");
         if (m_data.size() - m_lastReport >= PROGRESS_STEP) {
             m_lastReport = m_data.size();
             if (!m_sink.Progress(m_data.size()))
@@ -282,7 +284,7 @@ void Pop3Dialogue::EndWith(int code, const std::string& text)
     m_inData = false;
     if (m_connection.IsOpen())
         m_connection.AwaitReply(false);
-    m_sink.Finish(code, text); // invariant 1
+    m_sink.Finish(code, text); // the last act
 }
 
 } // namespace qk::netkit
