@@ -63,7 +63,7 @@ private:
     std::condition_variable m_handlerDone;
     std::list<std::unique_ptr<Handler>> m_handlers;
     int m_running = 0;       // handlers whose onConnection has not returned
-    bool m_stopping = false; // set by stop(); no handler starts after it
+    bool m_stopping = false; // set by stop(); no handler starts until the next start
 };
 
 } // namespace qk
