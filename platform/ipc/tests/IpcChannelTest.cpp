@@ -107,6 +107,27 @@ TEST_F(IpcChannelTest, PostsApplicationEventsByDefault)
     EXPECT_EQ(app.events[0].GetAppAddress(), IpcClient::OwnAddress(String("ed")));
 }
 
+// A handler may close the server that hands it the request (an application
+// that quits on a request): the connection it came on goes with it.
+TEST_F(IpcChannelTest, HandlerMayCloseTheServer)
+{
+    IpcServer server;
+    int got = 0;
+    server.SetRequestHdl([&](const IpcRequest&) {
+        ++got;
+        server.Close();
+    });
+    ASSERT_EQ(server.Listen(String("qktest")), IpcServer::ListenResult::LISTENING);
+    std::thread client([] { IpcClient::Send(String("qktest"), Request("HELP_QKAPPQUIT", "ed")); });
+    EXPECT_TRUE(Spin([&] { return got > 0; }));
+    client.join();
+    EXPECT_EQ(got, 1);
+    EXPECT_FALSE(server.IsListening());
+    EXPECT_EQ(server.GetConnectionCount(), 0u);
+    struct stat st {};
+    EXPECT_NE(::lstat(m_dir.File("qktest.sock").c_str(), &st), 0);
+}
+
 TEST_F(IpcChannelTest, StaleSocketIsReplacedAndTheSocketGoesWithTheServer)
 {
     const std::string path = m_dir.File("qktest.sock");
