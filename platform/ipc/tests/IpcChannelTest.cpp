@@ -1,6 +1,6 @@
 // The per-user channel end to end: socket mode, one listener, requests
-// delivered with their sender, stale sockets, start-and-retry, and peers of
-// another user refused.
+// delivered with their sender, a handler that closes the server, stale
+// sockets, start-and-retry, and peers of another user refused.
 #include "platform/ipc/IpcClient.h"
 #include "platform/ipc/IpcServer.h"
 #include "platform/ipc/IpcSocketPath.h"

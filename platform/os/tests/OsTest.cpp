@@ -1,7 +1,8 @@
 // The operating-system layer against the real kernel: exact-count transfers
-// over socket pairs, reads across a receive period, a write to a closed peer, the acceptor's stop with a
-// blocked handler, a started program's environment and inherited socket, and
-// the profile search path.
+// over socket pairs, reads across a receive period, a write to a closed peer,
+// the acceptor's stop with a blocked handler and its start after a stop, a
+// started program's environment and inherited socket, and the profile search
+// path.
 #include "platform/os/OAcceptor.h"
 #include "platform/os/OInetSocketAddr.h"
 #include "platform/os/OProcess.h"
