@@ -193,14 +193,15 @@ TEST_F(IpcChannelTest, PeerOfAnotherUserIsRefused)
         std::strcpy(a.sun_path, path.c_str());
         if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
             ::_exit(3);
-        (void)!::write(fd, frame.data(), frame.size());
+        // The server may have closed it already: no SIGPIPE for that.
+        (void)!::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
         char receipt = 0;
         ::_exit(::read(fd, &receipt, 1) == 1 ? 4 : 0);
     }
     int status = -1;
     Spin([&] { return ::waitpid(child, &status, WNOHANG) == child; });
     ::chmod(m_dir.Path().c_str(), 0700);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0); // connected, closed without a receipt
     EXPECT_TRUE(got.empty());
 }
