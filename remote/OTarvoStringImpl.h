@@ -6,8 +6,10 @@ namespace qk::remote {
 
 // Invariants:
 //   1. constFlag != 0: text is borrowed (or null) and never freed here.
-//   2. constFlag == 0: text is null or a malloc'ed block this handle frees.
-// An empty handle has constFlag 1 and a null text.
+// With constFlag == 0 the text is null or a malloc'ed block this handle
+// frees: whoever hands a text to setBuffer must have it from malloc, as no
+// cheap test tells where a pointer came from. An empty handle has
+// constFlag 1 and a null text.
 struct OTarvoStringImpl {
     int constFlag = 1;
     char* text = nullptr;

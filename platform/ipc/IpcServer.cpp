@@ -183,8 +183,13 @@ void IpcServer::Receive(Connection* c)
                 c->idle.start();
                 const uint8_t accepted = 1;
                 (void)::send(c->fd, &accepted, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (m_hdl)
+                if (m_hdl) {
                     m_hdl(request);
+                    // The handler may have closed the server, and so this
+                    // connection.
+                    if (!Holds(c))
+                        return;
+                }
             }
             if (r == IpcFrameReader::Result::BAD)
                 return Drop(c);
@@ -196,6 +201,12 @@ void IpcServer::Receive(Connection* c)
             continue;
         return Drop(c); // end of the connection or an error
     }
+}
+
+bool IpcServer::Holds(const Connection* c) const
+{
+    return std::any_of(m_connections.begin(), m_connections.end(),
+                       [c](const auto& p) { return p.get() == c; });
 }
 
 void IpcServer::Drop(Connection* c)

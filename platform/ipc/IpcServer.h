@@ -39,7 +39,8 @@ public:
     ListenResult Listen(const String& application);
     // Changes IDLE_TIMEOUT_MS for this server.
     void SetIdleTimeout(int ms);
-    // Replaces the default (Application::PostAppEvent of each request).
+    // Replaces the default (Application::PostAppEvent of each request). The
+    // handler may Close the server (not delete it).
     void SetRequestHdl(RequestHdl hdl) { m_hdl = std::move(hdl); }
     [[nodiscard]] const String& GetPath() const { return m_path; }
     [[nodiscard]] bool IsListening() const { return m_listenFd >= 0; }
@@ -54,6 +55,7 @@ private:
     void Accept();
     void Receive(Connection* c);
     void Drop(Connection* c);
+    [[nodiscard]] bool Holds(const Connection* c) const;
     void DropIdle();
     void Stop();
     ListenResult Fail(const String& why);

@@ -14,12 +14,13 @@
 // step that sends the command), a kick every KICK_MS while transfers run
 // runs every transfer once, so it goes on at most KICK_MS later.
 //
+// A `done` may delete the pump (its owner ends in the callback): after a
+// `done` returns, nothing of the pump is touched unless it is alive.
+//
 // Invariants:
 //  1. A `done` runs only from a source dispatched by the context, never from
 //     Start or Cancel, and at most once per Start.
-//  2. A `done` may delete the pump (its owner ends in the callback): after a
-//     `done` returns, nothing of the pump is touched unless it is alive.
-//  3. Every GSource the pump made is destroyed by the time it is gone.
+//  2. Every GSource the pump made is destroyed by the time it is gone.
 #include "platform/netkit/CurlPump.h"
 
 #include "platform/tools/Assert.h"
@@ -68,6 +69,8 @@ CurlPump::~CurlPump()
         g_source_destroy(m_kick);
         g_source_unref(m_kick);
     }
+    QK_ASSERT(!g_main_context_find_source_by_user_data(m_context, this), "CurlPump::~CurlPump",
+              "every GSource the pump made is destroyed by the time it is gone (2)");
     g_main_context_unref(m_context);
 }
 
@@ -249,7 +252,7 @@ void CurlPump::Collect()
         if (done)
             done(result);
         if (!*alive)
-            return; // invariant 2
+            return; // the done deleted the pump
     }
 }
 

@@ -3,18 +3,19 @@
 // text is read by FtpListParser and filtered by the request's pattern. A
 // retrieve writes into the request's QkLockBytes.
 //
+// A listener may release or abort the connection while it is told: the
+// delivery loop touches nothing of it afterwards unless it is alive and was
+// not aborted.
+//
 // Invariants:
 //  1. Hints are delivered only from the connection's idle source, never from
 //     a call of the connection or a request, nor from inside libcurl.
 //  2. Every started request gets exactly one final hint (9, 13 or 14); Abort
 //     drops the queue and the transfers, and nothing is delivered after it.
-//  3. A listener may release or abort the connection while it is told: the
-//     delivery loop touches nothing of it afterwards unless it is alive and
-//     was not aborted.
-//  4. The account's password goes to curl as an option only: it is never
+//  3. The account's password goes to curl as an option only: it is never
 //     in a URL or an error text (only server replies are read, through the
 //     header callback; curl's verbose output stays off).
-//  5. Host and path from outside reach the URL only checked: the host as a
+//  4. Host and path from outside reach the URL only checked: the host as a
 //     name or [v6] literal, the path percent-encoded, control characters
 //     refused.
 #include "platform/netkit/FtpConnection.h"
@@ -205,6 +206,10 @@ bool FtpConnection::StartTransfer(INetFTPRequest& request, FtpListRequest* list,
         list->Entries() = INetFileInfoList();
 
     const std::string url = "ftp://" + host + ":" + std::to_string(m_port) + path;
+    QK_ASSERT(url.find('@') == std::string::npos, "FtpConnection::StartTransfer",
+              "the account never goes into the URL (3)");
+    QK_ASSERT(IsCheckedUrl(url), "FtpConnection::StartTransfer",
+              "host and path reach the URL only checked (4)");
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -307,6 +312,8 @@ size_t FtpConnection::OnReply(char* data, size_t size, size_t count, void* user)
 
 void FtpConnection::Finished(Transfer& t, CURLcode rc)
 {
+    QK_ASSERT(m_transfers.count(t.easy) == 1, "FtpConnection::Finished",
+              "a started request ends once, with one final hint (2)");
     std::unique_ptr<Transfer> owned = std::move(m_transfers[t.easy]);
     m_transfers.erase(t.easy);
     curl_easy_cleanup(t.easy);
@@ -483,7 +490,7 @@ void FtpConnection::Deliver()
     std::deque<QueuedHint> hints = std::move(m_hints);
     m_hints.clear();
     const uint64_t serial = m_serial;
-    // A listener may release the last reference (invariant 3).
+    // A listener may release the last reference.
     QkRef<QkRefBase> self(this);
     for (QueuedHint& q : hints) {
         const std::vector<INetTransferListener*> listeners = m_listeners;

@@ -4,11 +4,12 @@
 // read in the UNIX "ls -l" form that nearly every server gives:
 //   perms links owner group size month day time-or-year name[ -> target]
 //
+// Numbers from the server are range-checked; a size beyond 32 bits reads as
+// 0xFFFFFFFF, never wrapped.
+//
 // Invariants:
 //  1. Every entry handed out has a name that stays inside the listed folder
 //     (IsSafeName): the names come from outside and become paths.
-//  2. Numbers from the server are range-checked; a size beyond 32 bits
-//     reads as 0xFFFFFFFF, never wrapped.
 #include "platform/netkit/FtpListParser.h"
 
 #include "platform/tools/Assert.h"

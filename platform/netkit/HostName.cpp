@@ -91,4 +91,12 @@ std::string ServerHost(const std::string& server)
     return host;
 }
 
+bool IsCheckedUrl(std::string_view url)
+{
+    for (const unsigned char c : url)
+        if (c <= ' ' || c >= 0x7F || c == '@')
+            return false;
+    return !url.empty();
+}
+
 } // namespace qk::netkit

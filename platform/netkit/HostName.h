@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qk::netkit {
 
@@ -18,5 +19,10 @@ namespace qk::netkit {
 // The host of such a server text as a certificate names it (brackets of an
 // IPv6 literal removed); empty when TcpUrl refuses the text.
 [[nodiscard]] std::string ServerHost(const std::string& server);
+
+// True when `url` holds only printable ASCII without blanks and no '@' (so no
+// account data): what a URL built from the checked texts above and a
+// percent-encoded path looks like.
+[[nodiscard]] bool IsCheckedUrl(std::string_view url);
 
 } // namespace qk::netkit

@@ -6,15 +6,16 @@
 // from the main context and read and written through curl_easy_recv/send,
 // or through a TlsChannel once the dialogue started TLS on it.
 //
+// An event may delete the connection: nothing of it is touched after an
+// event unless it is still alive.
+//
 // Invariants:
 //  1. Events come only from sources dispatched by the context, never from a
 //     member call.
-//  2. An event may delete the connection: nothing of it is touched after an
-//     event unless it is still alive.
-//  3. After Close or a failure no event comes.
-//  4. The server text from outside never reaches the URL but as a checked
+//  2. After Close or a failure no event comes.
+//  3. The server text from outside never reaches the URL but as a checked
 //     host name and port.
-//  5. Once StartTls ran, no byte goes or is taken in the clear: what came
+//  4. Once StartTls ran, no byte goes or is taken in the clear: what came
 //     before the handshake is dropped, and the handshake fails the
 //     connection unless the server's certificate is verified.
 #include "platform/netkit/MailConnection.h"
@@ -58,6 +59,8 @@ bool MailConnection::Connect(const std::string& server, uint16_t defaultPort)
     const std::string url = TcpUrl(server, defaultPort);
     if (url.empty())
         return false;
+    QK_ASSERT(IsCheckedUrl(url), "MailConnection::Connect",
+              "the server text reaches the URL only as a checked host and port (3)");
     m_host = ServerHost(server);
     m_easy = curl_easy_init();
     if (!m_easy)
@@ -150,7 +153,7 @@ void MailConnection::StartTls()
 {
     if (!m_open || m_tls)
         return;
-    m_in.clear(); // invariant 5: nothing said in the clear counts after this
+    m_in.clear(); // invariant 4: nothing said in the clear counts after this
     ++m_tlsStarts;
     m_tls = std::make_unique<TlsChannel>();
     if (!m_tls->Begin(static_cast<int>(m_fd), m_host))
@@ -276,6 +279,7 @@ bool MailConnection::Flush()
     if (total > 0)
         m_lastHeard = g_get_monotonic_time(); // a server taking data is not silent
     if (total > 0 && m_events.wrote) {
+        QK_ASSERT(m_open, "MailConnection::Flush", "no event after Close or a failure (2)");
         auto alive = m_alive;
         m_events.wrote(total);
         if (!*alive || !m_open)
@@ -317,12 +321,13 @@ bool MailConnection::Receive()
         start = end + 1;
         QK_ASSERT(g_main_depth() > 0, "MailConnection::Receive",
                   "events come only from sources the context dispatched (1)");
+        QK_ASSERT(m_open, "MailConnection::Receive", "no event after Close or a failure (2)");
         if (m_events.line)
             m_events.line(line);
         if (!*alive || !m_open)
-            return false; // invariants 2 and 3
+            return false; // deleted, or invariant 2
         if (m_tlsStarts != tlsStarts)
-            return true; // invariant 5: the rest was dropped
+            return true; // invariant 4: the rest was dropped
     }
     m_in.erase(0, start);
     if (!broken.empty()) {
@@ -350,6 +355,8 @@ bool MailConnection::Shake()
     case TlsChannel::Status::WANT_WRITE: return true;
     default: Fail(m_tls->Error()); return false;
     }
+    QK_ASSERT(m_in.empty(), "MailConnection::Shake",
+              "nothing taken in the clear outlives the handshake (4)");
     m_handshaking = false;
     m_waiting = false;
     DisarmTimer();

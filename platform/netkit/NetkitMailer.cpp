@@ -209,6 +209,7 @@ bool NetkitMailer::Call(INetCoreMailerCallback cb, void* data, int code, const s
 
 void NetkitMailer::Finish(int code, const std::string& text)
 {
+    QK_ASSERT(m_current, "NetkitMailer::Finish", "an operation ends with one final callback (1)");
     if (!m_current)
         return;
     const MailOperation op = std::move(*m_current);
@@ -219,6 +220,8 @@ void NetkitMailer::Finish(int code, const std::string& text)
 
 bool NetkitMailer::Notify(int code, const std::string& text)
 {
+    QK_ASSERT(m_current, "NetkitMailer::Notify",
+              "nothing of an ended or aborted operation calls back (2)");
     if (!m_current)
         return false;
     return Call(m_current->callback, m_current->data, code, text);

@@ -4,14 +4,14 @@
 // (UTF-8), the content headers raw, and the parsed body is kept so that
 // children can be copied out on demand. A message to send is built from the
 // texts, its document stream and its attached children when it is written.
+// Decoded content is the part's bytes; only text sent as lines gets local
+// line ends (LF), as python3 email and munpack give it.
 //
 // Invariants:
 //  1. m_object is null or holds one reference to the parsed body.
 //  2. Bcc is never written into built bytes; it is only an envelope list.
 //  3. A document stream is written from its position at the call and put
 //     back there afterwards, so its reader starts with the content.
-//  4. Decoded content is the part's bytes; only text sent as lines gets
-//     local line ends (LF), as python3 email and munpack give it.
 #include "platform/netkit/NetkitMessage.h"
 
 #include "platform/netkit/NetkitGlobal.h"
@@ -525,6 +525,10 @@ bool NetkitMessage::Build(std::string& bytes) const
     g_mime_message_set_mime_part(message.get(), body);
     g_object_unref(body);
 
+    QK_ASSERT(!internet_address_list_length(
+                  g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_BCC)) &&
+                  !g_mime_object_get_header(object, "Bcc"),
+              "NetkitMessage::Build", "Bcc is never written into built bytes (2)");
     GPtr<GMimeStream> out(g_mime_stream_mem_new());
     GMimeFormatOptions* options = CrlfOptions();
     const ssize_t written = g_mime_object_write_to_stream(object, options, out.get());

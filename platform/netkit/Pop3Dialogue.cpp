@@ -11,13 +11,15 @@
 // clear to such a server, and a certificate that is not verified ends the
 // open with no reply (0) and the reason.
 //
+// Every operation ends with exactly one Finish, as its last act (the mailer
+// checks that it has an operation to end).
+//
 // Invariants:
-//  1. Exactly one Finish per operation, as the last act.
-//  2. User names and passwords with line breaks are refused before anything
+//  1. User names and passwords with line breaks are refused before anything
 //     is written, so no text can add a command; the password is never
 //     logged or put into a reported text.
-//  3. A message is never held beyond MAX_MESSAGE_SIZE bytes.
-//  4. Nothing of a reply cut off by Abort (a cancel in the middle of a
+//  2. A message is never held beyond MAX_MESSAGE_SIZE bytes.
+//  3. Nothing of a reply cut off by Abort (a cancel in the middle of a
 //     message) outlives it: the next connection starts with its greeting.
 #include "platform/netkit/Pop3Dialogue.h"
 
@@ -102,7 +104,7 @@ void Pop3Dialogue::Abort()
     m_connection.Close();
     m_step = Step::IDLE;
     m_password.clear();
-    ResetReply(); // invariant 4
+    ResetReply(); // invariant 3
 }
 
 void Pop3Dialogue::ResetReply()
@@ -121,13 +123,15 @@ void Pop3Dialogue::Command(Step step, const std::string& line, bool multiLine)
     m_data.clear();
     m_lastReport = 0;
     QK_ASSERT(line.find_first_of("\r\n") == std::string::npos, "Pop3Dialogue::Command",
-              "no text can add a command (2)");
+              "no text can add a command (1)");
     m_connection.Send(line + "\r\n");
     m_connection.AwaitReply(true);
 }
 
 void Pop3Dialogue::OnConnected(bool ok, const std::string& why)
 {
+    QK_ASSERT(!m_inData && m_data.empty(), "Pop3Dialogue::OnConnected",
+              "nothing of a reply cut off by Abort outlives it (3)");
     if (!ok) {
         EndWith(INETMAIL_NO_REPLY, "cannot connect: " + why);
         return;
@@ -156,7 +160,7 @@ void Pop3Dialogue::OnLine(std::string_view line)
         m_data.append(line, stuffed ? 1 : 0, std::string::npos);
         m_data += "\r\n";
         QK_ASSERT(m_data.size() <= MAX_MESSAGE_SIZE, "Pop3Dialogue::OnLine",
-                  "a message is never held beyond MAX_MESSAGE_SIZE (3)");
+                  "a message is never held beyond MAX_MESSAGE_SIZE (2)");
         if (m_data.size() - m_lastReport >= PROGRESS_STEP) {
             m_lastReport = m_data.size();
             if (!m_sink.Progress(m_data.size()))
@@ -293,7 +297,7 @@ void Pop3Dialogue::EndWith(int code, const std::string& text)
     m_inData = false;
     if (m_connection.IsOpen())
         m_connection.AwaitReply(false);
-    m_sink.Finish(code, text); // invariant 1
+    m_sink.Finish(code, text); // the last act
 }
 
 } // namespace qk::netkit

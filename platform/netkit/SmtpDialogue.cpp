@@ -7,11 +7,12 @@
 // reports each refused recipient (450, 550, 553) on the way, and sends the
 // data; a transaction given up midway is reset (RSET) so that the connection
 // stays usable, and ends with the reply that stopped it, or 554 when no
-// recipient was accepted. Close says QUIT.
+// recipient was accepted. Close says QUIT. Every started step sequence ends
+// with exactly one Finish, as its last act (the mailer checks that it has an
+// operation to end).
 //
 // Invariants:
-//  1. Exactly one Finish per started step sequence, as the last act.
-//  2. Only checked addresses (no blanks, controls or angle brackets) are
+//  1. Only checked addresses (no blanks, controls or angle brackets) are
 //     written into commands, so no text of a message can add a command.
 #include "platform/netkit/SmtpDialogue.h"
 
@@ -148,7 +149,7 @@ void SmtpDialogue::Command(Step step, const std::string& line)
 {
     QK_ASSERT(std::none_of(line.begin(), line.end(),
                            [](unsigned char c) { return c < 0x20 || c == 0x7F; }),
-              "SmtpDialogue::Command", "no text can add a command (2)");
+              "SmtpDialogue::Command", "no text can add a command (1)");
     m_step = step;
     m_replyText.clear();
     m_connection.Send(line + "\r\n");
@@ -314,7 +315,7 @@ void SmtpDialogue::EndWith(int code, const std::string& text)
     m_body.clear();
     if (m_connection.IsOpen())
         m_connection.AwaitReply(false);
-    m_sink.Finish(code, text); // invariant 1: the last act
+    m_sink.Finish(code, text); // the last act
 }
 
 } // namespace qk::netkit

@@ -48,6 +48,8 @@ std::string QueuedErrors()
 
 TlsChannel::~TlsChannel()
 {
+    QK_ASSERT(!m_ssl || !SSL_get_rbio(m_ssl) || BIO_get_close(SSL_get_rbio(m_ssl)) == BIO_NOCLOSE,
+              "TlsChannel::~TlsChannel", "the socket stays the caller's (2)");
     if (m_ssl)
         SSL_free(m_ssl);
 }

@@ -44,6 +44,11 @@ bool OAcceptor::acceptConnections(int maxHandlers, Handlers handlers)
     if (::pipe2(m_wake, O_CLOEXEC) != 0)
         return false;
     m_listener = std::move(listener);
+    {
+        // A stop() before this start is over: handlers may start again.
+        std::lock_guard lock(m_handlerMutex);
+        m_stopping = false;
+    }
     try {
         m_acceptThread = std::thread([this] { acceptLoop(); });
     } catch (...) {

@@ -33,8 +33,9 @@ public:
     OAcceptor& operator=(const OAcceptor&) = delete;
     ~OAcceptor();
 
-    // Binds, listens and starts accepting; false when the address cannot be
-    // bound (in use, not local) or the thread cannot start.
+    // Binds, listens and starts accepting (again after stop(), too); false
+    // when the address cannot be bound (in use, not local) or the thread
+    // cannot start.
     bool acceptConnections(int maxHandlers = DEFAULT_MAX_HANDLERS,
                            Handlers handlers = Handlers::OWN_THREAD);
     // Stops accepting, closes the listening socket and joins every thread.
@@ -63,7 +64,7 @@ private:
     std::condition_variable m_handlerDone;
     std::list<std::unique_ptr<Handler>> m_handlers;
     int m_running = 0;       // handlers whose onConnection has not returned
-    bool m_stopping = false; // set by stop(); no handler starts after it
+    bool m_stopping = false; // set by stop(); no handler starts until the next start
 };
 
 } // namespace qk

@@ -1,6 +1,6 @@
 // The per-user channel end to end: socket mode, one listener, requests
-// delivered with their sender, stale sockets, start-and-retry, and peers of
-// another user refused.
+// delivered with their sender, a handler that closes the server, stale
+// sockets, start-and-retry, and peers of another user refused.
 #include "platform/ipc/IpcClient.h"
 #include "platform/ipc/IpcServer.h"
 #include "platform/ipc/IpcSocketPath.h"
@@ -107,6 +107,27 @@ TEST_F(IpcChannelTest, PostsApplicationEventsByDefault)
     EXPECT_EQ(app.events[0].GetAppAddress(), IpcClient::OwnAddress(String("ed")));
 }
 
+// A handler may close the server that hands it the request (an application
+// that quits on a request): the connection it came on goes with it.
+TEST_F(IpcChannelTest, HandlerMayCloseTheServer)
+{
+    IpcServer server;
+    int got = 0;
+    server.SetRequestHdl([&](const IpcRequest&) {
+        ++got;
+        server.Close();
+    });
+    ASSERT_EQ(server.Listen(String("qktest")), IpcServer::ListenResult::LISTENING);
+    std::thread client([] { IpcClient::Send(String("qktest"), Request("HELP_QKAPPQUIT", "ed")); });
+    EXPECT_TRUE(Spin([&] { return got > 0; }));
+    client.join();
+    EXPECT_EQ(got, 1);
+    EXPECT_FALSE(server.IsListening());
+    EXPECT_EQ(server.GetConnectionCount(), 0u);
+    struct stat st {};
+    EXPECT_NE(::lstat(m_dir.File("qktest.sock").c_str(), &st), 0);
+}
+
 TEST_F(IpcChannelTest, StaleSocketIsReplacedAndTheSocketGoesWithTheServer)
 {
     const std::string path = m_dir.File("qktest.sock");
@@ -172,14 +193,15 @@ TEST_F(IpcChannelTest, PeerOfAnotherUserIsRefused)
         std::strcpy(a.sun_path, path.c_str());
         if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
             ::_exit(3);
-        (void)!::write(fd, frame.data(), frame.size());
+        // The server may have closed it already: no SIGPIPE for that.
+        (void)!::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
         char receipt = 0;
         ::_exit(::read(fd, &receipt, 1) == 1 ? 4 : 0);
     }
     int status = -1;
     Spin([&] { return ::waitpid(child, &status, WNOHANG) == child; });
     ::chmod(m_dir.Path().c_str(), 0700);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0); // connected, closed without a receipt
     EXPECT_TRUE(got.empty());
 }

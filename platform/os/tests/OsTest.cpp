@@ -1,7 +1,8 @@
 // The operating-system layer against the real kernel: exact-count transfers
-// over socket pairs, reads across a receive period, a write to a closed peer, the acceptor's stop with a
-// blocked handler, a started program's environment and inherited socket, and
-// the profile search path.
+// over socket pairs, reads across a receive period, a write to a closed peer,
+// the acceptor's stop with a blocked handler and its start after a stop, a
+// started program's environment and inherited socket, and the profile search
+// path.
 #include "platform/os/OAcceptor.h"
 #include "platform/os/OInetSocketAddr.h"
 #include "platform/os/OProcess.h"
@@ -138,6 +139,47 @@ TEST(OsAcceptor, AcceptsOnLoopbackAndStopsWithBlockedHandlers)
     factory.stopping = true;
     acceptor.stop();
     EXPECT_EQ(factory.connections.load(), 2);
+}
+
+namespace {
+
+// Greets every connection with one byte.
+struct GreetingFactory : IAcceptHandlerFactory, IAcceptHandler {
+    std::atomic<int> connections{0};
+    IAcceptHandler* createHandler() override { return this; }
+    void destroyHandler(IAcceptHandler*) override {}
+    int onConnection(OStreamSocket& socket, const OSocketAddr&) override
+    {
+        ++connections;
+        const char hello = 'h';
+        return socket.write(&hello, 1) ? 0 : -1;
+    }
+};
+
+} // namespace
+
+// An acceptor started again after stop() serves its connections like a new one.
+TEST(OsAcceptor, StartsAgainAfterStop)
+{
+    for (const auto mode : {OAcceptor::Handlers::OWN_THREAD, OAcceptor::Handlers::ACCEPT_THREAD}) {
+        GreetingFactory factory;
+        OAcceptor acceptor(factory, OInetSocketAddr::loopback(0));
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(acceptor.acceptConnections(4, mode)) << round;
+            const uint16_t port = acceptor.getLocalAddr().getPort();
+            for (int i = 0; i < 2; ++i) {
+                OStreamSocket client =
+                    OStreamSocket::connect(OInetSocketAddr::loopback(port), 2000ms);
+                ASSERT_TRUE(client.isValid());
+                char got = 0;
+                EXPECT_EQ(client.read(&got, 1, 5000ms), 1u)
+                    << "round " << round << ", client " << i;
+                EXPECT_EQ(got, 'h');
+            }
+            acceptor.stop();
+        }
+        EXPECT_EQ(factory.connections.load(), 4);
+    }
 }
 
 TEST(OsProcess, StartsByArgumentVectorWithEnvironmentAndSocket)
