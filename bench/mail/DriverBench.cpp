@@ -6,7 +6,9 @@
 // work, each run in a process of its own); the fetch takes the median of
 // three runs, the send one run of 10 mails (aiosmtpd's Python line reader
 // takes about 2 s a mail and bounds both sides), or of `mails` given as the
-// first argument. The CPU time of our runs shows that waiting never spins a core.
+// first argument. The CPU time of our runs (the timed work's own, without the
+// library's start) shows that waiting never spins a core, and how much of the
+// time is ours rather than the server's.
 #include "mail/INetWrapper.h"
 #include "mail/IncomingMail.h"
 #include "mail/MailFolderManager.h"
@@ -51,14 +53,27 @@ public:
     int AddMail(const Mail&, MailFolder) override { return 1; }
 };
 
+// A timed piece of work: its seconds (0: failed) and the CPU time it took.
+struct Timed {
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
 double CpuSeconds(const rusage& usage)
 {
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs `work` (answering its seconds, 0 on failure) in a child process.
-Run InChild(const std::function<double()>& work)
+double OwnCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return CpuSeconds(usage);
+}
+
+// Runs `work` in a child process.
+Run InChild(const std::function<Timed()>& work)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -66,21 +81,23 @@ Run InChild(const std::function<double()>& work)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const double seconds = work();
-        (void)!write(fds[1], &seconds, sizeof seconds);
+        const Timed timed = work();
+        (void)!write(fds[1], &timed, sizeof timed);
         _exit(0); // the parent's servers are the parent's
     }
     close(fds[1]);
-    Run run;
-    if (read(fds[0], &run.seconds, sizeof run.seconds) != sizeof run.seconds)
-        run.seconds = 0;
+    Timed timed;
+    if (read(fds[0], &timed, sizeof timed) != sizeof timed)
+        timed = {};
     close(fds[0]);
+    Run run;
+    run.seconds = timed.seconds;
+    run.cpuSeconds = timed.cpuSeconds;
     rusage usage{};
     int status = 0;
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
         return {};
     run.peakKb = usage.ru_maxrss;
-    run.cpuSeconds = CpuSeconds(usage);
     return run;
 }
 
@@ -132,23 +149,25 @@ double Seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double OursFetch(const MailInfo& info)
+Timed OursFetch(const MailInfo& info)
 {
     Driver d(info);
     if (!d.server)
-        return 0;
+        return {};
+    const double cpu = OwnCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     MessageRefList list;
     d.server->LoadMailList(list, false);
-    const double seconds = Seconds(start);
-    return list.size() == MESSAGES && d.server->GetErrorCode() == MAILERR_OK ? seconds : 0;
+    const Timed timed{Seconds(start), OwnCpuSeconds() - cpu};
+    return list.size() == MESSAGES && d.server->GetErrorCode() == MAILERR_OK ? timed : Timed{};
 }
 
-double OursSend(const MailInfo& info, const std::string& attachment, int mails)
+Timed OursSend(const MailInfo& info, const std::string& attachment, int mails)
 {
     Driver d(info);
     if (!d.server)
-        return 0;
+        return {};
+    const double cpu = OwnCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < mails; ++n) {
         OutgoingMail mail;
@@ -157,9 +176,9 @@ double OursSend(const MailInfo& info, const std::string& attachment, int mails)
         mail.AddReceiver("ok@example.org", MAILRCV_TO);
         mail.AttachFile(attachment, "data.bin");
         if (d.server->Send(mail) != MAILERR_OK)
-            return 0;
+            return {};
     }
-    return Seconds(start);
+    return {Seconds(start), OwnCpuSeconds() - cpu};
 }
 
 Run Median(std::vector<Run> runs)
