@@ -174,8 +174,11 @@ TEST_F(Drop, OfferedKindsAreTriedInTheSourcesOrder)
 // SVG drawing that Qt's renderer draws as the picture.
 TEST_F(Drop, TheViewsDragOffersGraphicBitmapAndMetafileInOrder)
 {
+    // A document whose picture was taken away has nothing to drag.
     ZimDrawDocShell* empty = NewDoc();
+    empty->ReplaceGraphic(qk::Graphic(), true);
     Pump();
+    ASSERT_TRUE(ViewOf(empty)->GetGraphic().IsEmpty());
     ViewOf(empty)->GetCurrentFunction()->DragHdl(nullptr);
     EXPECT_EQ(sink->dragged, nullptr) << "no picture, no drag";
 
