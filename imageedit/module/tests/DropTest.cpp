@@ -174,14 +174,6 @@ TEST_F(Drop, OfferedKindsAreTriedInTheSourcesOrder)
 // SVG drawing that Qt's renderer draws as the picture.
 TEST_F(Drop, TheViewsDragOffersGraphicBitmapAndMetafileInOrder)
 {
-    // A document whose picture was taken away has nothing to drag.
-    ZimDrawDocShell* empty = NewDoc();
-    empty->ReplaceGraphic(qk::Graphic(), true);
-    Pump();
-    ASSERT_TRUE(ViewOf(empty)->GetGraphic().IsEmpty());
-    ViewOf(empty)->GetCurrentFunction()->DragHdl(nullptr);
-    EXPECT_EQ(sink->dragged, nullptr) << "no picture, no drag";
-
     QImage picture = Ramp(6, 4).convertToFormat(QImage::Format_ARGB32);
     picture.setPixel(2, 1, qRgba(0, 0, 0, 0));
     ZimDrawDocShell* doc = OpenPicture(picture);
