@@ -88,3 +88,114 @@ function(qk_install_resources dir)
     configure_file(${_f} ${QK_RES_DIR}/${_n} COPYONLY)
   endforeach()
 endfunction()
+
+# The platform libraries that libzfx (platform/framework) is made of. Each is
+# compiled once, with its symbols visible, into the archive <name>_static
+# (lib<name>.a); libzfx is linked from the same objects. A program or shared
+# library either holds the archives' copies or uses libzfx, never both: one
+# copy of each part per process. Everything links the part by its plain name,
+# an interface that stands for libzfx in targets marked QK_ZFX (all that link
+# libzfx, directly or through libraries such as libmailcore:
+# qk_mark_zfx_users) and for the archive everywhere else. Other shared
+# libraries keep the archives' symbols to themselves (--exclude-libs,
+# top-level CMakeLists.txt), as the hidden default does for everything else.
+set(QK_ZFX_PARTS qktools qkgraphics qkres qkstorage qkpicture qkcontrols qkui qkbrowsebox qkframework
+  qkframeworkui)
+
+# qk_add_zfx_part(<name> <sources>...): the archive <name>_static of one of
+# QK_ZFX_PARTS and the interface <name> that everything else links; usage
+# requirements go on <name>_static.
+function(qk_add_zfx_part name)
+  if(NOT name IN_LIST QK_ZFX_PARTS)
+    message(FATAL_ERROR "qk_add_zfx_part(${name}): not one of QK_ZFX_PARTS")
+  endif()
+  add_library(${name}_static STATIC ${ARGN})
+  set_target_properties(${name}_static PROPERTIES OUTPUT_NAME ${name}
+    CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+  # Nothing is interposed at run time: calls inside a library may be inlined.
+  target_compile_options(${name}_static PRIVATE -fno-semantic-interposition)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE $<IF:$<BOOL:$<TARGET_PROPERTY:QK_ZFX>>,zfx,${name}_static>)
+endfunction()
+
+# _qk_links_zfx(<target> <out>): whether linking <target> brings in libzfx
+# (through link libraries that are targets of this build; remembered per
+# target).
+function(_qk_links_zfx tgt out)
+  get_property(_known GLOBAL PROPERTY _QK_LINKS_ZFX_${tgt} SET)
+  if(_known)
+    get_property(_r GLOBAL PROPERTY _QK_LINKS_ZFX_${tgt})
+    set(${out} ${_r} PARENT_SCOPE)
+    return()
+  endif()
+  # Guards against cycles of static libraries while this one is open.
+  set_property(GLOBAL PROPERTY _QK_LINKS_ZFX_${tgt} OFF)
+  set(_r OFF)
+  if(tgt STREQUAL "zfx")
+    set(_r ON)
+  else()
+    get_target_property(_type ${tgt} TYPE)
+    get_target_property(_libs ${tgt} INTERFACE_LINK_LIBRARIES)
+    if(NOT _libs)
+      set(_libs "")
+    endif()
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_own ${tgt} LINK_LIBRARIES)
+      if(_own)
+        list(APPEND _libs ${_own})
+      endif()
+    endif()
+    foreach(_l ${_libs})
+      if(_l MATCHES "^\\$<LINK_ONLY:([^$<>]+)>$")
+        set(_l ${CMAKE_MATCH_1})
+      endif()
+      # The parts' own choice (a generator expression) is what is decided
+      # here; every other expression is skipped as well.
+      if(_l MATCHES "\\$<" OR NOT TARGET ${_l})
+        continue()
+      endif()
+      get_target_property(_aliased ${_l} ALIASED_TARGET)
+      if(_aliased)
+        set(_l ${_aliased})
+      endif()
+      get_target_property(_imported ${_l} IMPORTED)
+      if(_imported)
+        continue()
+      endif()
+      _qk_links_zfx(${_l} _sub)
+      if(_sub)
+        set(_r ON)
+        break()
+      endif()
+    endforeach()
+  endif()
+  set_property(GLOBAL PROPERTY _QK_LINKS_ZFX_${tgt} ${_r})
+  set(${out} ${_r} PARENT_SCOPE)
+endfunction()
+
+function(_qk_targets_below dir out)
+  get_property(_all DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_s ${_subs})
+    _qk_targets_below(${_s} _more)
+    list(APPEND _all ${_more})
+  endforeach()
+  set(${out} ${_all} PARENT_SCOPE)
+endfunction()
+
+# qk_mark_zfx_users(): marks QK_ZFX every program and shared library of the
+# build that links libzfx, directly or through other libraries, so that it
+# takes QK_ZFX_PARTS from libzfx alone. Called once every target exists.
+function(qk_mark_zfx_users)
+  _qk_targets_below(${PROJECT_SOURCE_DIR} _all)
+  foreach(_t ${_all})
+    get_target_property(_type ${_t} TYPE)
+    if(NOT _type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$" OR _t STREQUAL "zfx")
+      continue()
+    endif()
+    _qk_links_zfx(${_t} _links)
+    if(_links)
+      set_property(TARGET ${_t} PROPERTY QK_ZFX ON)
+    endif()
+  endforeach()
+endfunction()
