@@ -8,7 +8,7 @@
 #include "dbengine/drivers/file/ZdbRegularFile.h"
 
 #include "dbengine/base/ZdbTextIds.h"
-#include <cerrno>
+#include "platform/tools/FdIo.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,14 +49,7 @@ std::optional<std::string> ZdbRegularFile::ReadHead(const std::string& path, siz
     if (IsRegular(fd)) {
         out.emplace(limit, '\0');
         size_t got = 0;
-        while (got < limit) {
-            const ssize_t n = ::read(fd, out->data() + got, limit - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
+        (void)ReadAll(fd, out->data(), limit, &got); // what was read before an error counts
         out->resize(got);
     }
     ::close(fd);
