@@ -1,11 +1,14 @@
 // ZdbResMgrRef: counted access to the engine's resource manager.
 //
+// The state is plain data that is never destroyed at exit, so a reference
+// a host leaks never reaches a manager deleted by static destruction. Like
+// the environment, it is used from the host's one user-interface thread
+// only.
+//
 // Invariants:
-// 1. The manager exists exactly while the count is above 0.
-// 2. The state is plain data that is never destroyed at exit, so a
-//    reference a host leaks never reaches a manager deleted by static
-//    destruction. Like the environment, it is used from the host's one
-//    user-interface thread only.
+// 1. No manager is held while the count is 0; while it is above 0 the
+//    manager is the one the first reference opened (null when no resource
+//    file could be read).
 #include "dbengine/base/ZdbResMgrRef.h"
 
 #include "platform/resources/ResMgr.h"
@@ -25,13 +28,14 @@ uint32_t gCount = 0;
 
 ZdbResMgrRef::ZdbResMgrRef()
 {
+    QK_ASSERT(gCount > 0 || !gManager, "ZdbResMgrRef", "no manager is held at count 0 (1)");
     if (gCount++ == 0)
         gManager = ResMgr::CreateResMgr("zdb", TEXT_LANGUAGE).release();
 }
 
 ZdbResMgrRef::ZdbResMgrRef(const ZdbResMgrRef&)
 {
-    QK_ASSERT(gCount > 0, "ZdbResMgrRef", "a copied reference keeps the manager open");
+    QK_ASSERT(gCount > 0, "ZdbResMgrRef", "a copied reference keeps the manager open (1)");
     ++gCount;
 }
 
@@ -42,6 +46,7 @@ ZdbResMgrRef::~ZdbResMgrRef()
         delete gManager;
         gManager = nullptr;
     }
+    QK_ASSERT(gCount > 0 || !gManager, "ZdbResMgrRef", "no manager is held at count 0 (1)");
 }
 
 const ResMgr* ZdbResMgrRef::Get() const

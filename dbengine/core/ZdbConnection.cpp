@@ -1,11 +1,16 @@
 // ZdbConnection: the connection base.
 //
+// Only the outermost BeginTrans turns auto-commit off and only the last
+// CommitTrans commits. The type list is asked of the driver whole, on first
+// use, and forgotten by Close(): aTypeInfo is either empty or the driver's
+// full list.
+//
 // Invariants:
-//  1. nTransactions counts open BeginTrans levels; only the outermost
-//     BeginTrans turns auto-commit off and only the last CommitTrans commits.
-//  2. Every cursor and table on the lists is alive; each leaves the list in
-//     its Delete(), and Close() deletes those still on them.
-//  3. aTypeInfo is either empty or the driver's full list.
+//  1. nTransactions counts the open BeginTrans levels: it is never below 0,
+//     and Close() and RollbackTrans() set it to 0.
+//  2. Every cursor and table on the lists is alive and listed once; each
+//     leaves the list in its Delete(), and Close() deletes those still on
+//     them.
 #include "dbengine/core/ZdbConnection.h"
 
 #include "dbengine/base/ZdbCapabilities.h"
@@ -183,6 +188,8 @@ bool ZdbConnection::Close()
     bOpen = false;
     nTransactions = 0;
     aTypeInfo.clear();
+    QK_ASSERT(aCursors.empty() && aTables.empty(), "ZdbConnection::Close",
+              "Close deletes every listed cursor and table (2)");
     return true;
 }
 
@@ -265,6 +272,7 @@ bool ZdbConnection::BeginTrans()
         SetAutoCommit(false);
     if (StatusOk())
         ++nTransactions;
+    QK_ASSERT(nTransactions >= 0, "ZdbConnection::BeginTrans", "open levels are counted (1)");
     return StatusOk();
 }
 
@@ -281,6 +289,7 @@ bool ZdbConnection::CommitTrans()
         CommitImpl();
         SetAutoCommit(true);
     }
+    QK_ASSERT(nTransactions >= 0, "ZdbConnection::CommitTrans", "open levels are counted (1)");
     return StatusOk();
 }
 

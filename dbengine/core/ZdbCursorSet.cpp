@@ -5,12 +5,16 @@
 //     values of the m_stored columns; the driver cursor stands on the last
 //     row read. nCurrent is -1 before the first record and RecordCount()
 //     after the last.
-//  2. With a key (IsUpdatable), m_stored holds the key columns and the
-//     result columns outside the base table; m_plain the base table's other
-//     columns, which are always re-read. Without one, m_stored holds every
-//     result column and m_plain is empty.
-//  3. Work cursors live for one statement; pPositionCursor is re-prepared
-//     for each re-read, so its IS NULL tests fit the record read.
+//  2. Every result column is in exactly one of m_stored and m_plain, each
+//     list in result order. With a key (IsUpdatable), m_stored holds the key
+//     columns and the result columns outside the base table; m_plain the
+//     base table's other columns, which are always re-read. Without one,
+//     m_stored holds every result column and m_plain is empty.
+//  3. pPositionCursor exists only while m_plain is not empty, and is
+//     prepared anew for each re-read: one parameter per non-NULL key of the
+//     record read, IS NULL for the others.
+//
+// Work cursors live for one statement (Run hands each back to its caller).
 #include "dbengine/core/ZdbCursorSet.h"
 
 #include "dbengine/base/ZdbResId.h"
@@ -20,6 +24,7 @@
 #include "dbengine/sql/ZdbSqlParser.h"
 #include "platform/tools/Assert.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace qk {
@@ -53,6 +58,7 @@ ZdbCursorSet::ZdbCursorSet(ZdbCursor& cursor) : m_cursor(cursor), m_columns(curs
     keyed = tree && Analyse(*tree);
     if (!keyed)
         FallBack();
+    CheckInvariants();
 }
 
 ZdbCursorSet::~ZdbCursorSet() = default;
@@ -157,6 +163,10 @@ bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
         return false;
     }
 
+    // A key column named through a qualifier we do not take leaves no key
+    // to find a row by: such a statement falls back.
+    if (std::find(marks.begin(), marks.end(), ZDB_COLUMN_KEY) == marks.end())
+        return false;
     m_stored.clear();
     m_plain.clear();
     for (uint16_t i = 1; i < m_columns->Count(); ++i) {
@@ -169,6 +179,31 @@ bool ZdbCursorSet::Analyse(const ZdbSqlParseNode& statement)
     }
     aTable = conn.QuoteTableName(name);
     return PrepareCursor(nullptr);
+}
+
+void ZdbCursorSet::CheckInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    // Once per statement, over its result columns.
+    size_t stored = 0, plain = 0;
+    bool key = false;
+    for (uint16_t i = 1; i < m_columns->Count(); ++i) {
+        const bool inStored = stored < m_stored.size() && m_stored[stored].column == i;
+        const bool inPlain = plain < m_plain.size() && m_plain[plain] == i;
+        QK_ASSERT(inStored != inPlain, "ZdbCursorSet::CheckInvariants",
+                  "every result column is stored or re-read, in result order (2)");
+        if (inStored)
+            key = key || m_stored[stored++].key;
+        else
+            ++plain;
+    }
+    QK_ASSERT(stored == m_stored.size() && plain == m_plain.size(), "ZdbCursorSet::CheckInvariants",
+              "the lists hold result columns only (2)");
+    QK_ASSERT(m_plain.empty() || key, "ZdbCursorSet::CheckInvariants",
+              "columns are re-read only by a stored key (2)");
+    QK_ASSERT(!pPositionCursor || !m_plain.empty(), "ZdbCursorSet::CheckInvariants",
+              "the re-read cursor exists only for columns to re-read (3)");
+#endif
 }
 
 bool ZdbCursorSet::IsUpdatable() const
@@ -297,6 +332,8 @@ bool ZdbCursorSet::FetchPositioned()
     for (size_t i = 0; i < m_stored.size(); ++i)
         if (m_stored[i].key && record[i].nType != ZBX_NULL)
             params.BindVariable(p++)->Put(record[i]);
+    QK_ASSERT(p == pPositionCursor->xParameterColumns->Count(), "ZdbCursorSet::FetchPositioned",
+              "the re-read takes one parameter per non-NULL key of its record (3)");
     if (!pPositionCursor->Open()) {
         m_cursor.m_status = pPositionCursor->Status();
         return false;

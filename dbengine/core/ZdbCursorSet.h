@@ -71,6 +71,9 @@ private:
     // Finds the table and its key in the statement; false to fall back.
     bool Analyse(const ZdbSqlParseNode& statement);
     void FallBack();
+    // Checks the invariants listed in ZdbCursorSet.cpp (debug and sanitizer
+    // builds only).
+    void CheckInvariants() const;
     // Builds and prepares the re-read SELECT; `record` decides which keys
     // are tested with IS NULL (none when null).
     bool PrepareCursor(const Record* record);

@@ -8,9 +8,11 @@
 //  2. A catalog storage (m_catalogs) is held only inside a transaction, and
 //     is released before the transaction that opened it ends, so its key
 //     directory is written before the root commits.
-//  3. The name lists mirror the catalog storages after every successful
-//     change; a failed change leaves lists and file as they were.
-//  4. pConnection exists only while the document is open.
+//  3. pConnection exists exactly while the document is open.
+//
+// The name lists mirror the catalog storages: a change updates a list only
+// after its storage committed, so a failed change leaves lists and file as
+// they were.
 //
 // Transactions (BeginTrans/EndTrans):
 //
@@ -524,6 +526,8 @@ bool ZdbDatabaseImpl::Open()
         EndTrans(false);
     }
     EndLink();
+    QK_ASSERT(bool(pConnection) == bOpen, "ZdbDatabaseImpl::Open",
+              "the connection exists exactly while the document is open (3)");
     return bOpen;
 }
 
@@ -545,6 +549,8 @@ bool ZdbDatabaseImpl::Close()
     xRoot.Clear();
     m_transDepth = 0;
     bOpen = false;
+    QK_ASSERT(!pConnection, "ZdbDatabaseImpl::Close",
+              "the connection exists exactly while the document is open (3)");
     return true;
 }
 

@@ -6,7 +6,9 @@
 //  2. nDriverSlot is the slot whose row the underlying cursor stands on;
 //     nCurrent the slot of the cursor's current row.
 //  3. A before-first marker is only ever followed, and an after-last marker
-//     only preceded, by rows in result order.
+//     only preceded, by rows in result order: the window holds at most one
+//     of each, the before-first one ahead, and no row lies outside them.
+//
 // Moves inside the window make no driver call; leaving it shifts it by
 // nHalf slots.
 #include "dbengine/core/ZdbRowCache.h"
@@ -37,6 +39,7 @@ ZdbRowCache::ZdbRowCache(ZdbCursor& cursor, uint16_t size)
         aSlots[0] = std::make_shared<ZdbRow>(*cursor.ResultRow());
     else
         aSlots[0] = m_beforeFirst;
+    CheckInvariants();
 }
 
 ZdbRowCache::~ZdbRowCache() = default;
@@ -257,8 +260,7 @@ bool ZdbRowCache::PositionRelative(ZdbDirection dir, unsigned long n)
     bool ok = true;
     for (unsigned long i = 0; i < n && ok; ++i)
         ok = ImplPositionRelative(dir);
-    QK_ASSERT(aSlots.size() == nSize && nCurrent < nSize && nDriverSlot < nSize,
-              "ZdbRowCache::PositionRelative", "both positions lie in the window (1, 2)");
+    CheckInvariants();
     ok = ok && aSlots[nCurrent] && !IsMarker(aSlots[nCurrent]);
     SetCursorRow(ok);
     if (ok)
@@ -296,6 +298,7 @@ bool ZdbRowCache::PositionAbsolute(unsigned long n)
         if (Fetch(ZDB_POS_ABSOLUTE, long(n)))
             Fill(FORWARD, nHalf);
     }
+    CheckInvariants();
     const bool ok = aSlots[nCurrent] && !IsMarker(aSlots[nCurrent]);
     SetCursorRow(ok);
     return ok;
@@ -333,6 +336,7 @@ bool ZdbRowCache::Refresh()
     aSlots[nCurrent]->Clone(*m_cursor.ResultRow());
     m_cursor.xCurrentRow = aSlots[nCurrent];
     nDriverSlot = nCurrent;
+    CheckInvariants();
     return true;
 }
 
@@ -341,6 +345,7 @@ void ZdbRowCache::RowInserted()
     for (ZdbRowRef& r : aSlots)
         if (r == m_afterLast)
             r.reset();
+    CheckInvariants();
 }
 
 void ZdbRowCache::RowDeleted()
@@ -354,6 +359,37 @@ void ZdbRowCache::RowDeleted()
     } else {
         nDriverSlot = uint16_t(nSize - 1);
     }
+    CheckInvariants();
+}
+
+void ZdbRowCache::CheckInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    // Bounded by the window's size, which the cursor keeps small.
+    QK_ASSERT(aSlots.size() == nSize, "ZdbRowCache::CheckInvariants",
+              "the window has its size in slots (1)");
+    QK_ASSERT(nCurrent < nSize && nDriverSlot < nSize, "ZdbRowCache::CheckInvariants",
+              "both positions lie in the window (2)");
+    long before = -1, after = -1, firstRow = -1;
+    for (size_t i = 0; i < aSlots.size(); ++i) {
+        const ZdbRowRef& r = aSlots[i];
+        QK_ASSERT(!r || IsMarker(r) || r != m_cursor.ResultRow(), "ZdbRowCache::CheckInvariants",
+                  "a loaded slot holds a copy, never the cursor's own row (1)");
+        if (r == m_beforeFirst) {
+            QK_ASSERT(before < 0 && after < 0 && firstRow < 0, "ZdbRowCache::CheckInvariants",
+                      "one before-first marker, ahead of every row and the after-last one (3)");
+            before = long(i);
+        } else if (r == m_afterLast) {
+            QK_ASSERT(after < 0, "ZdbRowCache::CheckInvariants", "one after-last marker (3)");
+            after = long(i);
+        } else if (r) {
+            QK_ASSERT(after < 0, "ZdbRowCache::CheckInvariants",
+                      "no row follows the after-last marker (3)");
+            if (firstRow < 0)
+                firstRow = long(i);
+        }
+    }
+#endif
 }
 
 bool ZdbRowCache::IsOnFirst() const

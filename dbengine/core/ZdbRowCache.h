@@ -51,6 +51,9 @@ private:
     bool ImplPositionRelative(ZdbDirection dir);
     [[nodiscard]] uint16_t CountUserObsolete(uint16_t a, uint16_t b) const;
     void SetCursorRow(bool ok);
+    // Checks the invariants listed in ZdbRowCache.cpp (debug and sanitizer
+    // builds only).
+    void CheckInvariants() const;
 
     ZdbCursor& m_cursor;
     ZdbRowRef m_beforeFirst;

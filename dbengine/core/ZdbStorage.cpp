@@ -8,9 +8,13 @@
 //  2. In versions above 0 a keyed sub-storage's element name is the decimal
 //     text of its directory key, and the directory of the parent lists it
 //     once it was opened for writing.
-//  3. The directory is flushed before the storage goes, so a sub-storage
-//     must be released before its root commits (the root refuses to commit
-//     when a flush below it failed, as the status then holds the error).
+//  3. A valid storage goes, and commits, with no unwritten directory
+//     change: the directory is flushed first, and only a failed write
+//     leaves one (its error is then in the status).
+//
+// So a sub-storage must be released before its root commits: the root
+// refuses to commit when a flush below it failed, as the status then holds
+// the error.
 #include "dbengine/core/ZdbStorage.h"
 
 #include "dbengine/base/ZdbTextIds.h"
@@ -128,8 +132,11 @@ ZdbStorage::ZdbStorage(ZdbStorage& parent, ZdbFileType type, const String& name,
 ZdbStorage::~ZdbStorage()
 {
     QK_ASSERT(!m_valid || m_storage, "ZdbStorage", "a valid storage has its platform storage (1)");
-    if (m_valid && m_version > 0)
-        m_dir.Flush();
+    if (m_valid && m_version > 0) {
+        const bool written = m_dir.Flush();
+        QK_ASSERT(!written || !m_dir.IsModified(), "ZdbStorage",
+                  "a storage goes with its directory written (3)");
+    }
 }
 
 void ZdbStorage::OpenDirectory(uint16_t mode)
@@ -151,8 +158,11 @@ bool ZdbStorage::Commit()
 {
     if (!m_valid)
         return false;
-    if (m_version > 0)
-        m_dir.Flush();
+    if (m_version > 0) {
+        const bool written = m_dir.Flush();
+        QK_ASSERT(!written || !m_dir.IsModified(), "ZdbStorage::Commit",
+                  "a storage commits with its directory written (3)");
+    }
     if (!m_status.IsOk())
         return false;
     m_storage->ResetError();

@@ -51,6 +51,8 @@ public:
     bool Flush();
     // Forgets unwritten changes (their storage was reverted).
     void Forget() { m_modified = false; }
+    // True while a change is not written yet.
+    [[nodiscard]] bool IsModified() const { return m_modified; }
 
     [[nodiscard]] const std::map<uint32_t, String>& Entries() const { return m_entries; }
 

@@ -386,6 +386,9 @@ void ZdbDBFTable::CheckInvariants() const
               "ZdbDBFTable", "the record buffer holds record length + 1 bytes (2)");
     QK_ASSERT(m_current >= -1 && m_current <= int64_t(m_header.recordCount) + 1, "ZdbDBFTable",
               "the position is before, on or after the records (3)");
+    QK_ASSERT(!m_memo.IsOpen() || (IsFileOpen() && m_memo.GetStyle() != ZdbDBFMemo::STYLE_NONE &&
+                                   m_memo.BlockSize() >= 8),
+              "ZdbDBFTable", "the memo file is open only with its table and its header read (4)");
     QK_ASSERT(m_damage.empty() || !m_writable, "ZdbDBFTable",
               "a damaged table is open read-only (5)");
 #endif

@@ -7,11 +7,11 @@
 //     clause is compiled against them.
 //  2. Every value of the assignment row carries in m_user the number of the
 //     parameter it receives at open, or NO_PARAMETER for a literal.
-//  3. SELECT DISTINCT, GROUP BY and HAVING are refused (too complex), never
-//     run as a plain SELECT.
-//  4. Positioned UPDATE and DELETE (WHERE CURRENT OF) are refused: nothing
-//     in a file table ties them to another cursor's row, and running them
-//     as searched statements would change every row.
+//
+// SELECT DISTINCT, GROUP BY and HAVING are refused (too complex), never run
+// as a plain SELECT. Positioned UPDATE and DELETE (WHERE CURRENT OF) are
+// refused: nothing in a file table ties them to another cursor's row, and
+// running them as searched statements would change every row.
 #include "dbengine/drivers/file/ZdbFILECursor.h"
 
 #include "dbengine/base/ZdbResId.h"

@@ -7,12 +7,13 @@
 //     result order; IsComplete() once every result row is in it.
 //  2. m_currentIndex is the current row's index in m_resultKeys, -1 before
 //     the first row.
-//  3. The WHERE operands are bound to m_searchRow anew on every open, so an
-//     opened-again cursor tests its whole clause.
-//  4. m_preselectPos is the next element of m_preselection still to read.
-//  5. After an INSERT, UPDATE or DELETE the row count is the number of rows
+//  3. m_preselectPos is the next element of m_preselection still to read.
+//  4. After an INSERT, UPDATE or DELETE the row count is the number of rows
 //     the statement touched (the emulation's check relies on it); COUNT(*)
 //     has a row count of 1.
+//
+// The WHERE operands are bound to m_searchRow anew on every open, so an
+// opened-again cursor tests its whole clause.
 //
 // Scan (scan = true) reads each record's number and deletion mark into
 // m_markRow; the WHERE operands fetch their values into m_searchRow,
@@ -180,7 +181,7 @@ bool ZdbFILECursor::OpenImpl()
     if (m_status.eCode == ZDB_NO_DATA)
         m_status.eCode = ZDB_SUCCESS;
     QK_ASSERT(!StatusOk() || m_kind == KIND_SELECT || IsRowCountKnown(), "ZdbFILECursor::OpenImpl",
-              "a change or count reports its row count (5)");
+              "a change or count reports its row count (4)");
     return StatusOk();
 }
 
@@ -209,7 +210,8 @@ void ZdbFILECursor::CopyParameters()
         if (!v || v->m_user == NO_PARAMETER)
             continue;
         QK_ASSERT(v->m_user >= 1 && v->m_user < long(xParameterRow->Count()),
-                  "ZdbFILECursor::CopyParameters", "an assigned parameter exists (2)");
+                  "ZdbFILECursor::CopyParameters",
+                  "an assigned value names an existing parameter (ZdbFILECursor.cpp, 2)");
         v->PutNull();
         const ZdbVariable* p = xParameterRow->Variable(uint16_t(v->m_user));
         if (!p)
@@ -379,7 +381,7 @@ void ZdbFILECursor::ScanLoop(bool counting)
     while (StatusOk()) {
         Progress(progress);
         QK_ASSERT(!m_preselection || m_preselectPos < m_preselection->Count(),
-                  "ZdbFILECursor::ScanLoop", "the pre-selection is read in bounds (4)");
+                  "ZdbFILECursor::ScanLoop", "the pre-selection is read in bounds (3)");
         if (m_preselection)
             ExecuteRow(ZDB_POS_BOOKMARK, long(m_preselection->At(m_preselectPos)), true);
         else
@@ -573,8 +575,15 @@ void ZdbFILECursor::ExecuteRow(ZdbCursorPosition position, long n, bool scan, lo
         if (!scan)
             break;
         if (!m_sortIndex) {
-            if (m_resultKeys)
-                m_resultKeys->Append(RecordOf(*m_markRow));
+            if (m_resultKeys) {
+                const uint32_t record = RecordOf(*m_markRow);
+                QK_ASSERT(!m_resultKeys->IsComplete() &&
+                              (m_preselection || m_resultKeys->Empty() ||
+                               record > m_resultKeys->At(m_resultKeys->Count() - 1)),
+                          "ZdbFILECursor::ExecuteRow",
+                          "a result grows only while incomplete, a scan's in record order (1)");
+                m_resultKeys->Append(record);
+            }
         } else {
             const uint32_t record = RecordOf(*m_markRow);
             switch (AddOrderbyKeys(record)) {

@@ -4,8 +4,9 @@
 //  1. After a successful Open or Create the stored column list holds the
 //     bookmark column and the key column, and m_keyType is that column's
 //     type; the file is open only between Lock and UnLock.
-//  2. Keys are stored in the connection's character set; values from the
-//     table's row changes come in the system set and are converted here.
+//  2. Keys are stored, and the tree compares them, in the connection's
+//     character set; values from the table's row changes come in the system
+//     set and are converted here.
 //  3. A created index holds every live record of the table once, in the
 //     tree's own order (the same collation as WHERE and ORDER BY).
 #include "dbengine/drivers/ndx/ZdbNDXIndex.h"
@@ -387,7 +388,23 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
     items.clear();
     keys.clear();
     orders.clear();
-    if (!tree.BulkLoad(nodes) || !tree.Close()) {
+    const bool loaded = tree.BulkLoad(nodes);
+#ifdef QK_ENABLE_ASSERTS
+    // Once per created index: read the tree back whole.
+    if (loaded) {
+        std::vector<ZdbNDXNode> held;
+        const std::string broken = tree.Check(&held, true);
+        QK_ASSERT(tree.FileError() != ERRCODE_NONE ||
+                      (broken.empty() && held.size() == nodes.size() &&
+                       std::equal(held.begin(), held.end(), nodes.begin(),
+                                  [](const ZdbNDXNode& a, const ZdbNDXNode& b) {
+                                      return a.record == b.record;
+                                  })),
+                  "ZdbNDXIndex::Build",
+                  "a created index holds every live record once, in the tree's order (3)");
+    }
+#endif
+    if (!loaded || !tree.Close()) {
         status.IsFileError(tree.FileError() ? tree.FileError() : ERRCODE_IO_GENERAL, ZDB_FILE_INDEX,
                            file.GetName());
         tree.Close();
@@ -445,6 +462,8 @@ void ZdbNDXIndex::UnLock()
 
 ZdbNDXNode ZdbNDXIndex::Node(uint32_t record, const ZdbVariable& value) const
 {
+    QK_ASSERT(m_tree.GetCharSet() == m_table.Connection().GetCharSet(), "ZdbNDXIndex::Node",
+              "keys are stored in the connection's character set (2)");
     ZdbNDXNode node;
     node.record = record;
     const uint16_t length = m_tree.Header().keyLength;

@@ -38,6 +38,8 @@ class ZdbNDXTree {
 public:
     // Texts of text keys are compared as held in `charSet`.
     explicit ZdbNDXTree(CharSet charSet) : m_charSet(charSet) {}
+    // The character set the keys are stored and compared in.
+    [[nodiscard]] CharSet GetCharSet() const { return m_charSet; }
     ~ZdbNDXTree();
     ZdbNDXTree(const ZdbNDXTree&) = delete;
     ZdbNDXTree& operator=(const ZdbNDXTree&) = delete;

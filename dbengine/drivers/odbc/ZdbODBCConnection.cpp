@@ -1,12 +1,13 @@
 // ZdbODBCConnection: connect, abilities, capabilities, limits, transactions.
 //
+// The ability fields are those read by the last OpenImpl (initial values
+// before the first).
+//
 // Invariants:
 //  1. m_environment is the engine environment's shared handle (never freed
 //     here); m_connection is allocated by the constructor and freed by the
 //     destructor, and connected exactly while the open flag is set.
-//  2. The ability fields are those read by the last OpenImpl (initial values
-//     before the first).
-//  3. The identifier quote is never 0: data-definition text always quotes
+//  2. The identifier quote is never 0: data-definition text always quotes
 //     names, with the driver's quote or else the standard double quote.
 #include "dbengine/drivers/odbc/ZdbODBCConnection.h"
 
@@ -276,7 +277,7 @@ bool ZdbODBCConnection::CheckODBCCapabilities()
         if (!quote.empty() && quote[0] != '\0')
             cIdentifierQuote = quote[0];
     }
-    QK_ASSERT(cIdentifierQuote != 0, "ZdbODBCConnection::OpenImpl", "names are always quoted (3)");
+    QK_ASSERT(cIdentifierQuote != 0, "ZdbODBCConnection::OpenImpl", "names are always quoted (2)");
     if (GetODBCInfo(SQL_SPECIAL_CHARACTERS, aNameCharacters))
         aNameCharacters.EraseLeadingChars(' ');
     GetODBCInfo(SQL_SCROLL_CONCURRENCY, m_scrollConcurrency);
@@ -370,11 +371,16 @@ bool ZdbODBCConnection::OpenImpl()
         GetODBCInfo(SQL_GETDATA_EXTENSIONS, getData) &&
         (getData & (SQL_GD_BOUND | SQL_GD_ANY_ORDER)) == (SQL_GD_BOUND | SQL_GD_ANY_ORDER);
     m_status.eCode = ZDB_SUCCESS;
+    QK_ASSERT(m_connection && m_environment == xEnvironment->hODBCEnvironment,
+              "ZdbODBCConnection::OpenImpl",
+              "an open connection has its own handle under the environment's shared one (1)");
     return true;
 }
 
 bool ZdbODBCConnection::CloseImpl()
 {
+    QK_ASSERT(bOpen && m_connection, "ZdbODBCConnection::CloseImpl",
+              "only an open connection, connected on its own handle, disconnects (1)");
     return SetStatus(ODBC().pSQLDisconnect(m_connection));
 }
 
