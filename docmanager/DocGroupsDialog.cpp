@@ -6,8 +6,9 @@
 //     renames keep the group's index, and a removal lowers the indexes
 //     above it, so a sorted list never edits, deletes or chooses the wrong
 //     group.
-//  2. The touched flag is set when an operation changes the group the
-//     document manager shows (the configuration's current group).
+//
+// An operation that changes the group the document manager shows (the
+// configuration's current group) sets the touched flag (Touch).
 #include "docmanager/DocGroupsDialog.h"
 
 #include "docmanager/DocColumnsDialog.h"

@@ -233,9 +233,10 @@ bool HelpUpdater::Unpack(const std::vector<String>& archives, Staged& staged)
                     staged.broughtHelpFile.insert(archives[i]);
                 const String target = m_root + "/" + dir + "/" + entry;
                 const String stagedFile = Temp("stage/files/" + dir + "/" + entry);
-                QK_ASSERT(Inside(target, m_root) && Inside(stagedFile, Temp("stage/files")),
-                          "HelpUpdater::Unpack",
-                          "an entry goes inside the root, staged inside the staging folder (1, 2)");
+                QK_ASSERT(Inside(target, m_root), "HelpUpdater::Unpack",
+                          "an entry goes inside the root (1)");
+                QK_ASSERT(Inside(stagedFile, Temp("stage/files")), "HelpUpdater::Unpack",
+                          "an entry is staged inside the staging folder (2)");
                 fs::create_directories(fs::path(std::string(stagedFile)).parent_path(), ec);
                 ok = FileCopier::Copy(DirEntry(work), DirEntry(stagedFile), FileReplace::ALWAYS) ==
                      FileCopyResult::OK;

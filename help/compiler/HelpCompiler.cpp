@@ -2,15 +2,15 @@
 // with the topic parser and writes the compiled form (layout: see
 // help/CompiledHelpFile.h, version 309).
 //
+// Nothing is created before every check has passed: writability is tested
+// without opening the output files, so a failed run leaves the folder as it
+// was. The result file appears only by renaming a complete, synced "qk_"
+// file over it; a failed write removes the "qk_" file.
+//
 // Invariants:
-//   1. Nothing is created before every check has passed: writability is
-//      tested without opening the output files, so a failed run leaves the
-//      folder as it was.
-//   2. The result file appears only by renaming a complete, synced "qk_"
-//      file over it; a failed write removes the "qk_" file.
-//   3. The main topic is looked up by id after the extra infos replaced
+//   1. The main topic is looked up by id after the extra infos replaced
 //      topics, so it never names a deleted topic.
-//   4. Only the "System" switch the document added while compiling (its
+//   2. Only the "System" switch the document added while compiling (its
 //      default) is left out; a "System" switch the author wrote is kept.
 #include "help/compiler/HelpCompiler.h"
 
@@ -203,7 +203,7 @@ bool writeCompiled(const String& path, HelpDocInfo& doc, const HelpKeywordList& 
             break;
         }
     QK_ASSERT(doc.aSwitches.size() >= switchesBefore && doc.aSwitches.size() + 1 >= switchesRead,
-              "HelpCompiler", "only one added switch is left out (4)");
+              "HelpCompiler", "only one added switch is left out (2)");
     writeSection(out, at.switches, [&] {
         out << uint16_t(doc.aSwitches.size());
         for (const auto& s : doc.aSwitches)
@@ -342,7 +342,7 @@ bool HelpCompiler::CreateHTMLHelpFile(const String& fileName, uint16_t version,
     }
 
     QK_ASSERT(!doc.pMainTopic || table.Get(doc.pMainTopic->nId) == doc.pMainTopic, "HelpCompiler",
-              "the main topic is a topic of the table (3)");
+              "the main topic is a topic of the table (1)");
 
     HelpKeywordList keywords(doc.nLanguage);
     if (!recompiling)

@@ -6,9 +6,10 @@
 // graphics, table tokens, finishing a line) are small functions.
 //
 // Invariants:
-//   1. nCurY is the bottom of the last finished line in the running
+//   1. m_curY is the bottom of the last finished line in the running
 //      sequence; inside an open row it runs through the cells one after
-//      another, and the row end folds it back to row top + row height.
+//      another, and the row end folds it back to row top (m_rowTop) + row
+//      height.
 //   2. A line is appended to exactly one list: the topic's lines outside a
 //      row, the last cell of the open row inside one; the row line itself
 //      is in the topic's lines from the row start on.
@@ -177,6 +178,7 @@ private:
     char m_align = ALIGN_LEFT;
     long m_curLeftIndent = 0, m_curRightIndent = 0, m_spaceAfter = 0, m_lineMax = 0;
     long m_curX, m_curY = 0;
+    long m_rowTop = 0; // m_curY at the open row's top
     bool m_fontDirty = true;
     long m_outWidth;
     long m_rightLimit;
@@ -277,12 +279,14 @@ void HelpLayoutRun::PlaceLine(long offset)
     if (!m_openRow) {
         m_lines.Append(std::move(m_line));
         HelpDoc::CorrectHyperPositions(m_doc.aHyperList, offset, m_curY);
-        return;
+    } else {
+        m_openRow->Last()->aLines.Append(std::move(m_line));
+        long y = m_curY;
+        lcl_CorrectTableAreas(offset, y, m_openRow);
+        HelpDoc::CorrectHyperPositions(m_doc.aHyperList, offset, y + HelpDoc::CELL_PADDING);
     }
-    m_openRow->Last()->aLines.Append(std::move(m_line));
-    long y = m_curY;
-    lcl_CorrectTableAreas(offset, y, m_openRow);
-    HelpDoc::CorrectHyperPositions(m_doc.aHyperList, offset, y + HelpDoc::CELL_PADDING);
+    QK_ASSERT(m_doc.aHyperList.nCorrected == m_doc.aHyperList.Count(), "HelpLayoutRun::PlaceLine",
+              "a finished line leaves no hot area at a provisional place (3)");
 }
 
 Font HelpLayoutRun::LinkFont(char kind) const
@@ -565,6 +569,7 @@ void HelpLayoutRun::RowStart(uint32_t n)
         row->InsertCell(*m_template.GetObject(0));
         m_openRow = row.get();
         m_line->pRow = std::move(row);
+        m_rowTop = m_curY - m_line->nHeight;
         m_lines.Append(std::move(m_line));
         m_curX = m_curLeftIndent + HelpDoc::CELL_PADDING;
         NewLine(n + 1, false);
@@ -583,6 +588,7 @@ void HelpLayoutRun::CellEnd(uint32_t n)
         row->InsertCell(*m_template.GetObject(0));
         m_openRow = row.get();
         m_line->pRow = std::move(row);
+        m_rowTop = m_curY - m_line->nHeight;
         m_lines.Append(std::move(m_line));
         NewLine(n, false);
         offset = 0;
@@ -633,6 +639,8 @@ void HelpLayoutRun::RowEnd(uint32_t n)
     for (size_t c = 0; c < m_openRow->Count(); ++c)
         m_curY -= m_openRow->GetObject(c)->aLines.GetHeight();
     m_curY += rowLine->nHeight;
+    QK_ASSERT(m_curY == m_rowTop + rowLine->nHeight, "HelpLayoutRun::RowEnd",
+              "the row's lines ran through its cells and fold back to top + height (1)");
     m_rightLimit = m_outWidth - m_rightMargin - m_curRightIndent;
     if (Cell* last = m_openRow->Last())
         if (last->aLines.Count() > 0)
