@@ -75,7 +75,7 @@ bool INetWrapper::Init()
     if (m_library) {
         QK_ASSERT(m_newSession && m_newPlugInManager && m_newPlugInManager2 && m_newFileDialog &&
                       m_newHbci && m_newImapMailer && m_newLdapWrapper,
-                  "INetWrapper::Init", "a loaded library has all its factories");
+                  "INetWrapper::Init", "a loaded library has all its factories (1)");
         return true;
     }
     auto module = std::make_unique<Library>();
@@ -103,7 +103,7 @@ bool INetWrapper::Init()
         ClearEntryPoints();
         QK_ASSERT(!m_library && !m_newSession && !m_newPlugInManager && !m_newPlugInManager2 &&
                       !m_newFileDialog && !m_newHbci && !m_newImapMailer && !m_newLdapWrapper,
-                  "INetWrapper::Init", "a failed load leaves no entry point behind");
+                  "INetWrapper::Init", "a failed load leaves no entry point behind (2)");
         return false; // `module` unloads the library on the way out
     }
     initialize();

@@ -16,10 +16,10 @@
 //     written only by stages, so the output bitmap, the constructor's bitmap
 //     and any copy a caller keeps never change: a spare buffer that another
 //     bitmap still holds is replaced, not reused.
-//  6. A stage's output is not cleared when the stage begins: the stage
-//     writes every pixel of it once (a rectangle path copies the pixels
-//     outside its region). Its padding bytes are 0; only the whole-image
-//     invert writes them.
+//
+// A stage's output is not cleared when the stage begins: the stage writes
+// every pixel of it once (a rectangle path copies the pixels outside its
+// region). Its padding bytes are 0; only the whole-image invert writes them.
 #include "imageedit/engine/QkImageBase.h"
 
 #include "platform/tools/Assert.h"
@@ -46,6 +46,13 @@ void PrepareStageOutput(Bitmap& buf)
 #endif
         std::memset(row + rowBytes, 0, buf.GetStride() - rowBytes);
     }
+}
+
+// Whether `b` is the 24-bit bitmap `d` describes.
+bool Matches(const Bitmap& b, const ZimImageDesc& d)
+{
+    return b.GetBitCount() == 24 && b.GetWidth() == d.width && b.GetHeight() == d.height &&
+           b.GetStride() == d.stride;
 }
 
 ZimDepthType DepthOfBitCount(uint16_t bitCount)
@@ -112,9 +119,8 @@ ZimBufferView QkImageBase::ViewOf(uint32_t i) const
 {
     const Bitmap& b = m_buffer[i];
     const ZimImageDesc& d = m_desc[i];
-    QK_ASSERT(b.GetBitCount() == 24 && b.GetWidth() == d.width && b.GetHeight() == d.height &&
-                  b.GetStride() == d.stride,
-              "QkImageBase", "invariant 1: a working buffer matches its description");
+    QK_ASSERT(Matches(b, d), "QkImageBase",
+              "invariant 1: a working buffer matches its description");
     // The view writes through the bitmap's memory; invariants 2 and 5 say
     // when that is allowed.
     return {const_cast<uint8_t*>(b.GetScanline(0)), d.width, d.height, d.stride};
@@ -180,6 +186,8 @@ void QkImageBase::EndProcessing()
         m_hasUndo = true;
         m_undone = false;
     }
+    QK_ASSERT(!m_hasUndo || Matches(m_undo.pixels, m_undo.desc), "QkImageBase::EndProcessing",
+              "the undo point holds a whole state, the input of an operation's first stage (3)");
     m_processing = false;
     m_firstStage = false;
 }
@@ -218,8 +226,11 @@ bool QkImageBase::SwapWithUndo(ZimProgress* progress)
     std::swap(m_buffer[i], m_undo.pixels);
     std::swap(m_desc[i], m_undo.desc);
     m_undone = !m_undone;
-    if (CreateOutBitmap(256, 0, progress))
+    if (CreateOutBitmap(256, 0, progress)) {
+        QK_ASSERT(Matches(m_undo.pixels, m_undo.desc) && Matches(m_buffer[i], m_desc[i]),
+                  "QkImageBase::SwapWithUndo", "undo and redo swap two whole states (4)");
         return true;
+    }
     // No bitmap for the restored state: put everything back as it was.
     std::swap(m_buffer[i], m_undo.pixels);
     std::swap(m_desc[i], m_undo.desc);
