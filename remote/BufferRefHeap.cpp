@@ -136,6 +136,8 @@ void BufferRefHeap::give(BufferRef* block)
 {
     if (!block)
         return;
+    QK_ASSERT(block->refCount.load(std::memory_order_relaxed) == 0, "BufferRefHeap::give",
+              "no OBuffer refers to a block given back (1)");
     if (block->borrowed) {
         deleteBlock(block);
         return;
@@ -183,8 +185,9 @@ void BufferRefHeap::give(BufferRef* block)
 
 void BufferRefHeap::pool(BufferRef* block)
 {
-    QK_ASSERT(!block->borrowed && block->capacity <= POOL_BLOCK_LIMIT, "BufferRefHeap::pool",
-              "only small blocks of our own are pooled (1, 2)");
+    QK_ASSERT(!block->borrowed, "BufferRefHeap::pool", "no borrowed block is pooled (1)");
+    QK_ASSERT(block->capacity <= POOL_BLOCK_LIMIT, "BufferRefHeap::pool",
+              "only small blocks are pooled (2)");
     try {
         std::lock_guard lock(m_mutex);
         m_free.push_back(block);

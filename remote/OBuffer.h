@@ -2,6 +2,7 @@
 // writes into and reads from, with its own position.
 #pragma once
 
+#include "platform/tools/Assert.h"
 #include "remote/BufferRef.h"
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 namespace qk::remote {
 
 // Invariants:
-//   1. position <= length <= capacity of the block.
+//   1. position <= length <= capacity of the block (a copy sharing the block
+//      may cut the length below this buffer's position: reads and writes
+//      check it first).
 //   2. length never exceeds MAX_LENGTH; a write that would is refused.
 //   3. Reads never pass length: a short read fails and changes nothing.
 // Copies share the block, so a write through one copy is seen by the others;
@@ -85,6 +88,8 @@ public:
             return nullptr;
         const uint8_t* p = m_block->data + m_position;
         m_position += n;
+        QK_ASSERT(m_position <= m_block->length, "OBuffer::read",
+                  "reads never pass the length (3)");
         return p;
     }
     // Reallocates to capacity c (at least the length); false without memory

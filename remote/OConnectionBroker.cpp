@@ -302,6 +302,8 @@ int OConnectionBroker::putRequest(ORequest& request)
             return 0;
         }
         std::unique_ptr<ORequest> reply = std::move(waiter->reply);
+        QK_ASSERT(reply && reply->getId() == id, "OConnectionBroker::putRequest",
+                  "invariant 1: a caller is woken only by the reply with its id");
         waiter->answered.store(false);
         if ((reply->getFlags() & TARVO_FLAG_RETRY) && retries < MAX_RETRIES)
             continue; // the callee handed its connection over: ask again
@@ -446,7 +448,7 @@ int OConnectionBroker::setConnectionDelegated()
     if (!m_channel->isConnected())
         return 0; // the connection ended meanwhile
     QK_ASSERT(!m_channel->hasBufferedInput(), "OConnectionBroker::setConnectionDelegated",
-              "invariant 5: the socket is left at a frame boundary");
+              "invariant 3: the socket is left at a frame boundary");
     m_channel->socket().setReceivePeriod(std::chrono::milliseconds(0)); // theirs now
     m_delegated.store(true);
     return 1;
@@ -478,12 +480,12 @@ void OConnectionBroker::close()
         stopReceiving();
     }
     QK_ASSERT(!m_thread.isRunning(), "OConnectionBroker::close",
-              "invariant 4: the receive thread has ended");
+              "invariant 2: the receive thread has ended");
     failWaiters();
     {
         std::lock_guard lock(m_replyMutex);
         QK_ASSERT(m_lost && m_waiters.empty(), "OConnectionBroker::close",
-                  "invariant 4: no waiter is left");
+                  "invariant 2: no waiter is left");
     }
     {
         // The server is forgotten first: a call still running or read late

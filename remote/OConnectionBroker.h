@@ -32,22 +32,25 @@ class OTarvoServer;
 // arrives while nobody else reads. Calls still run only on host threads, and
 // never while their thread holds the read side.
 //
+// Locks: m_queueMutex, then m_replyMutex, when both are held; neither is
+// held while a call runs or while anybody waits for a reply, and no lock of
+// the environment is taken under them. A waiter's own lock and the read
+// side's lock are taken under neither.
+//
+// Counts: every queued call adds one count to m_queueSemaphore and one to
+// the environment semaphore; a lost connection adds one more to each, so a
+// blocked dispatcher wakes and finds nothing (answering 0). dispatchAll
+// takes back the counts of the calls it runs beyond the first.
+//
 // Invariants:
-//   1. Locks: m_queueMutex, then m_replyMutex, when both are held; neither
-//      is held while a call runs or while anybody waits for a reply, and no
-//      lock of the environment is taken under them. A waiter's own lock and
-//      the read side's lock are taken under neither.
-//   2. Every queued call added one count to m_queueSemaphore and one to the
-//      environment semaphore; a lost connection adds one more to each, so a
-//      blocked dispatcher wakes and finds nothing (answering 0).
-//   3. A caller waits on its own OReplyWaiter, entered in m_waiters under
+//   1. A caller waits on its own OReplyWaiter, entered in m_waiters under
 //      its request id before the request is sent; only a reply with that id,
 //      the loss of the connection, or the reply time-out wakes it. A reply
 //      that nobody waits for is dropped.
-//   4. After close() the receive thread has ended, no waiter is left, the
+//   2. After close() the receive thread has ended, no waiter is left, the
 //      server and environment semaphore are forgotten, and every call fails
 //      at once; proxies may still hold the broker (keepAlive) until they go.
-//   5. Delegation (hand-over to another process) stops every reader at a
+//   3. Delegation (hand-over to another process) stops every reader at a
 //      frame boundary before the other process starts; the first reply or
 //      oneway call sent afterwards releases the connection.
 class OConnectionBroker final : public ORequestBroker {

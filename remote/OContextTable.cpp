@@ -83,7 +83,7 @@ uint32_t OContextTable::createContext(const TARVO_Ifc& ifc, TARVO_DispatchFuncti
     std::lock_guard lock(m_contextMutex);
     const bool added = m_contexts.emplace(*id, std::move(context)).second;
     QK_ASSERT(*id != 0 && added, "OContextTable::createContext",
-              "invariant 2: a local context under an id of its own, never reused");
+              "invariant 1: a local context under an id of its own, never reused");
     return *id;
 }
 

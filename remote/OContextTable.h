@@ -16,13 +16,14 @@ namespace qk::remote {
 class OContext;
 class ORequestBroker;
 
+// Each table has its own mutex; no operation holds both. A context found by
+// findContext stays alive as long as the caller holds the returned pointer,
+// even when it is destroyed meanwhile.
+//
 // Invariants:
-//   1. Each table has its own mutex; no operation holds both.
-//   2. The context table holds only local contexts, under their own ids;
+//   1. The context table holds only local contexts, under their own ids;
 //      proxies (remote ids) are never entered, so a remote id is never looked
 //      up here. Id 0 (the environment context) is present without a context.
-//   3. A context found by findContext stays alive as long as the caller holds
-//      the returned pointer, even when it is destroyed meanwhile.
 // The table is made on first use, with the built-in interfaces registered,
 // and never freed.
 class OContextTable {

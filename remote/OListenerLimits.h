@@ -28,7 +28,8 @@ class OConnectionAccount;
 //   2. m_held is the sum of the accounts' held bytes; a closed account holds
 //      nothing (its bytes were written off when it was closed, and what its
 //      reader gives back later is ignored).
-//   3. m_mutex is a leaf; shutting a socket down under it blocks nobody.
+//
+// m_mutex is a leaf; shutting a socket down under it blocks nobody.
 class OListenerLimits : public std::enable_shared_from_this<OListenerLimits> {
 public:
     OListenerLimits(size_t maxConnections, uint64_t maxPendingBytes);

@@ -253,7 +253,8 @@ void OReadSide::release(Next nextReader)
     bool stopWaiting = false;
     {
         std::lock_guard lock(m_mutex);
-        QK_ASSERT(m_reading, "OReadSide::release", "only the holder lets the read side go (1, 3)");
+        QK_ASSERT(m_reading, "OReadSide::release",
+                  "invariants 1 and 3: only the holder lets the read side go");
         // Followers whose reply is filed are woken by it; they need not read.
         while (!m_followers.empty() &&
                m_followers.front()->answered.load(std::memory_order_acquire))

@@ -39,10 +39,12 @@ struct OReplyWaiter;
 // let go (it is parked), so the thread is not woken for data another thread
 // reads; it reads only what arrives while nobody else reads.
 //
+// m_mutex is a leaf.
+//
 // Invariants:
 //   1. One thread at a time holds the read side (m_reading); it reads whole
 //      packets and files each before it lets the read side go, so packets
-//      are filed in the order they came. m_mutex is a leaf.
+//      are filed in the order they came.
 //   2. Whenever nobody holds the read side and reading is not stopped, the
 //      socket's epoll entry is armed or the read side is parked. The last
 //      one to let go parks it; the receive thread then sleeps at most

@@ -96,7 +96,7 @@ void OTcpTransport::sendPacket(const OPacket& packet, bool blockable)
         std::unique_lock handoff(m_handoffMutex);
         if (m_writing) {
             // Another sender holds the socket: it writes this frame after
-            // its own, before it lets go (invariant 4).
+            // its own, before it lets go (invariant 3).
             appendFrame(m_handoff, packet);
             return;
         }
@@ -173,7 +173,7 @@ void OTcpTransport::sendLocked(const OPacket& packet, bool blockable)
     const uint8_t type = uint8_t(packet.type);
     if (m_blockLevel > 0 && blockable) {
         QK_ASSERT(m_block.size() < BLOCK_THRESHOLD, "OTcpTransport::sendPacket",
-                  "invariant 2: a block is sent once it reaches the threshold");
+                  "invariant 1: a block is sent once it reaches the threshold");
         const bool first = m_block.empty();
         const uint32_t headerLength = first ? BLOCK_HEADER_SIZE : HEADER_SIZE;
         if (payload + headerLength > m_maxFrameSize)
@@ -195,6 +195,8 @@ void OTcpTransport::sendLocked(const OPacket& packet, bool blockable)
     if (payload + HEADER_SIZE > m_maxFrameSize)
         throw OTransportException("frame larger than the limit");
     flushLocked(); // what was blocked goes first
+    QK_ASSERT(!m_terminateSent, "OTcpTransport::sendLocked",
+              "invariant 2: nothing is sent after the terminate frame");
     uint8_t header[HEADER_SIZE];
     putHeader(header, uint32_t(payload + HEADER_SIZE), HEADER_SIZE, type);
     iovec vectors[8];
@@ -226,13 +228,15 @@ void OTcpTransport::flushLocked()
     if (m_block.empty())
         return;
     QK_ASSERT(m_block.size() >= BLOCK_HEADER_SIZE, "OTcpTransport::flushLocked",
-              "invariant 2: a block starts with its 22-byte first header");
+              "invariant 1: a block starts with its 22-byte first header");
     // Offsets 12-21 of the first header: block flag and block length.
     uint8_t* first = m_block.data();
     first[12] = 0x05;
     cdr::store<uint32_t>(first + 13, BLOCK_FLAG, CDR_BIG_ENDIAN);
     first[17] = 0x05;
     cdr::store<uint32_t>(first + 18, uint32_t(m_block.size()), CDR_BIG_ENDIAN);
+    QK_ASSERT(!m_terminateSent, "OTcpTransport::flushLocked",
+              "invariant 2: nothing is sent after the terminate frame");
     const bool ok = m_socket.write(m_block.data(), m_block.size());
     m_block.clear();
     if (m_block.capacity() > 4 * size_t(BLOCK_THRESHOLD))
@@ -283,6 +287,7 @@ void OTcpTransport::terminateTransport()
     uint8_t frame[HEADER_SIZE];
     putHeader(frame, HEADER_SIZE, HEADER_SIZE, TYPE_TERMINATE);
     (void)m_socket.write(frame, sizeof frame); // the peer may be gone already
+    m_terminateSent = true;
 }
 
 bool OTcpTransport::isTerminated() const

@@ -51,16 +51,17 @@ class OConnectionAccount;
 // (OTransportException). A single frame without payload carries nothing and
 // is skipped.
 //
+// m_sendMutex is held for every write and for every change of the block; a
+// frame is written whole or the connection fails. The terminate frame waits
+// a moment at most for a sender: one blocked by a peer that reads nothing is
+// ended by the shutdown that follows it.
+//
 // Invariants:
-//   1. m_sendMutex is held for every write and for every change of the
-//      block; a frame is written whole or the connection fails.
-//   2. m_block is empty, or it starts with a 22-byte first header whose
+//   1. m_block is empty, or it starts with a 22-byte first header whose
 //      totals are filled in by flushBlock; m_block.size() counts every byte
 //      of the block, and it is sent once it reaches BLOCK_THRESHOLD.
-//   3. Nothing is sent after the terminate frame. The terminate frame waits
-//      a moment at most for a sender: one blocked by a peer that reads
-//      nothing is ended by the shutdown that follows it.
-//   4. While m_writing is set, a sender of a call or reply holds (or is
+//   2. Nothing is sent after the terminate frame (m_terminateSent).
+//   3. While m_writing is set, a sender of a call or reply holds (or is
 //      about to take) m_sendMutex and writes every frame in m_handoff before
 //      it clears m_writing; other senders of small calls and replies append
 //      their whole frame to m_handoff instead of sleeping on the lock.
@@ -89,7 +90,7 @@ public:
     // The largest receive block kept for the next large payload.
     static constexpr uint32_t SPARE_LIMIT = 32u << 20;
     // Calls and replies up to this size may be handed to the sender that
-    // holds the socket (invariant 4).
+    // holds the socket (invariant 3).
     static constexpr uint32_t HANDOFF_LIMIT = 4096;
     // Read-ahead buffer; reads this large or larger go straight to their
     // destination.
@@ -140,9 +141,10 @@ private:
     mutable std::mutex m_sendMutex;
     int m_blockLevel = 0;
     bool m_terminated = false;
+    bool m_terminateSent = false; // the terminate frame went out: the last one
     std::vector<uint8_t> m_block;
     std::mutex m_handoffMutex;      // a leaf: m_writing, m_handoff
-    bool m_writing = false;         // invariant 4
+    bool m_writing = false;         // invariant 3
     std::vector<uint8_t> m_handoff; // whole frames for the sender that writes
     // Receiving side: the block of the last payload too large for the pool,
     // read into again once nobody else holds it (no fresh pages to fault in
