@@ -112,6 +112,21 @@ const char* Convert(const char* text, uint16_t direction, HMImpl& binding)
     return buf;
 }
 
+bool NeedsStrip(std::string_view word)
+{
+    if (word.empty())
+        return false;
+    // Markup starts with '{', '[', 0x7F or 0xC2 and ends with '}', ']', 0x7F
+    // or a byte from 0x80 on: most words have none of them.
+    const auto first = static_cast<unsigned char>(word.front());
+    const auto last = static_cast<unsigned char>(word.back());
+    if (first != '{' && first != '[' && first != 0xC2 && last != '}' && last != ']' &&
+        first != 0x7F && last < 0x7F && word.size() <= CORE_MAX)
+        return false;
+    return leadMarkup(word) > 0 || trailMarkup(word) > 0 ||
+           (word.size() > CORE_MAX && CharCount(word) > CORE_MAX);
+}
+
 String CustomStrip(const String& word, String& lead, String& trail)
 {
     // Byte by byte: the markup characters are recognised by their UTF-8 form
