@@ -80,6 +80,14 @@ WordScan ScanWord(std::string_view text, size_t maxChars)
     // The ASCII start (a byte a character, up to a NUL) in a tight loop.
     const size_t asciiEnd = std::min(text.size(), maxChars);
     size_t i = 0;
+    // Eight bytes at a time while none is NUL or from 0x80 on (a zero byte
+    // borrows into the next, which only ends this loop early).
+    constexpr uint64_t ONES = 0x0101010101010101, HIGH = 0x8080808080808080;
+    for (uint64_t v; i + 8 <= asciiEnd; i += 8) {
+        std::memcpy(&v, text.data() + i, 8);
+        if ((((v - ONES) & ~v) | v) & HIGH)
+            break;
+    }
     while (i < asciiEnd && static_cast<unsigned char>(text[i]) - 1u < 0x7Fu)
         ++i;
     s.chars = i;
