@@ -80,6 +80,14 @@ WordScan ScanWord(std::string_view text, size_t maxChars)
     // The ASCII start (a byte a character, up to a NUL) in a tight loop.
     const size_t asciiEnd = std::min(text.size(), maxChars);
     size_t i = 0;
+    // Eight bytes at a time while none is NUL or from 0x80 on (a zero byte
+    // borrows into the next, which only ends this loop early).
+    constexpr uint64_t ONES = 0x0101010101010101, HIGH = 0x8080808080808080;
+    for (uint64_t v; i + 8 <= asciiEnd; i += 8) {
+        std::memcpy(&v, text.data() + i, 8);
+        if ((((v - ONES) & ~v) | v) & HIGH)
+            break;
+    }
     while (i < asciiEnd && static_cast<unsigned char>(text[i]) - 1u < 0x7Fu)
         ++i;
     s.chars = i;
@@ -110,6 +118,21 @@ const char* Convert(const char* text, uint16_t direction, HMImpl& binding)
     binding.SLfchcnv(buf, static_cast<uint16_t>(n), buf, direction,
                      static_cast<uint16_t>(HMImpl::CONVERT_BUFFER_SIZE));
     return buf;
+}
+
+bool NeedsStrip(std::string_view word)
+{
+    if (word.empty())
+        return false;
+    // Markup starts with '{', '[', 0x7F or 0xC2 and ends with '}', ']', 0x7F
+    // or a byte from 0x80 on: most words have none of them.
+    const auto first = static_cast<unsigned char>(word.front());
+    const auto last = static_cast<unsigned char>(word.back());
+    if (first != '{' && first != '[' && first != 0xC2 && last != '}' && last != ']' &&
+        first != 0x7F && last < 0x7F && word.size() <= CORE_MAX)
+        return false;
+    return leadMarkup(word) > 0 || trailMarkup(word) > 0 ||
+           (word.size() > CORE_MAX && CharCount(word) > CORE_MAX);
 }
 
 String CustomStrip(const String& word, String& lead, String& trail)

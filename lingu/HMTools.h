@@ -33,6 +33,9 @@ const char* Convert(const char* text, uint16_t direction, HMImpl& binding);
 // the end in U+007F..U+009F or '}' ']' U+00FF; the result is the text after
 // the lead, at most 63 characters and no longer than the word minus both runs.
 String CustomStrip(const String& word, String& lead, String& trail);
+// Whether CustomStrip would split anything off `word` (false: the core is the
+// word itself, and lead and trail are empty).
+[[nodiscard]] bool NeedsStrip(std::string_view word);
 
 // Positions from two hyphenation masks (bit i, most significant bit of
 // mask[0] first, stands for a hyphen after character start + i; the two masks

@@ -51,11 +51,6 @@ void LinguBaseImpl::SetSpellCache(bool on)
         static_cast<uint8_t>(on ? m_flags[0] | IMPL_USE_CACHE : m_flags[0] & ~IMPL_USE_CACHE);
 }
 
-void* LinguBaseImpl::GetBlock(uint16_t position) const
-{
-    return position < LANGUAGE_TABLE_SIZE ? m_blocks[position].get() : nullptr;
-}
-
 void* LinguBaseImpl::NewBlock(uint16_t position)
 {
     m_blocks[position] = std::make_unique<char[]>(HM_CB_SIZE);

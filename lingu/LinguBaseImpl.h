@@ -57,7 +57,10 @@ public:
     void SetSpellCache(bool on);
 
     // Engine control blocks by language-table position (null when not loaded).
-    [[nodiscard]] void* GetBlock(uint16_t position) const;
+    [[nodiscard]] void* GetBlock(uint16_t position) const
+    {
+        return position < LANGUAGE_TABLE_SIZE ? m_blocks[position].get() : nullptr;
+    }
     void* NewBlock(uint16_t position); // a fresh zero-filled block at the position
     void FreeBlock(uint16_t position);
     [[nodiscard]] uint16_t GetCurrentPos() const { return m_currentPos; }

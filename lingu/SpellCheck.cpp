@@ -1,7 +1,8 @@
 // SpellCheck: the verification steps. A word goes: language and cache; the
 // split of markup (CustomStrip); the engine, at most twice (a failed
 // suggestion call retries with the word the engine checked, when that differs
-// from the word it was given); the host's
+// from the word it was given and the engine did not answer that the checked
+// word alone is wrong as well, HM_FLAG_SAME_FOR_CORE); the host's
 // lists and options; the engine's verdict. Invariants:
 //   1. The checked word is always a suffix-and-prefix-trimmed part of the core
 //      (the engine's split counts characters of the core).
@@ -134,6 +135,12 @@ uint16_t SpellCheck::StandardSpell(const String& word, bool strip)
 {
     if (!GetImpl()->GetBlock(GetImpl()->GetCurrentPos()))
         return SPELL_OK;
+    if (strip && !NeedsStrip(word)) {
+        // Nothing to split off: the word is its own core.
+        m_aLead.clear();
+        m_aTrail.clear();
+        return engineSpell(word, word, strip, false);
+    }
     return engineSpell(word, strip ? CustomStrip(word, m_aLead, m_aTrail) : word, strip, false);
 }
 
@@ -200,7 +207,7 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
             core = &normal;
         }
     }
-    Put<uint8_t>(block, CB_DOT, core->find('.') != std::string::npos ? 1 : 0);
+    Put<uint8_t>(block, CB_DOT, std::memchr(core->data(), '.', core->size()) ? 1 : 0);
     const char marker = hm.GetEngineMarker();
     if (core->empty()) {
         core = &word;
@@ -218,12 +225,16 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
         Put<uint32_t>(block, CB_ACTIVE, savedActive);
         if (pass == 0) {
             // The engine's parts are counted in characters of the core.
-            const size_t leadBytes = TextLength(block, CB_LEAD, CB_LEAD_SIZE);
-            const size_t trailBytes = TextLength(block, CB_TRAIL, CB_TRAIL_SIZE);
+            // Most words have neither part.
+            const size_t leadBytes =
+                *TextAt(block, CB_LEAD) ? TextLength(block, CB_LEAD, CB_LEAD_SIZE) : 0;
+            const size_t trailBytes =
+                *TextAt(block, CB_TRAIL) ? TextLength(block, CB_TRAIL, CB_TRAIL_SIZE) : 0;
             if (core == &givenCore && leadBytes + trailBytes <= core->size() &&
-                core->compare(0, leadBytes, TextAt(block, CB_LEAD), leadBytes) == 0 &&
-                core->compare(core->size() - trailBytes, trailBytes, TextAt(block, CB_TRAIL),
-                              trailBytes) == 0) {
+                (leadBytes == 0 ||
+                 core->compare(0, leadBytes, TextAt(block, CB_LEAD), leadBytes) == 0) &&
+                (trailBytes == 0 || core->compare(core->size() - trailBytes, trailBytes,
+                                                  TextAt(block, CB_TRAIL), trailBytes) == 0)) {
                 // The engine checked the core as it is: its parts are the
                 // core's own first and last bytes.
                 m_aCheckedWord.assign(*core, leadBytes, core->size() - leadBytes - trailBytes);
@@ -288,6 +299,10 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
                     TransformList();
                     return wrongWord(full);
                 }
+            }
+            if (Get<int16_t>(block, CB_FLAGS) & HM_FLAG_SAME_FOR_CORE) {
+                m_nDetail = 2;
+                return wrongWord(full); // the checked word alone is wrong as well
             }
             {
                 const WordScan checked = ScanWord(m_aCheckedWord, HM_WORD_MAX);

@@ -21,6 +21,11 @@
 // runs (seven, taken in turns with the direct call, where the wrapper is set
 // beside a library), in words per second; "ratio" is ours / peer and
 // "overhead" the wrapper's time over the direct call's.
+//
+// For instruction counts: `lingu_bench --once en` runs the named languages
+// only, each figure once and without the start rows, so that a run under
+// valgrind --tool=callgrind stays short; the two sides of a row are the
+// lambdas of spelling() and hyphenation() in callgrind_annotate --inclusive.
 #include "lingu/HMTools.h"
 #include "lingu/SpellCheck.h"
 #include "platform/tools/CharSet.h"
@@ -45,6 +50,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Runs per figure (1 with --once): five for `seconds`, seven for `race`.
+int g_runs = 5;
+int g_raceRuns = 7;
+
 // A program's standard output, run by argument vector with `input` as its
 // standard input.
 std::string run(const std::vector<std::string>& argv, const std::string& input = {})
@@ -55,13 +64,13 @@ std::string run(const std::vector<std::string>& argv, const std::string& input =
 double seconds(const std::function<void()>& f)
 {
     std::vector<double> t;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < g_runs; ++i) {
         const auto a = Clock::now();
         f();
         t.push_back(std::chrono::duration<double>(Clock::now() - a).count());
     }
     std::sort(t.begin(), t.end());
-    return t[2];
+    return t[t.size() / 2];
 }
 
 // Two candidates timed in turns (the order swapped each round, seven
@@ -74,7 +83,7 @@ std::pair<double, double> race(const std::function<void()>& a, const std::functi
         f();
         into.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     };
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < g_raceRuns; ++i) {
         if (i % 2 == 0) {
             time(a, ta);
             time(b, tb);
@@ -85,7 +94,7 @@ std::pair<double, double> race(const std::function<void()>& a, const std::functi
     }
     std::sort(ta.begin(), ta.end());
     std::sort(tb.begin(), tb.end());
-    return {ta[3], tb[3]};
+    return {ta[ta.size() / 2], tb[tb.size() / 2]};
 }
 
 void row(const char* what, size_t words, double ours, double peer, const char* peerName)
@@ -252,9 +261,11 @@ void hyphenation(qk::SpellCheck& sc, const Language& l, const std::vector<std::s
             words.push_back(t);
     }
     const std::string file = std::string("/usr/share/hyphen/") + l.patterns;
-    HyphenDict* dict = hnj_hyphen_load(file.c_str());
+    HyphenDict* dict = words.empty() ? nullptr : hnj_hyphen_load(file.c_str());
     if (!dict)
         return;
+    // The patterns load at the first hyphenation: before the timing.
+    sc.HyphenateWord(qk::String(words.front()), 2);
     size_t oursSum = 0, directSum = 0;
     const auto [ours, direct] = race(
         [&] {
@@ -287,8 +298,15 @@ void hyphenation(qk::SpellCheck& sc, const Language& l, const std::vector<std::s
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::set<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--once")
+            g_runs = g_raceRuns = 1;
+        else
+            only.insert(argv[i]);
+    }
     ::setenv("LD_LIBRARY_PATH", QK_BENCH_BIN_DIR "/lib", 1);
     const std::string data = QK_BENCH_BIN_DIR "/lib/lingudata";
     char dics[] = "/tmp/lingubench-XXXXXX";
@@ -298,24 +316,28 @@ int main()
 
     // Start: a new checker's first German word (the engine loads the spelling
     // dictionary only), beside the hunspell program's run on no text.
-    const auto started = Clock::now();
-    sc.SetActualLanguage(1031);
-    sc.SpellQuick(qk::String("Haus"), true);
-    const double spellStart = std::chrono::duration<double>(Clock::now() - started).count();
-    const double cliStart = seconds([&] { run({"hunspell", "-l", "-d", "de_DE"}); });
-    std::printf("%-34s %10.3f s          %-22s %10.3f s          ratio %.2f\n",
-                "German spelling start", spellStart, "hunspell -d de_DE -l", cliStart,
-                cliStart / spellStart);
-    const auto hyphStarted = Clock::now();
-    sc.HyphenateWord(qk::String("Silbentrennung"), 2); // the patterns load here
-    std::printf("%-34s %10.3f s\n\n", "German hyphenation start (patterns)",
-                std::chrono::duration<double>(Clock::now() - hyphStarted).count());
+    if (only.empty() && g_runs > 1) {
+        const auto started = Clock::now();
+        sc.SetActualLanguage(1031);
+        sc.SpellQuick(qk::String("Haus"), true);
+        const double spellStart = std::chrono::duration<double>(Clock::now() - started).count();
+        const double cliStart = seconds([&] { run({"hunspell", "-l", "-d", "de_DE"}); });
+        std::printf("%-34s %10.3f s          %-22s %10.3f s          ratio %.2f\n",
+                    "German spelling start", spellStart, "hunspell -d de_DE -l", cliStart,
+                    cliStart / spellStart);
+        const auto hyphStarted = Clock::now();
+        sc.HyphenateWord(qk::String("Silbentrennung"), 2); // the patterns load here
+        std::printf("%-34s %10.3f s\n\n", "German hyphenation start (patterns)",
+                    std::chrono::duration<double>(Clock::now() - hyphStarted).count());
+    }
 
     const Language languages[] = {{"en", 1033, "en_US", "hyph_en_US.dic"},
                                   {"de", 1031, "de_DE", "hyph_de_DE.dic"},
                                   {"fr", 1036, "fr_FR", "hyph_fr.dic"}};
     int status = 0;
     for (const Language& l : languages) {
+        if (!only.empty() && !only.count(l.name))
+            continue;
         std::vector<std::string> corpus;
         std::istringstream in(
             run({"/usr/bin/python3", QK_LINGU_SRC_DIR "/tests/corpus.py", l.name, "60"}));

@@ -147,6 +147,11 @@ TEST(ScanWord, CutsCountsAndSkipsOnlyWhatConvertKeeps)
         {"λόγος", 10, 5, false},
         {std::string("ab\0cd", 5), 2, 2, true}, // the engine stops at the NUL
         {std::string(70, 'x'), 63, 63, true},
+        // Past the first eight bytes, which are taken together.
+        {std::string("abcdefghij\0kl", 13), 10, 10, true},
+        {"Bahnhofstraße", 14, 13, true},
+        {std::string(16, 'y') + "ü", 18, 17, true},
+        {std::string(9, 'y') + "\xCC\x81", 11, 10, false},
     };
     for (const auto& c : cases) {
         const WordScan s = ScanWord(c.word, 63);

@@ -29,6 +29,7 @@
 #include "platform/tools/CharSet.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -134,70 +135,87 @@ EngineLanguage* EngineLanguage::FromBlock(const void* block)
     return h && h->magic == ENGINE_MAGIC ? h->language : nullptr;
 }
 
-bool EngineLanguage::hasUserLists(const void* block)
+bool EngineLanguage::gatherUserLists(const void* block)
 {
-    auto* const* table = Get<void* const*>(block, CB_USER_TABLE);
-    return table && table[0];
-}
-
-template <typename Fn> void EngineLanguage::forEachUserList(const void* block, Fn fn) const
-{
+    m_listCount = 0;
     auto* const* table = Get<void* const*>(block, CB_USER_TABLE);
     if (!table)
-        return;
+        return false;
     for (int i = 0; i < HM_USER_TABLE_SLOTS && table[i]; ++i) {
-        if (auto* list = Get<UserList*>(table[i], UL_ENGINE))
-            fn(*list);
+        const auto* list = Get<const UserList*>(table[i], UL_ENGINE);
+        if (list && list->Count() > 0)
+            m_lists[m_listCount++] = list;
     }
+    return m_listCount > 0;
 }
 
-int EngineLanguage::userVerdict(const void* block, std::string_view word) const
+int EngineLanguage::userVerdict(std::string_view word) const
 {
     int verdict = 0;
-    if (word.empty() || !hasUserLists(block))
+    if (word.empty())
         return verdict;
-    forEachUserList(block, [&](const UserList& list) {
-        if (const UserWord* u = list.Find(word, m_code))
+    for (size_t i = 0; i < m_listCount; ++i) {
+        if (const UserWord* u = m_lists[i]->Find(word, m_code))
             verdict = u->negative ? -1 : (verdict < 0 ? -1 : 1);
-    });
+    }
     return verdict;
 }
 
-void EngineLanguage::read(const void* block, const char* word)
+bool EngineLanguage::read(const void* block, const char* word)
 {
     const char marker = Get<char>(block, CB_MARKER);
-    if (!readAscii(word, marker))
+    const bool ascii = readAscii(word, marker);
+    if (!ascii)
         readAny(word, marker);
     Word& w = m_word;
     w.lead = 0;
     w.end = w.size;
-    while (w.lead < w.end && !isWordChar(w.chars[w.lead]))
+    while (w.lead < w.end && !isWordChar(w.Char(w.lead)))
         ++w.lead;
-    while (w.end > w.lead && !isWordChar(w.chars[w.end - 1]))
+    while (w.end > w.lead && !isWordChar(w.Char(w.end - 1)))
         --w.end;
+    return ascii;
 }
 
 bool EngineLanguage::readAscii(const char* word, char marker)
 {
-    // Most words: ASCII without the marker byte, a byte a character.
+    // Most words: ASCII without the marker byte, a byte a character, read
+    // where they are. The marker byte is no ASCII character in practice.
     Word& w = m_word;
+    const auto m = static_cast<unsigned char>(marker);
     bool address = false;
     size_t n = 0;
-    for (; n < HM_WORD_MAX; ++n) {
-        const char c = word[n];
-        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80 || c == marker)
-            break;
-        // '/' (0x2F), ':' (0x3A) and '@' (0x40): letters lie above the range.
-        if (static_cast<unsigned char>(c - '/') <= '@' - '/')
-            address = address || c == '/' || c == '@' || c == ':';
-        w.at[n] = static_cast<uint16_t>(n);
-        w.chars[n] = static_cast<unsigned char>(c);
-        w.text[n] = c;
+    if (m != 0 && m < 0x80) {
+        for (; n < HM_WORD_MAX; ++n) {
+            const auto c = static_cast<unsigned char>(word[n]);
+            if (c - 1u >= 0x7Fu || c == m)
+                break;
+            address |= (c == '/') | (c == '@') | (c == ':');
+        }
+    } else {
+        // Bit 0: the byte ends the ASCII word (NUL, or from 0x80 on); bit 1:
+        // it may belong to an address.
+        static constexpr auto CLASSES = [] {
+            std::array<uint8_t, 256> t{};
+            t[0] = 1;
+            for (size_t c = 0x80; c < 256; ++c)
+                t[c] = 1;
+            t['/'] = t['@'] = t[':'] = 2;
+            return t;
+        }();
+        unsigned seen = 0;
+        for (; n < HM_WORD_MAX; ++n) {
+            const unsigned k = CLASSES[static_cast<unsigned char>(word[n])];
+            if (k & 1)
+                break;
+            seen |= k;
+        }
+        address = seen != 0;
     }
     if (n < HM_WORD_MAX && word[n] != '\0')
         return false;
-    w.at[n] = static_cast<uint16_t>(n);
-    w.text[n] = '\0';
+    w.ascii = true;
+    w.text = word;
     w.size = n;
     w.mayHoldAddress = address;
     return true;
@@ -221,6 +239,8 @@ void EngineLanguage::readAny(const char* word, char marker)
     }
     const std::string_view in(from, length);
     Word& w = m_word;
+    w.ascii = false;
+    w.text = w.buffer;
     size_t n = 0, out = 0;
     w.mayHoldAddress = false;
     for (size_t i = 0; i < in.size() && n < HM_WORD_MAX; ++n) {
@@ -229,7 +249,7 @@ void EngineLanguage::readAny(const char* word, char marker)
         if (b < 0x80) {
             w.mayHoldAddress = w.mayHoldAddress || b == '/' || b == '@' || b == ':';
             w.chars[n] = b;
-            w.text[out++] = in[i++];
+            w.buffer[out++] = in[i++];
             continue;
         }
         const size_t start = i;
@@ -240,17 +260,17 @@ void EngineLanguage::readAny(const char* word, char marker)
             cp = DecodeUtf8(in, i);
         w.chars[n] = cp.value_or(REPLACEMENT_CHAR);
         if (!cp) {
-            std::memcpy(w.text + out, "\xEF\xBF\xBD", 3);
+            std::memcpy(w.buffer + out, "\xEF\xBF\xBD", 3);
             out += 3;
         } else if (*cp == 0xFF) {
-            w.text[out++] = static_cast<char>(ENGINE_MARKER_BYTE);
+            w.buffer[out++] = static_cast<char>(ENGINE_MARKER_BYTE);
         } else {
-            std::memcpy(w.text + out, in.data() + start, i - start);
+            std::memcpy(w.buffer + out, in.data() + start, i - start);
             out += i - start;
         }
     }
     w.at[n] = static_cast<uint16_t>(out);
-    w.text[out] = '\0';
+    w.buffer[out] = '\0';
     w.size = n;
 }
 
@@ -262,7 +282,7 @@ uint64_t EngineLanguage::addresses() const
     uint64_t marked = 0;
     bool inToken = false, address = false;
     size_t token = 0;
-    const auto at = [&](size_t i) { return i < w.size ? w.chars[i] : char32_t{0}; };
+    const auto at = [&](size_t i) { return i < w.size ? w.Char(i) : char32_t{0}; };
     for (size_t i = 0; i <= w.size; ++i) {
         const char32_t c = at(i);
         if (!inToken) {
@@ -285,8 +305,14 @@ uint64_t EngineLanguage::addresses() const
     return marked;
 }
 
-bool EngineLanguage::putParts(void* block, size_t from, size_t to) const
+bool EngineLanguage::putParts(void* block, size_t from, size_t to, bool empty) const
 {
+    if (empty || (from == 0 && to == m_word.size)) {
+        // Most words: nothing before or after the core.
+        Put<char>(block, CB_LEAD, '\0');
+        Put<char>(block, CB_TRAIL, '\0');
+        return true;
+    }
     const std::string_view lead = m_word.Text(0, from);
     const std::string_view trail = m_word.Text(to, m_word.size);
     if (lead.size() >= CB_LEAD_SIZE || trail.size() >= CB_TRAIL_SIZE)
@@ -301,68 +327,83 @@ int16_t EngineLanguage::Verify(void* block, const char* word)
     Put<uint32_t>(block, CB_DETAIL, 0);
     Put<int16_t>(block, CB_FLAGS, 0);
     Put<int16_t>(block, CB_SUGG_COUNT, 0);
-    PutText(block, CB_LEAD, CB_LEAD_SIZE, "", 0);
-    PutText(block, CB_TRAIL, CB_TRAIL_SIZE, "", 0);
     m_lastWrong.clear();
     SpellDictionary* dict = spell(block);
-    if (!dict)
+    if (!dict) {
+        putParts(block, 0, 0, true);
         return HM_ERROR;
-    read(block, word);
+    }
+    const bool ascii = read(block, word);
     const Word& w = m_word;
     // Leading or trailing parts too long for their fields stay in the core.
     size_t lead = w.lead, end = w.end;
-    if (!putParts(block, lead, end)) {
+    if (!putParts(block, lead, end, false)) {
+        putParts(block, 0, 0, true);
         lead = 0;
         end = w.size;
     }
     if (lead == end)
         return HM_NOT_CHECKED;
     const std::string_view core = w.Text(lead, end);
+    // A wrong answer that the core alone gets as well (all but one decided
+    // by the whole word's user entry): the wrapper need not ask again.
+    const auto wrong = [&](bool sameForCore) {
+        m_lastWrong.assign(core);
+        if (sameForCore)
+            Put<int16_t>(block, CB_FLAGS, HM_FLAG_SAME_FOR_CORE);
+        return HM_SUGGEST;
+    };
     // The word as added to a user list counts first, with or without its
     // leading and trailing characters; a word at the end of a sentence keeps
     // its dot in the core when '.' is a word character, and is looked up
     // without it too.
-    const bool users = hasUserLists(block);
+    const bool users = gatherUserLists(block);
     if (users) {
         std::string_view bare = core;
         while (bare.size() > 1 && bare.back() == '.')
             bare.remove_suffix(1);
         const std::string_view whole =
             lead == 0 && end == w.size ? std::string_view() : w.Text(0, w.size);
-        for (std::string_view form : {whole, core, bare == core ? std::string_view() : bare}) {
-            if (const int v = userVerdict(block, form); v != 0) {
-                if (v > 0)
-                    return HM_OK;
-                m_lastWrong.assign(core);
-                return HM_SUGGEST;
-            }
+        if (const int v = userVerdict(whole); v != 0)
+            return v > 0 ? HM_OK : wrong(false);
+        for (std::string_view form : {core, bare == core ? std::string_view() : bare}) {
+            if (const int v = userVerdict(form); v != 0)
+                return v > 0 ? HM_OK : wrong(true);
         }
     }
-    // The runs Hunspell's tokenizer would see in the core.
+    // The runs Hunspell's tokenizer would see in the core, over the word's
+    // bytes when it is ASCII and over its characters otherwise. Answers the
+    // verdict, or 0 when every run passed.
     const uint64_t skipped = addresses();
     const bool apostropheJoins = dict->ApostropheJoins();
     bool checked = false;
-    for (size_t a = lead; a < end;) {
-        if (!dict->IsWordChar(w.chars[a])) {
-            ++a;
-            continue;
-        }
-        size_t b = a + 1;
-        while (b < end &&
-               (dict->IsWordChar(w.chars[b]) || (apostropheJoins && IsApostrophe(w.chars[b]) &&
-                                                 b + 1 < end && dict->IsWordChar(w.chars[b + 1]))))
-            ++b;
-        if (!((skipped >> a) & 1)) {
-            checked = true;
-            const std::string_view run = w.Text(a, b);
-            const int v = !users || run == core ? 0 : userVerdict(block, run);
-            if (v < 0 || (v == 0 && !dict->Spell(run, m_dictText))) {
-                m_lastWrong.assign(core);
-                return HM_SUGGEST;
+    const auto runs = [&](auto charAt) -> int16_t {
+        for (size_t a = lead; a < end;) {
+            if (!dict->IsWordChar(charAt(a))) {
+                ++a;
+                continue;
             }
+            size_t b = a + 1;
+            while (b < end && (dict->IsWordChar(charAt(b)) ||
+                               (apostropheJoins && IsApostrophe(charAt(b)) && b + 1 < end &&
+                                dict->IsWordChar(charAt(b + 1)))))
+                ++b;
+            if (!((skipped >> a) & 1)) {
+                checked = true;
+                const std::string_view run = w.Text(a, b);
+                const int v = !users || run == core ? 0 : userVerdict(run);
+                if (v < 0 || (v == 0 && !dict->Spell(run, m_dictText, ascii)))
+                    return wrong(true);
+            }
+            a = b;
         }
-        a = b;
-    }
+        return 0;
+    };
+    const int16_t verdict =
+        ascii ? runs([&](size_t i) { return char32_t{static_cast<unsigned char>(w.text[i])}; })
+              : runs([&](size_t i) { return w.chars[i]; });
+    if (verdict != 0)
+        return verdict;
     return checked ? HM_OK : HM_NOT_CHECKED;
 }
 
@@ -399,32 +440,34 @@ int16_t EngineLanguage::Hyphenate(void* block, const char* word)
     Put<int16_t>(block, CB_FLAGS, 0);
     Put<uint64_t>(block, CB_MASK, 0);
     Put<uint64_t>(block, CB_ALT_MASK, 0);
-    PutText(block, CB_ALT, CB_ALT_SIZE, "", 0);
-    PutText(block, CB_LEAD, CB_LEAD_SIZE, "", 0);
-    PutText(block, CB_TRAIL, CB_TRAIL_SIZE, "", 0);
-    if (m_hyphPath.empty())
+    Put<char>(block, CB_ALT, '\0');
+    if (m_hyphPath.empty()) {
+        putParts(block, 0, 0, true);
         return HM_NOT_CHECKED;
+    }
     // The word characters of the spelling dictionary bound the core when it
     // is loaded; hyphenation alone never loads it.
     read(block, word);
     const Word& w = m_word;
     size_t lead = w.lead, end = w.end;
-    while (lead < end && !IsLetter(w.chars[lead]))
+    while (lead < end && !IsLetter(w.Char(lead)))
         ++lead;
-    while (end > lead && !IsLetter(w.chars[end - 1]))
+    while (end > lead && !IsLetter(w.Char(end - 1)))
         --end;
-    if (lead == end || !putParts(block, lead, end))
+    if (lead == end || !putParts(block, lead, end, false)) {
+        putParts(block, 0, 0, true);
         return HM_NOT_CHECKED;
+    }
     const size_t n = end - lead;
 
-    if (hasUserLists(block)) {
+    if (gatherUserLists(block)) {
         const std::string_view part = w.Text(lead, end);
         const UserWord* user = nullptr;
-        forEachUserList(block, [&](const UserList& list) {
-            const UserWord* u = list.Find(part, m_code);
-            if (!user && u && !u->negative)
+        for (size_t i = 0; i < m_listCount && !user; ++i) {
+            const UserWord* u = m_lists[i]->Find(part, m_code);
+            if (u && !u->negative)
                 user = u;
-        });
+        }
         if (user) {
             // Marker before character k + 1 = hyphen after character k.
             uint32_t mask[2] = {0, 0};
@@ -441,8 +484,10 @@ int16_t EngineLanguage::Hyphenate(void* block, const char* word)
     if (!patterns)
         return HM_ERROR;
     Hyphenation& h = m_hyphenation;
-    if (!patterns->Hyphenate(std::u32string_view(w.chars + lead, n), h) ||
-        (h.mask[0] == 0 && h.mask[1] == 0))
+    const bool hyphenated = w.ascii
+                                ? patterns->HyphenateAscii(std::string_view(w.text + lead, n), h)
+                                : patterns->Hyphenate(std::u32string_view(w.chars + lead, n), h);
+    if (!hyphenated || (h.mask[0] == 0 && h.mask[1] == 0))
         return HM_NOT_CHECKED; // the patterns allow no break
     Put(block, CB_MASK, h.mask[0]);
     Put(block, CB_MASK + 4, h.mask[1]);

@@ -40,23 +40,35 @@ private:
     // most HM_WORD_MAX), their engine text and where each starts in it, and
     // its core [lead, end): without leading and trailing characters that are
     // no word characters of the dictionary. Kept in the block's state so that
-    // a call allocates nothing; a block serves one call at a time.
+    // a call allocates nothing; a block serves one call at a time. An ASCII
+    // word (most words) is read in place: its text is the caller's word and
+    // its characters are its bytes (`chars` and `at` are not filled).
     struct Word {
         char32_t chars[HM_WORD_MAX];
         uint16_t at[HM_WORD_MAX + 1]; // byte offset of each character, and the end
-        char text[HM_WORD_BYTES + 1];
+        char buffer[HM_WORD_BYTES + 1];
+        const char* text = buffer; // valid during the call
+        bool ascii = false;
         size_t size = 0;
         size_t lead = 0;
         size_t end = 0;
         bool mayHoldAddress = false; // it has a '/', '@' or ':'
 
+        [[nodiscard]] char32_t Char(size_t i) const
+        {
+            return ascii ? static_cast<unsigned char>(text[i]) : chars[i];
+        }
         // Characters [from, to) as engine text.
         [[nodiscard]] std::string_view Text(size_t from, size_t to) const
         {
+            if (ascii)
+                return {text + from, to - from};
             return {text + at[from], static_cast<size_t>(at[to] - at[from])};
         }
     };
-    void read(const void* block, const char* word);
+    // Reads the word into m_word; true when it is ASCII without the marker
+    // byte (a byte a character, the text as given).
+    bool read(const void* block, const char* word);
     // read's two ways through the word: ASCII without the marker byte (false
     // when the word is not), and any word.
     bool readAscii(const char* word, char marker);
@@ -65,17 +77,19 @@ private:
     // which Hunspell's tokenizer leaves unchecked.
     [[nodiscard]] uint64_t addresses() const;
     // Writes characters [0, from) and [to, size) to the lead and trail fields;
-    // false (fields untouched) when either does not fit its field.
-    bool putParts(void* block, size_t from, size_t to) const;
+    // false (fields untouched) when either does not fit its field. With
+    // `empty`, both fields become empty.
+    bool putParts(void* block, size_t from, size_t to, bool empty) const;
     [[nodiscard]] bool isWordChar(char32_t c) const
     {
         return m_spell ? m_spell->IsWordChar(c) : IsLetter(c);
     }
-    [[nodiscard]] static bool hasUserLists(const void* block);
-    // The active user lists of the block in table order (up to the first null).
-    template <typename Fn> void forEachUserList(const void* block, Fn fn) const;
-    // -1 excluded by a negative user word, 1 accepted by a positive one, else 0.
-    [[nodiscard]] int userVerdict(const void* block, std::string_view word) const;
+    // Collects the block's active user lists that hold words (table order,
+    // up to the first null) into m_lists; false when there are none.
+    bool gatherUserLists(const void* block);
+    // -1 excluded by a negative user word, 1 accepted by a positive one, else
+    // 0, over the lists gathered last.
+    [[nodiscard]] int userVerdict(std::string_view word) const;
     // The dictionaries, loaded at their first use; null (and the block's
     // detail set) when they cannot be loaded.
     SpellDictionary* spell(void* block);
@@ -90,6 +104,8 @@ private:
     Word m_word;
     std::string m_dictText;    // a run in the dictionary's encoding
     Hyphenation m_hyphenation; // the last hyphenation's result and buffers
+    const UserList* m_lists[HM_USER_TABLE_SLOTS] = {};
+    size_t m_listCount = 0;
 };
 
 } // namespace qk::hm

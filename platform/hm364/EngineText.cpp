@@ -332,11 +332,6 @@ std::string EngineUpper(std::string_view s)
     return FromCodePoints(cps);
 }
 
-bool IsApostrophe(char32_t c)
-{
-    return c == U'\'' || c == 0x2019 || c == 0x02BC;
-}
-
 std::string FoldApostrophes(std::string_view engine)
 {
     if (engine.find("\xE2\x80\x99") == std::string_view::npos &&

@@ -65,7 +65,10 @@ bool DictToEngine(std::string_view text, DictEncoding enc, std::string& out);
 
 // The apostrophes Hunspell's tokenizer takes for one another: U+2019 and
 // U+02BC stand for '\''.
-[[nodiscard]] bool IsApostrophe(char32_t c);
+[[nodiscard]] inline bool IsApostrophe(char32_t c)
+{
+    return c == U'\'' || c == 0x2019 || c == 0x02BC;
+}
 // The text with every apostrophe written as '\'' (the form user words are
 // kept and looked up in).
 [[nodiscard]] std::string FoldApostrophes(std::string_view engine);

@@ -165,7 +165,11 @@ inline constexpr uint32_t HM_FN_HYPHENATE = 7;
 inline constexpr uint32_t HM_FN_SUGGEST = 100;
 
 // Result flags (CB_FLAGS).
-inline constexpr int16_t HM_FLAG_ALTERNATIVE = 0x40;
+inline constexpr int16_t HM_FLAG_ALTERNATIVE = 0x40; // hyphenate: alternative spelling at 1080
+// Verify, with HM_SUGGEST: the checked word alone (the word without the lead
+// and trail fields) gets the same answer, so asking again with it is not
+// needed.
+inline constexpr int16_t HM_FLAG_SAME_FOR_CORE = 0x80;
 
 // Words handed to the engine: at most this many characters, which take at
 // most HM_WORD_BYTES bytes (the engine reads no further).

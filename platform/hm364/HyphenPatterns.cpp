@@ -96,6 +96,19 @@ bool HyphenPatterns::Hyphenate(std::string_view word, Hyphenation& out)
     return Hyphenate(std::u32string_view(chars.data(), chars.size()), out);
 }
 
+bool HyphenPatterns::HyphenateAscii(std::string_view word, Hyphenation& out)
+{
+    // A byte a character, the same in every encoding a pattern file has.
+    const size_t n = word.size();
+    out.text.resize(n);
+    char* p = out.text.data();
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        p[i] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26u ? c + 0x20 : c);
+    }
+    return hyphenateText(std::u32string_view(), word, out);
+}
+
 bool HyphenPatterns::Hyphenate(std::u32string_view chars, Hyphenation& out)
 {
     out.mask[0] = out.mask[1] = 0;
@@ -133,6 +146,21 @@ bool HyphenPatterns::Hyphenate(std::u32string_view chars, Hyphenation& out)
             text += EngineToDict(FromCodePoints({c}), m_encoding, one) ? one : std::string("?");
         }
     }
+    return hyphenateText(chars, std::string_view(), out);
+}
+
+// out.text holds the word lower-cased in the file's encoding; the word's
+// characters are `chars`, or the ASCII text `ascii` when `chars` is empty.
+bool HyphenPatterns::hyphenateText(std::u32string_view chars, std::string_view ascii,
+                                   Hyphenation& out)
+{
+    out.mask[0] = out.mask[1] = 0;
+    out.alternativeMask[0] = out.alternativeMask[1] = 0;
+    out.alternative.clear();
+    const size_t n = chars.empty() ? ascii.size() : chars.size();
+    if (n == 0)
+        return false;
+    const std::string& text = out.text;
     const int size = static_cast<int>(text.size());
     NonStandard ns;
     ns.size = size;
@@ -160,6 +188,11 @@ bool HyphenPatterns::Hyphenate(std::u32string_view chars, Hyphenation& out)
     }
     if (lastAlt < 0)
         return true;
+    std::u32string wide;
+    if (chars.empty()) {
+        wide.assign(ascii.begin(), ascii.end());
+        chars = wide;
+    }
     // Non-standard break after character i: characters [i + 1 - pos, + cut)
     // are replaced by rep, whose '=' marks the break.
     const int i = lastAlt;

@@ -49,9 +49,12 @@ public:
     bool Hyphenate(std::u32string_view word, Hyphenation& out);
     // The same for a word in the engine set.
     bool Hyphenate(std::string_view word, Hyphenation& out);
+    // The same for a word of ASCII characters (a byte a character).
+    bool HyphenateAscii(std::string_view word, Hyphenation& out);
 
 private:
     HyphenPatterns() = default;
+    bool hyphenateText(std::u32string_view chars, std::string_view ascii, Hyphenation& out);
 
     std::mutex m_mutex;            // held around each Hyphen call
     _HyphenDict* m_dict = nullptr; // owned: hnj_hyphen_free

@@ -77,9 +77,11 @@ unsigned SpellDictionary::LoadCount()
 
 SpellDictionary::~SpellDictionary() = default;
 
-bool SpellDictionary::Spell(std::string_view word, std::string& scratch)
+bool SpellDictionary::Spell(std::string_view word, std::string& scratch, bool ascii)
 {
-    if (!EngineToDict(word, m_encoding, scratch))
+    if (ascii)
+        scratch.assign(word);
+    else if (!EngineToDict(word, m_encoding, scratch))
         return false;
     std::lock_guard lock(m_mutex);
     return m_hunspell->spell(scratch);

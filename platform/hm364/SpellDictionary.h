@@ -34,8 +34,9 @@ public:
     // Words are in the engine set. A word with a character the dictionary's
     // encoding lacks is wrong and has no suggestions. `scratch` is the
     // caller's buffer for the word in the dictionary's encoding, kept between
-    // calls so that a check allocates nothing.
-    [[nodiscard]] bool Spell(std::string_view word, std::string& scratch);
+    // calls so that a check allocates nothing. `ascii`: the word is known to
+    // be ASCII, which reads the same in every encoding.
+    [[nodiscard]] bool Spell(std::string_view word, std::string& scratch, bool ascii = false);
     [[nodiscard]] bool Spell(std::string_view word)
     {
         std::string scratch;

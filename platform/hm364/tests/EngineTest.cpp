@@ -143,6 +143,38 @@ TEST(Engine, VerifySplitsPunctuationAndSkipsAddresses)
     EXPECT_EQ(Get<uint32_t>(raw.bytes.data(), CB_DETAIL), HM_ERR_NOT_INIT);
 }
 
+TEST(Engine, WrongWordsSayWhetherTheCheckedWordAloneIsWrong)
+{
+    // The wrapper asks again with the checked word (the core) only when the
+    // flag is clear: when the whole word's user entry decided.
+    Block b;
+    UserList list;
+    const uint32_t none[2] = {0, 0};
+    ASSERT_TRUE(list.Add("Haus,", 6, none, true)); // excluded with its comma
+    std::vector<char> userBlock(HM_UL_SIZE, 0);
+    Put<UserList*>(userBlock.data(), UL_ENGINE, &list);
+    b.table[0] = userBlock.data();
+    ASSERT_EQ(b.call(HM_FN_INIT, ""), HM_OK);
+    const struct {
+        const char* word;
+        int result;
+        bool sameForCore;
+    } cases[] = {
+        {"(Hasu),", HM_SUGGEST, true}, // Hunspell's verdict on the core
+        {"Hasu", HM_SUGGEST, true},    {"Haus, Hasu", HM_SUGGEST, true},
+        {"Haus,", HM_SUGGEST, false}, // the user entry of the whole word
+        {"Haus", HM_OK, false},       // ... which the core alone escapes
+        {"(Haus)", HM_OK, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(b.call(HM_FN_VERIFY, c.word), c.result) << c.word;
+        EXPECT_EQ((Get<int16_t>(b.bytes.data(), CB_FLAGS) & HM_FLAG_SAME_FOR_CORE) != 0,
+                  c.sameForCore)
+            << c.word;
+    }
+    b.table[0] = nullptr;
+}
+
 TEST(Engine, MissingDataFailsTheInitialisation)
 {
     test::TempDir dir("hmdata");
