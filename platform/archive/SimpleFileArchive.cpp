@@ -1,6 +1,11 @@
 // SimpleFileArchive: the document archive, a ZIP file read and written
 // through libzip.
 //
+// Changes live in libzip's handle until it is closed; zip_close writes a
+// temporary file in the archive's folder and renames it over the archive, so
+// the file on disk is never half-written. Positions count live entries only
+// (libzip keeps deleted ones until the close).
+//
 // Invariants:
 //  1. m_zip is either an open libzip handle (read-only unless the mode has
 //     STREAM_WRITE) or null; when null, m_error says why (missing file,
@@ -11,10 +16,6 @@
 //  3. An entry is read whole into memory only after its stated size has been
 //     checked against MAX_ENTRY_SIZE, and the bytes read must match that size
 //     (libzip also checks the CRC at the end of the entry).
-//  4. Changes live in libzip's handle until it is closed; zip_close writes a
-//     temporary file in the archive's folder and renames it over the
-//     archive, so the file on disk is never half-written. Positions count
-//     live entries only (libzip keeps deleted ones until the close).
 #include "platform/archive/SimpleFileArchive.h"
 
 #include "platform/tools/Assert.h"
@@ -67,7 +68,7 @@ void SimpleFileArchive::Open()
         }
     }
     QK_ASSERT((m_zip == nullptr) == (m_error != ERRCODE_NONE), "SimpleFileArchive",
-              "an archive is open exactly when no error says why not");
+              "an archive is open exactly when no error says why not (1)");
 }
 
 SimpleFileArchive::~SimpleFileArchive()
@@ -196,6 +197,9 @@ bool SimpleFileArchive::ChangeFileName(const String& oldName, const String& newN
     const int64_t index = IsWritable() ? Locate(oldName) : -1;
     if (index < 0 || !IsValidEntryName(newName) || Locate(newName) >= 0)
         return false;
+    QK_ASSERT(IsValidEntryName(oldName) && IsValidEntryName(newName),
+              "SimpleFileArchive::ChangeFileName",
+              "only names inside the archive's tree reach libzip (2)");
     if (zip_file_rename(m_zip, uint64_t(index), newName.c_str(), ZIP_FL_ENC_UTF_8) != 0)
         return false;
     m_changed = true;
@@ -229,7 +233,7 @@ std::unique_ptr<QkStream> SimpleFileArchive::GetFile(const String& name) const
     if (index < 0)
         return nullptr;
     QK_ASSERT(IsValidEntryName(name), "SimpleFileArchive::GetFile",
-              "only names inside the archive's tree reach libzip");
+              "only names inside the archive's tree reach libzip (2)");
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(m_zip, uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
@@ -238,7 +242,8 @@ std::unique_ptr<QkStream> SimpleFileArchive::GetFile(const String& name) const
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(m_zip, uint64_t(index), 0));
     if (!file)
         return nullptr; // encrypted, unsupported method, damaged
-    QK_ASSERT(st.size <= MAX_ENTRY_SIZE, "SimpleFileArchive::GetFile", "sizes are checked first");
+    QK_ASSERT(st.size <= MAX_ENTRY_SIZE, "SimpleFileArchive::GetFile",
+              "sizes are checked before an entry is read (3)");
     std::vector<uint8_t> bytes(static_cast<size_t>(st.size));
     uint64_t done = 0;
     while (done < st.size) {
@@ -250,6 +255,8 @@ std::unique_ptr<QkStream> SimpleFileArchive::GetFile(const String& name) const
     char extra;
     if (zip_fread(file.get(), &extra, 1) != 0)
         return nullptr; // longer than stated, or the CRC check at the end failed
+    QK_ASSERT(done == st.size, "SimpleFileArchive::GetFile",
+              "the bytes read match the stated size (3)");
     return std::make_unique<QkMemoryReadStream>(std::move(bytes));
 }
 

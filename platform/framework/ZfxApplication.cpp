@@ -216,6 +216,8 @@ void ZfxApplication::Activate(ZfxObjectShell* doc, ZfxShell* view)
             break;
         m_dispatcher->RemoveShell(*top);
     }
+    QK_ASSERT(!doc || std::find(m_documents.begin(), m_documents.end(), doc) != m_documents.end(),
+              "ZfxApplication::Activate", "the active document is a living one (2)");
     m_activeDoc = doc;
     m_activeView = view;
     if (doc) {

@@ -1,4 +1,5 @@
 // ZfxItemPool: defaults and id ranges of a pool chain.
+//
 // Invariants:
 //  1. m_master and m_secondary mirror each other: a.m_secondary == &b exactly
 //     when b.m_master == &a.
@@ -86,7 +87,7 @@ const ZfxPoolItem* ZfxItemPool::GetStaticDefaultItem(uint16_t which) const
         return nullptr;
     const ZfxPoolItem* item = (*pool->m_defaults)[which - pool->m_first];
     QK_ASSERT(item && item->Which() == which, "ZfxItemPool::GetStaticDefaultItem",
-              "invariant 3: static defaults sit at their which id");
+              "static defaults sit at their which id (3)");
     return item;
 }
 
@@ -97,17 +98,45 @@ bool ZfxItemPool::SetSecondaryPool(ZfxItemPool* pool)
     if (pool) {
         if (pool->m_master || pool->m_frozen)
             return false;
-        for (const Range& mine : GetIdRanges())
+        // The chain keeps the pools from its top down to this one; the
+        // current secondary and those below it leave.
+        const ZfxItemPool* top = this;
+        while (top->m_master)
+            top = top->m_master;
+        for (const ZfxItemPool* p = top;; p = p->m_secondary) {
             for (const Range& theirs : pool->GetIdRanges())
-                if (mine.first <= theirs.second && theirs.first <= mine.second)
+                if (p->m_first <= theirs.second && theirs.first <= p->m_last)
                     return false;
+            if (p == this)
+                break;
+        }
     }
     if (m_secondary)
         m_secondary->m_master = nullptr;
     m_secondary = pool;
     if (pool)
         pool->m_master = this;
+    CheckInvariants();
     return true;
+}
+
+void ZfxItemPool::CheckInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    const ZfxItemPool* top = this;
+    while (top->m_master) {
+        QK_ASSERT(top->m_master->m_secondary == top, "ZfxItemPool",
+                  "master and secondary point at each other (1)");
+        top = top->m_master;
+    }
+    for (const ZfxItemPool* p = top; p; p = p->m_secondary) {
+        QK_ASSERT(!p->m_secondary || p->m_secondary->m_master == p, "ZfxItemPool",
+                  "master and secondary point at each other (1)");
+        for (const ZfxItemPool* q = p->m_secondary; q; q = q->m_secondary)
+            QK_ASSERT(p->m_last < q->m_first || q->m_last < p->m_first, "ZfxItemPool",
+                      "the ranges of a chain do not overlap (2)");
+    }
+#endif
 }
 
 void ZfxItemPool::FreezeIdRanges()

@@ -64,7 +64,9 @@ public:
     [[nodiscard]] const ZfxPoolItem* GetStaticDefaultItem(uint16_t which) const;
 
     // Hangs `pool` (borrowed; null detaches) below this one; refused once
-    // the ranges are frozen or when the ranges overlap.
+    // the ranges are frozen, for a pool that already hangs below another, or
+    // when its chain's ranges overlap those of any pool from the top of this
+    // chain down to this one.
     bool SetSecondaryPool(ZfxItemPool* pool);
     [[nodiscard]] ZfxItemPool* GetSecondaryPool() const { return m_secondary; }
     [[nodiscard]] ZfxItemPool* GetMasterPool() const { return m_master; }
@@ -82,6 +84,9 @@ public:
 
 private:
     [[nodiscard]] const ZfxItemPool* PoolOf(uint16_t which) const;
+    // Checks the invariants listed in the source over this pool's chain
+    // (debug and sanitizer builds).
+    void CheckInvariants() const;
 
     String m_name;
     uint16_t m_first;

@@ -1,4 +1,5 @@
 // ZfxItemSet: items and states by which id.
+//
 // Invariants:
 //  1. Every entry's id lies within the ranges (or the set is open).
 //  2. An entry in state SET has an item whose which id is the entry's id;
@@ -124,8 +125,11 @@ uint16_t ZfxItemSet::GetItemState(uint16_t which, const ZfxPoolItem** item) cons
         *item = nullptr;
     auto it = m_entries.find(which);
     if (it != m_entries.end()) {
-        QK_ASSERT((it->second.state == ZFX_ITEM_SET) == (it->second.item != nullptr),
-                  "ZfxItemSet::GetItemState", "invariant 2: only set entries hold an item");
+        QK_ASSERT(IsInRanges(which), "ZfxItemSet::GetItemState",
+                  "every entry lies within the ranges (1)");
+        QK_ASSERT((it->second.state == ZFX_ITEM_SET) == (it->second.item != nullptr) &&
+                      (!it->second.item || it->second.item->Which() == which),
+                  "ZfxItemSet::GetItemState", "only set entries hold an item, of their id (2)");
         if (item)
             *item = it->second.item.get();
         return it->second.state;

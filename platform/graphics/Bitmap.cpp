@@ -1,5 +1,8 @@
 // Bitmap: pixel memory shared between copies, written in place or after a copy.
 //
+// Padding bytes are 0 when a bitmap is made; only a writer of scanline bytes
+// changes them.
+//
 // Invariants:
 //  1. The empty bitmap has no pixel memory and width, height and stride 0.
 //  2. Otherwise the memory holds stride x height bytes, stride being width x
@@ -8,8 +11,6 @@
 //  3. A palette bitmap has 1 to 2^bitCount palette entries and every stored
 //     index is below their count.
 //  4. Memory is written only while this bitmap is its sole holder.
-//  5. Padding bytes are 0 when a bitmap is made; only a writer of scanline
-//     bytes changes them.
 #include "platform/graphics/Bitmap.h"
 
 #include "platform/graphics/BitmapReadAccess.h"
@@ -59,8 +60,6 @@ Bitmap Bitmap::Create(uint32_t width, uint32_t height, uint16_t bitCount, Fill f
     bmp.m_pixels = Allocate(bytes);
     if (!bmp.m_pixels)
         return Bitmap();
-    QK_ASSERT(reinterpret_cast<uintptr_t>(bmp.m_pixels.get()) % 64 == 0, "Bitmap::Create",
-              "invariant 2: pixel memory starts at a 64-byte boundary");
     const uint32_t rowBytes = width * bmp.BytesPerPixel();
     if (fill == Fill::ZERO) {
         std::memset(bmp.m_pixels.get(), 0, bytes);
@@ -71,6 +70,8 @@ Bitmap Bitmap::Create(uint32_t width, uint32_t height, uint16_t bitCount, Fill f
     bmp.m_width = width;
     bmp.m_height = height;
     bmp.m_stride = stride;
+    if (!bmp.HasPalette())
+        bmp.CheckInvariants(); // a palette bitmap is whole once its palette is set
     return bmp;
 }
 
@@ -99,6 +100,7 @@ Bitmap Bitmap::CreatePalette(uint32_t width, uint32_t height, uint16_t bitCount,
     Bitmap bmp = Create(width, height, bitCount);
     if (!bmp.IsEmpty())
         bmp.m_palette = std::move(palette);
+    bmp.CheckInvariants();
     return bmp;
 }
 
@@ -108,7 +110,8 @@ BitmapColor Bitmap::GetPixel(uint32_t y, uint32_t x) const
         return HasPalette() ? BitmapColor(uint8_t(0)) : BitmapColor();
     const uint8_t* p = GetScanline(y) + size_t(x) * BytesPerPixel();
     if (HasPalette()) {
-        QK_ASSERT(*p < m_palette.size(), "Bitmap::GetPixel", "indices stay below the palette size");
+        QK_ASSERT(*p < m_palette.size(), "Bitmap::GetPixel",
+                  "indices stay below the palette size (3)");
         return BitmapColor(*p);
     }
     return BitmapColor(p[2], p[1], p[0]);
@@ -160,8 +163,29 @@ bool Bitmap::Unshare()
         return false;
     std::memcpy(own.get(), m_pixels.get(), bytes);
     m_pixels = std::move(own);
-    QK_ASSERT(!IsShared(), "Bitmap::Unshare", "a bitmap writes only memory it holds alone");
+    QK_ASSERT(!IsShared(), "Bitmap::Unshare", "a bitmap writes only memory it holds alone (4)");
+    CheckInvariants();
     return true;
+}
+
+void Bitmap::CheckInvariants() const
+{
+#ifdef QK_ENABLE_ASSERTS
+    if (IsEmpty()) {
+        QK_ASSERT(m_width == 0 && m_height == 0 && m_stride == 0 && m_palette.empty(), "Bitmap",
+                  "the empty bitmap has no pixels and no sizes (1)");
+        return;
+    }
+    QK_ASSERT(m_width > 0 && m_height > 0 && m_stride == ((m_width * BytesPerPixel() + 3) & ~3u),
+              "Bitmap", "rows are width x bytes per pixel rounded up to 4 (2)");
+    QK_ASSERT(reinterpret_cast<uintptr_t>(m_pixels.get()) % 64 == 0, "Bitmap",
+              "pixel memory starts at a 64-byte boundary (2)");
+    QK_ASSERT(!HasPalette() ||
+                  (!m_palette.empty() && m_palette.size() <= (size_t(1) << m_bitCount)),
+              "Bitmap", "a palette bitmap has 1 to 2^bitCount entries (3)");
+    QK_ASSERT(HasPalette() || m_palette.empty(), "Bitmap",
+              "only a palette bitmap has a palette (3)");
+#endif
 }
 
 std::unique_ptr<BitmapReadAccess> Bitmap::AcquireReadAccess() const

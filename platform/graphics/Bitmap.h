@@ -89,6 +89,8 @@ private:
     // Gives this bitmap its own pixel memory when it shares it; false when
     // memory runs out (nothing changed then).
     bool Unshare();
+    // Checks the invariants listed in the source (debug and sanitizer builds).
+    void CheckInvariants() const;
 
     uint32_t m_width = 0;
     uint32_t m_height = 0;

@@ -1,16 +1,17 @@
 // CurlReadStream: fetches a remote document whole through the library's curl
 // interface and then serves reads and seeks from memory.
 //
+// Only http, https and ftp are spoken, redirects included; other schemes
+// (file:, dict:, ...) are refused, so a URL or a redirect from outside can't
+// read local files through the session. Proxies come only from the session;
+// the process environment (http_proxy, ...) is ignored, so an empty setting
+// really means direct.
+//
 // Invariants:
 //  1. After construction the transfer is over: either GetError() is set and
 //     the stream holds no bytes, or the bytes are the complete document.
-//  2. Only http, https and ftp are spoken, redirects included; other schemes
-//     (file:, dict:, ...) are refused, so a URL or a redirect from outside
-//     can't read local files through the session.
-//  3. The document is never held beyond MAX_DOCUMENT_SIZE bytes: the
+//  2. The document is never held beyond MAX_DOCUMENT_SIZE bytes: the
 //     transfer is stopped as soon as it grows past it.
-//  4. Proxies come only from the session; the process environment
-//     (http_proxy, ...) is ignored, so an empty setting really means direct.
 #include "platform/netkit/CurlReadStream.h"
 
 #include "platform/netkit/CurlProxy.h"
@@ -46,6 +47,8 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* user)
     }
     try {
         sink->bytes->insert(sink->bytes->end(), data, data + n);
+        QK_ASSERT(sink->bytes->size() <= CurlReadStream::MAX_DOCUMENT_SIZE, "CurlReadStream",
+                  "no document is held beyond the cap (2)");
     } catch (const std::bad_alloc&) {
         sink->tooLarge = true; // no exception may cross libcurl
         return 0;
@@ -81,7 +84,7 @@ CurlReadStream::CurlReadStream(const String& url, uint16_t mode, const ProxySett
     }
     Fetch(url, proxies);
     QK_ASSERT(GetError() == ERRCODE_NONE || GetSize() == 0, "CurlReadStream",
-              "a failed transfer leaves no bytes");
+              "a failed transfer leaves no bytes (1)");
 }
 
 void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
@@ -107,7 +110,7 @@ void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToSink);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
 
-    // Proxies (invariant 4).
+    // Proxies from the session only, never from the environment.
     ApplyProxies(h, proxies, false);
 
     // The transfer runs on the library's pump, from a private main context
@@ -127,7 +130,7 @@ void CurlReadStream::Fetch(const String& url, const ProxySettings& proxies)
         SetError(ErrorFor(result, m_responseCode, sink.tooLarge));
     else {
         QK_ASSERT(bytes.size() <= MAX_DOCUMENT_SIZE, "CurlReadStream::Fetch",
-                  "no document is held beyond the cap");
+                  "no document is held beyond the cap (2)");
         SetBytes(std::move(bytes));
     }
 }

@@ -1,14 +1,15 @@
 // NetkitSession: libnetkit's internet session.
 //
+// Streams copy the proxy settings when they are opened: changing the session
+// later does not touch a stream, and a stream does not need its session to
+// stay alive.
+//
 // Invariants:
 //  1. A session is deleted only by the Release that takes its count to 0; a
 //     Release without a reference (count already 0) is ignored rather than
 //     wrapping round.
 //  2. Each session is counted in NetkitGlobal while it lives, which keeps
 //     libcurl set up for it.
-//  3. Streams copy the proxy settings when they are opened: changing the
-//     session later does not touch a stream, and a stream does not need its
-//     session to stay alive.
 #include "platform/netkit/NetkitSession.h"
 
 #include "platform/netkit/CurlReadStream.h"
@@ -22,11 +23,14 @@ namespace qk::netkit {
 NetkitSession::NetkitSession()
 {
     NetkitGlobal::ObjectCreated();
-    QK_ASSERT(NetkitGlobal::LiveObjects() > 0, "NetkitSession", "a live session is counted");
+    QK_ASSERT(NetkitGlobal::LiveObjects() > 0, "NetkitSession", "a live session is counted (2)");
 }
 
 NetkitSession::~NetkitSession()
 {
+    QK_ASSERT(m_refs.load() == 0, "NetkitSession",
+              "only the Release that ends the last reference deletes a session (1)");
+    QK_ASSERT(NetkitGlobal::LiveObjects() > 0, "NetkitSession", "a live session is counted (2)");
     NetkitGlobal::ObjectDestroyed();
 }
 

@@ -32,14 +32,25 @@ QkRemoteStream::QkRemoteStream(const String& url, uint16_t mode) : m_url(url)
             m_remote.reset();
     }
     QK_ASSERT((m_remote == nullptr) == (GetError() != ERRCODE_NONE && !IsWarning(GetError())),
-              "QkRemoteStream", "a stream has a remote side exactly when it opened");
+              "QkRemoteStream", "a stream has a remote side exactly when it opened (1)");
 }
 
 QkRemoteStream::~QkRemoteStream() = default;
 
+void QkRemoteStream::carryError()
+{
+    SetError(m_remote->GetError());
+    QK_ASSERT(m_remote->GetError() == ERRCODE_NONE || GetError() != ERRCODE_NONE, "QkRemoteStream",
+              "the session stream's error is carried over (2)");
+}
+
 size_t QkRemoteStream::GetData(void* p, size_t n)
 {
-    return m_remote ? m_remote->Read(p, n) : 0;
+    if (!m_remote)
+        return 0;
+    const size_t got = m_remote->Read(p, n);
+    carryError();
+    return got;
 }
 
 size_t QkRemoteStream::PutData(const void*, size_t)
@@ -52,8 +63,10 @@ uint64_t QkRemoteStream::SeekPos(uint64_t pos)
 {
     if (!m_remote)
         return 0;
-    return pos == std::numeric_limits<uint64_t>::max() ? m_remote->SeekToEnd()
-                                                       : m_remote->Seek(pos);
+    const uint64_t at =
+        pos == std::numeric_limits<uint64_t>::max() ? m_remote->SeekToEnd() : m_remote->Seek(pos);
+    carryError();
+    return at;
 }
 
 bool QkRemoteStream::SetSize(uint64_t)

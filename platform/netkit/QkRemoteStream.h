@@ -29,6 +29,9 @@ protected:
     bool SetSize(uint64_t n) override;
 
 private:
+    // The session stream's error becomes this stream's too.
+    void carryError();
+
     String m_url;
     std::unique_ptr<QkStream> m_remote; // the session's stream; null when the open failed
 };

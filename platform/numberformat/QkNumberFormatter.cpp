@@ -1,11 +1,11 @@
 // QkNumberFormatter: number, date and time recognition and the saved form.
 //
+// IsNumberFormat writes its results only on success. Day numbers count from
+// 30 December 1899 (day 0), as the engine's date values do.
+//
 // Invariants:
 //  1. The separators are 1 to 4 bytes, hold no digit, and the decimal and
 //     thousands separators differ; Load refuses a form that breaks this.
-//  2. IsNumberFormat writes its results only on success.
-//  3. Day numbers count from 30 December 1899 (day 0), as the engine's
-//     date values do.
 #include "platform/numberformat/QkNumberFormatter.h"
 
 #include "platform/tools/Assert.h"
@@ -89,7 +89,7 @@ QkNumberFormatter::QkNumberFormatter(LanguageType language) : m_language(languag
         m_decimalSep = intl.GetNumDecimalSep();
         m_thousandSep = intl.GetNumThousandSep();
     }
-    QK_ASSERT(hasSoundSettings(), "QkNumberFormatter", "the language's separators are usable");
+    QK_ASSERT(hasSoundSettings(), "QkNumberFormatter", "the language's separators are usable (1)");
 }
 
 bool QkNumberFormatter::hasSoundSettings() const
@@ -103,6 +103,7 @@ void QkNumberFormatter::SetYear2000(uint16_t year)
 {
     if (year >= 1 && year <= 9900)
         m_year2000 = year;
+    QK_ASSERT(hasSoundSettings(), "QkNumberFormatter::SetYear2000", "the settings stay sound (1)");
 }
 
 uint16_t QkNumberFormatter::GetType(uint32_t formatKey)
@@ -377,7 +378,7 @@ bool QkNumberFormatter::Load(QkStream& stream)
     m_timeSep = timeSep;
     m_decimalSep = decimalSep;
     m_thousandSep = thousandSep;
-    QK_ASSERT(hasSoundSettings(), "QkNumberFormatter::Load", "a loaded form is sound");
+    QK_ASSERT(hasSoundSettings(), "QkNumberFormatter::Load", "a loaded form is sound (1)");
     return true;
 }
 

@@ -1,18 +1,18 @@
 // CompoundFile: libgsf reading and writing of the in-memory storage tree.
 //
+// Reading never trusts a size: a stream longer than the whole file, a
+// nesting deeper than MAX_DEPTH, two elements of one name or a child that
+// libgsf cannot open make the file unreadable (ERRCODE_IO_GENERAL). A read
+// tree counts as whole only when libgsf handed out every element our own walk
+// of the directory reaches (CompoundDirectory). Every written entry carries
+// its node's class id, state bits and timestamps; a written file our walk
+// cannot match to the tree is not handed out. Every GObject is owned by a
+// GPtr, so no path leaks or double-frees.
+//
 // Invariants:
-//  1. Reading never trusts a size: a stream longer than the whole file, a
-//     nesting deeper than MAX_DEPTH, two elements of one name or a child that
-//     libgsf cannot open make the file unreadable (ERRCODE_IO_GENERAL).
-//  2. Every GObject is owned by a GPtr, so no path leaks or double-frees.
-//  3. The "\1CompObj" stream never appears as a node; it is parsed into the
+//  1. The "\1CompObj" stream never appears as a node; it is parsed into the
 //     owning node's class information and written back byte for byte until
 //     that changes.
-//  4. A read tree counts as whole only when libgsf handed out every element
-//     our own walk of the directory reaches (CompoundDirectory).
-//  5. Every written entry carries its node's class id, state bits and
-//     timestamps; a written file our walk cannot match to the tree is not
-//     handed out.
 #include "platform/storage/CompoundFile.h"
 
 #include "platform/storage/CompObjStream.h"
@@ -179,7 +179,7 @@ bool writeStorage(GsfOutfile* out, const StorageNode& node)
     }
     for (const auto& child : node.Children()) {
         QK_ASSERT(child->IsStorage() || !ElementName::Equal(child->GetName(), ElementName::COMPOBJ),
-                  "CompoundFile::Write", "the class information stream is never a node");
+                  "CompoundFile::Write", "the class information stream is never a node (1)");
         GPtr<GsfOutput> s(gsf_outfile_new_child(out, child->GetName().c_str(), child->IsStorage()));
         if (!s)
             return false;

@@ -34,12 +34,13 @@ bool QkRegistry::GetEntry(const String& name, bool create, String& value)
     config.SetGroup(group);
     if (config.HasKey(key)) {
         value = config.ReadKey(key);
-        QK_ASSERT(!config.IsModified(), "QkRegistry::GetEntry", "an existing entry stays as it is");
+        QK_ASSERT(!config.IsModified(), "QkRegistry::GetEntry",
+                  "an existing entry stays as it is (1)");
         return true;
     }
     if (!create || !config.WriteKey(key, value))
         return false;
-    QK_ASSERT(config.IsModified(), "QkRegistry::GetEntry", "only a created entry is written");
+    QK_ASSERT(config.IsModified(), "QkRegistry::GetEntry", "only a created entry is written (2)");
     return config.Flush();
 }
 

@@ -5,10 +5,12 @@
 // tree changes only through handles, and every change marks the document
 // modified so that Commit (or a direct root's last release) writes it.
 //
+// A handle whose open failed, or whose node was removed or reverted
+// (detached), refuses all.
+//
 // Invariants:
-//  1. m_doc is null exactly when the open failed; such a handle refuses all.
-//  2. A handle whose node was removed or reverted (detached) refuses all.
-//  3. Writing needs STREAM_WRITE on this handle and on the root open.
+//  1. m_doc is null exactly when the open failed.
+//  2. Writing needs STREAM_WRITE on this handle and on the root open.
 #include "platform/storage/QkStorage.h"
 
 #include "platform/storage/CompoundFile.h"
@@ -37,7 +39,7 @@ QkStorage::QkStorage(const String& file, uint16_t streamMode, uint16_t storageMo
         m_name = file;
     }
     QK_ASSERT((m_doc == nullptr) == (m_error != ERRCODE_NONE && !IsWarning(m_error)),
-              "QkStorage::QkStorage", "a handle has a document exactly when it opened");
+              "QkStorage::QkStorage", "a handle has a document exactly when it opened (1)");
 }
 
 QkStorage::QkStorage(std::shared_ptr<StorageDocument> doc, std::shared_ptr<StorageNode> node,
@@ -46,7 +48,7 @@ QkStorage::QkStorage(std::shared_ptr<StorageDocument> doc, std::shared_ptr<Stora
       m_name(name), m_mode(mode), m_error(error)
 {
     QK_ASSERT((m_doc == nullptr) == (m_error != ERRCODE_NONE), "QkStorage::QkStorage",
-              "a handle has a document exactly when it opened");
+              "a handle has a document exactly when it opened (1)");
 }
 
 QkStorage::~QkStorage() = default;
@@ -204,11 +206,13 @@ QkRef<QkStorage> QkStorage::OpenStorage(const String& name, uint16_t streamMode,
     if (ErrCode e = findOrCreate(*m_node, name, streamMode, storageMode & STORAGE_FAILIFTHERE,
                                  /*wantStorage=*/true, canWrite(), node))
         return failed(e);
-    QK_ASSERT(existed || canWrite(), "QkStorage::OpenStorage", "only a writer creates elements");
+    QK_ASSERT(existed || canWrite(), "QkStorage::OpenStorage",
+              "only a writer creates elements (2)");
     if (!existed) {
         m_doc->MarkModified();
     } else if ((streamMode & STREAM_TRUNC) && (streamMode & STREAM_WRITE) &&
                !node->Children().empty()) {
+        QK_ASSERT(canWrite(), "QkStorage::OpenStorage", "only a writer truncates (2)");
         node->Clear();
         m_doc->MarkModified();
     }
@@ -227,11 +231,12 @@ QkRef<QkStorageStream> QkStorage::OpenStream(const String& name, uint16_t stream
     if (ErrCode e = findOrCreate(*m_node, name, streamMode, /*failIfThere=*/false,
                                  /*wantStorage=*/false, canWrite(), node))
         return failed(e);
-    QK_ASSERT(existed || canWrite(), "QkStorage::OpenStream", "only a writer creates elements");
+    QK_ASSERT(existed || canWrite(), "QkStorage::OpenStream", "only a writer creates elements (2)");
     if (!existed) {
         m_doc->MarkModified();
     } else if ((streamMode & STREAM_TRUNC) && (streamMode & STREAM_WRITE) &&
                !node->GetData().empty()) {
+        QK_ASSERT(canWrite(), "QkStorage::OpenStream", "only a writer truncates (2)");
         node->MutableData().clear();
         m_doc->MarkModified();
     }

@@ -2,7 +2,9 @@
 //
 // Invariants:
 //  1. m_devicePos never exceeds the element's length: seeks are clamped and a
-//     write at the end extends the bytes, so no gap is ever made.
+//     write at the end extends the bytes, so no gap is ever made. (Another
+//     handle on the same element may shorten it; every call clamps the
+//     position to the length first.)
 //  2. A stream never grows past MAX_STREAM_SIZE (what a compound file with
 //     512-byte sectors holds); a write beyond fails with ERRCODE_IO_CANTWRITE.
 //  3. Writing needs STREAM_WRITE on this handle and a writable root; every
@@ -74,7 +76,8 @@ size_t QkStorageStream::GetData(void* p, size_t n)
     if (got)
         std::memcpy(p, data.data() + m_devicePos, got);
     m_devicePos += got;
-    QK_ASSERT(m_devicePos <= data.size(), "QkStorageStream::GetData", "no position past the end");
+    QK_ASSERT(m_devicePos <= data.size(), "QkStorageStream::GetData",
+              "no position past the end (1)");
     return got;
 }
 
@@ -91,9 +94,13 @@ size_t QkStorageStream::PutData(const void* p, size_t n)
         data.resize(end);
     std::memcpy(data.data() + m_devicePos, p, n);
     m_devicePos = end;
-    QK_ASSERT(m_devicePos <= data.size() && m_devicePos <= MAX_STREAM_SIZE,
-              "QkStorageStream::PutData", "writes extend the bytes, never past the largest stream");
+    QK_ASSERT(m_devicePos <= data.size(), "QkStorageStream::PutData",
+              "a write extends the bytes, no position past the end (1)");
+    QK_ASSERT(data.size() <= MAX_STREAM_SIZE, "QkStorageStream::PutData",
+              "no stream grows past the largest a file holds (2)");
     m_doc->MarkModified();
+    QK_ASSERT(m_doc->IsModified(), "QkStorageStream::PutData",
+              "every write marks the document modified (3)");
     return n;
 }
 
@@ -121,7 +128,13 @@ bool QkStorageStream::SetSize(uint64_t n)
         data.resize(size_t(n));
         m_doc->MarkModified();
     }
+    QK_ASSERT(m_doc->IsWritable() && (m_mode & STREAM_WRITE), "QkStorageStream::SetSize",
+              "only a writer on a writable root changes the bytes (3)");
     m_devicePos = std::min<uint64_t>(m_devicePos, n);
+    QK_ASSERT(m_devicePos <= data.size(), "QkStorageStream::SetSize",
+              "no position past the end (1)");
+    QK_ASSERT(data.size() <= MAX_STREAM_SIZE, "QkStorageStream::SetSize",
+              "no stream grows past the largest a file holds (2)");
     SyncPosition(m_devicePos);
     return true;
 }

@@ -30,6 +30,8 @@ public:
     [[nodiscard]] ErrCode Acquire(const String& document, uint16_t streamMode);
     // Drops the locks, removing the lock file when no one else holds it.
     void Release();
+    // Whether locks are placed (a reader in a read-only folder holds none).
+    [[nodiscard]] bool IsHeld() const { return m_fd >= 0; }
 
     [[nodiscard]] static String LockFileName(const String& document);
 

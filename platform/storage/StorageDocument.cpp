@@ -7,19 +7,22 @@
 //                         +------Revert--------+   (transacted only)
 //   last handle gone: direct + modified -> save(); otherwise changes dropped
 //
+// The file on disk is only ever replaced whole: save() writes a temporary
+// file in the same folder, fsyncs it, renames it over the target and fsyncs
+// the folder. A failure at any step removes the temporary file and leaves the
+// old file untouched. Temporary files that killed writers left are removed by
+// the next writable open (TempFile). A new file is created complete (an empty
+// compound file) with link(), so "fail if present" holds even against a
+// racing creator.
+//
 // Invariants:
-//  1. The file on disk is only ever replaced whole: save() writes a temporary
-//     file in the same folder, fsyncs it, renames it over the target and
-//     fsyncs the folder. A failure at any step removes the temporary file
-//     and leaves the old file untouched. Temporary files that killed
-//     writers left are removed by the next writable open (TempFile).
-//  2. A new file is created complete (an empty compound file) with link(),
-//     so "fail if present" holds even against a racing creator.
-//  3. m_snapshot (transacted documents) is the tree as last read or
+//  1. m_snapshot (transacted documents) is the tree as last read or
 //     committed; it shares stream bytes with m_root until either changes.
-//  4. The share lock is held from before the file is read until the document
-//     dies, so what was read is what this open may overwrite.
-//  5. A file that read incompletely is never written: its document is
+//  2. The share lock is held from before the file is read until the document
+//     dies, so what was read is what this open may overwrite. (A reader in a
+//     folder it cannot write goes unlocked: no writer can replace the file
+//     there.)
+//  3. A file that read incompletely is never written: its document is
 //     read-only whatever mode the caller asked for.
 #include "platform/storage/StorageDocument.h"
 
@@ -149,6 +152,12 @@ std::shared_ptr<StorageDocument> StorageDocument::Open(const String& file, uint1
     }
     if (doc->m_transacted)
         doc->m_snapshot = doc->m_root->DeepCopy();
+    QK_ASSERT(doc->m_transacted == (doc->m_snapshot != nullptr), "StorageDocument::Open",
+              "a transacted document keeps the tree as read (1)");
+    QK_ASSERT(doc->m_lock.IsHeld() || !doc->m_writable, "StorageDocument::Open",
+              "a writer holds the share lock from before the read (2)");
+    QK_ASSERT(!doc->m_writable || !IsWarning(error), "StorageDocument::Open",
+              "an incompletely read file is read-only (3)");
     return doc;
 }
 
@@ -195,7 +204,9 @@ ErrCode StorageDocument::create(bool failIfThere, bool& created)
 
 ErrCode StorageDocument::save()
 {
-    QK_ASSERT(m_writable, "StorageDocument::save", "only a writable open replaces the file");
+    QK_ASSERT(m_writable, "StorageDocument::save",
+              "only a writable open, never an incompletely read file, replaces the file (3)");
+    QK_ASSERT(m_lock.IsHeld(), "StorageDocument::save", "the share lock is held while writing (2)");
     std::vector<uint8_t> bytes;
     if (ErrCode e = CompoundFile::Write(*m_root, bytes))
         return e;
@@ -222,6 +233,8 @@ ErrCode StorageDocument::Commit()
         return e;
     if (m_transacted)
         m_snapshot = m_root->DeepCopy();
+    QK_ASSERT(m_transacted == (m_snapshot != nullptr), "StorageDocument::Commit",
+              "a transacted document keeps its last committed tree (1)");
     return ERRCODE_NONE;
 }
 
@@ -230,7 +243,7 @@ void StorageDocument::Revert()
     if (!m_transacted || !m_modified)
         return;
     QK_ASSERT(m_snapshot != nullptr, "StorageDocument::Revert",
-              "a transacted document keeps its last committed tree");
+              "a transacted document keeps its last committed tree (1)");
     m_root->AssignFrom(*m_snapshot);
     m_modified = false;
 }

@@ -32,6 +32,7 @@ public:
     [[nodiscard]] bool IsWritable() const { return m_writable; }
     [[nodiscard]] bool IsTransacted() const { return m_transacted; }
     void MarkModified() { m_modified = true; }
+    [[nodiscard]] bool IsModified() const { return m_modified; }
 
     // Writes the tree when it changed (or the file was opened truncated).
     [[nodiscard]] ErrCode Commit();

@@ -49,12 +49,15 @@ std::shared_ptr<StorageNode> StorageNode::Find(std::string_view name) const
 
 void StorageNode::Insert(std::shared_ptr<StorageNode> child)
 {
-    QK_ASSERT(!child->IsDetached(), "StorageNode::Insert", "a detached node stays detached");
+    QK_ASSERT(!child->IsDetached(), "StorageNode::Insert", "a detached node stays detached (3)");
     auto it = std::lower_bound(m_children.begin(), m_children.end(),
                                std::string_view(child->GetName()), lessByName);
     QK_ASSERT(it == m_children.end() || !ElementName::Equal((*it)->GetName(), child->GetName()),
-              "StorageNode::Insert", "no two children share a name");
-    m_children.insert(it, std::move(child));
+              "StorageNode::Insert", "no two children share a name (1)");
+    it = m_children.insert(it, std::move(child));
+    QK_ASSERT(it == m_children.begin() ||
+                  ElementName::Compare((*(it - 1))->GetName(), (*it)->GetName()) < 0,
+              "StorageNode::Insert", "children stay sorted by name (1)");
 }
 
 std::shared_ptr<StorageNode> StorageNode::Take(std::string_view name)
@@ -98,6 +101,8 @@ StorageNode::Data& StorageNode::MutableData()
 {
     if (m_data.use_count() > 1)
         m_data = std::make_shared<Data>(*m_data);
+    QK_ASSERT(m_data.use_count() == 1, "StorageNode::MutableData",
+              "bytes are changed only when no snapshot shares them (2)");
     return *m_data;
 }
 

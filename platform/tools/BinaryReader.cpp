@@ -61,6 +61,8 @@ bool BinaryReader::Seek(uint64_t offset)
         return fail();
     if (!m_stream) {
         m_pos = offset;
+        QK_ASSERT(m_pos <= m_size && m_size == m_bytes.size(), "BinaryReader::Seek",
+                  "the position stays inside the bytes (2)");
         return true;
     }
     if (m_stream->Seek(offset) != offset || m_stream->GetError() != ERRCODE_NONE)
@@ -77,12 +79,14 @@ bool BinaryReader::Skip(uint64_t n)
 
 bool BinaryReader::get(void* p, size_t n)
 {
-    QK_ASSERT(n <= Remaining(), "BinaryReader::get", "bounds are checked by the caller");
+    QK_ASSERT(m_ok, "BinaryReader::get", "no read goes on after a failure (1)");
+    QK_ASSERT(n <= Remaining(), "BinaryReader::get", "bounds are checked before the read (3)");
     if (!m_stream) {
         if (n != 0)
             std::memcpy(p, m_bytes.data() + m_pos, n);
         m_pos += n;
-        QK_ASSERT(m_pos <= m_size, "BinaryReader::get", "the position stays inside the bytes");
+        QK_ASSERT(m_pos <= m_size && m_size == m_bytes.size(), "BinaryReader::get",
+                  "the position stays inside the bytes (2)");
         return true;
     }
     if (m_stream->Read(p, n) != n || m_stream->GetError() != ERRCODE_NONE)

@@ -1,5 +1,6 @@
 // Config: the whole file is held as groups of lines; unchanged lines are
-// written back byte for byte.
+// written back byte for byte. Writing goes to a temporary file in the same
+// directory, then fsync and rename; the original is never truncated in place.
 //
 // Invariants:
 //  1. m_groups[0] is the unnamed group (lines above the first header); every
@@ -13,8 +14,6 @@
 //  3. m_groupIndex maps every named group's folded name to its place; a
 //     group's key index, once built, lists exactly its key lines and the
 //     first line of each key name, so it is rebuilt after a deletion.
-//  4. Writing goes to a temporary file in the same directory, then fsync and
-//     rename; the original is never truncated in place.
 #include "platform/tools/Config.h"
 
 #include "platform/tools/Assert.h"
@@ -140,11 +139,16 @@ void Config::indexGroups()
 const Config::Group* Config::findGroup(const std::string& folded) const
 {
     QK_ASSERT(!m_groups.empty() && m_groups[0].name.empty(), "Config::findGroup",
-              "the first group is the unnamed one");
+              "the first group is the unnamed one (1)");
     if (folded.empty())
         return &m_groups[0];
     const auto it = m_groupIndex.find(folded);
-    return it == m_groupIndex.end() ? nullptr : &m_groups[it->second];
+    if (it == m_groupIndex.end())
+        return nullptr;
+    QK_ASSERT(it->second > 0 && it->second < m_groups.size() &&
+                  m_groups[it->second].name.FoldCase() == folded,
+              "Config::findGroup", "the group index names each group's place (3)");
+    return &m_groups[it->second];
 }
 
 Config::Group* Config::findGroup(const std::string& folded)
@@ -174,8 +178,14 @@ const Config::Line* Config::findKey(std::string_view key) const
     if (!g)
         return nullptr;
     const Group& ix = indexed(*g);
-    const auto it = ix.firstKeyLine.find(String(key).FoldCase());
-    return it == ix.firstKeyLine.end() ? nullptr : &ix.lines[it->second];
+    const std::string folded = String(key).FoldCase();
+    const auto it = ix.firstKeyLine.find(folded);
+    if (it == ix.firstKeyLine.end())
+        return nullptr;
+    QK_ASSERT(it->second < ix.lines.size() && ix.lines[it->second].isKey &&
+                  ix.lines[it->second].key.FoldCase() == folded,
+              "Config::findKey", "the key index names each key's first line (3)");
+    return &ix.lines[it->second];
 }
 
 bool Config::HasGroup(std::string_view group) const
@@ -235,7 +245,11 @@ const Config::Line* Config::keyAt(uint16_t index) const
     if (!g)
         return nullptr;
     const Group& ix = indexed(*g);
-    return index < ix.keyLines.size() ? &ix.lines[ix.keyLines[index]] : nullptr;
+    if (index >= ix.keyLines.size())
+        return nullptr;
+    QK_ASSERT(ix.keyLines[index] < ix.lines.size() && ix.lines[ix.keyLines[index]].isKey,
+              "Config::keyAt", "the key index lists only key lines (3)");
+    return &ix.lines[ix.keyLines[index]];
 }
 
 String Config::GetKeyName(uint16_t index) const
@@ -323,7 +337,8 @@ String Config::serialize() const
                           (!l.key.empty() && l.key.front() != '[' &&
                            l.key.find_first_of("=\n") == String::npos &&
                            l.value.find('\n') == String::npos),
-                      "Config::serialize", "a key line written anew reads back as the same key");
+                      "Config::serialize",
+                      "a key line written anew reads back as the same key (2)");
             out += (l.isKey && l.raw.empty() ? String(l.key + "=" + l.value) : l.raw) + "\n";
         }
     }

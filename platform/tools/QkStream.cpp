@@ -27,7 +27,7 @@ void QkStream::SetError(ErrCode e)
     if (m_error == ERRCODE_NONE || (IsWarning(m_error) && !IsWarning(e)))
         m_error = e;
     QK_ASSERT(m_error != ERRCODE_NONE && (!IsWarning(m_error) || IsWarning(e)),
-              "QkStream::SetError", "an error is never replaced by a warning");
+              "QkStream::SetError", "an error is never replaced by a warning (2)");
 }
 
 size_t QkStream::Read(void* p, size_t n)
@@ -35,6 +35,7 @@ size_t QkStream::Read(void* p, size_t n)
     if (n == 0)
         return 0;
     const size_t got = GetData(p, n);
+    QK_ASSERT(got <= n, "QkStream::Read", "the position moves by what the device moved (1)");
     m_pos += got;
     if (got < n)
         m_eof = true;
@@ -46,6 +47,7 @@ size_t QkStream::Write(const void* p, size_t n)
     if (n == 0)
         return 0;
     const size_t put = PutData(p, n);
+    QK_ASSERT(put <= n, "QkStream::Write", "the position moves by what the device moved (1)");
     m_pos += put;
     if (put < n)
         SetError(ERRCODE_IO_CANTWRITE);
@@ -123,6 +125,8 @@ template <typename T> QkStream& QkStream::readInt(T& v)
     if (Read(buf, sizeof buf) != sizeof buf) {
         v = 0;
         SetError(ERRCODE_IO_EOF);
+        QK_ASSERT(v == 0 && m_error != ERRCODE_NONE && !IsWarning(m_error), "QkStream::readInt",
+                  "a short read hands back no partial value and leaves an error (3)");
         return *this;
     }
     uint64_t u = 0;
@@ -222,6 +226,8 @@ QkStream& QkStream::operator>>(String& s)
     std::string bytes(len, '\0');
     if (Read(bytes.data(), len) != len) {
         SetError(ERRCODE_IO_EOF);
+        QK_ASSERT(s.empty() && m_error != ERRCODE_NONE && !IsWarning(m_error),
+                  "QkStream::operator>>", "a short read hands back no partial text (3)");
         return *this;
     }
     s = ConvertToUtf8(bytes, m_charSet);

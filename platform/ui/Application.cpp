@@ -1,19 +1,15 @@
 // Application: process-wide state over QApplication.
 //
+// The state lives in one object made on first use; its event filter on the
+// QApplication records input events (AnyInput) and offers key presses to the
+// inserted accelerators before any widget.
+//
 // Invariants:
-//  1. The state lives in one object made on first use; its event filter on
-//     the QApplication records input events (AnyInput) and offers key
-//     presses to the inserted accelerators before any widget.
-//  5. Input is pending (AnyInput) from its delivery until the event loop
-//     next waits for events (the dispatcher's aboutToBlock), at most 100 ms:
-//     whatever the loop delivers in one go counts, a loop that went idle
-//     has nothing pending. Timer events are never pending input, so a timer
-//     that asks is not held up by its own or other timers.
-//  2. Posted user events are Qt events to one receiver object; a removed
+//  1. Posted user events are Qt events to one receiver object; a removed
 //     event id is remembered until its event arrives, which is then dropped.
-//  3. Reschedule does not nest: a Reschedule from inside a handler that an
+//  2. Reschedule does not nest: a Reschedule from inside a handler that an
 //     outer Reschedule is running returns at once.
-//  4. A Reschedule that finds nothing to do right after the previous one
+//  3. A Reschedule that finds nothing to do right after the previous one
 //     returned, when that one too found nothing and came right after its
 //     own previous one (a caller waiting in a loop), waits for the next
 //     event, at most RESCHEDULE_IDLE_WAIT_MS, instead of returning at once:
@@ -21,6 +17,11 @@
 //     what it waits for (a socket, a timer) wakes it at once. Busy work that
 //     lets events in between its steps (a search calls twice per page, once
 //     right after the other) never waits: its steps take longer than the gap.
+//  4. Input is pending (AnyInput) from its delivery until the event loop
+//     next waits for events (the dispatcher's aboutToBlock), at most 100 ms:
+//     whatever the loop delivers in one go counts, a loop that went idle
+//     has nothing pending. Timer events are never pending input, so a timer
+//     that asks is not held up by its own or other timers.
 #include "platform/ui/Application.h"
 
 #include "platform/tools/AppData.h"
@@ -48,7 +49,7 @@ namespace qk {
 
 namespace {
 
-// Invariant 4: a Reschedule within this time of the last one's return, with
+// Invariant 3: a Reschedule within this time of the last one's return, with
 // nothing to do, is a quick idle call; the second such call in a row counts
 // as a wait loop and waits up to the limit.
 constexpr qint64 RESCHEDULE_LOOP_GAP_NS = 50000;
@@ -136,7 +137,7 @@ public:
 
     QElapsedTimer clock;
     qint64 lastInput[5] = {-100000, -100000, -100000, -100000, -100000};
-    // Invariant 5: how often the loop went to wait, and that count when
+    // Invariant 4: how often the loop went to wait, and that count when
     // each class's last input arrived.
     unsigned long waits = 1;
     unsigned long inputWait[5] = {};
@@ -156,7 +157,7 @@ public:
     int modalCount = 0;
     bool inReschedule = false;
     QElapsedTimer lastReschedule; // when the last Reschedule returned
-    int quickIdleCalls = 0;       // invariant 4: quick idle calls in a row
+    int quickIdleCalls = 0;       // invariant 3: quick idle calls in a row
     bool filterInstalled = false;
     bool waitWatched = false;
 };
@@ -242,7 +243,7 @@ void Application::Reschedule()
     const bool busy = dispatcher ? dispatcher->processEvents(QEventLoop::AllEvents)
                                  : (QCoreApplication::processEvents(QEventLoop::AllEvents), true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Invariant 4: idle and called again at once, twice in a row.
+    // Invariant 3: idle and called again at once, twice in a row.
     const bool quickIdle = !busy && s.lastReschedule.isValid() &&
                            s.lastReschedule.nsecsElapsed() < RESCHEDULE_LOOP_GAP_NS;
     s.quickIdleCalls = quickIdle ? s.quickIdleCalls + 1 : 0;
@@ -255,7 +256,7 @@ void Application::Reschedule()
     }
     s.lastReschedule.start();
     QK_ASSERT(s.inReschedule, "Application::Reschedule",
-              "invariant 3: an inner Reschedule returned without running");
+              "an inner Reschedule returned without running (2)");
     s.inReschedule = false;
 }
 
@@ -280,7 +281,7 @@ unsigned long Application::PostUserEvent(Hdl hdl, void* data)
     AppState& s = State();
     const unsigned long id = s.nextEventId++;
     QK_ASSERT(!s.removed.count(id), "Application::PostUserEvent",
-              "invariant 2: only ids already handed out are removed");
+              "only ids already handed out are removed (1)");
     QCoreApplication::postEvent(&s, new UserQEvent(id, std::move(hdl), 0, data));
     return id;
 }
@@ -290,7 +291,7 @@ unsigned long Application::PostUserEvent(unsigned long appId, void* data)
     AppState& s = State();
     const unsigned long id = s.nextEventId++;
     QK_ASSERT(!s.removed.count(id), "Application::PostUserEvent",
-              "invariant 2: only ids already handed out are removed");
+              "only ids already handed out are removed (1)");
     QCoreApplication::postEvent(&s, new UserQEvent(id, Hdl(), appId, data));
     return id;
 }

@@ -1,10 +1,11 @@
 // Dialog: QDialog wrapper, the builder of resource layouts and modal runs.
 //
+// Controls built from a resource are owned by the dialog's layout, which is
+// destroyed before the dialog's widget, so no control outlives its native
+// widget's parent unnoticed.
+//
 // Invariants:
-//  1. Controls built from a resource are owned by the dialog's layout, which
-//     is destroyed before the dialog's widget, so no control outlives its
-//     native widget's parent unnoticed.
-//  2. Execute always goes through the interaction sink and keeps the
+//  1. Execute always goes through the interaction sink and keeps the
 //     application in modal mode for exactly its duration.
 #include "platform/ui/Dialog.h"
 
@@ -98,7 +99,7 @@ short Dialog::Execute()
     Application::EnterModalMode();
     const short r = InteractionSink::Get().ExecuteDialog(*this);
     QK_ASSERT(Application::IsInModalMode(), "Dialog::Execute",
-              "invariant 2: modal mode lasts as long as the run");
+              "modal mode lasts as long as the run (1)");
     Application::LeaveModalMode();
     m_executing = false;
     m_result = r;

@@ -163,7 +163,17 @@ void SplitWindow::Layout()
     m_bars.clear();
     const Size out = GetOutputSizePixel();
     const bool across = m_align == WINDOWALIGN_LEFT || m_align == WINDOWALIGN_RIGHT;
+#ifdef QK_ENABLE_ASSERTS
+    std::vector<long> sizes;
+    for (const Item& i : m_items)
+        sizes.push_back(i.size);
+#endif
     LayoutSet(0, Rectangle(Point(), out), across);
+#ifdef QK_ENABLE_ASSERTS
+    QK_ASSERT(std::equal(sizes.begin(), sizes.end(), m_items.begin(), m_items.end(),
+                         [](long size, const Item& i) { return size == i.size; }),
+              "SplitWindow::Layout", "layout never writes the stored sizes (2)");
+#endif
     Invalidate();
 }
 
@@ -222,7 +232,7 @@ void SplitWindow::LayoutSet(uint16_t setId, const Rectangle& area, bool across)
         }
     }
     QK_ASSERT(avail == 0 || at == (across ? area.left : area.top) + length,
-              "SplitWindow::LayoutSet", "invariant 1: a set fills its area");
+              "SplitWindow::LayoutSet", "a set fills its area (1)");
 }
 
 void SplitWindow::Paint(const Rectangle&)

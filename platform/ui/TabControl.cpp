@@ -3,8 +3,8 @@
 //
 // Invariants:
 //  1. The tab at position i carries m_pages[i].id as its data.
-//  2. Exactly the current page's TabPage is shown; every page fills the
-//     area below the tab bar.
+//  2. Exactly the current page's TabPage is shown, and it fills the area
+//     below the tab bar.
 //  3. Handlers run only for switches the user (or SelectTabPage) makes;
 //     changes made by code set m_settingTab so the tab bar's signal is ignored.
 #include "platform/ui/TabControl.h"
@@ -178,6 +178,8 @@ void TabControl::SetCurPageId(uint16_t pageId)
 
 bool TabControl::SelectTabPage(uint16_t pageId)
 {
+    QK_ASSERT(!m_settingTab, "TabControl::SelectTabPage",
+              "no handler runs for a switch made by code (3)");
     if (GetPagePos(pageId) == TAB_PAGE_NOTFOUND)
         return false;
     if (pageId == m_curId)
@@ -247,10 +249,10 @@ void TabControl::LayoutPages()
     bar->setGeometry(0, 0, int(out.width), bar->sizeHint().height());
     const Rectangle area = GetTabPageRectPixel();
     QK_ASSERT(size_t(bar->count()) == m_pages.size(), "TabControl::LayoutPages",
-              "invariant 1: one tab per page");
+              "one tab per page (1)");
     for (size_t i = 0; i < m_pages.size(); ++i)
         QK_ASSERT(bar->tabData(int(i)).toUInt() == m_pages[i].id, "TabControl::LayoutPages",
-                  "invariant 1: the tab at position i carries page i's id");
+                  "the tab at position i carries page i's id (1)");
     for (Page& p : m_pages) {
         if (!p.page)
             continue;
@@ -261,6 +263,12 @@ void TabControl::LayoutPages()
             p.page->Hide();
         }
     }
+#ifdef QK_ENABLE_ASSERTS
+    for (const Page& p : m_pages)
+        if (p.page && p.page->GetQWidget())
+            QK_ASSERT(p.page->GetQWidget()->isHidden() == (p.id != m_curId),
+                      "TabControl::LayoutPages", "exactly the current page is shown (2)");
+#endif
 }
 
 void TabControl::ActivatePage()

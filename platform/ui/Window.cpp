@@ -6,10 +6,11 @@
 //     only after the painter on it is flushed.
 //  2. m_invalidPixel is the bounding box of everything invalidated and not
 //     yet painted, clipped to the output size.
-//  3. Drawing outside Paint schedules a repaint of the widget, which only
-//     copies the backing store; it never calls Paint.
-//  4. The Window owns its widget until Qt deletes the widget with a parent
+//  3. The Window owns its widget until Qt deletes the widget with a parent
 //     widget; m_widget then reads null and every operation becomes a no-op.
+//
+// Drawing outside Paint schedules a repaint of the widget, which only copies
+// the backing store; it never calls Paint.
 #include "platform/ui/Window.h"
 
 #include "platform/tools/Assert.h"
@@ -90,6 +91,8 @@ Window::~Window()
 {
     Flush();
     if (QWidget* w = m_widget.data()) {
+        QK_ASSERT(FromQWidget(w) == this, "Window::~Window",
+                  "the widget deleted with the window is its own (3)");
         w->setProperty(WINDOW_PROPERTY, QVariant());
         if (m_filter)
             w->removeEventFilter(m_filter.get());
@@ -410,7 +413,7 @@ void Window::EnsureBackingStore() const
                   ? want.width <= 0 || want.height <= 0
                   : m_backing->width() == want.width && m_backing->height() == want.height,
               "Window::EnsureBackingStore",
-              "invariant 1: the backing store has the window's size when used");
+              "the backing store has the window's size when used (1)");
 }
 
 QPaintDevice* Window::GetPaintDevice() const
@@ -483,7 +486,7 @@ void Window::PaintPending()
     SyncBackingStore();
     const Rectangle px = m_invalidPixel.GetIntersection(Rectangle(Point(), GetOutputSizePixel()));
     QK_ASSERT(m_invalidPixel.IsEmpty() || px == m_invalidPixel, "Window::PaintPending",
-              "invariant 2: the invalid area lies within the output");
+              "the invalid area lies within the output (2)");
     m_invalidPixel = Rectangle();
     if (px.IsEmpty())
         return;

@@ -57,16 +57,21 @@ void WorkWindow::SetMenuBar(MenuBar* bar)
 {
     if (m_menuBar == bar)
         return;
-    if (m_menuBar)
-        if (QMenuBar* old = m_menuBar->GetQMenuBar()) {
-            old->hide();
-            old->setParent(nullptr);
-        }
+    QMenuBar* old = m_menuBar ? m_menuBar->GetQMenuBar() : nullptr;
+    if (old) {
+        old->hide();
+        old->setParent(nullptr);
+    }
     m_menuBar = bar;
-    if (QMenuBar* q = bar ? bar->GetQMenuBar() : nullptr) {
+    QMenuBar* q = bar ? bar->GetQMenuBar() : nullptr;
+    if (q) {
         q->setParent(GetFrame());
         q->show();
     }
+    QK_ASSERT((!old || (!old->parentWidget() && old->isHidden())) &&
+                  (!q || q->parentWidget() == GetFrame()),
+              "WorkWindow::SetMenuBar",
+              "the frame borrows only the current bar's widget and gives it back (2)");
     LayoutFrame();
 }
 
@@ -88,7 +93,7 @@ void WorkWindow::LayoutFrame()
         q->setGeometry(0, 0, w, bar);
     inner->setGeometry(0, bar, w, h - bar);
     QK_ASSERT(inner->geometry() == QRect(0, bar, w, h - bar), "WorkWindow::LayoutFrame",
-              "invariant 1: the output area fills the frame below the menu bar");
+              "the output area fills the frame below the menu bar (1)");
     SyncBackingStore();
 }
 

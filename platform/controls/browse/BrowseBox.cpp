@@ -1,11 +1,12 @@
 // BrowseBox: header, rows and selection of the browse box, drawn into the
 // window's backing store.
 //
+// Painting happens only while updating is on; switching it on repaints.
+//
 // Invariants:
 //  1. Every selected row and the current row are below the row count the
 //     box was last told about (m_knownRows); row notifications keep them so.
 //  2. Columns 0 .. m_frozen-1 are frozen; the others scroll by m_leftPixel.
-//  3. Painting happens only while updating is on; switching it on repaints.
 #include "platform/controls/browse/BrowseBox.h"
 
 #include "platform/tools/Assert.h"
@@ -49,6 +50,7 @@ void BrowseBox::InsertDataColumn(uint16_t id, const String& title, long widthPix
     m_columns.insert(m_columns.begin() + ptrdiff_t(at), {id, title, std::max(widthPixel, 1L)});
     if (at < m_frozen)
         ++m_frozen;
+    CheckColumns();
     Repaint();
 }
 
@@ -57,6 +59,7 @@ void BrowseBox::RemoveColumns()
     m_columns.clear();
     m_frozen = 0;
     m_leftPixel = 0;
+    CheckColumns();
     Repaint();
 }
 
@@ -66,6 +69,7 @@ void BrowseBox::FreezeColumn(uint16_t id, bool freeze)
     if (pos == BROWSER_APPEND)
         return;
     m_frozen = freeze ? std::max<uint16_t>(m_frozen, uint16_t(pos + 1)) : std::min(m_frozen, pos);
+    CheckColumns();
     Repaint();
 }
 
@@ -154,6 +158,12 @@ void BrowseBox::CheckRows() const
 {
     QK_ASSERT(m_curRow < m_knownRows && (m_selected.empty() || *m_selected.rbegin() < m_knownRows),
               "BrowseBox", "the current and the selected rows are rows the box knows (1)");
+}
+
+void BrowseBox::CheckColumns() const
+{
+    QK_ASSERT(m_frozen <= m_columns.size() && m_leftPixel >= 0, "BrowseBox",
+              "the frozen columns are columns, the others scroll (2)");
 }
 
 void BrowseBox::RowModified(long row)
@@ -493,6 +503,7 @@ void BrowseBox::ScrollTo(long topRow, long leftPixel)
     m_topRow = std::clamp(topRow, 0L, maxTop);
     const long room = GetDataRectPixel().GetWidth() - FrozenWidth();
     m_leftPixel = std::clamp(leftPixel, 0L, std::max(0L, ScrollableWidth() - room));
+    CheckColumns();
     Repaint();
 }
 

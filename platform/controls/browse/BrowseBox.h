@@ -112,8 +112,9 @@ public:
     void Resize() override;
 
 private:
-    // Checks invariant 1 of the source (debug and sanitizer builds).
+    // Check invariants 1 and 2 of the source (debug and sanitizer builds).
     void CheckRows() const;
+    void CheckColumns() const;
     struct Column {
         uint16_t id;
         String title;

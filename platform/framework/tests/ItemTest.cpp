@@ -165,6 +165,25 @@ TEST(ZfxItemPools, DefaultsSecondaryPoolsAndFrozenRanges)
     EXPECT_EQ(all.GetWhichIds().size(), 4u + 6u);
 }
 
+TEST(ZfxItemPools, ASecondaryKeepsClearOfEveryPoolAboveIt)
+{
+    ZfxItemPool top(String("Top"), 100, 110);
+    ZfxItemPool mid(String("Mid"), 200, 210);
+    ZfxItemPool clash(String("Clash"), 105, 106);
+    ZfxItemPool below(String("Below"), 300, 301);
+    ASSERT_TRUE(top.SetSecondaryPool(&mid));
+    EXPECT_FALSE(mid.SetSecondaryPool(&clash)) << "its ids would be the top pool's";
+    EXPECT_EQ(clash.GetMasterPool(), nullptr);
+    ASSERT_TRUE(mid.SetSecondaryPool(&below));
+    EXPECT_EQ(top.GetIdRanges().size(), 3u);
+
+    // A replacement needs to keep clear only of the pools that stay.
+    ZfxItemPool other(String("Other"), 205, 206);
+    ASSERT_TRUE(top.SetSecondaryPool(&other));
+    EXPECT_EQ(mid.GetMasterPool(), nullptr);
+    EXPECT_EQ(top.GetIdRanges(), (std::vector<ZfxItemPool::Range>{{100, 110}, {205, 206}}));
+}
+
 TEST(ZfxItemSets, RangesStatesDefaultsAndCopies)
 {
     PoolFixture f;

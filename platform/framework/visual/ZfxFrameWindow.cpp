@@ -1,4 +1,5 @@
 // ZfxFrameWindow: bars, views and child windows of the host's main window.
+//
 // Invariants:
 //  1. m_active is one of m_frames, or null; only its window is shown.
 //  2. The menu manager and accelerator always belong to m_menuBar / the
@@ -211,6 +212,10 @@ void ZfxFrameWindow::RebuildBars()
                     Application::InsertAccel(m_accel.get());
                 }
     }
+    QK_ASSERT((m_menuManager != nullptr) == (m_menuBar != nullptr) &&
+                  GetMenuBar() == m_menuBar.get() && (m_barsFor || (!m_menuBar && !m_accel)),
+              "ZfxFrameWindow::RebuildBars",
+              "menu manager and accelerator belong to the menu bar and the document type (2)");
 
     // Object bars of the active shells, top of the stack first.
     m_objectBars.clear();

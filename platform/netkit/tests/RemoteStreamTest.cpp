@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <string>
 
@@ -236,6 +238,69 @@ TEST_F(NetkitTest, RemoteStreamGoesThroughTheBinding)
     QkRemoteStream missing(String(m_base + "missing.htm"), 0x0405);
     EXPECT_EQ(missing.GetError(), ERRCODE_IO_NOTEXISTS);
     EXPECT_EQ(missing.GetSize(), 0u);
+    QkBinding::SetSessionFactory(nullptr);
+}
+
+// A session stream that hands out four bytes and then fails, as a connection
+// that broke mid-document would.
+class BreakingStream : public QkStream {
+protected:
+    size_t GetData(void* p, size_t n) override
+    {
+        if (m_at >= 4) {
+            SetError(ERRCODE_IO_GENERAL);
+            return 0;
+        }
+        const size_t got = std::min<size_t>(n, size_t(4 - m_at));
+        std::memcpy(p, "abcd" + m_at, got);
+        m_at += got;
+        return got;
+    }
+    size_t PutData(const void*, size_t) override { return 0; }
+    uint64_t SeekPos(uint64_t pos) override { return m_at = std::min<uint64_t>(pos, 4); }
+    bool SetSize(uint64_t) override { return false; }
+
+private:
+    uint64_t m_at = 0;
+};
+
+class BreakingSession : public INetSession {
+public:
+    uint32_t AddRef() override { return ++m_refs; }
+    uint32_t Release() override { return --m_refs; }
+    void SetHttpProxy(const String&, uint16_t) override {}
+    void SetSocksProxy(const String&, uint16_t) override {}
+    const String& GetHttpProxyName() const override { return m_none; }
+    uint16_t GetHttpProxyPort() const override { return 0; }
+    const String& GetSocksProxyName() const override { return m_none; }
+    uint16_t GetSocksProxyPort() const override { return 0; }
+    std::unique_ptr<QkStream> OpenReadStream(const String&, uint16_t) override
+    {
+        return std::make_unique<BreakingStream>();
+    }
+    std::unique_ptr<INetCoreMailer> NewMailer() override { return nullptr; }
+    QkRef<INetFTPConnection> NewFTPConnection() override { return {}; }
+    bool CloseFTPConnection(uint32_t) override { return false; }
+    void SetTimeout(uint32_t) override {}
+    uint32_t GetTimeout() const override { return TIMEOUT_DEFAULT_MS; }
+
+private:
+    uint32_t m_refs = 0;
+    String m_none;
+};
+
+TEST(RemoteStream, ReadFailureOfTheSessionStreamIsItsError)
+{
+    static BreakingSession s_session;
+    QkBinding::SetSessionFactory([]() -> INetSession* { return &s_session; });
+    QkRemoteStream s(String("http://127.0.0.1/doc"), 0x0405);
+    ASSERT_EQ(s.GetError(), ERRCODE_NONE);
+    char buf[8] = {};
+    EXPECT_EQ(s.Read(buf, 2), 2u);
+    EXPECT_EQ(s.Read(buf, 8), 2u);
+    EXPECT_EQ(s.GetError(), ERRCODE_NONE); // a short read at the end is no failure
+    EXPECT_EQ(s.Read(buf, 8), 0u);
+    EXPECT_EQ(s.GetError(), ERRCODE_IO_GENERAL);
     QkBinding::SetSessionFactory(nullptr);
 }
 
