@@ -90,6 +90,10 @@ PictureReader::PictureReader(const QByteArray& bytes, const QByteArray& format)
 
 PictureStatus PictureReader::Check()
 {
+    // Before the reader looks at the header: libpng allocates each chunk
+    // ahead of the first image data as it reads the header.
+    if (m_bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)) && !PngChunksFit(m_bytes))
+        return PictureStatus::DAMAGED;
     if (!m_reader.canRead())
         return PictureStatus::DAMAGED;
     m_size = m_reader.size();
@@ -103,8 +107,6 @@ PictureStatus PictureReader::Check()
     const uint64_t pixels = uint64_t(m_size.width()) * uint64_t(m_size.height());
     const uint64_t perByte = PixelsPerByte(format);
     if (perByte != 0 && pixels > SMALL_PIXELS && pixels / perByte > uint64_t(m_bytes.size()))
-        return PictureStatus::DAMAGED;
-    if (format == "png" && !PngChunksFit(m_bytes))
         return PictureStatus::DAMAGED;
     return PictureStatus::OK;
 }
