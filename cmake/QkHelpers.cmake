@@ -1,5 +1,13 @@
 # Small helpers shared by every component's CMakeLists.txt.
 
+# qk_compile_alone(<source> ...): sources whose file-local names (constants,
+# helpers in an unnamed namespace) another source of the same target also
+# defines; the unity build compiles them on their own. Call it in the folder
+# whose CMakeLists.txt lists them.
+function(qk_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # qk_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable whose
 # cases are registered with CTest one by one. Tests link qktesting (TempDir,
 # file helpers) and see two compile definitions: QK_TEST_BIN_DIR, the build
