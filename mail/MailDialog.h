@@ -32,7 +32,6 @@ class RadioButton;
 
 inline constexpr uint32_t DLG_MAIL_COMPOSE = 14800;
 inline constexpr uint32_t QUERY_MAIL_DISCARD = 14800;
-inline constexpr uint32_t STR_MAIL_SENDER = 14806;
 
 // One receiver as the dialogs keep it; a receiver of no known role keeps
 // none and is listed by its address alone.

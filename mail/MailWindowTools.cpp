@@ -1,7 +1,6 @@
 // The sender title and the attachments menu of the mail windows.
 #include "mail/MailWindowTools.h"
 
-#include "mail/MailDialog.h"
 #include "platform/resources/ResMgr.h"
 #include "platform/ui/MenuButton.h"
 #include "platform/ui/PopupMenu.h"

@@ -4,6 +4,7 @@
 
 #include "platform/tools/String.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace qk {
@@ -12,7 +13,10 @@ class MenuButton;
 class PopupMenu;
 class ResMgr;
 
-// Text 14806 of `res`, the name and a blank.
+// The resource text of the sender frame's title.
+inline constexpr uint32_t STR_MAIL_SENDER = 14806;
+
+// Text STR_MAIL_SENDER of `res`, the name and a blank.
 [[nodiscard]] String MailSenderTitle(const ResMgr& res, const String& name);
 // Enables `button`, gives it `menu` (made on first use) and appends an
 // entry `name` with the next id (1, 2, ...).

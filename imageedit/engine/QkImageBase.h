@@ -20,6 +20,17 @@ enum ZimDepthType : uint32_t {
     ZIM_DEPTH_TRUECOLOR = 3,
 };
 
+// Bits per pixel of depth class `depth` (24 for true colour and unknown classes).
+constexpr uint32_t ZimDepthBits(uint32_t depth)
+{
+    switch (depth) {
+    case ZIM_DEPTH_MONO: return 1;
+    case ZIM_DEPTH_16: return 4;
+    case ZIM_DEPTH_256: return 8;
+    default: return 24;
+    }
+}
+
 // One image description.
 struct ZimImageDesc {
     uint32_t width = 0;  // pixels

@@ -10,8 +10,10 @@ class ZimDefaults;
 
 class ZimDefaultsDlg : public qk::ZfxTabDialog {
 public:
-    // The pages edit `defaults` only when the dialog ends with OK.
-    ZimDefaultsDlg(qk::Window* parent, ZimDefaults& defaults, const qk::ZfxItemSet& set);
+    // The pages edit `defaults` only when the dialog ends with OK; `res` holds
+    // the dialog and page resources (the module's).
+    ZimDefaultsDlg(qk::Window* parent, const qk::ResMgr& res, ZimDefaults& defaults,
+                   const qk::ZfxItemSet& set);
 
     void PageCreated(uint16_t pageId, qk::ZfxTabPage& page) override;
 

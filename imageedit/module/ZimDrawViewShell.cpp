@@ -12,7 +12,6 @@
 #include "imageedit/module/ZimFuPaintLine.h"
 #include "imageedit/module/ZimFuPaintPixel.h"
 #include "imageedit/module/ZimFuPaintRect.h"
-#include "imageedit/module/ZimFuPrint.h"
 #include "imageedit/module/ZimFuSelection.h"
 #include "imageedit/module/ZimFuZoom.h"
 #include "imageedit/module/ZimIds.h"
@@ -480,16 +479,6 @@ void ZimDrawViewShell::GetAttrState(ZfxItemSet& state)
     }
 }
 
-uint32_t ZimDrawViewShell::BitsOf(uint32_t depth)
-{
-    switch (depth) {
-    case ZIM_DEPTH_MONO: return 1;
-    case ZIM_DEPTH_16: return 4;
-    case ZIM_DEPTH_256: return 8;
-    default: return 24;
-    }
-}
-
 String ZimDrawViewShell::PictureSizeText(Size size)
 {
     return Num(uint64_t(size.width)) + String(" x ") + Num(uint64_t(size.height)) +
@@ -498,13 +487,13 @@ String ZimDrawViewShell::PictureSizeText(Size size)
 
 String ZimDrawViewShell::DepthText(uint32_t depth)
 {
-    return Num(BitsOf(depth)) + String(" Bit");
+    return Num(ZimDepthBits(depth)) + String(" Bit");
 }
 
 String ZimDrawViewShell::MemorySizeText(Size size, uint32_t depth)
 {
     // 64-bit: a large picture's bit count does not fit 32 bits.
-    const uint64_t bits = uint64_t(size.width) * uint64_t(size.height) * BitsOf(depth);
+    const uint64_t bits = uint64_t(size.width) * uint64_t(size.height) * ZimDepthBits(depth);
     return Num(bits / 8192) + String(" KB ");
 }
 

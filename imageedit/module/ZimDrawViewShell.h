@@ -118,7 +118,6 @@ public:
     [[nodiscard]] static qk::String PictureSizeText(qk::Size size);
     [[nodiscard]] static qk::String DepthText(uint32_t depth);
     [[nodiscard]] static qk::String MemorySizeText(qk::Size size, uint32_t depth);
-    [[nodiscard]] static uint32_t BitsOf(uint32_t depth);
 
     [[nodiscard]] qk::Size GetOptimalSizePixel() const override;
     uint16_t Print(qk::ZfxProgress& progress, qk::PrintDialog* dialog) override;

@@ -1,8 +1,8 @@
 // ZimFuResize: the command, run in the constructor.
 #include "imageedit/module/ZimFuResize.h"
 
+#include "imageedit/engine/QkImageBase.h"
 #include "imageedit/module/ZimDrawDocument.h"
-#include "imageedit/module/ZimDrawViewShell.h"
 #include "imageedit/module/ZimEffectIds.h"
 #include "imageedit/module/ZimSizeDlg.h"
 #include "imageedit/module/ZimView.h"
@@ -29,8 +29,7 @@ ZimFuResize::ZimFuResize(ZimDrawViewShell* viewShell, ZimWindow* window, ZimView
     set.Put(ZfxUInt32Item(ZIM_ITEM_SIZE_HEIGHT, uint32_t(pixels.height)));
     set.Put(ZfxUInt32Item(ZIM_ITEM_SIZE_MM_WIDTH, uint32_t(std::max(0L, physical.width))));
     set.Put(ZfxUInt32Item(ZIM_ITEM_SIZE_MM_HEIGHT, uint32_t(std::max(0L, physical.height))));
-    set.Put(
-        ZfxUInt16Item(ZIM_ITEM_SIZE_BITS, uint16_t(ZimDrawViewShell::BitsOf(picture->GetDepth()))));
+    set.Put(ZfxUInt16Item(ZIM_ITEM_SIZE_BITS, uint16_t(ZimDepthBits(picture->GetDepth()))));
     if (!AskArgs<ZimSizeDlg>(request, set))
         return;
     const auto width = float(uint32_t(ArgValue(set, ZIM_ITEM_SIZE_WIDTH, 0)));

@@ -235,7 +235,7 @@ bool ZimModule::ExecuteOptionsDialog()
     if (!app)
         return false;
     const qk::ZfxItemSet set(app->GetAppPool());
-    ZimDefaultsDlg dialog(nullptr, *m_defaults, set);
+    ZimDefaultsDlg dialog(nullptr, *GetResMgr(), *m_defaults, set);
     if (dialog.Execute() != qk::RET_OK)
         return false;
     m_defaults->SetDefault(false);

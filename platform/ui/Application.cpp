@@ -27,7 +27,6 @@
 #include "platform/tools/AppData.h"
 #include "platform/tools/Assert.h"
 #include "platform/ui/Accelerator.h"
-#include "platform/ui/MenuBar.h"
 #include "platform/ui/QtEventMap.h"
 #include "platform/ui/WorkWindow.h"
 

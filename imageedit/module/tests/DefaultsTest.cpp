@@ -241,7 +241,7 @@ TEST_F(OptionsDialog, ConfirmedValuesAreStoredCancelledOnesAreNot)
 TEST_F(OptionsDialog, Screenshot)
 {
     const ZfxItemSet set(app->GetAppPool());
-    ZimDefaultsDlg dlg(nullptr, D(), set);
+    ZimDefaultsDlg dlg(nullptr, *ZimModule::Get()->GetResMgr(), D(), set);
     for (uint16_t page : {RID_ZIM_OPTIONS_PAGE1, RID_ZIM_OPTIONS_PAGE2}) {
         dlg.GetTabControl()->SetCurPageId(page);
         QWidget* w = dlg.GetFrame() ? dlg.GetFrame() : dlg.GetQWidget();
