@@ -83,7 +83,7 @@ void CopyIn(QkStream& s, int fd, uint32_t size)
     }
 }
 
-String ExtensionOf(const String& path)
+String PathExtension(const String& path)
 {
     size_t slash = path.rfind('/');
     size_t dot = path.rfind('.');
@@ -105,7 +105,7 @@ void SaveAttachment(QkStream& s, const String& file, const String& name)
         return;
     }
     uint32_t size = uint32_t(st.st_size);
-    s << String(name + ";" + ExtensionOf(file)) << size;
+    s << String(name + ";" + PathExtension(file)) << size;
     CopyIn(s, fd, size);
     close(fd);
 }

@@ -345,7 +345,8 @@ TEST(FlatTable, LinesSplitAcrossChunksOfEveryLayout)
         const std::string b((size_t(i) * 7) % 90 + 1, char('a' + i % 26));
         const std::string d((size_t(i) * 13) % 150, 'z');
         const bool quoted = i % 5 == 0;
-        const std::string c = i % 3 == 0 ? "" : "c" + std::to_string(i);
+        const std::string c =
+            i % 3 == 0 ? std::string() : std::string("c").append(std::to_string(i));
         file += std::to_string(i) + ";" + (quoted ? "\"" + b + ";\"\"q\"" : b) + ";" + c + ";" + d +
                 (i % 4 == 0 ? "\r\n" : "\n");
         want.push_back({std::to_string(i), quoted ? b + ";\"q" : b, c.empty() ? "NULL" : c,
