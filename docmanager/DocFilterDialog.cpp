@@ -42,7 +42,6 @@ enum : uint16_t {
     ID_MORE = 27,
 };
 constexpr uint16_t ROW_FIRST_ID[3] = {46, 52, 58};
-constexpr uint16_t PATTERN_CODE = 6;
 const String PATTERN_ENTRY = "~";
 constexpr uint16_t INFO_KINDS = 4;
 

@@ -55,7 +55,6 @@ private:
     MailerSink& m_sink;
     MailConnection m_connection;
     Step m_step = Step::IDLE;
-    int m_replyCode = 0;
     std::string m_replyText;
     int m_greetingCode = 0;
     std::string m_greetingText;
