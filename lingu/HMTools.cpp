@@ -81,18 +81,25 @@ WordScan ScanWord(std::string_view text, size_t maxChars)
     const size_t asciiEnd = std::min(text.size(), maxChars);
     size_t i = 0;
     // Eight bytes at a time while none is NUL or from 0x80 on (a zero byte
-    // borrows into the next, which only ends this loop early).
+    // borrows into the next, which only ends this loop early), noting dots.
     constexpr uint64_t ONES = 0x0101010101010101, HIGH = 0x8080808080808080;
+    constexpr uint64_t DOTS = ONES * '.';
+    uint64_t dots = 0;
     for (uint64_t v; i + 8 <= asciiEnd; i += 8) {
         std::memcpy(&v, text.data() + i, 8);
         if ((((v - ONES) & ~v) | v) & HIGH)
             break;
+        const uint64_t d = v ^ DOTS;
+        dots |= (d - ONES) & ~d & HIGH;
     }
-    while (i < asciiEnd && static_cast<unsigned char>(text[i]) - 1u < 0x7Fu)
-        ++i;
+    bool dot = dots != 0;
+    for (unsigned char c; i < asciiEnd && (c = static_cast<unsigned char>(text[i])) - 1u < 0x7Fu;
+         ++i)
+        dot |= c == '.';
     s.chars = i;
     for (; i < text.size() && text[i] != '\0' && s.chars < maxChars; ++s.chars) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {
+            dot |= text[i] == '.';
             ++i; // ASCII: a byte a character
             continue;
         }
@@ -100,6 +107,7 @@ WordScan ScanWord(std::string_view text, size_t maxChars)
         s.engineForm = s.engineForm && cp && *cp < 0x300 && *cp != 0xFF;
     }
     s.bytes = i;
+    s.dot = dot;
     return s;
 }
 
@@ -120,17 +128,9 @@ const char* Convert(const char* text, uint16_t direction, HMImpl& binding)
     return buf;
 }
 
-bool NeedsStrip(std::string_view word)
+bool HasMarkupOrExcess(std::string_view word)
 {
-    if (word.empty())
-        return false;
-    // Markup starts with '{', '[', 0x7F or 0xC2 and ends with '}', ']', 0x7F
-    // or a byte from 0x80 on: most words have none of them.
-    const auto first = static_cast<unsigned char>(word.front());
-    const auto last = static_cast<unsigned char>(word.back());
-    if (first != '{' && first != '[' && first != 0xC2 && last != '}' && last != ']' &&
-        first != 0x7F && last < 0x7F && word.size() <= CORE_MAX)
-        return false;
+    static_assert(CORE_MAX == 63, "NeedsStrip's quick test");
     return leadMarkup(word) > 0 || trailMarkup(word) > 0 ||
            (word.size() > CORE_MAX && CharCount(word) > CORE_MAX);
 }

@@ -34,8 +34,21 @@ const char* Convert(const char* text, uint16_t direction, HMImpl& binding);
 // the lead, at most 63 characters and no longer than the word minus both runs.
 String CustomStrip(const String& word, String& lead, String& trail);
 // Whether CustomStrip would split anything off `word` (false: the core is the
-// word itself, and lead and trail are empty).
-[[nodiscard]] bool NeedsStrip(std::string_view word);
+// word itself, and lead and trail are empty). Markup starts with '{', '[',
+// 0x7F or 0xC2 and ends with '}', ']', 0x7F or a byte from 0x80 on: most
+// words are answered by their first and last bytes.
+[[nodiscard]] bool HasMarkupOrExcess(std::string_view word);
+[[nodiscard]] inline bool NeedsStrip(std::string_view word)
+{
+    if (word.empty())
+        return false;
+    const auto first = static_cast<unsigned char>(word.front());
+    const auto last = static_cast<unsigned char>(word.back());
+    if (first != '{' && first != '[' && first != 0xC2 && last != '}' && last != ']' &&
+        first != 0x7F && last < 0x7F && word.size() <= 63)
+        return false;
+    return HasMarkupOrExcess(word);
+}
 
 // Positions from two hyphenation masks (bit i, most significant bit of
 // mask[0] first, stands for a hyphen after character start + i; the two masks
@@ -59,6 +72,7 @@ struct WordScan {
     size_t bytes = 0;
     size_t chars = 0;
     bool engineForm = true;
+    bool dot = false; // a '.' among them
 };
 [[nodiscard]] WordScan ScanWord(std::string_view text, size_t maxChars);
 

@@ -207,7 +207,10 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
             core = &normal;
         }
     }
-    Put<uint8_t>(block, CB_DOT, std::memchr(core->data(), '.', core->size()) ? 1 : 0);
+    const bool dot = core == &givenCore && scan.bytes == givenCore.size()
+                         ? scan.dot
+                         : std::memchr(core->data(), '.', core->size()) != nullptr;
+    Put<uint8_t>(block, CB_DOT, dot ? 1 : 0);
     const char marker = hm.GetEngineMarker();
     if (core->empty()) {
         core = &word;

@@ -5,9 +5,11 @@
 //
 //   spelling:     SpellQuick without the cache beside Hunspell::spell called
 //                 directly on the words Hunspell's tokenizer finds in each
-//                 token (split before timing), both giving the token's
-//                 verdict; SpellQuick with the cache beside the hunspell -l
-//                 program (its run on the tokens minus its run on no text)
+//                 token, split in the timed loop as a caller holding tokens
+//                 must (and, for reference, split before timing), both
+//                 giving the token's verdict; SpellQuick with the cache
+//                 beside the hunspell -l program (its run on the tokens minus
+//                 its run on no text)
 //   hyphenation:  HyphenateWord beside hnj_hyphen_hyphenate3 called directly
 //                 on the same words (lower-cased into the pattern file's
 //                 encoding in the timed loop, as a caller holding UTF-8 must),
@@ -36,6 +38,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +155,55 @@ std::vector<std::string> tokenWords(const std::string& token, const std::set<cha
     return words;
 }
 
+// Hunspell's words in a token, found the way tokenWords() finds them, for a
+// caller that holds tokens and calls Hunspell::spell itself: ASCII tokens
+// byte by byte against a table of the dictionary's word characters, others
+// by code point.
+class Splitter {
+public:
+    explicit Splitter(const std::set<char32_t>& wordChars)
+        : m_wordChars(wordChars), m_joins(wordChars.count(U'\'') || wordChars.count(0x2019))
+    {
+        for (char32_t c = 0; c < 0x80; ++c)
+            m_ascii[c] = u_isalpha(static_cast<UChar32>(c)) || wordChars.count(c) > 0;
+    }
+    // Whether `spell` accepts every word of `token` (stops at the first it
+    // rejects); `word` is the caller's buffer.
+    template <typename Spell>
+    bool allWords(const std::string& token, std::string& word, const Spell& spell) const
+    {
+        const size_t n = token.size();
+        const auto* t = reinterpret_cast<const unsigned char*>(token.data());
+        if (std::any_of(t, t + n, [](unsigned char c) { return c >= 0x80; })) {
+            for (const std::string& w : tokenWords(token, m_wordChars)) {
+                if (!spell(w))
+                    return false;
+            }
+            return true;
+        }
+        for (size_t a = 0; a < n;) {
+            if (!m_ascii[t[a]]) {
+                ++a;
+                continue;
+            }
+            size_t b = a + 1;
+            while (b < n &&
+                   (m_ascii[t[b]] || (m_joins && t[b] == '\'' && b + 1 < n && m_ascii[t[b + 1]])))
+                ++b;
+            word.assign(token, a, b - a);
+            if (!spell(word))
+                return false;
+            a = b;
+        }
+        return true;
+    }
+
+private:
+    const std::set<char32_t>& m_wordChars;
+    bool m_joins;
+    std::array<bool, 0x80> m_ascii{};
+};
+
 struct Language {
     const char* name; // corpus language
     uint16_t id;
@@ -182,28 +234,39 @@ void spelling(qk::SpellCheck& sc, const Language& l, const std::vector<std::stri
     const std::vector<std::string> cliCmd = {"hunspell", "-l", "-d", l.dict};
     const double cli = seconds([&] { run(cliCmd, input); }) - seconds([&] { run(cliCmd); });
 
-    size_t oursWrong = 0, directWrong = 0;
+    // The tokens as the host holds them.
+    const std::vector<qk::String> held(tokens.begin(), tokens.end());
+    const Splitter splitter(wordChars);
+    size_t oursWrong = 0, directWrong = 0, presplitWrong = 0;
     sc.SetSpellCache(true);
     const double cached = seconds([&] {
-        for (const std::string& t : tokens)
-            sc.SpellQuick(qk::String(t), true);
+        for (const qk::String& t : held)
+            sc.SpellQuick(t, true);
     });
     sc.SetSpellCache(false);
-    const auto [uncached, direct] = race(
-        [&] {
-            oursWrong = 0;
-            for (const std::string& t : tokens)
-                oursWrong += sc.SpellQuick(qk::String(t), true) != qk::SPELL_OK;
-        },
-        [&] {
-            directWrong = 0;
-            for (const std::vector<std::string>& ws : words)
-                directWrong += !std::all_of(ws.begin(), ws.end(),
-                                            [&](const std::string& w) { return hun.spell(w); });
-        });
+    const auto ours = [&] {
+        oursWrong = 0;
+        for (const qk::String& t : held)
+            oursWrong += sc.SpellQuick(t, true) != qk::SPELL_OK;
+    };
+    const auto [uncached, direct] = race(ours, [&] {
+        directWrong = 0;
+        std::string word;
+        for (const std::string& t : tokens)
+            directWrong +=
+                !splitter.allWords(t, word, [&](const std::string& w) { return hun.spell(w); });
+    });
+    const auto [uncached2, presplit] = race(ours, [&] {
+        presplitWrong = 0;
+        for (const std::vector<std::string>& ws : words)
+            presplitWrong += !std::all_of(ws.begin(), ws.end(),
+                                          [&](const std::string& w) { return hun.spell(w); });
+    });
     std::printf("%s spelling: %zu tokens\n", l.name, tokens.size());
     row("SpellQuick, no cache", tokens.size(), uncached, direct, "Hunspell::spell");
     answers("tokens wrong", oursWrong, directWrong);
+    row("SpellQuick, no cache", tokens.size(), uncached2, presplit, "spell, split untimed");
+    answers("tokens wrong", oursWrong, presplitWrong);
     row("SpellQuick, cache", tokens.size(), cached, cli, "hunspell -l");
 }
 

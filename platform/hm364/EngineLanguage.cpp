@@ -95,13 +95,18 @@ int16_t EngineLanguage::Initialise(void* block)
     return HM_OK;
 }
 
-SpellDictionary* EngineLanguage::spell(void* block)
+SpellDictionary* EngineLanguage::openSpell(void* block)
 {
+    std::string why;
+    m_spell = SpellDictionary::Open(m_spellPath, why);
     if (!m_spell) {
-        std::string why;
-        m_spell = SpellDictionary::Open(m_spellPath, why);
-        if (!m_spell)
-            Put<uint32_t>(block, CB_DETAIL, HM_ERR_NO_DATA);
+        Put<uint32_t>(block, CB_DETAIL, HM_ERR_NO_DATA);
+        return nullptr;
+    }
+    // Plain words are ASCII without NUL and the address characters.
+    for (unsigned c = 0; c < 0x100; ++c) {
+        const bool plain = c != 0 && c < 0x80 && c != '/' && c != '@' && c != ':';
+        m_plainClass[c] = !plain ? PLAIN_END : m_spell->IsWordChar(c) ? PLAIN_WORD : PLAIN_OTHER;
     }
     return m_spell.get();
 }
@@ -333,6 +338,12 @@ int16_t EngineLanguage::Verify(void* block, const char* word)
         putParts(block, 0, 0, true);
         return HM_ERROR;
     }
+    const int16_t plain = verifyPlain(block, word, *dict);
+    return plain >= 0 ? plain : verifyAny(block, word, dict);
+}
+
+int16_t EngineLanguage::verifyAny(void* block, const char* word, SpellDictionary* dict)
+{
     const bool ascii = read(block, word);
     const Word& w = m_word;
     // Leading or trailing parts too long for their fields stay in the core.
@@ -405,6 +416,65 @@ int16_t EngineLanguage::Verify(void* block, const char* word)
     if (verdict != 0)
         return verdict;
     return checked ? HM_OK : HM_NOT_CHECKED;
+}
+
+int16_t EngineLanguage::verifyPlain(void* block, const char* word, SpellDictionary& dict)
+{
+    const auto marker = Get<unsigned char>(block, CB_MARKER);
+    const auto* const* users = Get<void* const*>(block, CB_USER_TABLE);
+    if ((marker != 0 && marker < 0x80) || (users && users[0] && gatherUserLists(block)))
+        return -1;
+    // The runs Hunspell's tokenizer sees (as in verifyAny), found while
+    // reading: skip to a word character, then take word characters (and an
+    // apostrophe between two of them where it joins).
+    const uint8_t* cls = m_plainClass.data();
+    const auto at = [&](size_t i) { return cls[static_cast<unsigned char>(word[i])]; };
+    const bool joins = dict.ApostropheJoins();
+    std::array<uint8_t, HM_WORD_MAX> runFrom, runTo; // written before read
+    size_t runs = 0, n = 0;
+    for (;;) {
+        while (n < HM_WORD_MAX && at(n) == PLAIN_OTHER)
+            ++n;
+        if (n == HM_WORD_MAX || at(n) != PLAIN_WORD)
+            break;
+        runFrom[runs] = static_cast<uint8_t>(n);
+        for (;;) {
+            while (n < HM_WORD_MAX && at(n) == PLAIN_WORD)
+                ++n;
+            if (!joins || n + 1 >= HM_WORD_MAX || word[n] != '\'' || at(n + 1) != PLAIN_WORD)
+                break;
+            n += 2;
+        }
+        runTo[runs++] = static_cast<uint8_t>(n);
+    }
+    if (n < HM_WORD_MAX && word[n] != '\0')
+        return -1; // not plain: verifyAny reads it
+    // The core: from the first word character to the last; its parts go to
+    // their fields, or stay in the core when either is too long.
+    size_t lead = runs ? runFrom[0] : n, end = runs ? runTo[runs - 1] : n;
+    if (lead >= CB_LEAD_SIZE || n - end >= CB_TRAIL_SIZE) {
+        lead = 0;
+        end = n;
+    }
+    if (lead == 0)
+        Put<char>(block, CB_LEAD, '\0'); // most words: nothing before or after the core
+    else
+        PutText(block, CB_LEAD, CB_LEAD_SIZE, word, lead);
+    if (end == n)
+        Put<char>(block, CB_TRAIL, '\0');
+    else
+        PutText(block, CB_TRAIL, CB_TRAIL_SIZE, word + end, n - end);
+    if (runs == 0)
+        return HM_NOT_CHECKED;
+    for (size_t r = 0; r < runs; ++r) {
+        if (!dict.Spell(std::string_view(word + runFrom[r], runTo[r] - runFrom[r]), m_dictText,
+                        true)) {
+            m_lastWrong.assign(word + lead, end - lead);
+            Put<int16_t>(block, CB_FLAGS, HM_FLAG_SAME_FOR_CORE);
+            return HM_SUGGEST;
+        }
+    }
+    return HM_OK;
 }
 
 int16_t EngineLanguage::Suggest(void* block)

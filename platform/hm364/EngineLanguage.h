@@ -7,6 +7,7 @@
 #include "platform/hm364/HyphenPatterns.h"
 #include "platform/hm364/SpellDictionary.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,6 +81,12 @@ private:
     // false (fields untouched) when either does not fit its field. With
     // `empty`, both fields become empty.
     bool putParts(void* block, size_t from, size_t to, bool empty) const;
+    // Verify for the common word in one pass: ASCII without an address
+    // character ('/', '@', ':') or an ASCII marker byte, with no active user
+    // list to consult. Answers -1, with nothing written, for any other word.
+    int16_t verifyPlain(void* block, const char* word, SpellDictionary& dict);
+    // Verify for every other word.
+    int16_t verifyAny(void* block, const char* word, SpellDictionary* dict);
     [[nodiscard]] bool isWordChar(char32_t c) const
     {
         return m_spell ? m_spell->IsWordChar(c) : IsLetter(c);
@@ -92,7 +99,8 @@ private:
     [[nodiscard]] int userVerdict(std::string_view word) const;
     // The dictionaries, loaded at their first use; null (and the block's
     // detail set) when they cannot be loaded.
-    SpellDictionary* spell(void* block);
+    SpellDictionary* spell(void* block) { return m_spell ? m_spell.get() : openSpell(block); }
+    SpellDictionary* openSpell(void* block);
     HyphenPatterns* hyphenation(void* block);
 
     uint8_t m_code = 0;
@@ -102,7 +110,12 @@ private:
     std::shared_ptr<HyphenPatterns> m_hyph;
     std::string m_lastWrong; // the word of the last wrong verify
     Word m_word;
-    std::string m_dictText;    // a run in the dictionary's encoding
+    std::string m_dictText; // a run in the dictionary's encoding
+    // verifyPlain's byte classes, from the spelling dictionary's word
+    // characters: a byte that ends a plain word, another plain byte, a word
+    // character.
+    enum : uint8_t { PLAIN_END, PLAIN_OTHER, PLAIN_WORD };
+    std::array<uint8_t, 256> m_plainClass{};
     Hyphenation m_hyphenation; // the last hyphenation's result and buffers
     const UserList* m_lists[HM_USER_TABLE_SLOTS] = {};
     size_t m_listCount = 0;

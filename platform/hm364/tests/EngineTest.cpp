@@ -278,6 +278,71 @@ TEST(Engine, VerifyReadsWordsAsHunspellsTokenizer)
         EXPECT_EQ(b.call(HM_FN_VERIFY, c.word), c.result) << c.word;
 }
 
+// Most words take a one-pass path; an ASCII marker byte sends every word
+// through the general reader. Both must give the same answers, parts, flags
+// and suggestions, with and without an apostrophe that joins.
+TEST(Engine, PlainWordsGetTheGeneralReadersAnswers)
+{
+    test::TempDir joining("hmdata");
+    std::string aff = test::ReadFile(TINY + "tiny.aff");
+    const size_t at = aff.find("WORDCHARS -.");
+    ASSERT_NE(at, std::string::npos);
+    aff.replace(at, 12, "WORDCHARS -.\u2019");
+    joining.Write("tiny.aff", aff);
+    for (const char* name : {"tiny.dic", "gr_spl.dat", "gr_hyp.dat", "tiny_hyph.dic"})
+        joining.Write(name, test::ReadFile(TINY + name));
+    const std::string words[] = {"Haus",
+                                 "(Haus),",
+                                 "Hasu",
+                                 "(Hasu).",
+                                 "Haus's",
+                                 "Haus'Garten",
+                                 "Hasu'Garten",
+                                 "Haus''Garten",
+                                 "'Haus'",
+                                 "Haus'",
+                                 "Haus-Garten",
+                                 "Haus.",
+                                 "...",
+                                 "",
+                                 "x",
+                                 "'",
+                                 "2.6.8",
+                                 "07.04.2025",
+                                 "\"1.1.1970,\"",
+                                 "2002-2020",
+                                 "Haus Garten",
+                                 "Haus  Hasu",
+                                 std::string(10, '(') + "Haus",
+                                 std::string(11, '(') + "Hasu",
+                                 "Hasu" + std::string(70, ')'),
+                                 std::string(70, 'a'),
+                                 std::string(62, 'a') + "'b",
+                                 std::string(63, 'a') + "'b"};
+    for (const std::string& dir : {TINY, joining.Path() + "/"}) {
+        Block plain(dir), general(dir);
+        ASSERT_EQ(plain.call(HM_FN_INIT, ""), HM_OK);
+        ASSERT_EQ(general.call(HM_FN_INIT, ""), HM_OK);
+        for (const std::string& w : words) {
+            Put<uint8_t>(general.bytes.data(), CB_MARKER, 0x01); // in no word above
+            const int rc = plain.call(HM_FN_VERIFY, w.c_str());
+            EXPECT_EQ(rc, general.call(HM_FN_VERIFY, w.c_str())) << dir << " " << w;
+            EXPECT_EQ(plain.text(CB_LEAD), general.text(CB_LEAD)) << w;
+            EXPECT_EQ(plain.text(CB_TRAIL), general.text(CB_TRAIL)) << w;
+            EXPECT_EQ(Get<int16_t>(plain.bytes.data(), CB_FLAGS),
+                      Get<int16_t>(general.bytes.data(), CB_FLAGS))
+                << w;
+            if (rc == HM_SUGGEST) {
+                EXPECT_EQ(plain.call(HM_FN_SUGGEST, ""), general.call(HM_FN_SUGGEST, ""));
+                EXPECT_EQ(Get<int16_t>(plain.bytes.data(), CB_SUGG_COUNT),
+                          Get<int16_t>(general.bytes.data(), CB_SUGG_COUNT))
+                    << w;
+                EXPECT_EQ(plain.text(CB_SUGG_AREA), general.text(CB_SUGG_AREA)) << w;
+            }
+        }
+    }
+}
+
 TEST(Engine, HyphenationMinimumsCountLetters)
 {
     Block b;
