@@ -61,12 +61,6 @@ void* HMImpl::GetSlot(int slot)
     return slot >= 0 && slot < HM_SLOT_COUNT ? m_slots[slot] : nullptr;
 }
 
-int16_t HMImpl::ICspl(const char* word, void* block)
-{
-    auto fn = reinterpret_cast<ICsplFn>(GetSlot(HM_SLOT_ICSPL));
-    return fn ? static_cast<int16_t>(fn(word, block)) : HM_ERROR;
-}
-
 int16_t HMImpl::IPusr(const char* word, int16_t length, uint8_t language, void* block)
 {
     auto fn = reinterpret_cast<IPusrFn>(GetSlot(HM_SLOT_IPUSR));

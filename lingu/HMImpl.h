@@ -34,7 +34,13 @@ public:
 
     // The calling rule, one function per entry point: 8 (HM_ERROR) when the
     // entry is missing; the result is the low 16 bits, signed.
-    int16_t ICspl(const char* word, void* block);
+    int16_t ICspl(const char* word, void* block)
+    {
+        // Called for every word: the loaded slot is read without GetSlot.
+        auto fn = reinterpret_cast<hm::ICsplFn>(m_library ? m_slots[hm::HM_SLOT_ICSPL]
+                                                          : GetSlot(hm::HM_SLOT_ICSPL));
+        return fn ? static_cast<int16_t>(fn(word, block)) : hm::HM_ERROR;
+    }
     int16_t IPusr(const char* word, int16_t length, uint8_t language, void* block);
     // Skipped (the text stays as it is) when the entry is missing.
     void IPstrip(char* word, uint32_t* markerBits, char marker);

@@ -240,7 +240,8 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
                                                   TextAt(block, CB_TRAIL), trailBytes) == 0)) {
                 // The engine checked the core as it is: its parts are the
                 // core's own first and last bytes.
-                m_aCheckedWord.assign(*core, leadBytes, core->size() - leadBytes - trailBytes);
+                AssignBytes(m_aCheckedWord, std::string_view(*core).substr(
+                                                leadBytes, core->size() - leadBytes - trailBytes));
                 if (strip && leadBytes > 0)
                     m_aLead.append(*core, 0, leadBytes);
                 if (strip && trailBytes > 0)

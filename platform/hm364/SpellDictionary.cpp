@@ -8,6 +8,8 @@
 //      blocks, and Hunspell's checks are not re-entrant).
 #include "platform/hm364/SpellDictionary.h"
 
+#include "platform/tools/String.h"
+
 #include <hunspell/hunspell.hxx>
 
 #include <map>
@@ -80,7 +82,7 @@ SpellDictionary::~SpellDictionary() = default;
 bool SpellDictionary::Spell(std::string_view word, std::string& scratch, bool ascii)
 {
     if (ascii)
-        scratch.assign(word);
+        AssignBytes(scratch, word);
     else if (!EngineToDict(word, m_encoding, scratch))
         return false;
     std::lock_guard lock(m_mutex);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,20 @@ public:
 // The tokens of `text` separated by `sep` in one pass, views into `text`:
 // GetToken(0..GetTokenCount-1) of the same text (none for an empty text).
 [[nodiscard]] std::vector<std::string_view> SplitTokens(std::string_view text, char sep);
+
+// Sets `s` to `bytes` (which must not lie inside `s`). A text no longer than
+// the one it replaces is copied in place, which for the short texts a loop
+// sets again and again costs less than assign.
+inline void AssignBytes(std::string& s, std::string_view bytes)
+{
+    if (bytes.size() > s.size()) {
+        s.assign(bytes);
+        return;
+    }
+    s.resize(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(s.data(), bytes.data(), bytes.size());
+}
 
 // Character sets for Trim: blanks (space, tab) and all ASCII white space.
 inline constexpr std::string_view BLANKS = " \t";
