@@ -156,13 +156,14 @@ std::vector<std::string> tokenWords(const std::string& token, const std::set<cha
 }
 
 // Hunspell's words in a token, found the way tokenWords() finds them, for a
-// caller that holds tokens and calls Hunspell::spell itself: ASCII tokens
-// byte by byte against a table of the dictionary's word characters, others
-// by code point.
+// caller that holds tokens and calls Hunspell::spell itself: one pass over
+// the token's characters (ASCII ones against a table of the dictionary's
+// word characters), each word handed over as the token's bytes.
 class Splitter {
 public:
     explicit Splitter(const std::set<char32_t>& wordChars)
-        : m_wordChars(wordChars), m_joins(wordChars.count(U'\'') || wordChars.count(0x2019))
+        : m_extra(wordChars.begin(), wordChars.end()),
+          m_joins(wordChars.count(U'\'') || wordChars.count(0x2019))
     {
         for (char32_t c = 0; c < 0x80; ++c)
             m_ascii[c] = u_isalpha(static_cast<UChar32>(c)) || wordChars.count(c) > 0;
@@ -173,23 +174,42 @@ public:
     bool allWords(const std::string& token, std::string& word, const Spell& spell) const
     {
         const size_t n = token.size();
-        const auto* t = reinterpret_cast<const unsigned char*>(token.data());
-        if (std::any_of(t, t + n, [](unsigned char c) { return c >= 0x80; })) {
-            for (const std::string& w : tokenWords(token, m_wordChars)) {
-                if (!spell(w))
-                    return false;
+        // The character at byte `at`, and the byte after it.
+        const auto next = [&](size_t at, char32_t& c) {
+            const auto b = static_cast<unsigned char>(token[at]);
+            if (b < 0x80) {
+                c = b;
+                return at + 1;
             }
-            return true;
-        }
+            c = qk::DecodeUtf8(token, at).value_or(qk::REPLACEMENT_CHAR);
+            return at;
+        };
+        const auto isWord = [&](char32_t c) {
+            return c < 0x80 ? m_ascii[c]
+                            : u_isalpha(static_cast<UChar32>(c)) ||
+                                  std::binary_search(m_extra.begin(), m_extra.end(), c);
+        };
         for (size_t a = 0; a < n;) {
-            if (!m_ascii[t[a]]) {
-                ++a;
+            char32_t c;
+            const size_t after = next(a, c);
+            if (!isWord(c)) {
+                a = after;
                 continue;
             }
-            size_t b = a + 1;
-            while (b < n &&
-                   (m_ascii[t[b]] || (m_joins && t[b] == '\'' && b + 1 < n && m_ascii[t[b + 1]])))
-                ++b;
+            size_t b = after;
+            while (b < n) {
+                const size_t afterD = next(b, c);
+                if (isWord(c)) {
+                    b = afterD;
+                    continue;
+                }
+                if (!m_joins || !isApostrophe(c) || afterD >= n)
+                    break;
+                const size_t afterE = next(afterD, c);
+                if (!isWord(c))
+                    break;
+                b = afterE;
+            }
             word.assign(token, a, b - a);
             if (!spell(word))
                 return false;
@@ -199,7 +219,7 @@ public:
     }
 
 private:
-    const std::set<char32_t>& m_wordChars;
+    std::vector<char32_t> m_extra; // sorted
     bool m_joins;
     std::array<bool, 0x80> m_ascii{};
 };
