@@ -13,6 +13,9 @@
 // equal to the whole word, the core or a run decides for it (negative: wrong);
 // else Hunspell decides each run. Answers 10 correct, 11 wrong (suggestions
 // for the core on request with code 100), 4 when nothing is left to check.
+// Most words (ASCII without address characters, with no user word to look
+// up) are read, split and checked in one pass (verifyPlain); verifyAny reads
+// every other word character by character.
 //
 // Hyphenate (code 7): the part hyphenated is the core without its leading and
 // trailing non-letters (the lead and trail fields receive the rest), so that
