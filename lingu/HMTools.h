@@ -12,6 +12,8 @@
 #include "platform/tools/String.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace qk {
 
@@ -61,5 +63,44 @@ struct WordScan {
     bool engineForm = true;
 };
 [[nodiscard]] WordScan ScanWord(std::string_view text, size_t maxChars);
+
+// Whether `text` is ASCII without a NUL and at most `maxChars` long, so that
+// ScanWord would answer {text.size(), text.size(), true}: the check for the
+// common word, inline and a machine word of bytes at a time (the last one
+// overlapping the one before). A byte is bad when its high bit is set or it
+// is zero: ((v - ONES) & ~v) has the high bit of the first zero byte set.
+[[nodiscard]] inline bool IsPlainAsciiWord(std::string_view text, size_t maxChars)
+{
+    const size_t n = text.size();
+    const char* p = text.data();
+    const auto bad = [](auto v) {
+        using Word = decltype(v);
+        constexpr Word ONES = static_cast<Word>(0x0101010101010101);
+        return ((((v - ONES) & ~v) | v) & static_cast<Word>(0x80 * ONES)) != 0;
+    };
+    if (n > maxChars)
+        return false;
+    if (n >= 8) {
+        uint64_t v;
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&v, p + i, 8);
+            if (bad(v))
+                return false;
+        }
+        std::memcpy(&v, p + n - 8, 8);
+        return !bad(v);
+    }
+    if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        return !bad(a) && !bad(b);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) - 1U >= 0x7FU)
+            return false;
+    }
+    return true;
+}
 
 } // namespace qk

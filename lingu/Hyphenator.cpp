@@ -72,8 +72,11 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
 {
     HyphData& d = *m_pCurrent;
     // One pass cuts the word at 63 characters, counts them and tells whether
-    // it needs converting (most words read the same in the engine set).
-    const WordScan scan = ScanWord(word, WORD_MAX);
+    // it needs converting (most words read the same in the engine set); a
+    // short ASCII word, the common case, needs no more than a check.
+    const WordScan scan = IsPlainAsciiWord(word, WORD_MAX)
+                              ? WordScan{word.size(), word.size(), true}
+                              : ScanWord(word, WORD_MAX);
     d.m_aWord.assign(word, 0, scan.bytes);
     if (!NewLanguage(GetActualLanguage()))
         return 0;
@@ -112,6 +115,9 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
     bool secondPass = false;
     for (int pass = 0; pass < 2; ++pass) {
         HMImpl& hm = GetImpl()->GetHM();
+        // The size of a word handed over as it is (the engine clears it).
+        Put<uint16_t>(block, CB_WORD_SIZE,
+                      static_cast<uint16_t>(engineWord == d.m_aWord.c_str() ? scan.bytes : 0));
         const int16_t rc = hm.ICspl(engineWord, block);
         uint32_t mask[2];
         maskAt(block, CB_MASK, mask);

@@ -434,6 +434,8 @@ int16_t EngineLanguage::Suggest(void* block)
 
 int16_t EngineLanguage::Hyphenate(void* block, const char* word)
 {
+    const size_t size = Get<uint16_t>(block, CB_WORD_SIZE);
+    Put<uint16_t>(block, CB_WORD_SIZE, 0); // said for this word only
     if (Get<uint32_t>(block, CB_ACTIVE) == 0)
         return fail(block, HM_ERR_NOT_INIT);
     Put<uint32_t>(block, CB_DETAIL, 0);
@@ -445,23 +447,38 @@ int16_t EngineLanguage::Hyphenate(void* block, const char* word)
         putParts(block, 0, 0, true);
         return HM_NOT_CHECKED;
     }
-    // The word characters of the spelling dictionary bound the core when it
-    // is loaded; hyphenation alone never loads it.
-    read(block, word);
+    // Most words are letters alone: one pass reads them and lower-cases them
+    // for the patterns, and nothing stands before or after their letters.
+    // Any other word is read as Verify reads it, then trimmed to its letters.
+    Hyphenation& h = m_hyphenation;
+    size_t n = HyphenPatterns::ReadLetters(word, size, Get<char>(block, CB_MARKER), h);
+    const bool letters = n != 0;
+    std::string_view part;
+    std::u32string_view chars; // the part's characters when read as any word
     const Word& w = m_word;
-    size_t lead = w.lead, end = w.end;
-    while (lead < end && !IsLetter(w.Char(lead)))
-        ++lead;
-    while (end > lead && !IsLetter(w.Char(end - 1)))
-        --end;
-    if (lead == end || !putParts(block, lead, end, false)) {
+    if (letters) {
         putParts(block, 0, 0, true);
-        return HM_NOT_CHECKED;
+        part = std::string_view(word, h.lettersSize);
+    } else {
+        // The word characters of the spelling dictionary bound the core when
+        // it is loaded; hyphenation alone never loads it.
+        read(block, word);
+        size_t lead = w.lead, end = w.end;
+        while (lead < end && !IsLetter(w.Char(lead)))
+            ++lead;
+        while (end > lead && !IsLetter(w.Char(end - 1)))
+            --end;
+        if (lead == end || !putParts(block, lead, end, false)) {
+            putParts(block, 0, 0, true);
+            return HM_NOT_CHECKED;
+        }
+        n = end - lead;
+        part = w.Text(lead, end);
+        if (!w.ascii)
+            chars = std::u32string_view(w.chars + lead, n);
     }
-    const size_t n = end - lead;
 
     if (gatherUserLists(block)) {
-        const std::string_view part = w.Text(lead, end);
         const UserWord* user = nullptr;
         for (size_t i = 0; i < m_listCount && !user; ++i) {
             const UserWord* u = m_lists[i]->Find(part, m_code);
@@ -483,10 +500,9 @@ int16_t EngineLanguage::Hyphenate(void* block, const char* word)
     HyphenPatterns* patterns = hyphenation(block);
     if (!patterns)
         return HM_ERROR;
-    Hyphenation& h = m_hyphenation;
-    const bool hyphenated = w.ascii
-                                ? patterns->HyphenateAscii(std::string_view(w.text + lead, n), h)
-                                : patterns->Hyphenate(std::u32string_view(w.chars + lead, n), h);
+    const bool hyphenated = letters   ? patterns->HyphenateLetters(part, n, h)
+                            : w.ascii ? patterns->HyphenateAscii(part, h)
+                                      : patterns->Hyphenate(chars, h);
     if (!hyphenated || (h.mask[0] == 0 && h.mask[1] == 0))
         return HM_NOT_CHECKED; // the patterns allow no break
     Put(block, CB_MASK, h.mask[0]);
