@@ -72,11 +72,11 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
 {
     HyphData& d = *m_pCurrent;
     // One pass cuts the word at 63 characters, counts them and tells whether
-    // it needs converting (most words read the same in the engine set); a
-    // short ASCII word, the common case, needs no more than a check.
-    const WordScan scan = IsPlainAsciiWord(word, WORD_MAX)
-                              ? WordScan{word.size(), word.size(), true}
-                              : ScanWord(word, WORD_MAX);
+    // it needs converting (most words read the same in the engine set); the
+    // common words, ASCII or with accented letters, need no decoding.
+    WordScan scan{word.size(), word.size(), true};
+    if (!IsPlainAsciiWord(word, WORD_MAX) && !ScanTwoByteWord(word, WORD_MAX, scan))
+        scan = ScanWord(word, WORD_MAX);
     d.m_aWord.assign(word, 0, scan.bytes);
     if (!NewLanguage(GetActualLanguage()))
         return 0;
@@ -124,8 +124,9 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
         const bool alternative = Get<int16_t>(block, CB_FLAGS) & HM_FLAG_ALTERNATIVE;
         if (rc == HM_OK) {
             const uint16_t start = leadChars(block);
-            d.m_nHyphenPos = GetIdx(mask, mask, start, lettersEnd(block, length), d.m_nLeadingMin,
-                                    d.m_nTrailingRequired, nullptr);
+            d.m_nHyphenPos = LastHyphen(ValidHyphens(mask, mask, start, lettersEnd(block, length),
+                                                     d.m_nLeadingMin, d.m_nTrailingRequired),
+                                        start);
             d.m_nFlags = static_cast<uint8_t>(alternative ? d.m_nFlags | HYPH_HAS_ALTERNATIVE
                                                           : d.m_nFlags & ~HYPH_HAS_ALTERNATIVE);
             if (alternative) {

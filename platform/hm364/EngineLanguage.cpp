@@ -457,7 +457,8 @@ int16_t EngineLanguage::Hyphenate(void* block, const char* word)
     std::u32string_view chars; // the part's characters when read as any word
     const Word& w = m_word;
     if (letters) {
-        putParts(block, 0, 0, true);
+        Put<char>(block, CB_LEAD, '\0');
+        Put<char>(block, CB_TRAIL, '\0');
         part = std::string_view(word, h.lettersSize);
     } else {
         // The word characters of the spelling dictionary bound the core when
