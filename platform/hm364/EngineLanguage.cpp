@@ -16,7 +16,9 @@
 //
 // Hyphenate (code 7): the part hyphenated is the core without its leading and
 // trailing non-letters (the lead and trail fields receive the rest), so that
-// minimum lengths count letters. Its positions come from a positive user
+// minimum lengths count letters; a word of letters alone is read in one pass
+// that also lower-cases it for the patterns (eight bytes at a time when the
+// wrapper gives its size at offset 1176, which the call clears). Its positions come from a positive user
 // word's marks when one matches (none when it has no marks, so that the
 // wrapper retries without user lists), else from the patterns; mask bit i
 // means a hyphen after character i of that part. A non-standard break fills

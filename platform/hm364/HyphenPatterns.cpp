@@ -1,7 +1,11 @@
 // HyphenPatterns: a registry like SpellDictionary's (one live object per
 // path). Hyphen works on the lower-cased word in the file's encoding and,
 // for UTF-8 files, reports its break vector per character, which is what the
-// engine's masks count.
+// engine's masks count. A word of letters alone (most words) is read and
+// lower-cased in one pass (ReadLetters) and handed to Hyphen as it stands in
+// a UTF-8 file, or a byte a character in a one-byte file. Hyphen runs without
+// a lock: hnj_hyphen_hyphenate3 writes only its locals and the caller's
+// buffers (the dictionary is written in hnj_hyphen_load alone).
 #include "platform/hm364/HyphenPatterns.h"
 
 #include "platform/hm364/HmAbi.h"
