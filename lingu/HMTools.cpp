@@ -111,6 +111,30 @@ WordScan ScanWord(std::string_view text, size_t maxChars)
     return s;
 }
 
+bool ScanTwoByteWord(std::string_view text, size_t maxChars, WordScan& scan)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++chars) {
+        if (chars == maxChars)
+            return false; // ScanWord cuts the text
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c - 1U < 0x7FU) {
+            ++i;
+            continue;
+        }
+        // Lead bytes 0xC2..0xCB start U+0080..U+02FF (0xC0 and 0xC1 only
+        // overlong forms).
+        if (c - 0xC2U > 0xCBU - 0xC2U || i + 1 == text.size())
+            return false;
+        const auto d = static_cast<unsigned char>(text[i + 1]);
+        if ((d & 0xC0U) != 0x80U || (c == 0xC3 && d == 0xBF))
+            return false;
+        i += 2;
+    }
+    scan = {text.size(), chars, true};
+    return true;
+}
+
 const char* Convert(const char* text, uint16_t direction, HMImpl& binding)
 {
     char* buf = binding.GetConvertBuffer();
@@ -161,20 +185,9 @@ String CustomStrip(const String& word, String& lead, String& trail)
 uint16_t GetIdx(const uint32_t mask1[2], const uint32_t mask2[2], uint16_t start, uint16_t length,
                 uint16_t leadMin, uint16_t trailMin, String* word)
 {
-    // Bit 63 - i of `bits` stands for a hyphen after character start + i;
-    // only i in [lo, hi) give valid positions.
-    const uint64_t bits = (uint64_t{mask1[0] | mask2[0]} << 32) | (mask1[1] | mask2[1]);
-    const int lo = std::max(static_cast<int>(leadMin) - 1, 0);
-    const int hi = std::min(
-        static_cast<int>(length) - static_cast<int>(trailMin) - static_cast<int>(start), 64);
-    if (hi <= lo)
-        return HYPH_NONE;
-    const uint64_t all = ~uint64_t{0};
-    uint64_t valid = bits & (all >> lo) & (hi == 64 ? all : ~(all >> hi));
-    if (valid == 0)
-        return HYPH_NONE;
-    const auto last = static_cast<uint16_t>(start + 63 - std::countr_zero(valid));
-    if (word) {
+    uint64_t valid = ValidHyphens(mask1, mask2, start, length, leadMin, trailMin);
+    const uint16_t last = LastHyphen(valid, start);
+    if (valid != 0 && word) {
         String out;
         size_t from = 0;
         for (; valid != 0; valid &= ~(uint64_t{1} << (63 - std::countl_zero(valid)))) {

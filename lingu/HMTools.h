@@ -11,7 +11,11 @@
 #include "platform/tools/Export.h"
 #include "platform/tools/String.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace qk {
 
@@ -57,6 +61,26 @@ String CustomStrip(const String& word, String& lead, String& trail);
 // With `word`, DK_SOFT_HYPHEN is inserted after every valid position.
 uint16_t GetIdx(const uint32_t mask1[2], const uint32_t mask2[2], uint16_t start, uint16_t length,
                 uint16_t leadMin, uint16_t trailMin, String* word);
+// GetIdx's valid positions as bits (bit 63 - i: a hyphen after character
+// start + i), and the last of them (HYPH_NONE when there is none): inline,
+// for the hyphenator's every word.
+[[nodiscard]] inline uint64_t ValidHyphens(const uint32_t mask1[2], const uint32_t mask2[2],
+                                           uint16_t start, uint16_t length, uint16_t leadMin,
+                                           uint16_t trailMin)
+{
+    const uint64_t bits = (uint64_t{mask1[0] | mask2[0]} << 32) | (mask1[1] | mask2[1]);
+    const int lo = std::max(static_cast<int>(leadMin) - 1, 0);
+    const int hi = std::min(
+        static_cast<int>(length) - static_cast<int>(trailMin) - static_cast<int>(start), 64);
+    if (hi <= lo)
+        return 0;
+    const uint64_t all = ~uint64_t{0};
+    return bits & (all >> lo) & (hi == 64 ? all : ~(all >> hi));
+}
+[[nodiscard]] inline uint16_t LastHyphen(uint64_t valid, uint16_t start)
+{
+    return valid == 0 ? HYPH_NONE : static_cast<uint16_t>(start + 63 - std::countr_zero(valid));
+}
 
 // Number of characters (code points) of a UTF-8 text, and the byte offset of
 // character `n` (the text's size when it has fewer).
@@ -75,5 +99,50 @@ struct WordScan {
     bool dot = false; // a '.' among them
 };
 [[nodiscard]] WordScan ScanWord(std::string_view text, size_t maxChars);
+
+// Whether `text` is ASCII without a NUL and at most `maxChars` long, so that
+// ScanWord would answer {text.size(), text.size(), true}: the check for the
+// common word, inline and a machine word of bytes at a time (the last one
+// overlapping the one before). A byte is bad when its high bit is set or it
+// is zero: ((v - ONES) & ~v) has the high bit of the first zero byte set.
+[[nodiscard]] inline bool IsPlainAsciiWord(std::string_view text, size_t maxChars)
+{
+    const size_t n = text.size();
+    const char* p = text.data();
+    const auto bad = [](auto v) {
+        using Word = decltype(v);
+        constexpr Word ONES = static_cast<Word>(0x0101010101010101);
+        return ((((v - ONES) & ~v) | v) & static_cast<Word>(0x80 * ONES)) != 0;
+    };
+    if (n > maxChars)
+        return false;
+    if (n >= 8) {
+        uint64_t v;
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&v, p + i, 8);
+            if (bad(v))
+                return false;
+        }
+        std::memcpy(&v, p + n - 8, 8);
+        return !bad(v);
+    }
+    if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        return !bad(a) && !bad(b);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) - 1U >= 0x7FU)
+            return false;
+    }
+    return true;
+}
+
+// ScanWord's answer, without decoding, for a text of at most `maxChars`
+// characters that are ASCII (no NUL) or two-byte sequences of U+0080..U+02FF
+// other than U+00FF (which covers the accented letters of the languages
+// served); false, `scan` untouched, for any other text.
+bool ScanTwoByteWord(std::string_view text, size_t maxChars, WordScan& scan);
 
 } // namespace qk

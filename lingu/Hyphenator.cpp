@@ -72,8 +72,11 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
 {
     HyphData& d = *m_pCurrent;
     // One pass cuts the word at 63 characters, counts them and tells whether
-    // it needs converting (most words read the same in the engine set).
-    const WordScan scan = ScanWord(word, WORD_MAX);
+    // it needs converting (most words read the same in the engine set); the
+    // common words, ASCII or with accented letters, need no decoding.
+    WordScan scan{word.size(), word.size(), true};
+    if (!IsPlainAsciiWord(word, WORD_MAX) && !ScanTwoByteWord(word, WORD_MAX, scan))
+        scan = ScanWord(word, WORD_MAX);
     d.m_aWord.assign(word, 0, scan.bytes);
     if (!NewLanguage(GetActualLanguage()))
         return 0;
@@ -112,14 +115,18 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
     bool secondPass = false;
     for (int pass = 0; pass < 2; ++pass) {
         HMImpl& hm = GetImpl()->GetHM();
+        // The size of a word handed over as it is (the engine clears it).
+        Put<uint16_t>(block, CB_WORD_SIZE,
+                      static_cast<uint16_t>(engineWord == d.m_aWord.c_str() ? scan.bytes : 0));
         const int16_t rc = hm.ICspl(engineWord, block);
         uint32_t mask[2];
         maskAt(block, CB_MASK, mask);
         const bool alternative = Get<int16_t>(block, CB_FLAGS) & HM_FLAG_ALTERNATIVE;
         if (rc == HM_OK) {
             const uint16_t start = leadChars(block);
-            d.m_nHyphenPos = GetIdx(mask, mask, start, lettersEnd(block, length), d.m_nLeadingMin,
-                                    d.m_nTrailingRequired, nullptr);
+            d.m_nHyphenPos = LastHyphen(ValidHyphens(mask, mask, start, lettersEnd(block, length),
+                                                     d.m_nLeadingMin, d.m_nTrailingRequired),
+                                        start);
             d.m_nFlags = static_cast<uint8_t>(alternative ? d.m_nFlags | HYPH_HAS_ALTERNATIVE
                                                           : d.m_nFlags & ~HYPH_HAS_ALTERNATIVE);
             if (alternative) {

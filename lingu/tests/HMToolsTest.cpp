@@ -1,5 +1,5 @@
 // The language table and the small functions around the engine: Convert,
-// CustomStrip, GetIdx, ScanWord.
+// CustomStrip, GetIdx, ScanWord and its shortcuts.
 #include "lingu/HMTools.h"
 #include "lingu/HMImpl.h"
 #include "lingu/LanguageTable.h"
@@ -171,6 +171,61 @@ TEST(ScanWord, CutsCountsAndSkipsOnlyWhatConvertKeeps)
         const std::string cut = c.word.substr(0, s.bytes);
         if (s.engineForm) {
             EXPECT_EQ(std::string(Convert(cut.c_str(), hm::HM_TO_ENGINE, hm)), cut);
+        }
+    }
+}
+
+// The hyphenator's shortcuts answer exactly as ScanWord: one odd sequence at
+// every position of words of every length around the eight-byte steps and
+// the 63-character cut, the shortcuts taking precisely the words they claim.
+TEST(ScanWord, ShortcutsAnswerAsScanWord)
+{
+    const struct {
+        std::string bytes;
+        bool plain;   // ASCII without a NUL
+        bool twoByte; // a character ScanTwoByteWord takes
+    } odd[] = {
+        {"", true, true},
+        {"Z", true, true},
+        {std::string(1, '\0'), false, false},
+        {"\x7F", true, true},
+        {"\xC3\xA9", false, true},  // é
+        {"\xC3\x89", false, true},  // É
+        {"\xCA\xBC", false, true},  // U+02BC, the last lead byte below U+0300
+        {"\xC2\x80", false, true},  // U+0080
+        {"\xC3\xBF", false, false}, // ÿ, the marker character
+        {"\xCC\x81", false, false}, // a combining accent
+        {"\xC1\x81", false, false}, // overlong
+        {"\xC3", false, false},     // cut short
+        {"\xC3Z", false, false},
+        {"\xA9", false, false},         // a lone continuation byte
+        {"\xE2\x82\xAC", false, false}, // €
+    };
+    for (size_t length = 0; length <= 66; ++length) {
+        for (const auto& o : odd) {
+            for (size_t at = 0; at <= length; ++at) {
+                std::string word(length, 'a');
+                word.insert(at, o.bytes);
+                const size_t chars = length + (o.bytes.empty() ? 0 : 1);
+                const WordScan ref = ScanWord(word, 63);
+                const std::string what = "length " + std::to_string(length) + " at " +
+                                         std::to_string(at) + " odd " + o.bytes;
+                const bool plain = IsPlainAsciiWord(word, 63);
+                EXPECT_EQ(plain, o.plain && chars <= 63) << what;
+                if (plain) {
+                    EXPECT_EQ(ref.bytes, word.size()) << what;
+                    EXPECT_EQ(ref.chars, word.size()) << what;
+                    EXPECT_TRUE(ref.engineForm) << what;
+                }
+                WordScan quick{0, 0, false};
+                const bool taken = ScanTwoByteWord(word, 63, quick);
+                EXPECT_EQ(taken, o.twoByte && chars <= 63) << what;
+                if (taken) {
+                    EXPECT_EQ(quick.bytes, ref.bytes) << what;
+                    EXPECT_EQ(quick.chars, ref.chars) << what;
+                    EXPECT_EQ(quick.engineForm, ref.engineForm) << what;
+                }
+            }
         }
     }
 }

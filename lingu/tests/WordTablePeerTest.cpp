@@ -69,7 +69,8 @@ std::vector<Language> languages()
           {"3rd", {"3rd"}},
           {"Zqxwv€", {"Zqxwv"}}},
          {"hyphenation", "end.", "\"quoted\"", "dictionaries,", "(typesetting)", "don’t", "abc123",
-          "information."}},
+          "information.", "Hyphenation", "HYPHENATION", "table", "counterrevolutionary",
+          "internationalization", "Antidisestablishmentarianism"}},
         {"de_DE",
          "hyph_de_DE.dic",
          1031,
@@ -90,7 +91,8 @@ std::vector<Language> languages()
           {"λόγος", {"λόγος"}},
           {"„Haus“", {"Haus"}}},
          {"Silbentrennung", "end.", "usw.", "\"quoted\"", "abc123", "Donaudampfschiff",
-          "Straßenbahn,", "Mädchen", "(Gartenzwerg)", "Rechtschreibung."}},
+          "Straßenbahn,", "Mädchen", "(Gartenzwerg)", "Rechtschreibung.", "Übergrößenträger",
+          "ÖLTANKER", "Gärtnerin", "Donaudampfschifffahrtsgesellschaft", "Äpfel"}},
         {"fr",
          "hyph_fr.dic",
          1036,
@@ -105,7 +107,8 @@ std::vector<Language> languages()
           {"2.6.8", {"2.6.8"}},
           {"mazion", {"mazion"}}},
          {"l’homme", "d’origine", "aujourd’hui", "développement.", "«bibliothèque»",
-          "(informatique)", "end."}},
+          "(informatique)", "end.", "Élément", "ÉLECTRICITÉ", "cœur", "anticonstitutionnellement",
+          "hétérogénéité"}},
     };
 }
 

@@ -19,7 +19,9 @@
 //
 // Hyphenate (code 7): the part hyphenated is the core without its leading and
 // trailing non-letters (the lead and trail fields receive the rest), so that
-// minimum lengths count letters. Its positions come from a positive user
+// minimum lengths count letters; a word of letters alone is read in one pass
+// that also lower-cases it for the patterns (eight bytes at a time when the
+// wrapper gives its size at offset 1176, which the call clears). Its positions come from a positive user
 // word's marks when one matches (none when it has no marks, so that the
 // wrapper retries without user lists), else from the patterns; mask bit i
 // means a hyphen after character i of that part. A non-standard break fills
@@ -507,6 +509,8 @@ int16_t EngineLanguage::Suggest(void* block)
 
 int16_t EngineLanguage::Hyphenate(void* block, const char* word)
 {
+    const size_t size = Get<uint16_t>(block, CB_WORD_SIZE);
+    Put<uint16_t>(block, CB_WORD_SIZE, 0); // said for this word only
     if (Get<uint32_t>(block, CB_ACTIVE) == 0)
         return fail(block, HM_ERR_NOT_INIT);
     Put<uint32_t>(block, CB_DETAIL, 0);
@@ -518,23 +522,39 @@ int16_t EngineLanguage::Hyphenate(void* block, const char* word)
         putParts(block, 0, 0, true);
         return HM_NOT_CHECKED;
     }
-    // The word characters of the spelling dictionary bound the core when it
-    // is loaded; hyphenation alone never loads it.
-    read(block, word);
+    // Most words are letters alone: one pass reads them and lower-cases them
+    // for the patterns, and nothing stands before or after their letters.
+    // Any other word is read as Verify reads it, then trimmed to its letters.
+    Hyphenation& h = m_hyphenation;
+    size_t n = HyphenPatterns::ReadLetters(word, size, Get<char>(block, CB_MARKER), h);
+    const bool letters = n != 0;
+    std::string_view part;
+    std::u32string_view chars; // the part's characters when read as any word
     const Word& w = m_word;
-    size_t lead = w.lead, end = w.end;
-    while (lead < end && !IsLetter(w.Char(lead)))
-        ++lead;
-    while (end > lead && !IsLetter(w.Char(end - 1)))
-        --end;
-    if (lead == end || !putParts(block, lead, end, false)) {
-        putParts(block, 0, 0, true);
-        return HM_NOT_CHECKED;
+    if (letters) {
+        Put<char>(block, CB_LEAD, '\0');
+        Put<char>(block, CB_TRAIL, '\0');
+        part = std::string_view(word, h.lettersSize);
+    } else {
+        // The word characters of the spelling dictionary bound the core when
+        // it is loaded; hyphenation alone never loads it.
+        read(block, word);
+        size_t lead = w.lead, end = w.end;
+        while (lead < end && !IsLetter(w.Char(lead)))
+            ++lead;
+        while (end > lead && !IsLetter(w.Char(end - 1)))
+            --end;
+        if (lead == end || !putParts(block, lead, end, false)) {
+            putParts(block, 0, 0, true);
+            return HM_NOT_CHECKED;
+        }
+        n = end - lead;
+        part = w.Text(lead, end);
+        if (!w.ascii)
+            chars = std::u32string_view(w.chars + lead, n);
     }
-    const size_t n = end - lead;
 
     if (gatherUserLists(block)) {
-        const std::string_view part = w.Text(lead, end);
         const UserWord* user = nullptr;
         for (size_t i = 0; i < m_listCount && !user; ++i) {
             const UserWord* u = m_lists[i]->Find(part, m_code);
@@ -556,10 +576,9 @@ int16_t EngineLanguage::Hyphenate(void* block, const char* word)
     HyphenPatterns* patterns = hyphenation(block);
     if (!patterns)
         return HM_ERROR;
-    Hyphenation& h = m_hyphenation;
-    const bool hyphenated = w.ascii
-                                ? patterns->HyphenateAscii(std::string_view(w.text + lead, n), h)
-                                : patterns->Hyphenate(std::u32string_view(w.chars + lead, n), h);
+    const bool hyphenated = letters   ? patterns->HyphenateLetters(part, n, h)
+                            : w.ascii ? patterns->HyphenateAscii(part, h)
+                                      : patterns->Hyphenate(chars, h);
     if (!hyphenated || (h.mask[0] == 0 && h.mask[1] == 0))
         return HM_NOT_CHECKED; // the patterns allow no break
     Put(block, CB_MASK, h.mask[0]);

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "platform/hm364/EngineText.h"
+#include "platform/hm364/HmAbi.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +28,11 @@ struct Hyphenation {
     // The word lower-cased in the file's encoding, and Hyphen's break vector.
     std::string text;
     std::vector<char> hyphens;
+    // The word ReadLetters read last: its lower case (engine set, NUL-
+    // terminated), its size in bytes and whether it is ASCII.
+    char letters[2 * HM_WORD_MAX + 1] = {};
+    size_t lettersSize = 0;
+    bool lettersAscii = true;
 };
 
 class HyphenPatterns {
@@ -52,11 +57,35 @@ public:
     // The same for a word of ASCII characters (a byte a character).
     bool HyphenateAscii(std::string_view word, Hyphenation& out);
 
+    // Most words in the languages served are letters alone: ASCII letters
+    // and the two-byte letters U+00C0..U+00FE (not U+00D7, U+00F7). Reads
+    // such a word (engine set, up to its NUL or its 64th character) in one
+    // pass that also lower-cases it into out.letters; answers its number of
+    // characters, or 0 when the word is empty or holds anything else
+    // (`marker` included), which the general path reads. `size` is the
+    // word's size in bytes when the caller knows it (the word then ends with
+    // a NUL there), else 0.
+    static size_t ReadLetters(const char* word, size_t size, char marker, Hyphenation& out);
+    // Hyphenate for the word ReadLetters read last: `word` is its text as
+    // given (out.lettersSize bytes), `chars` its number of characters.
+    bool HyphenateLetters(std::string_view word, size_t chars, Hyphenation& out);
+
 private:
     HyphenPatterns() = default;
-    bool hyphenateText(std::u32string_view chars, std::string_view ascii, Hyphenation& out);
+    // Runs Hyphen over `text` (the lower-cased word in the file's encoding,
+    // NUL-terminated) and turns its breaks into out's masks; the word has `n`
+    // characters, `chars`, or when that is empty the engine text `word`.
+    bool hyphenateText(const char* text, size_t size, size_t n, std::u32string_view chars,
+                       std::string_view word, Hyphenation& out);
+    // Fills out's alternative spelling for Hyphen's non-standard break after
+    // character i (`repDict` in the file's encoding with its `pos` and `cut`).
+    void alternative(int i, const char* repDict, int pos, int cut, size_t n,
+                     std::u32string_view chars, std::string_view word, Hyphenation& out) const;
 
-    std::mutex m_mutex;            // held around each Hyphen call
+    // No lock around Hyphen: hyphenating only reads the loaded patterns
+    // (Hyphen writes its dictionary in hnj_hyphen_load alone and keeps the
+    // state of a call in locals and the caller's buffers), so calls from
+    // several blocks may run at once.
     _HyphenDict* m_dict = nullptr; // owned: hnj_hyphen_free
     DictEncoding m_encoding = DictEncoding::Latin1;
 };

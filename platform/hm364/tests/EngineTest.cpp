@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -360,6 +361,69 @@ TEST(Engine, HyphenationMinimumsCountLetters)
     EXPECT_EQ(b.call(HM_FN_HYPHENATE, "2.6.8"), HM_NOT_CHECKED);
 }
 
+// What a hyphenation leaves in the block.
+struct HyphenResult {
+    int rc;
+    uint64_t mask, altMask;
+    int16_t flags;
+    std::string lead, trail, alt;
+    bool operator==(const HyphenResult&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const HyphenResult& r)
+{
+    return os << r.rc << " mask " << std::hex << r.mask << " alt '" << r.alt << "' " << r.altMask
+              << std::dec << " flags " << r.flags << " lead '" << r.lead << "' trail '" << r.trail
+              << "'";
+}
+HyphenResult hyphenate(Block& b, const std::string& word, size_t size)
+{
+    void* p = b.bytes.data();
+    Put<uint16_t>(p, CB_WORD_SIZE, static_cast<uint16_t>(size));
+    HyphenResult r{};
+    r.rc = b.call(HM_FN_HYPHENATE, word.c_str());
+    r.mask = Get<uint64_t>(p, CB_MASK);
+    r.altMask = Get<uint64_t>(p, CB_ALT_MASK);
+    r.flags = Get<int16_t>(p, CB_FLAGS);
+    r.lead = b.text(CB_LEAD);
+    r.trail = b.text(CB_TRAIL);
+    r.alt = b.text(CB_ALT);
+    EXPECT_EQ(Get<uint16_t>(p, CB_WORD_SIZE), 0) << word; // never taken for a later word
+    return r;
+}
+
+// The wrapper may say a word's size, which lets the engine read letters
+// eight bytes at a time: the answers are those of the word read without it,
+// for words of every length around those steps, accented letters, the
+// non-standard break and words that are not letters alone; a marker byte
+// that is a letter keeps the word off the letters-only reading.
+TEST(Engine, HyphenationWithTheWordSizeAnswersAsWithout)
+{
+    Block b;
+    ASSERT_EQ(b.call(HM_FN_INIT, ""), HM_OK);
+    std::vector<std::string> words = {
+        "Gar",        "Gart",         "Garten",     "GARTEN",     "Gartenhaus",
+        "Gartenhäus", "Gärtnerinnen", "ÄRTNERTOR",  "Schiffahrt", "SCHIFFAHRTEN",
+        "Garten1",    "(Garten.)",    "Gar\xFFten", "Gar\xC3ten", "Gar\xC3\xBFten",
+        "λόγος",      "garten-haus",  "Ga",         "",
+    };
+    std::string longWord;
+    for (int i = 0; i < 34; ++i)
+        longWord += i % 2 ? "ten" : "Gar";
+    for (size_t n : {15, 16, 17, 63, 64, 65, 70})
+        words.push_back(longWord.substr(0, n));
+    for (const std::string& w : words) {
+        const HyphenResult without = hyphenate(b, w, 0);
+        EXPECT_EQ(hyphenate(b, w, w.size()), without) << w;
+    }
+    EXPECT_NE(hyphenate(b, "Gartenhaus", 10).mask, 0U);
+    EXPECT_EQ(hyphenate(b, "Schiffahrt", 10).flags, HM_FLAG_ALTERNATIVE);
+
+    const HyphenResult garten = hyphenate(b, "Garten", 0);
+    Put<char>(b.bytes.data(), CB_MARKER, 'x');
+    EXPECT_EQ(hyphenate(b, "Garxten", 7), garten);
+    EXPECT_EQ(hyphenate(b, "Garxten", 0), garten);
+}
+
 // Blocks of one language on several threads share the lazily loaded
 // dictionary and patterns: every thread gets the answers one thread gets
 // (`scripts/test --tsan` runs this under ThreadSanitizer).
@@ -367,12 +431,14 @@ TEST(Engine, BlocksOnSeveralThreadsShareTheLoadedData)
 {
     const std::vector<const char*> words = {"Haus", "Hasu", "Garten", "Gartenhaus", "xyzzy"};
     std::vector<int> verify, hyphenate;
+    std::vector<uint64_t> masks; // Hyphen runs on several threads at once
     {
         Block one;
         ASSERT_EQ(one.call(HM_FN_INIT, ""), HM_OK);
         for (const char* w : words) {
             verify.push_back(one.call(HM_FN_VERIFY, w));
             hyphenate.push_back(one.call(HM_FN_HYPHENATE, w));
+            masks.push_back(Get<uint64_t>(one.bytes.data(), CB_MASK));
         }
     }
     std::vector<int> failures(4, 0);
@@ -388,6 +454,7 @@ TEST(Engine, BlocksOnSeveralThreadsShareTheLoadedData)
                 for (size_t i = 0; i < words.size(); ++i) {
                     failures[t] += mine.call(HM_FN_VERIFY, words[i]) != verify[i];
                     failures[t] += mine.call(HM_FN_HYPHENATE, words[i]) != hyphenate[i];
+                    failures[t] += Get<uint64_t>(mine.bytes.data(), CB_MASK) != masks[i];
                 }
         });
     for (std::thread& t : threads)
