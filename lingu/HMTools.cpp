@@ -81,25 +81,18 @@ WordScan ScanWord(std::string_view text, size_t maxChars)
     const size_t asciiEnd = std::min(text.size(), maxChars);
     size_t i = 0;
     // Eight bytes at a time while none is NUL or from 0x80 on (a zero byte
-    // borrows into the next, which only ends this loop early), noting dots.
+    // borrows into the next, which only ends this loop early).
     constexpr uint64_t ONES = 0x0101010101010101, HIGH = 0x8080808080808080;
-    constexpr uint64_t DOTS = ONES * '.';
-    uint64_t dots = 0;
     for (uint64_t v; i + 8 <= asciiEnd; i += 8) {
         std::memcpy(&v, text.data() + i, 8);
         if ((((v - ONES) & ~v) | v) & HIGH)
             break;
-        const uint64_t d = v ^ DOTS;
-        dots |= (d - ONES) & ~d & HIGH;
     }
-    bool dot = dots != 0;
-    for (unsigned char c; i < asciiEnd && (c = static_cast<unsigned char>(text[i])) - 1u < 0x7Fu;
-         ++i)
-        dot |= c == '.';
+    while (i < asciiEnd && static_cast<unsigned char>(text[i]) - 1u < 0x7Fu)
+        ++i;
     s.chars = i;
     for (; i < text.size() && text[i] != '\0' && s.chars < maxChars; ++s.chars) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {
-            dot |= text[i] == '.';
             ++i; // ASCII: a byte a character
             continue;
         }
@@ -107,7 +100,6 @@ WordScan ScanWord(std::string_view text, size_t maxChars)
         s.engineForm = s.engineForm && cp && *cp < 0x300 && *cp != 0xFF;
     }
     s.bytes = i;
-    s.dot = dot;
     return s;
 }
 

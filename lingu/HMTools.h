@@ -96,7 +96,6 @@ struct WordScan {
     size_t bytes = 0;
     size_t chars = 0;
     bool engineForm = true;
-    bool dot = false; // a '.' among them
 };
 [[nodiscard]] WordScan ScanWord(std::string_view text, size_t maxChars);
 

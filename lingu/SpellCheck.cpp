@@ -191,7 +191,9 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
     // word is taken from it.
     // Most cores read the same in the engine set and go as they are.
     std::array<char, HMImpl::CONVERT_BUFFER_SIZE> converted; // filled when needed
-    const WordScan scan = ScanWord(givenCore, HM_WORD_MAX);
+    WordScan scan{givenCore.size(), givenCore.size(), true};
+    if (!IsPlainAsciiWord(givenCore, HM_WORD_MAX))
+        scan = ScanWord(givenCore, HM_WORD_MAX);
     const char* engineWord = givenCore.c_str();
     String normal;
     const String* core = &givenCore;
@@ -207,10 +209,7 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
             core = &normal;
         }
     }
-    const bool dot = core == &givenCore && scan.bytes == givenCore.size()
-                         ? scan.dot
-                         : std::memchr(core->data(), '.', core->size()) != nullptr;
-    Put<uint8_t>(block, CB_DOT, dot ? 1 : 0);
+    Put<uint8_t>(block, CB_DOT, std::memchr(core->data(), '.', core->size()) ? 1 : 0);
     const char marker = hm.GetEngineMarker();
     if (core->empty()) {
         core = &word;

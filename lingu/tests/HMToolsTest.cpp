@@ -138,7 +138,6 @@ TEST(ScanWord, CutsCountsAndSkipsOnlyWhatConvertKeeps)
         std::string word;
         size_t bytes, chars;
         bool engineForm;
-        bool dot = false;
     } cases[] = {
         {"Haus", 4, 4, true},
         {"Grüße", 7, 5, true},
@@ -147,27 +146,18 @@ TEST(ScanWord, CutsCountsAndSkipsOnlyWhatConvertKeeps)
         {"a\xC3", 2, 2, false},        // invalid: U+FFFD in the engine
         {"λόγος", 10, 5, false},
         {std::string("ab\0cd", 5), 2, 2, true}, // the engine stops at the NUL
-        {std::string("ab\0.d", 5), 2, 2, true}, // a dot after the NUL is not read
         {std::string(70, 'x'), 63, 63, true},
         // Past the first eight bytes, which are taken together.
         {std::string("abcdefghij\0kl", 13), 10, 10, true},
         {"Bahnhofstraße", 14, 13, true},
         {std::string(16, 'y') + "ü", 18, 17, true},
         {std::string(9, 'y') + "\xCC\x81", 11, 10, false},
-        // Dots in the first eight bytes, after them, and after a non-ASCII character.
-        {"e.g.", 4, 4, true, true},
-        {"abcdefg.", 8, 8, true, true},
-        {"abcdefghij.", 11, 11, true, true},
-        {"1.1.1970,", 9, 9, true, true},
-        {"Straße.", 8, 7, true, true},
-        {std::string(63, 'x') + ".", 63, 63, true, false}, // past the 63 characters read
     };
     for (const auto& c : cases) {
         const WordScan s = ScanWord(c.word, 63);
         EXPECT_EQ(s.bytes, c.bytes) << c.word;
         EXPECT_EQ(s.chars, c.chars) << c.word;
         EXPECT_EQ(s.engineForm, c.engineForm) << c.word;
-        EXPECT_EQ(s.dot, c.dot) << c.word;
         const std::string cut = c.word.substr(0, s.bytes);
         if (s.engineForm) {
             EXPECT_EQ(std::string(Convert(cut.c_str(), hm::HM_TO_ENGINE, hm)), cut);
