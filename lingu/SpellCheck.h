@@ -72,7 +72,6 @@ private:
     uint16_t m_nOptions = 0;
     uint16_t m_nDetail = 0;
     uint16_t m_nCheckedLanguage = 0;
-    uint8_t m_nSpare = 0;
 };
 
 } // namespace qk
