@@ -18,8 +18,6 @@ extern "C" QK_EXPORT const char DK_SOFT_HYPHEN = '=';
 
 namespace {
 
-constexpr size_t CORE_MAX = 63;
-
 // Bytes of the markup character at the start of s (U+007F..U+009F, '{' or
 // '['), or 0.
 size_t leadMarkup(std::string_view s)
@@ -80,12 +78,10 @@ WordScan ScanWord(std::string_view text, size_t maxChars)
     // The ASCII start (a byte a character, up to a NUL) in a tight loop.
     const size_t asciiEnd = std::min(text.size(), maxChars);
     size_t i = 0;
-    // Eight bytes at a time while none is NUL or from 0x80 on (a zero byte
-    // borrows into the next, which only ends this loop early).
-    constexpr uint64_t ONES = 0x0101010101010101, HIGH = 0x8080808080808080;
+    // Eight bytes at a time while none is NUL or from 0x80 on.
     for (uint64_t v; i + 8 <= asciiEnd; i += 8) {
         std::memcpy(&v, text.data() + i, 8);
-        if ((((v - ONES) & ~v) | v) & HIGH)
+        if (HasNulOrNonAscii(v))
             break;
     }
     while (i < asciiEnd && static_cast<unsigned char>(text[i]) - 1u < 0x7Fu)
@@ -146,9 +142,8 @@ const char* Convert(const char* text, uint16_t direction, HMImpl& binding)
 
 bool HasMarkupOrExcess(std::string_view word)
 {
-    static_assert(CORE_MAX == 63, "NeedsStrip's quick test");
     return leadMarkup(word) > 0 || trailMarkup(word) > 0 ||
-           (word.size() > CORE_MAX && CharCount(word) > CORE_MAX);
+           (word.size() > STRIP_CORE_MAX && CharCount(word) > STRIP_CORE_MAX);
 }
 
 String CustomStrip(const String& word, String& lead, String& trail)
@@ -169,8 +164,8 @@ String CustomStrip(const String& word, String& lead, String& trail)
     // limit applies.
     if (trailStart >= leadBytes)
         rest = rest.substr(0, trailStart - leadBytes);
-    if (rest.size() > CORE_MAX)
-        rest = rest.substr(0, CharOffset(rest, CORE_MAX));
+    if (rest.size() > STRIP_CORE_MAX)
+        rest = rest.substr(0, CharOffset(rest, STRIP_CORE_MAX));
     return String(rest);
 }
 

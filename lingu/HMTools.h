@@ -37,6 +37,8 @@ const char* Convert(const char* text, uint16_t direction, HMImpl& binding);
 // the end in U+007F..U+009F or '}' ']' U+00FF; the result is the text after
 // the lead, at most 63 characters and no longer than the word minus both runs.
 String CustomStrip(const String& word, String& lead, String& trail);
+// The longest core CustomStrip leaves, in characters.
+inline constexpr size_t STRIP_CORE_MAX = 63;
 // Whether CustomStrip would split anything off `word` (false: the core is the
 // word itself, and lead and trail are empty). Markup starts with '{', '[',
 // 0x7F or 0xC2 and ends with '}', ']', 0x7F or a byte from 0x80 on: most
@@ -49,7 +51,7 @@ String CustomStrip(const String& word, String& lead, String& trail);
     const auto first = static_cast<unsigned char>(word.front());
     const auto last = static_cast<unsigned char>(word.back());
     if (first != '{' && first != '[' && first != 0xC2 && last != '}' && last != ']' &&
-        first != 0x7F && last < 0x7F && word.size() <= 63)
+        first != 0x7F && last < 0x7F && word.size() <= STRIP_CORE_MAX)
         return false;
     return HasMarkupOrExcess(word);
 }
@@ -99,37 +101,41 @@ struct WordScan {
 };
 [[nodiscard]] WordScan ScanWord(std::string_view text, size_t maxChars);
 
+// Whether the machine word of bytes `v` (uint32_t or uint64_t) holds a NUL
+// or a byte from 0x80 on: ((v - ONES) & ~v) has the high bit of the first
+// zero byte set (a zero byte borrows into the next, which only matters after
+// the answer is known).
+template <typename Word> [[nodiscard]] inline bool HasNulOrNonAscii(Word v)
+{
+    constexpr Word ONES = static_cast<Word>(0x0101010101010101);
+    return ((((v - ONES) & ~v) | v) & static_cast<Word>(0x80 * ONES)) != 0;
+}
+
 // Whether `text` is ASCII without a NUL and at most `maxChars` long, so that
 // ScanWord would answer {text.size(), text.size(), true}: the check for the
 // common word, inline and a machine word of bytes at a time (the last one
-// overlapping the one before). A byte is bad when its high bit is set or it
-// is zero: ((v - ONES) & ~v) has the high bit of the first zero byte set.
+// overlapping the one before).
 [[nodiscard]] inline bool IsPlainAsciiWord(std::string_view text, size_t maxChars)
 {
     const size_t n = text.size();
     const char* p = text.data();
-    const auto bad = [](auto v) {
-        using Word = decltype(v);
-        constexpr Word ONES = static_cast<Word>(0x0101010101010101);
-        return ((((v - ONES) & ~v) | v) & static_cast<Word>(0x80 * ONES)) != 0;
-    };
     if (n > maxChars)
         return false;
     if (n >= 8) {
         uint64_t v;
         for (size_t i = 0; i + 8 < n; i += 8) {
             std::memcpy(&v, p + i, 8);
-            if (bad(v))
+            if (HasNulOrNonAscii(v))
                 return false;
         }
         std::memcpy(&v, p + n - 8, 8);
-        return !bad(v);
+        return !HasNulOrNonAscii(v);
     }
     if (n >= 4) {
         uint32_t a, b;
         std::memcpy(&a, p, 4);
         std::memcpy(&b, p + n - 4, 4);
-        return !bad(a) && !bad(b);
+        return !HasNulOrNonAscii(a) && !HasNulOrNonAscii(b);
     }
     for (size_t i = 0; i < n; ++i) {
         if (static_cast<unsigned char>(p[i]) - 1U >= 0x7FU)
@@ -143,5 +149,14 @@ struct WordScan {
 // other than U+00FF (which covers the accented letters of the languages
 // served); false, `scan` untouched, for any other text.
 bool ScanTwoByteWord(std::string_view text, size_t maxChars, WordScan& scan);
+
+// ScanWord's answer, the common words taken by the shortcuts above first.
+[[nodiscard]] inline WordScan ScanWordQuick(std::string_view text, size_t maxChars)
+{
+    WordScan scan{text.size(), text.size(), true};
+    if (!IsPlainAsciiWord(text, maxChars) && !ScanTwoByteWord(text, maxChars, scan))
+        scan = ScanWord(text, maxChars);
+    return scan;
+}
 
 } // namespace qk

@@ -74,9 +74,7 @@ uint16_t Hyphenator::HyphenateWord(const String& word, uint16_t trailing)
     // One pass cuts the word at 63 characters, counts them and tells whether
     // it needs converting (most words read the same in the engine set); the
     // common words, ASCII or with accented letters, need no decoding.
-    WordScan scan{word.size(), word.size(), true};
-    if (!IsPlainAsciiWord(word, WORD_MAX) && !ScanTwoByteWord(word, WORD_MAX, scan))
-        scan = ScanWord(word, WORD_MAX);
+    const WordScan scan = ScanWordQuick(word, WORD_MAX);
     d.m_aWord.assign(word, 0, scan.bytes);
     if (!NewLanguage(GetActualLanguage()))
         return 0;

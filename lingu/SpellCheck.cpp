@@ -191,9 +191,7 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
     // word is taken from it.
     // Most cores read the same in the engine set and go as they are.
     std::array<char, HMImpl::CONVERT_BUFFER_SIZE> converted; // filled when needed
-    WordScan scan{givenCore.size(), givenCore.size(), true};
-    if (!IsPlainAsciiWord(givenCore, HM_WORD_MAX))
-        scan = ScanWord(givenCore, HM_WORD_MAX);
+    const WordScan scan = ScanWordQuick(givenCore, HM_WORD_MAX);
     const char* engineWord = givenCore.c_str();
     String normal;
     const String* core = &givenCore;

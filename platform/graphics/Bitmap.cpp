@@ -42,6 +42,12 @@ std::shared_ptr<uint8_t[]> Allocate(size_t bytes)
     }
 }
 
+// The bytes of a row: its pixels' bytes rounded up to a multiple of 4.
+uint32_t RowStride(uint32_t width, uint32_t bytesPerPixel)
+{
+    return (width * bytesPerPixel + 3) & ~3u;
+}
+
 } // namespace
 
 uint32_t Bitmap::BytesPerPixel() const
@@ -55,7 +61,7 @@ Bitmap Bitmap::Create(uint32_t width, uint32_t height, uint16_t bitCount, Fill f
     if (width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE)
         return bmp;
     bmp.m_bitCount = bitCount;
-    const uint32_t stride = (width * bmp.BytesPerPixel() + 3) & ~3u;
+    const uint32_t stride = RowStride(width, bmp.BytesPerPixel());
     const size_t bytes = size_t(stride) * height;
     bmp.m_pixels = Allocate(bytes);
     if (!bmp.m_pixels)
@@ -176,7 +182,7 @@ void Bitmap::CheckInvariants() const
                   "the empty bitmap has no pixels and no sizes (1)");
         return;
     }
-    QK_ASSERT(m_width > 0 && m_height > 0 && m_stride == ((m_width * BytesPerPixel() + 3) & ~3u),
+    QK_ASSERT(m_width > 0 && m_height > 0 && m_stride == RowStride(m_width, BytesPerPixel()),
               "Bitmap", "rows are width x bytes per pixel rounded up to 4 (2)");
     QK_ASSERT(reinterpret_cast<uintptr_t>(m_pixels.get()) % 64 == 0, "Bitmap",
               "pixel memory starts at a 64-byte boundary (2)");

@@ -189,38 +189,16 @@ bool EngineLanguage::read(const void* block, const char* word)
 
 bool EngineLanguage::readAscii(const char* word, char marker)
 {
-    // Most words: ASCII without the marker byte, a byte a character, read
-    // where they are. The marker byte is no ASCII character in practice.
+    // ASCII without the marker byte, a byte a character, read where it is.
     Word& w = m_word;
     const auto m = static_cast<unsigned char>(marker);
     bool address = false;
     size_t n = 0;
-    if (m != 0 && m < 0x80) {
-        for (; n < HM_WORD_MAX; ++n) {
-            const auto c = static_cast<unsigned char>(word[n]);
-            if (c - 1u >= 0x7Fu || c == m)
-                break;
-            address |= (c == '/') | (c == '@') | (c == ':');
-        }
-    } else {
-        // Bit 0: the byte ends the ASCII word (NUL, or from 0x80 on); bit 1:
-        // it may belong to an address.
-        static constexpr auto CLASSES = [] {
-            std::array<uint8_t, 256> t{};
-            t[0] = 1;
-            for (size_t c = 0x80; c < 256; ++c)
-                t[c] = 1;
-            t['/'] = t['@'] = t[':'] = 2;
-            return t;
-        }();
-        unsigned seen = 0;
-        for (; n < HM_WORD_MAX; ++n) {
-            const unsigned k = CLASSES[static_cast<unsigned char>(word[n])];
-            if (k & 1)
-                break;
-            seen |= k;
-        }
-        address = seen != 0;
+    for (; n < HM_WORD_MAX; ++n) {
+        const auto c = static_cast<unsigned char>(word[n]);
+        if (c - 1u >= 0x7Fu || c == m)
+            break;
+        address |= (c == '/') | (c == '@') | (c == ':');
     }
     if (n < HM_WORD_MAX && word[n] != '\0')
         return false;
@@ -426,8 +404,7 @@ int16_t EngineLanguage::verifyAny(void* block, const char* word, SpellDictionary
 int16_t EngineLanguage::verifyPlain(void* block, const char* word, SpellDictionary& dict)
 {
     const auto marker = Get<unsigned char>(block, CB_MARKER);
-    const auto* const* users = Get<void* const*>(block, CB_USER_TABLE);
-    if ((marker != 0 && marker < 0x80) || (users && users[0] && gatherUserLists(block)))
+    if ((marker != 0 && marker < 0x80) || gatherUserLists(block))
         return -1;
     // The runs Hunspell's tokenizer sees (as in verifyAny), found while
     // reading: skip to a word character, then take word characters (and an

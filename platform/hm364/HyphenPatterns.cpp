@@ -10,6 +10,7 @@
 
 #include "platform/hm364/HmAbi.h"
 #include "platform/tools/CharSet.h"
+#include "platform/tools/String.h"
 
 #include <hyphen.h>
 
@@ -200,10 +201,8 @@ bool HyphenPatterns::HyphenateAscii(std::string_view word, Hyphenation& out)
     const size_t n = word.size();
     out.text.resize(n);
     char* p = out.text.data();
-    for (size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(word[i]);
-        p[i] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26u ? c + 0x20 : c);
-    }
+    for (size_t i = 0; i < n; ++i)
+        p[i] = AsciiToLower(word[i]);
     return hyphenateText(out.text.c_str(), n, n, std::u32string_view(), word, out);
 }
 
