@@ -43,10 +43,8 @@ bool HMImpl::LoadDll()
     return true;
 }
 
-char HMImpl::GetEngineMarker()
+char HMImpl::askEngineMarker()
 {
-    if (m_marker != '\0')
-        return m_marker;
     char marker[3] = {};
     if (!SLfchcnv("\xC3\xBF", 2, marker, HM_TO_ENGINE, sizeof marker) || marker[0] == '\0')
         return '\xFF'; // not kept: the engine may load later

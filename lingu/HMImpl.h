@@ -53,12 +53,14 @@ public:
 
     // The engine form of the platform's marker character U+00FF (converted
     // once per load; 0xFF without the conversion entry).
-    [[nodiscard]] char GetEngineMarker();
+    [[nodiscard]] char GetEngineMarker() { return m_marker != '\0' ? m_marker : askEngineMarker(); }
 
     // The buffer Convert writes into (CONVERT_BUFFER_SIZE bytes).
     [[nodiscard]] char* GetConvertBuffer() { return m_buffer.data(); }
 
 private:
+    char askEngineMarker();
+
     std::unique_ptr<Library> m_library; // null until the first successful load
     std::array<void*, hm::HM_SLOT_COUNT> m_slots{};
     std::array<char, CONVERT_BUFFER_SIZE> m_buffer{};

@@ -12,6 +12,7 @@
 #include "platform/tools/String.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -44,14 +45,24 @@ inline constexpr size_t STRIP_CORE_MAX = 63;
 // 0x7F or 0xC2 and ends with '}', ']', 0x7F or a byte from 0x80 on: most
 // words are answered by their first and last bytes.
 [[nodiscard]] bool HasMarkupOrExcess(std::string_view word);
+// The bytes markup may start with (bit 0) and end with (bit 1).
+inline constexpr auto MARKUP_EDGE = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned char c : {'{', '[', '\x7F', '\xC2'})
+        t[c] |= 1;
+    for (unsigned c = 0x7F; c < 0x100; ++c)
+        t[c] |= 2;
+    t['}'] |= 2;
+    t[']'] |= 2;
+    return t;
+}();
 [[nodiscard]] inline bool NeedsStrip(std::string_view word)
 {
     if (word.empty())
         return false;
-    const auto first = static_cast<unsigned char>(word.front());
-    const auto last = static_cast<unsigned char>(word.back());
-    if (first != '{' && first != '[' && first != 0xC2 && last != '}' && last != ']' &&
-        first != 0x7F && last < 0x7F && word.size() <= STRIP_CORE_MAX)
+    if (((MARKUP_EDGE[static_cast<unsigned char>(word.front())] & 1) |
+         (MARKUP_EDGE[static_cast<unsigned char>(word.back())] & 2)) == 0 &&
+        word.size() <= STRIP_CORE_MAX)
         return false;
     return HasMarkupOrExcess(word);
 }
@@ -111,36 +122,60 @@ template <typename Word> [[nodiscard]] inline bool HasNulOrNonAscii(Word v)
     return ((((v - ONES) & ~v) | v) & static_cast<Word>(0x80 * ONES)) != 0;
 }
 
+// Whether the machine word of bytes `v` holds the byte `b` (the same borrow
+// argument as above: only bytes after a match can be wrong).
+template <typename Word> [[nodiscard]] inline bool HasByte(Word v, unsigned char b)
+{
+    constexpr Word ONES = static_cast<Word>(0x0101010101010101);
+    const Word x = v ^ static_cast<Word>(b * ONES);
+    return (((x - ONES) & ~x) & static_cast<Word>(0x80 * ONES)) != 0;
+}
+
 // Whether `text` is ASCII without a NUL and at most `maxChars` long, so that
 // ScanWord would answer {text.size(), text.size(), true}: the check for the
 // common word, inline and a machine word of bytes at a time (the last one
-// overlapping the one before).
-[[nodiscard]] inline bool IsPlainAsciiWord(std::string_view text, size_t maxChars)
+// overlapping the one before). With `dot`, also whether the text holds a '.'
+// (set only when the answer is true).
+[[nodiscard]] inline bool IsPlainAsciiWord(std::string_view text, size_t maxChars,
+                                           bool* dot = nullptr)
 {
     const size_t n = text.size();
     const char* p = text.data();
     if (n > maxChars)
         return false;
+    bool seen = false;
     if (n >= 8) {
         uint64_t v;
         for (size_t i = 0; i + 8 < n; i += 8) {
             std::memcpy(&v, p + i, 8);
             if (HasNulOrNonAscii(v))
                 return false;
+            seen = seen || (dot && HasByte(v, '.'));
         }
         std::memcpy(&v, p + n - 8, 8);
-        return !HasNulOrNonAscii(v);
+        if (HasNulOrNonAscii(v))
+            return false;
+        if (dot)
+            *dot = seen || HasByte(v, '.');
+        return true;
     }
     if (n >= 4) {
         uint32_t a, b;
         std::memcpy(&a, p, 4);
         std::memcpy(&b, p + n - 4, 4);
-        return !HasNulOrNonAscii(a) && !HasNulOrNonAscii(b);
+        if (HasNulOrNonAscii(a) || HasNulOrNonAscii(b))
+            return false;
+        if (dot)
+            *dot = HasByte(a, '.') || HasByte(b, '.');
+        return true;
     }
     for (size_t i = 0; i < n; ++i) {
         if (static_cast<unsigned char>(p[i]) - 1U >= 0x7FU)
             return false;
+        seen = seen || p[i] == '.';
     }
+    if (dot)
+        *dot = seen;
     return true;
 }
 
@@ -151,11 +186,17 @@ template <typename Word> [[nodiscard]] inline bool HasNulOrNonAscii(Word v)
 bool ScanTwoByteWord(std::string_view text, size_t maxChars, WordScan& scan);
 
 // ScanWord's answer, the common words taken by the shortcuts above first.
-[[nodiscard]] inline WordScan ScanWordQuick(std::string_view text, size_t maxChars)
+// With `dot`, also whether the whole text holds a '.'.
+[[nodiscard]] inline WordScan ScanWordQuick(std::string_view text, size_t maxChars,
+                                            bool* dot = nullptr)
 {
     WordScan scan{text.size(), text.size(), true};
-    if (!IsPlainAsciiWord(text, maxChars) && !ScanTwoByteWord(text, maxChars, scan))
+    if (IsPlainAsciiWord(text, maxChars, dot))
+        return scan;
+    if (!ScanTwoByteWord(text, maxChars, scan))
         scan = ScanWord(text, maxChars);
+    if (dot)
+        *dot = text.find('.') != std::string_view::npos;
     return scan;
 }
 

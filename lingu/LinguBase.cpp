@@ -95,8 +95,7 @@ bool LinguBase::NewLanguage(uint16_t language)
     if (m_pImpl->HasOtherLingu())
         m_pImpl->SetOtherLanguage(m_nActualLanguage);
     // The language of the current block: loaded already.
-    if (const uint16_t current = m_pImpl->GetCurrentPos();
-        GetLanguage(current) == language && m_pImpl->GetBlock(current)) {
+    if (m_pImpl->IsCurrentLanguage(language)) {
         m_nActualLanguage = language;
         return true;
     }

@@ -33,13 +33,6 @@ LinguBaseImpl::~LinguBaseImpl()
     m_hm.reset();
 }
 
-HMImpl& LinguBaseImpl::GetHM()
-{
-    if (!m_hm)
-        NewHMImpl();
-    return *m_hm;
-}
-
 void LinguBaseImpl::NewHMImpl()
 {
     m_hm = std::make_unique<HMImpl>();

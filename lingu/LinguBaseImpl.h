@@ -42,7 +42,12 @@ public:
     ~LinguBaseImpl();
 
     // The engine binding, created on first need.
-    HMImpl& GetHM();
+    HMImpl& GetHM()
+    {
+        if (!m_hm)
+            NewHMImpl();
+        return *m_hm;
+    }
     void NewHMImpl();
 
     // Spell cache.
@@ -64,7 +69,17 @@ public:
     void* NewBlock(uint16_t position); // a fresh zero-filled block at the position
     void FreeBlock(uint16_t position);
     [[nodiscard]] uint16_t GetCurrentPos() const { return m_currentPos; }
-    void SetCurrentPos(uint16_t position) { m_currentPos = position; }
+    void SetCurrentPos(uint16_t position)
+    {
+        m_currentPos = position;
+        m_currentLanguage = GetLanguage(position);
+    }
+    // Whether `language` is that of the current position and its block is
+    // loaded: NewLanguage has nothing to do for it (with no add-on module).
+    [[nodiscard]] bool IsCurrentLanguage(uint16_t language) const
+    {
+        return m_currentLanguage == language && GetBlock(m_currentPos);
+    }
 
     // The active user-list table: HM_USER_TABLE_SLOTS entries and a null.
     [[nodiscard]] hm::UserListTable& GetTable() { return m_table; }
@@ -133,6 +148,7 @@ private:
     std::unique_ptr<HMImpl> m_hm;
     std::unique_ptr<OtherImpl> m_other;
     uint16_t m_currentPos = 0;
+    uint16_t m_currentLanguage = GetLanguage(0); // the language at m_currentPos
     uint8_t m_flags[2] = {IMPL_USE_CACHE, 0};
 };
 

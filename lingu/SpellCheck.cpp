@@ -92,13 +92,17 @@ void SpellCheck::AddUserExtension(String& name, uint8_t)
     name += ".dic";
 }
 
-bool SpellCheck::answeredBeforeEngine(const String& word)
+inline bool SpellCheck::answeredBeforeEngine(const String& word)
 {
     const uint16_t language = GetActualLanguage();
     m_nCheckedLanguage = language;
-    if (language == LANGUAGE_NONE || !NewLanguage(language))
-        return true; // no usable language: every word counts as correct
+    if (language == LANGUAGE_NONE)
+        return true; // no language: every word counts as correct
     LinguBaseImpl& impl = *GetImpl();
+    // Most calls find the language loaded: NewLanguage would change nothing.
+    const bool ready = !impl.HasOtherLingu() && impl.IsCurrentLanguage(language);
+    if (!ready && !NewLanguage(language))
+        return true; // no usable language: the same
     return impl.IsSpellCache() && impl.CheckWord(word, language);
 }
 
@@ -133,6 +137,11 @@ uint16_t SpellCheck::SpellWord(const String& word, bool strip)
 
 uint16_t SpellCheck::StandardSpell(const String& word, bool strip)
 {
+    return standardSpell(word, strip);
+}
+
+inline uint16_t SpellCheck::standardSpell(const String& word, bool strip)
+{
     if (!GetImpl()->GetBlock(GetImpl()->GetCurrentPos()))
         return SPELL_OK;
     if (strip && !NeedsStrip(word)) {
@@ -151,10 +160,10 @@ uint16_t SpellCheck::SpellQuick(const String& word, bool strip)
     LinguBaseImpl& impl = *GetImpl();
     const uint16_t language = GetActualLanguage();
     if (!impl.HasOtherSpell())
-        return StandardSpell(word, strip);
+        return standardSpell(word, strip);
     uint16_t result = SPELL_WRONG;
     if (impl.GetOtherUse1())
-        result = StandardSpell(word, strip);
+        result = standardSpell(word, strip);
     if (result == SPELL_WRONG) {
         String w = word;
         w.SearchAndReplaceAll(PLATFORM_MARKER, "");
@@ -176,6 +185,29 @@ uint16_t SpellCheck::wrongWord(bool full)
     return SPELL_WRONG;
 }
 
+const String* SpellCheck::toEngine(const String& core, HMImpl& hm)
+{
+    const char* c = Convert(core.c_str(), HM_TO_ENGINE, hm);
+    m_engineWord.assign(c, strnlen(c, HMImpl::CONVERT_BUFFER_SIZE - 1));
+    if (!hm.IsLoaded() || core == m_engineWord)
+        return &core;
+    m_normalCore = String(Convert(m_engineWord.c_str(), HM_TO_PLATFORM, hm));
+    m_normalCore.SearchAndReplaceAll(PLATFORM_MARKER, "");
+    return &m_normalCore;
+}
+
+void SpellCheck::takeCharParts(const void* block, const String& core, bool strip)
+{
+    const size_t n = CharCount(core);
+    const size_t nLead = std::min(fieldChars(block, CB_LEAD, CB_LEAD_SIZE), n);
+    const size_t nTrail = std::min(fieldChars(block, CB_TRAIL, CB_TRAIL_SIZE), n - nLead);
+    m_aCheckedWord = charRange(core, nLead, n - nTrail);
+    if (strip) {
+        m_aLead += charRange(core, 0, nLead);
+        m_aTrail = charRange(core, n - nTrail, n) + m_aTrail; // the engine's part comes first
+    }
+}
+
 uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bool strip, bool full)
 {
     LinguBaseImpl& impl = *GetImpl();
@@ -184,30 +216,23 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
     if (!block)
         return SPELL_OK;
     const auto savedActive = static_cast<uint8_t>(Get<uint32_t>(block, CB_ACTIVE) & 0xFF);
-    InitializeDics();
+    if (!(GetFlags() & LINGU_DICS_INIT))
+        InitializeDics();
 
     // The engine checks the core in its normal form (NFC) without marker
     // characters; its parts count characters of that form, so the checked
     // word is taken from it.
     // Most cores read the same in the engine set and go as they are.
-    std::array<char, HMImpl::CONVERT_BUFFER_SIZE> converted; // filled when needed
-    const WordScan scan = ScanWordQuick(givenCore, HM_WORD_MAX);
+    bool dot = false;
+    const WordScan scan = ScanWordQuick(givenCore, HM_WORD_MAX, &dot);
     const char* engineWord = givenCore.c_str();
-    String normal;
     const String* core = &givenCore;
     if (!scan.engineForm || scan.bytes != givenCore.size()) {
-        const char* c = Convert(givenCore.c_str(), HM_TO_ENGINE, hm);
-        const size_t n = strnlen(c, converted.size() - 1);
-        std::memcpy(converted.data(), c, n);
-        converted[n] = '\0';
-        engineWord = converted.data();
-        if (hm.IsLoaded() && givenCore != converted.data()) {
-            normal = String(Convert(converted.data(), HM_TO_PLATFORM, hm));
-            normal.SearchAndReplaceAll(PLATFORM_MARKER, "");
-            core = &normal;
-        }
+        core = toEngine(givenCore, hm);
+        engineWord = m_engineWord.c_str();
+        dot = core->find('.') != String::npos;
     }
-    Put<uint8_t>(block, CB_DOT, std::memchr(core->data(), '.', core->size()) ? 1 : 0);
+    Put<uint8_t>(block, CB_DOT, dot ? 1 : 0);
     const char marker = hm.GetEngineMarker();
     if (core->empty()) {
         core = &word;
@@ -219,6 +244,10 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
         Put<uint32_t>(block, CB_FUNCTION, HM_FN_VERIFY);
         Put<uint32_t>(block, CB_ACTIVE, 0);
         Put<uint8_t>(block, CB_MARKER, static_cast<uint8_t>(marker));
+        // The size of a core handed over as it is (the engine clears it).
+        Put<uint16_t>(
+            block, CB_WORD_SIZE,
+            static_cast<uint16_t>(engineWord == givenCore.c_str() ? givenCore.size() : 0));
         const int16_t rc = hm.ICspl(engineWord, block);
         const uint32_t blockDetail = Get<uint32_t>(block, CB_DETAIL);
         SetErrorDetail(static_cast<int16_t>(blockDetail & 0xFFFF));
@@ -230,11 +259,14 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
                 *TextAt(block, CB_LEAD) ? TextLength(block, CB_LEAD, CB_LEAD_SIZE) : 0;
             const size_t trailBytes =
                 *TextAt(block, CB_TRAIL) ? TextLength(block, CB_TRAIL, CB_TRAIL_SIZE) : 0;
-            if (core == &givenCore && leadBytes + trailBytes <= core->size() &&
-                (leadBytes == 0 ||
-                 core->compare(0, leadBytes, TextAt(block, CB_LEAD), leadBytes) == 0) &&
-                (trailBytes == 0 || core->compare(core->size() - trailBytes, trailBytes,
-                                                  TextAt(block, CB_TRAIL), trailBytes) == 0)) {
+            if (leadBytes + trailBytes == 0) {
+                AssignBytes(m_aCheckedWord, *core); // most words: neither part
+            } else if (core == &givenCore && leadBytes + trailBytes <= core->size() &&
+                       (leadBytes == 0 ||
+                        core->compare(0, leadBytes, TextAt(block, CB_LEAD), leadBytes) == 0) &&
+                       (trailBytes == 0 ||
+                        core->compare(core->size() - trailBytes, trailBytes,
+                                      TextAt(block, CB_TRAIL), trailBytes) == 0)) {
                 // The engine checked the core as it is: its parts are the
                 // core's own first and last bytes.
                 AssignBytes(m_aCheckedWord, std::string_view(*core).substr(
@@ -244,16 +276,7 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
                 if (strip && trailBytes > 0)
                     m_aTrail.insert(0, *core, core->size() - trailBytes, trailBytes);
             } else {
-                const size_t n = CharCount(*core);
-                const size_t nLead = std::min(fieldChars(block, CB_LEAD, CB_LEAD_SIZE), n);
-                const size_t nTrail =
-                    std::min(fieldChars(block, CB_TRAIL, CB_TRAIL_SIZE), n - nLead);
-                m_aCheckedWord = charRange(*core, nLead, n - nTrail);
-                if (strip) {
-                    m_aLead += charRange(*core, 0, nLead);
-                    m_aTrail =
-                        charRange(*core, n - nTrail, n) + m_aTrail; // the engine's part comes first
-                }
+                takeCharParts(block, *core, strip);
             }
         }
 
@@ -262,9 +285,9 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
             return SPELL_OK;
         if ((m_nOptions & SPELL_ACCEPT_ALNUM) && classify(m_aCheckedWord) == Letters::AlphaNum)
             return SPELL_OK;
-        if (m_aIgnoreList.IsContained(m_aCheckedWord))
+        if (!m_aIgnoreList.empty() && m_aIgnoreList.IsContained(m_aCheckedWord))
             return SPELL_OK;
-        if (m_aChangeList.IsContained(m_aCheckedWord))
+        if (m_aChangeList.Count() > 0 && m_aChangeList.IsContained(m_aCheckedWord))
             return SPELL_CHANGE_ALL;
         if (GetErrorDetail() & DETAIL_FLAGGED) {
             if (full && (GetFlags() & LINGU_AUTO_ADD)) {
@@ -313,9 +336,8 @@ uint16_t SpellCheck::engineSpell(const String& word, const String& givenCore, bo
                 m_nDetail = 2;
                 if (std::strcmp(retry, engineWord) == 0)
                     return wrongWord(full); // the same question: the same answer
-                std::strncpy(converted.data(), retry, converted.size() - 1);
-                converted.back() = '\0';
-                engineWord = converted.data();
+                m_engineWord.assign(retry, strnlen(retry, HMImpl::CONVERT_BUFFER_SIZE - 1));
+                engineWord = m_engineWord.c_str();
             }
             break;
         default: m_nDetail = 2; return wrongWord(full);

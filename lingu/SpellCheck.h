@@ -11,9 +11,12 @@
 #include "platform/tools/Export.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qk {
+
+class HMImpl;
 
 // Options (SetOptions).
 inline constexpr uint16_t SPELL_ACCEPT_ALNUM = 0x01;    // letters and digits mixed
@@ -59,9 +62,18 @@ private:
     // Records the checked language; true when the word is answered (correct)
     // before the engine: no usable language, or a cache hit.
     bool answeredBeforeEngine(const String& word);
+    // StandardSpell, inline for SpellQuick.
+    uint16_t standardSpell(const String& word, bool strip);
     // The engine path shared by SpellWord (full) and StandardSpell.
     uint16_t engineSpell(const String& word, const String& core, bool strip, bool full);
     uint16_t wrongWord(bool full);
+    // A core that does not read the same in the engine set: its engine form
+    // into m_engineWord; answers the core the engine's parts count in (the
+    // core itself, or m_normalCore).
+    const String* toEngine(const String& core, HMImpl& hm);
+    // The checked word and parts from an engine answer whose parts are not
+    // the core's own bytes: counted in characters.
+    void takeCharParts(const void* block, const String& core, bool strip);
 
     IgnAllItem m_aIgnoreList;
     ChgAllItem m_aChangeList;
@@ -69,6 +81,8 @@ private:
     String m_aCheckedWord;
     String m_aTrail;
     String m_aLead;
+    std::string m_engineWord; // a core in the engine set (kept: its buffer is reused)
+    String m_normalCore;      // a converted core back in the platform set
     uint16_t m_nOptions = 0;
     uint16_t m_nDetail = 0;
     uint16_t m_nCheckedLanguage = 0;

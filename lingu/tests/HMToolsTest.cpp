@@ -4,6 +4,7 @@
 #include "lingu/HMImpl.h"
 #include "lingu/LanguageTable.h"
 #include "lingu/tests/LinguTestEnv.h"
+#include "platform/tools/CharSet.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,30 @@ TEST(CustomStrip, SplitsMarkupOffBothEnds)
         return s;
     }();
     EXPECT_EQ(CharCount(CustomStrip(longUmlauts, lead, trail)), 63u);
+}
+
+// NeedsStrip answers false only for words CustomStrip leaves whole: every
+// character from U+0001 to U+00FF first or last.
+TEST(CustomStrip, NeedsStripMissesNoMarkup)
+{
+    for (char32_t c = 1; c < 0x100; ++c) {
+        std::string ch;
+        AppendUtf8(ch, c);
+        for (const std::string& word : {ch + "ab", "ab" + ch, ch, ch + "a" + ch}) {
+            String lead, trail;
+            const String core = CustomStrip(String(word), lead, trail);
+            const bool whole = core == word && lead.empty() && trail.empty();
+            if (!NeedsStrip(word)) {
+                EXPECT_TRUE(whole) << static_cast<unsigned>(c) << " in " << word;
+            }
+            if (c == '{' || c == '[' || (c >= 0x7F && c <= 0x9F)) {
+                EXPECT_TRUE(NeedsStrip(ch + "ab")) << static_cast<unsigned>(c);
+            }
+        }
+    }
+    EXPECT_TRUE(NeedsStrip(std::string(64, 'a')));
+    EXPECT_FALSE(NeedsStrip(std::string(63, 'a')));
+    EXPECT_FALSE(NeedsStrip(""));
 }
 
 TEST(GetIdx, TurnsMasksIntoPositions)
@@ -177,6 +202,7 @@ TEST(ScanWord, ShortcutsAnswerAsScanWord)
     } odd[] = {
         {"", true, true},
         {"Z", true, true},
+        {".", true, true},
         {std::string(1, '\0'), false, false},
         {"\x7F", true, true},
         {"\xC3\xA9", false, true},  // é
@@ -200,8 +226,19 @@ TEST(ScanWord, ShortcutsAnswerAsScanWord)
                 const WordScan ref = ScanWord(word, 63);
                 const std::string what = "length " + std::to_string(length) + " at " +
                                          std::to_string(at) + " odd " + o.bytes;
-                const bool plain = IsPlainAsciiWord(word, 63);
+                bool dot = false;
+                const bool plain = IsPlainAsciiWord(word, 63, &dot);
                 EXPECT_EQ(plain, o.plain && chars <= 63) << what;
+                EXPECT_EQ(IsPlainAsciiWord(word, 63), plain) << what;
+                bool anyDot = false;
+                const WordScan quickScan = ScanWordQuick(word, 63, &anyDot);
+                EXPECT_EQ(quickScan.bytes, ref.bytes) << what;
+                EXPECT_EQ(quickScan.chars, ref.chars) << what;
+                EXPECT_EQ(quickScan.engineForm, ref.engineForm) << what;
+                EXPECT_EQ(anyDot, word.find('.') != std::string::npos) << what;
+                if (plain) {
+                    EXPECT_EQ(dot, anyDot) << what;
+                }
                 if (plain) {
                     EXPECT_EQ(ref.bytes, word.size()) << what;
                     EXPECT_EQ(ref.chars, word.size()) << what;

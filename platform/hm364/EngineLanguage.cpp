@@ -14,8 +14,10 @@
 // else Hunspell decides each run. Answers 10 correct, 11 wrong (suggestions
 // for the core on request with code 100), 4 when nothing is left to check.
 // Most words (ASCII without address characters, with no user word to look
-// up) are read, split and checked in one pass (verifyPlain); verifyAny reads
-// every other word character by character.
+// up) are read, split and checked in one pass (verifyPlain; a word of letters
+// alone eight bytes at a time when the wrapper gives its size at offset 1176,
+// which the call clears); verifyAny reads every other word character by
+// character.
 //
 // Hyphenate (code 7): the part hyphenated is the core without its leading and
 // trailing non-letters (the lead and trail fields receive the rest), so that
@@ -40,13 +42,6 @@
 
 namespace qk::hm {
 namespace {
-
-constexpr uint32_t ENGINE_MAGIC = 0x484D3336; // "HM36": a block whose handle we set
-
-struct Handle {
-    uint32_t magic;
-    EngineLanguage* language;
-};
 
 int16_t fail(void* block, uint16_t detail)
 {
@@ -137,12 +132,6 @@ int16_t EngineLanguage::Terminate(void* block)
     delete h;
     Put<void*>(block, CB_ENGINE, nullptr);
     return HM_OK;
-}
-
-EngineLanguage* EngineLanguage::FromBlock(const void* block)
-{
-    const auto* h = Get<const Handle*>(block, CB_ENGINE);
-    return h && h->magic == ENGINE_MAGIC ? h->language : nullptr;
 }
 
 bool EngineLanguage::gatherUserLists(const void* block)
@@ -312,6 +301,8 @@ bool EngineLanguage::putParts(void* block, size_t from, size_t to, bool empty) c
 
 int16_t EngineLanguage::Verify(void* block, const char* word)
 {
+    const size_t size = Get<uint16_t>(block, CB_WORD_SIZE);
+    Put<uint16_t>(block, CB_WORD_SIZE, 0); // said for this word only
     Put<uint32_t>(block, CB_DETAIL, 0);
     Put<int16_t>(block, CB_FLAGS, 0);
     Put<int16_t>(block, CB_SUGG_COUNT, 0);
@@ -321,7 +312,7 @@ int16_t EngineLanguage::Verify(void* block, const char* word)
         putParts(block, 0, 0, true);
         return HM_ERROR;
     }
-    const int16_t plain = verifyPlain(block, word, *dict);
+    const int16_t plain = verifyPlain(block, word, size, *dict);
     return plain >= 0 ? plain : verifyAny(block, word, dict);
 }
 
@@ -401,11 +392,25 @@ int16_t EngineLanguage::verifyAny(void* block, const char* word, SpellDictionary
     return checked ? HM_OK : HM_NOT_CHECKED;
 }
 
-int16_t EngineLanguage::verifyPlain(void* block, const char* word, SpellDictionary& dict)
+int16_t EngineLanguage::verifyPlain(void* block, const char* word, size_t size,
+                                    SpellDictionary& dict)
 {
     const auto marker = Get<unsigned char>(block, CB_MARKER);
     if ((marker != 0 && marker < 0x80) || gatherUserLists(block))
         return -1;
+    if (size - 1 < HM_WORD_MAX && word[size] == '\0' && AsciiLetters(word, size)) {
+        // Letters alone (most words): one run, nothing before or after it.
+        Put<char>(block, CB_LEAD, '\0');
+        Put<char>(block, CB_TRAIL, '\0');
+        const uint8_t from = 0, to = static_cast<uint8_t>(size);
+        return plainVerdict(block, dict.FirstWrongRun(word, &from, &to, 1, m_dictText) == 1,
+                            std::string_view(word, size));
+    }
+    return verifyRuns(block, word, dict);
+}
+
+int16_t EngineLanguage::verifyRuns(void* block, const char* word, SpellDictionary& dict)
+{
     // The runs Hunspell's tokenizer sees (as in verifyAny), found while
     // reading: skip to a word character, then take word characters (and an
     // apostrophe between two of them where it joins).
@@ -448,15 +453,18 @@ int16_t EngineLanguage::verifyPlain(void* block, const char* word, SpellDictiona
         PutText(block, CB_TRAIL, CB_TRAIL_SIZE, word + end, n - end);
     if (runs == 0)
         return HM_NOT_CHECKED;
-    for (size_t r = 0; r < runs; ++r) {
-        if (!dict.Spell(std::string_view(word + runFrom[r], runTo[r] - runFrom[r]), m_dictText,
-                        true)) {
-            m_lastWrong.assign(word + lead, end - lead);
-            Put<int16_t>(block, CB_FLAGS, HM_FLAG_SAME_FOR_CORE);
-            return HM_SUGGEST;
-        }
-    }
-    return HM_OK;
+    return plainVerdict(
+        block, dict.FirstWrongRun(word, runFrom.data(), runTo.data(), runs, m_dictText) == runs,
+        std::string_view(word + lead, end - lead));
+}
+
+int16_t EngineLanguage::plainVerdict(void* block, bool right, std::string_view core)
+{
+    if (right)
+        return HM_OK;
+    m_lastWrong.assign(core);
+    Put<int16_t>(block, CB_FLAGS, HM_FLAG_SAME_FOR_CORE);
+    return HM_SUGGEST;
 }
 
 int16_t EngineLanguage::Suggest(void* block)

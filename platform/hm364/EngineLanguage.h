@@ -28,7 +28,11 @@ public:
     // Function code 2: releases the block's state.
     static int16_t Terminate(void* block);
     // The state of an initialised block, or null.
-    [[nodiscard]] static EngineLanguage* FromBlock(const void* block);
+    [[nodiscard]] static EngineLanguage* FromBlock(const void* block)
+    {
+        const auto* h = Get<const Handle*>(block, CB_ENGINE);
+        return h && h->magic == ENGINE_MAGIC ? h->language : nullptr;
+    }
 
     int16_t Verify(void* block, const char* word);
     int16_t Suggest(void* block);
@@ -36,6 +40,13 @@ public:
 
 private:
     EngineLanguage() = default;
+
+    // What CB_ENGINE points to in a block the engine initialised.
+    static constexpr uint32_t ENGINE_MAGIC = 0x484D3336; // "HM36"
+    struct Handle {
+        uint32_t magic;
+        EngineLanguage* language;
+    };
 
     // The word of the current call as characters (marker bytes removed, at
     // most HM_WORD_MAX), their engine text and where each starts in it, and
@@ -84,7 +95,13 @@ private:
     // Verify for the common word in one pass: ASCII without an address
     // character ('/', '@', ':') or an ASCII marker byte, with no active user
     // list to consult. Answers -1, with nothing written, for any other word.
-    int16_t verifyPlain(void* block, const char* word, SpellDictionary& dict);
+    // `size`: the word's size in bytes when the wrapper gave it (0 when not),
+    // which lets a word of letters alone be read eight bytes at a time.
+    int16_t verifyPlain(void* block, const char* word, size_t size, SpellDictionary& dict);
+    // verifyPlain for a word that is not letters alone.
+    int16_t verifyRuns(void* block, const char* word, SpellDictionary& dict);
+    // HM_OK, or HM_SUGGEST with `core` kept as the last wrong word.
+    int16_t plainVerdict(void* block, bool right, std::string_view core);
     // Verify for every other word.
     int16_t verifyAny(void* block, const char* word, SpellDictionary* dict);
     [[nodiscard]] bool isWordChar(char32_t c) const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,5 +73,68 @@ bool DictToEngine(std::string_view text, DictEncoding enc, std::string& out);
 // The text with every apostrophe written as '\'' (the form user words are
 // kept and looked up in).
 [[nodiscard]] std::string FoldApostrophes(std::string_view engine);
+
+// Whether the `size` bytes at `in` are ASCII letters alone (1 <= size); with
+// `lower`, they are written there in lower case (undefined when the answer is
+// false). Whole machine words of bytes, the last one overlapping the one
+// before when the size is no multiple of theirs. Per byte: no high bit, and
+// b | 0x20 in 'a'..'z', told by the high bits of (b | 0x20) + 0x1F (from 'a'
+// on) and + 0x05 (from '{' on); no sum carries into the next byte while the
+// bytes are below 0x80, and a byte from 0x80 on fails anyway.
+template <typename Word> [[nodiscard]] inline bool AsciiLettersWord(Word v, Word& lower)
+{
+    constexpr Word ONES = static_cast<Word>(0x0101010101010101);
+    constexpr Word HIGH = 0x80 * ONES;
+    lower = v | static_cast<Word>(0x20 * ONES);
+    const Word fromA = lower + static_cast<Word>(0x1F * ONES);
+    const Word pastZ = lower + static_cast<Word>(0x05 * ONES);
+    return (fromA & ~pastZ & ~v & HIGH) == HIGH;
+}
+// AsciiLetters for a size from sizeof(Word) to 2 * sizeof(Word): the first
+// and the last word of bytes, overlapping.
+template <typename Word>
+[[nodiscard]] inline bool AsciiLettersTwoWords(const char* in, size_t size, char* lower)
+{
+    Word a, b, la, lb;
+    std::memcpy(&a, in, sizeof a);
+    std::memcpy(&b, in + size - sizeof b, sizeof b);
+    if (!AsciiLettersWord(a, la) || !AsciiLettersWord(b, lb))
+        return false;
+    if (lower) {
+        std::memcpy(lower, &la, sizeof la);
+        std::memcpy(lower + size - sizeof lb, &lb, sizeof lb);
+    }
+    return true;
+}
+[[nodiscard]] inline bool AsciiLetters(const char* in, size_t size, char* lower = nullptr)
+{
+    if (size == 1) {
+        const auto c = static_cast<unsigned char>(in[0]);
+        const auto l = static_cast<unsigned char>(c | 0x20);
+        if (c >= 0x80 || static_cast<unsigned>(l - 'a') >= 26U)
+            return false;
+        if (lower)
+            lower[0] = static_cast<char>(l);
+        return true;
+    }
+    if (size < 4)
+        return AsciiLettersTwoWords<uint16_t>(in, size, lower);
+    if (size < 8)
+        return AsciiLettersTwoWords<uint32_t>(in, size, lower);
+    uint64_t v, l;
+    for (size_t i = 0; i + 8 < size; i += 8) {
+        std::memcpy(&v, in + i, 8);
+        if (!AsciiLettersWord(v, l))
+            return false;
+        if (lower)
+            std::memcpy(lower + i, &l, 8);
+    }
+    std::memcpy(&v, in + size - 8, 8);
+    if (!AsciiLettersWord(v, l))
+        return false;
+    if (lower)
+        std::memcpy(lower + size - 8, &l, 8);
+    return true;
+}
 
 } // namespace qk::hm

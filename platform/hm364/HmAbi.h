@@ -26,11 +26,11 @@
 //      dialect (a data file may serve two codes), and each record ends with
 //      an engine-owned handle.
 //   6. Control block offset 1176 (u16, CB_WORD_SIZE) is an addition: before
-//      a hyphenation the wrapper may put there the size in bytes of the word
-//      it passes (which then ends with a NUL at that offset); 0 says nothing.
-//      The engine reads it once and sets it back to 0, so a size is never
-//      taken for a later word. It lets the engine read most words eight bytes
-//      at a time.
+//      a verify or a hyphenation the wrapper may put there the size in bytes
+//      of the word it passes (which then ends with a NUL at that offset); 0
+//      says nothing. The engine reads it once and sets it back to 0, so a
+//      size is never taken for a later word. It lets the engine read most
+//      words eight bytes at a time.
 //
 // Character sets: the platform side is UTF-8 (every String). The engine side
 // is UTF-8 too, in normalisation form C, so that every character reaches the
@@ -147,7 +147,7 @@ inline constexpr size_t CB_ALT_MASK = 1148;     // u32[2] mask of the alternativ
 inline constexpr size_t CB_USER_TABLE = 1156;   // pointer to the active user-list table
 inline constexpr size_t CB_CACHE_SIZE = 1164;   // u16 cache size the engine may use
 inline constexpr size_t CB_ENGINE = 1168;       // pointer: the engine's handle (engine-owned)
-inline constexpr size_t CB_WORD_SIZE = 1176;    // u16 hyphenate: the word's size in bytes, or 0
+inline constexpr size_t CB_WORD_SIZE = 1176;    // u16 the word's size in bytes, or 0 (note 6)
 
 inline constexpr size_t CB_DIR_SIZE = 128;
 inline constexpr size_t CB_SPLFILE_SIZE = CB_DATADIR2 - CB_SPLFILE;

@@ -76,6 +76,10 @@ int16_t userList(const char* word, int16_t length, uint8_t language, void* block
 int16_t spell(const char* word, void* block)
 {
     const uint32_t fn = Get<uint32_t>(block, CB_FUNCTION);
+    if (fn == HM_FN_VERIFY) { // the call of every word checked
+        if (EngineLanguage* lang = EngineLanguage::FromBlock(block))
+            return lang->Verify(block, word ? word : "");
+    }
     if (fn == HM_FN_INIT)
         return EngineLanguage::Initialise(block);
     if (fn == HM_FN_TERMINATE)

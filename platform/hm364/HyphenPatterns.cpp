@@ -75,51 +75,6 @@ constexpr auto LATIN_SECOND = [] {
     return t;
 }();
 
-// Whether the `Word` (uint64_t or uint32_t) of bytes `v` holds ASCII letters
-// alone; `lower` receives them in lower case. Per byte: no high bit, and
-// b | 0x20 in 'a'..'z', told by the high bits of (b | 0x20) + 0x1F (from
-// 'a' on) and + 0x05 (from '{' on); no sum carries into the next byte while
-// the bytes are below 0x80, and a byte from 0x80 on fails anyway.
-template <typename Word> bool asciiLetters(Word v, Word& lower)
-{
-    constexpr Word ONES = static_cast<Word>(0x0101010101010101);
-    constexpr Word HIGH = 0x80 * ONES;
-    lower = v | static_cast<Word>(0x20 * ONES);
-    const Word fromA = lower + static_cast<Word>(0x1F * ONES);
-    const Word pastZ = lower + static_cast<Word>(0x05 * ONES);
-    return (fromA & ~pastZ & ~v & HIGH) == HIGH;
-}
-
-// Lower-cases the `size` bytes at `in` into `out` when they are ASCII
-// letters alone (false otherwise, `out` then undefined); 4 <= size. Whole
-// words of bytes, the last one overlapping the one before when the size is
-// no multiple of theirs.
-bool lowerAsciiLetters(const char* in, size_t size, char* out)
-{
-    if (size < 8) {
-        uint32_t a, b, la, lb;
-        std::memcpy(&a, in, 4);
-        std::memcpy(&b, in + size - 4, 4);
-        if (!asciiLetters(a, la) || !asciiLetters(b, lb))
-            return false;
-        std::memcpy(out, &la, 4);
-        std::memcpy(out + size - 4, &lb, 4);
-        return true;
-    }
-    uint64_t v, l;
-    for (size_t i = 0; i + 8 < size; i += 8) {
-        std::memcpy(&v, in + i, 8);
-        if (!asciiLetters(v, l))
-            return false;
-        std::memcpy(out + i, &l, 8);
-    }
-    std::memcpy(&v, in + size - 8, 8);
-    if (!asciiLetters(v, l))
-        return false;
-    std::memcpy(out + size - 8, &l, 8);
-    return true;
-}
-
 // Bit 63 - i of the result: Hyphen's break vector allows a break after
 // character i, for i below `breaks` (at most 64), as in the engine's masks.
 // Eight characters at a time: the low bit of each byte gathered into one byte
@@ -212,7 +167,7 @@ size_t HyphenPatterns::ReadLetters(const char* word, size_t size, char marker, H
     if (LETTER_BYTES[m] != 0 || LATIN_SECOND[m] != 0)
         return 0; // the marker could stand inside a word read here
     if (size - 4 <= HM_WORD_MAX - 4 && word[size] == '\0' &&
-        lowerAsciiLetters(word, size, out.letters)) {
+        AsciiLetters(word, size, out.letters)) {
         out.letters[size] = '\0';
         out.lettersSize = size;
         out.lettersAscii = true;

@@ -8,10 +8,6 @@
 //      blocks, and Hunspell's checks are not re-entrant).
 #include "platform/hm364/SpellDictionary.h"
 
-#include "platform/tools/String.h"
-
-#include <hunspell/hunspell.hxx>
-
 #include <map>
 #include <sys/stat.h>
 

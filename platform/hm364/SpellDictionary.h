@@ -3,6 +3,10 @@
 #pragma once
 
 #include "platform/hm364/EngineText.h"
+#include "platform/tools/LightMutex.h"
+#include "platform/tools/String.h"
+
+#include <hunspell/hunspell.hxx>
 
 #include <algorithm>
 #include <array>
@@ -11,8 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class Hunspell;
 
 namespace qk::hm {
 
@@ -42,6 +44,20 @@ public:
         std::string scratch;
         return Spell(word, scratch);
     }
+    // The first of `count` ASCII runs of `text` (run i from byte `from[i]` to
+    // `to[i]`) that the dictionary rejects, or `count` when it takes them all:
+    // the words of one token, checked under one lock.
+    [[nodiscard]] size_t FirstWrongRun(const char* text, const uint8_t* from, const uint8_t* to,
+                                       size_t count, std::string& scratch)
+    {
+        std::lock_guard lock(m_mutex);
+        for (size_t r = 0; r < count; ++r) {
+            AssignBytes(scratch, std::string_view(text + from[r], to[r] - from[r]));
+            if (!m_hunspell->spell(scratch))
+                return r;
+        }
+        return count;
+    }
     [[nodiscard]] std::vector<std::string> Suggest(std::string_view word);
     // The word's stems by the dictionary's affix rules (engine set).
     [[nodiscard]] std::vector<std::string> Stem(std::string_view word);
@@ -63,7 +79,7 @@ private:
     // One Hunspell call giving a list of words, converted both ways.
     std::vector<std::string> ask(std::string_view word, ListCall call);
 
-    std::mutex m_mutex; // Hunspell keeps state between the steps of a check
+    LightMutex m_mutex; // Hunspell keeps state between the steps of a check
     std::unique_ptr<Hunspell> m_hunspell;
     DictEncoding m_encoding = DictEncoding::Utf8;
     std::vector<char32_t> m_wordChars;         // WORDCHARS from U+0080 on, sorted

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -292,53 +294,75 @@ TEST(Engine, PlainWordsGetTheGeneralReadersAnswers)
     joining.Write("tiny.aff", aff);
     for (const char* name : {"tiny.dic", "gr_spl.dat", "gr_hyp.dat", "tiny_hyph.dic"})
         joining.Write(name, test::ReadFile(TINY + name));
-    const std::string words[] = {"Haus",
-                                 "(Haus),",
-                                 "Hasu",
-                                 "(Hasu).",
-                                 "Haus's",
-                                 "Haus'Garten",
-                                 "Hasu'Garten",
-                                 "Haus''Garten",
-                                 "'Haus'",
-                                 "Haus'",
-                                 "Haus-Garten",
-                                 "Haus.",
-                                 "...",
-                                 "",
-                                 "x",
-                                 "'",
-                                 "2.6.8",
-                                 "07.04.2025",
-                                 "\"1.1.1970,\"",
-                                 "2002-2020",
-                                 "Haus Garten",
-                                 "Haus  Hasu",
-                                 std::string(10, '(') + "Haus",
-                                 std::string(11, '(') + "Hasu",
-                                 "Hasu" + std::string(70, ')'),
-                                 std::string(70, 'a'),
-                                 std::string(62, 'a') + "'b",
-                                 std::string(63, 'a') + "'b"};
+    const std::string words[] = {
+        "Haus", "(Haus),", "Hasu", "(Hasu).", "Haus's", "Haus'Garten", "Hasu'Garten",
+        "Haus''Garten", "'Haus'", "Haus'", "Haus-Garten", "Haus.", "...", "", "x", "'", "2.6.8",
+        "07.04.2025", "\"1.1.1970,\"", "2002-2020", "Haus Garten", "Haus  Hasu",
+        std::string(10, '(') + "Haus", std::string(11, '(') + "Hasu", "Hasu" + std::string(70, ')'),
+        std::string(70, 'a'), std::string(62, 'a') + "'b", std::string(63, 'a') + "'b",
+        // Letters alone, which a given size lets the
+        // engine read a machine word at a time.
+        "a", "q", "Z", "ab", "xq", "abc", "Hau", "HAUS", "Garten", "Hausgarten", "Haus1", "H4us",
+        "Ha`s", "Ha{s", "Ha@s", "Ha[s", std::string(64, 'a'), std::string(65, 'a')};
     for (const std::string& dir : {TINY, joining.Path() + "/"}) {
-        Block plain(dir), general(dir);
+        Block plain(dir), sized(dir), general(dir);
         ASSERT_EQ(plain.call(HM_FN_INIT, ""), HM_OK);
+        ASSERT_EQ(sized.call(HM_FN_INIT, ""), HM_OK);
         ASSERT_EQ(general.call(HM_FN_INIT, ""), HM_OK);
         for (const std::string& w : words) {
             Put<uint8_t>(general.bytes.data(), CB_MARKER, 0x01); // in no word above
-            const int rc = plain.call(HM_FN_VERIFY, w.c_str());
-            EXPECT_EQ(rc, general.call(HM_FN_VERIFY, w.c_str())) << dir << " " << w;
-            EXPECT_EQ(plain.text(CB_LEAD), general.text(CB_LEAD)) << w;
-            EXPECT_EQ(plain.text(CB_TRAIL), general.text(CB_TRAIL)) << w;
-            EXPECT_EQ(Get<int16_t>(plain.bytes.data(), CB_FLAGS),
-                      Get<int16_t>(general.bytes.data(), CB_FLAGS))
-                << w;
+            const int rc = general.call(HM_FN_VERIFY, w.c_str());
+            Put<uint16_t>(sized.bytes.data(), CB_WORD_SIZE, static_cast<uint16_t>(w.size()));
+            for (Block* b : {&plain, &sized}) {
+                const char* how = b == &plain ? "plain " : "sized ";
+                EXPECT_EQ(b->call(HM_FN_VERIFY, w.c_str()), rc) << how << dir << " " << w;
+                EXPECT_EQ(b->text(CB_LEAD), general.text(CB_LEAD)) << how << w;
+                EXPECT_EQ(b->text(CB_TRAIL), general.text(CB_TRAIL)) << how << w;
+                EXPECT_EQ(Get<int16_t>(b->bytes.data(), CB_FLAGS),
+                          Get<int16_t>(general.bytes.data(), CB_FLAGS))
+                    << how << w;
+                EXPECT_EQ(Get<uint16_t>(b->bytes.data(), CB_WORD_SIZE), 0) << how << w;
+            }
             if (rc == HM_SUGGEST) {
-                EXPECT_EQ(plain.call(HM_FN_SUGGEST, ""), general.call(HM_FN_SUGGEST, ""));
-                EXPECT_EQ(Get<int16_t>(plain.bytes.data(), CB_SUGG_COUNT),
-                          Get<int16_t>(general.bytes.data(), CB_SUGG_COUNT))
-                    << w;
-                EXPECT_EQ(plain.text(CB_SUGG_AREA), general.text(CB_SUGG_AREA)) << w;
+                const int suggested = general.call(HM_FN_SUGGEST, "");
+                for (Block* b : {&plain, &sized}) {
+                    EXPECT_EQ(b->call(HM_FN_SUGGEST, ""), suggested);
+                    EXPECT_EQ(Get<int16_t>(b->bytes.data(), CB_SUGG_COUNT),
+                              Get<int16_t>(general.bytes.data(), CB_SUGG_COUNT))
+                        << w;
+                    EXPECT_EQ(b->text(CB_SUGG_AREA), general.text(CB_SUGG_AREA)) << w;
+                }
+            }
+        }
+    }
+}
+
+// Every byte at every position of letter runs of every length: the machine-
+// word test against one byte at a time, with the lower-cased copy.
+TEST(EngineText, AsciiLettersAgreesWithAByteAtATime)
+{
+    const auto letter = [](unsigned char c) { return c < 0x80 && std::isalpha(c); };
+    const unsigned char odd[] = {0,   '@',  'A' - 1, 'Z' + 1, '`',  'a' - 1, 'z' + 1,
+                                 '{', 0x7F, 0x80,    0xC1,    0xE1, 0xFA,    0xFF,
+                                 '1', ' ',  '\'',    'A',     'z'};
+    for (size_t size = 1; size <= 72; ++size) {
+        std::string word;
+        for (size_t i = 0; i < size; ++i)
+            word += static_cast<char>("QwErTyUiOpAsDfGhJkLzXcVbNm"[i % 26]);
+        for (size_t at = 0; at < size; ++at) {
+            for (unsigned char c : odd) {
+                std::string w = word;
+                w[at] = static_cast<char>(c);
+                const bool expected = std::all_of(w.begin(), w.end(), [&](char b) {
+                    return letter(static_cast<unsigned char>(b));
+                });
+                std::string lower(size, '\0');
+                ASSERT_EQ(AsciiLetters(w.data(), size, lower.data()), expected)
+                    << size << " " << at << " " << int{c};
+                EXPECT_EQ(AsciiLetters(w.data(), size), expected);
+                if (expected) {
+                    EXPECT_EQ(lower, EngineLower(w)) << w;
+                }
             }
         }
     }

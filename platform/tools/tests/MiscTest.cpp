@@ -1,6 +1,8 @@
-// Tests of Library, Link, the application-data slots, QkRefBase and QkLockBytes.
+// Tests of Library, Link, the application-data slots, QkRefBase, QkLockBytes
+// and LightMutex.
 #include "platform/tools/AppData.h"
 #include "platform/tools/Library.h"
+#include "platform/tools/LightMutex.h"
 #include "platform/tools/Link.h"
 #include "platform/tools/QkLockBytes.h"
 #include "platform/tools/QkRefBase.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -234,4 +237,40 @@ TEST(QkLockBytes, LargeContentsKeepEveryByteAcrossTheMove)
     size_t read = 0;
     reserved.ReadAt(0, got.data(), got.size(), &read);
     EXPECT_TRUE(got == pattern);
+}
+
+// Threads taking turns on a counter that is not atomic: no increment is lost,
+// and a taken mutex refuses try_lock until it is released.
+TEST(LightMutex, NoIncrementIsLostAndTryLockRefusesWhileTaken)
+{
+    LightMutex m;
+    long counter = 0;
+    constexpr int THREADS = 6, ROUNDS = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < ROUNDS; ++i) {
+                std::lock_guard lock(m);
+                const long seen = counter;
+                if (i % 1000 == 0)
+                    std::this_thread::yield(); // others find it taken and sleep
+                counter = seen + 1;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(counter, long{THREADS} * ROUNDS);
+
+    m.lock();
+    bool taken = true;
+    std::thread([&] { taken = m.try_lock(); }).join();
+    EXPECT_FALSE(taken);
+    m.unlock();
+    std::thread([&] {
+        taken = m.try_lock();
+        if (taken)
+            m.unlock();
+    }).join();
+    EXPECT_TRUE(taken);
 }
