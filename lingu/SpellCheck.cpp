@@ -157,10 +157,15 @@ uint16_t SpellCheck::SpellQuick(const String& word, bool strip)
 {
     if (answeredBeforeEngine(word))
         return SPELL_OK;
+    if (!GetImpl()->HasOtherSpell())
+        return standardSpell(word, strip);
+    return otherSpellQuick(word, strip);
+}
+
+uint16_t SpellCheck::otherSpellQuick(const String& word, bool strip)
+{
     LinguBaseImpl& impl = *GetImpl();
     const uint16_t language = GetActualLanguage();
-    if (!impl.HasOtherSpell())
-        return standardSpell(word, strip);
     uint16_t result = SPELL_WRONG;
     if (impl.GetOtherUse1())
         result = standardSpell(word, strip);

@@ -64,6 +64,8 @@ private:
     bool answeredBeforeEngine(const String& word);
     // StandardSpell, inline for SpellQuick.
     uint16_t standardSpell(const String& word, bool strip);
+    // SpellQuick with an add-on module.
+    uint16_t otherSpellQuick(const String& word, bool strip);
     // The engine path shared by SpellWord (full) and StandardSpell.
     uint16_t engineSpell(const String& word, const String& core, bool strip, bool full);
     uint16_t wrongWord(bool full);

@@ -299,6 +299,23 @@ bool EngineLanguage::putParts(void* block, size_t from, size_t to, bool empty) c
     return true;
 }
 
+inline int16_t EngineLanguage::verifyPlain(void* block, const char* word, size_t size,
+                                           SpellDictionary& dict)
+{
+    const auto marker = Get<unsigned char>(block, CB_MARKER);
+    if ((marker != 0 && marker < 0x80) || gatherUserLists(block))
+        return -1;
+    if (size - 1 < HM_WORD_MAX && word[size] == '\0' && AsciiLetters(word, size)) {
+        // Letters alone (most words): one run, nothing before or after it.
+        Put<char>(block, CB_LEAD, '\0');
+        Put<char>(block, CB_TRAIL, '\0');
+        const uint8_t from = 0, to = static_cast<uint8_t>(size);
+        return plainVerdict(block, dict.FirstWrongRun(word, &from, &to, 1, m_dictText) == 1,
+                            std::string_view(word, size));
+    }
+    return verifyRuns(block, word, dict);
+}
+
 int16_t EngineLanguage::Verify(void* block, const char* word)
 {
     const size_t size = Get<uint16_t>(block, CB_WORD_SIZE);
@@ -390,23 +407,6 @@ int16_t EngineLanguage::verifyAny(void* block, const char* word, SpellDictionary
     if (verdict != 0)
         return verdict;
     return checked ? HM_OK : HM_NOT_CHECKED;
-}
-
-int16_t EngineLanguage::verifyPlain(void* block, const char* word, size_t size,
-                                    SpellDictionary& dict)
-{
-    const auto marker = Get<unsigned char>(block, CB_MARKER);
-    if ((marker != 0 && marker < 0x80) || gatherUserLists(block))
-        return -1;
-    if (size - 1 < HM_WORD_MAX && word[size] == '\0' && AsciiLetters(word, size)) {
-        // Letters alone (most words): one run, nothing before or after it.
-        Put<char>(block, CB_LEAD, '\0');
-        Put<char>(block, CB_TRAIL, '\0');
-        const uint8_t from = 0, to = static_cast<uint8_t>(size);
-        return plainVerdict(block, dict.FirstWrongRun(word, &from, &to, 1, m_dictText) == 1,
-                            std::string_view(word, size));
-    }
-    return verifyRuns(block, word, dict);
 }
 
 int16_t EngineLanguage::verifyRuns(void* block, const char* word, SpellDictionary& dict)
