@@ -295,15 +295,54 @@ TEST(Engine, PlainWordsGetTheGeneralReadersAnswers)
     for (const char* name : {"tiny.dic", "gr_spl.dat", "gr_hyp.dat", "tiny_hyph.dic"})
         joining.Write(name, test::ReadFile(TINY + name));
     const std::string words[] = {
-        "Haus", "(Haus),", "Hasu", "(Hasu).", "Haus's", "Haus'Garten", "Hasu'Garten",
-        "Haus''Garten", "'Haus'", "Haus'", "Haus-Garten", "Haus.", "...", "", "x", "'", "2.6.8",
-        "07.04.2025", "\"1.1.1970,\"", "2002-2020", "Haus Garten", "Haus  Hasu",
-        std::string(10, '(') + "Haus", std::string(11, '(') + "Hasu", "Hasu" + std::string(70, ')'),
-        std::string(70, 'a'), std::string(62, 'a') + "'b", std::string(63, 'a') + "'b",
-        // Letters alone, which a given size lets the
-        // engine read a machine word at a time.
-        "a", "q", "Z", "ab", "xq", "abc", "Hau", "HAUS", "Garten", "Hausgarten", "Haus1", "H4us",
-        "Ha`s", "Ha{s", "Ha@s", "Ha[s", std::string(64, 'a'), std::string(65, 'a')};
+        "Haus",
+        "(Haus),",
+        "Hasu",
+        "(Hasu).",
+        "Haus's",
+        "Haus'Garten",
+        "Hasu'Garten",
+        "Haus''Garten",
+        "'Haus'",
+        "Haus'",
+        "Haus-Garten",
+        "Haus.",
+        "...",
+        "",
+        "x",
+        "'",
+        "2.6.8",
+        "07.04.2025",
+        "\"1.1.1970,\"",
+        "2002-2020",
+        "Haus Garten",
+        "Haus  Hasu",
+        std::string(10, '(') + "Haus",
+        std::string(11, '(') + "Hasu",
+        "Hasu" + std::string(70, ')'),
+        std::string(70, 'a'),
+        std::string(62, 'a') + "'b",
+        std::string(63, 'a') + "'b",
+        // Letters alone, which a given size lets the engine read a word of bytes at a time.
+        "a",
+        "q",
+        "Z",
+        "ab",
+        "xq",
+        "abc",
+        "Hau",
+        "HAUS",
+        "Garten",
+        "Hausgarten",
+        "Haus1",
+        "H4us",
+        "Ha`s",
+        "Ha{s",
+        "Ha@s",
+        "Ha[s",
+        std::string(64, 'a'),
+        std::string(65, 'a'),
+    };
     for (const std::string& dir : {TINY, joining.Path() + "/"}) {
         Block plain(dir), sized(dir), general(dir);
         ASSERT_EQ(plain.call(HM_FN_INIT, ""), HM_OK);
