@@ -1,8 +1,9 @@
 // LightMutex: a mutex for short, frequent sections: taking and releasing it
-// free costs one atomic instruction each; a thread that finds it taken
-// sleeps on the word (no spinning), and releasing wakes one sleeper only when
-// one may wait. States: 0 free, 1 taken, 2 taken with possible sleepers.
-// Usable with std::lock_guard and std::unique_lock.
+// free costs one atomic instruction each; a thread that finds it taken waits
+// on the word (std::atomic::wait, which sleeps after a short spin), and
+// releasing wakes one waiter only when one may wait. States: 0 free, 1 taken,
+// 2 taken with possible waiters. Usable with std::lock_guard and
+// std::unique_lock.
 #pragma once
 
 #include <atomic>
@@ -38,8 +39,8 @@ public:
 private:
     void lockContended()
     {
-        // Marking the state 2 before sleeping makes the holder's unlock wake
-        // someone; whoever takes it this way keeps the 2, as others may sleep.
+        // Marking the state 2 before waiting makes the holder's unlock wake
+        // someone; whoever takes it this way keeps the 2, as others may wait.
         while (m_state.exchange(2, std::memory_order_acquire) != 0)
             m_state.wait(2, std::memory_order_relaxed);
     }
