@@ -40,10 +40,8 @@ const char* Convert(const char* text, uint16_t direction, HMImpl& binding);
 String CustomStrip(const String& word, String& lead, String& trail);
 // The longest core CustomStrip leaves, in characters.
 inline constexpr size_t STRIP_CORE_MAX = 63;
-// Whether CustomStrip would split anything off `word` (false: the core is the
-// word itself, and lead and trail are empty). Markup starts with '{', '[',
-// 0x7F or 0xC2 and ends with '}', ']', 0x7F or a byte from 0x80 on: most
-// words are answered by their first and last bytes.
+// NeedsStrip's answer from the whole word: markup at either end, or more
+// than STRIP_CORE_MAX characters.
 [[nodiscard]] bool HasMarkupOrExcess(std::string_view word);
 // The bytes markup may start with (bit 0) and end with (bit 1).
 inline constexpr auto MARKUP_EDGE = [] {
@@ -56,6 +54,10 @@ inline constexpr auto MARKUP_EDGE = [] {
     t[']'] |= 2;
     return t;
 }();
+// Whether CustomStrip would split anything off `word` (false: the core is the
+// word itself, and lead and trail are empty). Markup starts with '{', '[',
+// 0x7F or 0xC2 and ends with '}', ']', 0x7F or a byte from 0x80 on: most
+// words are answered by their first and last bytes.
 [[nodiscard]] inline bool NeedsStrip(std::string_view word)
 {
     if (word.empty())

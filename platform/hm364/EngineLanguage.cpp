@@ -23,10 +23,11 @@
 // trailing non-letters (the lead and trail fields receive the rest), so that
 // minimum lengths count letters; a word of letters alone is read in one pass
 // that also lower-cases it for the patterns (eight bytes at a time when the
-// wrapper gives its size at offset 1176, which the call clears). Its positions come from a positive user
-// word's marks when one matches (none when it has no marks, so that the
-// wrapper retries without user lists), else from the patterns; mask bit i
-// means a hyphen after character i of that part. A non-standard break fills
+// wrapper gives its size at offset 1176, which the call clears). Its
+// positions come from a positive user word's marks when one matches (none
+// when it has no marks, so that the wrapper retries without user lists), else
+// from the patterns; mask bit i means a hyphen after character i of that
+// part. A non-standard break fills
 // the alternative spelling (1080), its mask (1148) and flag 0x40 (554).
 #include "platform/hm364/EngineLanguage.h"
 
@@ -42,6 +43,16 @@
 
 namespace qk::hm {
 namespace {
+
+// The size in bytes the wrapper gave for `word` before this call, cleared so
+// that it is never taken for a later word: 0 when none was given, or when it
+// is over HM_WORD_MAX or the word does not end with a NUL there.
+size_t takeWordSize(void* block, const char* word)
+{
+    const size_t size = Get<uint16_t>(block, CB_WORD_SIZE);
+    Put<uint16_t>(block, CB_WORD_SIZE, 0);
+    return size - 1 < HM_WORD_MAX && word[size] == '\0' ? size : 0;
+}
 
 int16_t fail(void* block, uint16_t detail)
 {
@@ -305,7 +316,7 @@ inline int16_t EngineLanguage::verifyPlain(void* block, const char* word, size_t
     const auto marker = Get<unsigned char>(block, CB_MARKER);
     if ((marker != 0 && marker < 0x80) || gatherUserLists(block))
         return -1;
-    if (size - 1 < HM_WORD_MAX && word[size] == '\0' && AsciiLetters(word, size)) {
+    if (size != 0 && AsciiLetters(word, size)) {
         // Letters alone (most words): one run, nothing before or after it.
         Put<char>(block, CB_LEAD, '\0');
         Put<char>(block, CB_TRAIL, '\0');
@@ -318,8 +329,7 @@ inline int16_t EngineLanguage::verifyPlain(void* block, const char* word, size_t
 
 int16_t EngineLanguage::Verify(void* block, const char* word)
 {
-    const size_t size = Get<uint16_t>(block, CB_WORD_SIZE);
-    Put<uint16_t>(block, CB_WORD_SIZE, 0); // said for this word only
+    const size_t size = takeWordSize(block, word);
     Put<uint32_t>(block, CB_DETAIL, 0);
     Put<int16_t>(block, CB_FLAGS, 0);
     Put<int16_t>(block, CB_SUGG_COUNT, 0);
@@ -494,8 +504,7 @@ int16_t EngineLanguage::Suggest(void* block)
 
 int16_t EngineLanguage::Hyphenate(void* block, const char* word)
 {
-    const size_t size = Get<uint16_t>(block, CB_WORD_SIZE);
-    Put<uint16_t>(block, CB_WORD_SIZE, 0); // said for this word only
+    const size_t size = takeWordSize(block, word);
     if (Get<uint32_t>(block, CB_ACTIVE) == 0)
         return fail(block, HM_ERR_NOT_INIT);
     Put<uint32_t>(block, CB_DETAIL, 0);

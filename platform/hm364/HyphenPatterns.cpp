@@ -166,8 +166,7 @@ size_t HyphenPatterns::ReadLetters(const char* word, size_t size, char marker, H
     const auto m = static_cast<unsigned char>(marker);
     if (LETTER_BYTES[m] != 0 || LATIN_SECOND[m] != 0)
         return 0; // the marker could stand inside a word read here
-    if (size - 4 <= HM_WORD_MAX - 4 && word[size] == '\0' &&
-        AsciiLetters(word, size, out.letters)) {
+    if (size != 0 && AsciiLetters(word, size, out.letters)) {
         out.letters[size] = '\0';
         out.lettersSize = size;
         out.lettersAscii = true;

@@ -63,8 +63,8 @@ public:
     // pass that also lower-cases it into out.letters; answers its number of
     // characters, or 0 when the word is empty or holds anything else
     // (`marker` included), which the general path reads. `size` is the
-    // word's size in bytes when the caller knows it (the word then ends with
-    // a NUL there), else 0.
+    // word's size in bytes when the caller knows it (at most HM_WORD_MAX,
+    // the word then ending with a NUL there), else 0.
     static size_t ReadLetters(const char* word, size_t size, char marker, Hyphenation& out);
     // Hyphenate for the word ReadLetters read last: `word` is its text as
     // given (out.lettersSize bytes), `chars` its number of characters.
