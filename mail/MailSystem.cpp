@@ -3,8 +3,8 @@
 // The driver list is rebuilt on construction and before every server is
 // created, so a driver whose library is installed later becomes available.
 // Driver 6 (SMTP/POP3) is offered when the internet library can be found;
-// its server class comes with the SMTP/POP3 driver, so CreateServer answers
-// none for it until then.
+// its servers are made with the session the host's hook gives, also when a
+// caller names driver 6 without it being offered.
 #include "mail/MailSystem.h"
 
 #include "mail/INetWrapper.h"

@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/MessBox.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <algorithm>
 #include <deque>
@@ -95,6 +96,7 @@ SmtpMailServer::Create(const MailSystem& system, INetSession* session, const Mai
 {
     if (!session)
         return nullptr;
+    WaitCursor wait;
     INetSessionRef ref(session);
     std::unique_ptr<INetCoreMailer> mailer = session->NewMailer();
     if (!mailer)
@@ -218,22 +220,27 @@ int32_t SmtpMailServer::Sending_Impl(OutgoingMail& mail)
         ErrorBox(Application::GetAppWindow(), WB_OK | WB_DEF_OK, NO_SERVER_NAME).Execute();
         return MAILERR_CANCELLED;
     }
-    m_sending = &mail;
-    m_statusText =
-        Replaced(m_system->GetText(STR_MAIL_SENDING), "%1", HeaderSafe(mail.GetSubject()));
-    ShowProgress(0);
-    if (!m_mailer->OpenSendConnection(m_info.sendServer, &SendOpenCallback, this)) {
-        m_replyLog += "SendOpenConnection failed\n";
-        m_errorCode = MAILERR_FAILED;
-        m_done = true;
+    {
+        // The application is in its wait state while the mail goes, and
+        // leaves it however the send ends, before any box is shown.
+        WaitCursor wait;
+        m_sending = &mail;
+        m_statusText =
+            Replaced(m_system->GetText(STR_MAIL_SENDING), "%1", HeaderSafe(mail.GetSubject()));
+        ShowProgress(0);
+        if (!m_mailer->OpenSendConnection(m_info.sendServer, &SendOpenCallback, this)) {
+            m_replyLog += "SendOpenConnection failed\n";
+            m_errorCode = MAILERR_FAILED;
+            m_done = true;
+        }
+        Wait w = WaitFor(m_longMs, true);
+        if (w == Wait::CANCELLED)
+            m_errorCode = MAILERR_CANCELLED;
+        else if (w == Wait::TIMED_OUT)
+            m_errorCode = MAILERR_FAILED;
+        m_sending = nullptr;
+        m_sendParts.clear();
     }
-    Wait w = WaitFor(m_longMs, true);
-    if (w == Wait::CANCELLED)
-        m_errorCode = MAILERR_CANCELLED;
-    else if (w == Wait::TIMED_OUT)
-        m_errorCode = MAILERR_FAILED;
-    m_sending = nullptr;
-    m_sendParts.clear();
     m_statusText.clear();
     ShowStatus(String());
     if (!m_refused.empty()) {
@@ -501,15 +508,17 @@ bool SmtpMailServer::DoLoginDlg_Impl(Window* parent)
     return true;
 }
 
-void SmtpMailServer::CloseRecv()
+bool SmtpMailServer::CloseRecv()
 {
     if (!m_connected)
-        return;
+        return false;
     // QUIT makes the deletions take effect.
     ShowStatus(m_system->GetText(STR_MAIL_CLOSING));
-    RunRecv([&] { return m_mailer->CloseRecvConnection(&RecvCallback, this); }, m_shortMs);
+    const bool quit =
+        RunRecv([&] { return m_mailer->CloseRecvConnection(&RecvCallback, this); }, m_shortMs);
     m_connected = false;
     ShowStatus(String());
+    return quit;
 }
 
 bool SmtpMailServer::IsKnown(const String& id, const MessageRefList& list) const
@@ -697,6 +706,9 @@ int32_t SmtpMailServer::DeleteFromServer(QkStringsDtor* ids)
         CloseRecv();
         return 0;
     }
+    // 1 only when every message was looked at and each one named is gone:
+    // its deletion accepted, and the session ended with QUIT.
+    bool deleted = true;
     std::vector<uint32_t> numbers;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         std::shared_ptr<MimeMessageHolder> header = NewMemoryMessage(*m_mailer);
@@ -705,16 +717,22 @@ int32_t SmtpMailServer::DeleteFromServer(QkStringsDtor* ids)
                                return m_mailer->RetrieveMessageHeader(it->number, *header->message,
                                                                       &RecvCallback, this);
                            },
-                           m_shortMs))
+                           m_shortMs)) {
+            deleted = false;
             break;
+        }
         const String& id = header->message->GetMessageId();
         if (!id.empty() && std::find(ids->begin(), ids->end(), id) != ids->end())
             numbers.push_back(it->number);
     }
-    for (uint32_t number : numbers)
-        RunRecv([&] { return m_mailer->DeleteMessage(number, &RecvCallback, this); }, m_shortMs);
-    CloseRecv();
-    return 1;
+    for (uint32_t number : numbers) {
+        if (!RunRecv([&] { return m_mailer->DeleteMessage(number, &RecvCallback, this); },
+                     m_shortMs))
+            deleted = false;
+    }
+    if (!CloseRecv())
+        deleted = false;
+    return deleted ? 1 : 0;
 }
 
 } // namespace qk

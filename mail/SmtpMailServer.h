@@ -39,6 +39,8 @@ public:
     // Answers whether the host wants the running operation cancelled.
     using CancelQuery = std::function<bool()>;
 
+    // A server with a new mailer of `session`, made under a wait cursor;
+    // null without a session or when the session makes no mailer.
     [[nodiscard]] static std::unique_ptr<SmtpMailServer>
     Create(const MailSystem& system, INetSession* session, const MailInfoHeader& header);
     SmtpMailServer(const MailSystem& system, std::unique_ptr<INetCoreMailer> mailer,
@@ -53,9 +55,14 @@ public:
                             bool bComplete) override;
     bool MarkMailAsRead(MessageRef* ref) override;
     bool RemoveMail(MessageRef* ref) override;
+    // Deletes on the server the messages whose Message-Id is in `ids` and
+    // ends the session with QUIT, which makes the deletions take effect;
+    // 1 when every message was looked at and the named ones are gone.
     int32_t DeleteFromServer(QkStringsDtor* ids) override;
     int32_t HasNewMail() override { return 0; }
 
+    // Sends `mail` inside the application's wait state (left on every way
+    // out, before the box of refused receivers); answers the error code.
     int32_t Sending_Impl(OutgoingMail& mail);
     // Opens and logs in to the POP3 server; answers whether connected.
     // Without a stored password the login dialog asks first; a login the
@@ -118,7 +125,9 @@ private:
     // The status line's text for a pending mail being received.
     String ReceivingText(const Pending& mail, bool named) const;
     bool BuildMessage();
-    void CloseRecv();
+    // Ends the receiving session with QUIT; false when it was not open or
+    // the server did not take the QUIT (deletions then did not happen).
+    bool CloseRecv();
     bool IsKnown(const String& id, const MessageRefList& list) const;
 
     std::unique_ptr<INetCoreMailer> m_mailer;

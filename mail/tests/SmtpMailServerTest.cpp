@@ -14,6 +14,7 @@
 #include "platform/netkit/tests/Dovecot.h"
 #include "platform/netkit/tests/LocalServer.h"
 #include "platform/tools/testing/TempDir.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/InteractionSink.h"
 #include "platform/ui/MessBox.h"
 
@@ -41,18 +42,37 @@ std::string Message(int n)
            "\n";
 }
 
-// The host's local folder: keeps the subjects of the mails stored.
+// What the host's local folder was asked: the subjects of the mails stored,
+// and the other calls as "<call> <subject> <arguments>".
+struct FolderLog {
+    std::vector<std::string> stored;
+    std::vector<std::string> calls;
+    int moveAnswer = 1; // 0: the folder refuses to move a mail
+};
+
 class Folder : public MailFolderManager {
 public:
-    explicit Folder(std::vector<std::string>& stored) : m_stored(stored) {}
+    explicit Folder(FolderLog& log) : m_log(log) {}
     int AddMail(const Mail& mail, MailFolder) override
     {
-        m_stored.push_back(mail.GetSubject());
+        m_log.stored.push_back(mail.GetSubject());
         return 1;
+    }
+    int SetReadFlag(const Mail& mail, MailFolder folder, int read) override
+    {
+        m_log.calls.push_back("read " + mail.GetSubject() + " " + std::to_string(folder) + " " +
+                              std::to_string(read));
+        return 1;
+    }
+    int MoveMail(const Mail& mail, MailFolder from, MailFolder to) override
+    {
+        m_log.calls.push_back("move " + mail.GetSubject() + " " + std::to_string(from) + " " +
+                              std::to_string(to));
+        return m_log.moveAnswer;
     }
 
 private:
-    std::vector<std::string>& m_stored;
+    FolderLog& m_log;
 };
 
 // The host's status line: keeps every text shown, "" for a cleared line.
@@ -62,8 +82,13 @@ public:
     void StartProgressMode(const String&) override {}
     void SetProgressValue(uint16_t) override {}
     void EndProgressMode() override {}
-    void ShowStatusText(const String& text) override { texts.push_back(text); }
+    void ShowStatusText(const String& text) override
+    {
+        texts.push_back(text);
+        waiting.push_back(Application::IsWait());
+    }
     std::vector<std::string> texts;
+    std::vector<bool> waiting; // whether the application was in its wait state then
 };
 
 // The host's message boxes: kept with their kind, answered with OK.
@@ -73,11 +98,13 @@ public:
     short ExecuteMessBox(MessBox& box) override
     {
         boxes.emplace_back(box.GetKind(), box.GetMessText());
+        boxesInWait += Application::IsWait() ? 1 : 0;
         return RET_OK;
     }
     bool ExecuteFileDialog(FileDialog&) override { return false; }
     bool ExecutePrintDialog(PrintDialog&) override { return false; }
     std::vector<std::pair<MessBoxKind, std::string>> boxes;
+    int boxesInWait = 0; // shown over the wait cursor
 };
 
 // A host that cancels every transfer through its cancel manager after a
@@ -105,6 +132,7 @@ protected:
         ASSERT_TRUE(m_session);
         auto sink = std::make_unique<BoxSink>();
         m_boxes = &sink->boxes;
+        m_sink = sink.get();
         InteractionSink::Set(std::move(sink));
     }
     void TearDown() override { InteractionSink::Set(nullptr); }
@@ -118,7 +146,7 @@ protected:
         header.deleteAfterFetch = deleteAfterFetch;
         auto server = std::make_unique<SmtpMailServer>(m_system, m_session->NewMailer(), header);
         server->SetFolderManagerFactory(
-            [this](const String&) { return std::make_unique<Folder>(m_stored); });
+            [this](const String&) { return std::make_unique<Folder>(m_folder); });
         return server;
     }
     static OutgoingMail NewMail(const std::vector<std::string>& to)
@@ -135,9 +163,10 @@ protected:
     INetSessionRef m_session;
     MailSystem m_system;
     MailInfo m_info;
-    std::vector<std::string> m_stored;
+    FolderLog m_folder;
     StatusLine m_status;
     std::vector<std::pair<MessBoxKind, std::string>>* m_boxes = nullptr;
+    BoxSink* m_sink = nullptr;
 };
 
 using Box = std::pair<MessBoxKind, std::string>;
@@ -225,6 +254,61 @@ TEST_F(SmtpMailServerTest, NoServerTimeOutAndCancel)
     EXPECT_EQ(server->Send(after), MAILERR_OK);
 }
 
+// A send runs in the application's wait state, which the status line's
+// first text already sees, and leaves it however it ends: the line is
+// cleared and a box is shown with a normal pointer.
+TEST_F(SmtpMailServerTest, ASendLeavesTheWaitStateOnEveryWayOut)
+{
+    TempDir spool;
+    LocalServer smtp(
+        {std::string(QK_TEST_SRC_DIR) + "/../../platform/netkit/tests/servers/smtp_server.py",
+         "{port}", spool.Path()});
+    ASSERT_TRUE(smtp.IsRunning());
+    const std::string live = "127.0.0.1:" + std::to_string(smtp.Port());
+    CancellingHost host;
+    m_system.SetCancelManager(&host.manager);
+    struct Case {
+        const char* way;
+        std::string server;
+        const char* to;
+        bool cancel;
+        int32_t answer;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"sent", live, "ok@example.org", false, MAILERR_OK, 0},
+        {"every receiver refused", live, "refuse1@example.org", false, MAILERR_CANCELLED, 1},
+        {"rejected at DATA", live, "reject1@example.org", false, MAILERR_CANCELLED, 0},
+        {"no server listening", "127.0.0.1:1", "ok@example.org", false, MAILERR_FAILED, 0},
+        {"timed out", live, "slow@example.org", false, MAILERR_FAILED, 0},
+        {"cancelled", live, "slow@example.org", true, MAILERR_CANCELLED, 0},
+        {"no sending server", "", "ok@example.org", false, MAILERR_CANCELLED, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        m_info.sendServer = c.server;
+        auto server = NewServer();
+        server->SetTimeLimits(1000, 1000);
+        m_status = StatusLine();
+        m_boxes->clear();
+        if (c.cancel)
+            g_timeout_add(300, &CancellingHost::Cancel, &host);
+        OutgoingMail mail = NewMail({c.to});
+        EXPECT_EQ(server->Send(mail), c.answer);
+        EXPECT_FALSE(Application::IsWait());
+        EXPECT_EQ(m_boxes->size(), c.boxes);
+        EXPECT_EQ(m_sink->boxesInWait, 0);
+        if (c.server.empty()) {
+            EXPECT_TRUE(m_status.texts.empty()) << "nothing started";
+            continue;
+        }
+        ASSERT_EQ(m_status.texts.size(), 2u);
+        EXPECT_EQ(m_status.waiting, (std::vector<bool>{true, false}));
+        EXPECT_EQ(m_status.texts.back(), "");
+    }
+    m_system.SetCancelManager(nullptr);
+}
+
 TEST_F(SmtpMailServerTest, FetchesOldestFirstStoresThenDeletes)
 {
     Pop3Server pop3;
@@ -240,7 +324,7 @@ TEST_F(SmtpMailServerTest, FetchesOldestFirstStoresThenDeletes)
     EXPECT_EQ(list[0]->mail->GetSubject(), "mail 1");
     EXPECT_EQ(list[2]->mail->GetSubject(), "mail 3");
     EXPECT_EQ(list[0]->mail->GetBody(), "body 1\r\n");
-    EXPECT_EQ(m_stored, (std::vector<std::string>{"mail 1", "mail 2", "mail 3"}));
+    EXPECT_EQ(m_folder.stored, (std::vector<std::string>{"mail 1", "mail 2", "mail 3"}));
     EXPECT_EQ(server->GetLastFetchedId(), "<3@example.org>");
     EXPECT_FALSE(server->IsConnected());
     EXPECT_NE(pop3.LogLines("del=3/3").find("retr=3/"), std::string::npos) << pop3.LogLines("del=");
@@ -346,7 +430,7 @@ TEST_F(SmtpMailServerTest, AHostCancelsAFetchThroughItsCancelManager)
     EXPECT_EQ(host.offered, std::vector<std::string>{"TX!"});
     EXPECT_EQ(host.cancels.GetCancellableCount(), 0) << "none left after the waits";
     EXPECT_EQ(server->GetErrorCode(), MAILERR_CANCELLED);
-    EXPECT_EQ(m_stored, std::vector<std::string>{"mail 1"});
+    EXPECT_EQ(m_folder.stored, std::vector<std::string>{"mail 1"});
     EXPECT_EQ(server->GetLastFetchedId(), "<1@example.org>");
     server.reset();
     m_system.SetCancelManager(nullptr);
@@ -378,7 +462,7 @@ TEST_F(SmtpMailServerTest, ACancelOrADovecotKilledMidFetchLosesNothing)
     MessageRefList list;
     server->LoadMailList(list, false);
     EXPECT_EQ(server->GetErrorCode(), MAILERR_CANCELLED);
-    EXPECT_EQ(m_stored, std::vector<std::string>{"mail 1"});
+    EXPECT_EQ(m_folder.stored, std::vector<std::string>{"mail 1"});
     EXPECT_EQ(server->GetLastFetchedId(), "<1@example.org>");
 
     // dovecot killed while mail 2 arrives: no part of it is kept.
@@ -390,7 +474,7 @@ TEST_F(SmtpMailServerTest, ACancelOrADovecotKilledMidFetchLosesNothing)
     server->LoadMailList(list, true);
     EXPECT_FALSE(pop3.IsRunning()) << "killed too late";
     EXPECT_EQ(server->GetErrorCode(), MAILERR_FAILED);
-    EXPECT_EQ(m_stored, std::vector<std::string>{"mail 1"});
+    EXPECT_EQ(m_folder.stored, std::vector<std::string>{"mail 1"});
     EXPECT_EQ(server->GetLastFetchedId(), "<1@example.org>");
 
     // Back again: the rest arrives whole, mail 1 is not fetched twice.
@@ -398,7 +482,7 @@ TEST_F(SmtpMailServerTest, ACancelOrADovecotKilledMidFetchLosesNothing)
     ASSERT_TRUE(pop3.Restart());
     server->LoadMailList(list, true);
     EXPECT_EQ(server->GetErrorCode(), MAILERR_OK) << pop3.LogLines("");
-    EXPECT_EQ(m_stored, (std::vector<std::string>{"mail 1", "mail 2", "mail 3"}));
+    EXPECT_EQ(m_folder.stored, (std::vector<std::string>{"mail 1", "mail 2", "mail 3"}));
     ASSERT_EQ(list.size(), 3u);
     ASSERT_EQ(list[1]->mail->GetAttachCount(), 1u) << "a large single part is an attachment";
     EXPECT_GE(fs::file_size(std::string(list[1]->mail->GetAttachFile(0))), big.size());
@@ -434,18 +518,18 @@ TEST_F(SmtpMailServerTest, TheFetchAfterACancelMidMailGetsTheRest)
     server->LoadMailList(list, false);
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(server->GetErrorCode(), MAILERR_CANCELLED);
-    EXPECT_EQ(m_stored, std::vector<std::string>{"mail 1"});
+    EXPECT_EQ(m_folder.stored, std::vector<std::string>{"mail 1"});
 
     server->SetCancelQuery(nullptr);
     server->LoadMailList(list, true);
     EXPECT_EQ(server->GetErrorCode(), MAILERR_OK) << pop3.LogLines("");
-    EXPECT_EQ(m_stored, (std::vector<std::string>{"mail 1", "mail 2", "mail 3"}));
+    EXPECT_EQ(m_folder.stored, (std::vector<std::string>{"mail 1", "mail 2", "mail 3"}));
     EXPECT_EQ(server->GetLastFetchedId(), "<3@example.org>");
     // The cancelled session committed nothing; the last one deleted 2 and 3.
     EXPECT_NE(pop3.LogLines("del=2/3").find("del=2/3"), std::string::npos) << pop3.LogLines("del=");
     server->LoadMailList(list, true);
     EXPECT_EQ(server->GetErrorCode(), MAILERR_OK);
-    EXPECT_EQ(m_stored.size(), 3u) << "fetched twice";
+    EXPECT_EQ(m_folder.stored.size(), 3u) << "fetched twice";
 }
 
 TEST_F(SmtpMailServerTest, KeptMailIsNotFetchedTwiceAndLoginNeedsAUser)
@@ -463,7 +547,7 @@ TEST_F(SmtpMailServerTest, KeptMailIsNotFetchedTwiceAndLoginNeedsAUser)
     server->LoadMailList(list, true);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[2]->mail->GetSubject(), "mail 3");
-    EXPECT_EQ(m_stored.size(), 3u);
+    EXPECT_EQ(m_folder.stored.size(), 3u);
 
     MailInfoHeader header;
     header.driver = MAILDRIVER_SMTP;
@@ -472,6 +556,123 @@ TEST_F(SmtpMailServerTest, KeptMailIsNotFetchedTwiceAndLoginNeedsAUser)
     nobody.LoadMailList(none, false);
     EXPECT_TRUE(none.empty());
     EXPECT_FALSE(nobody.IsConnected());
+}
+
+// A host's mail system makes driver 6 with the session its hook gives, under
+// a wait cursor; the server logs in with the header's account and server.
+TEST_F(SmtpMailServerTest, TheMailSystemMakesDriver6WithTheHostsSession)
+{
+    Pop3Server pop3;
+    ASSERT_TRUE(pop3.IsRunning());
+    ASSERT_TRUE(pop3.Deliver(Message(1)));
+    std::vector<bool> waitingWhenAsked;
+    m_system.SetMailInfoFunc([&](MailInfo* info) {
+        *info = m_info;
+        waitingWhenAsked.push_back(Application::IsWait());
+    });
+    MailInfoHeader header;
+    header.driver = MAILDRIVER_SMTP;
+    header.user = "alice";
+    header.password = "secret";
+    header.folderKey = "inbox";
+    header.recvServer = pop3.Address();
+    EXPECT_FALSE(m_system.CreateServer(header)) << "no session hook";
+    m_system.SetMailINetSessionFunc([] { return nullptr; });
+    EXPECT_FALSE(m_system.CreateServer(header)) << "a hook without a session";
+    EXPECT_TRUE(waitingWhenAsked.empty());
+
+    m_system.SetMailINetSessionFunc([this] { return m_session.get(); });
+    std::unique_ptr<MailServer> server = m_system.CreateServer(header);
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->GetDriver(), MAILDRIVER_SMTP);
+    EXPECT_EQ(server->GetFolderKey(), "inbox");
+    EXPECT_EQ(waitingWhenAsked, std::vector<bool>{true}) << "made under a wait cursor";
+    EXPECT_FALSE(Application::IsWait());
+    server->SetFolderManagerFactory([this](const String& key) {
+        return key == "inbox" ? std::make_unique<Folder>(m_folder) : nullptr;
+    });
+    ASSERT_EQ(server->GetMailCount(), 1);
+    EXPECT_EQ(m_folder.stored, std::vector<std::string>{"mail 1"});
+}
+
+// A fetched mail read and removed by the host goes through the host's
+// folder: marked read in folder 0, moved from 0 to 3 when removed; a folder
+// that refuses the move, or none, keeps the entry.
+TEST_F(SmtpMailServerTest, ReadAndRemovedMailsGoThroughTheHostsFolder)
+{
+    Pop3Server pop3;
+    ASSERT_TRUE(pop3.IsRunning());
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_TRUE(pop3.Deliver(Message(n)));
+    m_info.recvServer = pop3.Address();
+    auto server = NewServer();
+    ASSERT_EQ(server->GetMailCount(), 3);
+    std::shared_ptr<IncomingMail> first = server->GetMail(0, false, false);
+    std::shared_ptr<IncomingMail> second = server->GetMail(1, false, false);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->IsRead());
+    first->MarkAsRead();
+    EXPECT_TRUE(first->IsRead());
+    first->MarkAsRead(); // told once
+
+    m_folder.moveAnswer = 0;
+    EXPECT_EQ(second->Kill(), 1);
+    EXPECT_EQ(server->GetMailCount(), 3);
+    EXPECT_EQ(server->GetPos(*second), 1);
+    EXPECT_FALSE(second->IsDeleted());
+    m_folder.moveAnswer = 1;
+    EXPECT_EQ(second->Kill(), 0);
+    EXPECT_EQ(server->GetMailCount(), 2);
+    EXPECT_TRUE(second->IsDeleted());
+    EXPECT_EQ(server->GetPos(*second), MailServer::NOT_FOUND);
+    EXPECT_EQ(m_folder.calls,
+              (std::vector<std::string>{"read mail 1 0 1", "move mail 2 0 3", "move mail 2 0 3"}));
+
+    // Without a folder: read all the same, never removed.
+    server->SetFolderManagerFactory(nullptr);
+    std::shared_ptr<IncomingMail> third = server->GetMail(1, false, false);
+    third->MarkAsRead();
+    EXPECT_TRUE(third->IsRead());
+    EXPECT_EQ(third->Kill(), 1);
+    EXPECT_EQ(server->GetMailCount(), 2);
+    EXPECT_EQ(m_folder.calls.size(), 3u);
+}
+
+// One message read from the server by its number; then exactly the mails
+// whose Message-Id is named are deleted there, which a fresh fetch shows.
+TEST_F(SmtpMailServerTest, ReadsOneMessageAndDeletesTheNamedOnes)
+{
+    Pop3Server pop3;
+    ASSERT_TRUE(pop3.IsRunning());
+    for (int n = 1; n <= 4; ++n)
+        ASSERT_TRUE(pop3.Deliver(Message(n)));
+    m_info.recvServer = pop3.Address();
+    auto server = NewServer();
+    MessageRef ref, ref2;
+    ref.number = 2;
+    ref.unread = ref2.unread = 0;
+    OutgoingMail mail;
+    server->LoadMailAttributes(&ref, &ref2, mail, false);
+    EXPECT_EQ(server->GetErrorCode(), MAILERR_OK);
+    EXPECT_EQ(mail.GetSubject(), "mail 2");
+    EXPECT_EQ(mail.GetBody(), "body 2\r\n");
+    EXPECT_EQ(mail.GetMessageId(), "<2@example.org>");
+    for (const MessageRef* r : {&ref, &ref2}) {
+        EXPECT_EQ(r->id, "<2@example.org>");
+        EXPECT_EQ(r->unread, 1u);
+    }
+
+    QkStringsDtor ids{"<2@example.org>", "<4@example.org>", "<9@example.org>"};
+    EXPECT_EQ(server->DeleteFromServer(&ids), 1);
+    MessageRefList left;
+    NewServer()->LoadMailList(left, false);
+    std::vector<std::string> subjects;
+    for (const auto& entry : left)
+        subjects.push_back(entry->mail->GetSubject());
+    EXPECT_EQ(subjects, (std::vector<std::string>{"mail 1", "mail 3"}));
+    QkStringsDtor none;
+    EXPECT_EQ(server->DeleteFromServer(nullptr), 0);
+    EXPECT_EQ(server->DeleteFromServer(&none), 1);
 }
 
 // No receiving server, and one that does not answer: an info box each (and
@@ -503,9 +704,29 @@ TEST_F(SmtpMailServerTest, AServerDroppedMidMessageLosesNothing)
     server->LoadMailList(list, false);
     EXPECT_EQ(server->GetErrorCode(), MAILERR_FAILED);
     EXPECT_TRUE(list.empty()) << "a cut message was taken";
-    EXPECT_TRUE(m_stored.empty());
+    EXPECT_TRUE(m_folder.stored.empty());
     EXPECT_EQ(server->GetLastFetchedId(), "");
     EXPECT_FALSE(fs::exists(dir.Path() + "/deletes")) << "deleted on the server";
+}
+
+// A deletion the server refuses is no success: the named message is still
+// there.
+TEST_F(SmtpMailServerTest, ADeletionTheServerRefusesIsNoSuccess)
+{
+    TempDir dir;
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "refused" : "accepted");
+        std::vector<std::string> args{std::string(QK_TEST_SRC_DIR) + "/cut_pop3.py", "{port}",
+                                      dir.Path() + "/deletes"};
+        if (refuse)
+            args.push_back("refuse-dele");
+        LocalServer pop3(args);
+        ASSERT_TRUE(pop3.IsRunning());
+        m_info.recvServer = "127.0.0.1:" + std::to_string(pop3.Port());
+        QkStringsDtor ids{"<cut@example.org>"};
+        EXPECT_EQ(NewServer()->DeleteFromServer(&ids), refuse ? 0 : 1);
+    }
+    EXPECT_EQ(qk::test::ReadFile(dir.Path() + "/deletes"), "dele\ndele\n") << "asked both times";
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 """A POP3 server whose connection breaks in the middle of a message: it lists
 one message of 100000 bytes, answers TOP with its header, and on RETR sends
-part of it and closes. DELE is counted in COUNT_FILE. Usage: cut_pop3.py PORT COUNT_FILE"""
+part of it and closes. DELE is counted in COUNT_FILE and, with refuse-dele, answered
+-ERR. Usage: cut_pop3.py PORT COUNT_FILE [refuse-dele]"""
 import socket
 import sys
 
 HEADER = b"Subject: cut\r\nMessage-ID: <cut@example.org>\r\n\r\n"
 
 
-def serve(conn, count_file):
+def serve(conn, count_file, refuse_dele):
     f = conn.makefile("rwb", buffering=0)
     f.write(b"+OK ready\r\n")
     for line in f:
@@ -24,7 +25,7 @@ def serve(conn, count_file):
         elif cmd == b"DELE":
             with open(count_file, "a") as c:
                 c.write("dele\n")
-            f.write(b"+OK\r\n")
+            f.write(b"-ERR not now\r\n" if refuse_dele else b"+OK\r\n")
         elif cmd == b"QUIT":
             f.write(b"+OK bye\r\n")
             return
@@ -40,7 +41,7 @@ def main():
     while True:
         conn, _ = s.accept()
         try:
-            serve(conn, sys.argv[2])
+            serve(conn, sys.argv[2], sys.argv[3:] == ["refuse-dele"])
         except OSError:
             pass
         conn.close()
