@@ -1,13 +1,16 @@
 // The server base (list, mails handed out, navigation, progress, local
 // folders), its tables, and the mail system's driver registry.
 #include "mail/MailServer.h"
+#include "mail/INetWrapper.h"
 #include "mail/IncomingMail.h"
 #include "mail/MailFolderManager.h"
 #include "mail/MailIniManager_Impl.h"
 #include "mail/MailSystem.h"
 #include "mail/OutgoingMail.h"
 #include "mail/TaskStatusBar.h"
+#include "platform/netkit/INetSession.h"
 #include "platform/tools/DirEntry.h"
+#include "platform/tools/testing/RunSelf.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +284,56 @@ TEST(MailSystem, ChoosingADriver)
     EXPECT_EQ(asked, 2);
     unsetenv("MAIL");
     unsetenv("XDG_CONFIG_HOME");
+}
+
+// Run by the test below with libnetkit.so hidden from the loader, and a copy
+// of it under another name in QK_NETKIT_COPY.
+TEST(MailSystem, DISABLED_WithoutTheInternetLibrary)
+{
+    test::TempDir dir;
+    setenv("MAIL", dir.Write("mbox", "").c_str(), 1);
+    MailSystem system;
+    EXPECT_EQ(system.GetDriverList(), "UNIX mail,5");
+    EXPECT_FALSE(system.QueryMailDriver(MAILDRIVER_SMTP, nullptr));
+    system.SetDriverChoiceFunc([](const String&, MailDriver&) {
+        ADD_FAILURE() << "asked for a driver with only one offered";
+        return false;
+    });
+    std::unique_ptr<MailServer> unixServer = system.CreateServer(MAILDRIVER_NONE);
+    ASSERT_TRUE(unixServer);
+    EXPECT_EQ(unixServer->GetDriver(), MAILDRIVER_UNIX);
+
+    // Driver 6 named by the caller comes through the session hook all the same.
+    EXPECT_FALSE(system.CreateServer(MAILDRIVER_SMTP)) << "no session hook";
+    INetWrapper wrapper{String(std::getenv("QK_NETKIT_COPY"))};
+    INetSessionRef session(wrapper.NewINetSession());
+    ASSERT_TRUE(session);
+    system.SetMailINetSessionFunc([&] { return session.get(); });
+    std::unique_ptr<MailServer> smtp =
+        system.CreateServer(MAILDRIVER_SMTP, {}, "joe", "pw", "inbox", {}, 0);
+    ASSERT_TRUE(smtp);
+    EXPECT_EQ(smtp->GetDriver(), MAILDRIVER_SMTP);
+    EXPECT_EQ(smtp->GetUser(), "joe");
+    EXPECT_EQ(smtp->GetFolderKey(), "inbox");
+    smtp.reset();
+    session.reset();
+    unsetenv("MAIL");
+}
+
+TEST(MailSystem, OnlyTheUnixDriverWithoutTheInternetLibrary)
+{
+    if (test::RunProgram({"unshare", "-m", "true"}).exitCode != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    const std::string library = std::string(QK_TEST_BIN_DIR) + "/lib/libnetkit.so";
+    test::TempDir copy("netkitcopy");
+    const std::string copied = copy.File("netkit-copy.so");
+    std::filesystem::copy_file(library, copied);
+    const test::ProgramResult run =
+        test::RunSelf({"QK_HIDDEN_FILE=" + library, "QK_NETKIT_COPY=" + copied},
+                      test::HiddenFileNamespacePrefix("QK_HIDDEN_FILE"),
+                      "MailSystem.DISABLED_WithoutTheInternetLibrary");
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.error;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
 }
 
 } // namespace

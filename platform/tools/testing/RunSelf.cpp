@@ -18,19 +18,30 @@ ProgramResult RunSelf(const std::vector<std::string>& env, const std::vector<std
     return RunProgram(argv, std::nullopt, {.folder = {}, .env = env});
 }
 
+namespace {
+
+// A private mount namespace in which `script` runs, then the words after it
+// ("$0" "$@"). Mount points come through the environment, never the script
+// text.
+std::vector<std::string> MountNamespacePrefix(const std::string& script)
+{
+    return {"unshare", "-m", "--propagation", "private", "sh", "-c", script};
+}
+
+} // namespace
+
 std::vector<std::string> TmpfsNamespacePrefix(const std::string& mountVar, bool asNobody)
 {
     const std::string user =
         asNobody ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
-    // The mount point comes through the environment, never the script text.
-    return {"unshare",
-            "-m",
-            "--propagation",
-            "private",
-            "sh",
-            "-c",
-            "mount -t tmpfs -o size=8m,mode=1777 qktmpfs \"$" + mountVar + "\" && exec " + user +
-                "\"$0\" \"$@\""};
+    return MountNamespacePrefix("mount -t tmpfs -o size=8m,mode=1777 qktmpfs \"$" + mountVar +
+                                "\" && exec " + user + "\"$0\" \"$@\"");
+}
+
+std::vector<std::string> HiddenFileNamespacePrefix(const std::string& fileVar)
+{
+    return MountNamespacePrefix("mount --bind /dev/null \"$" + fileVar +
+                                "\" && exec \"$0\" \"$@\"");
 }
 
 } // namespace qk::test

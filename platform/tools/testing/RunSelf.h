@@ -23,4 +23,10 @@ ProgramResult RunSelf(const std::vector<std::string>& env, const std::vector<std
 // `mountVar`, as root or, with `asNobody`, as user nobody.
 std::vector<std::string> TmpfsNamespacePrefix(const std::string& mountVar, bool asNobody);
 
+// The prefix that runs the binary in a private mount namespace where the
+// file named by environment variable `fileVar` is hidden: /dev/null is
+// mounted over it, so it is no regular file there (a library in it is not
+// found).
+std::vector<std::string> HiddenFileNamespacePrefix(const std::string& fileVar);
+
 } // namespace qk::test
