@@ -325,6 +325,41 @@ private:
     int32_t m_base;
 };
 
+// A reference to a remote XTestService; released when it goes.
+struct Service {
+    XInterfaceIfc ref{};
+    const XTestServiceVmt& vmt() const
+    {
+        return *reinterpret_cast<const XTestServiceVmt*>(ref.vmt);
+    }
+    int add(int32_t v)
+    {
+        int32_t out = -1;
+        return vmt().add(ref.object, v, &out) ? out : -1;
+    }
+    uint32_t contexts()
+    {
+        uint32_t n = 0;
+        int32_t pid = 0;
+        vmt().info(ref.object, &n, &pid);
+        return n;
+    }
+    pid_t pid()
+    {
+        uint32_t n = 0;
+        int32_t pid = 0;
+        vmt().info(ref.object, &n, &pid);
+        return pid;
+    }
+    void release()
+    {
+        if (ref.object)
+            ref.vmt->release(ref.object);
+        ref = {};
+    }
+    ~Service() { release(); }
+};
+
 // Enters the interface in this process's table: proxy vmt, then the native
 // vmt with the dispatch function.
 inline void registerTestService()
