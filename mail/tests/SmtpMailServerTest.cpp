@@ -31,6 +31,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// aiosmtpd on loopback: refusing, rejecting and slow receivers by name.
+const std::string SMTP_SERVER =
+    std::string(QK_TEST_SRC_DIR) + "/../../platform/netkit/tests/servers/smtp_server.py";
+
 // dovecot's POP3 in the foreground: user "alice", password "secret".
 using Pop3Server = netkit_test::Dovecot;
 
@@ -149,6 +153,14 @@ protected:
             [this](const String&) { return std::make_unique<Folder>(m_folder); });
         return server;
     }
+    // Delivers mails 1 to `count` to `pop3`; a server receiving from it.
+    std::unique_ptr<SmtpMailServer> ReceivingFrom(Pop3Server& pop3, int count)
+    {
+        for (int n = 1; n <= count; ++n)
+            EXPECT_TRUE(pop3.Deliver(Message(n)));
+        m_info.recvServer = pop3.Address();
+        return NewServer();
+    }
     static OutgoingMail NewMail(const std::vector<std::string>& to)
     {
         OutgoingMail mail;
@@ -174,9 +186,7 @@ using Box = std::pair<MessBoxKind, std::string>;
 TEST_F(SmtpMailServerTest, SendsWithRefusedReceiversAndBccOnlyInTheEnvelope)
 {
     TempDir spool;
-    LocalServer smtp(
-        {std::string(QK_TEST_SRC_DIR) + "/../../platform/netkit/tests/servers/smtp_server.py",
-         "{port}", spool.Path()});
+    LocalServer smtp({SMTP_SERVER, "{port}", spool.Path()});
     ASSERT_TRUE(smtp.IsRunning());
     m_info.sender = "ann@example.org";
     m_info.sendServer = "127.0.0.1:" + std::to_string(smtp.Port());
@@ -225,9 +235,7 @@ TEST_F(SmtpMailServerTest, NoServerTimeOutAndCancel)
               (std::vector<Box>{{MessBoxKind::Error, "Es wurde kein Servername angegeben"}}));
 
     TempDir spool;
-    LocalServer smtp(
-        {std::string(QK_TEST_SRC_DIR) + "/../../platform/netkit/tests/servers/smtp_server.py",
-         "{port}", spool.Path()});
+    LocalServer smtp({SMTP_SERVER, "{port}", spool.Path()});
     ASSERT_TRUE(smtp.IsRunning());
     m_info.sendServer = "127.0.0.1:" + std::to_string(smtp.Port());
     server = NewServer();
@@ -260,9 +268,7 @@ TEST_F(SmtpMailServerTest, NoServerTimeOutAndCancel)
 TEST_F(SmtpMailServerTest, ASendLeavesTheWaitStateOnEveryWayOut)
 {
     TempDir spool;
-    LocalServer smtp(
-        {std::string(QK_TEST_SRC_DIR) + "/../../platform/netkit/tests/servers/smtp_server.py",
-         "{port}", spool.Path()});
+    LocalServer smtp({SMTP_SERVER, "{port}", spool.Path()});
     ASSERT_TRUE(smtp.IsRunning());
     const std::string live = "127.0.0.1:" + std::to_string(smtp.Port());
     CancellingHost host;
@@ -602,10 +608,7 @@ TEST_F(SmtpMailServerTest, ReadAndRemovedMailsGoThroughTheHostsFolder)
 {
     Pop3Server pop3;
     ASSERT_TRUE(pop3.IsRunning());
-    for (int n = 1; n <= 3; ++n)
-        ASSERT_TRUE(pop3.Deliver(Message(n)));
-    m_info.recvServer = pop3.Address();
-    auto server = NewServer();
+    auto server = ReceivingFrom(pop3, 3);
     ASSERT_EQ(server->GetMailCount(), 3);
     std::shared_ptr<IncomingMail> first = server->GetMail(0, false, false);
     std::shared_ptr<IncomingMail> second = server->GetMail(1, false, false);
@@ -644,10 +647,7 @@ TEST_F(SmtpMailServerTest, ReadsOneMessageAndDeletesTheNamedOnes)
 {
     Pop3Server pop3;
     ASSERT_TRUE(pop3.IsRunning());
-    for (int n = 1; n <= 4; ++n)
-        ASSERT_TRUE(pop3.Deliver(Message(n)));
-    m_info.recvServer = pop3.Address();
-    auto server = NewServer();
+    auto server = ReceivingFrom(pop3, 4);
     MessageRef ref, ref2;
     ref.number = 2;
     ref.unread = ref2.unread = 0;
