@@ -3,8 +3,8 @@
 #pragma once
 
 #include "help/compiler/HelpCompiler.h"
+#include "platform/tools/testing/RunProgram.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -16,10 +16,11 @@ inline bool CompileManual(const std::filesystem::path& manual, const std::filesy
     std::filesystem::copy(manual, work, std::filesystem::copy_options::recursive, ec);
     if (ec)
         return false;
-    const std::string wrap = "/usr/bin/python3 " QK_SOURCE_DIR
-                             "/help/tests/data/html-manual-to-hcf '" +
-                             work.string() + "' Bench >/dev/null";
-    return std::system(wrap.c_str()) == 0 &&
-           qk::HelpCompiler::CreateHTMLHelpFile(qk::String((work / "manual.hcf").string()), 1,
-                                                nullptr, nullptr);
+    // By argument vector: any name of the work folder reaches the wrapper as it is.
+    const bool wrapped = qk::test::RunProgram({"/usr/bin/python3",
+                                               QK_SOURCE_DIR "/help/tests/data/html-manual-to-hcf",
+                                               work.string(), "Bench"})
+                             .exitCode == 0;
+    return wrapped && qk::HelpCompiler::CreateHTMLHelpFile(
+                          qk::String((work / "manual.hcf").string()), 1, nullptr, nullptr);
 }

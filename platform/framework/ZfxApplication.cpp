@@ -40,8 +40,6 @@ ZfxSlot g_appSlots[] = {
 };
 // clang-format on
 
-constexpr ZfxTypeLibRecord FRAMEWORK_TYPELIB{"", "", 1, 0, ""};
-
 // The application pool covers the framework's own ids.
 constexpr uint16_t APP_POOL_FIRST = 5000;
 constexpr uint16_t APP_POOL_LAST = 5999;
@@ -56,7 +54,7 @@ template <class T> void Erase(std::vector<T*>& v, T* p)
 const ZfxInterface& ZfxApplication::GetStaticInterface()
 {
     static ZfxInterface iface(nullptr, "ZfxApplication", ResId(0), ZFX_INTERFACE_APPLICATION,
-                              nullptr, FRAMEWORK_TYPELIB, g_appSlots,
+                              nullptr, ZFX_FRAMEWORK_TYPELIB, g_appSlots,
                               uint16_t(std::size(g_appSlots)));
     return iface;
 }

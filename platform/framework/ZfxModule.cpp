@@ -14,7 +14,6 @@ namespace qk {
 ZFX_IMPL_TYPE(ZfxModule, ZfxShell);
 
 namespace {
-constexpr ZfxTypeLibRecord FRAMEWORK_TYPELIB{"", "", 1, 0, ""};
 
 template <class F> void Replace(std::vector<F>& list, const F& f, uint16_t id, uint16_t F::*field)
 {
@@ -30,7 +29,7 @@ template <class F> void Replace(std::vector<F>& list, const F& f, uint16_t id, u
 const ZfxInterface& ZfxModule::GetStaticInterface()
 {
     static ZfxInterface iface(nullptr, "ZfxModule", ResId(0), ZFX_INTERFACE_MODULE, nullptr,
-                              FRAMEWORK_TYPELIB, nullptr, 0);
+                              ZFX_FRAMEWORK_TYPELIB, nullptr, 0);
     return iface;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/framework/ZfxUndoManager.h"
 #include "platform/framework/ZfxVoidItem.h"
 #include "platform/tools/Assert.h"
+#include "platform/tools/DirEntry.h"
 #include "platform/tools/QkStream.h"
 
 #include <cstdlib>
@@ -56,20 +57,12 @@ ZfxSlot g_objectShellSlots[] = {
 };
 // clang-format on
 
-constexpr ZfxTypeLibRecord FRAMEWORK_TYPELIB{"", "", 1, 0, ""};
-
-String BaseName(const String& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == String::npos ? path : String(path.substr(slash + 1));
-}
-
 } // namespace
 
 const ZfxInterface& ZfxObjectShell::GetStaticInterface()
 {
     static ZfxInterface iface(nullptr, "ZfxObjectShell", ResId(0), ZFX_INTERFACE_OBJECTSHELL,
-                              nullptr, FRAMEWORK_TYPELIB, g_objectShellSlots,
+                              nullptr, ZFX_FRAMEWORK_TYPELIB, g_objectShellSlots,
                               uint16_t(std::size(g_objectShellSlots)));
     return iface;
 }
@@ -310,7 +303,7 @@ bool ZfxObjectShell::DoLoad(const String& path, const String& filter)
         m_medium = std::move(medium);
         DropTempStorage();
         m_fileName = path;
-        SetTitle(BaseName(path));
+        SetTitle(DirEntry(path).GetName());
         SetModified(false);
         CheckInvariants();
         return true;
@@ -322,7 +315,7 @@ bool ZfxObjectShell::DoLoad(const String& path, const String& filter)
         SetError(ZFX_ERR_WRONGFORMAT);
         return false;
     }
-    SetTitle(BaseName(path));
+    SetTitle(DirEntry(path).GetName());
     SetModified(false);
     CheckInvariants();
     return true;
@@ -371,7 +364,7 @@ bool ZfxObjectShell::DoSaveAs(const String& path, int32_t fileFormat)
     SaveCompleted(storage.get());
     m_medium = std::make_unique<ZfxMedium>(path);
     m_medium->SetStorage(storage);
-    SetTitle(BaseName(path));
+    SetTitle(DirEntry(path).GetName());
     SetModified(false);
     CheckInvariants();
     return true;

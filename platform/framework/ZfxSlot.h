@@ -60,6 +60,10 @@ struct ZfxTypeLibRecord {
     const char* pInterfaceClassId;
 };
 
+// The record of the framework's own interfaces (application, module, document
+// and view shells): no class id or file, version 1.0.
+inline constexpr ZfxTypeLibRecord ZFX_FRAMEWORK_TYPELIB{"", "", 1, 0, ""};
+
 // The framework's stubs for slots without handling.
 void ZfxStubEmptyExec(ZfxShell* shell, ZfxRequest& request);
 void ZfxStubEmptyState(ZfxShell* shell, ZfxItemSet& state);

@@ -4,6 +4,7 @@
 #include "platform/ipc/IpcRequest.h"
 
 #include "platform/tools/BinaryReader.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,9 +19,7 @@ template <typename Len> bool PutText(std::string& out, std::string_view text)
 {
     if (text.size() > std::numeric_limits<Len>::max())
         return false;
-    Len n = Len(text.size());
-    for (size_t i = 0; i < sizeof(Len); ++i)
-        out.push_back(char((uint64_t(n) >> (8 * i)) & 0xFF));
+    AppendUInt(out, Len(text.size()));
     out.append(text);
     return true;
 }
@@ -48,14 +47,11 @@ std::string EncodeIpcFrame(const IpcRequest& r)
         !PutText<uint16_t>(p, r.sender.host) || !PutText<uint16_t>(p, r.sender.application) ||
         !PutText<uint16_t>(p, r.sender.endpoint))
         return {};
-    for (int i = 0; i < 4; ++i)
-        p.push_back(char((r.sender.pid >> (8 * i)) & 0xFF));
+    Append32(p, r.sender.pid);
     if (p.size() > IPC_FRAME_MAX)
         return {};
     std::string frame;
-    const uint32_t n = uint32_t(p.size());
-    for (int i = 0; i < 4; ++i)
-        frame.push_back(char((n >> (8 * i)) & 0xFF));
+    Append32(frame, uint32_t(p.size()));
     return frame + p;
 }
 

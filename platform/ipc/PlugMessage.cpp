@@ -3,26 +3,11 @@
 #include "platform/ipc/PlugMessage.h"
 
 #include "platform/tools/BinaryReader.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <cstring>
 
 namespace qk {
-
-namespace {
-
-void PutU16(std::string& out, uint16_t v)
-{
-    out.push_back(char(v & 0xFF));
-    out.push_back(char(v >> 8));
-}
-
-void PutU32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-}
-
-} // namespace
 
 const char* PlugMessage::EventName() const
 {
@@ -37,12 +22,12 @@ std::string PlugMessage::Encode() const
 {
     std::string out;
     if (kind == Kind::LOAD) {
-        PutU32(out, request);
-        PutU32(out, window);
-        PutU32(out, uint32_t(url.size()));
+        Append32(out, request);
+        Append32(out, window);
+        Append32(out, uint32_t(url.size()));
         out += url;
     } else {
-        PutU32(out, frame);
+        Append32(out, frame);
     }
     return out;
 }
@@ -72,8 +57,8 @@ std::optional<PlugMessage> PlugMessage::Decode(const String& event, std::span<co
 std::string PlugTransaction::Encode() const
 {
     std::string out;
-    PutU16(out, transaction);
-    PutU16(out, mode);
+    Append16(out, transaction);
+    Append16(out, mode);
     return out + bytes;
 }
 
@@ -100,7 +85,7 @@ std::optional<uint32_t> PlugTransaction::Value(size_t index) const
 
 void PlugTransaction::Add(uint32_t value)
 {
-    PutU32(bytes, value);
+    Append32(bytes, value);
 }
 
 } // namespace qk

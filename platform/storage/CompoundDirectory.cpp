@@ -16,6 +16,7 @@
 #include "platform/storage/ElementName.h"
 #include "platform/tools/Assert.h"
 #include "platform/tools/BinaryReader.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <utility>
 
@@ -32,18 +33,6 @@ constexpr size_t AT_CLASS_ID = 0x50;
 constexpr size_t AT_STATE = 0x60;
 constexpr size_t AT_CREATED = 0x64;
 constexpr size_t AT_MODIFIED = 0x6C;
-
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
-void put64(uint8_t* p, uint64_t v)
-{
-    put32(p, uint32_t(v));
-    put32(p + 4, uint32_t(v >> 32));
-}
 
 } // namespace
 
@@ -226,9 +215,9 @@ void CompoundDirectory::Patch(std::vector<uint8_t>& bytes, uint64_t offset,
         return;
     uint8_t* e = bytes.data() + offset;
     std::copy(meta.classId.begin(), meta.classId.end(), e + AT_CLASS_ID);
-    put32(e + AT_STATE, meta.stateBits);
-    put64(e + AT_CREATED, meta.created);
-    put64(e + AT_MODIFIED, meta.modified);
+    Put32(e + AT_STATE, meta.stateBits);
+    Put64(e + AT_CREATED, meta.created);
+    Put64(e + AT_MODIFIED, meta.modified);
 }
 
 } // namespace qk

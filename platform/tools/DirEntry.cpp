@@ -124,6 +124,13 @@ void DirEntry::SetExtension(std::string_view ext, char sep)
     SetName(name);
 }
 
+DirEntry DirEntry::WithExtension(std::string_view ext, char sep) const
+{
+    DirEntry copy = *this;
+    copy.SetExtension(ext, sep);
+    return copy;
+}
+
 bool DirEntry::ToAbs()
 {
     std::error_code ec;

@@ -50,6 +50,9 @@ public:
     // Replaces the extension, or adds one; an empty `ext` removes it with
     // its separator.
     void SetExtension(std::string_view ext, char sep = '.');
+    // A copy with the extension replaced as SetExtension does ("t.dbf" ->
+    // "t.dbt"): the side files named after a main file.
+    [[nodiscard]] DirEntry WithExtension(std::string_view ext, char sep = '.') const;
     // Makes the path absolute against the current directory and removes
     // "." and ".." lexically. False when the current directory is unknown.
     bool ToAbs();

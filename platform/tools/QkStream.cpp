@@ -11,6 +11,7 @@
 #include "platform/tools/QkStream.h"
 
 #include "platform/tools/Assert.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <cstring>
 #include <limits>
@@ -106,14 +107,8 @@ bool QkStream::SetStreamSize(uint64_t n)
 
 template <typename T> QkStream& QkStream::writeInt(T v)
 {
-    using U = std::make_unsigned_t<T>;
-    U u = static_cast<U>(v);
     unsigned char buf[sizeof(T)];
-    for (size_t i = 0; i < sizeof(T); ++i) {
-        const size_t at = m_format == NumberFormat::LITTLEENDIAN ? i : sizeof(T) - 1 - i;
-        buf[at] = static_cast<unsigned char>(u & 0xFF);
-        u = static_cast<U>(u >> 8); // shift on U: no promotion surprises for 8-bit types
-    }
+    PutUInt(buf, static_cast<std::make_unsigned_t<T>>(v), m_format);
     Write(buf, sizeof buf);
     return *this;
 }

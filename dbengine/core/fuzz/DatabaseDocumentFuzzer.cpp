@@ -16,6 +16,7 @@
 #include "dbengine/core/tests/MemDriver.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,8 +33,7 @@ constexpr size_t MAX_INPUT_SIZE = 64 * 1024;
 std::string Str(const std::string& ansi)
 {
     std::string out;
-    out.push_back(char(ansi.size() & 0xFF));
-    out.push_back(char(ansi.size() >> 8));
+    Append16(out, uint16_t(ansi.size()));
     return out.append(ansi);
 }
 
@@ -41,8 +41,7 @@ std::string Dir(const std::vector<std::pair<uint32_t, std::string>>& entries)
 {
     std::string out;
     for (const auto& [key, name] : entries) {
-        for (int i = 0; i < 4; ++i)
-            out += char((key >> (8 * i)) & 0xFF);
+        Append32(out, key);
         out += Str(name);
     }
     return out;

@@ -10,6 +10,7 @@
 #include "platform/storage/QkGlobalName.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/ByteOrder.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,7 @@ public:
 std::string Str(const std::string& ansi)
 {
     std::string out;
-    out += char(ansi.size() & 0xFF);
-    out += char(ansi.size() >> 8);
+    Append16(out, uint16_t(ansi.size()));
     return out + ansi;
 }
 
@@ -63,8 +63,7 @@ std::string Dir(const std::vector<std::pair<uint32_t, std::string>>& entries)
 {
     std::string out;
     for (const auto& [key, name] : entries) {
-        for (int i = 0; i < 4; ++i)
-            out += char((key >> (8 * i)) & 0xFF);
+        Append32(out, key);
         out += Str(name);
     }
     return out;

@@ -6,6 +6,7 @@
 #include "dbengine/drivers/dbf/ZdbDBFHeader.h"
 
 #include "platform/tools/BinaryReader.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <algorithm>
 
@@ -109,17 +110,12 @@ bool ZdbDBFHeader::Layout()
 std::string ZdbDBFHeader::Write() const
 {
     std::string out(HEADER_SIZE, '\0');
-    const auto put16 = [&](size_t at, uint16_t v) {
-        out[at] = char(v & 0xFF);
-        out[at + 1] = char(v >> 8);
-    };
     out[0] = char(version);
     for (size_t k = 0; k < 3; ++k)
         out[1 + k] = char(date[k]);
-    for (size_t k = 0; k < 4; ++k)
-        out[4 + k] = char((recordCount >> (8 * k)) & 0xFF);
-    put16(8, headerLength);
-    put16(10, recordLength);
+    Put32(out.data() + 4, recordCount);
+    Put16(out.data() + 8, headerLength);
+    Put16(out.data() + 10, recordLength);
     for (size_t k = 0; k < reserved.size(); ++k)
         out[12 + k] = char(reserved[k]);
     for (const ZdbDBFField& f : fields) {

@@ -6,6 +6,7 @@
 #include "dbengine/drivers/dbf/ZdbDBFMemo.h"
 
 #include "platform/tools/BinaryReader.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,12 +24,6 @@ uint32_t HeadLength(const uint8_t (&head)[8], bool bigEndian)
     in.Seek(4);
     in.Read(length);
     return length;
-}
-
-void Put32(uint8_t* p, uint32_t v, bool bigEndian)
-{
-    for (int k = 0; k < 4; ++k)
-        p[bigEndian ? 3 - k : k] = uint8_t((v >> (8 * k)) & 0xFF);
 }
 
 uint64_t Blocks(uint64_t bytes, uint32_t blockSize)
@@ -221,7 +216,7 @@ bool ZdbDBFMemo::WriteNextFree(uint64_t fileSize)
 {
     uint8_t bytes[4];
     Put32(bytes, uint32_t(std::min<uint64_t>(Blocks(fileSize, m_blockSize), 0xFFFFFFFFu)),
-          m_bigEndian);
+          m_bigEndian ? NumberFormat::BIGENDIAN : NumberFormat::LITTLEENDIAN);
     m_stream.Seek(0);
     m_stream.Write(bytes, sizeof bytes);
     return !m_stream.GetError();
@@ -281,11 +276,11 @@ ZdbDBFMemo::Result ZdbDBFMemo::Write(std::string_view data, bool binary, uint32_
     } else {
         uint8_t head[8] = {0xFF, 0xFF, 0x08, 0x00};
         if (m_style == STYLE_DBASE4) {
-            Put32(head + 4, uint32_t(data.size() + 8), false);
+            Put32(head + 4, uint32_t(data.size() + 8));
         } else {
             head[0] = head[1] = head[2] = 0;
             head[3] = binary ? 0 : 1;
-            Put32(head + 4, uint32_t(data.size()), true);
+            Put32(head + 4, uint32_t(data.size()), NumberFormat::BIGENDIAN);
         }
         m_stream.Write(head, sizeof head);
         m_stream.Write(data.data(), data.size());
@@ -309,9 +304,8 @@ std::string ZdbDBFMemo::NewFile(Style style)
 {
     std::string out(HEADER_BYTES, '\0');
     if (style == STYLE_FOXPRO) {
-        Put32(reinterpret_cast<uint8_t*>(out.data()), HEADER_BYTES / FOXPRO_BLOCK, true);
-        out[6] = char(FOXPRO_BLOCK >> 8);
-        out[7] = char(FOXPRO_BLOCK & 0xFF);
+        Put32(out.data(), HEADER_BYTES / FOXPRO_BLOCK, NumberFormat::BIGENDIAN);
+        Put16(out.data() + 6, uint16_t(FOXPRO_BLOCK), NumberFormat::BIGENDIAN);
     } else {
         out[0] = 1; // next free block, little-endian
     }

@@ -31,12 +31,6 @@ bool Rename(const DirEntry& from, const DirEntry& to)
     return std::rename(from.GetFull().c_str(), to.GetFull().c_str()) == 0;
 }
 
-DirEntry WithExtension(DirEntry entry, const char* ext)
-{
-    entry.SetExtension(ext);
-    return entry;
-}
-
 // Version byte of a table file; 0 when it cannot be read.
 unsigned char VersionOf(const DirEntry& table)
 {
@@ -64,9 +58,9 @@ void Finish(const DirEntry& table, const DirEntry& temp)
     if (temp.Exists()) {
         MoveIndexes(temp);
         for (const char* ext : {"dbt", "fpt"}) {
-            const DirEntry memo = WithExtension(temp, ext);
+            const DirEntry memo = temp.WithExtension(ext);
             if (memo.Exists())
-                Rename(memo, WithExtension(table, ext));
+                Rename(memo, table.WithExtension(ext));
         }
         if (!Rename(temp, table))
             return; // the intent stays; the next Recover tries again
@@ -76,9 +70,9 @@ void Finish(const DirEntry& table, const DirEntry& temp)
     if (version == 0)
         return; // unreadable: nothing is removed on a guess
     if (version <= 0x04 || version == 0xF5)
-        WithExtension(table, "dbt").Kill();
+        table.WithExtension("dbt").Kill();
     if (version != 0xF5)
-        WithExtension(table, "fpt").Kill();
+        table.WithExtension("fpt").Kill();
     SyncFolder(table);
     ZdbDBFSwap::IntentFile(table).Kill();
     SyncFolder(table);

@@ -46,17 +46,11 @@ bool MayFeed(ZdbDatabaseType to, ZdbDatabaseType from)
     }
 }
 
-DirEntry WithExtension(DirEntry entry, const char* ext)
-{
-    entry.SetExtension(ext);
-    return entry;
-}
-
 void KillTableFiles(const DirEntry& table)
 {
     table.Kill();
-    WithExtension(table, "dbt").Kill();
-    WithExtension(table, "fpt").Kill();
+    table.WithExtension("dbt").Kill();
+    table.WithExtension("fpt").Kill();
 }
 
 } // namespace
@@ -161,7 +155,7 @@ bool ZdbDBFTable::CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& versi
                        : (binary ? ZdbDBFHeader::VERSION_FOXPRO : ZdbDBFHeader::VERSION_MEMO);
     header.version = version;
     if (hasMemo) {
-        const DirEntry memo = WithExtension(file, version == 0xF5 ? "fpt" : "dbt");
+        const DirEntry memo = file.WithExtension(version == 0xF5 ? "fpt" : "dbt");
         if (memo.Exists()) {
             m_status.Set(
                 ZDB_ERROR, "42001",
@@ -185,7 +179,7 @@ bool ZdbDBFTable::CreateFile(const DirEntry& file, bool& hasMemo, uint8_t& versi
 
 bool ZdbDBFTable::CreateMemoFile(const DirEntry& file, uint8_t version)
 {
-    const DirEntry memo = WithExtension(file, version == 0xF5 ? "fpt" : "dbt");
+    const DirEntry memo = file.WithExtension(version == 0xF5 ? "fpt" : "dbt");
     const std::string bytes =
         ZdbDBFMemo::NewFile(version == 0xF5 ? ZdbDBFMemo::STYLE_FOXPRO : ZdbDBFMemo::STYLE_DBASE3);
     QkFileStream out;
@@ -407,10 +401,10 @@ bool ZdbDBFTable::RenameImpl(const String& newName)
                      ZDB_FILE_TABLE);
         return false;
     }
-    WithExtension(*from, "inf").MoveTo(WithExtension(*to, "inf"));
+    from->WithExtension("inf").MoveTo(to->WithExtension("inf"));
     if (m_header.version > 0x04) {
         const char* ext = m_header.version == ZdbDBFHeader::VERSION_FOXPRO ? "fpt" : "dbt";
-        WithExtension(*from, ext).MoveTo(WithExtension(*to, ext));
+        from->WithExtension(ext).MoveTo(to->WithExtension(ext));
     }
     return true;
 }
@@ -429,12 +423,12 @@ bool ZdbDBFTable::DropImpl()
         return false;
     }
     if (m_header.version > 0x04)
-        WithExtension(*entry, m_header.version == ZdbDBFHeader::VERSION_FOXPRO ? "fpt" : "dbt")
+        entry->WithExtension(m_header.version == ZdbDBFHeader::VERSION_FOXPRO ? "fpt" : "dbt")
             .Kill();
     String index;
     for (bool first = true; GetIndexName(index, first); first = false)
         (entry->GetPath() + DirEntry((index + ".ndx").c_str())).Kill();
-    WithExtension(*entry, "inf").Kill();
+    entry->WithExtension("inf").Kill();
     m_status.eCode = ZDB_SUCCESS;
     return true;
 }

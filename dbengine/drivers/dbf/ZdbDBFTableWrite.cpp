@@ -22,6 +22,7 @@
 #include "dbengine/drivers/file/ZdbFILEIndex.h"
 #include "platform/tools/AsciiCollation.h"
 #include "platform/tools/Assert.h"
+#include "platform/tools/ByteOrder.h"
 #include "platform/tools/CharSet.h"
 #include "platform/values/ZbxMemoryStream.h"
 
@@ -172,8 +173,8 @@ bool ZdbDBFTable::WriteRecordCount()
     const uint32_t count = m_header.recordCount;
     QK_ASSERT(count == 0 || m_header.RecordPosition(count) + m_header.recordLength <= m_tableSize,
               "ZdbDBFTable::WriteRecordCount", "a record is written before it is counted (1)");
-    const uint8_t bytes[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
-                              uint8_t(count >> 24)};
+    uint8_t bytes[4];
+    Put32(bytes, count);
     m_stream.Seek(4); // offset 4: record count
     m_stream.Write(bytes, sizeof bytes);
     m_countPending = false;

@@ -2,23 +2,13 @@
 #include "dbengine/drivers/ndx/ZdbNDXHeader.h"
 
 #include "platform/tools/BinaryReader.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <cstring>
 
 namespace qk {
 
 namespace {
-
-void Put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-void Put16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 
 constexpr uint16_t PAGE_ROOM = 504; // a page less its count and leftmost child
 

@@ -1,6 +1,8 @@
 // ZdbNDXKey: key bytes to values and back.
 #include "dbengine/drivers/ndx/ZdbNDXKey.h"
 
+#include "platform/tools/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -33,8 +35,7 @@ std::string ZdbNDXKey::Encode(const ZdbVariable& value, bool text, uint16_t keyL
     uint64_t bits = 0;
     std::memcpy(&bits, &d, 8);
     std::string s(8, '\0');
-    for (size_t i = 0; i < 8; ++i)
-        s[i] = char(bits >> (8 * i));
+    Put64(s.data(), bits);
     return s;
 }
 

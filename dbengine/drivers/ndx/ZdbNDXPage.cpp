@@ -2,20 +2,11 @@
 #include "dbengine/drivers/ndx/ZdbNDXPage.h"
 
 #include "platform/tools/BinaryReader.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <cstring>
 
 namespace qk {
-
-namespace {
-
-void Put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
-} // namespace
 
 bool ZdbNDXPage::Read(const uint8_t* block, const ZdbNDXHeader& header)
 {

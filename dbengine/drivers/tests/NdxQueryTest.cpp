@@ -14,6 +14,7 @@
 #include "dbengine/drivers/ndx/ZdbNDXIndex.h"
 #include "dbengine/drivers/ndx/ZdbNDXKey.h"
 #include "dbengine/drivers/ndx/ZdbNDXTree.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -727,11 +728,8 @@ TEST_F(NdxQuery, CompressAndAlterPastTheSortLimitKeepEveryIndex)
         file[1] = 126;
         file[2] = 12;
         file[3] = 15;
-        for (int i = 0; i < 4; ++i)
-            file[4 + i] = char((RECORDS >> (8 * i)) & 0xFF);
-        const int headerLength = 32 + 3 * 32 + 1;
-        file[8] = char(headerLength & 0xFF);
-        file[9] = char(headerLength >> 8);
+        Put32(file.data() + 4, RECORDS);
+        Put16(file.data() + 8, 32 + 3 * 32 + 1); // header length
         file[10] = 22;
         for (const auto& [name, type, length] :
              {std::tuple{"K", 'C', 8}, std::tuple{"V", 'C', 7}, std::tuple{"N", 'N', 6}}) {

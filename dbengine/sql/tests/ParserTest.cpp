@@ -12,8 +12,6 @@
 namespace qk {
 namespace {
 
-constexpr const char* GERMAN_KEYWORDS = "WIE;NICHT;NULL;WAHR;FALSCH;IST;ZWISCHEN;ODER;UND";
-
 std::string Nested(int depth)
 {
     return "PREDICATE " + std::string(static_cast<size_t>(depth), '(') + "a" +
@@ -84,7 +82,7 @@ TEST(ZdbSqlParser, TokenBufferOverflowFailsTheParse)
 
 TEST(ZdbSqlParser, LocalizedKeywordsParseLikeEnglish)
 {
-    ZdbSqlParser parser(GERMAN_KEYWORDS);
+    ZdbSqlParser parser(test::GERMAN_KEYWORDS);
     auto english = parser.ParseTree(
         "SELECT a FROM t WHERE a LIKE 'x%' AND NOT b IS NULL OR c BETWEEN 1 AND 2");
     auto german = parser.ParseTree(
@@ -126,7 +124,7 @@ TEST(ZdbSqlParser, TokenNames)
     for (uint16_t token = 257; token <= 342; ++token)
         EXPECT_EQ(ZdbSqlParser::StrToTokenID(ZdbSqlParser::TokenIDToStr(token)), token);
 
-    ZdbSqlParser german(GERMAN_KEYWORDS);
+    ZdbSqlParser german(test::GERMAN_KEYWORDS);
     EXPECT_EQ(german.TokenIDToStr(263, true), "NICHT");
     EXPECT_EQ(german.TokenIDToStr(263, false), "NOT");
     EXPECT_EQ(german.TokenIDToStr(323, true), "SELECT");

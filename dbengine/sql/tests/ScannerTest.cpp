@@ -1,4 +1,6 @@
 // Token sequences and diagnostics of the SQL scanner.
+#include "SqlTestSupport.h"
+
 #include "dbengine/sql/ZdbSqlParser.h"
 #include "dbengine/sql/ZdbSqlScanner.h"
 
@@ -16,8 +18,6 @@ std::string Join(std::initializer_list<std::string_view> pieces)
         out.append(piece);
     return out;
 }
-
-constexpr const char* GERMAN_KEYWORDS = "WIE;NICHT;NULL;WAHR;FALSCH;IST;ZWISCHEN;ODER;UND";
 
 // The tokens of `text`, blank-separated: keywords as their word, valued
 // tokens as kind:text, punctuation as itself.
@@ -156,7 +156,7 @@ TEST(ZdbSqlScanner, TokensLongerThan99CharactersAreFatal)
 
 TEST(ZdbSqlScanner, LocalizedKeywords)
 {
-    ZdbSqlScanner scanner(GERMAN_KEYWORDS);
+    ZdbSqlScanner scanner(test::GERMAN_KEYWORDS);
     EXPECT_EQ(Scan(scanner, "a oder b UND nicht c wie d", false),
               "n:a n:oder n:b n:UND n:nicht n:c n:wie n:d");
     EXPECT_EQ(Scan(scanner, "a oder b UND nicht c wie d", true), "n:a OR n:b AND NOT n:c LIKE n:d");

@@ -9,6 +9,10 @@
 
 namespace qk::test {
 
+// The keywords of a German-speaking host, as the parser and scanner take
+// localized keywords: LIKE;NOT;NULL;TRUE;FALSE;IS;BETWEEN;OR;AND.
+inline constexpr const char* GERMAN_KEYWORDS = "WIE;NICHT;NULL;WAHR;FALSCH;IST;ZWISCHEN;ODER;UND";
+
 // The tree in one line: rule nodes as name(...) (comma lists name[...],
 // blank lists name{...}), keywords as their word, names "x", strings 'x',
 // numbers, comparisons and punctuation as written, aggregates fn:NAME.

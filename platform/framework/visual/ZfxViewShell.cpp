@@ -12,14 +12,10 @@ namespace qk {
 
 ZFX_IMPL_TYPE(ZfxViewShell, ZfxShell);
 
-namespace {
-constexpr ZfxTypeLibRecord FRAMEWORK_TYPELIB{"", "", 1, 0, ""};
-}
-
 const ZfxInterface& ZfxViewShell::GetStaticInterface()
 {
     static ZfxInterface iface(nullptr, "ZfxViewShell", ResId(0), ZFX_INTERFACE_VIEWSHELL, nullptr,
-                              FRAMEWORK_TYPELIB, nullptr, 0);
+                              ZFX_FRAMEWORK_TYPELIB, nullptr, 0);
     return iface;
 }
 

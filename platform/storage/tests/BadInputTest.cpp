@@ -3,6 +3,7 @@
 #include "StorageTestUtil.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,18 @@ Bytes header(uint16_t sectorShift, uint32_t fatSectors, uint32_t dirStart)
     Bytes b(512, '\0');
     const unsigned char magic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::copy(std::begin(magic), std::end(magic), b.begin());
-    auto put16 = [&](size_t at, uint16_t v) {
-        b[at] = uint8_t(v);
-        b[at + 1] = uint8_t(v >> 8);
-    };
-    auto put32 = [&](size_t at, uint32_t v) {
-        put16(at, uint16_t(v));
-        put16(at + 2, uint16_t(v >> 16));
-    };
-    put16(0x18, 0x003E);      // minor version
-    put16(0x1A, 0x0003);      // major version
-    put16(0x1C, 0xFFFE);      // byte order
-    put16(0x1E, sectorShift); // sector size 2^n
-    put16(0x20, 6);           // mini sector shift
-    put32(0x2C, fatSectors);
-    put32(0x30, dirStart);
-    put32(0x38, 4096); // mini stream cutoff
-    put32(0x3C, 0xFFFFFFFE);
-    put32(0x44, 0xFFFFFFFE);
+    Put16(b.data() + 0x18, 0x003E);      // minor version
+    Put16(b.data() + 0x1A, 0x0003);      // major version
+    Put16(b.data() + 0x1C, 0xFFFE);      // byte order
+    Put16(b.data() + 0x1E, sectorShift); // sector size 2^n
+    Put16(b.data() + 0x20, 6);           // mini sector shift
+    Put32(b.data() + 0x2C, fatSectors);
+    Put32(b.data() + 0x30, dirStart);
+    Put32(b.data() + 0x38, 4096); // mini stream cutoff
+    Put32(b.data() + 0x3C, 0xFFFFFFFE);
+    Put32(b.data() + 0x44, 0xFFFFFFFE);
     for (size_t at = 0x4C; at < 512; at += 4)
-        put32(at, 0xFFFFFFFF); // unused FAT sector slots
+        Put32(b.data() + at, 0xFFFFFFFF); // unused FAT sector slots
     return b;
 }
 
@@ -164,7 +157,7 @@ TEST(StorageBadInput, DamagedEntryIsNeverWrittenBack)
         uint32_t old = 0;
         for (int i = 3; i >= 0; --i)
             old = old << 8 | uint8_t(bad[at + c.field + size_t(i)]);
-        test::Put32(bad, at + c.field, (old & ~c.mask) | c.value);
+        Put32(bad.data() + at + c.field, (old & ~c.mask) | c.value);
         test::WriteFile(file, bad);
         for (uint16_t storageMode : {uint16_t(0), uint16_t(STORAGE_TRANSACTED)}) {
             QkStorage root(file, 0x803, storageMode);

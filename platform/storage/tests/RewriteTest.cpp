@@ -4,6 +4,7 @@
 #include "StorageTestUtil.h"
 #include "platform/storage/QkStorage.h"
 #include "platform/storage/QkStorageStream.h"
+#include "platform/tools/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ void setEntryFields(const String& file, const std::string& name, uint8_t idByte,
     ASSERT_NE(at, std::string::npos) << name;
     for (size_t i = 0; i < 16; ++i)
         bytes[at + 0x50 + i] = char(idByte + i);
-    test::Put32(bytes, at + 0x60, state);
+    Put32(bytes.data() + at + 0x60, state);
     test::WriteFile(file, bytes);
 }
 

@@ -50,10 +50,4 @@ size_t FindEntry(const std::string& bytes, const std::string& asciiName)
     return bytes.find(key);
 }
 
-void Put32(std::string& bytes, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + size_t(i)] = char(uint8_t(v >> (8 * i)));
-}
-
 } // namespace qk::test

@@ -23,7 +23,5 @@ extern const char* const PERL_DOCUMENT;
 // The file offset of the directory entry named `asciiName` in a compound
 // file's bytes (found by its UTF-16 name and name length); npos if none.
 size_t FindEntry(const std::string& bytes, const std::string& asciiName);
-// Stores `v` little-endian at `at`.
-void Put32(std::string& bytes, size_t at, uint32_t v);
 
 } // namespace qk::test

@@ -92,6 +92,8 @@ TEST(DirEntry, JoinRenameAndCompare)
         {"/h/doc_old", "new", '_', "/h/doc_new"},
     };
     for (const Ext& e : exts) {
+        const DirEntry original(e.path);
+        EXPECT_EQ(original.WithExtension(e.ext, e.sep).GetFull(), e.full) << e.path;
         DirEntry d(e.path);
         d.SetExtension(e.ext, e.sep);
         EXPECT_EQ(d.GetFull(), e.full) << e.path;

@@ -8,6 +8,7 @@
 
 #include "dbengine/core/ZdbColumn.h"
 #include "dbengine/core/ZdbCursor.h"
+#include "platform/tools/ByteOrder.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -57,12 +58,6 @@ protected:
     std::string m_memo;
 };
 
-void Put16(std::string& file, size_t at, uint16_t v)
-{
-    file[at] = char(v & 0xFF);
-    file[at + 1] = char(v >> 8);
-}
-
 TEST_F(DbfDamage, ShortFilesOpenReadOnlyAndRefuseEveryChange)
 {
     ASSERT_EQ(PeerRows(), size_t(ROWS));
@@ -76,7 +71,8 @@ TEST_F(DbfDamage, ShortFilesOpenReadOnlyAndRefuseEveryChange)
         {"cut inside record 41", [&](std::string& f) { f.resize(header + 40 * record + 7); },
          "the file holds 40"},
         {"cut after the header", [&](std::string& f) { f.resize(header); }, "the file holds 0"},
-        {"record length FFFF", [](std::string& f) { Put16(f, 10, 0xFFFF); }, "the file holds 0"},
+        {"record length FFFF", [](std::string& f) { Put16(f.data() + 10, 0xFFFF); },
+         "the file holds 0"},
         {"count one too high",
          [](std::string& f) { f[4] = char(uint8_t(f[4]) + 1); }, // 150 < 256: one byte
          "counts 151 records, the file holds 150"},

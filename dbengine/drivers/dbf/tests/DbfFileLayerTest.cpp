@@ -4,6 +4,7 @@
 
 #include "dbengine/drivers/dbf/ZdbDBFMemo.h"
 #include "dbengine/drivers/dbf/ZdbDBFValue.h"
+#include "platform/tools/ByteOrder.h"
 #include "platform/tools/testing/TempDir.h"
 #include "platform/values/ZbxMemoryStream.h"
 
@@ -21,11 +22,14 @@ struct Field {
     uint8_t decimals = 0;
 };
 
+// `v` as `n` (2 or 4) little-endian bytes.
 std::string Le(uint32_t v, size_t n)
 {
     std::string out;
-    for (size_t k = 0; k < n; ++k)
-        out += char((v >> (8 * k)) & 0xFF);
+    if (n == 2)
+        Append16(out, uint16_t(v));
+    else
+        Append32(out, v);
     return out;
 }
 

@@ -2,6 +2,7 @@
 // merges and redistribution, a model test against std::multimap with the
 // structural check after every step, and damaged files.
 #include "dbengine/drivers/ndx/ZdbNDXTree.h"
+#include "platform/tools/ByteOrder.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,7 @@ std::string NumKey(double d)
     uint64_t bits = 0;
     std::memcpy(&bits, &d, 8);
     std::string s(8, '\0');
-    for (int i = 0; i < 8; ++i)
-        s[size_t(i)] = char(bits >> (8 * i));
+    Put64(s.data(), bits);
     return s;
 }
 
