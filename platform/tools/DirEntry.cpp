@@ -68,6 +68,8 @@ DirEntry operator+(const DirEntry& dir, const DirEntry& name)
 
 bool operator==(const DirEntry& a, const DirEntry& b)
 {
+    if (a.m_path == b.m_path)
+        return true; // the same text is the same path, however written
     return fs::path(std::string(a.GetFull())).lexically_normal() ==
            fs::path(std::string(b.GetFull())).lexically_normal();
 }
@@ -116,6 +118,20 @@ void DirEntry::SetName(std::string_view name)
 
 void DirEntry::SetExtension(std::string_view ext, char sep)
 {
+    const size_t slash = m_path.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    if (nameAt < m_path.size() && sep != '/' && ext.find('/') == std::string_view::npos) {
+        // In place: the name's last separator after its first character
+        // starts the extension (GetBase's rule).
+        const size_t at = m_path.rfind(sep);
+        if (at != std::string::npos && at > nameAt)
+            m_path.resize(at);
+        if (!ext.empty()) {
+            m_path += sep;
+            m_path.append(ext);
+        }
+        return;
+    }
     String name = GetBase(sep);
     if (!ext.empty()) {
         name += sep;

@@ -19,8 +19,9 @@
 //  1. m_filePos is the stream position (what QkStream::Tell says).
 //  2. m_writeBuf holds bytes for [m_writeStart, m_writeStart + size) not yet
 //     in the file; it is written out before any read, resize or close.
-//  3. m_readBuf holds the file's bytes at [m_readStart, +size); any write
-//     empties it.
+//  3. m_readBuf holds the file's bytes at [m_readStart, +m_readLength); any
+//     write empties it. Its memory is kept for the next read and never
+//     cleared first: pread fills what is used.
 #include "platform/tools/QkFileStream.h"
 
 #include "platform/tools/Assert.h"
@@ -80,9 +81,12 @@ bool QkFileStream::Open(const std::string& path, uint16_t mode)
     }
     // Share locks need a readable descriptor, so writers open read-write
     // when the file allows it.
-    int fd = ::open(path.c_str(), flags | (m_canWrite ? O_RDWR : O_RDONLY), 0666);
-    if (fd < 0 && m_canWrite && !m_canRead && errno == EACCES)
-        fd = ::open(path.c_str(), flags | O_WRONLY, 0666);
+    int access = m_canWrite ? O_RDWR : O_RDONLY;
+    int fd = ::open(path.c_str(), flags | access, 0666);
+    if (fd < 0 && m_canWrite && !m_canRead && errno == EACCES) {
+        access = O_WRONLY;
+        fd = ::open(path.c_str(), flags | access, 0666);
+    }
     if (fd < 0) {
         SetError(ErrCodeFromErrno(errno, m_canWrite));
         return false;
@@ -95,9 +99,9 @@ bool QkFileStream::Open(const std::string& path, uint16_t mode)
         return false;
     }
     if (regularOnly)
-        (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     m_fd = fd;
-    if (!takeShareLocks()) {
+    if (!takeShareLocks(access == O_WRONLY)) {
         ::close(m_fd);
         m_fd = -1;
         SetError(ERRCODE_IO_LOCKVIOLATION);
@@ -106,10 +110,9 @@ bool QkFileStream::Open(const std::string& path, uint16_t mode)
     return true;
 }
 
-bool QkFileStream::takeShareLocks()
+bool QkFileStream::takeShareLocks(bool writeOnly)
 {
-    const int accmode = fcntl(m_fd, F_GETFL) & O_ACCMODE;
-    if (accmode == O_WRONLY)
+    if (writeOnly)
         return true; // a write-only descriptor cannot hold shared locks
     OfdShareLock share;
     share.read = m_canRead;
@@ -127,7 +130,7 @@ void QkFileStream::Close()
         SetError(ERRCODE_IO_CANTWRITE);
     ::close(m_fd);
     m_fd = -1;
-    m_readBuf.clear();
+    m_readLength = 0;
     m_writeBuf.clear();
 }
 
@@ -163,26 +166,31 @@ size_t QkFileStream::GetData(void* p, size_t n)
     size_t got = 0;
     while (got < n) {
         // Serve from the read-ahead when it covers the position.
-        if (m_filePos >= m_readStart && m_filePos < m_readStart + m_readBuf.size()) {
+        if (m_filePos >= m_readStart && m_filePos < m_readStart + m_readLength) {
             const size_t off = size_t(m_filePos - m_readStart);
-            const size_t take = std::min(n - got, m_readBuf.size() - off);
-            std::memcpy(out + got, m_readBuf.data() + off, take);
+            const size_t take = std::min(n - got, m_readLength - off);
+            std::memcpy(out + got, m_readBuf.get() + off, take);
             got += take;
             m_filePos += take;
             continue;
         }
         const size_t want = n - got;
-        const bool direct = want >= bufferLimit();
+        const size_t limit = bufferLimit();
+        const bool direct = want >= limit;
         char* dst = direct ? out + got : nullptr;
         if (!direct) {
-            m_readBuf.resize(bufferLimit());
-            dst = m_readBuf.data();
+            if (m_readCapacity < limit) {
+                m_readBuf = std::make_unique_for_overwrite<char[]>(limit);
+                m_readCapacity = limit;
+            }
+            m_readLength = 0;
+            dst = m_readBuf.get();
         }
-        const ssize_t r = ::pread(m_fd, dst, direct ? want : m_readBuf.size(), off_t(m_filePos));
+        const ssize_t r = ::pread(m_fd, dst, direct ? want : limit, off_t(m_filePos));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            m_readBuf.clear();
+            m_readLength = 0;
             SetError(ErrCodeFromErrno(errno));
             break;
         }
@@ -192,7 +200,7 @@ size_t QkFileStream::GetData(void* p, size_t n)
             got += size_t(r);
             m_filePos += uint64_t(r);
         } else {
-            m_readBuf.resize(size_t(r));
+            m_readLength = size_t(r);
             m_readStart = m_filePos;
             if (r == 0)
                 break;
@@ -212,7 +220,7 @@ size_t QkFileStream::PutData(const void* p, size_t n)
         return 0;
     }
     QK_ASSERT(m_filePos == Tell(), "QkFileStream::PutData", "the file position is the stream's");
-    m_readBuf.clear();
+    m_readLength = 0;
     if (!m_writeBuf.empty() && m_writeStart + m_writeBuf.size() != m_filePos && !flushWrites())
         return 0;
     if (m_writeBuf.empty())
@@ -267,7 +275,7 @@ bool QkFileStream::SetSize(uint64_t n)
 {
     if (m_fd < 0 || !m_canWrite || !flushWrites())
         return false;
-    m_readBuf.clear();
+    m_readLength = 0;
     if (n > uint64_t(LOCK_BASE) || ::ftruncate(m_fd, off_t(n)) != 0) {
         SetError(ErrCodeFromErrno(errno, /*writing=*/true));
         return false;

@@ -3,6 +3,7 @@
 
 #include "platform/tools/QkStream.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,8 @@ protected:
     bool SetSize(uint64_t n) override;
 
 private:
-    bool takeShareLocks();
+    // `writeOnly`: the descriptor was opened for writing alone.
+    bool takeShareLocks(bool writeOnly);
     bool flushWrites();
     size_t bufferLimit() const;
 
@@ -57,8 +59,11 @@ private:
     bool m_canRead = false;
     bool m_canWrite = false;
     uint64_t m_filePos = 0;
-    // Read-ahead: bytes of the file from m_readStart, m_readBuf.size() long.
-    std::vector<char> m_readBuf;
+    // Read-ahead: bytes of the file from m_readStart, m_readLength long, in
+    // memory of m_readCapacity bytes.
+    std::unique_ptr<char[]> m_readBuf;
+    size_t m_readCapacity = 0;
+    size_t m_readLength = 0;
     uint64_t m_readStart = 0;
     // Pending writes: bytes for the file from m_writeStart.
     std::vector<char> m_writeBuf;

@@ -87,9 +87,16 @@ TEST(DirEntry, JoinRenameAndCompare)
         const char* full;
     };
     const Ext exts[] = {
-        {"/h/doc.qkh", "cfg", '.', "/h/doc.cfg"}, {"/h/doc", "cfg", '.', "/h/doc.cfg"},
-        {"/h/doc.tar.gz", "", '.', "/h/doc.tar"}, {"/h/a.b/doc", "enx", '.', "/h/a.b/doc.enx"},
+        {"/h/doc.qkh", "cfg", '.', "/h/doc.cfg"},
+        {"/h/doc", "cfg", '.', "/h/doc.cfg"},
+        {"/h/doc.tar.gz", "", '.', "/h/doc.tar"},
+        {"/h/a.b/doc", "enx", '.', "/h/a.b/doc.enx"},
         {"/h/doc_old", "new", '_', "/h/doc_new"},
+        {"/h/.profile", "x", '.', "/h/.profile.x"},
+        {"a.b/c", "d", '.', "a.b/c.d"},
+        {"doc.txt", "md", '.', "doc.md"},
+        {"", "x", '.', ".x"},
+        {"/", "x", '.', "/.x"},
     };
     for (const Ext& e : exts) {
         const DirEntry original(e.path);
