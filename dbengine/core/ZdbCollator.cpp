@@ -22,11 +22,10 @@ namespace {
 // `fold` is set, appended to `out`.
 void AppendCodePoints(std::string_view text, CharSet charSet, bool fold, std::string& out)
 {
-    const bool utf8 =
-        charSet == CHARSET_SYSTEM || charSet == CHARSET_DONTKNOW || charSet > CHARSET_SYSTEM;
+    // Every character set holds ASCII as its own bytes (DecodeChar).
     for (size_t i = 0; i < text.size();) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80 && utf8) {
+        if (b < 0x80) {
             out += char(fold && b >= 'A' && b <= 'Z' ? b + 32 : b);
             ++i;
             continue;
@@ -163,6 +162,17 @@ bool ZdbCollator::SortKeyOfAscii(std::string_view asciiKey, CharSet charSet, std
     if (ZdbTools::IsCodePointOrder())
         return false;
     return ZdbTools::GetInternational().GetSortKeyOfAscii(asciiKey, key, charSet);
+}
+
+std::string ZdbCollator::OrderName(CharSet charSet)
+{
+    std::string name = std::to_string(int(charSet));
+    if (ZdbTools::IsCodePointOrder())
+        return name + "/code points";
+    LanguageType language = ZdbTools::GetInternational().GetLanguage();
+    if (language == LANGUAGE_SYSTEM || language == LANGUAGE_DONTKNOW)
+        language = International::GetSystemLanguage();
+    return name + "/" + std::to_string(language);
 }
 
 } // namespace qk

@@ -44,6 +44,9 @@ public:
     // false when it is no AsciiSortKey key.
     [[nodiscard]] static bool SortKeyOfAscii(std::string_view asciiKey, CharSet charSet,
                                              std::string& key);
+    // A name of the order Compare gives texts held in `charSet` now: two
+    // orders of one process with the same name are the same.
+    [[nodiscard]] static std::string OrderName(CharSet charSet);
 };
 
 } // namespace qk

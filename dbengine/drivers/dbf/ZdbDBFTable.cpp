@@ -147,17 +147,16 @@ bool ZdbDBFTable::FileOpen(bool readOnly)
     const std::optional<DirEntry> entry = TableEntry();
     if (!entry)
         return false;
-    if (!ZdbRegularFile::Allowed(entry->GetFull())) {
-        ZdbRegularFile::SetStatus(m_status, ZDB_FILE_TABLE, entry->GetName());
-        return false;
-    }
-    // The stream checks what it opened as well: the name may be replaced
-    // by a FIFO between the check above and this open.
+    // The stream opens nothing but a regular file (a FIFO without a writer
+    // does not block it); a refusal is told apart afterwards.
     const uint16_t mode = QkFileStream::STREAM_REGULAR_ONLY |
                           (readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
                                     : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE);
     if (!m_stream.Open(entry->GetFull(), mode)) {
-        SetFileError(m_stream.GetError(), ZDB_FILE_TABLE);
+        if (!ZdbRegularFile::Allowed(entry->GetFull()))
+            ZdbRegularFile::SetStatus(m_status, ZDB_FILE_TABLE, entry->GetName());
+        else
+            SetFileError(m_stream.GetError(), ZDB_FILE_TABLE);
         m_stream.Close();
         return false;
     }

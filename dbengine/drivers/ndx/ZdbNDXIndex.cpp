@@ -9,6 +9,8 @@
 //     set and are converted here.
 //  3. A created index holds every live record of the table once, in the
 //     tree's own order (the same collation as WHERE and ORDER BY).
+//  4. The file memo says a text index file is in the engine's order only
+//     when a walk found it so, or our own build or writes left it so.
 #include "dbengine/drivers/ndx/ZdbNDXIndex.h"
 
 #include "dbengine/base/ZdbResId.h"
@@ -19,6 +21,7 @@
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/ZdbFILEConnection.h"
 #include "dbengine/drivers/file/ZdbFILETable.h"
+#include "dbengine/drivers/ndx/ZdbNDXFileMemo.h"
 #include "dbengine/drivers/ndx/ZdbNDXIterator.h"
 #include "dbengine/drivers/ndx/ZdbNDXKey.h"
 #include "dbengine/drivers/ndx/ZdbNDXList.h"
@@ -123,10 +126,24 @@ void ZdbNDXIndex::SetTreeError()
         m_status.Set(ZDB_ERROR);
 }
 
+std::string ZdbNDXIndex::OrderName() const
+{
+    return ZdbCollator::OrderName(m_tree.GetCharSet());
+}
+
 bool ZdbNDXIndex::KeysInEngineOrder()
 {
+    if (!IsText())
+        return true;
+    // A file seen before and unchanged since answers without a walk.
+    const std::optional<DirEntry> file = File();
+    const std::string path = file ? file->GetFull() : std::string();
+    const std::string order = OrderName();
+    if (const std::optional<bool> known = ZdbNDXFileMemo::InOrder(path, order))
+        return *known;
+    const std::optional<ZdbNDXFileMemo::Identity> seen = ZdbNDXFileMemo::Of(path);
     // A tree that cannot be read is left to the searches, which report it.
-    if (!IsText() || !OpenTree(true))
+    if (!OpenTree(true))
         return true;
     // Adjacent leaf entries decide it: the tree is searched by the same
     // comparison.
@@ -142,8 +159,11 @@ bool ZdbNDXIndex::KeysInEngineOrder()
         last = e->key;
         first = false;
     }
+    const bool whole = !m_tree.Damaged() && m_tree.FileError() == ERRCODE_NONE;
     m_tree.Close();
     m_status.Clear();
+    if (seen && (whole || !ok))
+        ZdbNDXFileMemo::RememberOrder(path, *seen, order, ok);
     return ok;
 }
 
@@ -161,10 +181,23 @@ bool ZdbNDXIndex::OpenTree(bool readOnly)
 
 bool ZdbNDXIndex::OpenImpl()
 {
-    if (!OpenTree(true))
-        return false;
-    const ZdbNDXHeader header = m_tree.Header();
-    m_tree.Close();
+    // The header of a file read before and unchanged since is taken as it
+    // was read then.
+    const std::optional<DirEntry> file = File();
+    const std::string path = file ? file->GetFull() : std::string();
+    std::optional<ZdbNDXFileMemo::Known> known = ZdbNDXFileMemo::Recall(path);
+    ZdbNDXHeader header;
+    if (known && known->header) {
+        header = *known->header;
+    } else {
+        const std::optional<ZdbNDXFileMemo::Identity> seen = ZdbNDXFileMemo::Of(path);
+        if (!OpenTree(true))
+            return false;
+        header = m_tree.Header();
+        m_tree.Close();
+        if (seen)
+            ZdbNDXFileMemo::RememberHeader(path, *seen, header);
+    }
     String expression = ConvertToUtf8(header.keyExpression, m_table.Connection().GetCharSet());
     while (!expression.empty() && expression.back() == ' ')
         expression.pop_back();
@@ -411,6 +444,8 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
         file.Kill();
         return false;
     }
+    ZdbNDXFileMemo::KeepAfterWrite(file.GetFull(), tree.Header(), ZdbCollator::OrderName(charSet),
+                                   true);
     return true;
 }
 
@@ -435,7 +470,15 @@ bool ZdbNDXIndex::DropImpl()
 bool ZdbNDXIndex::Lock(bool readOnly, bool)
 {
     m_status.eCode = ZDB_SUCCESS;
-    m_tree.Close();
+    CloseTree();
+    // Our own changes keep the keys in order: a file known to be so before
+    // them is known to be so after.
+    if (!readOnly) {
+        const std::optional<DirEntry> file = File();
+        m_inOrderBeforeWrites =
+            !IsText() ||
+            (file && ZdbNDXFileMemo::InOrder(file->GetFull(), OrderName()).value_or(false));
+    }
     return OpenTree(readOnly);
 }
 
@@ -456,8 +499,19 @@ bool ZdbNDXIndex::SetAutoFlush(bool on)
 
 void ZdbNDXIndex::UnLock()
 {
-    m_tree.Close();
+    CloseTree();
     m_tree.SetAutoFlush(true);
+}
+
+void ZdbNDXIndex::CloseTree()
+{
+    const bool wrote = m_tree.IsOpen() && !m_tree.IsReadOnly();
+    const ZdbNDXHeader header = m_tree.Header();
+    if (m_tree.Close() && wrote)
+        if (const std::optional<DirEntry> file = File())
+            ZdbNDXFileMemo::KeepAfterWrite(file->GetFull(), header, OrderName(),
+                                           m_inOrderBeforeWrites);
+    m_inOrderBeforeWrites = false;
 }
 
 ZdbNDXNode ZdbNDXIndex::Node(uint32_t record, const ZdbVariable& value) const

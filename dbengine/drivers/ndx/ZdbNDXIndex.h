@@ -69,7 +69,8 @@ public:
     // Whether the keys are in the engine's text order: false for text keys
     // that another locale's order (or another program) wrote; number keys
     // always are, and so is a tree that cannot be read (its searches
-    // report it).
+    // report it). A file this process checked or wrote before, unchanged
+    // since, is answered without reading it (ZdbNDXFileMemo).
     bool KeysInEngineOrder();
     // Whether the keys hold the column's whole values (not cut shorter).
     [[nodiscard]] bool KeysWhole() const { return m_keysWhole; }
@@ -88,10 +89,18 @@ private:
     void SetTreeError();
     // Opens the file into the tree; the status set on failure.
     bool OpenTree(bool readOnly);
+    // Closes the file; after writes to a file that was in order, the memo
+    // learns it still is.
+    void CloseTree();
+    // The name of the engine's text order for this index's keys.
+    [[nodiscard]] std::string OrderName() const;
 
     ZdbNDXTree m_tree;
     ZdbDatabaseType m_keyType = ZDB_TYPE_DOUBLE;
     bool m_keysWhole = true;
+    // Locked for writing a file whose keys were known to be in the engine's
+    // order (number keys always are).
+    bool m_inOrderBeforeWrites = false;
     std::function<void()> m_changed;
 };
 

@@ -100,15 +100,13 @@ bool ZdbNDXTree::Open(const std::string& path, bool readOnly)
     Close();
     m_damaged = false;
     m_fileError = ERRCODE_NONE;
-    // Whatever is not a regular file (a FIFO would block the open) can
-    // hold no index.
-    if (!ZdbRegularFile::Allowed(path))
-        return Fail(true);
+    // Whatever is not a regular file can hold no index; the stream refuses
+    // it without waiting (a FIFO would block a plain open).
     const uint16_t mode = QkFileStream::STREAM_REGULAR_ONLY |
                           (readOnly ? STREAM_READ | STREAM_NOCREATE | STREAM_SHARE_DENYNONE
                                     : STREAM_READWRITE | STREAM_NOCREATE | STREAM_SHARE_DENYWRITE);
     if (!m_file.Open(path, mode))
-        return Fail(false);
+        return Fail(!ZdbRegularFile::Allowed(path));
     m_fileName = path;
     Stamp();
     m_readOnly = readOnly;
@@ -620,10 +618,19 @@ bool ZdbNDXTree::BulkLoad(const std::vector<ZdbNDXNode>& sorted)
     m_fileError = ERRCODE_NONE;
     const size_t half = m_header.maxEntries / 2;
     const size_t n = sorted.size();
+    // The rightmost leaf takes entries until it is full; only then is the
+    // path from the root walked again (a split changes it).
+    ZdbNDXPage* leaf = nullptr;
     for (size_t i = 0; i < n; ++i) {
+        if (leaf && leaf->Count() < m_header.maxEntries) {
+            leaf->m_entries.push_back(sorted[i]);
+            leaf->m_entries.back().child = 0;
+            leaf->m_modified = true;
+            continue;
+        }
         const size_t remaining = n - 1 - i;
         Path path;
-        ZdbNDXPage* leaf = Load(Descend(m_header.root, path, false));
+        leaf = Load(Descend(m_header.root, path, false));
         if (!leaf)
             return false;
         const bool full = leaf->Count() >= m_header.maxEntries;
@@ -632,6 +639,8 @@ bool ZdbNDXTree::BulkLoad(const std::vector<ZdbNDXNode>& sorted)
         if (!InsertAt(path, leaf, leaf->Count(), std::move(node),
                       full && remaining > 0 && remaining >= half))
             return false;
+        if (full)
+            leaf = nullptr;
         if (m_cache.size() > BULK_CACHE) {
             // Completed pages are written once; the rightmost path stays.
             if (!Flush())
@@ -643,6 +652,7 @@ bool ZdbNDXTree::BulkLoad(const std::vector<ZdbNDXNode>& sorted)
                 keep.emplace(step.first, std::move(m_cache[step.first]));
             keep.emplace(last, std::move(m_cache[last]));
             m_cache.swap(keep);
+            leaf = nullptr;
         }
     }
     return Flush();

@@ -6,11 +6,13 @@
 // files as a peer.
 #include "DriverTestSupport.h"
 
+#include "dbengine/core/ZdbCollator.h"
 #include "dbengine/core/ZdbTable.h"
 #include "dbengine/drivers/dbf/ZdbDBFTable.h"
 #include "dbengine/drivers/file/ZdbFILEColumn.h"
 #include "dbengine/drivers/file/predicate/ZdbOperand.h"
 #include "dbengine/drivers/file/predicate/ZdbOperator.h"
+#include "dbengine/drivers/ndx/ZdbNDXFileMemo.h"
 #include "dbengine/drivers/ndx/ZdbNDXIndex.h"
 #include "dbengine/drivers/ndx/ZdbNDXKey.h"
 #include "dbengine/drivers/ndx/ZdbNDXTree.h"
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <set>
 #include <sys/wait.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -447,6 +450,104 @@ TEST_F(NdxQuery, IndexOfAnotherTextOrderIsNotSearched)
     EXPECT_EQ(Table("t")->Status().eCode, ZDB_SUCCESS);
     Exec("INSERT INTO t (K, V) VALUES ('x', 'r0')");
     EXPECT_EQ(Select("t", "K = 'x'"), std::vector<std::string>{"r0"});
+}
+
+// The order check's answer is kept for an index file while the file is
+// unchanged; an index of another text order that another program puts in
+// its place, rewritten in place or renamed over it, is found out at the
+// next open all the same.
+TEST_F(NdxQuery, IndexReplacedBehindTheEngineIsCheckedAgain)
+{
+    const char* keys[] = {"a+b", "a-b", "a_b", "a+c", "b", "a-a", "a_c", "A+B"};
+    const EngineLanguage collation(LANGUAGE_ENGLISH_US);
+    {
+        auto t = Table("");
+        ASSERT_TRUE(t->Create("t"));
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("K", ZDB_TYPE_CHAR, 6));
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("V", ZDB_TYPE_CHAR, 7));
+        ASSERT_TRUE(t->Update()) << t->Status().aMessage;
+    }
+    for (int r = 1; r <= 80; ++r)
+        Exec(std::string("INSERT INTO t (K, V) VALUES ('") + keys[r % std::size(keys)] + "', '" +
+             Rec(r) + "')");
+    CopyTable("t", "u");
+    CopyTable("t", "s");
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    {
+        // The other program's index: the same rows in code-point order.
+        const EngineLanguage codePoints(LANGUAGE_ENGLISH_US, true);
+        ASSERT_EQ(CreateIndex("u", "uk", "K"), "");
+    }
+    const std::string ours = ReadFile(m_dir.File("tk.ndx"));
+    const std::string other = ReadFile(m_dir.File("uk.ndx"));
+    ASSERT_EQ(ours.size(), other.size());
+    ASSERT_NE(ours, other);
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "renamed over it" : "rewritten in place");
+        WriteFile(m_dir.File("tk.ndx"), ours);
+        EXPECT_EQ(Table("t")->Status().eCode, ZDB_SUCCESS); // checked and known now
+        EXPECT_EQ(Table("t")->Status().eCode, ZDB_SUCCESS);
+        // A coarse file-system clock gives two writes within one tick the
+        // same time; another program's write comes later than that.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (renamed) {
+            WriteFile(m_dir.File("new.ndx"), other);
+            fs::rename(m_dir.File("new.ndx"), m_dir.File("tk.ndx"));
+        } else {
+            WriteFile(m_dir.File("tk.ndx"), other);
+        }
+        auto t = Table("t");
+        EXPECT_EQ(t->Status().eCode, ZDB_SUCCESS_WITH_INFO);
+        EXPECT_NE(t->Status().aMessage.find("another text order"), String::npos);
+        const char* query = "SELECT V FROM t WHERE K >= 'a-a' AND K <= 'a_b' ORDER BY V";
+        EXPECT_EQ(
+            RunQuery(*m_c->Get(), query).rows,
+            RunQuery(*m_c->Get(), "SELECT V FROM s WHERE K >= 'a-a' AND K <= 'a_b' ORDER BY V")
+                .rows);
+        EXPECT_EQ(RunQuery(*m_c->Get(), "DELETE FROM t WHERE V = 'r1'").sqlState, "42000");
+        EXPECT_TRUE(ReadFile(m_dir.File("tk.ndx")) == other);
+    }
+}
+
+// After the engine's own INSERT, UPDATE and DELETE the index files are still
+// known: the next statement takes their headers and their text order without
+// reading them, and the index answers it.
+TEST_F(NdxQuery, OwnWritesKeepTheIndexesKnown)
+{
+    MakeTable("t", 300);
+    ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
+    ASSERT_EQ(CreateIndex("t", "tn", "N"), "");
+    CopyTable("t", "s");
+    const std::string order = ZdbCollator::OrderName(m_c->Get()->GetCharSet());
+    const auto knownAsItIs = [&](const char* file) {
+        const std::optional<ZdbNDXFileMemo::Known> known = ZdbNDXFileMemo::Recall(m_dir.File(file));
+        ZdbNDXTree tree(m_c->Get()->GetCharSet());
+        if (!known || !known->header || !tree.Open(m_dir.File(file), true))
+            return false;
+        const ZdbNDXHeader& h = tree.Header();
+        const ZdbNDXHeader& k = *known->header;
+        return h.root == k.root && h.nextFree == k.nextFree && h.keyLength == k.keyLength &&
+               h.keyType == k.keyType && h.unique == k.unique && h.keyExpression == k.keyExpression;
+    };
+    EXPECT_TRUE(knownAsItIs("tk.ndx"));
+    EXPECT_TRUE(knownAsItIs("tn.ndx"));
+    for (const char* change :
+         {"INSERT INTO t (K, N, V) VALUES ('kA', 5, 'r900')",
+          "UPDATE t SET K = 'zz' WHERE V = 'r7'", "UPDATE t SET N = 36 WHERE V = 'r9'",
+          "DELETE FROM t WHERE V = 'r8'"}) {
+        SCOPED_TRACE(change);
+        Exec(change);
+        std::string copy = change;
+        copy.replace(copy.find(" t "), 3, " s ");
+        Exec(copy);
+        EXPECT_EQ(ZdbNDXFileMemo::InOrder(m_dir.File("tk.ndx"), order), std::optional<bool>(true));
+        EXPECT_TRUE(knownAsItIs("tk.ndx"));
+        EXPECT_TRUE(knownAsItIs("tn.ndx"));
+        for (const char* where :
+             {"K = 'kA'", "K = 'zz'", "K >= 'a' AND K < 'b'", "N = 36", "N < 6"})
+            EXPECT_EQ(Select("t", where), Select("s", where)) << where;
+    }
+    EXPECT_EQ(Entries("tk.ndx").size(), 300u);
 }
 
 // Header fields that do not fit the file (an entry size neither stride, a
