@@ -1,8 +1,12 @@
 // NDX indexes of the dBase driver beside SQLite with an index on the same
-// rows, in the same run: building an index over 131,072 and 1,000,000 rows
+// rows, in the same run: building an index over 65,536 and 1,000,000 rows
 // (number keys and text keys), prepared point lookups "WHERE K = ?" run
-// again and again, a range scan, and inserts per second with one and with
-// two indexes kept in step. An argument "quick" runs the small table only.
+// again and again, point lookups each a statement of its own (the table
+// opened afresh, as most callers do) beside the same statement on a copy of
+// the table without indexes, the time to open a table with a text index
+// (the first time after the file changed, when its order is checked, and
+// again), a range scan, and inserts per second with one and with two
+// indexes kept in step. An argument "quick" runs the small table only.
 #include "dbengine/core/ZdbColumn.h"
 #include "dbengine/core/ZdbCursor.h"
 #include "dbengine/core/ZdbEnvironmentRef.h"
@@ -150,6 +154,105 @@ void RepeatedKeyInserts(ZdbConnection& c, sqlite3* db, size_t n)
     Line("inserts, index of two keys", "sqlite", theirs, extra / theirs, "rows/s", theirs / ours);
 }
 
+// Point lookups "SELECT V FROM <table> WHERE <column> = <key>", each a new
+// statement that opens the table; the seconds one takes. `keys` are SQL
+// literals; rows found are added to `found`.
+double FreshLookups(ZdbConnection& c, const char* table, const char* column,
+                    const std::vector<std::string>& keys, size_t count, long& found)
+{
+    const auto t0 = Clock::now();
+    for (size_t i = 0; i < count; ++i) {
+        const std::string sql = std::string("SELECT V FROM ") + table + " WHERE " + column + " = " +
+                                keys[i % keys.size()];
+        ZdbCursor* cur = c.CreateCursor(ZDB_CURSOR_ON_STATEMENT, 0, ZDB_CURSOR_READONLY);
+        if (cur->Open(sql))
+            for (bool on = cur->CurrentRow() != nullptr; on; on = cur->Move(ZDB_POS_NEXT, 1))
+                ++found;
+        else
+            std::fprintf(stderr, "lookup failed: %s\n", cur->Status().aMessage.c_str());
+        cur->Delete();
+    }
+    return Seconds(t0) / double(count);
+}
+
+double FreshLookupsSqlite(sqlite3* db, const char* column, const std::vector<std::string>& keys,
+                          size_t count, long& found)
+{
+    const auto t0 = Clock::now();
+    for (size_t i = 0; i < count; ++i) {
+        const std::string sql =
+            std::string("SELECT V FROM k WHERE ") + column + " = " + keys[i % keys.size()];
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++found;
+        sqlite3_finalize(st);
+    }
+    return Seconds(t0) / double(count);
+}
+
+// Fresh point lookups on `column` through its index, by a scan of the
+// unindexed copy "s", and in SQLite through its index.
+void FreshLookupRows(ZdbConnection& c, sqlite3* db, const char* what, const char* column,
+                     const std::vector<std::string>& keys, size_t n)
+{
+    const size_t lookups = 400;
+    const size_t scans = n > 200000 ? 4 : 20;
+    long ours = 0;
+    long scanned = 0;
+    long theirs = 0;
+    const double indexed = FreshLookups(c, "k", column, keys, lookups, ours);
+    const double scan = FreshLookups(c, "s", column, keys, scans, scanned);
+    const double sqlite = FreshLookupsSqlite(db, column, keys, lookups, theirs);
+    const std::string label = std::string("fresh lookup, ") + what;
+    Line(label.c_str(), "dbf", indexed, 1 / indexed, "lookups/s");
+    Line(label.c_str(), "scan", scan, 1 / scan, "lookups/s", scan / indexed);
+    Line(label.c_str(), "sqlite", sqlite, 1 / sqlite, "lookups/s", sqlite / indexed);
+    long expected = 0;
+    FreshLookupsSqlite(db, column, keys, scans, expected);
+    if (ours != theirs || scanned != expected)
+        std::printf("  results differ: %ld vs %ld, scan %ld vs %ld\n", ours, theirs, scanned,
+                    expected);
+}
+
+// Opening the table with its text index: the first time after the index
+// file changed (its order is checked by reading it) and again; SQLite beside
+// it opens its database and prepares a lookup.
+void TableOpenRows(ZdbConnection& c, const std::filesystem::path& dir)
+{
+    namespace fs = std::filesystem;
+    const auto openOnce = [&c] {
+        const auto t0 = Clock::now();
+        ZdbTable* t = c.CreateTable();
+        if (!t->Open("k"))
+            std::fprintf(stderr, "open failed: %s\n", t->Status().aMessage.c_str());
+        t->Delete();
+        return Seconds(t0);
+    };
+    // As another program would leave it: same bytes, a new modification time.
+    const fs::path index = dir / "kn.ndx";
+    fs::last_write_time(index, fs::last_write_time(index) + std::chrono::seconds(1));
+    const double first = openOnce();
+    double again = 0;
+    const int opens = 200;
+    for (int i = 0; i < opens; ++i)
+        again += openOnce();
+    again /= opens;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < opens; ++i) {
+        sqlite3* db = nullptr;
+        sqlite3_open((dir / "k.db").string().c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT V FROM k WHERE NAME = ?", -1, &st, nullptr);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    const double theirs = Seconds(t0) / opens;
+    Line("table open, text index changed", "dbf", first, 1 / first, "opens/s");
+    Line("table open, text index known", "dbf", again, 1 / again, "opens/s");
+    Line("table open, text index known", "sqlite", theirs, 1 / theirs, "opens/s", theirs / again);
+}
+
 void Run(size_t n, bool full)
 {
     namespace fs = std::filesystem;
@@ -240,6 +343,19 @@ void Run(size_t n, bool full)
     if (oursFound != theirFound)
         std::printf("  results differ: %ld vs %ld\n", oursFound, theirFound);
 
+    // Point lookups, each a statement of its own, through both indexes and
+    // by a scan of an unindexed copy of the table.
+    fs::copy_file(dir / "k.dbf", dir / "s.dbf");
+    std::vector<std::string> numberKeys;
+    std::vector<std::string> textKeys;
+    for (size_t i = 0; i < 64; ++i) {
+        numberKeys.push_back(std::to_string(r.key[i * 7919 % n]));
+        textKeys.push_back("'" + r.name[i * 7919 % n] + "'");
+    }
+    FreshLookupRows(*c, db, "number key", "K", numberKeys, n);
+    FreshLookupRows(*c, db, "text key", "NAME", textKeys, n);
+    TableOpenRows(*c, dir);
+
     // A range of about 2% of the keys.
     const std::string range = "SELECT V FROM k WHERE K >= " + std::to_string(n) + " AND K < " +
                               std::to_string(n + n / 12);
@@ -329,7 +445,7 @@ void Run(size_t n, bool full)
 int main(int argc, char** argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "quick") == 0;
-    Run(131072, true);
+    Run(65536, true);
     if (!quick)
         Run(1000000, false);
     return 0;
