@@ -64,11 +64,25 @@ void SetMessage(ZdbStatus& status, uint16_t text, const String& name, const Stri
 // kept flat in two buffers, so the sort moves small entries only.
 struct BuildItem {
     uint32_t record = 0;
-    double number = 0;    // a number key's value
+    double number = 0; // a number key's value
+    // A text key's first 16 order key bytes, big-endian, zero-padded.
+    uint64_t prefix = 0;
+    uint64_t prefix2 = 0;
     uint32_t keyAt = 0;   // the stored key in the key buffer (key length bytes)
     uint32_t orderAt = 0; // a text key's order key in the order buffer
     uint32_t orderLength = 0;
 };
+
+// Bytes [from, from + 8) of `order` as a number that orders as they do; a
+// shorter key is padded with zero bytes, so equal prefixes leave the
+// decision to the whole keys.
+uint64_t PrefixOf(std::string_view order, size_t from)
+{
+    uint64_t prefix = 0;
+    for (size_t i = from; i < from + 8; ++i)
+        prefix = prefix << 8 | (i < order.size() ? static_cast<unsigned char>(order[i]) : 0u);
+    return prefix;
+}
 
 // Turns the ASCII order keys of `items` in `orders` into collation keys.
 void LeaveAsciiKeys(std::vector<BuildItem>& items, std::string& orders, CharSet charSet)
@@ -391,7 +405,16 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
         const auto orderOf = [&](const BuildItem& i) {
             return std::string_view(orders.data() + i.orderAt, i.orderLength);
         };
+        // Most comparisons are decided by the prefixes, held in the items.
+        for (BuildItem& item : items) {
+            item.prefix = PrefixOf(orderOf(item), 0);
+            item.prefix2 = PrefixOf(orderOf(item), 8);
+        }
         std::stable_sort(items.begin(), items.end(), [&](const BuildItem& a, const BuildItem& b) {
+            if (a.prefix != b.prefix)
+                return a.prefix < b.prefix;
+            if (a.prefix2 != b.prefix2)
+                return a.prefix2 < b.prefix2;
             return orderOf(a) < orderOf(b);
         });
     } else {
@@ -404,33 +427,31 @@ bool ZdbNDXIndex::Build(ZdbFILETable& table, const ZdbColumn& column, bool uniqu
         status.IsFileError(tree.FileError(), ZDB_FILE_INDEX, file.GetName());
         return false;
     }
-    std::vector<ZdbNDXNode> nodes;
-    nodes.reserve(items.size());
-    for (const BuildItem& item : items) {
-        ZdbNDXNode node;
-        node.record = item.record;
-        node.key.assign(keys, item.keyAt, header.keyLength);
-        if (unique && !nodes.empty() && tree.CompareKeys(nodes.back().key, node.key) == 0) {
+    const auto keyOf = [&](const BuildItem& i) {
+        return std::string_view(keys.data() + i.keyAt, header.keyLength);
+    };
+    for (size_t i = 1; unique && i < items.size(); ++i) {
+        if (tree.CompareKeys(keyOf(items[i - 1]), keyOf(items[i])) == 0) {
             tree.Close();
             file.Kill();
             SetMessage(status, ZDB_TEXT_INDEX_NOT_CREATED, indexName);
             return false;
         }
-        nodes.push_back(std::move(node));
     }
-    items.clear();
-    keys.clear();
     orders.clear();
-    const bool loaded = tree.BulkLoad(nodes);
+    const bool loaded = tree.BulkLoad(items.size(), [&](size_t i, ZdbNDXNode& node) {
+        node.record = items[i].record;
+        node.key.assign(keyOf(items[i]));
+    });
 #ifdef QK_ENABLE_ASSERTS
     // Once per created index: read the tree back whole.
     if (loaded) {
         std::vector<ZdbNDXNode> held;
         const std::string broken = tree.Check(&held, true);
         QK_ASSERT(tree.FileError() != ERRCODE_NONE ||
-                      (broken.empty() && held.size() == nodes.size() &&
-                       std::equal(held.begin(), held.end(), nodes.begin(),
-                                  [](const ZdbNDXNode& a, const ZdbNDXNode& b) {
+                      (broken.empty() && held.size() == items.size() &&
+                       std::equal(held.begin(), held.end(), items.begin(),
+                                  [](const ZdbNDXNode& a, const BuildItem& b) {
                                       return a.record == b.record;
                                   })),
                   "ZdbNDXIndex::Build",

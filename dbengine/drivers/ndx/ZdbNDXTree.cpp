@@ -614,17 +614,22 @@ bool ZdbNDXTree::Rebalance(Path& path, ZdbNDXPage* page)
 
 bool ZdbNDXTree::BulkLoad(const std::vector<ZdbNDXNode>& sorted)
 {
+    return BulkLoad(sorted.size(), [&](size_t i, ZdbNDXNode& node) { node = sorted[i]; });
+}
+
+bool ZdbNDXTree::BulkLoad(size_t n, const std::function<void(size_t, ZdbNDXNode&)>& entry)
+{
     m_damaged = false;
     m_fileError = ERRCODE_NONE;
     const size_t half = m_header.maxEntries / 2;
-    const size_t n = sorted.size();
     // The rightmost leaf takes entries until it is full; only then is the
     // path from the root walked again (a split changes it).
     ZdbNDXPage* leaf = nullptr;
     for (size_t i = 0; i < n; ++i) {
         if (leaf && leaf->Count() < m_header.maxEntries) {
-            leaf->m_entries.push_back(sorted[i]);
-            leaf->m_entries.back().child = 0;
+            ZdbNDXNode& node = leaf->m_entries.emplace_back();
+            entry(i, node);
+            node.child = 0;
             leaf->m_modified = true;
             continue;
         }
@@ -634,7 +639,8 @@ bool ZdbNDXTree::BulkLoad(const std::vector<ZdbNDXNode>& sorted)
         if (!leaf)
             return false;
         const bool full = leaf->Count() >= m_header.maxEntries;
-        ZdbNDXNode node = sorted[i];
+        ZdbNDXNode node;
+        entry(i, node);
         node.child = 0;
         if (!InsertAt(path, leaf, leaf->Count(), std::move(node),
                       full && remaining > 0 && remaining >= half))

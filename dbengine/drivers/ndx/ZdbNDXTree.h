@@ -86,6 +86,9 @@ public:
     // Fills a freshly created tree from entries in ascending order: leaves
     // are filled completely and only the last two are split in halves.
     bool BulkLoad(const std::vector<ZdbNDXNode>& sorted);
+    // The same for `count` entries that `entry` fills in order (its child
+    // is ignored), so that they need not be held all at once.
+    bool BulkLoad(size_t count, const std::function<void(size_t, ZdbNDXNode&)>& entry);
 
     // A position in a walk over the leaves.
     struct Cursor {
