@@ -55,7 +55,7 @@ CharSet BinaryReader::charSet() const
     return m_stream ? m_stream->GetCharSet() : m_charSet;
 }
 
-bool BinaryReader::Seek(uint64_t offset)
+bool BinaryReader::seekSlow(uint64_t offset)
 {
     if (!m_ok || offset > m_size)
         return fail();
@@ -101,7 +101,7 @@ bool BinaryReader::ReadBytes(void* p, size_t n)
     return get(p, n);
 }
 
-bool BinaryReader::ReadBytes(std::string& out, uint64_t n)
+bool BinaryReader::readBytesSlow(std::string& out, uint64_t n)
 {
     out.clear();
     if (!m_ok || Remaining() < n)
@@ -149,10 +149,7 @@ bool BinaryReader::Read(int16_t& v)
     return readInt(v);
 }
 
-bool BinaryReader::Read(uint32_t& v)
-{
-    return readInt(v);
-}
+template bool BinaryReader::readInt(uint32_t& v);
 
 bool BinaryReader::Read(int32_t& v)
 {

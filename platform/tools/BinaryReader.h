@@ -48,18 +48,42 @@ public:
     [[nodiscard]] uint64_t Remaining() const;
 
     // Positions at `offset`; fails beyond the end.
-    bool Seek(uint64_t offset);
+    bool Seek(uint64_t offset)
+    {
+        if (m_stream || !m_ok || offset > m_size)
+            return seekSlow(offset);
+        m_pos = offset;
+        return true;
+    }
     // Moves `n` bytes on; fails when fewer are left.
     bool Skip(uint64_t n);
 
     bool ReadBytes(void* p, size_t n);
     // `n` bytes into `out` (replaced); `n` is checked before `out` grows.
-    bool ReadBytes(std::string& out, uint64_t n);
+    bool ReadBytes(std::string& out, uint64_t n)
+    {
+        if (!inMemory(n))
+            return readBytesSlow(out, n);
+        out.assign(reinterpret_cast<const char*>(m_bytes.data() + m_pos), size_t(n));
+        m_pos += n;
+        return true;
+    }
     bool Read(uint8_t& v);
     bool Read(int8_t& v);
     bool Read(uint16_t& v);
     bool Read(int16_t& v);
-    bool Read(uint32_t& v);
+    bool Read(uint32_t& v)
+    {
+        if (!inMemory(4))
+            return readInt(v);
+        const uint8_t* p = m_bytes.data() + m_pos;
+        m_pos += 4;
+        v = m_order == NumberFormat::LITTLEENDIAN
+                ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 |
+                      uint32_t(p[0]) << 24;
+        return true;
+    }
     bool Read(int32_t& v);
     bool Read(uint64_t& v);
     bool Read(int64_t& v);
@@ -70,6 +94,14 @@ public:
     bool CheckCount(uint64_t count, uint64_t minRecordSize);
 
 private:
+    // The bytes form with `n` bytes left to read: the reads above answer
+    // it in place; everything else takes the general way.
+    [[nodiscard]] bool inMemory(uint64_t n) const
+    {
+        return !m_stream && m_ok && m_size - m_pos >= n;
+    }
+    bool seekSlow(uint64_t offset);
+    bool readBytesSlow(std::string& out, uint64_t n);
     template <typename T> bool readInt(T& v);
     // Moves exactly `n` bytes to `p` (bounds already checked).
     bool get(void* p, size_t n);

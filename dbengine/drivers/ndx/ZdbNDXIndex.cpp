@@ -161,19 +161,15 @@ bool ZdbNDXIndex::KeysInEngineOrder()
         return true;
     // Adjacent leaf entries decide it: the tree is searched by the same
     // comparison.
-    ZdbNDXTree::Cursor c;
     bool ok = true;
     std::string last;
     bool first = true;
-    for (bool walk = m_tree.First(c); walk && ok;) {
-        const ZdbNDXNode* e = m_tree.Next(c);
-        if (!e)
-            break;
-        ok = first || m_tree.CompareKeys(last, e->key) <= 0;
-        last = e->key;
+    const bool whole = m_tree.ForEachKey([&](std::string_view key) {
+        ok = first || m_tree.CompareKeys(last, key) <= 0;
+        last.assign(key);
         first = false;
-    }
-    const bool whole = !m_tree.Damaged() && m_tree.FileError() == ERRCODE_NONE;
+        return ok;
+    });
     m_tree.Close();
     m_status.Clear();
     if (seen && (whole || !ok))

@@ -16,10 +16,13 @@ bool ZdbNDXPage::Read(const uint8_t* block, const ZdbNDXHeader& header)
     in.Read(countWord);
     in.Read(m_left);
     const uint16_t count = uint16_t(countWord & 0xFFFF);
-    m_entries.clear();
     m_modified = false;
-    if (count > header.maxEntries)
+    if (count > header.maxEntries) {
+        m_entries.clear();
         return false;
+    }
+    // Entries already here are overwritten in place: a page read again and
+    // again keeps its keys' memory.
     m_entries.resize(count);
     uint64_t at = 8;
     for (ZdbNDXNode& e : m_entries) {

@@ -16,8 +16,8 @@ class ZdbNDXPage {
 public:
     explicit ZdbNDXPage(uint32_t number) : m_number(number) {}
 
-    // Decodes `block`; false when its entry count exceeds the header's page
-    // capacity (the page is then unusable).
+    // Decodes `block` in place of what the page held; false when its entry
+    // count exceeds the header's page capacity (the page is then unusable).
     bool Read(const uint8_t* block, const ZdbNDXHeader& header);
     void Write(uint8_t* block, const ZdbNDXHeader& header) const;
 

@@ -242,19 +242,56 @@ ZdbNDXPage* ZdbNDXTree::Load(uint32_t number)
     const auto it = m_cache.find(number);
     if (it != m_cache.end())
         return it->second.get();
+    auto page = std::make_unique<ZdbNDXPage>(number);
+    if (!ReadPage(number, *page))
+        return nullptr;
+    return m_cache.emplace(number, std::move(page)).first->second.get();
+}
+
+bool ZdbNDXTree::ReadPage(uint32_t number, ZdbNDXPage& page)
+{
+    if (number == 0 || number >= m_header.nextFree)
+        return Fail(true);
     uint8_t block[ZdbNDXHeader::BLOCK];
     m_file.Seek(uint64_t(number) * ZdbNDXHeader::BLOCK);
     const size_t got = m_file.Read(block, sizeof block);
-    if (m_file.GetError()) {
-        Fail(false);
-        return nullptr;
+    if (m_file.GetError())
+        return Fail(false);
+    if (got != sizeof block || !page.Read(block, m_header))
+        return Fail(true);
+    return true;
+}
+
+bool ZdbNDXTree::ForEachKey(const std::function<bool(std::string_view)>& visit)
+{
+    TrimCache();
+    // The interior pages above the current page, each with the child taken.
+    std::vector<std::pair<ZdbNDXPage, uint16_t>> above;
+    ZdbNDXPage page(0); // every page read in turn: leaves are not cached
+    uint32_t number = m_header.root;
+    for (uint32_t visited = 1;; ++visited) {
+        // A sound tree has each page read once; a loop in a damaged one
+        // ends here.
+        if (visited >= m_header.nextFree || above.size() > size_t(MAX_DEPTH))
+            return Fail(true);
+        if (!ReadPage(number, page))
+            return false;
+        if (!page.IsLeaf()) {
+            above.emplace_back(page, 0);
+            number = page.ChildBefore(0);
+            continue;
+        }
+        for (const ZdbNDXNode& e : page.m_entries)
+            if (!visit(e.key))
+                return true;
+        // The next leaf: up to the nearest page with a child left, then down.
+        while (!above.empty() && above.back().second >= above.back().first.Count())
+            above.pop_back();
+        if (above.empty())
+            return true;
+        auto& [up, child] = above.back();
+        number = up.ChildBefore(++child);
     }
-    auto page = std::make_unique<ZdbNDXPage>(number);
-    if (got != sizeof block || !page->Read(block, m_header)) {
-        Fail(true);
-        return nullptr;
-    }
-    return m_cache.emplace(number, std::move(page)).first->second.get();
 }
 
 ZdbNDXPage* ZdbNDXTree::NewPage()
@@ -268,6 +305,8 @@ ZdbNDXPage* ZdbNDXTree::NewPage()
 
 int ZdbNDXTree::CompareKeys(std::string_view a, std::string_view b) const
 {
+    if (a == b)
+        return 0; // the same bytes: the same text, or the same number
     if (m_header.keyType == ZdbNDXHeader::KEY_NUMBER) {
         const double x = NumberOf(a);
         const double y = NumberOf(b);

@@ -105,6 +105,10 @@ public:
     bool Seek(Cursor& c, const std::function<bool(const ZdbNDXNode&)>& notBefore);
     // The next entry, or null at the end (and on damage: check Damaged()).
     const ZdbNDXNode* Next(Cursor& c);
+    // Gives `visit` every leaf key in order (bytes as stored) until it
+    // answers false, reading each page once and keeping no leaf in the
+    // cache; false on damage or a read error.
+    bool ForEachKey(const std::function<bool(std::string_view)>& visit);
 
     // Checks the rules above over the whole tree and collects the leaf
     // entries in order; the first broken rule as text, "" when sound.
@@ -114,6 +118,8 @@ private:
     using Path = std::vector<std::pair<uint32_t, uint16_t>>;
 
     ZdbNDXPage* Load(uint32_t number);
+    // Reads page `number` from the file into `page`, past the cache.
+    bool ReadPage(uint32_t number, ZdbNDXPage& page);
     ZdbNDXPage* NewPage();
     bool Fail(bool damaged);
     void TrimCache();

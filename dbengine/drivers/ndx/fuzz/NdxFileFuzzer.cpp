@@ -1,8 +1,8 @@
 // libFuzzer harness for NDX index files and index list files: the input is
-// read as a list file, then as an index that is opened, searched, walked,
-// checked and changed (insert and delete), which must end without a crash
-// or a loop whatever the bytes, and without growing the file by more than
-// the insert needs.
+// read as a list file, then as an index that is opened, searched, walked
+// (also as the order check walks it), checked and changed (insert and
+// delete), which must end without a crash or a loop whatever the bytes, and
+// without growing the file by more than the insert needs.
 #include "dbengine/drivers/ndx/ZdbNDXList.h"
 #include "dbengine/drivers/ndx/ZdbNDXTree.h"
 
@@ -40,6 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tree.Seek(c, [&](const qk::ZdbNDXNode& e) { return tree.CompareKeys(e.key, key.key) >= 0; });
     for (int n = 0; n < 100000 && tree.Next(c); ++n) {
     }
+    // The order check's walk ends by itself on any tree: a loop is cut by
+    // the page count, never by the visitor.
+    std::string last;
+    tree.ForEachKey([&](std::string_view k) {
+        (void)tree.CompareKeys(last, k);
+        last.assign(k);
+        return true;
+    });
     tree.Check(nullptr, true);
     tree.Insert(key);
     tree.Delete(key, found);
