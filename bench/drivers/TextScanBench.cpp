@@ -167,7 +167,8 @@ void WriteMaint(const std::string& textFile, sqlite3* db)
         "<anna@example.org>",
         "Debian Python Team <team+python@tracker.debian.org>",
         "S\xc3\xb8ren Kj\xc3\xa6r Hansen <soren@example.org>",
-        "Ond\xc5\x99ej Sur\xc3\xbd <ondrej@debian.org>",
+        "Ond\xc5\x99"
+        "ej Nov\xc3\xa1k <ondrej@example.org>",
         "Gu\xc3\xb0r\xc3\xban \xc3\x81sta <gudrun@example.org>",
     };
     sqlite3_stmt* ins = nullptr;

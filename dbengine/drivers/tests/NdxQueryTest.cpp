@@ -98,6 +98,21 @@ protected:
         RunSqlite(m_dir.File("peer.db"), sqlite);
     }
 
+    // Table `name`: K CHAR(6), V CHAR(7), 80 rows of keys that the
+    // collation and code-point order sort differently ("+", "-", "_").
+    void MakePunctuatedTable(const std::string& name)
+    {
+        const char* keys[] = {"a+b", "a-b", "a_b", "a+c", "b", "a-a", "a_c", "A+B"};
+        auto t = Table("");
+        ASSERT_TRUE(t->Create(name));
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("K", ZDB_TYPE_CHAR, 6));
+        t->Columns()->Insert(std::make_unique<ZdbColumn>("V", ZDB_TYPE_CHAR, 7));
+        ASSERT_TRUE(t->Update()) << t->Status().aMessage;
+        for (int r = 1; r <= 80; ++r)
+            Exec("INSERT INTO " + name + " (K, V) VALUES ('" + keys[r % std::size(keys)] + "', '" +
+                 Rec(r) + "')");
+    }
+
     std::string CreateIndex(const std::string& table, const std::string& index,
                             const std::string& column, bool unique = false) const
     {
@@ -403,17 +418,9 @@ TEST_F(NdxQuery, DamagedLeafFallsBackToTheScan)
 // unindexed copy, and refuses changes that would leave the index behind.
 TEST_F(NdxQuery, IndexOfAnotherTextOrderIsNotSearched)
 {
-    const char* keys[] = {"a+b", "a-b", "a_b", "a+c", "b", "a-a", "a_c", "A+B"};
     {
         const EngineLanguage collation(LANGUAGE_ENGLISH_US);
-        auto t = Table("");
-        ASSERT_TRUE(t->Create("t"));
-        t->Columns()->Insert(std::make_unique<ZdbColumn>("K", ZDB_TYPE_CHAR, 6));
-        t->Columns()->Insert(std::make_unique<ZdbColumn>("V", ZDB_TYPE_CHAR, 7));
-        ASSERT_TRUE(t->Update()) << t->Status().aMessage;
-        for (int r = 1; r <= 80; ++r)
-            Exec(std::string("INSERT INTO t (K, V) VALUES ('") + keys[r % std::size(keys)] +
-                 "', '" + Rec(r) + "')");
+        MakePunctuatedTable("t");
         CopyTable("t", "u");
         ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
         EXPECT_EQ(Table("t")->Status().eCode, ZDB_SUCCESS);
@@ -458,18 +465,8 @@ TEST_F(NdxQuery, IndexOfAnotherTextOrderIsNotSearched)
 // next open all the same.
 TEST_F(NdxQuery, IndexReplacedBehindTheEngineIsCheckedAgain)
 {
-    const char* keys[] = {"a+b", "a-b", "a_b", "a+c", "b", "a-a", "a_c", "A+B"};
     const EngineLanguage collation(LANGUAGE_ENGLISH_US);
-    {
-        auto t = Table("");
-        ASSERT_TRUE(t->Create("t"));
-        t->Columns()->Insert(std::make_unique<ZdbColumn>("K", ZDB_TYPE_CHAR, 6));
-        t->Columns()->Insert(std::make_unique<ZdbColumn>("V", ZDB_TYPE_CHAR, 7));
-        ASSERT_TRUE(t->Update()) << t->Status().aMessage;
-    }
-    for (int r = 1; r <= 80; ++r)
-        Exec(std::string("INSERT INTO t (K, V) VALUES ('") + keys[r % std::size(keys)] + "', '" +
-             Rec(r) + "')");
+    MakePunctuatedTable("t");
     CopyTable("t", "u");
     CopyTable("t", "s");
     ASSERT_EQ(CreateIndex("t", "tk", "K"), "");
