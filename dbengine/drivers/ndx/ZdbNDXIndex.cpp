@@ -172,7 +172,9 @@ bool ZdbNDXIndex::KeysInEngineOrder()
     });
     m_tree.Close();
     m_status.Clear();
-    if (seen && (whole || !ok))
+    // A walk cut short by damage leaves the answer unknown (a key out of
+    // order stops it before any damage after).
+    if (seen && whole)
         ZdbNDXFileMemo::RememberOrder(path, *seen, order, ok);
     return ok;
 }
@@ -195,7 +197,7 @@ bool ZdbNDXIndex::OpenImpl()
     // was read then.
     const std::optional<DirEntry> file = File();
     const std::string path = file ? file->GetFull() : std::string();
-    std::optional<ZdbNDXFileMemo::Known> known = ZdbNDXFileMemo::Recall(path);
+    const std::optional<ZdbNDXFileMemo::Known> known = ZdbNDXFileMemo::Recall(path);
     ZdbNDXHeader header;
     if (known && known->header) {
         header = *known->header;
