@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <mutex>
-#include <sys/stat.h>
 #include <unordered_map>
 
 namespace qk {
@@ -23,11 +22,10 @@ namespace {
 
 constexpr size_t MAX_FILES = 4096;
 
-using Identity = ZdbNDXFileMemo::Identity;
 using FileKey = std::pair<unsigned long, unsigned long>; // device, inode
 
 struct Entry {
-    Identity identity;
+    FileIdentity identity;
     ZdbNDXFileMemo::Known known;
 };
 
@@ -49,22 +47,17 @@ Memo& TheMemo()
     return memo;
 }
 
-FileKey KeyOf(const Identity& id)
+FileKey KeyOf(const FileIdentity& id)
 {
     return {id.device, id.inode};
 }
 
-long long Nanoseconds(const timespec& t)
-{
-    return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 // Changes the entry of `path` if the file is still as `seen` (an entry
 // kept for an older state of it starts afresh); else forgets the file.
-void Update(const std::string& path, const Identity& seen,
+void Update(const std::string& path, const FileIdentity& seen,
             const std::function<void(ZdbNDXFileMemo::Known&)>& change)
 {
-    const std::optional<Identity> now = ZdbNDXFileMemo::Of(path);
+    const std::optional<FileIdentity> now = FileIdentity::Of(path);
     Memo& memo = TheMemo();
     const std::lock_guard<std::mutex> hold(memo.lock);
     if (!now || *now != seen) {
@@ -87,22 +80,9 @@ void Update(const std::string& path, const Identity& seen,
 
 } // namespace
 
-std::optional<Identity> ZdbNDXFileMemo::Of(const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    Identity id;
-    id.device = static_cast<unsigned long>(st.st_dev);
-    id.inode = static_cast<unsigned long>(st.st_ino);
-    id.size = static_cast<long long>(st.st_size);
-    id.modified = Nanoseconds(st.st_mtim);
-    return id;
-}
-
 std::optional<ZdbNDXFileMemo::Known> ZdbNDXFileMemo::Recall(const std::string& path)
 {
-    const std::optional<Identity> now = Of(path);
+    const std::optional<FileIdentity> now = FileIdentity::Of(path);
     if (!now)
         return std::nullopt;
     Memo& memo = TheMemo();
@@ -121,13 +101,13 @@ std::optional<bool> ZdbNDXFileMemo::InOrder(const std::string& path, const std::
     return known->inOrder;
 }
 
-void ZdbNDXFileMemo::RememberHeader(const std::string& path, const Identity& seen,
+void ZdbNDXFileMemo::RememberHeader(const std::string& path, const FileIdentity& seen,
                                     const ZdbNDXHeader& header)
 {
     Update(path, seen, [&](Known& known) { known.header = header; });
 }
 
-void ZdbNDXFileMemo::RememberOrder(const std::string& path, const Identity& seen,
+void ZdbNDXFileMemo::RememberOrder(const std::string& path, const FileIdentity& seen,
                                    const std::string& order, bool inOrder)
 {
     Update(path, seen, [&](Known& known) {
@@ -139,7 +119,7 @@ void ZdbNDXFileMemo::RememberOrder(const std::string& path, const Identity& seen
 void ZdbNDXFileMemo::KeepAfterWrite(const std::string& path, const ZdbNDXHeader& header,
                                     const std::string& order, bool inOrder)
 {
-    const std::optional<Identity> now = Of(path);
+    const std::optional<FileIdentity> now = FileIdentity::Of(path);
     if (!now)
         return;
     Update(path, *now, [&](Known& known) {

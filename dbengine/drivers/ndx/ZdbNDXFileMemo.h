@@ -17,6 +17,7 @@
 #pragma once
 
 #include "dbengine/drivers/ndx/ZdbNDXHeader.h"
+#include "platform/tools/FileIdentity.h"
 
 #include <optional>
 #include <string>
@@ -25,17 +26,6 @@ namespace qk {
 
 class ZdbNDXFileMemo {
 public:
-    // What the file system tells of a file; nullopt from Of when it cannot
-    // be read or is no regular file.
-    struct Identity {
-        unsigned long device = 0;
-        unsigned long inode = 0;
-        long long size = 0;
-        long long modified = 0; // ns
-        bool operator==(const Identity&) const = default;
-    };
-    [[nodiscard]] static std::optional<Identity> Of(const std::string& path);
-
     // What is known of a file as it is now.
     struct Known {
         std::optional<ZdbNDXHeader> header;
@@ -49,10 +39,10 @@ public:
 
     // Remembers the header read from `path` as it was when `seen` was
     // taken, unless the file has changed since.
-    static void RememberHeader(const std::string& path, const Identity& seen,
+    static void RememberHeader(const std::string& path, const FileIdentity& seen,
                                const ZdbNDXHeader& header);
     // Likewise whether its keys are in `order`.
-    static void RememberOrder(const std::string& path, const Identity& seen,
+    static void RememberOrder(const std::string& path, const FileIdentity& seen,
                               const std::string& order, bool inOrder);
     // After the engine's own writes to `path`, which leave `header`: its keys
     // are in `order` when `inOrder` (they were before the writes), else

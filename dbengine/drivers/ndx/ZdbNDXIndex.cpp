@@ -26,6 +26,7 @@
 #include "dbengine/drivers/ndx/ZdbNDXKey.h"
 #include "dbengine/drivers/ndx/ZdbNDXList.h"
 #include "platform/tools/Assert.h"
+#include "platform/tools/FileIdentity.h"
 
 #include <algorithm>
 
@@ -122,6 +123,12 @@ std::optional<DirEntry> ZdbNDXIndex::File() const
     return entry;
 }
 
+std::string ZdbNDXIndex::FilePath() const
+{
+    const std::optional<DirEntry> file = File();
+    return file ? std::string(file->GetFull()) : std::string();
+}
+
 bool ZdbNDXIndex::IsText() const
 {
     return ZdbNDXKey::IsText(m_keyType);
@@ -150,12 +157,11 @@ bool ZdbNDXIndex::KeysInEngineOrder()
     if (!IsText())
         return true;
     // A file seen before and unchanged since answers without a walk.
-    const std::optional<DirEntry> file = File();
-    const std::string path = file ? file->GetFull() : std::string();
+    const std::string path = FilePath();
     const std::string order = OrderName();
     if (const std::optional<bool> known = ZdbNDXFileMemo::InOrder(path, order))
         return *known;
-    const std::optional<ZdbNDXFileMemo::Identity> seen = ZdbNDXFileMemo::Of(path);
+    const std::optional<FileIdentity> seen = FileIdentity::Of(path);
     // A tree that cannot be read is left to the searches, which report it.
     if (!OpenTree(true))
         return true;
@@ -195,14 +201,13 @@ bool ZdbNDXIndex::OpenImpl()
 {
     // The header of a file read before and unchanged since is taken as it
     // was read then.
-    const std::optional<DirEntry> file = File();
-    const std::string path = file ? file->GetFull() : std::string();
+    const std::string path = FilePath();
     const std::optional<ZdbNDXFileMemo::Known> known = ZdbNDXFileMemo::Recall(path);
     ZdbNDXHeader header;
     if (known && known->header) {
         header = *known->header;
     } else {
-        const std::optional<ZdbNDXFileMemo::Identity> seen = ZdbNDXFileMemo::Of(path);
+        const std::optional<FileIdentity> seen = FileIdentity::Of(path);
         if (!OpenTree(true))
             return false;
         header = m_tree.Header();
@@ -492,12 +497,9 @@ bool ZdbNDXIndex::Lock(bool readOnly, bool)
     CloseTree();
     // Our own changes keep the keys in order: a file known to be so before
     // them is known to be so after.
-    if (!readOnly) {
-        const std::optional<DirEntry> file = File();
+    if (!readOnly)
         m_inOrderBeforeWrites =
-            !IsText() ||
-            (file && ZdbNDXFileMemo::InOrder(file->GetFull(), OrderName()).value_or(false));
-    }
+            !IsText() || ZdbNDXFileMemo::InOrder(FilePath(), OrderName()).value_or(false);
     return OpenTree(readOnly);
 }
 
@@ -527,9 +529,7 @@ void ZdbNDXIndex::CloseTree()
     const bool wrote = m_tree.IsOpen() && !m_tree.IsReadOnly();
     const ZdbNDXHeader header = m_tree.Header();
     if (m_tree.Close() && wrote)
-        if (const std::optional<DirEntry> file = File())
-            ZdbNDXFileMemo::KeepAfterWrite(file->GetFull(), header, OrderName(),
-                                           m_inOrderBeforeWrites);
+        ZdbNDXFileMemo::KeepAfterWrite(FilePath(), header, OrderName(), m_inOrderBeforeWrites);
     m_inOrderBeforeWrites = false;
 }
 

@@ -92,6 +92,9 @@ private:
     // Closes the file; after writes to a file that was in order, the memo
     // learns it still is.
     void CloseTree();
+    // File()'s path; "" when there is none (the file memo knows nothing of
+    // it, and OpenTree reports why).
+    [[nodiscard]] std::string FilePath() const;
     // The name of the engine's text order for this index's keys.
     [[nodiscard]] std::string OrderName() const;
 

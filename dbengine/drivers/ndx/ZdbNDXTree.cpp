@@ -14,10 +14,10 @@
 #include "dbengine/core/ZdbCollator.h"
 #include "dbengine/drivers/file/ZdbRegularFile.h"
 #include "platform/tools/Assert.h"
+#include "platform/tools/FileIdentity.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace qk {
 
@@ -56,32 +56,14 @@ ZdbNDXTree::~ZdbNDXTree()
     Close();
 }
 
-namespace {
-
-bool StatOf(const std::string& path, int64_t& time, uint64_t& size)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return false;
-    time = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    size = uint64_t(st.st_size);
-    return true;
-}
-
-} // namespace
-
 void ZdbNDXTree::Stamp()
 {
-    if (!StatOf(m_fileName, m_stampTime, m_stampSize))
-        m_stampTime = -1;
+    m_stamp = FileIdentity::Of(m_fileName);
 }
 
 bool ZdbNDXTree::IsCurrent() const
 {
-    int64_t time = 0;
-    uint64_t size = 0;
-    return m_file.IsOpen() && m_stampTime >= 0 && StatOf(m_fileName, time, size) &&
-           time == m_stampTime && size == m_stampSize;
+    return m_file.IsOpen() && m_stamp && FileIdentity::Of(m_fileName) == m_stamp;
 }
 
 bool ZdbNDXTree::Fail(bool damaged)
@@ -167,7 +149,7 @@ bool ZdbNDXTree::Flush()
     m_file.Flush();
     if (m_file.GetError())
         return Fail(false);
-    if (!dirty.empty() || m_stampTime < 0)
+    if (!dirty.empty() || !m_stamp)
         Stamp();
     CheckInvariants(nullptr);
     return true;

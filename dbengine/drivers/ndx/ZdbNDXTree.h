@@ -24,10 +24,12 @@
 #include "dbengine/drivers/ndx/ZdbNDXHeader.h"
 #include "dbengine/drivers/ndx/ZdbNDXPage.h"
 #include "platform/tools/CharSet.h"
+#include "platform/tools/FileIdentity.h"
 #include "platform/tools/QkFileStream.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,7 +67,8 @@ public:
     [[nodiscard]] bool IsOpen() const { return m_file.IsOpen(); }
     [[nodiscard]] bool IsReadOnly() const { return m_readOnly; }
     // Whether the file is as it was when this tree last read or wrote it
-    // (its modification time and size), so cached pages are still true.
+    // (the same file, its size and modification time), so cached pages are
+    // still true.
     [[nodiscard]] bool IsCurrent() const;
     [[nodiscard]] const ZdbNDXHeader& Header() const { return m_header; }
     // Why the last operation failed: a file error (FileError) or damage.
@@ -149,8 +152,7 @@ private:
     CharSet m_charSet;
     QkFileStream m_file;
     std::string m_fileName;
-    int64_t m_stampTime = -1; // modification time in ns, -1 unknown
-    uint64_t m_stampSize = 0;
+    std::optional<FileIdentity> m_stamp; // the file as last read or written
     ZdbNDXHeader m_header;
     bool m_headerChanged = false;
     bool m_readOnly = true;

@@ -2,6 +2,7 @@
 // through a rename, and forgotten when another writer changes it, even
 // between the moment it was looked at and the moment it is remembered.
 #include "dbengine/drivers/ndx/ZdbNDXFileMemo.h"
+#include "platform/tools/FileIdentity.h"
 #include "platform/tools/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST(NdxFileMemo, KnownOnlyWhileTheFileIsUnchanged)
     TempDir dir;
     const std::string path = dir.File("a.ndx");
     WriteFile(path, std::string(1024, 'a'));
-    const auto seen = ZdbNDXFileMemo::Of(path);
+    const auto seen = FileIdentity::Of(path);
     ASSERT_TRUE(seen);
     EXPECT_FALSE(ZdbNDXFileMemo::Recall(path));
     ZdbNDXFileMemo::RememberHeader(path, *seen, Header(7));
@@ -55,7 +56,7 @@ TEST(NdxFileMemo, KnownOnlyWhileTheFileIsUnchanged)
     NextClockTick();
     WriteFile(moved, std::string(1024, 'b'));
     EXPECT_FALSE(ZdbNDXFileMemo::Recall(moved));
-    const auto again = ZdbNDXFileMemo::Of(moved);
+    const auto again = FileIdentity::Of(moved);
     ASSERT_TRUE(again);
     ZdbNDXFileMemo::RememberOrder(moved, *again, "9/1033", false);
     EXPECT_EQ(ZdbNDXFileMemo::InOrder(moved, "9/1033"), std::optional<bool>(false));
@@ -70,7 +71,7 @@ TEST(NdxFileMemo, ChangedBeforeItIsRememberedIsNotKept)
     TempDir dir;
     const std::string path = dir.File("a.ndx");
     WriteFile(path, std::string(512, 'a'));
-    const auto seen = ZdbNDXFileMemo::Of(path);
+    const auto seen = FileIdentity::Of(path);
     ASSERT_TRUE(seen);
     // Another writer between reading the file and remembering what was read.
     NextClockTick();
@@ -79,7 +80,7 @@ TEST(NdxFileMemo, ChangedBeforeItIsRememberedIsNotKept)
     ZdbNDXFileMemo::RememberOrder(path, *seen, "9/1033", true);
     EXPECT_FALSE(ZdbNDXFileMemo::Recall(path));
     // Nothing is known of what is not a regular file.
-    EXPECT_FALSE(ZdbNDXFileMemo::Of(dir.Path()));
+    EXPECT_FALSE(FileIdentity::Of(dir.Path()));
     EXPECT_FALSE(ZdbNDXFileMemo::Recall(dir.File("missing.ndx")));
 }
 
